@@ -1,0 +1,36 @@
+#include "EngineRoot.h"
+
+#include "TBXException.h"
+
+namespace tblengine {
+
+ITBLEngineRoot* EngineRoot::create()
+{
+    return new EngineRoot;
+}
+
+HRESULT EngineRoot::QueryInterface(REFIID iid, void** out)
+{
+    if (!out)
+        return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_ITBLEngineRoot)
+        return answer(static_cast<ITBLEngineRoot*>(this), out);
+    return noInterface(out);
+}
+
+ITBLModel* EngineRoot::createModel(int32_t kind, IUnknown*)
+{
+    raiseTBLError(tblTr("Not available"), -1);
+}
+
+ITBLRecordList* EngineRoot::createRecordList()
+{
+    raiseTBLError(tblTr("Not available"), -1);
+}
+
+IXPREngine* EngineRoot::expressionEngine()
+{
+    return nullptr;
+}
+
+} // namespace tblengine
