@@ -1,0 +1,143 @@
+#include "TBXFileUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "win/WinModule.h"
+
+namespace {
+
+bool isDelimiter(QChar c)
+{
+    return c == pathDelimiter || c == altPathDelimiter;
+}
+
+int lastDelimiter(const QString& name)
+{
+    return qMax(name.lastIndexOf(pathDelimiter), name.lastIndexOf(altPathDelimiter));
+}
+
+}
+
+QString getModuleFileName()
+{
+    return win::programFilePath();
+}
+
+QString moduleFileName()
+{
+    return getModuleFileName();
+}
+
+QString exeDir()
+{
+    const QString path = getModuleFileName();
+    const int pos = path.lastIndexOf(pathDelimiter);
+    return pos < 0 ? path : path.left(pos);
+}
+
+QString exePath()
+{
+    return exeDir() + pathDelimiter;
+}
+
+bool isLibrary()
+{
+    return extractFileExt(moduleFileName()).compare(win::librarySuffix(), Qt::CaseInsensitive) == 0;
+}
+
+bool fileExists(const QString& name)
+{
+    if (QFileInfo(name).isDir())
+        return false;
+    return QFile::exists(name);
+}
+
+bool directoryExists(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    return QDir(name).exists();
+}
+
+bool forceDirectories(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    const QString dir = excludeTrailingPathDelimiter(name);
+    if (directoryExists(dir))
+        return true;
+    return QDir().mkpath(dir);
+}
+
+bool copyFile(const QString& source, const QString& target, bool failIfExists)
+{
+    if (failIfExists && fileExists(target))
+        return false;
+
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+
+    // The copy goes to a temporary file beside the target and replaces it only once
+    // complete, so a failed copy leaves an existing target as it was.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof(buffer));
+        if (n < 0) {
+            out.cancelWriting();
+            break;
+        }
+        if (n == 0)
+            break;
+        if (out.write(buffer, n) != n) {
+            out.cancelWriting();
+            break;
+        }
+    }
+    if (!out.commit())
+        return false;
+    QFile::setPermissions(target, in.permissions());
+    return true;
+}
+
+QString expandFileName(const QString& name)
+{
+    return QFileInfo(name).absoluteFilePath();
+}
+
+QString extractFileExt(const QString& name)
+{
+    const int pos = name.lastIndexOf(QLatin1Char('.'));
+    return pos < 0 ? QString() : name.mid(pos);
+}
+
+QString extractFilePath(const QString& name)
+{
+    return name.left(lastDelimiter(name) + 1);
+}
+
+QString extractFileDir(const QString& name)
+{
+    const int pos = lastDelimiter(name);
+    if (pos < 0)
+        return QString();
+    // A root keeps its delimiter: "C:\" and the native "/".
+    if (pos > 0 && name.at(pos - 1) == driveDelimiter)
+        return name.left(pos + 1);
+    if (pos == 0)
+        return name.at(0) == pathDelimiter ? QString(pathDelimiter) : QString();
+    return name.left(pos);
+}
+
+QString excludeTrailingPathDelimiter(const QString& name)
+{
+    if (name.length() >= 2 && isDelimiter(name.at(name.length() - 1)))
+        return name.left(name.length() - 1);
+    return name;
+}
