@@ -10,10 +10,7 @@
 // constants of the higher components live here too, grouped by the code that reads them.
 //
 // The texts are C++17 inline variables: one object per program, and each is built before
-// any object defined after this header's inclusion in the same source file. Process-wide
-// objects that use them (the engine loaders' instances) are defined in their own source
-// files after including this header, so they are built after the constants and destroyed
-// before them at exit.
+// any object defined after this header's inclusion in the same source file.
 
 // The path separators (pathDelimiter, altPathDelimiter, driveDelimiter) stand beside the
 // file utilities that read them, in TBXFileUtils.h.
@@ -93,5 +90,11 @@ inline const QString lvtEngineMissingText = makeEngineMissingText();
 inline const QString lvtEngineNotRegisteredText = makeEngineNotRegisteredText();
 inline const QString lvtEngineInitFailedText = makeEngineInitFailedText();
 inline const QString lvtEngineCreateFailedText = makeEngineCreateFailedText();
+
+// ---- Process-wide objects ----
+// The table-engine loader's and the report-engine loader's instances are defined in their
+// own source files after including this header, so both are built after the constants
+// and destroyed before them (exit runs in the reverse order of construction). The grid
+// data source's rule matcher is created on first use and deleted at exit by its owner.
 
 #endif
