@@ -1,0 +1,38 @@
+#include "ColorTableDestination.h"
+
+#include "AbstractRtfOutput.h"
+
+#include <QDebug>
+
+namespace RtfReader {
+
+ColorTableDestination::ColorTableDestination(Reader *reader, AbstractRtfOutput *output, const QString &name)
+    : Destination(reader, output, name)
+{
+}
+
+void ColorTableDestination::handleControlWord(const QString &word, bool hasValue, int value)
+{
+    if (!hasValue)
+        qDebug() << "expected control word to have valid value, but it does not";
+    if (word == QLatin1String("red"))
+        m_currentColour.setRed(value);
+    else if (word == QLatin1String("green"))
+        m_currentColour.setGreen(value);
+    else if (word == QLatin1String("blue"))
+        m_currentColour.setBlue(value);
+    else
+        qDebug() << "unexpected control word in colortbl:" << word;
+}
+
+void ColorTableDestination::handlePlainText(const QString &text)
+{
+    if (text == QLatin1String(";")) {
+        m_output->appendToColourTable(m_currentColour);
+        m_currentColour = Qt::black;
+    } else {
+        qDebug() << "unexpected text in ColorTableDestination:" << text;
+    }
+}
+
+} // namespace RtfReader
