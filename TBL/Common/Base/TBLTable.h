@@ -1,0 +1,68 @@
+#ifndef TBL_TBLTABLE_H
+#define TBL_TBLTABLE_H
+
+#include <QString>
+#include <QVariant>
+
+#include "TBLObjectPtr.h"
+
+class TBLDatabase;
+class TBLFieldPath;
+class TBLKeyIndexList;
+class TBLModel;
+class TBLNamedItem;
+class TBLRecord;
+class TBLTableSchema;
+class TBLView;
+
+// A table: records of one schema, in table order. The same engine object is
+// also a view of all its records (TBLView) and a record list (TBLRecordList).
+class TBLTable : public TBLObjectPtr<ITBLTable>
+{
+public:
+    using TBLObjectPtr::TBLObjectPtr;
+
+    // A detached record; its id is assigned at once.
+    TBLRecord newRecord() const;
+    TBLRecord newRecordWithValue(QString fieldName, const QVariant& value) const;
+    void insertRecord(int index, TBLRecord record) const;
+    void append(TBLRecord record) const;
+    void deleteRecord(TBLRecord record) const;
+    void moveRecord(int fromIndex, int toIndex) const;
+    void clear() const;
+    TBLRecord locateValue(QString fieldName, const QVariant& value) const;
+    void sortByField(QString fieldName) const;
+    TBLRecord recordByID(int id) const;
+    TBLView createSubView(QString filter, TBLInterfacePtr owner = TBLInterfacePtr()) const;
+    TBLView createView(QString filter, TBLInterfacePtr owner = TBLInterfacePtr()) const;
+    void assign(TBLTable source) const;
+    // Appends a copy of every source record, fields matched by name.
+    void copyRecords(TBLTable source) const;
+    // What a variable name denotes from this table; empty when it denotes nothing.
+    TBLNamedItem fieldIndex(QString name) const;
+    TBLNamedItem namedItem(QString name) const;
+    TBLNamedItem unknownObject37(QString name) const;
+    TBLTableSchema tableSchema() const;
+    int tableKind() const;
+    int recordCount() const;
+    TBLRecord record(int index) const;
+    TBLInterfacePtr ownerObject() const;
+    // Equals the model's mode.
+    int state() const;
+    int stateCode() const { return state(); }
+    TBLModel model() const;
+    // Empty for a table not yet listed.
+    TBLDatabase database() const;
+    QString name() const;
+    QString alias() const;
+    QString caption() const;
+    QVariant nextID() const;
+    TBLKeyIndexList keyIndexes() const;
+    // Empty when the name is no path.
+    TBLFieldPath fieldPath(QString name) const;
+    void setName(QString name) const;
+    void setAlias(QString alias) const;
+    void setCaption(QString caption) const;
+};
+
+#endif
