@@ -54,7 +54,8 @@ _TBLEngine::_TBLEngine(const QString& fileName)
         // A library without the entry point is not an engine; never call through a null address.
         auto entry = reinterpret_cast<TBLGetEngineFunction>(m_library.resolve(TBLGetEngineSymbol));
         if (!entry)
-            raiseEngineError("Failed to Create Engine object %1. Reason: %2", fileName, m_library.errorString());
+            raiseEngineError("Failed to Create Engine object %1. Reason: %2", fileName,
+                             tblTr("Cannot resolve symbol %1").arg(QLatin1String(TBLGetEngineSymbol)));
         ITBLEngineRoot* root = nullptr;
         const HRESULT hr = entry(&root);
         if (hr < 0 && root)
