@@ -15,6 +15,8 @@ class TBLRecord : public TBLObjectPtr<ITBLRecord>
 {
 public:
     using TBLObjectPtr::TBLObjectPtr;
+    // isNull() tells an empty wrapper; isNull(name) a field without value.
+    using TBLObjectPtr::isNull;
 
     // The field a name or dotted path denotes here or on a referenced record; empty when the chain breaks.
     TBLField referenceField(QString name) const;
