@@ -1,11 +1,11 @@
 #include "TBLEngineUtils.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QFileInfo>
+#include <memory>
 
 #include "TBXConsts.h"
 #include "TBXException.h"
+#include "TBXFileUtils.h"
 #include "win/WinModule.h"
 
 namespace tbl {
@@ -13,27 +13,6 @@ namespace tbl {
 namespace {
 
 const char* const environmentName = "TBLEngine";
-
-QString absoluteName(const QString& name)
-{
-    return QFileInfo(name).absoluteFilePath();
-}
-
-bool isExistingFile(const QString& name)
-{
-    const QFileInfo info(name);
-    return info.exists() && !info.isDir();
-}
-
-// Cache order: ignoring case first (the order the list is kept in), the exact
-// text second, so paths that differ only in case stay separate entries.
-int comparePaths(const QString& a, const QString& b)
-{
-    const int c = QString::localeAwareCompare(a.toUpper(), b.toUpper());
-    if (c != 0)
-        return c;
-    return QString::compare(a, b, Qt::CaseSensitive);
-}
 
 [[noreturn]] void raiseEngineError(const char* text, const QString& fileName, const QString& reason)
 {
@@ -82,11 +61,18 @@ void _TBLEngine::release()
         m_library.unload();
 }
 
-CTBLEngineUtils::CTBLEngineUtils() = default;
+CTBLEngineUtils::CTBLEngineUtils()
+{
+    m_cache.setSorted(true);
+}
 
 CTBLEngineUtils::~CTBLEngineUtils()
 {
-    unloadAll();
+    try {
+        unloadAll();
+    } catch (...) {
+        // Nothing may leave a destructor that runs at exit.
+    }
 }
 
 CTBLEngineUtils& CTBLEngineUtils::instance()
@@ -119,22 +105,20 @@ TBLEngineRoot CTBLEngineUtils::loadEngine(const QString& fileName)
 
 TBLEngineRoot CTBLEngineUtils::loadResolved(const QString& path)
 {
-    bool found = false;
-    const int at = find(path, &found);
-    if (found)
-        return m_cache.at(at).engine->engine();
-    auto* engine = new _TBLEngine(path);
-    m_cache.insert(at, CacheEntry{path, engine});
-    return engine->engine();
+    const int at = m_cache.indexOf(path);
+    if (at >= 0)
+        return cached(at)->engine();
+    std::unique_ptr<_TBLEngine> engine(new _TBLEngine(path));
+    m_cache.addObject(path, engine.get());
+    return engine.release()->engine();
 }
 
 QString CTBLEngineUtils::getEngineFileName(const QString& fileName) const
 {
-    const QString first = fileName.isEmpty()
-        ? QFileInfo(win::programFilePath()).absolutePath() + QLatin1Char('/') + win::libraryFileName(QStringLiteral("TBLEngine"))
-        : absoluteName(fileName);
+    const QString first = fileName.isEmpty() ? exePath() + win::libraryFileName(QStringLiteral("TBLEngine"))
+                                             : expandFileName(fileName);
     QString candidate = first;
-    if (!isExistingFile(candidate)) {
+    if (!fileExists(candidate)) {
         qWarning().noquote() << "TBLEngine dll not exist :" << candidate;
         const QString variable = qEnvironmentVariable(environmentName);
         qWarning().noquote() << "Try TBLEngine in environment Config";
@@ -143,10 +127,10 @@ QString CTBLEngineUtils::getEngineFileName(const QString& fileName) const
             qCritical().noquote() << "TBLEngine dll not exist :" << first;
             TBLException::raise(tblTr("Platform engine file %1 does not exist"), first, -1);
         }
-        candidate = absoluteName(variable);
+        candidate = expandFileName(variable);
     }
     qDebug().noquote() << "Use TBLEngine :" << candidate;
-    if (isExistingFile(candidate))
+    if (fileExists(candidate))
         return candidate;
     qCritical().noquote() << "TBLEngine dll not exist :" << candidate;
     TBLException::raise(tblTr("Platform engine file %1 does not exist"), candidate, -1);
@@ -155,14 +139,16 @@ QString CTBLEngineUtils::getEngineFileName(const QString& fileName) const
 QString CTBLEngineUtils::unloadEngine(const QString& fileName)
 {
     const QString path = getEngineFileName(fileName);
-    bool found = false;
-    const int at = find(path, &found);
-    if (!found)
+    const int at = m_cache.indexOf(path);
+    if (at < 0)
         TBLException::raise(tblTr("Platform engine file %1 is not registered"), path, -1);
-    if (m_defaultEngine.get() && m_defaultEngine == m_cache.at(at).engine->engine())
+    // The kept default root must not outlive its library.
+    if (!m_defaultEngine.isNull() && m_defaultEngine == cached(at)->engine()) {
         m_defaultEngine = TBLEngineRoot();
-    delete m_cache.at(at).engine;
-    m_cache.remove(at);
+        m_defaultFileName.clear();
+    }
+    delete cached(at);
+    m_cache.removeItem(at);
     return path;
 }
 
@@ -171,37 +157,17 @@ void CTBLEngineUtils::unloadAll()
     m_defaultEngine = TBLEngineRoot();
     m_defaultFileName.clear();
     // Straight from the entries: a library file removed meanwhile must not make this throw.
-    for (int i = m_cache.size() - 1; i >= 0; --i)
-        delete m_cache.at(i).engine;
+    for (int i = m_cache.count() - 1; i >= 0; --i)
+        delete cached(i);
     m_cache.clear();
 }
 
 QStringList CTBLEngineUtils::loadedFiles() const
 {
     QStringList files;
-    for (const CacheEntry& entry : m_cache)
-        files << entry.path;
+    for (int i = 0; i < m_cache.count(); ++i)
+        files << m_cache.item(i)->string;
     return files;
-}
-
-int CTBLEngineUtils::find(const QString& path, bool* found) const
-{
-    int low = 0;
-    int high = m_cache.size() - 1;
-    while (low <= high) {
-        const int middle = (low + high) / 2;
-        const int c = comparePaths(m_cache.at(middle).path, path);
-        if (c == 0) {
-            *found = true;
-            return middle;
-        }
-        if (c < 0)
-            low = middle + 1;
-        else
-            high = middle - 1;
-    }
-    *found = false;
-    return low;
 }
 
 TBLEngineRoot getEngine(const QString& fileName)

@@ -3,7 +3,8 @@
 
 #include <QLibrary>
 #include <QString>
-#include <QVector>
+
+#include "GStringObjectList.h"
 
 #include "TBLEngineRoot.h"
 
@@ -50,16 +51,12 @@ public:
 private:
     Q_DISABLE_COPY(CTBLEngineUtils)
     TBLEngineRoot loadResolved(const QString& path);
-    int find(const QString& path, bool* found) const;
-
-    struct CacheEntry {
-        QString path;
-        _TBLEngine* engine;
-    };
+    _TBLEngine* cached(int index) const { return static_cast<_TBLEngine*>(m_cache.object(index)); }
 
     QString m_defaultFileName;
     TBLEngineRoot m_defaultEngine;
-    QVector<CacheEntry> m_cache; // sorted by path, see find()
+    // Sorted; resolved path -> _TBLEngine, which this class deletes itself.
+    GStringObjectList m_cache;
 };
 
 // The root of the engine in fileName; an empty name gives the default engine.
