@@ -1,6 +1,7 @@
 #include "EngineRoot.h"
 
-#include "TBXException.h"
+#include "Model.h"
+#include "View.h"
 
 namespace tblengine {
 
@@ -20,12 +21,12 @@ HRESULT EngineRoot::QueryInterface(REFIID iid, void** out)
 
 ITBLModel* EngineRoot::createModel(int32_t kind, IUnknown*)
 {
-    raiseTBLError(tblTr("Not available"), -1);
+    return new Model(this, kind);
 }
 
 ITBLRecordList* EngineRoot::createRecordList()
 {
-    raiseTBLError(tblTr("Not available"), -1);
+    return new RecordList;
 }
 
 IXPREngine* EngineRoot::expressionEngine()

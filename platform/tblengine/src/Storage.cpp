@@ -1,0 +1,369 @@
+#include "Storage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "Errors.h"
+#include "Model.h"
+#include "Record.h"
+#include "Schema.h"
+#include "Table.h"
+#include "ValueCodec.h"
+
+namespace tblengine {
+
+namespace {
+
+const char* const fileFormat = "STKT-TBL";
+const int fileVersion = 1;
+
+const char* const layout =
+    "CREATE TABLE tbl_file(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE tbl_database(db_no INTEGER PRIMARY KEY, name TEXT NOT NULL, caption TEXT NOT NULL);"
+    "CREATE TABLE tbl_table(table_no INTEGER PRIMARY KEY, db_no INTEGER NOT NULL, position INTEGER NOT NULL,"
+    " owner_table_no INTEGER, owner_field INTEGER, name TEXT NOT NULL, alias TEXT NOT NULL,"
+    " caption TEXT NOT NULL, kind INTEGER NOT NULL, next_id INTEGER NOT NULL, schema TEXT NOT NULL);"
+    "CREATE TABLE tbl_record(table_no INTEGER NOT NULL, owner_rid INTEGER NOT NULL, position INTEGER NOT NULL,"
+    " rid INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(table_no, owner_rid, position));";
+
+// Closes the database on every way out.
+struct Db {
+    sqlite3* db = nullptr;
+    ~Db() { if (db) sqlite3_close(db); }
+};
+
+struct Stmt {
+    sqlite3_stmt* st = nullptr;
+    ~Stmt() { if (st) sqlite3_finalize(st); }
+};
+
+struct LoadError {
+    enum Kind { NotOurs, Damaged, Newer } kind;
+    QString detail;
+};
+
+[[noreturn]] void damaged(const QString& detail)
+{
+    throw LoadError{LoadError::Damaged, detail};
+}
+
+void bindText(sqlite3_stmt* st, int i, const QString& s)
+{
+    const QByteArray u = s.toUtf8();
+    sqlite3_bind_text(st, i, u.constData(), u.size(), SQLITE_TRANSIENT);
+}
+
+QString columnText(sqlite3_stmt* st, int i)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+}
+
+QVector<int> dataTypesOf(TableSchema* s)
+{
+    QVector<int> types(s->size());
+    for (int i = 0; i < s->size(); ++i)
+        types[i] = s->at(i)->props().dataType;
+    return types;
+}
+
+// ---------------------------------------------------------------- saving
+
+class Writer
+{
+public:
+    explicit Writer(sqlite3* db) : m_db(db) {}
+
+    void exec(const char* sql)
+    {
+        char* err = nullptr;
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString e = QString::fromUtf8(err ? err : "");
+            sqlite3_free(err);
+            fail(e);
+        }
+    }
+
+    sqlite3_stmt* prepare(Stmt& s, const char* sql)
+    {
+        if (sqlite3_prepare_v2(m_db, sql, -1, &s.st, nullptr) != SQLITE_OK)
+            fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        return s.st;
+    }
+
+    void step(sqlite3_stmt* st)
+    {
+        if (sqlite3_step(st) != SQLITE_DONE)
+            fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+
+private:
+    sqlite3* m_db;
+};
+
+QByteArray serialiseModel(Model* model)
+{
+    Db db;
+    if (sqlite3_open_v2(":memory:", &db.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        fail(msg("Cannot create the database in memory"));
+    Writer w(db.db);
+    w.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+    w.exec(layout);
+    w.exec("BEGIN");
+    Stmt fileSt, dbSt, tableSt, recSt;
+    sqlite3_stmt* fs = w.prepare(fileSt, "INSERT INTO tbl_file VALUES(?,?)");
+    const QPair<const char*, QString> meta[] = {
+        {"format", QString::fromLatin1(fileFormat)}, {"version", QString::number(fileVersion)},
+        {"modelKind", QString::number(model->kind())}, {"writer", QStringLiteral("STKT table engine")}};
+    for (const auto& m : meta) {
+        sqlite3_bind_text(fs, 1, m.first, -1, SQLITE_STATIC);
+        bindText(fs, 2, m.second);
+        w.step(fs);
+    }
+    sqlite3_stmt* ds = w.prepare(dbSt, "INSERT INTO tbl_database VALUES(?,?,?)");
+    sqlite3_stmt* ts = w.prepare(tableSt, "INSERT INTO tbl_table VALUES(?,?,?,?,?,?,?,?,?,?,?)");
+    sqlite3_stmt* rs = w.prepare(recSt, "INSERT INTO tbl_record VALUES(?,?,?,?,?)");
+    int tableNo = 0;
+    QByteArray blob;
+    const QVector<Database*>& dbs = model->databases();
+    for (int d = 0; d < dbs.size(); ++d) {
+        sqlite3_bind_int(ds, 1, d + 1);
+        bindText(ds, 2, dbs.at(d)->name());
+        bindText(ds, 3, dbs.at(d)->caption());
+        w.step(ds);
+        const QVector<Table*>& tables = dbs.at(d)->tableList();
+        for (int t = 0; t < tables.size(); ++t) {
+            Table* table = tables.at(t);
+            const int no = ++tableNo;
+            sqlite3_bind_int(ts, 1, no);
+            sqlite3_bind_int(ts, 2, d + 1);
+            sqlite3_bind_int(ts, 3, t);
+            sqlite3_bind_null(ts, 4);
+            sqlite3_bind_null(ts, 5);
+            bindText(ts, 6, table->name());
+            bindText(ts, 7, table->storedAlias());
+            bindText(ts, 8, table->caption());
+            sqlite3_bind_int(ts, 9, table->tableKind());
+            sqlite3_bind_int(ts, 10, table->nextID().toInt());
+            const QByteArray schema = QJsonDocument(table->schema()->toJson()).toJson(QJsonDocument::Compact);
+            sqlite3_bind_text(ts, 11, schema.constData(), schema.size(), SQLITE_TRANSIENT);
+            w.step(ts);
+            const QVector<int> types = dataTypesOf(table->schema());
+            const QVector<Record*>& records = table->records();
+            for (int i = 0; i < records.size(); ++i) {
+                Record* r = records.at(i);
+                encodeValues(r->values(), types, blob);
+                sqlite3_bind_int(rs, 1, no);
+                sqlite3_bind_int(rs, 2, 0);
+                sqlite3_bind_int(rs, 3, i);
+                sqlite3_bind_int(rs, 4, r->id());
+                sqlite3_bind_blob(rs, 5, blob.constData(), blob.size(), SQLITE_STATIC);
+                w.step(rs);
+            }
+        }
+    }
+    w.exec("COMMIT");
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(db.db, "main", &size, 0);
+    if (!bytes)
+        fail(msg("Cannot serialise the database"));
+    QByteArray out(reinterpret_cast<const char*>(bytes), int(size));
+    sqlite3_free(bytes);
+    return out;
+}
+
+// ---------------------------------------------------------------- loading
+
+struct Loaded {
+    QVector<Database*> dbs;
+    ~Loaded() { for (Database* d : dbs) d->Release(); }
+};
+
+void readModel(Model* model, sqlite3* db, Loaded& out)
+{
+    auto prepare = [&](Stmt& s, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &s.st, nullptr) != SQLITE_OK) {
+            const int code = sqlite3_errcode(db);
+            const QString e = QString::fromUtf8(sqlite3_errmsg(db));
+            if (code == SQLITE_ERROR)
+                throw LoadError{LoadError::NotOurs, e};
+            damaged(e);
+        }
+        return s.st;
+    };
+    auto stepRow = [&](sqlite3_stmt* st) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            damaged(QString::fromUtf8(sqlite3_errmsg(db)));
+        return false;
+    };
+
+    QHash<QString, QString> meta;
+    {
+        Stmt s;
+        sqlite3_stmt* st = prepare(s, "SELECT key, value FROM tbl_file");
+        while (stepRow(st))
+            meta.insert(columnText(st, 0), columnText(st, 1));
+    }
+    if (meta.value(QStringLiteral("format")) != QLatin1String(fileFormat))
+        throw LoadError{LoadError::NotOurs, QString()};
+    bool ok = false;
+    const int version = meta.value(QStringLiteral("version")).toInt(&ok);
+    if (!ok)
+        damaged(msg("no format version"));
+    if (version > fileVersion)
+        throw LoadError{LoadError::Newer, QString::number(version)};
+    {
+        Stmt s;
+        sqlite3_stmt* st = prepare(s, "PRAGMA quick_check");
+        QString result;
+        if (stepRow(st))
+            result = columnText(st, 0);
+        if (result != QLatin1String("ok"))
+            damaged(result);
+    }
+
+    QHash<int, Database*> dbByNo;
+    {
+        Stmt s;
+        sqlite3_stmt* st = prepare(s, "SELECT db_no, name, caption FROM tbl_database ORDER BY db_no");
+        while (stepRow(st)) {
+            auto* d = new Database(model, columnText(st, 1), columnText(st, 2));
+            out.dbs.append(d);
+            dbByNo.insert(sqlite3_column_int(st, 0), d);
+        }
+    }
+    QHash<int, Table*> tableByNo;
+    {
+        Stmt s;
+        sqlite3_stmt* st = prepare(s,
+            "SELECT table_no, db_no, name, alias, caption, kind, next_id, schema, owner_table_no"
+            " FROM tbl_table ORDER BY db_no, position");
+        while (stepRow(st)) {
+            if (sqlite3_column_type(st, 8) != SQLITE_NULL)
+                continue; // nested-table schemas live inside their owner's schema
+            Database* d = dbByNo.value(sqlite3_column_int(st, 1));
+            if (!d)
+                damaged(msg("table [%1] of a missing database", columnText(st, 2)));
+            auto* t = new Table(model, sqlite3_column_int(st, 5));
+            d->appendLoaded(t);
+            t->setName(columnText(st, 2));
+            t->setAlias(columnText(st, 3));
+            t->setCaption(columnText(st, 4));
+            QJsonParseError err;
+            const QJsonDocument doc = QJsonDocument::fromJson(
+                QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, 7)), sqlite3_column_bytes(st, 7)),
+                &err);
+            if (err.error != QJsonParseError::NoError || !doc.isObject())
+                damaged(msg("the schema of table [%1] is no JSON object", t->name()));
+            try {
+                t->schema()->fromJson(doc.object());
+            } catch (const TBXException& e) {
+                damaged(msg("schema of table [%1]: %2", t->name(), e.message()));
+            }
+            t->setNextIdRaw(sqlite3_column_int(st, 6));
+            tableByNo.insert(sqlite3_column_int(st, 0), t);
+        }
+    }
+    {
+        Stmt s;
+        sqlite3_stmt* st = prepare(s,
+            "SELECT table_no, rid, data, owner_rid FROM tbl_record ORDER BY table_no, owner_rid, position");
+        int currentNo = -1;
+        Table* current = nullptr;
+        QVector<int> types;
+        QVector<QVariant> values;
+        const int storedNext = 0;
+        (void)storedNext;
+        while (stepRow(st)) {
+            const int no = sqlite3_column_int(st, 0);
+            if (no != currentNo) {
+                currentNo = no;
+                current = tableByNo.value(no);
+                if (!current)
+                    damaged(msg("records of a missing table %1", QString::number(no)));
+                types = dataTypesOf(current->schema());
+            }
+            if (sqlite3_column_int(st, 3) != 0)
+                continue;
+            const int rid = sqlite3_column_int(st, 1);
+            if (current->byId(rid))
+                damaged(msg("duplicate record identifier %1 in table [%2]", QString::number(rid), current->name()));
+            const char* data = reinterpret_cast<const char*>(sqlite3_column_blob(st, 2));
+            if (!decodeValues(data, sqlite3_column_bytes(st, 2), types, values))
+                damaged(msg("record %1 of table [%2] cannot be decoded", QString::number(rid), current->name()));
+            if (values.isEmpty() || values.at(0) != QVariant(rid))
+                damaged(msg("record %1 of table [%2] has a wrong key", QString::number(rid), current->name()));
+            const int next = current->nextID().toInt();
+            current->appendLoaded(rid, std::move(values));
+            // The stored counter is kept unless a record proves it too low.
+            if (current->nextID().toInt() < next)
+                current->setNextIdRaw(next);
+            values = QVector<QVariant>();
+        }
+    }
+}
+
+} // namespace
+
+void saveModelFile(Model* model, const QString& fileName)
+{
+    writeFileAtomically(fileName, serialiseModel(model));
+}
+
+int loadModelFile(Model* model, const QString& fileName)
+{
+    QFile file(fileName);
+    if (!QFileInfo::exists(fileName))
+        return tbl::FileMissing;
+    if (!file.open(QIODevice::ReadOnly))
+        fail(msg("Cannot read file [%1]: %2", fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(msg("Cannot read file [%1]: %2", fileName, file.errorString()));
+    file.close();
+
+    const QString notOurs = msg("File [%1] is not a table-engine database", fileName);
+    static const char header[] = "SQLite format 3";
+    if (bytes.size() < 100 || std::memcmp(bytes.constData(), header, sizeof header) != 0)
+        fail(notOurs);
+
+    Db db;
+    if (sqlite3_open_v2(":memory:", &db.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        fail(msg("Cannot create the database in memory"));
+    auto* buf = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(bytes.size())));
+    if (!buf)
+        fail(msg("Cannot read file [%1]: %2", fileName, msg("out of memory")));
+    std::memcpy(buf, bytes.constData(), size_t(bytes.size()));
+    if (sqlite3_deserialize(db.db, "main", buf, bytes.size(), bytes.size(),
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY)
+        != SQLITE_OK)
+        fail(notOurs);
+
+    Loaded loaded;
+    try {
+        readModel(model, db.db, loaded);
+    } catch (const LoadError& e) {
+        switch (e.kind) {
+        case LoadError::NotOurs: fail(notOurs);
+        case LoadError::Newer:
+            fail(msg("File [%1] was written by a newer table engine (format %2)", fileName, e.detail));
+        case LoadError::Damaged: fail(msg("File [%1] is damaged: %2", fileName, e.detail));
+        }
+    }
+    model->replaceDatabases(loaded.dbs);
+    loaded.dbs.clear();
+    return tbl::Loaded;
+}
+
+} // namespace tblengine

@@ -1,0 +1,685 @@
+#include "Table.h"
+
+#include <algorithm>
+
+#include "Errors.h"
+#include "KeyIndex.h"
+#include "Model.h"
+#include "Record.h"
+#include "Schema.h"
+#include "Values.h"
+#include "View.h"
+
+namespace tblengine {
+
+namespace {
+
+Table* tableImplOf(ITBLTable* t)
+{
+    auto* impl = dynamic_cast<Table*>(t);
+    if (!impl)
+        fail(msg("Not an object of this table engine"));
+    return impl;
+}
+
+struct PendingNotice {
+    View* view;
+    int a;
+    int b;
+};
+
+// Views live while a dispatch is running even if an observer releases them.
+struct ViewHold {
+    explicit ViewHold(const QVector<View*>& v) : views(v) { for (View* x : views) x->AddRef(); }
+    ~ViewHold() { for (View* x : views) x->Release(); }
+    QVector<View*> views;
+};
+
+} // namespace
+
+UpdateBracket::UpdateBracket(Model* model) : m_model(model), m_uncaught(std::uncaught_exceptions())
+{
+    if (m_model) {
+        m_model->AddRef();
+        m_model->beginUpdate();
+    }
+}
+
+UpdateBracket::~UpdateBracket() noexcept(false)
+{
+    if (!m_model)
+        return;
+    struct Rel { Model* m; ~Rel() { m->Release(); } } rel{m_model};
+    if (std::uncaught_exceptions() > m_uncaught) {
+        try {
+            m_model->endUpdate();
+        } catch (...) {
+        }
+    } else {
+        m_model->endUpdate();
+    }
+}
+
+Table::Table(Model* model, int kind) : m_model(model), m_kind(kind)
+{
+    m_schema = new TableSchema(this, nullptr);
+    m_observers = new ObserverList(static_cast<ITBLView*>(this));
+    if (m_model)
+        m_model->registerTable(this);
+}
+
+Table::~Table()
+{
+    if (m_model)
+        m_model->unregisterTable(this);
+    for (View* v : m_views)
+        (void)v; // views hold a reference to their table: none can remain here
+    for (Record* r : m_records) {
+        r->m_table = nullptr;
+        r->m_attached = false;
+        r->Release();
+    }
+    for (Record* r : m_loose)
+        r->m_table = nullptr;
+    m_schema->detach();
+    m_schema->Release();
+    m_observers->detach();
+    m_observers->Release();
+    if (m_keyIndexes) {
+        m_keyIndexes->detach();
+        m_keyIndexes->Release();
+    }
+}
+
+HRESULT Table::QueryInterface(REFIID iid, void** out)
+{
+    if (!out)
+        return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_ITBLTable)
+        return answer(static_cast<ITBLTable*>(this), out);
+    if (iid == IID_ITBLView)
+        return answer(static_cast<ITBLView*>(this), out);
+    if (iid == IID_ITBLRecordList)
+        return answer(static_cast<ITBLRecordList*>(this), out);
+    if (iid == IID_ITBLList)
+        return answer(static_cast<ITBLList*>(this), out);
+    return noInterface(out);
+}
+
+int Table::positionOf(const Record* r)
+{
+    if (m_validUpTo < m_records.size()) {
+        for (int i = m_validUpTo; i < m_records.size(); ++i)
+            m_records.at(i)->m_pos = i;
+        m_validUpTo = m_records.size();
+    }
+    return r->m_pos;
+}
+
+ITBLRecord* Table::record(int32_t index)
+{
+    if (index < 0 || index >= m_records.size())
+        return nullptr;
+    return addRef(static_cast<ITBLRecord*>(m_records.at(index)));
+}
+
+IUnknown* Table::rowObject(int32_t index)
+{
+    if (index < 0 || index >= m_records.size())
+        return nullptr;
+    return addRef(m_records.at(index)->identity());
+}
+
+IUnknown* Table::item(int32_t index)
+{
+    return rowObject(index);
+}
+
+ITBLViewObserverList* Table::observerList()
+{
+    return addRef(m_observers);
+}
+
+void Table::setFilter(const QString& filter)
+{
+    if (!filter.trimmed().isEmpty())
+        fail(msg("A table cannot be filtered; create a view"));
+}
+
+int32_t Table::indexOf(const QVariant& value, int32_t from)
+{
+    bool ok = false;
+    const int id = value.toInt(&ok);
+    if (!ok)
+        return -1;
+    Record* r = m_byId.value(id);
+    if (!r)
+        return -1;
+    const int pos = positionOf(r);
+    return pos >= from ? pos : -1;
+}
+
+int32_t Table::state()
+{
+    return m_model ? m_model->mode() : tbl::ModeRun;
+}
+
+ITBLModel* Table::model()
+{
+    return addRef(static_cast<ITBLModel*>(m_model));
+}
+
+ITBLDatabase* Table::database()
+{
+    return addRef(static_cast<ITBLDatabase*>(m_database));
+}
+
+ITBLTableSchema* Table::tableSchema()
+{
+    return addRef(static_cast<ITBLTableSchema*>(m_schema));
+}
+
+void Table::setNextID(int32_t nextID)
+{
+    if (nextID > m_nextId)
+        m_nextId = nextID;
+}
+
+Table* Table::resolveTable(const QString& ref) const
+{
+    const QString r = ref.trimmed();
+    if (r.isEmpty())
+        return nullptr;
+    const int dot = r.indexOf(QLatin1Char('.'));
+    if (dot > 0 && m_model) {
+        Database* db = m_model->findDatabase(r.left(dot));
+        return db ? db->findByAlias(r.mid(dot + 1)) : nullptr;
+    }
+    if (m_database)
+        return m_database->findByAlias(r);
+    if ((m_alias.isEmpty() ? m_name : m_alias).compare(r, Qt::CaseInsensitive) == 0 || m_name.compare(r, Qt::CaseInsensitive) == 0)
+        return const_cast<Table*>(this);
+    return nullptr;
+}
+
+void Table::collectObservers(QVector<ObserverList*>& lists) const
+{
+    if (!m_observers->isEmpty())
+        lists.append(m_observers);
+    for (View* v : m_views)
+        if (!v->observers()->isEmpty())
+            lists.append(v->observers());
+}
+
+// ---------------------------------------------------------------- records
+
+ITBLRecord* Table::newRecord()
+{
+    auto* r = new Record(this, m_nextId++, m_schema->size());
+    m_loose.insert(r);
+    return r;
+}
+
+ITBLRecord* Table::newRecordWithValue(const QString& fieldName, const QVariant& value)
+{
+    ITBLRecord* r = newRecord();
+    try {
+        r->setAsVariant(fieldName, value);
+    } catch (...) {
+        r->Release();
+        throw;
+    }
+    return r;
+}
+
+Record* Table::attachCheck(ITBLRecord* record)
+{
+    if (!record)
+        fail(msg("No record given"));
+    auto* r = dynamic_cast<Record*>(record);
+    if (!r || r->m_table != this)
+        fail(msg("The record does not belong to table [%1]", m_name));
+    if (r->m_attached)
+        fail(msg("The record is already in table [%1]", m_name));
+    if (r->m_deleted)
+        fail(msg("A deleted record cannot be added to table [%1]", m_name));
+    if (m_kind == tbl::TableSingleRecord && !m_records.isEmpty())
+        fail(msg("Table [%1] holds a single record", m_name));
+    if (m_byId.contains(r->m_id))
+        fail(msg("Duplicate record identifier %1 in table [%2]", QString::number(r->m_id), m_name));
+    return r;
+}
+
+void Table::attach(Record* r, int pos)
+{
+    // Structures first, so every view shows the change before anyone is told.
+    r->AddRef();
+    m_loose.remove(r);
+    m_records.insert(pos, r);
+    m_byId.insert(r->m_id, r);
+    r->m_attached = true;
+    invalidatePositions(pos);
+    if (r->m_id >= m_nextId)
+        m_nextId = r->m_id + 1;
+    ++m_version;
+
+    ViewHold hold(m_views);
+    QVector<PendingNotice> notices;
+    for (View* v : hold.views) {
+        const int at = v->placeInserted(r);
+        if (at >= 0)
+            notices.append({v, at, 0});
+    }
+    m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordInserted(v, pos); });
+    for (const PendingNotice& n : notices)
+        n.view->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordInserted(v, n.a); });
+}
+
+void Table::insertRecord(int32_t index, ITBLRecord* record)
+{
+    Record* r = attachCheck(record);
+    if (index < 0 || index > m_records.size())
+        failIndex(index);
+    attach(r, index);
+}
+
+void Table::append(ITBLRecord* record)
+{
+    Record* r = attachCheck(record);
+    attach(r, m_records.size());
+}
+
+void Table::detachRecord(Record* r)
+{
+    const int pos = positionOf(r);
+    ViewHold hold(m_views);
+    QVector<PendingNotice> notices;
+    for (View* v : hold.views) {
+        const int at = v->takeRemoved(r);
+        if (at >= 0)
+            notices.append({v, at, 0});
+    }
+    m_records.remove(pos);
+    m_byId.remove(r->m_id);
+    r->m_attached = false;
+    r->m_deleted = true;
+    r->m_pos = -1;
+    m_loose.insert(r);
+    invalidatePositions(pos);
+    ++m_version;
+    struct Rel { Record* r; ~Rel() { r->Release(); } } rel{r};
+    m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordDeleted(v, pos); });
+    for (const PendingNotice& n : notices)
+        n.view->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordDeleted(v, n.a); });
+}
+
+void Table::deleteRecord(ITBLRecord* record)
+{
+    auto* r = dynamic_cast<Record*>(record);
+    if (!r || r->m_table != this || !r->m_attached)
+        fail(msg("The record is not in table [%1]", m_name));
+    detachRecord(r);
+}
+
+void Table::moveRecord(int32_t from, int32_t to)
+{
+    if (from < 0 || from >= m_records.size())
+        failIndex(from);
+    if (to < 0 || to >= m_records.size())
+        failIndex(to);
+    if (from == to)
+        return;
+    Record* r = m_records.at(from);
+    m_records.move(from, to);
+    invalidatePositions(qMin(from, to));
+    ++m_version;
+    ViewHold hold(m_views);
+    QVector<PendingNotice> notices;
+    for (View* v : hold.views) {
+        int a = -1, b = -1;
+        v->relocate(r, &a, &b);
+        if (a >= 0 && a != b)
+            notices.append({v, a, b});
+    }
+    m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordMoved(v, from, to); });
+    for (const PendingNotice& n : notices)
+        n.view->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordMoved(v, n.a, n.b); });
+}
+
+void Table::dropAllRecords()
+{
+    const QVector<Record*> old = m_records;
+    m_records.clear();
+    m_byId.clear();
+    m_validUpTo = 0;
+    ++m_version;
+    for (Record* r : old) {
+        r->m_attached = false;
+        r->m_deleted = true;
+        r->m_pos = -1;
+        m_loose.insert(r);
+        r->Release();
+    }
+}
+
+void Table::resetViews()
+{
+    ViewHold hold(m_views);
+    for (View* v : hold.views)
+        v->rebuild();
+    m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->reset(v); });
+    for (View* v : hold.views)
+        v->notifyReset();
+}
+
+void Table::clear()
+{
+    UpdateBracket bracket(m_model);
+    dropAllRecords();
+    resetViews();
+}
+
+ITBLRecord* Table::locateValue(const QString& fieldName, const QVariant& value)
+{
+    const int i = m_schema->find(fieldName);
+    if (i < 0)
+        failField(msg("Field [%1] does not exist in table [%2]", fieldName, m_name));
+    QVariant key;
+    try {
+        key = storedFromVariant(m_schema->at(i)->props().dataType, value, fieldName);
+    } catch (const TBXException&) {
+        return nullptr;
+    }
+    for (Record* r : m_records)
+        if (equalStored(r->value(i), key))
+            return addRef(static_cast<ITBLRecord*>(r));
+    return nullptr;
+}
+
+void Table::reorder(const QVector<SortKey>& keys)
+{
+    UpdateBracket bracket(m_model);
+    QVector<Record*> sorted = m_records;
+    sortRecords(this, sorted, keys);
+    m_records = sorted;
+    m_validUpTo = 0;
+    ++m_version;
+    resetViews();
+}
+
+void Table::sortByField(const QString& fieldName)
+{
+    const int i = m_schema->find(fieldName);
+    if (i < 0)
+        fail(msg("Invalid sort field [%1]", fieldName));
+    reorder({SortKey{i, false}});
+}
+
+void Table::sort(const QString& sortText)
+{
+    reorder(parseSortText(this, sortText));
+}
+
+ITBLRecord* Table::recordByID(int32_t id)
+{
+    return addRef(static_cast<ITBLRecord*>(m_byId.value(id)));
+}
+
+ITBLView* Table::createView(const QString& filter, IUnknown*)
+{
+    return new View(this, nullptr, filter, compileFilter(this, filter));
+}
+
+ITBLExprEvaluator* Table::createEvaluator(const QString&)
+{
+    fail(msg("Expressions are not available in this table engine"));
+}
+
+ITBLNamedItem* Table::namedItem(const QString& name)
+{
+    return makeNamedItem(this, name);
+}
+
+ITBLKeyIndexList* Table::keyIndexes()
+{
+    if (!m_keyIndexes)
+        m_keyIndexes = new KeyIndexList(this);
+    return addRef(m_keyIndexes);
+}
+
+ITBLFieldPath* Table::fieldPath(const QString& name)
+{
+    return makeFieldPath(this, name);
+}
+
+// ---------------------------------------------------------------- values
+
+void Table::writeValue(Record* r, int index, const QVariant& stored)
+{
+    FieldSchema* fs = m_schema->at(index);
+    const FieldProps& p = fs->props();
+    if (p.fieldType == tbl::FieldCalculated || p.fieldType == tbl::FieldSummary) {
+        if (stored.isValid())
+            failField(msg("Field [%1] is calculated and cannot be written", p.name));
+    } else if (p.fieldType == tbl::FieldNestedTable) {
+        if (stored.isValid())
+            failField(msg("Field [%1] holds a table and cannot be written", p.name));
+    }
+    if (!r->m_attached) {
+        if (index == 0) {
+            if (!stored.isValid())
+                failField(msg("The key field [%1] cannot be null", p.name));
+            r->m_id = stored.toInt();
+        }
+        r->m_values[index] = stored;
+        r->clearStatusBits(index, StatusInvalid);
+        return;
+    }
+    if (index == 0)
+        failField(msg("The key field [%1] cannot be changed", p.name));
+
+    Field* field = r->fieldObject(index);
+    if (!fs->beforeUpdate(field, storedToVariant(p.dataType, stored), false))
+        failField(msg("Change of field [%1] refused", p.name));
+    r->AddRef();
+    struct Rel { Record* r; ~Rel() { r->Release(); } } rel{r};
+    if (p.fieldType != tbl::FieldCalculated && p.fieldType != tbl::FieldSummary)
+        r->m_values[index] = stored;
+    r->clearStatusBits(index, StatusInvalid);
+    ++m_version;
+
+    ViewHold hold(m_views);
+    QVector<PendingNotice> moves;
+    for (View* v : hold.views) {
+        bool inserted = false;
+        const int at = v->retest(r, &inserted);
+        if (at >= 0)
+            moves.append({v, at, inserted ? 1 : 0});
+    }
+    for (const PendingNotice& n : moves)
+        n.view->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* v) {
+            if (n.b)
+                o->recordInserted(v, n.a);
+            else
+                o->recordDeleted(v, n.a);
+        });
+    if (r->m_attached && r->m_table == this) {
+        m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->fieldUpdated(v, field); });
+        for (View* v : hold.views)
+            if (v->holds(r))
+                v->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* vv) { o->fieldUpdated(vv, field); });
+    }
+    fs->afterUpdate(field, false);
+}
+
+// ---------------------------------------------------------------- schema edits
+
+void Table::fieldInserted(int index)
+{
+    for (Record* r : m_records)
+        r->insertSlot(index);
+    for (Record* r : m_loose)
+        r->insertSlot(index);
+    ++m_version;
+}
+
+void Table::fieldRemoved(int index)
+{
+    for (Record* r : m_records)
+        r->removeSlot(index);
+    for (Record* r : m_loose)
+        r->removeSlot(index);
+    ++m_version;
+}
+
+void Table::fieldMoved(int from, int to)
+{
+    for (Record* r : m_records)
+        r->moveSlot(from, to);
+    for (Record* r : m_loose)
+        r->moveSlot(from, to);
+    ++m_version;
+}
+
+void Table::fieldTypeChanged(int index, int oldDataType)
+{
+    const int newType = m_schema->at(index)->props().dataType;
+    auto convert = [&](Record* r) {
+        QVariant v;
+        if (!convertStored(oldDataType, r->value(index), newType, &v))
+            r->setStatusBits(index, StatusInvalid);
+        r->setRawValue(index, v);
+    };
+    for (Record* r : m_records)
+        convert(r);
+    for (Record* r : m_loose)
+        convert(r);
+    ++m_version;
+}
+
+void Table::schemaReplaced(const QVector<int>& sourceOf, const QVector<int>& oldTypes)
+{
+    auto adapt = [&](Record* r) {
+        QVector<QVariant> old = r->values();
+        QVector<QVariant> fresh(sourceOf.size());
+        for (int i = 0; i < sourceOf.size(); ++i) {
+            const int from = sourceOf.at(i);
+            if (from < 0 || from >= old.size())
+                continue;
+            if (!convertStored(oldTypes.at(i), old.at(from), m_schema->at(i)->props().dataType, &fresh[i]))
+                fresh[i] = QVariant();
+        }
+        // Field objects handed out keep their record; positions start afresh.
+        while (r->fieldCount() > 0)
+            r->removeSlot(r->fieldCount() - 1);
+        for (int i = 0; i < fresh.size(); ++i)
+            r->insertSlot(i);
+        r->values() = fresh;
+        if (!fresh.isEmpty())
+            r->values()[0] = QVariant(r->id());
+    };
+    for (Record* r : m_records)
+        adapt(r);
+    for (Record* r : m_loose)
+        adapt(r);
+    ++m_version;
+}
+
+void Table::notifySchemaChanged()
+{
+    UpdateBracket bracket(m_model);
+    ViewHold hold(m_views);
+    for (View* v : hold.views)
+        v->filterChanged();
+    m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->schemaChanged(v); });
+    for (View* v : hold.views)
+        v->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* vv) { o->schemaChanged(vv); });
+    resetViews();
+}
+
+// ---------------------------------------------------------------- copying and loading
+
+Record* Table::appendLoaded(int id, QVector<QVariant>&& values)
+{
+    auto* r = new Record(this, id, 0);
+    r->values() = std::move(values);
+    r->m_attached = true;
+    r->m_pos = m_records.size();
+    m_records.append(r);
+    m_byId.insert(id, r);
+    m_validUpTo = m_records.size();
+    if (id >= m_nextId)
+        m_nextId = id + 1;
+    return r;
+}
+
+void Table::ensureSingleRecord()
+{
+    if (m_kind == tbl::TableSingleRecord && m_records.isEmpty()) {
+        ITBLRecord* r = newRecord();
+        append(r);
+        r->Release();
+    }
+}
+
+void Table::copyContentFrom(Table* s)
+{
+    m_kind = s->m_kind;
+    m_alias = s->m_alias;
+    m_caption = s->m_caption;
+    m_schema->copyFrom(*s->m_schema);
+    dropAllRecords();
+    for (Record* sr : s->m_records) {
+        QVector<QVariant> v = sr->values();
+        appendLoaded(sr->id(), std::move(v));
+    }
+    m_nextId = qMax(m_nextId, s->m_nextId);
+    ++m_version;
+}
+
+void Table::assign(ITBLTable* source)
+{
+    Table* s = tableImplOf(source);
+    if (s == this)
+        return;
+    UpdateBracket bracket(m_model);
+    copyContentFrom(s);
+    if (m_database)
+        ensureSingleRecord();
+    ViewHold hold(m_views);
+    for (View* v : hold.views)
+        v->filterChanged();
+    resetViews();
+}
+
+void Table::copyRecords(ITBLTable* source)
+{
+    Table* s = tableImplOf(source);
+    if (s == this)
+        return;
+    UpdateBracket bracket(m_model);
+    QVector<int> map(m_schema->size(), -1);
+    for (int i = 1; i < m_schema->size(); ++i)
+        map[i] = s->m_schema->find(m_schema->at(i)->props().name);
+    const QVector<Record*> sources = s->m_records;
+    for (Record* sr : sources) {
+        if (m_kind == tbl::TableSingleRecord && !m_records.isEmpty())
+            break;
+        const int id = m_byId.contains(sr->id()) ? m_nextId : sr->id();
+        QVector<QVariant> values(m_schema->size());
+        values[0] = QVariant(id);
+        for (int i = 1; i < values.size(); ++i) {
+            const int j = map.at(i);
+            const FieldProps& p = m_schema->at(i)->props();
+            if (j < 0 || p.fieldType == tbl::FieldCalculated || p.fieldType == tbl::FieldSummary
+                || p.fieldType == tbl::FieldNestedTable)
+                continue;
+            convertStored(s->m_schema->at(j)->props().dataType, sr->value(j), p.dataType, &values[i]);
+        }
+        appendLoaded(id, std::move(values));
+    }
+    ++m_version;
+    resetViews();
+}
+
+} // namespace tblengine

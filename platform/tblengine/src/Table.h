@@ -1,0 +1,163 @@
+#ifndef TBLENGINE_TABLE_H
+#define TBLENGINE_TABLE_H
+
+#include <QHash>
+#include <QSet>
+#include <QVector>
+
+#include "RefCounted.h"
+
+namespace tblengine {
+
+class Model;
+class Database;
+class Record;
+class TableSchema;
+class FieldSchema;
+class View;
+class ObserverList;
+class KeyIndexList;
+struct SortKey;
+
+class Table final : public RefCounted<ITBLTable, ITBLRecordList, ITBLList>
+{
+public:
+    Table(Model* model, int kind);
+    ~Table() override;
+
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+
+    // ITBLView
+    int32_t recordCount() override { return m_records.size(); }
+    ITBLRecord* record(int32_t index) override;
+    IUnknown* rowObject(int32_t index) override;
+    void sort(const QString& sortText) override;
+    ITBLView* createSubView(const QString& filter, IUnknown* owner) override { return createView(filter, owner); }
+    ITBLTable* table() override { return addRef(static_cast<ITBLTable*>(this)); }
+    QString filterText() override { return QString(); }
+    void setFilter(const QString& filter) override;
+    ITBLViewObserverList* observerList() override;
+
+    // ITBLRecordList
+    void add(ITBLRecord* record) override { append(record); }
+    int32_t indexOf(const QVariant& value, int32_t from) override;
+    int32_t count() override { return m_records.size(); }
+
+    // ITBLList
+    IUnknown* item(int32_t index) override;
+
+    // ITBLTable
+    ITBLRecord* newRecord() override;
+    ITBLRecord* newRecordWithValue(const QString& fieldName, const QVariant& value) override;
+    void insertRecord(int32_t index, ITBLRecord* record) override;
+    void append(ITBLRecord* record) override;
+    void deleteRecord(ITBLRecord* record) override;
+    void moveRecord(int32_t from, int32_t to) override;
+    void clear() override;
+    ITBLRecord* locateValue(const QString& fieldName, const QVariant& value) override;
+    void sortByField(const QString& fieldName) override;
+    ITBLRecord* recordByID(int32_t id) override;
+    ITBLView* createView(const QString& filter, IUnknown* owner) override;
+    void assign(ITBLTable* source) override;
+    void copyRecords(ITBLTable* source) override;
+    ITBLExprEvaluator* createEvaluator(const QString& expression) override;
+    ITBLNamedItem* namedItem(const QString& name) override;
+    ITBLTableSchema* tableSchema() override;
+    int32_t tableKind() override { return m_kind; }
+    IUnknown* ownerObject() override { return addRef(identity()); }
+    int32_t state() override;
+    ITBLModel* model() override;
+    ITBLDatabase* database() override;
+    QString name() override { return m_name; }
+    QString alias() override { return m_alias.isEmpty() ? m_name : m_alias; }
+    QString caption() override { return m_caption; }
+    QVariant nextID() override { return QVariant(m_nextId); }
+    ITBLKeyIndexList* keyIndexes() override;
+    ITBLFieldPath* fieldPath(const QString& name) override;
+    IXPREngine* expressionEngine() override { return nullptr; }
+    void setName(const QString& name) override { m_name = name; }
+    void setAlias(const QString& alias) override { m_alias = alias; }
+    void setCaption(const QString& caption) override { m_caption = caption; }
+    void setNextID(int32_t nextID) override;
+
+    // Engine side
+    Model* modelImpl() const { return m_model; }
+    void detachModel() { m_model = nullptr; }
+    Database* databaseImpl() const { return m_database; }
+    void setDatabase(Database* db) { m_database = db; }
+    TableSchema* schema() const { return m_schema; }
+    const QVector<Record*>& records() const { return m_records; }
+    Record* recordAt(int index) const { return m_records.at(index); }
+    Record* byId(int id) const { return m_byId.value(id); }
+    int positionOf(const Record* r);
+    QString storedAlias() const { return m_alias; }
+    quint64 version() const { return m_version; }
+    void setKind(int kind) { m_kind = kind; }
+    // The table a reference text ("alias" or "database.alias") names, seen from here.
+    Table* resolveTable(const QString& ref) const;
+    // Makes the single record of a kind-1 table when it has none.
+    void ensureSingleRecord();
+
+    // Change path of field values; the record belongs to this table.
+    void writeValue(Record* r, int index, const QVariant& stored);
+    void forgetRecord(Record* r) { m_loose.remove(r); }
+
+    // Views register here in creation order.
+    void addView(View* v) { m_views.append(v); }
+    void removeView(View* v) { m_views.removeOne(v); }
+    void collectObservers(QVector<ObserverList*>& lists) const;
+
+    // Schema edits: records follow the field list, views are told.
+    void fieldInserted(int index);
+    void fieldRemoved(int index);
+    void fieldMoved(int from, int to);
+    void fieldTypeChanged(int index, int oldDataType);
+    void schemaReplaced(const QVector<int>& sourceOfField, const QVector<int>& oldTypes);
+    void notifySchemaChanged();
+
+    // Loading and copying: records made with their ids and values, no notifications.
+    Record* appendLoaded(int id, QVector<QVariant>&& values);
+    void setNextIdRaw(int next) { m_nextId = next; }
+    void copyContentFrom(Table* source);
+    void resetViews();
+
+private:
+    Record* attachCheck(ITBLRecord* record);
+    void attach(Record* r, int pos);
+    void detachRecord(Record* r);
+    void dropAllRecords();
+    void invalidatePositions(int from) { if (from < m_validUpTo) m_validUpTo = from; }
+    void reorder(const QVector<SortKey>& keys);
+
+    Model* m_model;
+    Database* m_database = nullptr;
+    int m_kind;
+    QString m_name;
+    QString m_alias;
+    QString m_caption;
+    int m_nextId = 1;
+    TableSchema* m_schema;
+    QVector<Record*> m_records;
+    QHash<int, Record*> m_byId;
+    int m_validUpTo = 0;
+    QSet<Record*> m_loose;
+    QVector<View*> m_views;
+    ObserverList* m_observers;
+    KeyIndexList* m_keyIndexes = nullptr;
+    quint64 m_version = 0;
+};
+
+// Opens the model's update bracket for a compound change; closes it on every way out.
+class UpdateBracket
+{
+public:
+    explicit UpdateBracket(Model* model);
+    ~UpdateBracket() noexcept(false);
+private:
+    Model* m_model;
+    int m_uncaught;
+};
+
+} // namespace tblengine
+
+#endif
