@@ -165,6 +165,8 @@ void TBXCustomComboBox::adjustPopupWidth()
     if (auto *tree = qobject_cast<QTreeView *>(view()))
         width = qMax(width, tree->sizeHint().width());
     width = qMax(width, this->width());
+    // A minimum above the maximum would win in Qt; the list stays within 1000.
+    width = qMin(width, popupMaximumWidth);
     QWidget *popup = view()->window();
     popup->setMinimumWidth(width);
     popup->setMaximumWidth(popupMaximumWidth);
