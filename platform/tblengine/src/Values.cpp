@@ -73,7 +73,7 @@ QString variantText(const QVariant& v)
 
 QVariant integerFrom(int dataType, const QVariant& v, const QString& field)
 {
-    qint64 lo, hi;
+    qint64 lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
     rangeOf(dataType, &lo, &hi);
     qint64 n;
     if (isFloatVariant(v)) {

@@ -1,0 +1,339 @@
+// Saving and loading: every property and value survives, bad files are refused
+// with a clear error and leave the model as it was.
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <sqlite3.h>
+#include <limits>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "EngineFixture.h"
+#include "ModelDump.h"
+#include "TBXException.h"
+
+namespace {
+
+// One table per kind of content, every property set to a value of its own.
+void buildRichModel(TestModel& m)
+{
+    Ref<ITBLDatabase> second = m.model->createDatabase("Dict", "字典");
+    m.model->addDatabase(second.get());
+    Ref<ITBLTable> floors = m.addTable("Floor", {{"Name", tbl::FieldData, tbl::DataText}});
+    floors->setAlias("F");
+    floors->setCaption("Floors");
+    m.append(floors.get(), {"一层"});
+    m.append(floors.get(), {""});
+
+    QVector<std::tuple<QString, int, int>> fields;
+    for (int dt = 0; dt < tbl::DataTypeCount; ++dt)
+        fields.append({QString("V%1").arg(dt), tbl::FieldData, dt});
+    fields.append({"FloorID", tbl::FieldReference, tbl::DataInt32});
+    fields.append({"Kind", tbl::FieldEnumeration, tbl::DataText});
+    fields.append({"Expr", tbl::FieldExpression, tbl::DataText});
+    fields.append({"Calc", tbl::FieldCalculated, tbl::DataDouble});
+    fields.append({"Sum", tbl::FieldSummary, tbl::DataDouble});
+    fields.append({"Sub", tbl::FieldNestedTable, tbl::DataText});
+    Ref<ITBLTable> t = m.addTable("Element", fields);
+    t->setCaption("构件");
+    Ref<ITBLTableSchema> s = t->tableSchema();
+    s->setSystemTable(true);
+    Ref<ITBLDefList> rel = s->relations();
+    Ref<ITBLDefItem> item = rel->insert(-1);
+    for (int n = 1; n <= 6; ++n)
+        item->setText(n, QString("rel%1").arg(n));
+    Ref<ITBLExtPropDef> df = s->displayFieldDef();
+    df->setCode("Name");
+    df->setValue("名称");
+    Ref<ITBLExtPropDefs> ext = s->extPropDefs();
+    Ref<ITBLExtPropDef> e1 = ext->add();
+    e1->setCode("Unit");
+    e1->setValue("kg = 1|2");
+    Ref<ITBLDefList> lists[5] = {s->indexDefs(), s->checkDefs(), s->defaultDefs(), s->triggerDefs(), s->lookupDefs()};
+    for (int i = 0; i < 5; ++i) {
+        Ref<ITBLDefItem> d = lists[i]->insert(0);
+        for (int n = 1; n <= d->textCount(); ++n)
+            d->setText(n, QString("L%1T%2").arg(i).arg(n));
+    }
+    Ref<ITBLFieldSchemas> fs = s->fieldSchemas();
+    for (int i = 1; i < fs->count(); ++i) {
+        Ref<ITBLFieldSchema> f = fs->fieldSchema(i);
+        f->setDisplayName(QString("显示%1").arg(i));
+        f->setDescription(QString("desc %1").arg(i));
+        f->setFlags(i * 3);
+        f->setReportFlag(i % 2);
+        f->setExpressionKind(i % 4);
+        for (int n = 1; n <= 7; ++n)
+            f->setExpressionText(n, QString("x%1.%2").arg(i).arg(n));
+        f->setRequired(i % 3 == 0);
+        f->setReadOnly(i % 3 == 1);
+        f->setHidden(i % 5 == 0);
+        f->setDefaultValueText(QString("def%1").arg(i));
+        f->setDisplayFormat("0.00");
+        f->setValidationExpr(QString("V > %1").arg(i));
+        f->setValidationMessage("too small");
+        Ref<ITBLExtPropDefs> fe = f->extPropDefs();
+        Ref<ITBLExtPropDef> d = fe->add();
+        d->setCode(QString("c%1").arg(i));
+        d->setValue(QString("v%1").arg(i));
+    }
+    auto typed = [&](const char* name, REFIID iid, const QString& text) {
+        Ref<ITBLFieldSchema> f = fs->fieldSchemaByName(name);
+        Ref<ITBLTypedFieldSchema> face = f.as<ITBLTypedFieldSchema>(iid);
+        ASSERT_TRUE(face);
+        face->setDerivedText(text);
+    };
+    typed("FloorID", IID_ITBLTypedFieldSchema12, "DB.F");
+    typed("Kind", IID_ITBLTypedFieldSchema3, "1=Beam\n2=Column");
+    typed("Calc", IID_ITBLTypedFieldSchema5, "V7 * 2");
+    typed("Sum", IID_ITBLTypedFieldSchema6, "sum(Detail.Weight)");
+    {
+        Ref<ITBLFieldSchema> kind = fs->fieldSchemaByName("Kind");
+        Ref<ITBLExtPropDefs> values = kind->valueList();
+        Ref<ITBLExtPropDef> v = values->add();
+        v->setCode("Beam");
+        v->setValue("1");
+        Ref<ITBLFieldSchema> sub = fs->fieldSchemaByName("Sub");
+        Ref<ITBLTableSchema> nested = sub->nestedTableSchema();
+        ASSERT_TRUE(nested);
+        Ref<ITBLFieldSchema> nf = nested->insertFieldSchema(1, tbl::FieldData);
+        nf->setFieldName("Inner");
+        nf->setDataType(tbl::DataDouble);
+    }
+
+    const QUuid guid("{01b41bc1-8343-5dc3-edb7-b4b2adc0090e}");
+    QVector<QVariant> edge = {QString(), true, std::numeric_limits<int>::min(), -128, -32768, 255, 65535, -0.0,
+                              std::numeric_limits<double>::max(), QDateTime(QDate(2001, 1, 1), QTime(0, 0)),
+                              QString("长文本\n第二行"), QByteArray("\0\x01\xff", 3), QVariant(QStringList{"a", "b"}),
+                              std::numeric_limits<qlonglong>::max(), guid,
+                              std::numeric_limits<qulonglong>::max(), 1, "2", "=1+1", QVariant(), QVariant(), QVariant()};
+    Ref<ITBLRecord> r1 = m.append(t.get(), edge);
+    r1->setAsString("V0", ""); // empty text is not null
+    QVector<QVariant> nulls(edge.size());
+    Ref<ITBLRecord> r2 = m.append(t.get(), nulls);
+    (void)r2;
+    QVector<QVariant> more = {"it's", false, std::numeric_limits<int>::max(), 127, 32767, 0, 0, 1e-300, 0.1,
+                              QDateTime(QDate(1899, 12, 30), QTime(23, 59, 59)), QString(), QByteArray(), 5,
+                              std::numeric_limits<qlonglong>::min(), QUuid(), qulonglong(0), 2, "1", "", QVariant(),
+                              QVariant(), QVariant()};
+    m.append(t.get(), more);
+    t->setNextID(100);
+    Ref<ITBLRecord> last = t->newRecord();
+    t->insertRecord(0, last.get());
+
+    Ref<ITBLTables> dictTables = second->tables();
+    Ref<ITBLTable> single = dictTables->createTable(tbl::TableSingleRecord);
+    single->setName("Version");
+    dictTables->add(single.get());
+}
+
+} // namespace
+
+TEST(TblengineCoreStorage, EveryPropertyAndValueSurvivesSaveAndLoad)
+{
+    QTemporaryDir dir;
+    TestModel a(tbl::ModelProject);
+    buildRichModel(a);
+    const QString file = dir.filePath("p.stkt");
+    a.save(file);
+    EXPECT_EQ(a.model->name(), "p");
+
+    TestModel b(tbl::ModelProject);
+    ASSERT_EQ(b.load(file), tbl::Loaded);
+    const QString before = dumpModel(a.model.get());
+    const QString after = dumpModel(b.model.get());
+    EXPECT_EQ(before.toStdString(), after.toStdString());
+    EXPECT_GT(before.count('\n'), 300);
+
+    // Saving the loaded model again gives an equal model.
+    const QString again = dir.filePath("again.tbl");
+    b.save(again);
+    TestModel c;
+    ASSERT_EQ(c.load(again), tbl::Loaded);
+    EXPECT_EQ(dumpModel(c.model.get()).section('\n', 1), after.section('\n', 1));
+}
+
+TEST(TblengineCoreStorage, LoadReplacesTheContentAndKeepsKindAndMode)
+{
+    QTemporaryDir dir;
+    TestModel a;
+    Ref<ITBLTable> t = a.addTable("T", {{"N", tbl::FieldData, tbl::DataInt32}});
+    a.append(t.get(), {5});
+    a.save(dir.filePath("a.tbl"));
+
+    TestModel b(tbl::ModelProject);
+    b.model->setMode(tbl::ModeDesign);
+    Ref<ITBLTable> old = b.addTable("Old", {});
+    ASSERT_EQ(b.load(dir.filePath("a.tbl")), tbl::Loaded);
+    EXPECT_EQ(b.model->kind(), tbl::ModelProject);
+    EXPECT_EQ(b.model->mode(), tbl::ModeDesign);
+    EXPECT_FALSE(b.model->findTable("Old", "DB"));
+    Ref<ITBLTable> loaded = b.model->findTable("t", "db");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(fieldsOf(loaded.get(), "N"), "5");
+    EXPECT_EQ(loaded->state(), tbl::ModeDesign);
+    EXPECT_EQ(old->recordCount(), 0); // tables still held stay usable
+}
+
+namespace {
+
+enum class Expect { Missing, NotOurs, Newer, Damaged };
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void execOn(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+TEST(TblengineCoreStorage, BadFilesGiveClearErrorsAndKeepTheOldContent)
+{
+    QTemporaryDir dir;
+    TestModel src;
+    Ref<ITBLTable> t = src.addTable("T", {{"S", tbl::FieldData, tbl::DataText}});
+    for (int i = 0; i < 300; ++i)
+        src.append(t.get(), {QString("row %1 ").arg(i).repeated(20)});
+    const QString good = dir.filePath("good.tbl");
+    src.save(good);
+    const QByteArray goodBytes = readBytes(good);
+
+    struct Case {
+        const char* name;
+        Expect expect;
+        std::function<void(const QString&)> make;
+    };
+    const Case cases[] = {
+        {"missing", Expect::Missing, [](const QString&) {}},
+        {"text file", Expect::NotOurs, [](const QString& p) { writeBytes(p, "just some text\n"); }},
+        {"empty file", Expect::NotOurs, [](const QString& p) { writeBytes(p, ""); }},
+        {"other program's database", Expect::NotOurs,
+         [](const QString& p) { execOn(p, "CREATE TABLE people(name TEXT); INSERT INTO people VALUES('x');"); }},
+        {"other format tag", Expect::NotOurs,
+         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE tbl_file SET value='X' WHERE key='format'"); }},
+        {"newer version", Expect::Newer,
+         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE tbl_file SET value='2' WHERE key='version'"); }},
+        {"truncated", Expect::Damaged, [&](const QString& p) { writeBytes(p, goodBytes.left(goodBytes.size() / 2)); }},
+        {"damaged blob", Expect::Damaged,
+         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE tbl_record SET data=x'0100' WHERE rid=3"); }},
+        {"damaged schema", Expect::Damaged,
+         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE tbl_table SET schema='{'"); }},
+        {"duplicate ids", Expect::Damaged,
+         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE tbl_record SET rid=1, data=(SELECT data FROM tbl_record WHERE rid=1) WHERE rid=2"); }},
+        {"records of a missing table", Expect::Damaged,
+         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE tbl_record SET table_no=99 WHERE rid=5"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString("case_%1.tbl").arg(QString(c.name).replace(' ', '_')));
+        c.make(path);
+        TestModel m;
+        Ref<ITBLTable> keep = m.addTable("Keep", {{"N", tbl::FieldData, tbl::DataInt32}});
+        m.append(keep.get(), {7});
+        QString message;
+        int result = -1;
+        try {
+            result = m.load(path);
+        } catch (const TBXException& e) {
+            message = e.message();
+        }
+        switch (c.expect) {
+        case Expect::Missing: EXPECT_EQ(result, tbl::FileMissing); break;
+        case Expect::NotOurs: EXPECT_EQ(message, QString("File [%1] is not a table-engine database").arg(path)); break;
+        case Expect::Newer:
+            EXPECT_EQ(message, QString("File [%1] was written by a newer table engine (format 2)").arg(path));
+            break;
+        case Expect::Damaged: EXPECT_TRUE(message.startsWith(QString("File [%1] is damaged: ").arg(path))) << message.toStdString(); break;
+        }
+        Ref<ITBLTable> still = m.model->findTable("Keep", "DB");
+        ASSERT_TRUE(still);
+        EXPECT_EQ(fieldsOf(still.get(), "N"), "7");
+    }
+}
+
+TEST(TblengineCoreStorage, UnreadableFileAndReadOnlyFolderRaiseAndKeepTheOldFile)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the super-user";
+    QTemporaryDir dir;
+    TestModel m;
+    Ref<ITBLTable> t = m.addTable("T", {{"N", tbl::FieldData, tbl::DataInt32}});
+    m.append(t.get(), {1});
+    const QString file = dir.filePath("locked/a.tbl");
+    QDir().mkpath(dir.filePath("locked"));
+    m.save(file);
+    const QByteArray old = readBytes(file);
+    m.append(t.get(), {2});
+    QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
+    try {
+        m.save(file);
+        ADD_FAILURE() << "save into a read-only folder succeeded";
+    } catch (const TBXException& e) {
+        EXPECT_TRUE(e.message().startsWith(QString("Cannot write file [%1]: ").arg(file))) << e.message().toStdString();
+    }
+    EXPECT_EQ(readBytes(file), old);
+    EXPECT_EQ(QDir(dir.filePath("locked")).entryList(QDir::Files).size(), 1);
+    QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QFile::setPermissions(file, QFileDevice::Permissions());
+    TestModel other;
+    try {
+        other.load(file);
+        ADD_FAILURE() << "load of an unreadable file succeeded";
+    } catch (const TBXException& e) {
+        EXPECT_TRUE(e.message().startsWith(QString("Cannot read file [%1]: ").arg(file)));
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST(TblengineCoreStorage, AFailedWriteRaisesAndLeavesTheOldFileAndNoTemporary)
+{
+    QTemporaryDir dir;
+    TestModel m;
+    Ref<ITBLTable> t = m.addTable("T", {{"S", tbl::FieldData, tbl::DataText}});
+    m.append(t.get(), {"old"});
+    const QString file = dir.filePath("a.tbl");
+    m.save(file);
+    const QByteArray old = readBytes(file);
+    for (int i = 0; i < 2000; ++i)
+        m.append(t.get(), {QString("new content %1").arg(i)});
+
+    // A file-size limit makes the write fail whoever runs the test.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = rlim_t(old.size() + 1024);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        m.save(file);
+    } catch (const TBXException& e) {
+        message = e.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(message.startsWith(QString("Cannot write file [%1]: ").arg(file))) << message.toStdString();
+    EXPECT_EQ(readBytes(file), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.tbl"});
+}
