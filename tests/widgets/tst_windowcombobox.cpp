@@ -112,8 +112,9 @@ TEST_F(WindowComboBoxTest, ShouldShowPopupCanKeepTheArrowClosed)
         const QRect arrow = box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &box);
         QTest::mousePress(&box, Qt::LeftButton, Qt::NoModifier, arrow.center());
         EXPECT_EQ(box.popup() && box.popup()->isVisible(), allow);
-        if (allow)
+        if (allow) {
             EXPECT_EQ(box.lineEdit()->property("TBXPlainTextEditState").toString(), "ComboBoxArrow-show");
+        }
     }
 }
 
