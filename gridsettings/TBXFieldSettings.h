@@ -1,0 +1,158 @@
+#ifndef GRIDSETTINGS_TBXFIELDSETTINGS_H
+#define GRIDSETTINGS_TBXFIELDSETTINGS_H
+
+#include <QIODevice>
+#include <QList>
+#include <QString>
+
+#include "TBXCellFormat.h"
+#include "TBXException.h"
+
+class CTBXExtPropDefs;
+class TBXFieldSettings;
+class TBXGridSetting;
+class TBXTableSetting;
+
+// A field-name error of one table's field setting.
+class TBXFieldSettingException : public TBXException
+{
+public:
+    TBXFieldSettingException(const QString& message, int code, int tableIndex, int columnIndex);
+    int tableIndex() const { return m_tableIndex; }
+    int columnIndex() const { return m_columnIndex; }
+
+private:
+    int m_tableIndex;
+    int m_columnIndex;
+};
+
+// What one column of one table edits, shows and saves, and how its cell looks.
+// A virtual base, shared by the plain and the engine-bound field settings.
+class TBXCustomFieldSetting
+{
+public:
+    TBXCustomFieldSetting();
+    virtual ~TBXCustomFieldSetting();
+
+    // Checks the edit and save field names; throws TBXFieldSettingException.
+    virtual void prepare();
+    virtual void dropExtPropIndex();
+    virtual int columnIndex() const = 0;
+    virtual void read(QIODevice* device);
+    virtual void write(QIODevice* device) const;
+    virtual QString identity() const;
+    virtual int dataType() const = 0;
+    virtual bool reservedHook8() const;
+    virtual int itemCount() const;
+    virtual QString itemText(int index) const;
+    virtual bool isValidFieldName(const QString& name) const;
+    virtual bool isValidRefFieldName(const QString& name) const;
+    virtual void afterPrepareEdit();
+    virtual void afterPrepareSave();
+    virtual void reservedHook15();
+    virtual bool designState() const = 0;
+    virtual int tableIndex() const = 0;
+    virtual QString fullTableName() const = 0;
+    virtual TBXGridSetting* gridSetting() const = 0;
+
+    QString effectiveDisplayExpr() const;
+    QString displayExprText() const;
+    bool isEditTextDisplayText() const { return m_displayExpr.isEmpty() || m_displayIsFieldRef; }
+    bool isInFixedColumn() const;
+    bool identityIsDefault() const;
+    bool isBlank() const;
+
+    qint32 mergeID() const { return m_mergeID; }
+    void setMergeID(qint32 id) { m_mergeID = id; }
+    QString editFieldName() const { return m_editFieldName; }
+    void setEditFieldName(const QString& s) { m_editFieldName = s; }
+    QString displayExpr() const { return m_displayExpr; }
+    void setDisplayExpr(const QString& s) { m_displayExpr = s; }
+    QString saveFieldName() const { return m_saveFieldName; }
+    void setSaveFieldName(const QString& s) { m_saveFieldName = s; }
+    QString saveRule() const { return m_saveRule; }
+    void setSaveRule(const QString& s) { m_saveRule = s; }
+    QString nullValDisplayStr() const { return m_nullValDisplayStr; }
+    void setNullValDisplayStr(const QString& s) { m_nullValDisplayStr = s; }
+    QString extData() const { return m_extData; }
+    void setExtData(const QString& s) { m_extData = s; }
+    QString editorName() const { return m_editorName; }
+    void setEditorName(const QString& s) { m_editorName = s; }
+    QString cellIdentity() const { return m_cellIdentity; }
+    void setCellIdentity(const QString& s) { m_cellIdentity = s; }
+    bool editTextIsDisplayText() const { return m_editTextIsDisplayText; }
+    void setEditTextIsDisplayText(bool on) { m_editTextIsDisplayText = on; }
+    bool displayIsFieldRef() const { return m_displayIsFieldRef; }
+    void setDisplayIsFieldRef(bool on) { m_displayIsFieldRef = on; }
+    CTBXExtPropDefs* extPropDefs() const { return m_extPropDefs; }
+    TBXCellFormat* cellFormat() { return &m_cellFormat; }
+    const TBXCellFormat* cellFormat() const { return &m_cellFormat; }
+
+private:
+    Q_DISABLE_COPY(TBXCustomFieldSetting)
+    // The field name behind a leading "&" or "#"; a "&" must name a reference field.
+    QString checkedFieldName(const QString& text, const QString& message, bool messageTableFirst);
+    [[noreturn]] void raiseFieldError(const QString& message);
+
+    qint32 m_mergeID = 0;
+    QString m_editFieldName;
+    QString m_displayExpr;
+    QString m_saveFieldName;
+    QString m_saveRule;
+    QString m_nullValDisplayStr;
+    QString m_extData;
+    CTBXExtPropDefs* m_extPropDefs;
+    QString m_editorName;
+    QString m_cellIdentity;
+    TBXCellFormat m_cellFormat;
+    bool m_editTextIsDisplayText = true;
+    bool m_displayIsFieldRef = false;
+};
+
+class TBXFieldSetting : public virtual TBXCustomFieldSetting
+{
+public:
+    explicit TBXFieldSetting(TBXFieldSettings* owner);
+
+    int columnIndex() const override;
+    QString identity() const override;
+    // Running state only; 0 in this class.
+    int dataType() const override;
+    bool designState() const override;
+    int tableIndex() const override;
+    QString fullTableName() const override;
+    TBXGridSetting* gridSetting() const override;
+
+    TBXFieldSettings* owner() const { return m_owner; }
+
+private:
+    TBXFieldSettings* m_owner;
+};
+
+// The field settings of one table, one per column in column order.
+class TBXFieldSettings
+{
+public:
+    explicit TBXFieldSettings(TBXTableSetting* owner);
+    virtual ~TBXFieldSettings();
+
+    virtual TBXFieldSetting* createFieldSetting();
+
+    TBXTableSetting* owner() const { return m_owner; }
+    int count() const { return m_items.size(); }
+    TBXFieldSetting* fieldSetting(int index) const { return m_items.at(index); }
+    int indexOf(const TBXFieldSetting* item) const;
+    void setCount(int n);
+    void insertFieldSetting(int index, TBXFieldSetting* item);
+    void deleteFieldSetting(int index);
+
+    void read(QIODevice* device);
+    void write(QIODevice* device) const;
+
+private:
+    Q_DISABLE_COPY(TBXFieldSettings)
+    TBXTableSetting* m_owner;
+    QList<TBXFieldSetting*> m_items;
+};
+
+#endif

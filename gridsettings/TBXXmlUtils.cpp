@@ -1,0 +1,154 @@
+#include "TBXXmlUtils.h"
+
+#include <QFile>
+
+#include "TBXException.h"
+#include "TBXUtils.h"
+
+namespace {
+
+const QString trueText = QStringLiteral("True");
+const QString falseText = QStringLiteral("False");
+
+bool isTrueText(const QString& text)
+{
+    return text.compare(trueText, Qt::CaseInsensitive) == 0;
+}
+
+QString boolText(bool value)
+{
+    return value ? trueText : falseText;
+}
+
+}
+
+QDomElement findChildElement(const QDomNode& node, const QString& name)
+{
+    for (QDomElement e = node.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.nodeName().compare(name, Qt::CaseInsensitive) == 0)
+            return e;
+    }
+    return QDomElement();
+}
+
+QDomElement addChildElement(QDomNode& parent, const QString& name)
+{
+    QDomElement e = parent.ownerDocument().createElement(name);
+    parent.appendChild(e);
+    return e;
+}
+
+QString readChildText(const QDomNode& node, const QString& name, const QString& def)
+{
+    const QDomElement e = findChildElement(node, name);
+    return e.isNull() ? def : e.text();
+}
+
+bool readChildBool(const QDomNode& node, const QString& name, bool def)
+{
+    const QDomElement e = findChildElement(node, name);
+    return e.isNull() ? def : isTrueText(e.text());
+}
+
+int readChildInt(const QDomNode& node, const QString& name, int def)
+{
+    const QDomElement e = findChildElement(node, name);
+    return e.isNull() ? def : strToIntDef(e.text(), 0);
+}
+
+QString readStrAttribute(const QDomElement& element, const QString& name, const QString& def)
+{
+    return element.hasAttribute(name) ? element.attribute(name) : def;
+}
+
+bool readBoolAttribute(const QDomElement& element, const QString& name, bool def)
+{
+    return element.hasAttribute(name) ? isTrueText(element.attribute(name)) : def;
+}
+
+int readIntAttribute(const QDomElement& element, const QString& name, int def)
+{
+    return element.hasAttribute(name) ? strToIntDef(element.attribute(name), def) : def;
+}
+
+void writeChildText(QDomNode& node, const QString& name, const QString& value, const QString& def)
+{
+    QDomElement existing = findChildElement(node, name);
+    if (value == def && existing.isNull())
+        return;
+    QDomDocument document = node.ownerDocument();
+    if (existing.isNull()) {
+        QDomElement e = addChildElement(node, name);
+        e.appendChild(document.createTextNode(value));
+        return;
+    }
+    // Written over an existing element: its one child takes the new text.
+    while (!existing.firstChild().isNull())
+        existing.removeChild(existing.firstChild());
+    existing.appendChild(document.createTextNode(value));
+}
+
+void writeChildBool(QDomNode& node, const QString& name, bool value, bool def)
+{
+    if (value == def && findChildElement(node, name).isNull())
+        return;
+    writeChildText(node, name, boolText(value), QString());
+}
+
+void writeChildInt(QDomNode& node, const QString& name, int value, int def)
+{
+    if (value == def && findChildElement(node, name).isNull())
+        return;
+    writeChildText(node, name, intToStr(value), QString());
+}
+
+void writeStrAttribute(QDomElement& element, const QString& name, const QString& value,
+                       const QString& def)
+{
+    if (value != def || element.hasAttribute(name))
+        element.setAttribute(name, value);
+}
+
+void writeBoolAttribute(QDomElement& element, const QString& name, bool value, bool def)
+{
+    if (value != def || element.hasAttribute(name))
+        element.setAttribute(name, boolText(value));
+}
+
+void writeIntAttribute(QDomElement& element, const QString& name, int value, int def)
+{
+    if (value != def || element.hasAttribute(name))
+        element.setAttribute(name, intToStr(value));
+}
+
+QDomDocument createXmlDocument()
+{
+    QDomDocument document;
+    document.appendChild(document.createProcessingInstruction(
+        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
+    return document;
+}
+
+QDomDocument loadXmlDocument(const QString& fileName, QString* error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = tbxTr("Cannot open the file %1: %2").arg(fileName, file.errorString());
+        return QDomDocument();
+    }
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(&file, false, &message, &line, &column)) {
+        if (error)
+            *error = tbxTr("The file %1 is not valid XML (line %2, column %3): %4")
+                         .arg(fileName)
+                         .arg(line)
+                         .arg(column)
+                         .arg(message);
+        return QDomDocument();
+    }
+    return document;
+}
