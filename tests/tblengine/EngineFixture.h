@@ -8,6 +8,11 @@
 
 #include "tblengine/TBLInterfaces.h"
 
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 // Owns one reference to an engine object.
 template <class T>
 class Ref

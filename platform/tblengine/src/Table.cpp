@@ -492,7 +492,7 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
     QVector<PendingNotice> moves;
     for (View* v : hold.views) {
         bool inserted = false;
-        const int at = v->retest(r, &inserted);
+        const int at = v->retest(r, index, &inserted);
         if (at >= 0)
             moves.append({v, at, inserted ? 1 : 0});
     }

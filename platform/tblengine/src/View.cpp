@@ -360,9 +360,13 @@ void View::relocate(Record* r, int* from, int* to)
     *to = dest;
 }
 
-int View::retest(Record* r, bool* inserted)
+int View::retest(Record* r, int field, bool* inserted)
 {
-    if (allRecords() || !m_filter)
+    if (allRecords())
+        return -1;
+    // A view over the table changes only when its own filter reads the field;
+    // one over another view also follows its parent.
+    if (!m_parent && !(m_filter && m_filter->readsField(field)))
         return -1;
     const bool was = m_members.contains(r);
     const bool now = parentHolds(r) && accepts(r);

@@ -118,7 +118,7 @@ public:
     int placeInserted(Record* r);
     int takeRemoved(Record* r);
     void relocate(Record* r, int* from, int* to);
-    int retest(Record* r, bool* inserted);
+    int retest(Record* r, int field, bool* inserted);
     void rebuild();
     void notifyReset();
     ObserverList* observers() const { return m_observers; }
