@@ -1,0 +1,84 @@
+// A save killed at any moment leaves the old file or the new one, never a mix.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+
+#include "EngineFixture.h"
+#include "TBXException.h"
+
+namespace {
+
+const int recordCount = 20000;
+
+void fill(TestModel& m, const QString& mark)
+{
+    Ref<ITBLTable> t = m.addTable("T", {{"S", tbl::FieldData, tbl::DataText}, {"N", tbl::FieldData, tbl::DataInt32}});
+    for (int i = 0; i < recordCount; ++i)
+        m.append(t.get(), {mark + QString::number(i), i});
+}
+
+} // namespace
+
+// Run by the test below in a child process: saves two contents in turn until killed.
+TEST(TblengineCoreInterruptedSave, DISABLED_SaveLoop)
+{
+    const QString target = qEnvironmentVariable("STKT_TBL_SAVE_TARGET");
+    ASSERT_FALSE(target.isEmpty());
+    TestModel a;
+    fill(a, "A");
+    TestModel b;
+    fill(b, "B");
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) {
+        a.save(target);
+        b.save(target);
+    }
+}
+
+TEST(TblengineCoreInterruptedSave, KilledSavesLeaveAWholeFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("project.stkt");
+    {
+        TestModel first;
+        fill(first, "A");
+        first.save(target);
+    }
+    const int delays[] = {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144};
+    int seen[2] = {0, 0};
+    for (int delay : delays) {
+        SCOPED_TRACE(delay);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("STKT_TBL_SAVE_TARGET", target);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_also_run_disabled_tests", "--gtest_filter=TblengineCoreInterruptedSave.DISABLED_SaveLoop"});
+        ASSERT_TRUE(child.waitForStarted(10000));
+        while (!child.readAllStandardOutput().contains("ready"))
+            ASSERT_TRUE(child.waitForReadyRead(30000)) << "child never got ready";
+        QThread::msleep(ulong(delay));
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(10000));
+
+        TestModel check;
+        ASSERT_EQ(check.load(target), tbl::Loaded);
+        Ref<ITBLTable> t = check.model->findTable("T", "DB");
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->recordCount(), recordCount);
+        Ref<ITBLRecord> firstRecord = t->record(0);
+        Ref<ITBLRecord> lastRecord = t->record(recordCount - 1);
+        const QString mark = firstRecord->asString("S").left(1);
+        EXPECT_EQ(lastRecord->asString("S"), mark + QString::number(recordCount - 1));
+        ++seen[mark == "B" ? 1 : 0];
+        // Temporary files of killed saves stay behind; they never replace the target.
+        for (const QString& f : QDir(dir.path()).entryList({"project.stkt.*"}, QDir::Files))
+            QFile::remove(dir.filePath(f));
+    }
+    EXPECT_EQ(seen[0] + seen[1], int(std::size(delays)));
+}
