@@ -1,0 +1,608 @@
+#include "TBLCommandLog.h"
+
+#include <QBuffer>
+#include <QFileDevice>
+#include <QIODevice>
+#include <QSet>
+#include <QtEndian>
+
+#include <limits>
+
+#include "GBlockMemoryStream.h"
+#include "GIStreamImpl.h"
+#include "TBXException.h"
+
+namespace {
+
+constexpr quint32 headerSize = 12;
+constexpr quint32 savedMarkOffset = 0;
+constexpr quint32 positionOffset = 4;
+constexpr quint32 gapOffset = 8;
+// A record frames its data with two length words.
+constexpr quint32 frameSize = 8;
+// The shortest record data: the command identifier.
+constexpr quint32 minDataSize = 2;
+constexpr int writeAttempts = 6;
+constexpr qint64 copyChunk = 64 * 1024;
+
+[[noreturn]] void raiseNotAllowed()
+{
+    raiseTBLError(tblTr("Command Log File Operation Is Not Allowed"), -1);
+}
+
+[[noreturn]] void raiseWriteError()
+{
+    raiseTBLError(tblTr("Command Log File Write Error"), -1);
+}
+
+QByteArray uintBytes(quint32 value)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToLittleEndian<quint32>(value, bytes.data());
+    return bytes;
+}
+
+// A memory stream handed to commands; released when the holder goes.
+class CommandStream
+{
+public:
+    CommandStream()
+        : m_impl(new GIStreamImpl())
+    {
+        m_impl->AddRef();
+    }
+    ~CommandStream() { m_impl->Release(); }
+    CommandStream(const CommandStream&) = delete;
+    CommandStream& operator=(const CommandStream&) = delete;
+
+    IStream* stream() const { return m_impl; }
+    QIODevice* device() const { return m_impl->device(); }
+
+private:
+    GIStreamImpl* m_impl;
+};
+
+}
+
+class TBLCustomCommandLogPrivate
+{
+public:
+    explicit TBLCustomCommandLogPrivate(TBLCustomCommandLog* q)
+        : q(q)
+    {
+    }
+
+    void requireActive() const
+    {
+        if (!active)
+            raiseNotAllowed();
+    }
+
+    bool readUInt(quint32 offset, quint32& value) const;
+    void writeBytes(quint32 offset, const QByteArray& bytes);
+    void writePosition();
+    void writeHeader();
+    void cutDevice(quint32 size);
+    void resetLog();
+    bool headerIsSound(qint64 size) const;
+    [[noreturn]] void discardDamaged(const char* what);
+
+    TBLCommand readCommand(bool forward);
+    TBLCommand commandFromRecord(const QByteArray& data);
+    void writeRecord(const TBLPersistStream& persist);
+    bool takeBackup(GBlockMemoryStream& backup);
+    bool restoreBackup(GBlockMemoryStream& backup, qint64 offset);
+
+    // The position an undo starts from (stepping back over the gap) and the one
+    // a redo starts from (stepping forward over it).
+    quint32 undoStart() const { return (gap > 0 && position == savedMark) ? position - gap : position; }
+    quint32 redoStart() const { return (gap > 0 && position == savedMark - gap) ? savedMark : position; }
+
+    TBLCustomCommandLog* q;
+    QIODevice* device = nullptr;
+    TBLModel model;
+    bool active = false;
+    quint32 end = 0;
+    quint32 position = 0;
+    quint32 savedMark = 0;
+    quint32 gap = 0;
+    bool ownsDevice = false;
+    // Bumped by every reset, so walks that must put the position back know
+    // when the log was emptied under them.
+    quint64 generation = 0;
+};
+
+bool TBLCustomCommandLogPrivate::readUInt(quint32 offset, quint32& value) const
+{
+    char bytes[4];
+    if (!device->seek(offset) || device->read(bytes, 4) != 4)
+        return false;
+    value = qFromLittleEndian<quint32>(bytes);
+    return true;
+}
+
+void TBLCustomCommandLogPrivate::writeBytes(quint32 offset, const QByteArray& bytes)
+{
+    if (!device->seek(offset) || device->write(bytes) != bytes.size())
+        raiseWriteError();
+}
+
+void TBLCustomCommandLogPrivate::writePosition()
+{
+    writeBytes(positionOffset, uintBytes(position));
+    q->flush();
+}
+
+void TBLCustomCommandLogPrivate::writeHeader()
+{
+    writeBytes(savedMarkOffset, uintBytes(savedMark) + uintBytes(position) + uintBytes(gap));
+}
+
+// Bytes past the end would read as records on the next attach.
+void TBLCustomCommandLogPrivate::cutDevice(quint32 size)
+{
+    if (device->size() <= qint64(size))
+        return;
+    if (auto file = qobject_cast<QFileDevice*>(device)) {
+        if (!file->resize(size))
+            raiseWriteError();
+    } else if (auto buffer = qobject_cast<QBuffer*>(device)) {
+        buffer->buffer().resize(int(size));
+    }
+}
+
+void TBLCustomCommandLogPrivate::resetLog()
+{
+    ++generation;
+    position = savedMark = end = headerSize;
+    gap = 0;
+    writeHeader();
+    cutDevice(headerSize);
+    device->seek(headerSize);
+    q->flush();
+}
+
+// The header's numbers and the framing of every record, walked from the first
+// one to the device's end.
+bool TBLCustomCommandLogPrivate::headerIsSound(qint64 size) const
+{
+    if (size < headerSize || size > std::numeric_limits<quint32>::max())
+        return false;
+    if (gap > savedMark || savedMark - gap < headerSize || savedMark > size || position < headerSize
+        || position > size)
+        return false;
+    // Inside the kept region nothing may be done or undone.
+    if (gap > 0 && position > savedMark - gap && position < savedMark)
+        return false;
+
+    QSet<quint32> boundaries {headerSize};
+    quint32 offset = headerSize;
+    while (offset < size) {
+        quint32 length = 0;
+        quint32 copy = 0;
+        if (size - offset < frameSize || !readUInt(offset, length) || length < minDataSize
+            || length > size - offset - frameSize || !readUInt(offset + 4 + length, copy) || copy != length)
+            return false;
+        offset += length + frameSize;
+        boundaries.insert(offset);
+    }
+    return boundaries.contains(position) && boundaries.contains(savedMark)
+        && boundaries.contains(savedMark - gap);
+}
+
+void TBLCustomCommandLogPrivate::discardDamaged(const char* what)
+{
+    qWarning("Command log: %s; the log is cleared", what);
+    resetLog();
+    raiseTBLError(tblTr("Command Log File Is Damaged"), -1);
+}
+
+// Reads the record after (forward) or before the position and moves the
+// position over it. The position stays where it was when the command cannot
+// be made; framing that does not hold clears the log.
+TBLCommand TBLCustomCommandLogPrivate::readCommand(bool forward)
+{
+    quint32 length = 0;
+    quint32 copy = 0;
+    quint32 start = 0;
+    if (forward) {
+        if (position < headerSize || position > end || end - position < frameSize || !readUInt(position, length)
+            || length < minDataSize || length > end - position - frameSize
+            || !readUInt(position + 4 + length, copy))
+            discardDamaged("a record runs past the end");
+        start = position;
+    } else {
+        if (position > end || position < headerSize + frameSize || !readUInt(position - 4, length)
+            || length < minDataSize || length > position - headerSize - frameSize
+            || !readUInt(position - frameSize - length, copy))
+            discardDamaged("a record runs past the start");
+        start = position - frameSize - length;
+    }
+    if (copy != length)
+        discardDamaged("the two lengths of a record differ");
+    device->seek(start + 4);
+    const QByteArray data = device->read(length);
+    if (data.size() != int(length))
+        discardDamaged("a record cannot be read");
+
+    TBLCommand command = commandFromRecord(data);
+    position = forward ? start + length + frameSize : start;
+    return command;
+}
+
+TBLCommand TBLCustomCommandLogPrivate::commandFromRecord(const QByteArray& data)
+{
+    const auto commandId = quint16(quint8(data.at(0)) | (quint8(data.at(1)) << 8));
+    TBLCommand command = q->createCommand(commandId);
+    TBLPersistStream persist(command);
+    if (!persist)
+        TBLException::raise(tblTr("Unknown Command %s In Command Log"), QString::number(commandId), -1);
+
+    CommandStream stream;
+    stream.device()->write(data);
+    stream.device()->seek(minDataSize);
+    persist.load(stream.stream());
+    return command;
+}
+
+void TBLCustomCommandLogPrivate::writeRecord(const TBLPersistStream& persist)
+{
+    quint32 offset = position;
+    const bool gapSet = position < savedMark;
+    if (gapSet) {
+        gap = savedMark - position;
+        offset = savedMark;
+    }
+    if (end > offset)
+        end = offset;
+
+    CommandStream stream;
+    persist.save(stream.stream());
+    const qint64 size = stream.device()->size();
+    if (size < minDataSize)
+        raiseTBLError(tblTr("Command Cannot Be Saved In The Command Log"), -1);
+    if (size > qint64(std::numeric_limits<quint32>::max()) - offset - frameSize)
+        raiseWriteError();
+    stream.device()->seek(0);
+    const QByteArray data = stream.device()->readAll();
+    if (data.size() != size)
+        raiseWriteError();
+
+    const QByteArray length = uintBytes(quint32(size));
+    writeBytes(offset, length + data + length);
+    end = offset + quint32(size) + frameSize;
+    position = end;
+    cutDevice(end);
+    writeBytes(positionOffset, uintBytes(position));
+    if (gapSet)
+        writeBytes(gapOffset, uintBytes(gap));
+    q->flush();
+}
+
+// A copy of the whole device, or false when it could not be taken completely.
+bool TBLCustomCommandLogPrivate::takeBackup(GBlockMemoryStream& backup)
+{
+    const qint64 size = device->size();
+    if (!device->seek(0))
+        return false;
+    qint64 copied = 0;
+    while (copied < size) {
+        const QByteArray chunk = device->read(qMin(copyChunk, size - copied));
+        if (chunk.isEmpty() || backup.write(chunk) != chunk.size())
+            return false;
+        copied += chunk.size();
+    }
+    return backup.size() == size;
+}
+
+bool TBLCustomCommandLogPrivate::restoreBackup(GBlockMemoryStream& backup, qint64 offset)
+{
+    try {
+        backup.seek(0);
+        const QByteArray content = backup.readAll();
+        if (content.size() != backup.size())
+            return false;
+        writeBytes(0, content);
+        cutDevice(quint32(content.size()));
+        device->seek(offset);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+TBLCustomCommandLog::TBLCustomCommandLog()
+    : d(new TBLCustomCommandLogPrivate(this))
+{
+}
+
+TBLCustomCommandLog::~TBLCustomCommandLog()
+{
+    if (d->ownsDevice)
+        delete d->device;
+}
+
+void TBLCustomCommandLog::attach(QIODevice* device, const TBLModel& model, bool ownsDevice)
+{
+    if (!device || !device->isOpen() || !device->isReadable() || !device->isWritable())
+        raiseNotAllowed();
+    if (d->ownsDevice && d->device != device)
+        delete d->device;
+    d->device = device;
+    d->model = model;
+    d->ownsDevice = ownsDevice;
+    d->active = true;
+
+    const qint64 size = device->size();
+    if (size <= 0) {
+        clear();
+        return;
+    }
+    bool read = d->readUInt(positionOffset, d->position) && d->readUInt(savedMarkOffset, d->savedMark)
+        && d->readUInt(gapOffset, d->gap);
+    if (!read || !d->headerIsSound(size)) {
+        qWarning("Command log: the header or the records are damaged; the log is cleared");
+        clear();
+        return;
+    }
+    d->end = quint32(size);
+}
+
+void TBLCustomCommandLog::addCommand(const TBLCommand& command)
+{
+    if (!command)
+        return;
+    d->requireActive();
+    // A command that cannot save itself would leave a record nothing can read.
+    const TBLPersistStream persist(command);
+    if (!persist)
+        raiseTBLError(tblTr("Command Cannot Be Saved In The Command Log"), -1);
+
+    const quint32 end = d->end;
+    const quint32 position = d->position;
+    const quint32 savedMark = d->savedMark;
+    const quint32 gap = d->gap;
+    const qint64 offset = d->device->pos();
+    GBlockMemoryStream backup(QIODevice::ReadWrite);
+    // Retrying is only safe when the device can be put back exactly.
+    const bool backedUp = d->takeBackup(backup);
+    d->device->seek(offset);
+
+    for (int attempt = 1;; ++attempt) {
+        try {
+            d->writeRecord(persist);
+            return;
+        } catch (...) {
+            d->end = end;
+            d->position = position;
+            d->savedMark = savedMark;
+            d->gap = gap;
+            if (!backedUp || !d->restoreBackup(backup, offset) || attempt == writeAttempts)
+                throw;
+        }
+    }
+}
+
+int TBLCustomCommandLog::undo()
+{
+    d->requireActive();
+    const quint32 start = d->undoStart();
+    if (start <= headerSize)
+        return -1;
+    const quint32 before = d->position;
+    d->position = start;
+    const quint64 generation = d->generation;
+    TBLCommand command;
+    try {
+        command = d->readCommand(false);
+        command.undo();
+    } catch (...) {
+        if (d->generation == generation)
+            d->position = before;
+        throw;
+    }
+    d->writePosition();
+    return quint16(command.commandId());
+}
+
+int TBLCustomCommandLog::redo()
+{
+    d->requireActive();
+    const quint32 start = d->redoStart();
+    if (start >= d->end)
+        return -1;
+    const quint32 before = d->position;
+    d->position = start;
+    const quint64 generation = d->generation;
+    TBLCommand command;
+    try {
+        command = d->readCommand(true);
+        command.redo();
+    } catch (...) {
+        if (d->generation == generation)
+            d->position = before;
+        throw;
+    }
+    d->writePosition();
+    return quint16(command.commandId());
+}
+
+bool TBLCustomCommandLog::canUndo() const
+{
+    if (!d->active)
+        return false;
+    return d->position > d->savedMark || d->undoStart() > headerSize;
+}
+
+bool TBLCustomCommandLog::canRedo() const
+{
+    if (!d->active)
+        return false;
+    const quint32 from = d->position < d->savedMark ? d->position + d->gap : d->position;
+    return from < d->end;
+}
+
+int TBLCustomCommandLog::undoCaption(int maxCount, QStringList& captions)
+{
+    d->requireActive();
+    captions.clear();
+    const quint32 saved = d->position;
+    const quint64 generation = d->generation;
+    try {
+        for (int i = 0; i < maxCount; ++i) {
+            d->position = d->undoStart();
+            if (d->position <= headerSize)
+                break;
+            captions.append(d->readCommand(false).undoCaption());
+        }
+    } catch (...) {
+        if (d->generation == generation)
+            d->position = saved;
+        throw;
+    }
+    d->position = saved;
+    return captions.size();
+}
+
+int TBLCustomCommandLog::redoCaption(int maxCount, QStringList& captions)
+{
+    d->requireActive();
+    captions.clear();
+    const quint32 saved = d->position;
+    const quint64 generation = d->generation;
+    try {
+        for (int i = 0; i < maxCount; ++i) {
+            d->position = d->redoStart();
+            if (d->position >= d->end)
+                break;
+            captions.append(d->readCommand(true).redoCaption());
+        }
+    } catch (...) {
+        if (d->generation == generation)
+            d->position = saved;
+        throw;
+    }
+    d->position = saved;
+    return captions.size();
+}
+
+void TBLCustomCommandLog::clear()
+{
+    d->requireActive();
+    d->resetLog();
+}
+
+void TBLCustomCommandLog::commit()
+{
+    d->requireActive();
+    if (d->gap > 0) {
+        d->device->seek(d->savedMark);
+        const QByteArray tail = d->device->read(d->end - d->savedMark);
+        if (tail.size() != int(d->end - d->savedMark))
+            d->discardDamaged("the records after the saved mark cannot be read");
+        d->writeBytes(d->savedMark - d->gap, tail);
+        d->end -= d->gap;
+        if (d->position >= d->savedMark)
+            d->position -= d->gap;
+        d->cutDevice(d->end);
+    }
+    d->savedMark = d->position;
+    d->gap = 0;
+    d->writeHeader();
+    flush();
+}
+
+void TBLCustomCommandLog::rollback()
+{
+    d->requireActive();
+    while (d->position > d->savedMark) {
+        if (undo() == -1)
+            break;
+    }
+}
+
+bool TBLCustomCommandLog::isModified() const
+{
+    return d->position != d->savedMark;
+}
+
+void TBLCustomCommandLog::undoTo(unsigned position)
+{
+    d->requireActive();
+    while (d->position > position) {
+        if (undo() == -1)
+            break;
+    }
+}
+
+unsigned TBLCustomCommandLog::position() const
+{
+    return d->position;
+}
+
+void TBLCustomCommandLog::visitCommands()
+{
+    visit(this);
+}
+
+void TBLCustomCommandLog::visit(ITBLVisitCommandProc* visitor)
+{
+    d->requireActive();
+    quint32 target = 0;
+    quint32 savedMark = 0;
+    quint32 gap = 0;
+    if (!d->readUInt(positionOffset, target) || !d->readUInt(savedMarkOffset, savedMark)
+        || !d->readUInt(gapOffset, gap))
+        d->discardDamaged("the header cannot be read");
+    if (gap > savedMark || savedMark - gap < headerSize || savedMark > d->end || target < headerSize
+        || target > d->end)
+        d->discardDamaged("the header does not fit the records");
+    d->savedMark = savedMark;
+    d->gap = gap;
+
+    const quint64 generation = d->generation;
+    try {
+        if (gap > 0) {
+            d->position = savedMark;
+            while (d->position > savedMark - gap)
+                visitor->visit(d->model, d->readCommand(false), false);
+        }
+        if (savedMark < target) {
+            d->position = savedMark;
+            while (d->position < target)
+                visitor->visit(d->model, d->readCommand(true), true);
+        } else {
+            d->position = savedMark - gap;
+            while (d->position > target)
+                visitor->visit(d->model, d->readCommand(false), false);
+        }
+    } catch (...) {
+        if (d->generation == generation)
+            d->position = target;
+        throw;
+    }
+    d->position = target;
+}
+
+void TBLCustomCommandLog::visit(const TBLModel& model, const TBLCommand& command, bool redo)
+{
+    Q_UNUSED(model);
+    if (redo)
+        command.redo();
+    else
+        command.undo();
+}
+
+TBLCommand TBLCustomCommandLog::createCommand(unsigned short commandId)
+{
+    return d->model.createCommand(commandId);
+}
+
+void TBLCustomCommandLog::flush()
+{
+}
+
+QIODevice* TBLCustomCommandLog::device() const
+{
+    return d->device;
+}
