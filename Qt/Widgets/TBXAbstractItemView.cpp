@@ -281,8 +281,9 @@ TabrixAbstractItemView::~TabrixAbstractItemView()
         timer->stop();
     // The private object dies before the scroll area deletes its children: nothing
     // the children emit while they go may reach this view any more.
-    for (QWidget *editor : d->editorIndexHash.keys())
-        disconnect(editor, nullptr, this, nullptr);
+    for (const TabrixEditorInfo &info : qAsConst(d->indexEditorHash))
+        if (info.widget)
+            disconnect(info.widget, nullptr, this, nullptr);
     if (d->itemDelegate)
         disconnect(d->itemDelegate, nullptr, this, nullptr);
     for (const auto &delegate : d->rowDelegates)

@@ -606,10 +606,10 @@ void TabrixAbstractItemView::updateEditorGeometries()
     QStyleOptionViewItem option = d->viewOptionsV4();
     QList<QWidget *> toHide;
     QList<std::pair<QWidget *, QModelIndex>> toRelease;
-    for (auto it = d->editorIndexHash.begin(); it != d->editorIndexHash.end();) {
-        QWidget *editor = it.key();
-        const QModelIndex index = it.value();
-        if (index.isValid() && editor) {
+    for (auto it = d->indexEditorHash.begin(); it != d->indexEditorHash.end();) {
+        QWidget *editor = it.value().widget;
+        const QModelIndex index = it.key();
+        if (editor && index.isValid()) {
             option.rect = visualRect(index);
             if (option.rect.isValid()) {
                 editor->show();
@@ -620,10 +620,12 @@ void TabrixAbstractItemView::updateEditorGeometries()
             }
             ++it;
         } else {
-            d->indexEditorHash.remove(it.value());
-            d->persistent.remove(editor);
-            toRelease.append({editor, index});
-            it = d->editorIndexHash.erase(it);
+            if (editor) {
+                d->editorIndexHash.remove(editor);
+                d->persistent.remove(editor);
+                toRelease.append({editor, index});
+            }
+            it = d->indexEditorHash.erase(it);
         }
     }
     for (QWidget *editor : toHide)
@@ -656,6 +658,8 @@ void TabrixAbstractItemView::setIndexWidget(const QModelIndex &index, QWidget *w
     widget->setParent(viewport());
     d->persistent.insert(widget);
     d->addEditor(index, widget, true);
+    // A widget deleted by its owner must not stay registered.
+    connect(widget, &QObject::destroyed, this, &TabrixAbstractItemView::editorDestroyed);
     widget->show();
     dataChanged(index, index);
     if (!d->delayedPendingLayout)

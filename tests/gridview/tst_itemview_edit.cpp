@@ -356,3 +356,22 @@ TEST(ItemViewEditTriggers, InvalidIndexAndMissingEditor)
     EXPECT_FALSE(f.view->editingIndex().isValid());
     EXPECT_EQ(f.view->state(), View::NoState);
 }
+
+TEST(ItemViewIndexWidget, WidgetDeletedByItsOwnerIsForgotten)
+{
+    GridFixture f;
+    auto widget = new QLineEdit;
+    f.view->setIndexWidget(f.at(1, 1), widget);
+    EXPECT_EQ(f.view->indexWidget(f.at(1, 1)), widget);
+    EXPECT_EQ(widget->parentWidget(), f.view->viewport());
+    // Index widgets are persistent: a commit and close of them leaves them registered.
+    f.view->closeEditor(widget, QAbstractItemDelegate::NoHint);
+    EXPECT_EQ(f.view->indexWidget(f.at(1, 1)), widget);
+
+    delete widget;
+    EXPECT_EQ(f.view->indexWidget(f.at(1, 1)), nullptr);
+    f.view->resize(320, 140); // lays the editors out again
+    QApplication::processEvents();
+    EXPECT_TRUE(f.view->priv()->editorIndexHash.isEmpty());
+    EXPECT_TRUE(f.view->priv()->persistent.isEmpty());
+}
