@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <sqlite3.h>
@@ -15,8 +18,6 @@
 #include "EngineFixture.h"
 #include "ModelDump.h"
 #include "TBXException.h"
-
-namespace {
 
 // One table per kind of content, every property set to a value of its own.
 void buildRichModel(TestModel& m)
@@ -130,8 +131,6 @@ void buildRichModel(TestModel& m)
     single->setName("Version");
     dictTables->add(single.get());
 }
-
-} // namespace
 
 TEST(TblengineCoreStorage, EveryPropertyAndValueSurvivesSaveAndLoad)
 {
@@ -336,4 +335,43 @@ TEST(TblengineCoreStorage, AFailedWriteRaisesAndLeavesTheOldFileAndNoTemporary)
     EXPECT_TRUE(message.startsWith(QString("Cannot write file [%1]: ").arg(file))) << message.toStdString();
     EXPECT_EQ(readBytes(file), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.tbl"});
+}
+
+TEST(TblengineCoreStorage, FixtureBuilderDumpsAndBuildsTheSameModel)
+{
+    if (QString(TBLBUILD_PROGRAM).isEmpty())
+        GTEST_SKIP() << "tblbuild is not built";
+    QTemporaryDir dir;
+    TestModel a(tbl::ModelProject);
+    buildRichModel(a);
+    a.save(dir.filePath("rich.stkt"));
+    auto run = [](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(TBLBUILD_PROGRAM), args);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    };
+    run({"dump", dir.filePath("rich.stkt"), dir.filePath("rich.json")});
+    run({"build", dir.filePath("rich.json"), dir.filePath("built.tbl")});
+    run({"dump", dir.filePath("built.tbl"), dir.filePath("again.json")});
+    const QJsonDocument source = QJsonDocument::fromJson(readBytes(dir.filePath("rich.json")));
+    const QJsonDocument again = QJsonDocument::fromJson(readBytes(dir.filePath("again.json")));
+    ASSERT_TRUE(source.isObject());
+    EXPECT_EQ(source.object().value("modelKind").toInt(), tbl::ModelProject);
+    EXPECT_EQ(source, again);
+    TestModel b(tbl::ModelProject);
+    ASSERT_EQ(b.load(dir.filePath("built.tbl")), tbl::Loaded);
+    EXPECT_EQ(dumpModel(b.model.get()).toStdString(), dumpModel(a.model.get()).toStdString());
+
+    // A broken description is refused with a message and no output file.
+    QFile bad(dir.filePath("bad.json"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(R"({"databases":[{"name":"DB","tables":[{"name":"T","schema":{"fields":[{"name":"ID","fieldType":0,"dataType":2}]},"records":[["x"]]}]}]})");
+    bad.close();
+    QProcess p;
+    p.start(QStringLiteral(TBLBUILD_PROGRAM), {"build", dir.filePath("bad.json"), dir.filePath("bad.tbl")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_FALSE(p.readAllStandardError().isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("bad.tbl")));
 }

@@ -60,6 +60,7 @@ public:
     // Swaps in loaded content as one step.
     void replaceDatabases(const QVector<Database*>& loaded);
     void setName(const QString& name) { m_name = name; }
+    void setKind(int kind) { m_kind = kind; }
     bool inBracket() const { return m_depth > 0; }
 
 private:

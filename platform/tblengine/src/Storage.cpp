@@ -187,7 +187,7 @@ struct Loaded {
     ~Loaded() { for (Database* d : dbs) d->Release(); }
 };
 
-void readModel(Model* model, sqlite3* db, Loaded& out)
+void readModel(Model* model, sqlite3* db, Loaded& out, int* storedKind)
 {
     auto prepare = [&](Stmt& s, const char* sql) {
         if (sqlite3_prepare_v2(db, sql, -1, &s.st, nullptr) != SQLITE_OK) {
@@ -223,6 +223,8 @@ void readModel(Model* model, sqlite3* db, Loaded& out)
         damaged(msg("no format version"));
     if (version > fileVersion)
         throw LoadError{LoadError::Newer, QString::number(version)};
+    if (storedKind)
+        *storedKind = meta.value(QStringLiteral("modelKind")).toInt();
     {
         Stmt s;
         sqlite3_stmt* st = prepare(s, "PRAGMA quick_check");
@@ -321,7 +323,7 @@ void saveModelFile(Model* model, const QString& fileName)
     writeFileAtomically(fileName, serialiseModel(model));
 }
 
-int loadModelFile(Model* model, const QString& fileName)
+int loadModelFile(Model* model, const QString& fileName, int* storedKind)
 {
     QFile file(fileName);
     if (!QFileInfo::exists(fileName))
@@ -352,7 +354,7 @@ int loadModelFile(Model* model, const QString& fileName)
 
     Loaded loaded;
     try {
-        readModel(model, db.db, loaded);
+        readModel(model, db.db, loaded, storedKind);
     } catch (const LoadError& e) {
         switch (e.kind) {
         case LoadError::NotOurs: fail(notOurs);
