@@ -24,5 +24,9 @@ if(TARGET widgets)
     ${editors_dir}/GImageEditor.h
     ${editors_dir}/GImageEditor.cpp
     ${editors_dir}/GFontListEx.h
-    ${editors_dir}/GFontListEx.cpp)
+    ${editors_dir}/GFontListEx.cpp
+    ${editors_dir}/TBXColorTable.h
+    ${editors_dir}/TBXColorTable.cpp
+    ${editors_dir}/GColorListEx.h
+    ${editors_dir}/GColorListEx.cpp)
 endif()
