@@ -84,7 +84,7 @@ void TBXGridSetting::loadFromFile(const QString& fileName)
 {
     // Everything that can go wrong with the file is found before anything is cleared.
     const QDomDocument document = TBXGridSettingXMLReader::loadFile(fileName);
-    TBXGridSettingXMLReader::gridElement(document);
+    TBXGridSettingXMLReader::gridElement(document, fileName);
     clear();
     loadFromDocument(document);
 }
