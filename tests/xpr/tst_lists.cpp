@@ -111,6 +111,7 @@ TEST(XPRLists, BadListTextsRaiseAndKeepTheItemsReadBefore)
     } cases[] = {
         {TypeStringList, "'a', abc", "Decimal digits must range from 0 to 8", -1, 1},
         {TypeDateTimeList, "2014-3-5", "X: Float", -1, 0},
+        {TypeDateTimeList, "\"2014-3-5\", \"soon\"", "Invalid date/time constant[soon]", -1, 1},
         {TypeStringList, "'abc", "Invalid character string constant['ab]", 0, 0},
         {TypeIntegerList, "1, \"2", "Invalid date/time constant[\"]", 3, 1},
         {TypeIntegerList, "1, 2x, 3", "Invalid integer [2x]", -1, 1},

@@ -153,13 +153,15 @@ TEST(XPRValues, SetAsStringParsesPerTypeAndLeavesTheValueOnError)
         {TypeBoolean, " true", "False", false},
         {TypeDateTime, "2014-3-5 08:30:00", "2014-03-05 08:30:00", false},
         {TypeDateTime, "2014-3-5", "2014-03-05", false},
+        {TypeDateTime, "1899-12-29 12:00:00", "1899-12-29 12:00:00", false},
+        {TypeDateTime, "31.12.2014", "Invalid date/time constant[31.12.2014]", true},
         {TypeGUID, "{6CD8E574-8DB6-1ED1-2083-0870BD0A6787}", "{6cd8e574-8db6-1ed1-2083-0870bd0a6787}", false},
         {TypeGUID, "no guid", "{00000000-0000-0000-0000-000000000000}", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text));
         Ref<CXPRCustomData> d(newValue(c.type));
-        d->setAsString(QStringLiteral("7"));
+        d->setAsString(c.type == TypeDateTime ? QStringLiteral("2000-1-1") : QStringLiteral("7"));
         const QString before = d->asString();
         const QString error = errorOf([&] { d->setAsString(QString::fromLatin1(c.text)); });
         if (c.error) {
@@ -208,6 +210,8 @@ TEST(XPRValues, FloatAndDateTimeTexts)
     EXPECT_EQ(d->asString(), "1899-12-31 12:00:00");
     d->setAsString(QStringLiteral("2014-3-5 08:30:00"));
     EXPECT_DOUBLE_EQ(d->asFloat(), 41703.0 + 8.5 / 24.0);
+    d->setAsString(QStringLiteral("1899-12-29 06:00:00"));
+    EXPECT_DOUBLE_EQ(d->asFloat(), -1.25); // before the epoch the fraction still counts the time of day
     d->clear();
     EXPECT_TRUE(d->isNull());
     EXPECT_EQ(d->asFloat(), 0.0);

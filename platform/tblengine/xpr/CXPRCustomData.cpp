@@ -62,6 +62,8 @@ void CXPRCustomData::clear()
 
 bool CXPRCustomData::equals(IXPRData* other, bool strictNull)
 {
+    if (!other)
+        raiseInvalidType();
     if (isNull())
         return strictNull ? false : other->isNull();
     if (other->isNull())

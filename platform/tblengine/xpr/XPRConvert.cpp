@@ -2,6 +2,7 @@
 
 #include "TBXException.h"
 #include "TBXUtils.h"
+#include "XPRException.h"
 
 #include <QUuid>
 #include <cmath>
@@ -76,7 +77,10 @@ QString xpr::dateTimeToStr(double days)
 
 double xpr::strToDateTime(const QString& s)
 {
-    return dateTimeToFloat(strToQDateTime(s, QStringLiteral("yyyy-M-d hh:mm:ss")));
+    const QDateTime dt = strToQDateTime(s, QStringLiteral("yyyy-M-d hh:mm:ss"));
+    if (!dt.isValid())
+        throw XPRException(tblTr("Invalid date/time constant[%1]").arg(s), -1);
+    return dateTimeToFloat(dt);
 }
 
 double xpr::dateTimeToFloat(const QDateTime& dt)

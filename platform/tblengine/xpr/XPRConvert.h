@@ -24,7 +24,8 @@ QString boolToStr(bool value);
 
 // Day counts: "yyyy-MM-dd hh:mm:ss", the date alone at midnight.
 QString dateTimeToStr(double days);
-// Never raises: a text that is no date gives what an invalid QDateTime counts.
+// "yyyy-M-d hh:mm:ss", the date alone, or ISO text; raises
+// "Invalid date/time constant[...]" for a text that is no date.
 double strToDateTime(const QString& s);
 double dateTimeToFloat(const QDateTime& dt);
 bool sameValue(double a, double b, double epsilon);
