@@ -28,5 +28,7 @@ if(TARGET widgets)
     ${editors_dir}/TBXColorTable.h
     ${editors_dir}/TBXColorTable.cpp
     ${editors_dir}/GColorListEx.h
-    ${editors_dir}/GColorListEx.cpp)
+    ${editors_dir}/GColorListEx.cpp
+    ${editors_dir}/TBXLineWidthComboBoxEx.h
+    ${editors_dir}/TBXLineWidthComboBoxEx.cpp)
 endif()
