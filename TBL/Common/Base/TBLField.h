@@ -13,6 +13,7 @@ class TBLRecord;
 class TBLTable;
 
 // One field of one record; made once per record and field, so wrappers compare equal.
+// isNull() here is the value's: test an empty wrapper with operator bool.
 class TBLField : public TBLObjectPtr<ITBLField>
 {
 public:
