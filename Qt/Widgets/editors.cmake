@@ -32,3 +32,10 @@ if(TARGET widgets)
     ${editors_dir}/TBXLineWidthComboBoxEx.h
     ${editors_dir}/TBXLineWidthComboBoxEx.cpp)
 endif()
+
+# A gallery of these editors for reviewers: one PNG per editor, its popup open.
+if(TARGET widgets AND TARGET widgetsres)
+  add_executable(editors_gallery ${CMAKE_CURRENT_SOURCE_DIR}/editorsgallery/main.cpp)
+  target_link_libraries(editors_gallery PRIVATE widgets widgetsres)
+  set_target_properties(editors_gallery PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/gallery)
+endif()
