@@ -16,6 +16,7 @@
 #include "TBLTable.h"
 #include "TBLTableSchema.h"
 #include "TBLView.h"
+#include "TBXException.h"
 #include "tblenginefixture.h"
 
 namespace {
@@ -237,6 +238,14 @@ TEST_F(RelationWrapperTest, ObserversSeeChangesUntilRemoved)
     EXPECT_EQ(observer.calls,
               (QStringList{"inserted 3", "updated Name", "moved 3 0", "deleted 2"}));
 
+    // The model's bracket reaches every observer once, nested brackets only count.
+    observer.calls.clear();
+    model.beginUpdate();
+    model.beginUpdate();
+    model.endUpdate();
+    model.endUpdate();
+    EXPECT_EQ(observer.calls, (QStringList{"begin", "end"}));
+
     observers.remove(&observer);
     EXPECT_EQ(observer.refs, 0u);
     observer.calls.clear();
@@ -308,4 +317,18 @@ TEST_F(RelationWrapperTest, ValueListsShowTheirCodes)
     EXPECT_EQ(field.displayText(), QStringLiteral("Steel column"));
     EXPECT_EQ(field.aliasName(), name.displayName());
     EXPECT_EQ(field.kind(), tbl::FieldData);
+}
+
+TEST_F(RelationWrapperTest, CommandsOfAModelWithoutLog)
+{
+    // A plain model collects no change commands, so nothing is pending after a change.
+    column.setAsString(QStringLiteral("Name"), QStringLiteral("Post"));
+    EXPECT_TRUE(model.commandLog().isNull());
+    EXPECT_TRUE(model.takeCommand().isNull());
+    try {
+        model.createCommand(99);
+        ADD_FAILURE() << "an unknown command identifier was taken";
+    } catch (const TBLException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Unknown command identifier 99"));
+    }
 }
