@@ -15,15 +15,18 @@ TEST(TblengineCoreBoundary, TheLoaderFindsTheLibraryThroughTheVariable)
     qputenv("TBLEngine", TBLENGINE_LIBRARY);
     {
         tbl::CTBLEngineUtils loader;
-        TBLEngineRoot root = loader.getEngine(QString());
-        ASSERT_FALSE(root.isNull());
-        TBLModel model = root.createModel(tbl::ModelProject);
-        ASSERT_FALSE(model.isNull());
-        TBLDatabase db = model.createDatabase("DB", "main");
-        model.addDatabase(db);
-        EXPECT_EQ(model.databaseCount(), 1);
-        EXPECT_FALSE(model.databaseByName("db").isNull());
-        EXPECT_EQ(loader.loadedFiles().size(), 1);
+        {
+            // Engine objects go before the library does.
+            TBLEngineRoot root = loader.getEngine(QString());
+            ASSERT_FALSE(root.isNull());
+            TBLModel model = root.createModel(tbl::ModelProject);
+            ASSERT_FALSE(model.isNull());
+            TBLDatabase db = model.createDatabase("DB", "main");
+            model.addDatabase(db);
+            EXPECT_EQ(model.databaseCount(), 1);
+            EXPECT_FALSE(model.databaseByName("db").isNull());
+            EXPECT_EQ(loader.loadedFiles().size(), 1);
+        }
         loader.unloadAll();
     }
     if (saved.isNull())

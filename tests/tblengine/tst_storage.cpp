@@ -163,6 +163,12 @@ TEST(TblengineCoreStorage, LoadReplacesTheContentAndKeepsKindAndMode)
     Ref<ITBLTable> t = a.addTable("T", {{"N", tbl::FieldData, tbl::DataInt32}});
     a.append(t.get(), {5});
     a.save(dir.filePath("a.tbl"));
+    // Names that mean something in URIs and shells are plain file names here.
+    const QString odd = dir.filePath("项目 #1 ?%20&x=y.stkt");
+    a.save(odd);
+    TestModel c;
+    ASSERT_EQ(c.load(odd), tbl::Loaded);
+    EXPECT_EQ(c.model->name(), "项目 #1 ?%20&x=y");
 
     TestModel b(tbl::ModelProject);
     b.model->setMode(tbl::ModeDesign);

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QUrl>
 #include <sqlite3.h>
 
 #include <cstring>
@@ -31,7 +32,7 @@ const char* const layout =
     " owner_table_no INTEGER, owner_field INTEGER, name TEXT NOT NULL, alias TEXT NOT NULL,"
     " caption TEXT NOT NULL, kind INTEGER NOT NULL, next_id INTEGER NOT NULL, schema TEXT NOT NULL);"
     "CREATE TABLE tbl_record(table_no INTEGER NOT NULL, owner_rid INTEGER NOT NULL, position INTEGER NOT NULL,"
-    " rid INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(table_no, owner_rid, position));";
+    " rid INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(table_no, owner_rid, position)) WITHOUT ROWID;";
 
 // Closes the database on every way out.
 struct Db {
@@ -330,27 +331,22 @@ int loadModelFile(Model* model, const QString& fileName, int* storedKind)
         return tbl::FileMissing;
     if (!file.open(QIODevice::ReadOnly))
         fail(msg("Cannot read file [%1]: %2", fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail(msg("Cannot read file [%1]: %2", fileName, file.errorString()));
-    file.close();
-
     const QString notOurs = msg("File [%1] is not a table-engine database", fileName);
     static const char header[] = "SQLite format 3";
-    if (bytes.size() < 100 || std::memcmp(bytes.constData(), header, sizeof header) != 0)
+    const QByteArray head = file.read(100);
+    if (head.size() < 100 || std::memcmp(head.constData(), header, sizeof header) != 0)
         fail(notOurs);
+    file.close();
 
+    // Read in place through SQLite's own page cache: "immutable" opens the file
+    // read-only, without locks or journal, and it is closed before returning.
+    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(fileName).absoluteFilePath(), "/")
+        + "?immutable=1";
     Db db;
-    if (sqlite3_open_v2(":memory:", &db.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-        fail(msg("Cannot create the database in memory"));
-    auto* buf = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(bytes.size())));
-    if (!buf)
-        fail(msg("Cannot read file [%1]: %2", fileName, msg("out of memory")));
-    std::memcpy(buf, bytes.constData(), size_t(bytes.size()));
-    if (sqlite3_deserialize(db.db, "main", buf, bytes.size(), bytes.size(),
-                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY)
-        != SQLITE_OK)
-        fail(notOurs);
+    if (sqlite3_open_v2(uri.constData(), &db.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+        fail(msg("Cannot read file [%1]: %2", fileName,
+                 QString::fromUtf8(db.db ? sqlite3_errmsg(db.db) : "out of memory")));
+    sqlite3_exec(db.db, "PRAGMA cache_size=-8192", nullptr, nullptr, nullptr);
 
     Loaded loaded;
     try {

@@ -1,0 +1,210 @@
+// tblengine_bench [records] [folder]: times the engine's save and load of a model
+// of records x 40 fields and plain SQLite writing and reading the same rows in one
+// transaction, and prints the ratios.
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <dlfcn.h>
+#include <sqlite3.h>
+
+#include "tblengine/TBLInterfaces.h"
+
+namespace {
+
+const int fieldCount = 40;
+
+// Field i's data type: a mix of what project tables hold.
+int dataTypeOf(int i)
+{
+    static const int types[] = {tbl::DataText, tbl::DataInt32, tbl::DataDouble, tbl::DataDouble, tbl::DataText,
+                                tbl::DataInt32, tbl::DataDateTime, tbl::DataBoolean};
+    return types[i % 8];
+}
+
+QVariant valueOf(int row, int i)
+{
+    switch (dataTypeOf(i)) {
+    case tbl::DataText: return QString("Element %1 / %2").arg(row).arg(i);
+    case tbl::DataInt32: return row * 7 + i;
+    case tbl::DataDouble: return row * 0.25 + i;
+    case tbl::DataDateTime: return QDateTime(QDate(2020, 1, 1).addDays(row % 1000), QTime(8, 30));
+    default: return (row + i) % 2 == 0;
+    }
+}
+
+template <class T>
+struct Own {
+    T* p = nullptr;
+    ~Own() { if (p) p->Release(); }
+    T* operator->() const { return p; }
+};
+
+double seconds(const QElapsedTimer& t)
+{
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+void check(int rc, sqlite3* db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        QTextStream(stderr) << "sqlite: " << sqlite3_errmsg(db) << "\n";
+        std::exit(1);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? QString(argv[1]).toInt() : 100000;
+    QTemporaryDir tmp(argc > 2 ? QString(argv[2]) + "/benchXXXXXX" : QDir::tempPath() + "/benchXXXXXX");
+    QTextStream out(stdout);
+    tmp.setAutoRemove(qEnvironmentVariableIsEmpty("STKT_BENCH_KEEP"));
+
+    void* lib = dlopen(TBLENGINE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    auto entry = lib ? reinterpret_cast<TBLGetEngineFunction>(dlsym(lib, TBLGetEngineSymbol)) : nullptr;
+    Own<ITBLEngineRoot> root;
+    if (!entry || entry(&root.p) != S_OK) {
+        QTextStream(stderr) << "cannot load " << TBLENGINE_LIBRARY << "\n";
+        return 1;
+    }
+
+    // Profiling aid: only load the given file.
+    if (!qEnvironmentVariableIsEmpty("STKT_BENCH_LOAD_ONLY")) {
+        Own<ITBLModel> m{root->createModel(tbl::ModelProject, nullptr)};
+        Own<ITBLModelStorage> s;
+        m->QueryInterface(IID_ITBLModelStorage, reinterpret_cast<void**>(&s.p));
+        QElapsedTimer lt;
+        lt.start();
+        s->loadFromFile(qEnvironmentVariable("STKT_BENCH_LOAD_ONLY"), 0, 0);
+        out << "load " << seconds(lt) << " s\n";
+        return 0;
+    }
+
+    // The model, filled through the engine's interfaces.
+    Own<ITBLModel> model{root->createModel(tbl::ModelProject, nullptr)};
+    Own<ITBLDatabase> db{model->createDatabase("DB", "")};
+    model->addDatabase(db.p);
+    Own<ITBLTables> tables{db->tables()};
+    Own<ITBLTable> table{tables->createTable(tbl::TableOrdinary)};
+    table->setName("Element");
+    {
+        Own<ITBLTableSchema> schema{table->tableSchema()};
+        Own<ITBLFieldSchemas> fields{schema->fieldSchemas()};
+        for (int i = 1; i < fieldCount; ++i) {
+            Own<ITBLFieldSchema> f{fields->add(tbl::FieldData)};
+            f->setFieldName(QString("F%1").arg(i));
+            f->setDataType(dataTypeOf(i));
+        }
+    }
+    tables->add(table.p);
+    for (int r = 0; r < rows; ++r) {
+        Own<ITBLRecord> rec{table->newRecord()};
+        for (int i = 1; i < fieldCount; ++i) {
+            Own<ITBLField> f{rec->field(i)};
+            f->setAsVariant(valueOf(r, i));
+        }
+        table->append(rec.p);
+    }
+
+    Own<ITBLModelStorage> storage;
+    model->QueryInterface(IID_ITBLModelStorage, reinterpret_cast<void**>(&storage.p));
+    const QString engineFile = tmp.filePath("engine.stkt");
+    QElapsedTimer t;
+    t.start();
+    storage->saveToFile(engineFile, 1, 1);
+    const double engineSave = seconds(t);
+
+    Own<ITBLModel> loaded{root->createModel(tbl::ModelProject, nullptr)};
+    Own<ITBLModelStorage> loadedStorage;
+    loaded->QueryInterface(IID_ITBLModelStorage, reinterpret_cast<void**>(&loadedStorage.p));
+    t.restart();
+    loadedStorage->loadFromFile(engineFile, 0, 0);
+    const double engineLoad = seconds(t);
+
+    // Plain SQLite: the same rows, one column per field, in one transaction.
+    const QString plainFile = tmp.filePath("plain.db");
+    sqlite3* sq = nullptr;
+    QString create = "CREATE TABLE element(id INTEGER PRIMARY KEY";
+    QString insert = "INSERT INTO element VALUES(?";
+    for (int i = 1; i < fieldCount; ++i) {
+        create += QString(", f%1").arg(i);
+        insert += ", ?";
+    }
+    create += ")";
+    insert += ")";
+    t.restart();
+    check(sqlite3_open(QFile::encodeName(plainFile).constData(), &sq), sq);
+    check(sqlite3_exec(sq, create.toUtf8().constData(), nullptr, nullptr, nullptr), sq);
+    check(sqlite3_exec(sq, "BEGIN", nullptr, nullptr, nullptr), sq);
+    sqlite3_stmt* ins = nullptr;
+    check(sqlite3_prepare_v2(sq, insert.toUtf8().constData(), -1, &ins, nullptr), sq);
+    for (int r = 0; r < rows; ++r) {
+        Own<ITBLRecord> rec{table->record(r)};
+        sqlite3_bind_int(ins, 1, rec->id());
+        for (int i = 1; i < fieldCount; ++i) {
+            const QVariant v = rec->asVariantAt(i);
+            switch (dataTypeOf(i)) {
+            case tbl::DataText: {
+                const QByteArray u = v.toString().toUtf8();
+                sqlite3_bind_text(ins, i + 1, u.constData(), u.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            case tbl::DataDouble: sqlite3_bind_double(ins, i + 1, v.toDouble()); break;
+            case tbl::DataDateTime: sqlite3_bind_double(ins, i + 1, rec->asDateTimeAt(i)); break;
+            default: sqlite3_bind_int(ins, i + 1, v.toInt()); break;
+            }
+        }
+        check(sqlite3_step(ins), sq);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    check(sqlite3_exec(sq, "COMMIT", nullptr, nullptr, nullptr), sq);
+    sqlite3_close(sq);
+    const double plainWrite = seconds(t);
+
+    t.restart();
+    check(sqlite3_open_v2(QFile::encodeName(plainFile).constData(), &sq, SQLITE_OPEN_READONLY, nullptr), sq);
+    check(sqlite3_exec(sq, "BEGIN", nullptr, nullptr, nullptr), sq);
+    sqlite3_stmt* sel = nullptr;
+    check(sqlite3_prepare_v2(sq, "SELECT * FROM element ORDER BY id", -1, &sel, nullptr), sq);
+    QVector<QVector<QVariant>> readRows;
+    readRows.reserve(rows);
+    while (sqlite3_step(sel) == SQLITE_ROW) {
+        QVector<QVariant> row(fieldCount);
+        row[0] = sqlite3_column_int(sel, 0);
+        for (int i = 1; i < fieldCount; ++i) {
+            switch (sqlite3_column_type(sel, i)) {
+            case SQLITE_TEXT:
+                row[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sel, i)),
+                                           sqlite3_column_bytes(sel, i));
+                break;
+            case SQLITE_FLOAT: row[i] = sqlite3_column_double(sel, i); break;
+            case SQLITE_INTEGER: row[i] = sqlite3_column_int(sel, i); break;
+            default: break;
+            }
+        }
+        readRows.append(row);
+    }
+    sqlite3_finalize(sel);
+    sqlite3_exec(sq, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(sq);
+    const double plainRead = seconds(t);
+
+    Own<ITBLTable> check2{loaded->findTable("Element", "DB")};
+    out << QString("records %1 x %2 fields; loaded %3 records, sqlite read %4 rows\n")
+               .arg(rows).arg(fieldCount).arg(check2.p ? check2->recordCount() : -1).arg(readRows.size());
+    out << QString("engine save %1 s, plain SQLite write %2 s, ratio %3\n")
+               .arg(engineSave, 0, 'f', 3).arg(plainWrite, 0, 'f', 3).arg(engineSave / plainWrite, 0, 'f', 2);
+    out << QString("engine load %1 s, plain SQLite read %2 s, ratio %3\n")
+               .arg(engineLoad, 0, 'f', 3).arg(plainRead, 0, 'f', 3).arg(engineLoad / plainRead, 0, 'f', 2);
+    out << QString("file sizes: engine %1 bytes, plain %2 bytes\n")
+               .arg(QFileInfo(engineFile).size()).arg(QFileInfo(plainFile).size());
+    return 0;
+}
