@@ -55,6 +55,9 @@ void CTBXExtPropDef::setText(const QString& text)
         m_code.clear();
         m_value.clear();
     }
+    // The code may have changed: an index built before would answer wrongly.
+    if (m_owner)
+        m_owner->dropCodeIndex();
 }
 
 int CTBXExtPropDef::getData() const

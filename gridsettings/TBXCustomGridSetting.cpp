@@ -67,7 +67,7 @@ void TBXCustomGridSetting::storeXmlText()
 {
     QDomDocument document = createXmlDocument();
     saveToDocument(document);
-    m_sourceText = document.toString(1);
+    m_sourceText = QString::fromUtf8(xmlDocumentBytes(document, 1));
     // The text now is the setting itself; loading it again must parse it, not open it.
     m_sourceIsFile = false;
 }

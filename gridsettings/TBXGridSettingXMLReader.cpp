@@ -1,7 +1,6 @@
 #include "TBXGridSettingXMLReader.h"
 
 #include <QSaveFile>
-#include <QTextStream>
 
 #include "CTBXExtPropDefs.h"
 #include "TBXCellFormat.h"
@@ -157,10 +156,7 @@ void TBXGridSettingXMLReader::writeFile(const QString& fileName, TBXGridSetting*
         TBXException::raise(tbxTr("Cannot write the file %1: %2").arg(fileName, file.errorString()), -1);
     QDomDocument document = createXmlDocument();
     writeDocument(document, setting);
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    document.save(stream, 4, QDomNode::EncodingFromDocument);
-    stream.flush();
+    file.write(xmlDocumentBytes(document, 4));
     if (!file.commit())
         TBXException::raise(tbxTr("Cannot write the file %1: %2").arg(fileName, file.errorString()), -1);
 }

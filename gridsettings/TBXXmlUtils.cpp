@@ -1,6 +1,10 @@
 #include "TBXXmlUtils.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
 
 #include "TBXException.h"
 #include "TBXUtils.h"
@@ -9,6 +13,60 @@ namespace {
 
 const QString trueText = QStringLiteral("True");
 const QString falseText = QStringLiteral("False");
+
+void writeNode(QXmlStreamWriter& w, const QDomNode& node);
+
+void writeElement(QXmlStreamWriter& w, const QDomElement& e)
+{
+    const QDomNamedNodeMap map = e.attributes();
+    QList<QDomAttr> attributes;
+    for (int i = 0; i < map.count(); ++i)
+        attributes.append(map.item(i).toAttr());
+    std::sort(attributes.begin(), attributes.end(), [](const QDomAttr& a, const QDomAttr& b) {
+        const bool aNs = a.name().startsWith(QLatin1String("xmlns"));
+        const bool bNs = b.name().startsWith(QLatin1String("xmlns"));
+        return aNs != bNs ? aNs : a.name() < b.name();
+    });
+
+    const QDomNode first = e.firstChild();
+    if (first.isNull()) {
+        w.writeEmptyElement(e.tagName());
+    } else {
+        w.writeStartElement(e.tagName());
+    }
+    for (const QDomAttr& a : qAsConst(attributes))
+        w.writeAttribute(a.name(), a.value());
+    if (first.isNull())
+        return;
+    for (QDomNode child = first; !child.isNull(); child = child.nextSibling())
+        writeNode(w, child);
+    w.writeEndElement();
+}
+
+void writeNode(QXmlStreamWriter& w, const QDomNode& node)
+{
+    switch (node.nodeType()) {
+    case QDomNode::ElementNode:
+        writeElement(w, node.toElement());
+        break;
+    case QDomNode::TextNode:
+        w.writeCharacters(node.nodeValue());
+        break;
+    case QDomNode::CDATASectionNode:
+        w.writeCDATA(node.nodeValue());
+        break;
+    case QDomNode::CommentNode:
+        w.writeComment(node.nodeValue());
+        break;
+    case QDomNode::ProcessingInstructionNode: {
+        const QDomProcessingInstruction pi = node.toProcessingInstruction();
+        w.writeProcessingInstruction(pi.target(), pi.data());
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 bool isTrueText(const QString& text)
 {
@@ -127,6 +185,27 @@ QDomDocument createXmlDocument()
     document.appendChild(document.createProcessingInstruction(
         QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
     return document;
+}
+
+QByteArray xmlDocumentBytes(const QDomDocument& document, int indent)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter w(&buffer);
+    w.setAutoFormatting(indent > 0);
+    w.setAutoFormattingIndent(indent);
+    QDomNode node = document.firstChild();
+    // The declaration goes out as it is, on the first line.
+    const QDomProcessingInstruction pi = node.toProcessingInstruction();
+    if (!pi.isNull() && pi.target() == QLatin1String("xml")) {
+        buffer.write("<?xml " + pi.data().toUtf8() + "?>");
+        node = node.nextSibling();
+    }
+    for (; !node.isNull(); node = node.nextSibling())
+        writeNode(w, node);
+    buffer.write("\n");
+    return bytes;
 }
 
 QDomDocument loadXmlDocument(const QString& fileName, QString* error)

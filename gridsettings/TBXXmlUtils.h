@@ -33,6 +33,10 @@ void writeIntAttribute(QDomElement& element, const QString& name, int value, int
 
 // A document holding only the declaration.
 QDomDocument createXmlDocument();
+// The document as UTF-8 text indented by indent spaces. Attributes come in a fixed
+// order (namespace declarations first, then by name), so saving the same content
+// always gives the same bytes.
+QByteArray xmlDocumentBytes(const QDomDocument& document, int indent);
 // A null document when the file cannot be opened or parsed; error then says why,
 // naming the file and, for a parse error, its line and column.
 QDomDocument loadXmlDocument(const QString& fileName, QString* error = nullptr);

@@ -57,6 +57,10 @@ TEST(ExtPropDefs, LookupIgnoresCaseUntilIndexed)
     EXPECT_EQ(d->indexOf(QStringLiteral("Beta")), 1);
     d->remove(0);
     EXPECT_EQ(d->indexOf(QStringLiteral("Gamma")), 1);
+    d->buildCodeIndex();
+    d->item(1)->setText(QStringLiteral("Delta=4"));
+    EXPECT_EQ(d->indexOf(QStringLiteral("Delta")), 1);
+    EXPECT_EQ(d->indexOf(QStringLiteral("Gamma")), -1);
     d->remove(7);
     EXPECT_EQ(d->count(), 2);
     EXPECT_EQ(d->itemByCode(QStringLiteral("none")), nullptr);

@@ -72,6 +72,18 @@ TEST(XmlUtils, Documents)
     EXPECT_TRUE(fresh.documentElement().isNull());
     EXPECT_EQ(fresh.toString().trimmed(), QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
 
+    QDomDocument d = createXmlDocument();
+    QDomElement e = d.createElement(QStringLiteral("o:G"));
+    d.appendChild(e);
+    e.setAttribute(QStringLiteral("b"), QStringLiteral("2"));
+    e.setAttribute(QStringLiteral("xmlns:a"), QStringLiteral("attribute"));
+    e.setAttribute(QStringLiteral("a"), QStringLiteral("1"));
+    addChildElement(e, QStringLiteral("a:T")).appendChild(d.createTextNode(QStringLiteral("x<y")));
+    EXPECT_EQ(xmlDocumentBytes(d, 4), QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                                 "<o:G xmlns:a=\"attribute\" a=\"1\" b=\"2\">\n"
+                                                 "    <a:T>x&lt;y</a:T>\n"
+                                                 "</o:G>\n"));
+
     QTemporaryDir dir;
     const QString junk = dir.filePath(QStringLiteral("junk.xml"));
     QFile f(junk);
