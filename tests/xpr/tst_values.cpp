@@ -281,6 +281,10 @@ TEST(XPRValues, VariantsInAndOut)
     Ref<CXPRCustomData> d(newValue(TypeDateTime));
     d->setAsVariant(QVariant(2.25));
     EXPECT_EQ(d->asVariant(), QVariant(2.25));
+    d->setAsVariant(QVariant(QDateTime(QDate(2014, 3, 5), QTime(12, 0))));
+    EXPECT_DOUBLE_EQ(d->asFloat(), 41703.5);
+    d->setAsVariant(QVariant(QDate(2014, 3, 5)));
+    EXPECT_DOUBLE_EQ(d->asFloat(), 41703.0);
 
     Ref<CXPRCustomData> b(newValue(TypeBlob));
     b->setAsVariant(QVariant(QByteArray("a\0b", 3)));

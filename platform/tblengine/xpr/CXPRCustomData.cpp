@@ -221,8 +221,14 @@ void CXPRCustomData::setAsVariant(const QVariant& v)
         setAsInteger(v.toInt());
         break;
     case TypeFloat:
-    case TypeDateTime:
         setAsFloat(v.toDouble());
+        break;
+    case TypeDateTime:
+        // A date variant would read as day 0 through toDouble.
+        if (v.userType() == QMetaType::QDateTime || v.userType() == QMetaType::QDate)
+            setAsFloat(dateTimeToFloat(v.toDateTime()));
+        else
+            setAsFloat(v.toDouble());
         break;
     case TypeString:
         setAsString(v.toString());
