@@ -6,6 +6,8 @@
 
 #include "EngineFixture.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 QString q(const QString& s)
@@ -81,6 +83,19 @@ void dumpSchema(QStringList& out, const QString& prefix, ITBLTableSchema* s)
 
 QString valueText(ITBLRecord* r, int i, int dataType)
 {
+    if (r->isTableFieldAt(i)) {
+        Ref<ITBLField> f = r->field(i);
+        Ref<ITBLTable> child = f->nestedTable();
+        QStringList rows;
+        for (int k = 0; child && k < child->recordCount(); ++k) {
+            Ref<ITBLRecord> c = child->record(k);
+            QStringList values;
+            for (int j = 0; j < c->fieldCount(); ++j)
+                values << c->asStringAt(j);
+            rows << values.join(";");
+        }
+        return "table[" + rows.join("/") + "]" + (child ? ",next=" + child->nextID().toString() : QString());
+    }
     if (r->isNullAt(i))
         return "<null>";
     const QVariant v = r->asVariantAt(i);
@@ -125,4 +140,16 @@ QString dumpModel(ITBLModel* model)
         }
     }
     return out.join("\n");
+}
+
+void expectSameModel(ITBLModel* expected, ITBLModel* actual)
+{
+    const QStringList a = dumpModel(expected).split('\n');
+    const QStringList b = dumpModel(actual).split('\n');
+    for (int i = 0; i < qMin(a.size(), b.size()); ++i)
+        if (a.at(i) != b.at(i)) {
+            ADD_FAILURE() << "line " << i << ": expected " << a.at(i).toStdString() << "\n   actual " << b.at(i).toStdString();
+            return;
+        }
+    EXPECT_EQ(a.size(), b.size());
 }

@@ -9,4 +9,7 @@
 // so two models compare property by property.
 QString dumpModel(ITBLModel* model);
 
+// Fails the test at the first property that differs.
+void expectSameModel(ITBLModel* expected, ITBLModel* actual);
+
 #endif

@@ -114,6 +114,16 @@ void buildRichModel(TestModel& m)
                               std::numeric_limits<qulonglong>::max(), 1, "2", "=1+1", QVariant(), QVariant(), QVariant()};
     Ref<ITBLRecord> r1 = m.append(t.get(), edge);
     r1->setAsString("V0", ""); // empty text is not null
+    {
+        Ref<ITBLField> sub = r1->fieldByName("Sub");
+        Ref<ITBLTable> child = sub->nestedTable();
+        ASSERT_TRUE(child);
+        for (double w : {1.25, -2.5}) {
+            Ref<ITBLRecord> c = child->newRecord();
+            c->setAsFloat("Inner", w);
+            child->append(c.get());
+        }
+    }
     QVector<QVariant> nulls(edge.size());
     Ref<ITBLRecord> r2 = m.append(t.get(), nulls);
     (void)r2;
@@ -145,8 +155,9 @@ TEST(TblengineCoreStorage, EveryPropertyAndValueSurvivesSaveAndLoad)
     ASSERT_EQ(b.load(file), tbl::Loaded);
     const QString before = dumpModel(a.model.get());
     const QString after = dumpModel(b.model.get());
-    EXPECT_EQ(before.toStdString(), after.toStdString());
+    expectSameModel(a.model.get(), b.model.get());
     EXPECT_GT(before.count('\n'), 300);
+    EXPECT_TRUE(before.contains("table[1;1.25/2;-2.5],next=3"));
 
     // Saving the loaded model again gives an equal model.
     const QString again = dir.filePath("again.tbl");
@@ -367,7 +378,7 @@ TEST(TblengineCoreStorage, FixtureBuilderDumpsAndBuildsTheSameModel)
     EXPECT_EQ(source, again);
     TestModel b(tbl::ModelProject);
     ASSERT_EQ(b.load(dir.filePath("built.tbl")), tbl::Loaded);
-    EXPECT_EQ(dumpModel(b.model.get()).toStdString(), dumpModel(a.model.get()).toStdString());
+    expectSameModel(a.model.get(), b.model.get());
 
     // A broken description is refused with a message and no output file.
     QFile bad(dir.filePath("bad.json"));

@@ -150,6 +150,7 @@ public:
     void clearStatusBits(int index, int32_t bits);
     Field* fieldObject(int index);
     Table* nestedTableAt(int index);
+    Table* nestedIfMade(int index) const { return m_nested.value(index); }
     // Schema edits keep values and field objects in step with the field list.
     void insertSlot(int index);
     void removeSlot(int index);

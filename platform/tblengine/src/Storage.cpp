@@ -159,15 +159,47 @@ QByteArray serialiseModel(Model* model)
             w.step(ts);
             const QVector<int> types = dataTypesOf(table->schema());
             const QVector<Record*>& records = table->records();
-            for (int i = 0; i < records.size(); ++i) {
-                Record* r = records.at(i);
-                encodeValues(r->values(), types, blob);
-                sqlite3_bind_int(rs, 1, no);
-                sqlite3_bind_int(rs, 2, 0);
-                sqlite3_bind_int(rs, 3, i);
-                sqlite3_bind_int(rs, 4, r->id());
-                sqlite3_bind_blob(rs, 5, blob.constData(), blob.size(), SQLITE_STATIC);
-                w.step(rs);
+            auto writeRecords = [&](int tableNo, int ownerRid, const QVector<Record*>& list, const QVector<int>& dts) {
+                for (int i = 0; i < list.size(); ++i) {
+                    Record* r = list.at(i);
+                    encodeValues(r->values(), dts, blob);
+                    sqlite3_bind_int(rs, 1, tableNo);
+                    sqlite3_bind_int(rs, 2, ownerRid);
+                    sqlite3_bind_int(rs, 3, i);
+                    sqlite3_bind_int(rs, 4, r->id());
+                    sqlite3_bind_blob(rs, 5, blob.constData(), blob.size(), SQLITE_STATIC);
+                    w.step(rs);
+                }
+            };
+            writeRecords(no, 0, records, types);
+            // Each nested-table field gets a table row of its own; the child
+            // records of every owner record hang below it by the owner's id.
+            TableSchema* ts0 = table->schema();
+            for (int f = 0; f < ts0->size(); ++f) {
+                FieldSchema* fs = ts0->at(f);
+                if (fs->props().fieldType != tbl::FieldNestedTable || !fs->nested())
+                    continue;
+                int nextId = 1;
+                for (Record* r : records)
+                    if (Table* child = r->nestedIfMade(f))
+                        nextId = qMax(nextId, child->nextID().toInt());
+                const int childNo = ++tableNo;
+                sqlite3_bind_int(ts, 1, childNo);
+                sqlite3_bind_int(ts, 2, d + 1);
+                sqlite3_bind_int(ts, 3, -1 - f);
+                sqlite3_bind_int(ts, 4, no);
+                sqlite3_bind_int(ts, 5, f);
+                bindText(ts, 6, fs->props().name);
+                bindText(ts, 7, QString());
+                bindText(ts, 8, QString());
+                sqlite3_bind_int(ts, 9, tbl::TableOrdinary);
+                sqlite3_bind_int(ts, 10, nextId);
+                const QByteArray nested = QJsonDocument(fs->nested()->toJson()).toJson(QJsonDocument::Compact);
+                sqlite3_bind_text(ts, 11, nested.constData(), nested.size(), SQLITE_TRANSIENT);
+                w.step(ts);
+                for (Record* r : records)
+                    if (Table* child = r->nestedIfMade(f))
+                        writeRecords(childNo, r->id(), child->records(), dataTypesOf(child->schema()));
             }
         }
     }
@@ -247,14 +279,24 @@ void readModel(Model* model, sqlite3* db, Loaded& out, int* storedKind)
         }
     }
     QHash<int, Table*> tableByNo;
+    struct NestedRow {
+        int ownerNo;
+        int field;
+        int nextId;
+    };
+    QHash<int, NestedRow> nestedByNo;
     {
         Stmt s;
         sqlite3_stmt* st = prepare(s,
-            "SELECT table_no, db_no, name, alias, caption, kind, next_id, schema, owner_table_no"
+            "SELECT table_no, db_no, name, alias, caption, kind, next_id, schema, owner_table_no, owner_field"
             " FROM tbl_table ORDER BY db_no, position");
         while (stepRow(st)) {
-            if (sqlite3_column_type(st, 8) != SQLITE_NULL)
-                continue; // nested-table schemas live inside their owner's schema
+            if (sqlite3_column_type(st, 8) != SQLITE_NULL) {
+                // The schema itself lives inside the owner's field schema.
+                nestedByNo.insert(sqlite3_column_int(st, 0),
+                                  {sqlite3_column_int(st, 8), sqlite3_column_int(st, 9), sqlite3_column_int(st, 6)});
+                continue;
+            }
             Database* d = dbByNo.value(sqlite3_column_int(st, 1));
             if (!d)
                 damaged(msg("table [%1] of a missing database", columnText(st, 2)));
@@ -286,19 +328,27 @@ void readModel(Model* model, sqlite3* db, Loaded& out, int* storedKind)
         Table* current = nullptr;
         QVector<int> types;
         QVector<QVariant> values;
-        const int storedNext = 0;
-        (void)storedNext;
+        int currentOwnerRid = -1;
         while (stepRow(st)) {
             const int no = sqlite3_column_int(st, 0);
-            if (no != currentNo) {
+            const int ownerRid = sqlite3_column_int(st, 3);
+            if (no != currentNo || ownerRid != currentOwnerRid) {
                 currentNo = no;
+                currentOwnerRid = ownerRid;
                 current = tableByNo.value(no);
-                if (!current)
-                    damaged(msg("records of a missing table %1", QString::number(no)));
+                if (!current) {
+                    auto nested = nestedByNo.constFind(no);
+                    Table* owner = nested == nestedByNo.constEnd() ? nullptr : tableByNo.value(nested->ownerNo);
+                    Record* ownerRecord = owner ? owner->byId(ownerRid) : nullptr;
+                    if (!ownerRecord || nested->field < 0 || nested->field >= owner->schema()->size())
+                        damaged(msg("records of a missing table %1", QString::number(no)));
+                    current = ownerRecord->nestedTableAt(nested->field);
+                    if (!current)
+                        damaged(msg("records of a missing table %1", QString::number(no)));
+                    current->setNextIdRaw(nested->nextId);
+                }
                 types = dataTypesOf(current->schema());
             }
-            if (sqlite3_column_int(st, 3) != 0)
-                continue;
             const int rid = sqlite3_column_int(st, 1);
             if (current->byId(rid))
                 damaged(msg("duplicate record identifier %1 in table [%2]", QString::number(rid), current->name()));

@@ -119,6 +119,62 @@ QVariant valueFromJson(int dataType, const QJsonValue& j, const QString& where)
     }
 }
 
+QJsonArray recordsToJson(Table* t);
+
+// A nested-table field holds its child table: null while it has none.
+QJsonValue nestedToJson(Record* r, int field)
+{
+    Table* child = r->nestedIfMade(field);
+    if (!child || child->recordCount() == 0)
+        return QJsonValue(QJsonValue::Null);
+    return QJsonObject{{"nextId", child->nextID().toInt()}, {"records", recordsToJson(child)}};
+}
+
+QJsonArray recordsToJson(Table* t)
+{
+    TableSchema* s = t->schema();
+    QJsonArray records;
+    for (Record* r : t->records()) {
+        QJsonArray values;
+        for (int i = 0; i < s->size(); ++i) {
+            const FieldProps& p = s->at(i)->props();
+            values.append(p.fieldType == tbl::FieldNestedTable ? nestedToJson(r, i) : valueToJson(p.dataType, r->value(i)));
+        }
+        records.append(values);
+    }
+    return records;
+}
+
+void recordsFromJson(Table* t, const QJsonArray& records)
+{
+    TableSchema* s = t->schema();
+    for (int ri = 0; ri < records.size(); ++ri) {
+        const QJsonArray rj = records.at(ri).toArray();
+        if (rj.size() != s->size())
+            fail(QStringLiteral("record %1 of table [%2] has %3 values for %4 fields")
+                     .arg(ri).arg(t->name()).arg(rj.size()).arg(s->size()));
+        QVector<QVariant> values(s->size());
+        for (int i = 0; i < s->size(); ++i) {
+            const FieldProps& p = s->at(i)->props();
+            if (p.fieldType == tbl::FieldNestedTable)
+                continue;
+            values[i] = valueFromJson(p.dataType, rj.at(i), QStringLiteral("%1.%2 of record %3").arg(t->name(), p.name).arg(ri));
+        }
+        const int id = values.at(0).toInt();
+        if (!values.at(0).isValid() || t->byId(id))
+            fail(QStringLiteral("record %1 of table [%2] has a missing or repeated key").arg(ri).arg(t->name()));
+        Record* r = t->appendLoaded(id, std::move(values));
+        for (int i = 0; i < s->size(); ++i) {
+            if (s->at(i)->props().fieldType != tbl::FieldNestedTable || !rj.at(i).isObject())
+                continue;
+            const QJsonObject nested = rj.at(i).toObject();
+            Table* child = r->nestedTableAt(i);
+            recordsFromJson(child, nested.value("records").toArray());
+            child->setNextIdRaw(qMax(child->nextID().toInt(), nested.value("nextId").toInt()));
+        }
+    }
+}
+
 } // namespace
 
 QJsonObject modelToJson(Model* model)
@@ -128,13 +184,7 @@ QJsonObject modelToJson(Model* model)
         QJsonArray tables;
         for (Table* t : d->tableList()) {
             TableSchema* s = t->schema();
-            QJsonArray records;
-            for (Record* r : t->records()) {
-                QJsonArray values;
-                for (int i = 0; i < s->size(); ++i)
-                    values.append(valueToJson(s->at(i)->props().dataType, r->value(i)));
-                records.append(values);
-            }
+            const QJsonArray records = recordsToJson(t);
             tables.append(QJsonObject{{"name", t->name()}, {"alias", t->storedAlias()}, {"caption", t->caption()},
                                       {"kind", t->tableKind()}, {"nextId", t->nextID().toInt()},
                                       {"schema", s->toJson()}, {"records", records}});
@@ -163,22 +213,7 @@ void modelFromJson(Model* model, const QJsonObject& json)
             t->setAlias(tj.value("alias").toString());
             t->setCaption(tj.value("caption").toString());
             t->schema()->fromJson(tj.value("schema").toObject());
-            TableSchema* s = t->schema();
-            const QJsonArray records = tj.value("records").toArray();
-            for (int ri = 0; ri < records.size(); ++ri) {
-                const QJsonArray rj = records.at(ri).toArray();
-                if (rj.size() != s->size())
-                    fail(QStringLiteral("record %1 of table [%2] has %3 values for %4 fields")
-                             .arg(ri).arg(t->name()).arg(rj.size()).arg(s->size()));
-                QVector<QVariant> values(s->size());
-                for (int i = 0; i < s->size(); ++i)
-                    values[i] = valueFromJson(s->at(i)->props().dataType, rj.at(i),
-                                              QStringLiteral("%1.%2 of record %3").arg(t->name(), s->at(i)->props().name).arg(ri));
-                const int id = values.at(0).toInt();
-                if (!values.at(0).isValid() || t->byId(id))
-                    fail(QStringLiteral("record %1 of table [%2] has a missing or repeated key").arg(ri).arg(t->name()));
-                t->appendLoaded(id, std::move(values));
-            }
+            recordsFromJson(t, tj.value("records").toArray());
             if (tj.contains("nextId"))
                 t->setNextIdRaw(qMax(t->nextID().toInt(), tj.value("nextId").toInt()));
         }
