@@ -54,8 +54,7 @@ void GImageEditor::setImage(QImage image)
 
 QImage GImageEditor::image() const
 {
-    const QPixmap *pixmap = d->label->pixmap();
-    return pixmap ? pixmap->toImage() : QImage();
+    return d->label->pixmap(Qt::ReturnByValue).toImage();
 }
 
 void GImageEditor::paintEvent(QPaintEvent *)

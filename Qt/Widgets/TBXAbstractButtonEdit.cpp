@@ -2,48 +2,60 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
 
 const QString ellipsisText = QStringLiteral(" ...");
 
-bool isReturn(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-}
+class TBXAbstractButtonEditPrivate
+{
+public:
+    // Guarded: the concrete edits delete it before this object goes.
+    QPointer<QPushButton> button;
+    QModelIndex modelIndex;
+};
 
 TBXAbstractButtonEdit::TBXAbstractButtonEdit(QWidget *parent)
     : QWidget(parent)
+    , d(new TBXAbstractButtonEditPrivate)
 {
-    button = new QPushButton(ellipsisText, this);
+    d->button = new QPushButton(ellipsisText, this);
     placeButton();
-    connect(button, &QPushButton::clicked, this, &TBXAbstractButtonEdit::onEllipsisButtonClicked);
+    connect(d->button, &QPushButton::clicked, this, &TBXAbstractButtonEdit::onEllipsisButtonClicked);
+}
+
+TBXAbstractButtonEdit::~TBXAbstractButtonEdit() = default;
+
+QPushButton *TBXAbstractButtonEdit::ellipsisButton() const
+{
+    return d->button;
 }
 
 void TBXAbstractButtonEdit::setModelIndex(const QModelIndex &index)
 {
-    modelIndex = index;
+    d->modelIndex = index;
 }
 
 void TBXAbstractButtonEdit::onEllipsisButtonClicked()
 {
     emit ellipsisButtonClicked();
-    emit ellipsisButtonClicked(modelIndex);
+    emit ellipsisButtonClicked(d->modelIndex);
 }
 
 int TBXAbstractButtonEdit::buttonTextWidth() const
 {
-    return qMax(18, button->fontMetrics().horizontalAdvance(ellipsisText));
+    return qMax(18, d->button->fontMetrics().horizontalAdvance(ellipsisText));
 }
 
 void TBXAbstractButtonEdit::placeButton()
 {
     const int w = buttonTextWidth();
-    button->resize(w + 1, height() + 2);
-    button->move(width() - w, -1);
+    d->button->resize(w + 1, height() + 2);
+    d->button->move(width() - w, -1);
 }
 
 bool TBXAbstractButtonEdit::relay(QEvent *event)

@@ -3,10 +3,12 @@
 
 #include <QMargins>
 #include <QModelIndex>
+#include <QScopedPointer>
 #include <QWidget>
 
 class QKeyEvent;
 class QPushButton;
+class TBXAbstractButtonEditPrivate;
 
 // A text editor with an ellipsis button glued to its right edge. The button,
 // Ctrl+Enter and Alt+Up/Down ask the owner (through ellipsisButtonClicked) to
@@ -16,6 +18,7 @@ class TBXAbstractButtonEdit : public QWidget
     Q_OBJECT
 public:
     explicit TBXAbstractButtonEdit(QWidget *parent);
+    ~TBXAbstractButtonEdit() override;
 
     void setModelIndex(const QModelIndex &index);
 
@@ -40,7 +43,7 @@ public slots:
     void onEllipsisButtonClicked();
 
 protected:
-    QPushButton *ellipsisButton() const { return button; }
+    QPushButton *ellipsisButton() const;
     // Width of the button's caption, never under 18 pixels.
     int buttonTextWidth() const;
     // Places the button over the right edge and one pixel beyond the widget.
@@ -51,8 +54,7 @@ protected:
     bool filterEditorEvent(QWidget *editor, QEvent *event, bool multiLine);
 
 private:
-    QPushButton *button = nullptr;
-    QModelIndex modelIndex;
+    QScopedPointer<TBXAbstractButtonEditPrivate> d;
 };
 
 #endif

@@ -19,57 +19,64 @@ void TBXEllipsisLineEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
+class TBXLineButtonEditPrivate
+{
+public:
+    QLineEdit *editor = nullptr;
+};
+
 TBXLineButtonEdit::TBXLineButtonEdit(QWidget *parent, QWidget *editor)
     : TBXAbstractButtonEdit(parent)
+    , d(new TBXLineButtonEditPrivate)
 {
     // A given widget that is no line edit cannot serve; the default one does.
     auto *given = qobject_cast<QLineEdit *>(editor);
     if (given)
         given->setParent(this);
-    this->editor = given ? given : new TBXEllipsisLineEdit(this);
-    this->editor->installEventFilter(this);
-    this->editor->setGeometry(0, 0, width() - buttonTextWidth() - 2, height());
-    setFocusProxy(this->editor);
-    connect(this->editor, &QLineEdit::cursorPositionChanged, this, &TBXLineButtonEdit::doCursorPositionChanged);
-    connect(this->editor, &QLineEdit::selectionChanged, this, &TBXLineButtonEdit::doSelectionChanged);
+    d->editor = given ? given : new TBXEllipsisLineEdit(this);
+    d->editor->installEventFilter(this);
+    d->editor->setGeometry(0, 0, width() - buttonTextWidth() - 2, height());
+    setFocusProxy(d->editor);
+    connect(d->editor, &QLineEdit::cursorPositionChanged, this, &TBXLineButtonEdit::doCursorPositionChanged);
+    connect(d->editor, &QLineEdit::selectionChanged, this, &TBXLineButtonEdit::doSelectionChanged);
 }
 
 TBXLineButtonEdit::~TBXLineButtonEdit()
 {
-    delete editor;
-    editor = nullptr;
+    delete d->editor;
+    d->editor = nullptr;
     delete ellipsisButton();
 }
 
 QString TBXLineButtonEdit::text() const
 {
-    return editor->text();
+    return d->editor->text();
 }
 
 void TBXLineButtonEdit::setText(const QString &text)
 {
-    editor->setText(text);
+    d->editor->setText(text);
 }
 
 void TBXLineButtonEdit::setEditable(bool editable)
 {
-    editor->setReadOnly(!editable);
+    d->editor->setReadOnly(!editable);
 }
 
 bool TBXLineButtonEdit::selectAllText()
 {
-    if (!editor || !editor->isEnabled())
+    if (!d->editor || !d->editor->isEnabled())
         return false;
-    editor->setFocus(Qt::OtherFocusReason);
-    editor->selectAll();
+    d->editor->setFocus(Qt::OtherFocusReason);
+    d->editor->selectAll();
     return true;
 }
 
 bool TBXLineButtonEdit::handleLineEnd(bool)
 {
-    if (!editor || !editor->isEnabled() || !editor->hasFocus())
+    if (!d->editor || !d->editor->isEnabled() || !d->editor->hasFocus())
         return false;
-    editor->end(false);
+    d->editor->end(false);
     return true;
 }
 
@@ -80,27 +87,27 @@ bool TBXLineButtonEdit::moveCursorToEnd()
 
 QMargins TBXLineButtonEdit::editorContentsMargins() const
 {
-    return editor->contentsMargins();
+    return d->editor->contentsMargins();
 }
 
 void TBXLineButtonEdit::setEditorContentsMargins(const QMargins &margins)
 {
-    editor->setContentsMargins(margins);
+    d->editor->setContentsMargins(margins);
 }
 
 void TBXLineButtonEdit::setEditorFont(const QFont &font)
 {
-    editor->setFont(font);
+    d->editor->setFont(font);
 }
 
 bool TBXLineButtonEdit::isReadOnly() const
 {
-    return editor->isReadOnly();
+    return d->editor->isReadOnly();
 }
 
 bool TBXLineButtonEdit::hasSelectedText() const
 {
-    return editor->hasSelectedText();
+    return d->editor->hasSelectedText();
 }
 
 bool TBXLineButtonEdit::eventFilter(QObject *watched, QEvent *event)
@@ -110,14 +117,14 @@ bool TBXLineButtonEdit::eventFilter(QObject *watched, QEvent *event)
     return filterEditorEvent(static_cast<QWidget *>(watched), event, false);
 }
 
-void TBXLineButtonEdit::cut() { editor->cut(); }
-void TBXLineButtonEdit::paste() { editor->paste(); }
-void TBXLineButtonEdit::copy() { editor->copy(); }
+void TBXLineButtonEdit::cut() { d->editor->cut(); }
+void TBXLineButtonEdit::paste() { d->editor->paste(); }
+void TBXLineButtonEdit::copy() { d->editor->copy(); }
 
 void TBXLineButtonEdit::deleteSelectedText()
 {
-    if (editor->hasSelectedText())
-        editor->del();
+    if (d->editor->hasSelectedText())
+        d->editor->del();
 }
 
 void TBXLineButtonEdit::doSelectionChanged() { emit selectionChanged(); }
@@ -126,7 +133,7 @@ void TBXLineButtonEdit::doCursorPositionChanged(int, int) { emit cursorPositionC
 void TBXLineButtonEdit::paintEvent(QPaintEvent *)
 {
     const int w = buttonTextWidth();
-    editor->setGeometry(QRect(QPoint(0, 0), QPoint(width() - w + 1, height() - 1)));
+    d->editor->setGeometry(QRect(QPoint(0, 0), QPoint(width() - w + 1, height() - 1)));
     placeButton();
 }
 

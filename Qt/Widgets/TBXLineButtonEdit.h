@@ -4,6 +4,9 @@
 #include "TBXAbstractButtonEdit.h"
 
 #include <QLineEdit>
+#include <QScopedPointer>
+
+class TBXLineButtonEditPrivate;
 
 // The one-line editor of a line button edit; can refuse Ctrl+V.
 class TBXEllipsisLineEdit : public QLineEdit
@@ -60,7 +63,7 @@ private slots:
     void doCursorPositionChanged(int, int);
 
 private:
-    QLineEdit *editor = nullptr;
+    QScopedPointer<TBXLineButtonEditPrivate> d;
 };
 
 // In-cell variant dressed by its own sheet, selected through the property

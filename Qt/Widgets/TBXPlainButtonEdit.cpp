@@ -8,10 +8,18 @@
 #include <QPushButton>
 #include <QTextCursor>
 
+class TBXPlainButtonEditPrivate
+{
+public:
+    QPlainTextEdit *editor = nullptr;
+    bool hasSelection = false;
+};
+
 TBXPlainButtonEdit::TBXPlainButtonEdit(QWidget *parent)
     : TBXAbstractButtonEdit(parent)
+    , d(new TBXPlainButtonEditPrivate)
 {
-    editor = new QPlainTextEdit(this);
+    QPlainTextEdit *editor = d->editor = new QPlainTextEdit(this);
     editor->installEventFilter(this);
     editor->setGeometry(0, 0, width() - buttonTextWidth() + 2, height());
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -23,50 +31,50 @@ TBXPlainButtonEdit::TBXPlainButtonEdit(QWidget *parent)
 
 TBXPlainButtonEdit::~TBXPlainButtonEdit()
 {
-    delete editor;
-    editor = nullptr;
+    delete d->editor;
+    d->editor = nullptr;
     delete ellipsisButton();
 }
 
 QString TBXPlainButtonEdit::text() const
 {
-    return editor->toPlainText();
+    return d->editor->toPlainText();
 }
 
 void TBXPlainButtonEdit::setText(const QString &text)
 {
     QString plain = text;
     plain.remove(QLatin1Char('\r'));
-    editor->setPlainText(plain);
-    editor->selectAll();
+    d->editor->setPlainText(plain);
+    d->editor->selectAll();
 }
 
 void TBXPlainButtonEdit::setEditable(bool editable)
 {
-    editor->setReadOnly(!editable);
+    d->editor->setReadOnly(!editable);
 }
 
 bool TBXPlainButtonEdit::selectAllText()
 {
-    if (!editor || !editor->isEnabled() || !editor->hasFocus())
+    if (!d->editor || !d->editor->isEnabled() || !d->editor->hasFocus())
         return false;
-    editor->selectAll();
+    d->editor->selectAll();
     return true;
 }
 
 bool TBXPlainButtonEdit::handleLineEnd(bool lineBreak)
 {
-    if (!editor || !editor->isEnabled() || !editor->hasFocus())
+    if (!d->editor || !d->editor->isEnabled() || !d->editor->hasFocus())
         return false;
     if (!lineBreak) {
-        editor->moveCursor(QTextCursor::End, QTextCursor::MoveAnchor);
+        d->editor->moveCursor(QTextCursor::End, QTextCursor::MoveAnchor);
         return true;
     }
     // The editor breaks the line itself, exactly as for a typed Enter.
-    editor->removeEventFilter(this);
+    d->editor->removeEventFilter(this);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::NoModifier, QString());
-    QCoreApplication::sendEvent(editor, &enter);
-    editor->installEventFilter(this);
+    QCoreApplication::sendEvent(d->editor, &enter);
+    d->editor->installEventFilter(this);
     return true;
 }
 
@@ -77,27 +85,27 @@ bool TBXPlainButtonEdit::moveCursorToEnd()
 
 QMargins TBXPlainButtonEdit::editorContentsMargins() const
 {
-    return editor->contentsMargins();
+    return d->editor->contentsMargins();
 }
 
 void TBXPlainButtonEdit::setEditorContentsMargins(const QMargins &margins)
 {
-    editor->setContentsMargins(margins);
+    d->editor->setContentsMargins(margins);
 }
 
 void TBXPlainButtonEdit::setEditorFont(const QFont &font)
 {
-    editor->setFont(font);
+    d->editor->setFont(font);
 }
 
 bool TBXPlainButtonEdit::isReadOnly() const
 {
-    return editor->isReadOnly();
+    return d->editor->isReadOnly();
 }
 
 bool TBXPlainButtonEdit::hasSelectedText() const
 {
-    return hasSelection;
+    return d->hasSelection;
 }
 
 bool TBXPlainButtonEdit::eventFilter(QObject *watched, QEvent *event)
@@ -107,29 +115,29 @@ bool TBXPlainButtonEdit::eventFilter(QObject *watched, QEvent *event)
     return filterEditorEvent(static_cast<QWidget *>(watched), event, true);
 }
 
-void TBXPlainButtonEdit::cut() { editor->cut(); }
-void TBXPlainButtonEdit::paste() { editor->paste(); }
-void TBXPlainButtonEdit::copy() { editor->copy(); }
+void TBXPlainButtonEdit::cut() { d->editor->cut(); }
+void TBXPlainButtonEdit::paste() { d->editor->paste(); }
+void TBXPlainButtonEdit::copy() { d->editor->copy(); }
 
 void TBXPlainButtonEdit::deleteSelectedText()
 {
-    if (!hasSelection)
+    if (!d->hasSelection)
         return;
-    QTextCursor cursor = editor->textCursor();
+    QTextCursor cursor = d->editor->textCursor();
     cursor.removeSelectedText();
-    editor->setTextCursor(cursor);
+    d->editor->setTextCursor(cursor);
 }
 
 void TBXPlainButtonEdit::onCopyAvailable(bool yes)
 {
-    hasSelection = yes;
+    d->hasSelection = yes;
     emit copyAvailable(yes);
 }
 
 void TBXPlainButtonEdit::paintEvent(QPaintEvent *)
 {
     const int w = buttonTextWidth();
-    editor->setGeometry(QRect(QPoint(0, 0), QPoint(width() - w + 1, height() - 1)));
+    d->editor->setGeometry(QRect(QPoint(0, 0), QPoint(width() - w + 1, height() - 1)));
     placeButton();
 }
 

@@ -3,7 +3,7 @@
 
 #include "TBXAbstractButtonEdit.h"
 
-class QPlainTextEdit;
+class TBXPlainButtonEditPrivate;
 
 // Button edit with a multi-line text part; Alt+Enter breaks the line.
 class TBXPlainButtonEdit : public TBXAbstractButtonEdit
@@ -46,8 +46,7 @@ private slots:
     void onCopyAvailable(bool yes);
 
 private:
-    QPlainTextEdit *editor = nullptr;
-    bool hasSelection = false;
+    QScopedPointer<TBXPlainButtonEditPrivate> d;
 };
 
 // In-cell variant dressed by its own sheet, selected through the property

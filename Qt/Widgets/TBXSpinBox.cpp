@@ -23,8 +23,26 @@ void deleteSelection(QLineEdit *edit)
 
 namespace tbx {
 
+// Stepping by wheel and keys is on; nothing switches it off.
+class TBXSpinBoxPrivate
+{
+public:
+    bool wheelStepping = true;
+    bool keyStepping = true;
+};
+
+class TBXDoubleSpinBoxPrivate
+{
+public:
+    bool wheelStepping = true;
+    bool keyStepping = true;
+    // Made on the first text that does not read as a number.
+    QScopedPointer<QDoubleValidator> validator;
+};
+
 TBXSpinBox::TBXSpinBox(QWidget *parent)
     : QSpinBox(parent)
+    , d(new TBXSpinBoxPrivate)
 {
     setMaximum(std::numeric_limits<int>::max());
     setMinimum(std::numeric_limits<int>::min());
@@ -32,6 +50,8 @@ TBXSpinBox::TBXSpinBox(QWidget *parent)
     connect(lineEdit(), &QLineEdit::selectionChanged, this, &TBXSpinBox::doSelectionChanged);
     connect(lineEdit(), &QLineEdit::cursorPositionChanged, this, &TBXSpinBox::doCursorPositionChanged);
 }
+
+TBXSpinBox::~TBXSpinBox() = default;
 
 bool TBXSpinBox::hasSelectedText() const
 {
@@ -47,7 +67,7 @@ void TBXSpinBox::doCursorPositionChanged(int, int) { emit cursorPositionChanged(
 
 void TBXSpinBox::wheelEvent(QWheelEvent *event)
 {
-    if (wheelStepping)
+    if (d->wheelStepping)
         QSpinBox::wheelEvent(event);
     else
         event->accept();
@@ -55,7 +75,7 @@ void TBXSpinBox::wheelEvent(QWheelEvent *event)
 
 void TBXSpinBox::keyPressEvent(QKeyEvent *event)
 {
-    if (!keyStepping && isSteppingKey(event->key()))
+    if (!d->keyStepping && isSteppingKey(event->key()))
         event->accept();
     else
         QSpinBox::keyPressEvent(event);
@@ -63,6 +83,7 @@ void TBXSpinBox::keyPressEvent(QKeyEvent *event)
 
 TBXDoubleSpinBox::TBXDoubleSpinBox(QWidget *parent)
     : QDoubleSpinBox(parent)
+    , d(new TBXDoubleSpinBoxPrivate)
 {
     setDecimals(15);
     setRange(std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max());
@@ -71,10 +92,7 @@ TBXDoubleSpinBox::TBXDoubleSpinBox(QWidget *parent)
     connect(lineEdit(), &QLineEdit::cursorPositionChanged, this, &TBXDoubleSpinBox::doCursorPositionChanged);
 }
 
-TBXDoubleSpinBox::~TBXDoubleSpinBox()
-{
-    delete validator;
-}
+TBXDoubleSpinBox::~TBXDoubleSpinBox() = default;
 
 bool TBXDoubleSpinBox::hasSelectedText() const
 {
@@ -87,12 +105,12 @@ QValidator::State TBXDoubleSpinBox::validate(QString &text, int &pos) const
     text.toDouble(&ok);
     if (ok)
         return QValidator::Acceptable;
-    if (!validator) {
-        validator = new QDoubleValidator(minimum(), maximum(), decimals(), nullptr);
-        validator->setNotation(QDoubleValidator::ScientificNotation);
+    if (!d->validator) {
+        d->validator.reset(new QDoubleValidator(minimum(), maximum(), decimals(), nullptr));
+        d->validator->setNotation(QDoubleValidator::ScientificNotation);
     }
-    validator->setDecimals(decimals());
-    return validator->validate(text, pos);
+    d->validator->setDecimals(decimals());
+    return d->validator->validate(text, pos);
 }
 
 double TBXDoubleSpinBox::valueFromText(const QString &text) const
@@ -114,7 +132,7 @@ void TBXDoubleSpinBox::doCursorPositionChanged(int, int) { emit cursorPositionCh
 
 void TBXDoubleSpinBox::wheelEvent(QWheelEvent *event)
 {
-    if (wheelStepping)
+    if (d->wheelStepping)
         QDoubleSpinBox::wheelEvent(event);
     else
         event->accept();
@@ -122,7 +140,7 @@ void TBXDoubleSpinBox::wheelEvent(QWheelEvent *event)
 
 void TBXDoubleSpinBox::keyPressEvent(QKeyEvent *event)
 {
-    if (!keyStepping && isSteppingKey(event->key()))
+    if (!d->keyStepping && isSteppingKey(event->key()))
         event->accept();
     else
         QDoubleSpinBox::keyPressEvent(event);

@@ -2,9 +2,13 @@
 #define TBXSPINBOX_H
 
 #include <QDoubleSpinBox>
+#include <QScopedPointer>
 #include <QSpinBox>
 
-class QDoubleValidator;
+namespace tbx {
+class TBXSpinBoxPrivate;
+class TBXDoubleSpinBoxPrivate;
+}
 
 namespace tbx {
 
@@ -17,6 +21,7 @@ class TBXSpinBox : public QSpinBox
     Q_PROPERTY(bool hasSelectedText READ hasSelectedText)
 public:
     explicit TBXSpinBox(QWidget *parent = nullptr);
+    ~TBXSpinBox() override;
 
     bool hasSelectedText() const;
 
@@ -39,8 +44,7 @@ private slots:
     void doCursorPositionChanged(int, int);
 
 private:
-    bool wheelStepping = true;
-    bool keyStepping = true;
+    QScopedPointer<TBXSpinBoxPrivate> d;
 };
 
 // Reads any text that parses as a double (scientific notation too) and shows
@@ -78,9 +82,7 @@ private slots:
     void doCursorPositionChanged(int, int);
 
 private:
-    bool wheelStepping = true;
-    bool keyStepping = true;
-    mutable QDoubleValidator *validator = nullptr;
+    QScopedPointer<TBXDoubleSpinBoxPrivate> d;
 };
 
 }

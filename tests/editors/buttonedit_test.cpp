@@ -119,14 +119,16 @@ TEST_F(ButtonEditTest, KeyTable)
                                  .arg(c.key, 0, 16).arg(int(c.modifiers), 0, 16);
         EXPECT_EQ(plain.count(), c.clicks ? 1 : 0) << qPrintable(name);
         ASSERT_EQ(indexed.count(), c.clicks ? 1 : 0) << qPrintable(name);
-        if (c.clicks)
+        if (c.clicks) {
             EXPECT_EQ(indexed.at(0).at(0).value<QModelIndex>(), cell) << qPrintable(name);
+        }
         // A key the line editor leaves unhandled travels on to its parents by
         // itself, so for the one-line kind what counts is who handled the key.
-        if (line)
+        if (line) {
             EXPECT_EQ(line->keys.contains(c.key), !c.clicks && !c.relayed) << qPrintable(name);
-        else
+        } else {
             EXPECT_EQ(recorder.keys.contains(c.key), c.relayed) << qPrintable(name);
+        }
         EXPECT_EQ(edit->text().contains('\n'), c.lineBreak) << qPrintable(name);
     }
 }

@@ -59,6 +59,37 @@ TEST_F(DateTimeEditTest, ArrowOpensCalendarUnderEditor)
     EXPECT_EQ(shows, 1); // the veto is asked, the open popup is left as it is
 }
 
+// A press on the editor's arrow while the calendar is open closes it, and
+// Qt is told not to replay the press (which would open it again).
+TEST_F(DateTimeEditTest, ArrowPressWhileOpenClosesWithoutReplay)
+{
+    editor->setHasPopup(true);
+    pressArrow();
+    TBXCalendarWidget *calendar = popup();
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    const QPoint global = editor->mapToGlobal(arrowCentre());
+    QMouseEvent press(QEvent::MouseButtonPress, calendar->mapFromGlobal(global), global,
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(calendar, &press);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_TRUE(calendar->testAttribute(Qt::WA_NoMouseReplay));
+
+    // A press elsewhere outside closes it too, but may be replayed.
+    TBXDateTimeEditEx other(nullptr);
+    other.setGeometry(100, 300, 160, 24);
+    other.show();
+    other.setHasPopup(true);
+    QTest::mousePress(&other, Qt::LeftButton, Qt::NoModifier, arrowCentre());
+    auto *second = other.findChild<TBXCalendarWidget *>();
+    ASSERT_TRUE(second && second->isVisible());
+    const QPoint away(5, 5);
+    QMouseEvent elsewhere(QEvent::MouseButtonPress, second->mapFromGlobal(away), away,
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(second, &elsewhere);
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_FALSE(second->testAttribute(Qt::WA_NoMouseReplay));
+}
+
 TEST_F(DateTimeEditTest, PopupGoesAboveWhenNoRoomBelow)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
