@@ -170,7 +170,8 @@ void GColorListExPrivate::loadRecent()
     QFile file(GColorListEx::recentColorsFile());
     if (!openRecentFile(file, false))
         return;
-    const QStringList parts = QString::fromLatin1(file.readAll()).split(QLatin1Char(','));
+    // Nine names take 72 bytes; a larger file holds nothing more of use.
+    const QStringList parts = QString::fromLatin1(file.read(4096)).split(QLatin1Char(','));
     for (const QString &part : parts) {
         if (recentColors.size() >= recentSlots)
             break;
