@@ -13,6 +13,35 @@ using namespace tbxio;
 
 TBXGridSettingListener::~TBXGridSettingListener() = default;
 
+class TBXCustomGridSettingPrivate
+{
+public:
+    bool active = false;
+    bool loaded = false;
+    CTBXExtPropDefs* extPropDefs = nullptr;
+    quint16 fixedCols = 1;
+    quint16 fixedEditCols = 0;
+    quint16 fixedEditRows = 0;
+    quint8 leftMargin = 2;
+    quint8 rightMargin = 2;
+    quint8 topMargin = 2;
+    quint8 bottomMargin = 2;
+    quint8 gridLineWidth = 1;
+    quint32 gridLineColor = tbxColorGrey;
+    quint32 gridColor = tbxColorWhite;
+    quint32 boundLineColor = tbxColorBlack;
+    QString invalidValueLabel;
+    bool flags[TBXCustomGridSetting::FlagCount];
+    bool designState = true;
+    bool streamDesignState = true;
+    bool sourceIsFile = true;
+    QString sourceText;
+    QString description;
+    QString remark;
+    QString identity;
+    QList<TBXGridSettingListener*> listeners;
+};
+
 namespace {
 
 // The order of the switches in the stream form.
@@ -36,94 +65,92 @@ static_assert(sizeof(streamFlagOrder) / sizeof(streamFlagOrder[0]) == TBXCustomG
 }
 
 TBXCustomGridSetting::TBXCustomGridSetting()
-    : m_gridLineColor(tbxColorGrey)
-    , m_gridColor(tbxColorWhite)
-    , m_boundLineColor(tbxColorBlack)
-    , m_invalidValueLabel(tbxTr("! invalid value"))
+    : d(new TBXCustomGridSettingPrivate)
 {
+    d->invalidValueLabel = tbxTr("! invalid value");
     static const bool defaults[FlagCount] = {
         false, true, true, true, false, true, true, true, true, true, true, false,
         true, true, false, true, false, false, true, true, true, false, true, false,
     };
     for (int i = 0; i < FlagCount; ++i)
-        m_flags[i] = defaults[i];
+        d->flags[i] = defaults[i];
 }
 
 TBXCustomGridSetting::~TBXCustomGridSetting()
 {
-    if (m_extPropDefs)
-        m_extPropDefs->release();
+    if (d->extPropDefs)
+        d->extPropDefs->release();
 }
 
 void TBXCustomGridSetting::setExtPropDefs(CTBXExtPropDefs* defs)
 {
     defs->addRef();
-    if (m_extPropDefs)
-        m_extPropDefs->release();
-    m_extPropDefs = defs;
+    if (d->extPropDefs)
+        d->extPropDefs->release();
+    d->extPropDefs = defs;
 }
 
 void TBXCustomGridSetting::storeXmlText()
 {
     QDomDocument document = createXmlDocument();
     saveToDocument(document);
-    m_sourceText = QString::fromUtf8(xmlDocumentBytes(document, 1));
+    d->sourceText = QString::fromUtf8(xmlDocumentBytes(document, 1));
     // The text now is the setting itself; loading it again must parse it, not open it.
-    m_sourceIsFile = false;
+    d->sourceIsFile = false;
 }
 
-void TBXCustomGridSetting::read(QIODevice* d)
+void TBXCustomGridSetting::read(QIODevice* io)
 {
     // The content is read in design state; the stream's own state is reached once
     // everything is in place.
     setDesignState(true);
-    m_description = readShortText(d);
-    m_identity = readShortText(d);
-    m_remark = readLongText(d);
+    d->description = readShortText(io);
+    d->identity = readShortText(io);
+    d->remark = readLongText(io);
     for (Flag f : streamFlagOrder)
-        m_flags[f] = readBool(d);
-    m_fixedCols = readU16(d);
-    m_fixedEditRows = readU16(d);
-    m_fixedEditCols = readU16(d);
-    m_leftMargin = readU8(d);
-    m_rightMargin = readU8(d);
-    m_topMargin = readU8(d);
-    m_bottomMargin = readU8(d);
-    m_gridLineWidth = readU8(d);
-    m_gridLineColor = readU32(d);
-    m_gridColor = readU32(d);
-    m_boundLineColor = readU32(d);
-    m_invalidValueLabel = readShortText(d);
-    m_streamDesignState = readBool(d);
-    m_extPropDefs->read(d);
+        d->flags[f] = readBool(io);
+    d->fixedCols = readU16(io);
+    d->fixedEditRows = readU16(io);
+    d->fixedEditCols = readU16(io);
+    d->leftMargin = readU8(io);
+    d->rightMargin = readU8(io);
+    d->topMargin = readU8(io);
+    d->bottomMargin = readU8(io);
+    d->gridLineWidth = readU8(io);
+    d->gridLineColor = readU32(io);
+    d->gridColor = readU32(io);
+    d->boundLineColor = readU32(io);
+    d->invalidValueLabel = readShortText(io);
+    d->streamDesignState = readBool(io);
+    d->extPropDefs->read(io);
 }
 
-void TBXCustomGridSetting::write(QIODevice* d) const
+void TBXCustomGridSetting::write(QIODevice* io) const
 {
-    writeShortText(d, m_description);
-    writeShortText(d, m_identity);
-    writeLongText(d, m_remark);
+    writeShortText(io, d->description);
+    writeShortText(io, d->identity);
+    writeLongText(io, d->remark);
     for (Flag f : streamFlagOrder)
-        writeBool(d, m_flags[f]);
-    writeU16(d, m_fixedCols);
-    writeU16(d, m_fixedEditRows);
-    writeU16(d, m_fixedEditCols);
-    writeU8(d, m_leftMargin);
-    writeU8(d, m_rightMargin);
-    writeU8(d, m_topMargin);
-    writeU8(d, m_bottomMargin);
-    writeU8(d, m_gridLineWidth);
-    writeU32(d, m_gridLineColor);
-    writeU32(d, m_gridColor);
-    writeU32(d, m_boundLineColor);
-    writeShortText(d, m_invalidValueLabel);
-    writeBool(d, m_designState);
-    m_extPropDefs->write(d);
+        writeBool(io, d->flags[f]);
+    writeU16(io, d->fixedCols);
+    writeU16(io, d->fixedEditRows);
+    writeU16(io, d->fixedEditCols);
+    writeU8(io, d->leftMargin);
+    writeU8(io, d->rightMargin);
+    writeU8(io, d->topMargin);
+    writeU8(io, d->bottomMargin);
+    writeU8(io, d->gridLineWidth);
+    writeU32(io, d->gridLineColor);
+    writeU32(io, d->gridColor);
+    writeU32(io, d->boundLineColor);
+    writeShortText(io, d->invalidValueLabel);
+    writeBool(io, d->designState);
+    d->extPropDefs->write(io);
 }
 
 QString TBXCustomGridSetting::name() const
 {
-    QString path = m_sourceText;
+    QString path = d->sourceText;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return QFileInfo(path).completeBaseName();
 }
@@ -135,14 +162,14 @@ QString TBXCustomGridSetting::getName() const
 
 QString TBXCustomGridSetting::sourceText() const
 {
-    return m_sourceText;
+    return d->sourceText;
 }
 
 void TBXCustomGridSetting::notifyChanged()
 {
     // The length is read again each time: a listener may change the list.
-    for (int i = 0; i < m_listeners.size(); ++i)
-        m_listeners.at(i)->gridSettingChanged(this);
+    for (int i = 0; i < d->listeners.size(); ++i)
+        d->listeners.at(i)->gridSettingChanged(this);
 }
 
 void TBXCustomGridSetting::beforeUnload()
@@ -151,48 +178,48 @@ void TBXCustomGridSetting::beforeUnload()
 
 void TBXCustomGridSetting::reloadIfActive()
 {
-    if (m_active && !m_loaded)
+    if (d->active && !d->loaded)
         refresh();
 }
 
 void TBXCustomGridSetting::load()
 {
-    if (m_sourceIsFile) {
-        if (m_sourceText.isEmpty())
+    if (d->sourceIsFile) {
+        if (d->sourceText.isEmpty())
             clear();
         else
-            loadFromFile(m_sourceText);
+            loadFromFile(d->sourceText);
     } else {
-        if (m_sourceText.isEmpty()) {
+        if (d->sourceText.isEmpty()) {
             clear();
         } else {
-            const QDomDocument document = TBXGridSettingXMLReader::parseText(m_sourceText);
+            const QDomDocument document = TBXGridSettingXMLReader::parseText(d->sourceText);
             TBXGridSettingXMLReader::gridElement(document);
             clear();
             loadFromDocument(document);
         }
     }
-    m_active = true;
-    m_loaded = true;
+    d->active = true;
+    d->loaded = true;
 }
 
 void TBXCustomGridSetting::unload()
 {
     beforeUnload();
     clear();
-    m_active = false;
-    m_loaded = false;
+    d->active = false;
+    d->loaded = false;
 }
 
 void TBXCustomGridSetting::setFileName(const QString& fileName)
 {
-    if (m_sourceIsFile && fileName == m_sourceText)
+    if (d->sourceIsFile && fileName == d->sourceText)
         return;
-    m_sourceText = fileName;
-    m_sourceIsFile = true;
-    if (!(m_active && m_loaded))
+    d->sourceText = fileName;
+    d->sourceIsFile = true;
+    if (!(d->active && d->loaded))
         return;
-    m_loaded = false;
+    d->loaded = false;
     try {
         beforeUnload();
         refresh();
@@ -206,15 +233,15 @@ void TBXCustomGridSetting::setFileName(const QString& fileName)
 
 void TBXCustomGridSetting::setSourceXml(const QString& xml)
 {
-    m_sourceText = xml;
-    m_sourceIsFile = false;
+    d->sourceText = xml;
+    d->sourceIsFile = false;
 }
 
 void TBXCustomGridSetting::setActive(bool active)
 {
-    if (active == m_active)
+    if (active == d->active)
         return;
-    if (!m_sourceText.isEmpty()) {
+    if (!d->sourceText.isEmpty()) {
         if (active)
             refresh();
         else
@@ -222,8 +249,8 @@ void TBXCustomGridSetting::setActive(bool active)
         return;
     }
     if (active) {
-        m_active = true;
-        m_loaded = true;
+        d->active = true;
+        d->loaded = true;
         notifyChanged();
     } else {
         unload();
@@ -232,13 +259,208 @@ void TBXCustomGridSetting::setActive(bool active)
 
 void TBXCustomGridSetting::setDesignState(bool design)
 {
-    if (design == m_designState)
+    if (design == d->designState)
         return;
     if (design) {
         beginDesign();
-        m_designState = true;
+        d->designState = true;
     } else {
         endDesign();
-        m_designState = false;
+        d->designState = false;
     }
+}
+
+bool TBXCustomGridSetting::streamDesignState() const
+{
+    return d->streamDesignState;
+}
+
+bool TBXCustomGridSetting::sourceIsFile() const
+{
+    return d->sourceIsFile;
+}
+
+bool TBXCustomGridSetting::isActive() const
+{
+    return d->active;
+}
+
+bool TBXCustomGridSetting::isLoaded() const
+{
+    return d->loaded;
+}
+
+bool TBXCustomGridSetting::designState() const
+{
+    return d->designState;
+}
+
+QList<TBXGridSettingListener*>& TBXCustomGridSetting::listeners()
+{
+    return d->listeners;
+}
+
+CTBXExtPropDefs* TBXCustomGridSetting::extPropDefs() const
+{
+    return d->extPropDefs;
+}
+
+quint16 TBXCustomGridSetting::fixedCols() const
+{
+    return d->fixedCols;
+}
+
+void TBXCustomGridSetting::setFixedCols(quint16 n)
+{
+    d->fixedCols = n;
+}
+
+quint16 TBXCustomGridSetting::fixedEditCols() const
+{
+    return d->fixedEditCols;
+}
+
+void TBXCustomGridSetting::setFixedEditCols(quint16 n)
+{
+    d->fixedEditCols = n;
+}
+
+quint16 TBXCustomGridSetting::fixedEditRows() const
+{
+    return d->fixedEditRows;
+}
+
+void TBXCustomGridSetting::setFixedEditRows(quint16 n)
+{
+    d->fixedEditRows = n;
+}
+
+quint8 TBXCustomGridSetting::leftMargin() const
+{
+    return d->leftMargin;
+}
+
+void TBXCustomGridSetting::setLeftMargin(quint8 v)
+{
+    d->leftMargin = v;
+}
+
+quint8 TBXCustomGridSetting::rightMargin() const
+{
+    return d->rightMargin;
+}
+
+void TBXCustomGridSetting::setRightMargin(quint8 v)
+{
+    d->rightMargin = v;
+}
+
+quint8 TBXCustomGridSetting::topMargin() const
+{
+    return d->topMargin;
+}
+
+void TBXCustomGridSetting::setTopMargin(quint8 v)
+{
+    d->topMargin = v;
+}
+
+quint8 TBXCustomGridSetting::bottomMargin() const
+{
+    return d->bottomMargin;
+}
+
+void TBXCustomGridSetting::setBottomMargin(quint8 v)
+{
+    d->bottomMargin = v;
+}
+
+quint8 TBXCustomGridSetting::gridLineWidth() const
+{
+    return d->gridLineWidth;
+}
+
+void TBXCustomGridSetting::setGridLineWidth(quint8 v)
+{
+    d->gridLineWidth = v;
+}
+
+quint32 TBXCustomGridSetting::gridLineColor() const
+{
+    return d->gridLineColor;
+}
+
+void TBXCustomGridSetting::setGridLineColor(quint32 c)
+{
+    d->gridLineColor = c;
+}
+
+quint32 TBXCustomGridSetting::gridColor() const
+{
+    return d->gridColor;
+}
+
+void TBXCustomGridSetting::setGridColor(quint32 c)
+{
+    d->gridColor = c;
+}
+
+quint32 TBXCustomGridSetting::boundLineColor() const
+{
+    return d->boundLineColor;
+}
+
+void TBXCustomGridSetting::setBoundLineColor(quint32 c)
+{
+    d->boundLineColor = c;
+}
+
+QString TBXCustomGridSetting::invalidValueLabel() const
+{
+    return d->invalidValueLabel;
+}
+
+void TBXCustomGridSetting::setInvalidValueLabel(const QString& s)
+{
+    d->invalidValueLabel = s;
+}
+
+QString TBXCustomGridSetting::description() const
+{
+    return d->description;
+}
+
+void TBXCustomGridSetting::setDescription(const QString& s)
+{
+    d->description = s;
+}
+
+QString TBXCustomGridSetting::remark() const
+{
+    return d->remark;
+}
+
+void TBXCustomGridSetting::setRemark(const QString& s)
+{
+    d->remark = s;
+}
+
+QString TBXCustomGridSetting::identity() const
+{
+    return d->identity;
+}
+
+void TBXCustomGridSetting::setIdentity(const QString& s)
+{
+    d->identity = s;
+}
+
+bool TBXCustomGridSetting::flag(Flag f) const
+{
+    return d->flags[f];
+}
+
+void TBXCustomGridSetting::setFlag(Flag f, bool on)
+{
+    d->flags[f] = on;
 }

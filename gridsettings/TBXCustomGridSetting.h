@@ -6,8 +6,11 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class CTBXExtPropDefs;
 class TBXCustomGridSetting;
+class TBXCustomGridSettingPrivate;
 
 class TBXGridSettingListener
 {
@@ -54,47 +57,47 @@ public:
     void setFileName(const QString& fileName);
     // The source text is XML itself instead of a file name.
     void setSourceXml(const QString& xml);
-    bool sourceIsFile() const { return m_sourceIsFile; }
+    bool sourceIsFile() const;
 
-    bool isActive() const { return m_active; }
-    bool isLoaded() const { return m_loaded; }
+    bool isActive() const;
+    bool isLoaded() const;
     void setActive(bool active);
-    bool designState() const { return m_designState; }
+    bool designState() const;
     void setDesignState(bool design);
 
-    QList<TBXGridSettingListener*>& listeners() { return m_listeners; }
-    CTBXExtPropDefs* extPropDefs() const { return m_extPropDefs; }
+    QList<TBXGridSettingListener*>& listeners();
+    CTBXExtPropDefs* extPropDefs() const;
 
-    quint16 fixedCols() const { return m_fixedCols; }
-    void setFixedCols(quint16 n) { m_fixedCols = n; }
-    quint16 fixedEditCols() const { return m_fixedEditCols; }
-    void setFixedEditCols(quint16 n) { m_fixedEditCols = n; }
-    quint16 fixedEditRows() const { return m_fixedEditRows; }
-    void setFixedEditRows(quint16 n) { m_fixedEditRows = n; }
-    quint8 leftMargin() const { return m_leftMargin; }
-    void setLeftMargin(quint8 v) { m_leftMargin = v; }
-    quint8 rightMargin() const { return m_rightMargin; }
-    void setRightMargin(quint8 v) { m_rightMargin = v; }
-    quint8 topMargin() const { return m_topMargin; }
-    void setTopMargin(quint8 v) { m_topMargin = v; }
-    quint8 bottomMargin() const { return m_bottomMargin; }
-    void setBottomMargin(quint8 v) { m_bottomMargin = v; }
-    quint8 gridLineWidth() const { return m_gridLineWidth; }
-    void setGridLineWidth(quint8 v) { m_gridLineWidth = v; }
-    quint32 gridLineColor() const { return m_gridLineColor; }
-    void setGridLineColor(quint32 c) { m_gridLineColor = c; }
-    quint32 gridColor() const { return m_gridColor; }
-    void setGridColor(quint32 c) { m_gridColor = c; }
-    quint32 boundLineColor() const { return m_boundLineColor; }
-    void setBoundLineColor(quint32 c) { m_boundLineColor = c; }
-    QString invalidValueLabel() const { return m_invalidValueLabel; }
-    void setInvalidValueLabel(const QString& s) { m_invalidValueLabel = s; }
-    QString description() const { return m_description; }
-    void setDescription(const QString& s) { m_description = s; }
-    QString remark() const { return m_remark; }
-    void setRemark(const QString& s) { m_remark = s; }
-    QString identity() const { return m_identity; }
-    void setIdentity(const QString& s) { m_identity = s; }
+    quint16 fixedCols() const;
+    void setFixedCols(quint16 n);
+    quint16 fixedEditCols() const;
+    void setFixedEditCols(quint16 n);
+    quint16 fixedEditRows() const;
+    void setFixedEditRows(quint16 n);
+    quint8 leftMargin() const;
+    void setLeftMargin(quint8 v);
+    quint8 rightMargin() const;
+    void setRightMargin(quint8 v);
+    quint8 topMargin() const;
+    void setTopMargin(quint8 v);
+    quint8 bottomMargin() const;
+    void setBottomMargin(quint8 v);
+    quint8 gridLineWidth() const;
+    void setGridLineWidth(quint8 v);
+    quint32 gridLineColor() const;
+    void setGridLineColor(quint32 c);
+    quint32 gridColor() const;
+    void setGridColor(quint32 c);
+    quint32 boundLineColor() const;
+    void setBoundLineColor(quint32 c);
+    QString invalidValueLabel() const;
+    void setInvalidValueLabel(const QString& s);
+    QString description() const;
+    void setDescription(const QString& s);
+    QString remark() const;
+    void setRemark(const QString& s);
+    QString identity() const;
+    void setIdentity(const QString& s);
 
     // The 24 switches, in declaration order.
     enum Flag {
@@ -104,44 +107,19 @@ public:
         FixedCellEvent, Allow3DStyle, AllowCopyPaste, BorderStyle, HideEditOnExit,
         UseBlendColor, CellFillEditField, FlagCount
     };
-    bool flag(Flag f) const { return m_flags[f]; }
-    void setFlag(Flag f, bool on) { m_flags[f] = on; }
+    bool flag(Flag f) const;
+    void setFlag(Flag f, bool on);
 
 protected:
-    void setDesignStateFlag(bool design) { m_designState = design; }
     // Sets the list once; this object keeps one reference and releases it at the end.
     void setExtPropDefs(CTBXExtPropDefs* defs);
     // The design-state byte of the last stream read; the reader reaches that state
     // through setDesignState once the whole content is in place.
-    bool streamDesignState() const { return m_streamDesignState; }
+    bool streamDesignState() const;
 
 private:
     Q_DISABLE_COPY(TBXCustomGridSetting)
-
-    bool m_active = false;
-    bool m_loaded = false;
-    CTBXExtPropDefs* m_extPropDefs = nullptr;
-    quint16 m_fixedCols = 1;
-    quint16 m_fixedEditCols = 0;
-    quint16 m_fixedEditRows = 0;
-    quint8 m_leftMargin = 2;
-    quint8 m_rightMargin = 2;
-    quint8 m_topMargin = 2;
-    quint8 m_bottomMargin = 2;
-    quint8 m_gridLineWidth = 1;
-    quint32 m_gridLineColor;
-    quint32 m_gridColor;
-    quint32 m_boundLineColor;
-    QString m_invalidValueLabel;
-    bool m_flags[FlagCount];
-    bool m_designState = true;
-    bool m_streamDesignState = true;
-    bool m_sourceIsFile = true;
-    QString m_sourceText;
-    QString m_description;
-    QString m_remark;
-    QString m_identity;
-    QList<TBXGridSettingListener*> m_listeners;
+    std::unique_ptr<TBXCustomGridSettingPrivate> d;
 };
 
 #endif

@@ -17,15 +17,34 @@ TBXFieldSettingException::TBXFieldSettingException(const QString& message, int c
 {
 }
 
-TBXCustomFieldSetting::TBXCustomFieldSetting()
-    : m_extPropDefs(new CTBXExtPropDefs)
+class TBXCustomFieldSettingPrivate
 {
-    m_extPropDefs->addRef();
+public:
+    qint32 mergeID = 0;
+    QString editFieldName;
+    QString displayExpr;
+    QString saveFieldName;
+    QString saveRule;
+    QString nullValDisplayStr;
+    QString extData;
+    CTBXExtPropDefs* extPropDefs;
+    QString editorName;
+    QString cellIdentity;
+    TBXCellFormat cellFormat;
+    bool editTextIsDisplayText = true;
+    bool displayIsFieldRef = false;
+};
+
+TBXCustomFieldSetting::TBXCustomFieldSetting()
+    : d(new TBXCustomFieldSettingPrivate)
+{
+    d->extPropDefs = new CTBXExtPropDefs;
+    d->extPropDefs->addRef();
 }
 
 TBXCustomFieldSetting::~TBXCustomFieldSetting()
 {
-    m_extPropDefs->release();
+    d->extPropDefs->release();
 }
 
 void TBXCustomFieldSetting::raiseFieldError(const QString& message)
@@ -54,54 +73,54 @@ QString TBXCustomFieldSetting::checkedFieldName(const QString& text, const QStri
 
 void TBXCustomFieldSetting::prepare()
 {
-    if (!m_editFieldName.isEmpty())
-        checkedFieldName(m_editFieldName, tbxTr("Invalid Edit Field Name[%1] of Table[%2]"), false);
-    const QString saveField = m_saveFieldName.isEmpty() ? m_editFieldName : m_saveFieldName;
+    if (!d->editFieldName.isEmpty())
+        checkedFieldName(d->editFieldName, tbxTr("Invalid Edit Field Name[%1] of Table[%2]"), false);
+    const QString saveField = d->saveFieldName.isEmpty() ? d->editFieldName : d->saveFieldName;
     if (!saveField.isEmpty())
         checkedFieldName(saveField, tbxTr("Table[%1] has a valid written field name[%2]"), true);
     afterPrepareEdit();
     afterPrepareSave();
-    m_extPropDefs->buildCodeIndex();
+    d->extPropDefs->buildCodeIndex();
 }
 
 void TBXCustomFieldSetting::dropExtPropIndex()
 {
-    m_extPropDefs->dropCodeIndex();
+    d->extPropDefs->dropCodeIndex();
 }
 
-void TBXCustomFieldSetting::read(QIODevice* d)
+void TBXCustomFieldSetting::read(QIODevice* io)
 {
-    m_mergeID = readI32(d);
-    m_editFieldName = readShortText(d);
-    m_displayExpr = readLongText(d);
-    m_saveFieldName = readShortText(d);
-    m_saveRule = readLongText(d);
-    m_nullValDisplayStr = readLongText(d);
-    m_extData = readLongText(d);
-    m_editTextIsDisplayText = readBool(d);
-    m_editorName = readShortText(d);
-    m_cellIdentity = readLongText(d);
-    m_cellFormat.read(d);
+    d->mergeID = readI32(io);
+    d->editFieldName = readShortText(io);
+    d->displayExpr = readLongText(io);
+    d->saveFieldName = readShortText(io);
+    d->saveRule = readLongText(io);
+    d->nullValDisplayStr = readLongText(io);
+    d->extData = readLongText(io);
+    d->editTextIsDisplayText = readBool(io);
+    d->editorName = readShortText(io);
+    d->cellIdentity = readLongText(io);
+    d->cellFormat.read(io);
 }
 
-void TBXCustomFieldSetting::write(QIODevice* d) const
+void TBXCustomFieldSetting::write(QIODevice* io) const
 {
-    writeI32(d, m_mergeID);
-    writeShortText(d, m_editFieldName);
-    writeLongText(d, m_displayExpr);
-    writeShortText(d, m_saveFieldName);
-    writeLongText(d, m_saveRule);
-    writeLongText(d, m_nullValDisplayStr);
-    writeLongText(d, m_extData);
-    writeBool(d, m_editTextIsDisplayText);
-    writeShortText(d, m_editorName);
-    writeLongText(d, m_cellIdentity);
-    m_cellFormat.write(d);
+    writeI32(io, d->mergeID);
+    writeShortText(io, d->editFieldName);
+    writeLongText(io, d->displayExpr);
+    writeShortText(io, d->saveFieldName);
+    writeLongText(io, d->saveRule);
+    writeLongText(io, d->nullValDisplayStr);
+    writeLongText(io, d->extData);
+    writeBool(io, d->editTextIsDisplayText);
+    writeShortText(io, d->editorName);
+    writeLongText(io, d->cellIdentity);
+    d->cellFormat.write(io);
 }
 
 QString TBXCustomFieldSetting::identity() const
 {
-    return m_cellIdentity;
+    return d->cellIdentity;
 }
 
 bool TBXCustomFieldSetting::reservedHook8() const
@@ -143,16 +162,16 @@ void TBXCustomFieldSetting::reservedHook15()
 
 QString TBXCustomFieldSetting::effectiveDisplayExpr() const
 {
-    if (!m_displayExpr.isEmpty())
-        return m_displayExpr.mid(1).trimmed();
-    return m_editFieldName;
+    if (!d->displayExpr.isEmpty())
+        return d->displayExpr.mid(1).trimmed();
+    return d->editFieldName;
 }
 
 QString TBXCustomFieldSetting::displayExprText() const
 {
-    if (m_displayExpr.isEmpty() && !m_editFieldName.isEmpty())
-        return QLatin1Char('=') + m_editFieldName;
-    return m_displayExpr;
+    if (d->displayExpr.isEmpty() && !d->editFieldName.isEmpty())
+        return QLatin1Char('=') + d->editFieldName;
+    return d->displayExpr;
 }
 
 bool TBXCustomFieldSetting::isInFixedColumn() const
@@ -163,21 +182,21 @@ bool TBXCustomFieldSetting::isInFixedColumn() const
 
 bool TBXCustomFieldSetting::identityIsDefault() const
 {
-    if (m_cellIdentity.isEmpty())
+    if (d->cellIdentity.isEmpty())
         return true;
     TBXGridSetting* setting = gridSetting();
     const int column = columnIndex();
     if (!setting || column < 0)
         return false;
-    return m_cellIdentity.compare(setting->titleRows()->mergedCaption(column), Qt::CaseInsensitive) == 0;
+    return d->cellIdentity.compare(setting->titleRows()->mergedCaption(column), Qt::CaseInsensitive) == 0;
 }
 
 bool TBXCustomFieldSetting::isBlank() const
 {
-    return m_mergeID == 0 && m_editFieldName.isEmpty() && m_displayExpr.isEmpty()
-        && m_saveFieldName.isEmpty() && m_saveRule.isEmpty() && m_nullValDisplayStr.isEmpty()
-        && m_extData.isEmpty() && m_editorName.isEmpty() && m_editTextIsDisplayText
-        && identityIsDefault() && m_cellFormat.isDefault(0);
+    return d->mergeID == 0 && d->editFieldName.isEmpty() && d->displayExpr.isEmpty()
+        && d->saveFieldName.isEmpty() && d->saveRule.isEmpty() && d->nullValDisplayStr.isEmpty()
+        && d->extData.isEmpty() && d->editorName.isEmpty() && d->editTextIsDisplayText
+        && identityIsDefault() && d->cellFormat.isDefault(0);
 }
 
 TBXFieldSetting::TBXFieldSetting(TBXFieldSettings* owner)
@@ -275,4 +294,134 @@ void TBXFieldSettings::write(QIODevice* d) const
 {
     for (TBXFieldSetting* item : m_items)
         item->write(d);
+}
+
+bool TBXCustomFieldSetting::isEditTextDisplayText() const
+{
+    return d->displayExpr.isEmpty() || d->displayIsFieldRef;
+}
+
+qint32 TBXCustomFieldSetting::mergeID() const
+{
+    return d->mergeID;
+}
+
+void TBXCustomFieldSetting::setMergeID(qint32 id)
+{
+    d->mergeID = id;
+}
+
+QString TBXCustomFieldSetting::editFieldName() const
+{
+    return d->editFieldName;
+}
+
+void TBXCustomFieldSetting::setEditFieldName(const QString& s)
+{
+    d->editFieldName = s;
+}
+
+QString TBXCustomFieldSetting::displayExpr() const
+{
+    return d->displayExpr;
+}
+
+void TBXCustomFieldSetting::setDisplayExpr(const QString& s)
+{
+    d->displayExpr = s;
+}
+
+QString TBXCustomFieldSetting::saveFieldName() const
+{
+    return d->saveFieldName;
+}
+
+void TBXCustomFieldSetting::setSaveFieldName(const QString& s)
+{
+    d->saveFieldName = s;
+}
+
+QString TBXCustomFieldSetting::saveRule() const
+{
+    return d->saveRule;
+}
+
+void TBXCustomFieldSetting::setSaveRule(const QString& s)
+{
+    d->saveRule = s;
+}
+
+QString TBXCustomFieldSetting::nullValDisplayStr() const
+{
+    return d->nullValDisplayStr;
+}
+
+void TBXCustomFieldSetting::setNullValDisplayStr(const QString& s)
+{
+    d->nullValDisplayStr = s;
+}
+
+QString TBXCustomFieldSetting::extData() const
+{
+    return d->extData;
+}
+
+void TBXCustomFieldSetting::setExtData(const QString& s)
+{
+    d->extData = s;
+}
+
+QString TBXCustomFieldSetting::editorName() const
+{
+    return d->editorName;
+}
+
+void TBXCustomFieldSetting::setEditorName(const QString& s)
+{
+    d->editorName = s;
+}
+
+QString TBXCustomFieldSetting::cellIdentity() const
+{
+    return d->cellIdentity;
+}
+
+void TBXCustomFieldSetting::setCellIdentity(const QString& s)
+{
+    d->cellIdentity = s;
+}
+
+bool TBXCustomFieldSetting::editTextIsDisplayText() const
+{
+    return d->editTextIsDisplayText;
+}
+
+void TBXCustomFieldSetting::setEditTextIsDisplayText(bool on)
+{
+    d->editTextIsDisplayText = on;
+}
+
+bool TBXCustomFieldSetting::displayIsFieldRef() const
+{
+    return d->displayIsFieldRef;
+}
+
+void TBXCustomFieldSetting::setDisplayIsFieldRef(bool on)
+{
+    d->displayIsFieldRef = on;
+}
+
+CTBXExtPropDefs* TBXCustomFieldSetting::extPropDefs() const
+{
+    return d->extPropDefs;
+}
+
+TBXCellFormat* TBXCustomFieldSetting::cellFormat()
+{
+    return &d->cellFormat;
+}
+
+const TBXCellFormat* TBXCustomFieldSetting::cellFormat() const
+{
+    return &d->cellFormat;
 }

@@ -5,9 +5,12 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 #include "TBXCellFormat.h"
 #include "TBXException.h"
 
+class TBXCustomFieldSettingPrivate;
 class CTBXExtPropDefs;
 class TBXFieldSettings;
 class TBXGridSetting;
@@ -57,56 +60,44 @@ public:
 
     QString effectiveDisplayExpr() const;
     QString displayExprText() const;
-    bool isEditTextDisplayText() const { return m_displayExpr.isEmpty() || m_displayIsFieldRef; }
+    bool isEditTextDisplayText() const;
     bool isInFixedColumn() const;
     bool identityIsDefault() const;
     bool isBlank() const;
 
-    qint32 mergeID() const { return m_mergeID; }
-    void setMergeID(qint32 id) { m_mergeID = id; }
-    QString editFieldName() const { return m_editFieldName; }
-    void setEditFieldName(const QString& s) { m_editFieldName = s; }
-    QString displayExpr() const { return m_displayExpr; }
-    void setDisplayExpr(const QString& s) { m_displayExpr = s; }
-    QString saveFieldName() const { return m_saveFieldName; }
-    void setSaveFieldName(const QString& s) { m_saveFieldName = s; }
-    QString saveRule() const { return m_saveRule; }
-    void setSaveRule(const QString& s) { m_saveRule = s; }
-    QString nullValDisplayStr() const { return m_nullValDisplayStr; }
-    void setNullValDisplayStr(const QString& s) { m_nullValDisplayStr = s; }
-    QString extData() const { return m_extData; }
-    void setExtData(const QString& s) { m_extData = s; }
-    QString editorName() const { return m_editorName; }
-    void setEditorName(const QString& s) { m_editorName = s; }
-    QString cellIdentity() const { return m_cellIdentity; }
-    void setCellIdentity(const QString& s) { m_cellIdentity = s; }
-    bool editTextIsDisplayText() const { return m_editTextIsDisplayText; }
-    void setEditTextIsDisplayText(bool on) { m_editTextIsDisplayText = on; }
-    bool displayIsFieldRef() const { return m_displayIsFieldRef; }
-    void setDisplayIsFieldRef(bool on) { m_displayIsFieldRef = on; }
-    CTBXExtPropDefs* extPropDefs() const { return m_extPropDefs; }
-    TBXCellFormat* cellFormat() { return &m_cellFormat; }
-    const TBXCellFormat* cellFormat() const { return &m_cellFormat; }
+    qint32 mergeID() const;
+    void setMergeID(qint32 id);
+    QString editFieldName() const;
+    void setEditFieldName(const QString& s);
+    QString displayExpr() const;
+    void setDisplayExpr(const QString& s);
+    QString saveFieldName() const;
+    void setSaveFieldName(const QString& s);
+    QString saveRule() const;
+    void setSaveRule(const QString& s);
+    QString nullValDisplayStr() const;
+    void setNullValDisplayStr(const QString& s);
+    QString extData() const;
+    void setExtData(const QString& s);
+    QString editorName() const;
+    void setEditorName(const QString& s);
+    QString cellIdentity() const;
+    void setCellIdentity(const QString& s);
+    bool editTextIsDisplayText() const;
+    void setEditTextIsDisplayText(bool on);
+    bool displayIsFieldRef() const;
+    void setDisplayIsFieldRef(bool on);
+    CTBXExtPropDefs* extPropDefs() const;
+    TBXCellFormat* cellFormat();
+    const TBXCellFormat* cellFormat() const;
 
 private:
     Q_DISABLE_COPY(TBXCustomFieldSetting)
+    std::unique_ptr<TBXCustomFieldSettingPrivate> d;
     // The field name behind a leading "&" or "#"; a "&" must name a reference field.
     QString checkedFieldName(const QString& text, const QString& message, bool messageTableFirst);
     [[noreturn]] void raiseFieldError(const QString& message);
 
-    qint32 m_mergeID = 0;
-    QString m_editFieldName;
-    QString m_displayExpr;
-    QString m_saveFieldName;
-    QString m_saveRule;
-    QString m_nullValDisplayStr;
-    QString m_extData;
-    CTBXExtPropDefs* m_extPropDefs;
-    QString m_editorName;
-    QString m_cellIdentity;
-    TBXCellFormat m_cellFormat;
-    bool m_editTextIsDisplayText = true;
-    bool m_displayIsFieldRef = false;
 };
 
 class TBXFieldSetting : public virtual TBXCustomFieldSetting

@@ -13,36 +13,61 @@
 
 using namespace tbxio;
 
-TBXTableSetting::TBXTableSetting(TBXTableSettings* owner)
-    : m_owner(owner)
+class TBXTableSettingPrivate
 {
+public:
+    TBXTableSettings* owner;
+    qint32 defRowHeight = 18;
+    QList<TBXExpandRowFieldSettings*> headerRows;
+    QList<TBXExpandRowFieldSettings*> totalRows;
+    TBXFieldSettings* fieldSettings = nullptr;
+    TBXCustomGridRules* rules = nullptr;
+    QString refDatabaseName;
+    QString refTableName;
+    bool isCopy = false;
+    CTBXExtPropDefs* extPropDefs = nullptr;
+    bool customDataSource = false;
+    QString masterViewName;
+    QString selfFieldName;
+    QString masterFieldName;
+    QString primaryKeyFieldName;
+    QString parentKeyFieldName;
+    bool isTree = true;
+    bool isTreeWithMasterView = true;
+    qint32 totalStyle = 0;
+};
+
+TBXTableSetting::TBXTableSetting(TBXTableSettings* owner)
+    : d(new TBXTableSettingPrivate)
+{
+    d->owner = owner;
 }
 
 TBXTableSetting::~TBXTableSetting()
 {
-    delete m_rules;
-    delete m_fieldSettings;
-    qDeleteAll(m_totalRows);
-    qDeleteAll(m_headerRows);
-    if (m_extPropDefs)
-        m_extPropDefs->release();
+    delete d->rules;
+    delete d->fieldSettings;
+    qDeleteAll(d->totalRows);
+    qDeleteAll(d->headerRows);
+    if (d->extPropDefs)
+        d->extPropDefs->release();
 }
 
 TBXGridSetting* TBXTableSetting::gridSetting() const
 {
-    return m_owner ? m_owner->owner() : nullptr;
+    return d->owner ? d->owner->owner() : nullptr;
 }
 
 int TBXTableSetting::index() const
 {
-    return m_owner ? m_owner->indexOf(this) : -1;
+    return d->owner ? d->owner->indexOf(this) : -1;
 }
 
 QString TBXTableSetting::fullTableName() const
 {
-    if (m_refDatabaseName.isEmpty())
-        return m_refTableName;
-    return m_refDatabaseName + QLatin1Char('.') + m_refTableName;
+    if (d->refDatabaseName.isEmpty())
+        return d->refTableName;
+    return d->refDatabaseName + QLatin1Char('.') + d->refTableName;
 }
 
 void TBXTableSetting::setRefTableName(const QString& s)
@@ -50,7 +75,7 @@ void TBXTableSetting::setRefTableName(const QString& s)
     TBXGridSetting* setting = gridSetting();
     if (setting && !setting->designState())
         TBXException::raise(QStringLiteral("SNeedDesignState"), -1);
-    m_refTableName = s;
+    d->refTableName = s;
 }
 
 void TBXTableSetting::createSubObjects()
@@ -63,10 +88,10 @@ void TBXTableSetting::createSubObjects()
 void TBXTableSetting::setSubObjects(TBXCustomGridRules* rules, TBXFieldSettings* fields,
                                     CTBXExtPropDefs* defs)
 {
-    m_rules = rules;
-    m_fieldSettings = fields;
+    d->rules = rules;
+    d->fieldSettings = fields;
     defs->addRef();
-    m_extPropDefs = defs;
+    d->extPropDefs = defs;
 }
 
 TBXTableSetting* TBXTableSetting::newTableSetting(TBXTableSettings* owner) const
@@ -97,17 +122,17 @@ TBXExpandRowFieldSettings* TBXTableSetting::insertRow(QList<TBXExpandRowFieldSet
 
 TBXExpandRowFieldSettings* TBXTableSetting::insertHeaderRow(int index)
 {
-    return insertRow(m_headerRows, createHeaderRowFieldSettings(), index);
+    return insertRow(d->headerRows, createHeaderRowFieldSettings(), index);
 }
 
 TBXExpandRowFieldSettings* TBXTableSetting::insertTotalRow(int index)
 {
-    return insertRow(m_totalRows, createTotalRowFieldSettings(), index);
+    return insertRow(d->totalRows, createTotalRowFieldSettings(), index);
 }
 
 TBXTableSetting* TBXTableSetting::clone() const
 {
-    std::unique_ptr<TBXTableSetting> copy(newTableSetting(m_owner));
+    std::unique_ptr<TBXTableSetting> copy(newTableSetting(d->owner));
     copy->createSubObjects();
     {
         TBXCopyStream stream;
@@ -116,101 +141,101 @@ TBXTableSetting* TBXTableSetting::clone() const
         copy->read(&stream);
     }
     // The stream record leaves the definitions out; a copy keeps them.
-    copy->m_extPropDefs->assign(*m_extPropDefs);
-    for (int i = 0; i < m_fieldSettings->count() && i < copy->m_fieldSettings->count(); ++i) {
-        copy->m_fieldSettings->fieldSetting(i)->extPropDefs()->assign(
-            *m_fieldSettings->fieldSetting(i)->extPropDefs());
+    copy->d->extPropDefs->assign(*d->extPropDefs);
+    for (int i = 0; i < d->fieldSettings->count() && i < copy->d->fieldSettings->count(); ++i) {
+        copy->d->fieldSettings->fieldSetting(i)->extPropDefs()->assign(
+            *d->fieldSettings->fieldSetting(i)->extPropDefs());
     }
-    copy->m_isCopy = true;
+    copy->d->isCopy = true;
     return copy.release();
 }
 
 void TBXTableSetting::prepare()
 {
-    for (int i = 0; i < m_fieldSettings->count(); ++i)
-        m_fieldSettings->fieldSetting(i)->prepare();
-    for (TBXExpandRowFieldSettings* row : qAsConst(m_headerRows)) {
+    for (int i = 0; i < d->fieldSettings->count(); ++i)
+        d->fieldSettings->fieldSetting(i)->prepare();
+    for (TBXExpandRowFieldSettings* row : qAsConst(d->headerRows)) {
         for (int c = 0; c < row->count(); ++c)
             row->cell(c)->prepare();
     }
-    for (TBXExpandRowFieldSettings* row : qAsConst(m_totalRows)) {
+    for (TBXExpandRowFieldSettings* row : qAsConst(d->totalRows)) {
         for (int c = 0; c < row->count(); ++c)
             row->cell(c)->prepare();
     }
-    for (TBXGridRule* rule : m_rules->rules())
+    for (TBXGridRule* rule : d->rules->rules())
         rule->prepare();
 }
 
 void TBXTableSetting::enterDesign()
 {
-    for (int i = 0; i < m_fieldSettings->count(); ++i)
-        m_fieldSettings->fieldSetting(i)->dropExtPropIndex();
-    for (TBXExpandRowFieldSettings* row : qAsConst(m_headerRows)) {
+    for (int i = 0; i < d->fieldSettings->count(); ++i)
+        d->fieldSettings->fieldSetting(i)->dropExtPropIndex();
+    for (TBXExpandRowFieldSettings* row : qAsConst(d->headerRows)) {
         for (int c = 0; c < row->count(); ++c)
             row->cell(c)->enterDesign();
     }
-    for (TBXExpandRowFieldSettings* row : qAsConst(m_totalRows)) {
+    for (TBXExpandRowFieldSettings* row : qAsConst(d->totalRows)) {
         for (int c = 0; c < row->count(); ++c)
             row->cell(c)->enterDesign();
     }
-    for (TBXGridRule* rule : m_rules->rules())
+    for (TBXGridRule* rule : d->rules->rules())
         rule->clearParsers();
 }
 
-void TBXTableSetting::readRows(QIODevice* d, bool header)
+void TBXTableSetting::readRows(QIODevice* io, bool header)
 {
-    QList<TBXExpandRowFieldSettings*>& rows = header ? m_headerRows : m_totalRows;
-    const int n = readCount(d, 4);
+    QList<TBXExpandRowFieldSettings*>& rows = header ? d->headerRows : d->totalRows;
+    const int n = readCount(io, 4);
     qDeleteAll(rows);
     rows.clear();
     for (int i = 0; i < n; ++i) {
         TBXExpandRowFieldSettings* row = header ? insertHeaderRow(-1) : insertTotalRow(-1);
-        row->read(d);
+        row->read(io);
     }
 }
 
-void TBXTableSetting::read(QIODevice* d)
+void TBXTableSetting::read(QIODevice* io)
 {
-    m_refTableName = readShortText(d);
-    m_refDatabaseName = readShortText(d);
-    m_defRowHeight = readI32(d);
-    m_customDataSource = readBool(d);
-    m_masterViewName = readShortText(d);
-    m_selfFieldName = readShortText(d);
-    m_masterFieldName = readShortText(d);
-    m_primaryKeyFieldName = readShortText(d);
-    m_parentKeyFieldName = readShortText(d);
-    m_isTree = readBool(d);
-    m_isTreeWithMasterView = readBool(d);
-    m_totalStyle = readI32(d);
-    m_rules->read(d);
-    m_fieldSettings->read(d);
-    readRows(d, true);
-    readRows(d, false);
+    d->refTableName = readShortText(io);
+    d->refDatabaseName = readShortText(io);
+    d->defRowHeight = readI32(io);
+    d->customDataSource = readBool(io);
+    d->masterViewName = readShortText(io);
+    d->selfFieldName = readShortText(io);
+    d->masterFieldName = readShortText(io);
+    d->primaryKeyFieldName = readShortText(io);
+    d->parentKeyFieldName = readShortText(io);
+    d->isTree = readBool(io);
+    d->isTreeWithMasterView = readBool(io);
+    d->totalStyle = readI32(io);
+    d->rules->read(io);
+    d->fieldSettings->read(io);
+    readRows(io, true);
+    readRows(io, false);
 }
 
-void TBXTableSetting::write(QIODevice* d) const
+void TBXTableSetting::write(QIODevice* io) const
 {
-    writeShortText(d, m_refTableName);
-    writeShortText(d, m_refDatabaseName);
-    writeI32(d, m_defRowHeight);
-    writeBool(d, m_customDataSource);
-    writeShortText(d, m_masterViewName);
-    writeShortText(d, m_selfFieldName);
-    writeShortText(d, m_masterFieldName);
-    writeShortText(d, m_primaryKeyFieldName);
-    writeShortText(d, m_parentKeyFieldName);
-    writeBool(d, m_isTree);
-    writeBool(d, m_isTreeWithMasterView);
-    writeI32(d, m_totalStyle);
-    m_rules->write(d);
-    m_fieldSettings->write(d);
-    writeU32(d, quint32(m_headerRows.size()));
-    for (TBXExpandRowFieldSettings* row : m_headerRows)
-        row->write(d);
-    writeU32(d, quint32(m_totalRows.size()));
-    for (TBXExpandRowFieldSettings* row : m_totalRows)
-        row->write(d);
+    writeShortText(io, d->refTableName);
+    writeShortText(io, d->refDatabaseName);
+    writeI32(io, d->defRowHeight);
+    writeBool(io, d->customDataSource);
+    writeShortText(io, d->masterViewName);
+    writeShortText(io, d->selfFieldName);
+    writeShortText(io, d->masterFieldName);
+    writeShortText(io, d->primaryKeyFieldName);
+    writeShortText(io, d->parentKeyFieldName);
+    writeBool(io, d->isTree);
+    writeBool(io, d->isTreeWithMasterView);
+    writeI32(io, d->totalStyle);
+    d->rules->write(io);
+    d->fieldSettings->write(io);
+    writeU32(io, quint32(d->headerRows.size()));
+    for (TBXExpandRowFieldSettings* row : d->headerRows)
+        row->write(io);
+    writeU32(io, quint32(d->totalRows.size()));
+    for (TBXExpandRowFieldSettings* row : d->totalRows)
+        row->write(io);
 }
 
 TBXTableSettings::TBXTableSettings(TBXGridSetting* owner)
@@ -280,4 +305,174 @@ void TBXTableSettings::write(QIODevice* d) const
     writeU32(d, quint32(m_tables.size()));
     for (TBXTableSetting* table : m_tables)
         table->write(d);
+}
+
+TBXTableSettings* TBXTableSetting::owner() const
+{
+    return d->owner;
+}
+
+TBXFieldSettings* TBXTableSetting::fieldSettings() const
+{
+    return d->fieldSettings;
+}
+
+TBXCustomGridRules* TBXTableSetting::rules() const
+{
+    return d->rules;
+}
+
+CTBXExtPropDefs* TBXTableSetting::extPropDefs() const
+{
+    return d->extPropDefs;
+}
+
+int TBXTableSetting::headerRowCount() const
+{
+    return d->headerRows.size();
+}
+
+TBXExpandRowFieldSettings* TBXTableSetting::headerRow(int index) const
+{
+    return d->headerRows.at(index);
+}
+
+int TBXTableSetting::totalRowCount() const
+{
+    return d->totalRows.size();
+}
+
+TBXExpandRowFieldSettings* TBXTableSetting::totalRow(int index) const
+{
+    return d->totalRows.at(index);
+}
+
+qint32 TBXTableSetting::defRowHeight() const
+{
+    return d->defRowHeight;
+}
+
+void TBXTableSetting::setDefRowHeight(qint32 h)
+{
+    d->defRowHeight = h;
+}
+
+QString TBXTableSetting::refDatabaseName() const
+{
+    return d->refDatabaseName;
+}
+
+void TBXTableSetting::setRefDatabaseName(const QString& s)
+{
+    d->refDatabaseName = s;
+}
+
+QString TBXTableSetting::refTableName() const
+{
+    return d->refTableName;
+}
+
+bool TBXTableSetting::isCopy() const
+{
+    return d->isCopy;
+}
+
+bool TBXTableSetting::customDataSource() const
+{
+    return d->customDataSource;
+}
+
+void TBXTableSetting::setCustomDataSource(bool on)
+{
+    d->customDataSource = on;
+}
+
+QString TBXTableSetting::masterViewName() const
+{
+    return d->masterViewName;
+}
+
+void TBXTableSetting::setMasterViewName(const QString& s)
+{
+    d->masterViewName = s;
+}
+
+QString TBXTableSetting::selfFieldName() const
+{
+    return d->selfFieldName;
+}
+
+void TBXTableSetting::setSelfFieldName(const QString& s)
+{
+    d->selfFieldName = s;
+}
+
+QString TBXTableSetting::masterFieldName() const
+{
+    return d->masterFieldName;
+}
+
+void TBXTableSetting::setMasterFieldName(const QString& s)
+{
+    d->masterFieldName = s;
+}
+
+QString TBXTableSetting::primaryKeyFieldName() const
+{
+    return d->primaryKeyFieldName;
+}
+
+void TBXTableSetting::setPrimaryKeyFieldName(const QString& s)
+{
+    d->primaryKeyFieldName = s;
+}
+
+QString TBXTableSetting::parentKeyFieldName() const
+{
+    return d->parentKeyFieldName;
+}
+
+void TBXTableSetting::setParentKeyFieldName(const QString& s)
+{
+    d->parentKeyFieldName = s;
+}
+
+bool TBXTableSetting::isTree() const
+{
+    return d->isTree;
+}
+
+void TBXTableSetting::setIsTree(bool on)
+{
+    d->isTree = on;
+}
+
+bool TBXTableSetting::isTreeWithMasterView() const
+{
+    return d->isTreeWithMasterView;
+}
+
+void TBXTableSetting::setIsTreeWithMasterView(bool on)
+{
+    d->isTreeWithMasterView = on;
+}
+
+qint32 TBXTableSetting::totalStyle() const
+{
+    return d->totalStyle;
+}
+
+void TBXTableSetting::setTotalStyle(qint32 s)
+{
+    d->totalStyle = s;
+}
+
+QList<TBXExpandRowFieldSettings*>& TBXTableSetting::headerRows()
+{
+    return d->headerRows;
+}
+
+QList<TBXExpandRowFieldSettings*>& TBXTableSetting::totalRows()
+{
+    return d->totalRows;
 }

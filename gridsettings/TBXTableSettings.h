@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+class TBXTableSettingPrivate;
 class CTBXExtPropDefs;
 class TBXCustomGridRules;
 class TBXExpandRowFieldSettings;
@@ -28,52 +31,52 @@ public:
     virtual TBXExpandRowFieldSettings* createHeaderRowFieldSettings();
     virtual TBXExpandRowFieldSettings* createTotalRowFieldSettings();
 
-    TBXTableSettings* owner() const { return m_owner; }
+    TBXTableSettings* owner() const;
     TBXGridSetting* gridSetting() const;
     int index() const;
     QString fullTableName() const;
 
-    TBXFieldSettings* fieldSettings() const { return m_fieldSettings; }
-    TBXCustomGridRules* rules() const { return m_rules; }
-    CTBXExtPropDefs* extPropDefs() const { return m_extPropDefs; }
+    TBXFieldSettings* fieldSettings() const;
+    TBXCustomGridRules* rules() const;
+    CTBXExtPropDefs* extPropDefs() const;
 
-    int headerRowCount() const { return m_headerRows.size(); }
-    TBXExpandRowFieldSettings* headerRow(int index) const { return m_headerRows.at(index); }
+    int headerRowCount() const;
+    TBXExpandRowFieldSettings* headerRow(int index) const;
     TBXExpandRowFieldSettings* insertHeaderRow(int index);
-    int totalRowCount() const { return m_totalRows.size(); }
-    TBXExpandRowFieldSettings* totalRow(int index) const { return m_totalRows.at(index); }
+    int totalRowCount() const;
+    TBXExpandRowFieldSettings* totalRow(int index) const;
     TBXExpandRowFieldSettings* insertTotalRow(int index);
 
-    qint32 defRowHeight() const { return m_defRowHeight; }
-    void setDefRowHeight(qint32 h) { m_defRowHeight = h; }
-    QString refDatabaseName() const { return m_refDatabaseName; }
-    void setRefDatabaseName(const QString& s) { m_refDatabaseName = s; }
-    QString refTableName() const { return m_refTableName; }
+    qint32 defRowHeight() const;
+    void setDefRowHeight(qint32 h);
+    QString refDatabaseName() const;
+    void setRefDatabaseName(const QString& s);
+    QString refTableName() const;
     // Design state only.
     void setRefTableName(const QString& s);
-    bool isCopy() const { return m_isCopy; }
-    bool customDataSource() const { return m_customDataSource; }
-    void setCustomDataSource(bool on) { m_customDataSource = on; }
-    QString masterViewName() const { return m_masterViewName; }
-    void setMasterViewName(const QString& s) { m_masterViewName = s; }
-    QString selfFieldName() const { return m_selfFieldName; }
-    void setSelfFieldName(const QString& s) { m_selfFieldName = s; }
-    QString masterFieldName() const { return m_masterFieldName; }
-    void setMasterFieldName(const QString& s) { m_masterFieldName = s; }
-    QString primaryKeyFieldName() const { return m_primaryKeyFieldName; }
-    void setPrimaryKeyFieldName(const QString& s) { m_primaryKeyFieldName = s; }
-    QString parentKeyFieldName() const { return m_parentKeyFieldName; }
-    void setParentKeyFieldName(const QString& s) { m_parentKeyFieldName = s; }
-    bool isTree() const { return m_isTree; }
-    void setIsTree(bool on) { m_isTree = on; }
-    bool isTreeWithMasterView() const { return m_isTreeWithMasterView; }
-    void setIsTreeWithMasterView(bool on) { m_isTreeWithMasterView = on; }
-    qint32 totalStyle() const { return m_totalStyle; }
-    void setTotalStyle(qint32 s) { m_totalStyle = s; }
+    bool isCopy() const;
+    bool customDataSource() const;
+    void setCustomDataSource(bool on);
+    QString masterViewName() const;
+    void setMasterViewName(const QString& s);
+    QString selfFieldName() const;
+    void setSelfFieldName(const QString& s);
+    QString masterFieldName() const;
+    void setMasterFieldName(const QString& s);
+    QString primaryKeyFieldName() const;
+    void setPrimaryKeyFieldName(const QString& s);
+    QString parentKeyFieldName() const;
+    void setParentKeyFieldName(const QString& s);
+    bool isTree() const;
+    void setIsTree(bool on);
+    bool isTreeWithMasterView() const;
+    void setIsTreeWithMasterView(bool on);
+    qint32 totalStyle() const;
+    void setTotalStyle(qint32 s);
 
     // The column matrix keeps the rows square through these.
-    QList<TBXExpandRowFieldSettings*>& headerRows() { return m_headerRows; }
-    QList<TBXExpandRowFieldSettings*>& totalRows() { return m_totalRows; }
+    QList<TBXExpandRowFieldSettings*>& headerRows();
+    QList<TBXExpandRowFieldSettings*>& totalRows();
     void enterDesign();
 
     void read(QIODevice* device);
@@ -85,29 +88,11 @@ protected:
 
 private:
     Q_DISABLE_COPY(TBXTableSetting)
+    std::unique_ptr<TBXTableSettingPrivate> d;
     TBXExpandRowFieldSettings* insertRow(QList<TBXExpandRowFieldSettings*>& rows,
                                          TBXExpandRowFieldSettings* row, int index);
     void readRows(QIODevice* device, bool header);
 
-    TBXTableSettings* m_owner;
-    qint32 m_defRowHeight = 18;
-    QList<TBXExpandRowFieldSettings*> m_headerRows;
-    QList<TBXExpandRowFieldSettings*> m_totalRows;
-    TBXFieldSettings* m_fieldSettings = nullptr;
-    TBXCustomGridRules* m_rules = nullptr;
-    QString m_refDatabaseName;
-    QString m_refTableName;
-    bool m_isCopy = false;
-    CTBXExtPropDefs* m_extPropDefs = nullptr;
-    bool m_customDataSource = false;
-    QString m_masterViewName;
-    QString m_selfFieldName;
-    QString m_masterFieldName;
-    QString m_primaryKeyFieldName;
-    QString m_parentKeyFieldName;
-    bool m_isTree = true;
-    bool m_isTreeWithMasterView = true;
-    qint32 m_totalStyle = 0;
 };
 
 class TBXTableSettings
