@@ -50,6 +50,15 @@ void TBXGridSetting::createSubObjects()
 void TBXGridSetting::setSubObjects(TBXColSettings* cols, TBXTitleRows* titles,
                                    TBXFilterRows* filters, TBXTableSettings* tables)
 {
+    // A collection that is replaced goes; one handed back again stays.
+    if (m_colSettings != cols)
+        delete m_colSettings;
+    if (m_titleRows != titles)
+        delete m_titleRows;
+    if (m_filterRows != filters)
+        delete m_filterRows;
+    if (m_tableSettings != tables)
+        delete m_tableSettings;
     m_colSettings = cols;
     m_titleRows = titles;
     m_filterRows = filters;

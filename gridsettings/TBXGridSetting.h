@@ -53,6 +53,7 @@ public:
     void setTotalRowAtFooter(bool on) { m_totalRowAtFooter = on; }
 
 protected:
+    // Takes the collections over; those it replaces are deleted.
     void setSubObjects(TBXColSettings* cols, TBXTitleRows* titles, TBXFilterRows* filters,
                        TBXTableSettings* tables);
 

@@ -166,6 +166,23 @@ TEST(GridSetting, FailedReloadAfterRenameRetriesLater)
     EXPECT_EQ(s->colSettings()->count(), 2);
 }
 
+TEST(GridSetting, SameFileNameDoesNotReload)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.tbf"));
+    writeFile(path, minimalXml);
+    auto s = newSetting();
+    s->setFileName(path);
+    EXPECT_FALSE(s->isActive()); // an inactive setting only keeps the name
+    EXPECT_EQ(s->colSettings()->count(), 0);
+    s->setActive(true);
+    s->colSettings()->insertColumn(-1);
+    s->setFileName(path);
+    EXPECT_EQ(s->colSettings()->count(), 3);
+    s->refresh();
+    EXPECT_EQ(s->colSettings()->count(), 2);
+}
+
 TEST(GridSetting, SaveFailureRaisesAndKeepsWhatWasThere)
 {
     QTemporaryDir dir;

@@ -44,7 +44,6 @@ public:
     void createSubObjects() override
     {
         TBXGridSetting::createSubObjects();
-        delete colSettings();
         setSubObjects(new KnownColSettings(this), titleRows(), filterRows(), tableSettings());
     }
 };
