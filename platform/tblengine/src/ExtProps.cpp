@@ -19,8 +19,7 @@ void ExtPropDef::setCode(const QString& code)
 {
     const QString t = code.trimmed();
     if (t.length() > tbl::ExtPropCodeMaxLength)
-        throw TBLException(msg("The code [%1] is longer than %2 characters", t.left(32),
-                               QString::number(tbl::ExtPropCodeMaxLength)),
+        throw TBLException(msg("Length of character string must be less than or equal to 255"),
                            tbl::ExtPropCodeTooLongError);
     m_code = t;
 }

@@ -1,0 +1,187 @@
+// Schemas and their lists: editing, copying, and the records that follow them.
+
+#include "EngineFixture.h"
+#include "TBXException.h"
+#include "tblengine/TBLExceptions.h"
+
+TEST(TblengineCoreSchema, ExtendedPropertyListsKeepTheirTextForms)
+{
+    TestModel m;
+    Ref<ITBLTable> t = m.addTable("T", {{"N", tbl::FieldData, tbl::DataInt32}});
+    Ref<ITBLTableSchema> s = t->tableSchema();
+    Ref<ITBLExtPropDefs> defs = s->extPropDefs();
+    defs->setText(" | Unit=kg | Scale=2 ||  | NoEquals | A=b=c");
+    ASSERT_EQ(defs->count(), 4);
+    EXPECT_EQ(defs->text(), " | Unit=kg | Scale=2 | = | =");
+    EXPECT_EQ(defs->indexOf("scale"), 1);
+    Ref<ITBLExtPropDef> unit = defs->itemByCode("UNIT");
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->value(), "kg");
+    unit->setCode("  Mass  ");
+    EXPECT_EQ(unit->code(), "Mass");
+    try {
+        unit->setCode(QString(256, 'x'));
+        ADD_FAILURE() << "a 256-character code was taken";
+    } catch (const TBLException& e) {
+        EXPECT_EQ(e.code(), 27);
+    }
+    EXPECT_EQ(unit->code(), "Mass");
+    unit->setCode(QString(255, 'y') + "  ");
+    EXPECT_EQ(unit->code().size(), 255);
+    defs->move(0, 3);
+    Ref<ITBLExtPropDef> last = defs->item(3);
+    EXPECT_EQ(last.get(), unit.get());
+    defs->removeByCode("scale");
+    EXPECT_EQ(defs->count(), 3);
+    defs->remove(17);
+    EXPECT_EQ(defs->count(), 3);
+    EXPECT_FALSE(defs->item(3));
+    Ref<ITBLExtPropDef> inserted = defs->insert(0);
+    EXPECT_EQ(defs->count(), 4);
+    defs->clear();
+    EXPECT_EQ(defs->count(), 0);
+    EXPECT_EQ(defs->text(), "");
+    inserted->setValue("still usable");
+    EXPECT_EQ(inserted->value(), "still usable");
+}
+
+TEST(TblengineCoreSchema, FieldListEditsKeepTheKeyFirstAndRecordsInStep)
+{
+    TestModel m;
+    Ref<ITBLTable> t = m.addTable("T", {{"A", tbl::FieldData, tbl::DataText}, {"B", tbl::FieldData, tbl::DataInt32}});
+    Ref<ITBLRecord> r = m.append(t.get(), {"a", 2});
+    Ref<ITBLTableSchema> s = t->tableSchema();
+    Ref<ITBLFieldSchemas> fs = s->fieldSchemas();
+    EXPECT_EQ(s->keyFieldName(), "ID");
+    EXPECT_EQ(s->primaryKeyName().toString(), "ID");
+    EXPECT_THROW(fs->removeAt(0), TBLFieldSchemaException);
+    EXPECT_THROW(fs->move(2, 0), TBLFieldSchemaException);
+    Ref<ITBLFieldSchema> front = fs->insert(0, tbl::FieldData); // lands after the key
+    EXPECT_EQ(front->fieldPosition(), 1);
+    EXPECT_EQ(front->dataType(), tbl::DataText);
+    Ref<ITBLFieldSchema> ref = fs->add(tbl::FieldReference);
+    EXPECT_EQ(ref->dataType(), tbl::DataInt32);
+    EXPECT_THROW(fs->add(tbl::FieldKey), TBLFieldSchemaException);
+    Ref<ITBLFieldSchema> a = fs->fieldSchemaByName("a");
+    EXPECT_THROW(front->setFieldName("A"), TBLFieldSchemaException);
+    fs->move(2, 3); // A after B
+    EXPECT_EQ(r->asString("A"), "a");
+    EXPECT_EQ(r->asInteger("B"), 2);
+    Ref<ITBLField> fieldA = r->fieldByName("A");
+    EXPECT_EQ(fieldA->fieldIndex(), 3);
+    Ref<ITBLFieldSchema> b = fs->fieldSchemaByName("B");
+    b->setDataType(tbl::DataDouble);
+    EXPECT_EQ(r->asVariant("B").userType(), int(QMetaType::Double));
+    a->setDataType(tbl::DataInt32); // "a" does not convert: null and marked
+    EXPECT_TRUE(r->isNull("A"));
+    EXPECT_TRUE(fieldA->isInvalid());
+    EXPECT_EQ(fs->indexOf("missing"), -1);
+    EXPECT_FALSE(fs->fieldSchema(99));
+
+    // Typed faces answer only for their own field types.
+    EXPECT_TRUE(ref.as<ITBLTypedFieldSchema>(IID_ITBLTypedFieldSchema12));
+    EXPECT_FALSE(ref.as<ITBLTypedFieldSchema>(IID_ITBLTypedFieldSchema3));
+    Ref<ITBLFieldSchema> key = fs->fieldSchema(0);
+    EXPECT_FALSE(key.as<ITBLTypedFieldSchema>(IID_ITBLTypedFieldSchema12));
+    Ref<ITBLFieldEvaluator> eval = key.as<ITBLFieldEvaluator>(IID_ITBLFieldEvaluator);
+    ASSERT_TRUE(eval);
+    EXPECT_FALSE(eval->isLookupField());
+}
+
+TEST(TblengineCoreSchema, CopyingSchemasTablesAndDatabases)
+{
+    TestModel m;
+    Ref<ITBLTable> src = m.addTable("Src", {{"Name", tbl::FieldData, tbl::DataText}, {"Qty", tbl::FieldData, tbl::DataText}});
+    Ref<ITBLRecord> s1 = m.append(src.get(), {"x", "5"});
+    m.append(src.get(), {"y", "7"});
+    src->setCaption("source");
+    Ref<ITBLTable> dst = m.addTable("Dst", {{"Qty", tbl::FieldData, tbl::DataInt32}, {"Other", tbl::FieldData, tbl::DataText}});
+    Ref<ITBLRecord> d1 = m.append(dst.get(), {3, "keep?"});
+
+    // Schema copy: values of fields whose name stays survive, converted.
+    Ref<ITBLTableSchema> ss = src->tableSchema();
+    Ref<ITBLTableSchema> ds = dst->tableSchema();
+    ds->assign(ss.get());
+    EXPECT_EQ(d1->fieldCount(), 3);
+    EXPECT_TRUE(d1->isNull("Name"));
+    EXPECT_EQ(d1->asString("Qty"), "3");
+    EXPECT_THROW(d1->asString("Other"), TBLFieldException);
+    Ref<ITBLFieldSchema> f = ss->fieldByName("Qty");
+    Ref<ITBLFieldSchema> g = ds->fieldByName("Qty");
+    g->setDescription("changed");
+    f->assign(g.get());
+    EXPECT_EQ(f->description(), "changed");
+    EXPECT_EQ(f->fieldPosition(), 2);
+
+    // copyRecords appends, keeping free ids.
+    dst->copyRecords(src.get());
+    EXPECT_EQ(fieldsOf(dst.get(), "Name"), ",x,y");
+    EXPECT_EQ(fieldsOf(dst.get(), "ID"), "1,2,3"); // a taken id gets the next free one
+
+    // Table assign: everything but the name, ids and counter included.
+    Ref<ITBLTable> copy = m.addTable("Copy", {});
+    copy->assign(src.get());
+    EXPECT_EQ(copy->name(), "Copy");
+    EXPECT_EQ(copy->caption(), "source");
+    EXPECT_EQ(fieldsOf(copy.get(), "Name"), "x,y");
+    EXPECT_EQ(copy->nextID().toInt(), src->nextID().toInt());
+    Ref<ITBLRecord> c1 = copy->recordByID(s1->id());
+    ASSERT_TRUE(c1);
+    EXPECT_NE(c1.get(), s1.get());
+
+    // Record assign takes values by name and skips the key.
+    Ref<ITBLRecord> fresh = copy->newRecord();
+    fresh->assign(s1.get());
+    EXPECT_EQ(fresh->asString("Name"), "x");
+    EXPECT_NE(fresh->id(), s1->id());
+
+    // Database assign: a deep copy, the name kept.
+    Ref<ITBLDatabase> other = m.model->createDatabase("Other", "");
+    m.model->addDatabase(other.get());
+    other->assign(m.db.get());
+    EXPECT_EQ(other->name(), "Other");
+    Ref<ITBLTables> ot = other->tables();
+    EXPECT_EQ(ot->count(), 3);
+    Ref<ITBLTable> osrc = m.model->findTable("Src", "Other");
+    ASSERT_TRUE(osrc);
+    EXPECT_NE(osrc.get(), src.get());
+    EXPECT_EQ(fieldsOf(osrc.get(), "Name"), "x,y");
+    Ref<ITBLDatabase> again = m.model->createDatabase("other", "");
+    EXPECT_THROW(m.model->addDatabase(again.get()), TBLException);
+    Ref<ITBLTable> dup = ot->createTable(tbl::TableOrdinary);
+    dup->setName("SRC");
+    EXPECT_THROW(ot->add(dup.get()), TBLException);
+}
+
+TEST(TblengineCoreSchema, DisplayTextsOfValueListsAndMasterLookups)
+{
+    TestModel m;
+    Ref<ITBLTable> units = m.addTable("Unit", {{"Name", tbl::FieldData, tbl::DataText}});
+    Ref<ITBLRecord> kg = m.append(units.get(), {"kg"});
+    Ref<ITBLTable> t = m.addTable("T", {{"UnitID", tbl::FieldData, tbl::DataInt32}, {"Kind", tbl::FieldEnumeration, tbl::DataText}});
+    Ref<ITBLTableSchema> s = t->tableSchema();
+    Ref<ITBLFieldSchema> unit = s->fieldByName("UnitID");
+    unit->setExpressionKind(tbl::ExprMasterLookup);
+    unit->setExpressionText(1, "Unit");
+    unit->setExpressionText(2, "(none)");
+    unit->setExpressionText(3, "ID");
+    unit->setExpressionText(4, "Name");
+    Ref<ITBLFieldSchema> kind = s->fieldByName("Kind");
+    Ref<ITBLExtPropDefs> values = kind->valueList();
+    values->setText(" | Beam=1 | Column=2");
+    Ref<ITBLRecord> r = m.append(t.get(), {QVariant(), "2"});
+    Ref<ITBLField> fu = r->fieldByName("UnitID");
+    Ref<ITBLField> fk = r->fieldByName("Kind");
+    EXPECT_EQ(fu->displayText(), "(none)");
+    fu->setDisplayText("kg");
+    EXPECT_EQ(fu->asInteger(), kg->id());
+    EXPECT_EQ(fu->displayText(), "kg");
+    EXPECT_THROW(fu->setDisplayText("lb"), TBLFieldException);
+    EXPECT_EQ(fk->displayText(), "Column");
+    Ref<ITBLExtPropDefs> list = fk->valueList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_FALSE(fu->valueList());
+    Ref<ITBLFieldEvaluator> info = fk->evaluatorInfo();
+    EXPECT_TRUE(info->isLookupField());
+}
