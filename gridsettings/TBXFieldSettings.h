@@ -93,11 +93,11 @@ public:
 
 private:
     Q_DISABLE_COPY(TBXCustomFieldSetting)
-    std::unique_ptr<TBXCustomFieldSettingPrivate> d;
     // The field name behind a leading "&" or "#"; a "&" must name a reference field.
     QString checkedFieldName(const QString& text, const QString& message, bool messageTableFirst);
     [[noreturn]] void raiseFieldError(const QString& message);
 
+    std::unique_ptr<TBXCustomFieldSettingPrivate> d;
 };
 
 class TBXFieldSetting : public virtual TBXCustomFieldSetting

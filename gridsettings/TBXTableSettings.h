@@ -88,11 +88,11 @@ protected:
 
 private:
     Q_DISABLE_COPY(TBXTableSetting)
-    std::unique_ptr<TBXTableSettingPrivate> d;
     TBXExpandRowFieldSettings* insertRow(QList<TBXExpandRowFieldSettings*>& rows,
                                          TBXExpandRowFieldSettings* row, int index);
     void readRows(QIODevice* device, bool header);
 
+    std::unique_ptr<TBXTableSettingPrivate> d;
 };
 
 class TBXTableSettings
