@@ -197,6 +197,42 @@ int main(int argc, char** argv)
     sqlite3_close(sq);
     const double plainRead = seconds(t);
 
+    // Detail views as the element code makes them: one per master record.
+    double detailMs = 0;
+    {
+        Own<ITBLTable> detail{tables->createTable(tbl::TableOrdinary)};
+        detail->setName("Detail");
+        {
+            Own<ITBLTableSchema> schema{detail->tableSchema()};
+            Own<ITBLFieldSchemas> fields{schema->fieldSchemas()};
+            Own<ITBLFieldSchema> ref{fields->add(tbl::FieldReference)};
+            ref->setFieldName("ElementID");
+            ITBLTypedFieldSchema* face = nullptr;
+            ref->QueryInterface(IID_ITBLTypedFieldSchema12, reinterpret_cast<void**>(&face));
+            face->setDerivedText("Element");
+            face->Release();
+        }
+        tables->add(detail.p);
+        const int details = 50000;
+        for (int i = 0; i < details; ++i) {
+            Own<ITBLRecord> rec{detail->newRecord()};
+            rec->setAsInteger("ElementID", 1 + i % 1000);
+            detail->append(rec.p);
+        }
+        const int views = 1000;
+        QElapsedTimer dt;
+        dt.start();
+        int seen = 0;
+        for (int i = 0; i < views; ++i) {
+            Own<ITBLRecord> master{table->record(i % rows)};
+            Own<ITBLView> v{master->createDetailView("Detail", QString(), 0)};
+            seen += v.p ? v->recordCount() : 0;
+        }
+        detailMs = seconds(dt) * 1000.0 / views;
+        out << QString("detail view over %1 records: %2 ms each (%3 records seen)\n")
+                   .arg(details).arg(detailMs, 0, 'f', 3).arg(seen);
+    }
+
     Own<ITBLTable> check2{loaded->findTable("Element", "DB")};
     out << QString("records %1 x %2 fields; loaded %3 records, sqlite read %4 rows\n")
                .arg(rows).arg(fieldCount).arg(check2.p ? check2->recordCount() : -1).arg(readRows.size());

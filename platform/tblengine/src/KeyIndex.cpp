@@ -45,11 +45,24 @@ void KeyIndex::refresh()
     m_builtFor = m_table->version();
 }
 
+const QVector<Record*>* KeyIndex::find(const QVariant& key)
+{
+    refresh();
+    const int dt = m_table->schema()->at(m_field)->props().dataType;
+    if (!key.isValid())
+        return &m_null;
+    if (isTextType(dt) || dt == tbl::DataGUID || dt == tbl::DataVariant || dt == tbl::DataBytes) {
+        auto it = m_byText.constFind(storedToString(dt, key));
+        return it != m_byText.constEnd() ? &it.value() : nullptr;
+    }
+    auto it = m_byKey.constFind(storedToInt64(dt, key));
+    return it != m_byKey.constEnd() ? &it.value() : nullptr;
+}
+
 ITBLRecordList* KeyIndex::recordsWithKey(const QVariant& value)
 {
     refresh();
     auto* list = new RecordList;
-    const QVector<Record*>* hits = nullptr;
     const int dt = m_table->schema()->at(m_field)->props().dataType;
     QVariant key;
     try {
@@ -57,17 +70,7 @@ ITBLRecordList* KeyIndex::recordsWithKey(const QVariant& value)
     } catch (const TBXException&) {
         return list;
     }
-    if (!key.isValid()) {
-        hits = &m_null;
-    } else if (isTextType(dt) || dt == tbl::DataGUID || dt == tbl::DataVariant || dt == tbl::DataBytes) {
-        auto it = m_byText.constFind(storedToString(dt, key));
-        if (it != m_byText.constEnd())
-            hits = &it.value();
-    } else {
-        auto it = m_byKey.constFind(storedToInt64(dt, key));
-        if (it != m_byKey.constEnd())
-            hits = &it.value();
-    }
+    const QVector<Record*>* hits = find(key);
     if (hits)
         for (Record* r : *hits)
             list->append(r);
@@ -138,6 +141,15 @@ void KeyIndexList::sync()
     m_indexes.clear();
     for (int f : fields)
         m_indexes.append(new KeyIndex(m_table, f));
+}
+
+KeyIndex* KeyIndexList::forField(int field)
+{
+    sync();
+    for (KeyIndex* k : m_indexes)
+        if (k->field() == field)
+            return k;
+    return nullptr;
 }
 
 int32_t KeyIndexList::indexOf(const QString& fieldName)

@@ -24,6 +24,8 @@ public:
 
     void detach() { m_table = nullptr; }
     int field() const { return m_field; }
+    // The records holding a value already in the field's stored form, in table order.
+    const QVector<Record*>* find(const QVariant& stored);
     void setField(int f) { m_field = f; m_builtFor = ~quint64(0); }
 
 private:
@@ -46,6 +48,7 @@ public:
     ITBLKeyIndex* at(int32_t index) override;
     int32_t count() override;
     void detach();
+    KeyIndex* forField(int field);
 
 private:
     void sync();

@@ -447,6 +447,20 @@ ITBLKeyIndexList* Table::keyIndexes()
     return addRef(m_keyIndexes);
 }
 
+const QVector<Record*>* Table::indexedRecords(int field, const QVariant& key)
+{
+    if (m_schema->at(field)->props().fieldType != tbl::FieldReference)
+        return nullptr;
+    if (!m_keyIndexes)
+        m_keyIndexes = new KeyIndexList(this);
+    KeyIndex* index = m_keyIndexes->forField(field);
+    if (!index)
+        return nullptr;
+    static const QVector<Record*> none;
+    const QVector<Record*>* hits = index->find(key);
+    return hits ? hits : &none;
+}
+
 ITBLFieldPath* Table::fieldPath(const QString& name)
 {
     return makeFieldPath(this, name);

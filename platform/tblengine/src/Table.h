@@ -95,6 +95,9 @@ public:
     void setKind(int kind) { m_kind = kind; }
     // The table a reference text ("alias" or "database.alias") names, seen from here.
     Table* resolveTable(const QString& ref) const;
+    // The records whose reference field holds the stored key, in table order,
+    // through the field's key index; null when the field has none.
+    const QVector<Record*>* indexedRecords(int field, const QVariant& key);
     // Makes the single record of a kind-1 table when it has none.
     void ensureSingleRecord();
 

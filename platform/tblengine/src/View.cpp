@@ -232,8 +232,15 @@ void View::rebuild()
     m_records.clear();
     m_members.clear();
     const bool all = allRecords();
+    auto* key = m_parent ? nullptr : dynamic_cast<KeyFilter*>(m_filter.get());
+    const QVector<Record*>* indexed = key && key->isPlain() ? m_table->indexedRecords(key->field(), key->value()) : nullptr;
     if (all) {
         m_records = source;
+    } else if (indexed) {
+        // A detail view over a reference field: its key index already lists the records.
+        m_records = *indexed;
+        for (Record* r : m_records)
+            m_members.insert(r);
     } else {
         for (Record* r : source)
             if (accepts(r)) {

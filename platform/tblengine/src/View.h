@@ -33,6 +33,9 @@ public:
         : m_field(field), m_value(value), m_more(std::move(more)) {}
     bool matches(Record* record) override;
     bool readsField(int index) const override { return index == m_field || (m_more && m_more->readsField(index)); }
+    int field() const { return m_field; }
+    const QVariant& value() const { return m_value; }
+    bool isPlain() const { return !m_more; }
 private:
     int m_field;
     QVariant m_value;
