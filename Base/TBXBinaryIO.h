@@ -1,5 +1,5 @@
-#ifndef GRIDSETTINGS_TBXBINARYIO_H
-#define GRIDSETTINGS_TBXBINARYIO_H
+#ifndef BASE_TBXBINARYIO_H
+#define BASE_TBXBINARYIO_H
 
 #include <QIODevice>
 #include <QString>
