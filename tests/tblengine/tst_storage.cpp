@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -391,4 +392,58 @@ TEST(TblengineCoreStorage, FixtureBuilderDumpsAndBuildsTheSameModel)
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_FALSE(p.readAllStandardError().isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath("bad.tbl")));
+}
+
+TEST(TblengineCoreStorage, NestedTablesSurviveAChangeOfTheirSchema)
+{
+    QTemporaryDir dir;
+    TestModel m;
+    Ref<ITBLTable> t = m.addTable("T", {{"Sub", tbl::FieldNestedTable, tbl::DataText}});
+    Ref<ITBLTableSchema> s = t->tableSchema();
+    Ref<ITBLFieldSchema> sub = s->fieldByName("Sub");
+    Ref<ITBLTableSchema> nested = sub->nestedTableSchema();
+    Ref<ITBLFieldSchema> w = nested->insertFieldSchema(1, tbl::FieldData);
+    w->setFieldName("W");
+    w->setDataType(tbl::DataDouble);
+    Ref<ITBLRecord> r = m.append(t.get(), {QVariant()});
+    Ref<ITBLField> f = r->field(1);
+    EXPECT_TRUE(f->isTableField());
+    Ref<ITBLTable> child = f->nestedTable();
+    Ref<ITBLRecord> c = child->newRecord();
+    c->setAsFloat("W", 2.5);
+    child->append(c.get());
+    // The field's schema grows after the child table was made.
+    Ref<ITBLFieldSchema> name = nested->insertFieldSchema(1, tbl::FieldData);
+    name->setFieldName("Name");
+    m.save(dir.filePath("n.tbl"));
+
+    TestModel back;
+    ASSERT_EQ(back.load(dir.filePath("n.tbl")), tbl::Loaded);
+    Ref<ITBLTable> bt = back.model->findTable("T", "DB");
+    Ref<ITBLRecord> br = bt->record(0);
+    Ref<ITBLField> bf = br->field(1);
+    Ref<ITBLTable> bc = bf->nestedTable();
+    ASSERT_EQ(bc->recordCount(), 1);
+    Ref<ITBLRecord> bcr = bc->record(0);
+    EXPECT_EQ(bcr->fieldCount(), 3);
+    EXPECT_TRUE(bcr->isNull("Name"));
+    EXPECT_DOUBLE_EQ(bcr->asFloat("W"), 2.5);
+}
+
+TEST(TblengineCoreStorage, SavingThroughALinkReplacesTheLinkedFile)
+{
+    QTemporaryDir dir;
+    TestModel m;
+    Ref<ITBLTable> t = m.addTable("T", {{"N", tbl::FieldData, tbl::DataInt32}});
+    m.append(t.get(), {1});
+    const QString real = dir.filePath("real.tbl");
+    m.save(real);
+    ASSERT_TRUE(QFile::link(real, dir.filePath("link.tbl")));
+    m.append(t.get(), {2});
+    m.save(dir.filePath("link.tbl"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.tbl")).isSymLink());
+    TestModel back;
+    ASSERT_EQ(back.load(real), tbl::Loaded);
+    Ref<ITBLTable> bt = back.model->findTable("T", "DB");
+    EXPECT_EQ(fieldsOf(bt.get(), "N"), "1,2");
 }

@@ -18,7 +18,10 @@ namespace tblengine {
 
 void writeFileAtomically(const QString& fileName, const QByteArray& bytes)
 {
-    const QFileInfo info(fileName);
+    // A link is followed, so the file it points to gets the new content.
+    QFileInfo info(fileName);
+    if (info.isSymLink() && info.exists())
+        info = QFileInfo(info.canonicalFilePath());
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     QByteArray tmpl = target + ".XXXXXX";
     auto failWith = [&](int err) {

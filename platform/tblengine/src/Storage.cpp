@@ -197,9 +197,22 @@ QByteArray serialiseModel(Model* model)
                 const QByteArray nested = QJsonDocument(fs->nested()->toJson()).toJson(QJsonDocument::Compact);
                 sqlite3_bind_text(ts, 11, nested.constData(), nested.size(), SQLITE_TRANSIENT);
                 w.step(ts);
-                for (Record* r : records)
-                    if (Table* child = r->nestedIfMade(f))
-                        writeRecords(childNo, r->id(), child->records(), dataTypesOf(child->schema()));
+                const QVector<int> nestedTypes = dataTypesOf(fs->nested());
+                for (Record* r : records) {
+                    Table* child = r->nestedIfMade(f);
+                    if (!child)
+                        continue;
+                    if (dataTypesOf(child->schema()) == nestedTypes) {
+                        writeRecords(childNo, r->id(), child->records(), nestedTypes);
+                        continue;
+                    }
+                    // The field's schema changed after the child table was made:
+                    // store the child's values in the layout the file declares.
+                    Table shaped(nullptr, tbl::TableOrdinary);
+                    shaped.schema()->copyFrom(*fs->nested());
+                    shaped.copyRecords(child);
+                    writeRecords(childNo, r->id(), shaped.records(), nestedTypes);
+                }
             }
         }
     }
