@@ -132,7 +132,8 @@ TEST(TblengineCoreValues, IdentifiersComeFromAGrowingCounter)
     Ref<ITBLRecord> dup = t->newRecord();
     dup->setAsInteger("ID", 2);
     EXPECT_THROW(t->append(dup.get()), TBLException);
-    EXPECT_EQ(t->recordByID(2), b.get());
+    Ref<ITBLRecord> byId = t->recordByID(2);
+    EXPECT_EQ(byId.get(), b.get());
     EXPECT_FALSE(t->recordByID(1));
     // A record whose table went away answers with an error, not a crash.
     Ref<ITBLRecord> keep = t->record(0);

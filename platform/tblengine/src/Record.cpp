@@ -35,6 +35,8 @@ Record::~Record()
         m_table->forgetRecord(this);
     for (Field* f : m_fields)
         delete f;
+    for (Field* f : m_retired)
+        delete f;
     for (Table* t : m_nested)
         t->Release();
 }
@@ -153,8 +155,10 @@ void Record::removeSlot(int index)
         m_status.remove(index);
     if (index < m_fields.size()) {
         // A field object handed out stays valid memory but no longer names a field.
-        if (Field* f = m_fields.at(index))
+        if (Field* f = m_fields.at(index)) {
             f->setIndex(-1);
+            m_retired.append(f);
+        }
         m_fields.remove(index);
     }
     for (int i = index; i < m_fields.size(); ++i)

@@ -165,6 +165,8 @@ private:
     QVector<QVariant> m_values;
     QVector<int32_t> m_status;
     QVector<Field*> m_fields;
+    // Field objects of removed fields: still answerable until the record goes.
+    QVector<Field*> m_retired;
     QHash<int, Table*> m_nested;
     int m_id;
     int m_tag = 0;
