@@ -49,8 +49,12 @@ TEST(TblengineCoreInterruptedSave, KilledSavesLeaveAWholeFile)
         fill(first, "A");
         first.save(target);
     }
-    const int delays[] = {0, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144};
+    // Each save serialises first and then writes; the steps spread the kills over both.
+    QVector<int> delays;
+    for (int d = 0; d < 200; d += 9)
+        delays << d;
     int seen[2] = {0, 0};
+    int killedWhileWriting = 0;
     for (int delay : delays) {
         SCOPED_TRACE(delay);
         QProcess child;
@@ -77,8 +81,12 @@ TEST(TblengineCoreInterruptedSave, KilledSavesLeaveAWholeFile)
         EXPECT_EQ(lastRecord->asString("S"), mark + QString::number(recordCount - 1));
         ++seen[mark == "B" ? 1 : 0];
         // Temporary files of killed saves stay behind; they never replace the target.
-        for (const QString& f : QDir(dir.path()).entryList({"project.stkt.*"}, QDir::Files))
+        const QStringList temps = QDir(dir.path()).entryList({"project.stkt.*"}, QDir::Files);
+        killedWhileWriting += temps.isEmpty() ? 0 : 1;
+        for (const QString& f : temps)
             QFile::remove(dir.filePath(f));
     }
-    EXPECT_EQ(seen[0] + seen[1], int(std::size(delays)));
+    EXPECT_EQ(seen[0] + seen[1], delays.size());
+    RecordProperty("killed_while_writing", killedWhileWriting);
+    RecordProperty("new_content_seen", seen[1]);
 }
