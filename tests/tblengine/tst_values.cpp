@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QUuid>
+#include <ctime>
 
 #include "EngineFixture.h"
 #include "TBXException.h"
@@ -41,6 +42,10 @@ TEST(TblengineCoreValues, TextWritesConvertStrictlyByDataType)
         {tbl::DataDateTime, "2014-3-5 8:30", "2014-03-05 08:30:00"},
         {tbl::DataDateTime, "2014-03-05T08:30:15", "2014-03-05 08:30:15"},
         {tbl::DataDateTime, "5.3.2014", "!"},
+        {tbl::DataDateTime, "2014-2-30", "!"},
+        {tbl::DataDateTime, "2014-3-5 25:00", "!"},
+        {tbl::DataDateTime, "1899-12-30 00:00:01", "1899-12-30 00:00:01"},
+        {tbl::DataDateTime, "1800-01-01", "1800-01-01"},
         {tbl::DataInt64, "9223372036854775807", "9223372036854775807"},
         {tbl::DataUInt64, "18446744073709551615", "18446744073709551615"},
         {tbl::DataUInt64, "-1", "!"},
@@ -165,4 +170,26 @@ TEST(TblengineCoreValues, CalculatedFieldsRefuseWrites)
     Ref<ITBLField> f = r->field(1);
     EXPECT_TRUE(f->isReadonly());
     EXPECT_TRUE(f->dataIsNull());
+}
+
+TEST(TblengineCoreValues, WallClockTimesInADaylightSavingGapStayValid)
+{
+    const QByteArray saved = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    TestModel m;
+    Ref<ITBLTable> t = m.addTable("T", {{"W", tbl::FieldData, tbl::DataDateTime}});
+    Ref<ITBLRecord> r = t->newRecord();
+    r->setAsString("W", "2021-03-28 02:30:00");
+    const QVariant v = r->asVariant("W");
+    const bool inGap = !QDateTime(QDate(2021, 3, 28), QTime(2, 30)).isValid();
+    if (saved.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", saved);
+    tzset();
+    EXPECT_TRUE(inGap) << "the time zone data has no gap there";
+    ASSERT_TRUE(v.toDateTime().isValid());
+    EXPECT_EQ(v.toDateTime().time(), QTime(2, 30));
+    EXPECT_EQ(r->asString("W"), "2021-03-28 02:30:00");
 }

@@ -151,7 +151,14 @@ QDateTime daysToDateTime(double days)
         whole += 1;
         ms -= 86400000;
     }
-    return QDateTime(dayZero().addDays(qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    const QDate date = dayZero().addDays(qint64(whole));
+    const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms));
+    QDateTime dt(date, time);
+    // A wall-clock time inside a daylight-saving gap has no local instant;
+    // it keeps its fields with a zero offset instead of turning invalid.
+    if (!dt.isValid())
+        dt = QDateTime(date, time, Qt::OffsetFromUTC, 0);
+    return dt;
 }
 
 QString daysToString(double days)
@@ -165,12 +172,27 @@ QString daysToString(double days)
 
 bool parseDateTime(const QString& text, double* days)
 {
+    // Wall-clock fields are read without any time zone, so every text that
+    // names a date and time converts, daylight-saving gaps included.
     const QString t = text.trimmed();
-    static const char* const forms[] = {"yyyy-M-d h:m:s.z", "yyyy-M-d h:m:s", "yyyy-M-d h:m", "yyyy-M-d"};
-    for (const char* f : forms) {
-        const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
-        if (dt.isValid()) {
-            *days = dateTimeToDays(dt);
+    const QStringList parts = t.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() == 1 || parts.size() == 2) {
+        const QDate date = QDate::fromString(parts.at(0), QStringLiteral("yyyy-M-d"));
+        QTime time(0, 0);
+        bool ok = date.isValid();
+        if (ok && parts.size() == 2) {
+            static const char* const forms[] = {"h:m:s.z", "h:m:s", "h:m"};
+            ok = false;
+            for (const char* f : forms) {
+                time = QTime::fromString(parts.at(1), QLatin1String(f));
+                if (time.isValid()) {
+                    ok = true;
+                    break;
+                }
+            }
+        }
+        if (ok) {
+            *days = double(dayZero().daysTo(date)) + double(time.msecsSinceStartOfDay()) / 86400000.0;
             return true;
         }
     }
@@ -179,7 +201,9 @@ bool parseDateTime(const QString& text, double* days)
         dt = QDateTime::fromString(t, Qt::ISODate);
     if (!dt.isValid())
         return false;
-    *days = dateTimeToDays(dt.toLocalTime());
+    if (dt.timeSpec() != Qt::LocalTime)
+        dt = dt.toLocalTime();
+    *days = dateTimeToDays(dt);
     return true;
 }
 
