@@ -188,7 +188,8 @@ TEST(TblengineCoreValues, WallClockTimesInADaylightSavingGapStayValid)
     else
         qputenv("TZ", saved);
     tzset();
-    EXPECT_TRUE(inGap) << "the time zone data has no gap there";
+    if (!inGap)
+        GTEST_SKIP() << "no time zone data for Europe/Berlin";
     ASSERT_TRUE(v.toDateTime().isValid());
     EXPECT_EQ(v.toDateTime().time(), QTime(2, 30));
     EXPECT_EQ(r->asString("W"), "2021-03-28 02:30:00");
