@@ -239,6 +239,9 @@ TEST_F(TblengineCoreObservers, SortingAViewResetsOnlyThatView)
     EXPECT_EQ(asList->indexOf(3, 0), 2); // binary search on the tag
     EXPECT_EQ(asList->indexOf(0, 0), 1);
     EXPECT_EQ(asList->indexOf(0, 2), -1);
+    r2->setTag(50); // the view keeps its order; look-ups still find the tag
+    EXPECT_EQ(asList->indexOf(50, 0), 0);
+    EXPECT_EQ(asList->indexOf(-1, 0), -1);
     EXPECT_THROW(view->sort("Missing"), TBLException);
     // A new record of a sorted view comes at its end.
     m.append(t.get(), {5});

@@ -328,6 +328,13 @@ void Record::setNull(const QString& name, bool on)
     fieldObject(fieldIndex(name))->setNull(on);
 }
 
+void Record::setTag(int32_t tag)
+{
+    m_tag = tag;
+    if (m_attached && m_table)
+        m_table->tagChanged();
+}
+
 void Record::setFieldFlag(const QString& name, int32_t flag)
 {
     fieldObject(fieldIndex(name))->setFlag(flag);

@@ -127,7 +127,7 @@ public:
 
     void setFieldFlag(const QString& name, int32_t flag) override;
     int32_t tag() override { return m_tag; }
-    void setTag(int32_t tag) override { m_tag = tag; }
+    void setTag(int32_t tag) override;
     ITBLField* referenceField(const QString& name) override;
     ITBLRecord* referencedRecord(int32_t fieldIndex) override;
     IXPRData* evaluate(const QString& expression) override;

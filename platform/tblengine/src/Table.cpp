@@ -517,6 +517,8 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
             else
                 o->recordDeleted(v, n.a);
         });
+    for (View* v : hold.views)
+        v->keyChanged(index);
     if (r->m_attached && r->m_table == this) {
         m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->fieldUpdated(v, field); });
         for (View* v : hold.views)
@@ -524,6 +526,12 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
                 v->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* vv) { o->fieldUpdated(vv, field); });
     }
     fs->afterUpdate(field, false);
+}
+
+void Table::tagChanged()
+{
+    for (View* v : m_views)
+        v->keyChanged(SortKey::Tag);
 }
 
 // ---------------------------------------------------------------- schema edits

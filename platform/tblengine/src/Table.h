@@ -104,6 +104,7 @@ public:
     // Change path of field values; the record belongs to this table.
     void writeValue(Record* r, int index, const QVariant& stored);
     void forgetRecord(Record* r) { m_loose.remove(r); }
+    void tagChanged();
 
     // Views register here in creation order.
     void addView(View* v) { m_views.append(v); }

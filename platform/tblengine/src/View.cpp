@@ -219,6 +219,15 @@ bool View::readsField(int index) const
     return m_filter && m_filter->readsField(index);
 }
 
+void View::keyChanged(int field)
+{
+    if (!m_sorted)
+        return;
+    for (const SortKey& k : m_sortKeys)
+        if (k.field == field)
+            m_sortIntact = false;
+}
+
 void View::applySort()
 {
     if (!m_sortKeys.isEmpty())
@@ -389,35 +398,32 @@ int View::retest(Record* r, int field, bool* inserted)
 
 int32_t View::indexOf(const QVariant& value, int32_t from)
 {
-    if (from < 0)
-        from = 0;
-    if (m_sorted && m_sortIntact && m_sortKeys.size() == 1 && !m_sortKeys.first().descending) {
+    from = qBound(0, from, m_records.size());
+    if (m_sorted && m_sortKeys.size() == 1 && !m_sortKeys.first().descending
+        && (m_sortKeys.first().field >= 0 || m_sortKeys.first().field == SortKey::Tag)) {
+        // Looked up by the sort key: by halving while the order still holds,
+        // one by one once a key value changed after the sort.
         const SortKey k = m_sortKeys.first();
-        if (k.field >= 0) {
-            const int dt = m_table->schema()->at(k.field)->props().dataType;
-            QVariant key;
-            try {
-                key = storedFromVariant(dt, value, QString());
-            } catch (const TBXException&) {
-                return -1;
-            }
-            auto it = std::lower_bound(m_records.begin() + qMin(from, m_records.size()), m_records.end(), key,
-                                       [&](Record* x, const QVariant& v) { return compareStored(dt, x->value(k.field), v) < 0; });
-            if (it != m_records.end() && compareStored(dt, (*it)->value(k.field), key) == 0)
+        const bool byTag = k.field == SortKey::Tag;
+        const int dt = byTag ? tbl::DataInt32 : m_table->schema()->at(k.field)->props().dataType;
+        QVariant key;
+        try {
+            key = storedFromVariant(dt, value, QString());
+        } catch (const TBXException&) {
+            return -1;
+        }
+        auto keyOf = [&](Record* x) { return byTag ? QVariant(x->tag()) : x->value(k.field); };
+        if (m_sortIntact) {
+            auto it = std::lower_bound(m_records.begin() + from, m_records.end(), key,
+                                       [&](Record* x, const QVariant& v) { return compareStored(dt, keyOf(x), v) < 0; });
+            if (it != m_records.end() && compareStored(dt, keyOf(*it), key) == 0)
                 return int(it - m_records.begin());
             return -1;
         }
-        if (k.field == SortKey::Tag) {
-            bool ok = false;
-            const int tag = value.toInt(&ok);
-            if (!ok)
-                return -1;
-            auto it = std::lower_bound(m_records.begin() + qMin(from, m_records.size()), m_records.end(), tag,
-                                       [](Record* x, int t) { return x->tag() < t; });
-            if (it != m_records.end() && (*it)->tag() == tag)
-                return int(it - m_records.begin());
-            return -1;
-        }
+        for (int i = from; i < m_records.size(); ++i)
+            if (compareStored(dt, keyOf(m_records.at(i)), key) == 0)
+                return i;
+        return -1;
     }
     bool ok = false;
     const int id = value.toInt(&ok);

@@ -126,6 +126,8 @@ public:
     void notifyReset();
     ObserverList* observers() const { return m_observers; }
     bool readsField(int index) const;
+    // A sort key of this view changed value: positions no longer follow it.
+    void keyChanged(int field);
     void filterChanged();
     View* parentView() const { return m_parent; }
     const QVector<Record*>& records() const { return m_records; }
