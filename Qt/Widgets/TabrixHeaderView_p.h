@@ -1,0 +1,131 @@
+#ifndef QT_WIDGETS_TABRIXHEADERVIEW_P_H
+#define QT_WIDGETS_TABRIXHEADERVIEW_P_H
+
+// Private data of the header view: the sections stored as runs of equal size.
+
+#include "TBXAbstractItemView_p.h"
+#include "TabrixHeaderView.h"
+
+#include <QBasicTimer>
+#include <QBitArray>
+#include <QHash>
+#include <QLabel>
+#include <QList>
+#include <QPersistentModelIndex>
+
+class TabrixHeaderViewPrivate : public TabrixAbstractItemViewPrivate
+{
+public:
+    enum State { NoState, ResizeSection, MoveSection, SelectSections, NoClear };
+
+    // A run of consecutive visual sections of one size and one resize mode.
+    struct SectionSpan
+    {
+        int size = 0;
+        int count = 0;
+        TabrixHeaderView::ResizeMode resizeMode = TabrixHeaderView::Interactive;
+        int sectionSize() const { return count ? size / count : 0; }
+        // Pixels the run takes along the header, gaps included.
+        int extent(int gap) const { return size ? size + gap * count : 0; }
+    };
+
+    explicit TabrixHeaderViewPrivate(Qt::Orientation orientation);
+
+    TabrixHeaderView *q_func() const { return static_cast<TabrixHeaderView *>(q_ptr); }
+
+    void _q_layoutChanged() override;
+
+    // Span helpers on visual indexes.
+    int spanIndexOf(int visual, int *spanStart = nullptr) const;
+    int headerSectionSize(int visual) const;
+    TabrixHeaderView::ResizeMode headerSectionResizeMode(int visual) const;
+    int headerSectionPosition(int visual) const;
+    int headerVisualIndexAt(int position) const;
+    int adjustedVisualIndex(int visibleIndex) const;
+    int lastVisibleVisualIndex() const;
+    bool noVisibleSections() const;
+    bool hasAutoResizeSections() const;
+    void doDelayedResizeSections();
+    void executePostedResize() const;
+    int computedLength() const;
+    int totalSpanCount() const;
+
+    void createSectionSpan(int start, int end, int size, TabrixHeaderView::ResizeMode mode);
+    void removeSectionsFromSpans(int first, int last);
+    void splitSpanAt(int visual);
+    void mergeSpans(int index);
+    void resizeSectionSpan(int visual, int oldSize, int newSize, bool isManual);
+    void resizeSections(TabrixHeaderView::ResizeMode globalMode, bool useGlobalMode);
+    void updateHiddenSections(int first, int last);
+    void cascadingResize(int visual, int newSize, bool isManual);
+    void saveCascadingSectionSize(int visual, int size);
+    void clearCascadingSections();
+    void setupSectionIndicator(int section, int position);
+    void updateSectionIndicator(int section, int position);
+    void updateMoveTarget(int position);
+    void autoScrollWhileMoving(const QPoint &position);
+    void flipSortIndicator(int section);
+    void prepareSectionSelected() const;
+    bool isVisualSelected(int visual) const;
+    int sectionCountFromModel() const;
+    QRect scrollingRect() const;
+    int viewportExtent() const;
+    bool isHorizontal() const { return orientation == Qt::Horizontal; }
+    bool isRightToLeft() const;
+    QVariant headerData(int logicalIndex, int role) const;
+    void setMappingsIdentity();
+    void followGlobalModeCounts();
+
+    int state = NoState;
+    int offset = 0;
+    Qt::Orientation orientation;
+    Qt::SortOrder sortIndicatorOrder = Qt::DescendingOrder;
+    int sortIndicatorSection = 0;
+    bool sortIndicatorShown = false;
+    int fixedCount = 0;
+    bool treeMode = false;
+    QVector<int> visualIndices;
+    QVector<int> logicalIndices;
+    mutable QBitArray sectionSelected;
+    QBitArray sectionHidden;
+    QHash<int, int> hiddenSectionSize;
+    QHash<int, int> cascadingSectionSize;
+    mutable QSize cachedSizeHint = QSize(-1, -1);
+    mutable QBasicTimer delayedResize;
+    int firstCascadingSection = 0;
+    int lastCascadingSection = 0;
+    int lastPos = -1;
+    int firstPos = -1;
+    int originalSize = -1;
+    int section = -1;
+    int target = -1;
+    int pressed = -1;
+    int hover = -1;
+    int drawWidth = 0;
+    int gridLineWidth = 1;
+    int sectionCount = 0;
+    bool movableSections = true;
+    bool clickableSections = true;
+    bool highlightSelected = true;
+    bool stretchLastSection = false;
+    bool cascadingResizing = false;
+    bool resizeRecursionBlock = false;
+    int stretchSections = 0;
+    int contentsSections = 0;
+    int defaultSectionSize = 100;
+    int minimumSectionSize = -1;
+    int lastSectionSize = 0;
+    int sectionIndicatorOffset = 0;
+    Qt::Alignment defaultAlignment = Qt::AlignCenter;
+    QLabel *sectionIndicator = nullptr;
+    TabrixHeaderView::ResizeMode globalResizeMode = TabrixHeaderView::Interactive;
+    QList<QPersistentModelIndex> persistentHiddenSections;
+    QPoint resizeLinePosition;
+    bool fixedCellEvent = false;
+    bool allow3DStyle = false;
+    QColor gridLineColor = QColor(255, 255, 255);
+    bool doubleClicked = false;
+    QVector<SectionSpan> sectionSpans;
+};
+
+#endif
