@@ -116,7 +116,7 @@ TEST(TblengineCoreSchema, CopyingSchemasTablesAndDatabases)
     // copyRecords appends, keeping free ids.
     dst->copyRecords(src.get());
     EXPECT_EQ(fieldsOf(dst.get(), "Name"), ",x,y");
-    EXPECT_EQ(fieldsOf(dst.get(), "ID"), "1,2,3"); // a taken id gets the next free one
+    EXPECT_EQ(fieldsOf(dst.get(), "ID"), "1,3,2"); // the taken id 1 becomes 3, 2 stays
 
     // Table assign: everything but the name, ids and counter included.
     Ref<ITBLTable> copy = m.addTable("Copy", {});

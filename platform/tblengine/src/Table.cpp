@@ -684,10 +684,21 @@ void Table::copyRecords(ITBLTable* source)
     for (int i = 1; i < m_schema->size(); ++i)
         map[i] = s->m_schema->find(m_schema->at(i)->props().name);
     const QVector<Record*> sources = s->m_records;
+    // Free ids are kept; a taken one gets a new id that no later record keeps.
+    QSet<int> kept;
+    for (Record* sr : sources)
+        if (!m_byId.contains(sr->id()))
+            kept.insert(sr->id());
     for (Record* sr : sources) {
         if (m_kind == tbl::TableSingleRecord && !m_records.isEmpty())
             break;
-        const int id = m_byId.contains(sr->id()) ? m_nextId : sr->id();
+        int id = sr->id();
+        if (m_byId.contains(id)) {
+            id = m_nextId;
+            while (kept.contains(id) || m_byId.contains(id))
+                ++id;
+            m_nextId = id + 1;
+        }
         QVector<QVariant> values(m_schema->size());
         values[0] = QVariant(id);
         for (int i = 1; i < values.size(); ++i) {
