@@ -78,7 +78,7 @@ public:
     // handler answers ITBLEvaluatorRefreshValueEvent; it stays registered as
     // long as the evaluator lives. The engine takes no tag: pass 0.
     void addEvent(IUnknown* handler, int tag = 0) const;
-    // text in the evaluator's context.
+    // Evaluates expression in the evaluator's context.
     XPRData evaluate(QString expression) const;
     // The evaluator's own expression; empty when it has no value.
     XPRData value() const;
