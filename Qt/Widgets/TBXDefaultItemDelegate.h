@@ -3,11 +3,17 @@
 
 #include <QItemDelegate>
 #include <QModelIndex>
+#include <QStyleOptionViewItem>
 #include <memory>
 
+class QComboBox;
+class QKeyEvent;
 class TabrixAbstractItemView;
 class TabrixDefaultItemDelegatePrivate;
 
+// The grid's cell delegate: makes the cell editor for a cell's edit style,
+// loads and commits its value under the view's commit check, handles the
+// editor's keys and focus, and paints every kind of cell.
 class TabrixDefaultItemDelegate : public QItemDelegate
 {
     Q_OBJECT
@@ -25,6 +31,10 @@ public:
     QWidget *currentEditor() const;
     void setCurrentEditor(QWidget *editor);
 
+    int comboItemIndex() const;
+    double zoomFactor() const;
+    bool connectComboSignals() const;
+    void setConnectComboSignals(bool on);
     bool useBlendColor() const;
     void setUseBlendColor(bool on);
     bool hideEditOnExit() const;
@@ -39,22 +49,61 @@ public:
     void setUseCompleter(bool on);
     bool skipNextFocusOut() const;
     void setSkipNextFocusOut(bool on);
+    bool commitOnFocusOut() const;
     bool lastCommitSucceeded() const;
     int textWrapMode() const;
+    QVariant displayValue() const;
 
+    // The index in the data model behind tree and group models.
     QModelIndex dataIndex(const QModelIndex &index) const;
+    // The edit style after style 1 was resolved by the value type.
+    int effectiveEditStyle(const QModelIndex &dataIndex, bool &readOnly) const;
+
     virtual bool canEdit(const QModelIndex &dataIndex);
     virtual int editStyle(const QModelIndex &dataIndex, bool &readOnly);
+    virtual void initButtonEdit(QWidget *editor, const QModelIndex &dataIndex);
+    virtual void initComboBox(QWidget *editor, const QModelIndex &dataIndex);
+    virtual void initWindowComboBox(QWidget *editor, const QModelIndex &dataIndex);
+    virtual void initLineWidthComboBox(QWidget *editor, const QModelIndex &dataIndex);
+    virtual void initSpinBox(QWidget *editor, const QModelIndex &dataIndex);
+    virtual void comboBoxActivated(QComboBox *editor, const QModelIndex &index, const QModelIndex &popupIndex);
     virtual QVariant editorValue(const QModelIndex &index, QWidget *editor);
+    virtual void drawBackground(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const;
 
     bool checkCommitAndClose(QWidget *editor, QAbstractItemDelegate::EndEditHint hint);
     bool selectEditorText(QWidget *editor);
+    bool moveEditorCursorToEnd(QWidget *editor);
+    bool insertLineBreak(QWidget *editor);
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // Painting helpers.
+    QFont cellFont(const QFont &base, const QModelIndex &index, double zoom) const;
+    QStyleOptionViewItem viewItemOption(const QModelIndex &index, const QStyleOptionViewItem &option) const;
+    void drawEditorButton(QPainter *painter, QStyleOptionViewItem &option, QRect &rect) const;
+    void drawDiagonalLines(QPainter *painter, const QRect &rect, const QModelIndex &index) const;
+    void drawStandardCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+    // Text layout and elision.
+    void drawCellText(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect,
+                      const QString &text, const QModelIndex &index) const;
+    void drawDisplayText(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect,
+                         const QString &text) const;
+    QSizeF layoutText(int lineWidth) const;
+    QRect textLayoutBounds(const QStyleOptionViewItem &option) const;
+    int visibleLineCount(const QRect &rect) const;
+    QString elideToLines(const QString &text, int maxLines, const QRect &rect,
+                         const QStyleOptionViewItem &option, int &linesUsed) const;
+    QString elideParagraph(const QRect &rect, const QString &text, const QStyleOptionViewItem &option) const;
+    QString elideParagraphs(const QRect &rect, const QString &text, const QStyleOptionViewItem &option) const;
 
 signals:
     void onQueryImageAspectRatioMode(QModelIndex index, TabrixDefaultItemDelegate::GAspectRatioMode &ratioMode);
@@ -63,14 +112,35 @@ signals:
     void onCommitDataAndCloseEditor();
     void checkCommitData(QWidget *editor, bool &canCloseEditor);
 
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override;
-
-private slots:
+public slots:
     void doComboBoxActivated(int index);
 
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+    void drawFocus(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect) const override;
+
 private:
+    bool filterEditorEvent(QWidget *editor, QEvent *event);
     bool filterEditorKey(QWidget *editor, QKeyEvent *event);
+    bool filterReturnKey(QWidget *editor, QKeyEvent *event);
+    bool filterFocusLoss(QWidget *editor, QEvent *event);
+    void sendToEditor(QWidget *editor, QEvent *event);
+    bool mayFocusEditor() const;
+    QWidget *makeEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index,
+                        const QModelIndex &dataIndex);
+    void loadEditor(QWidget *editor, const QModelIndex &index, const QModelIndex &dataIndex);
+    QVariant readEditor(QWidget *editor, const QModelIndex &dataIndex, int style);
+    void selectAllIfAllowed(QWidget *editor) const;
+    void disconnectCombo(QWidget *editor) const;
+
+    void paintCheckCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    void paintImageCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    void paintLineWidthCell(QPainter *painter, const QStyleOptionViewItem &option) const;
+    void paintFloatCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    void paintColorCell(QPainter *painter, const QStyleOptionViewItem &option) const;
+    void paintTypedCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                        GDataType type) const;
+    void paintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
     std::unique_ptr<TabrixDefaultItemDelegatePrivate> d;
 };

@@ -1,0 +1,264 @@
+#include "TBXDefaultItemDelegate_p.h"
+
+#include "TBXAbstractItemView.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QTextLine>
+#include <limits>
+
+namespace {
+
+const int cellMarginsRole = 262;
+const QChar lineSeparator(QChar::LineSeparator);
+
+// Length of the word unit at p: an ASCII word with the spaces after it, a run
+// of spaces, or 0 for a single non-ASCII character.
+int wordUnitLength(const QString &s, int p)
+{
+    const int n = s.size();
+    if (p >= n)
+        return 0;
+    const QChar c = s.at(p);
+    if (c == QLatin1Char(' ')) {
+        int e = p;
+        while (e < n && s.at(e) == QLatin1Char(' '))
+            ++e;
+        return e - p;
+    }
+    if (c.unicode() >= 0x80)
+        return 0;
+    int e = p;
+    while (e < n && s.at(e).unicode() < 0x80 && s.at(e) != QLatin1Char(' '))
+        ++e;
+    while (e < n && s.at(e) == QLatin1Char(' '))
+        ++e;
+    return e - p;
+}
+
+} // namespace
+
+void TabrixDefaultItemDelegate::drawCellText(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect,
+                                             const QString &text, const QModelIndex &index) const
+{
+    QRect r = rect;
+    if (d->view && d->view->isHighlighted(option.index)) {
+        bool readOnly = false;
+        const int style = const_cast<TabrixDefaultItemDelegate *>(this)->editStyle(dataIndex(option.index), readOnly);
+        if (style == 8 || style == 15)
+            r.setRight(r.right() - 6);
+    }
+    const QVariant margins = index.data(cellMarginsRole);
+    if (margins.isValid()) {
+        const int value = margins.toInt();
+        const int h = (value >> 16) & 0xff;
+        const int v = (value & 0xff) / 2;
+        r.adjust(h, v, -h, -v);
+    }
+    QStyleOptionViewItem opt = option;
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    if (foreground.isValid()) {
+        const QBrush brush(qvariant_cast<QColor>(foreground));
+        for (int group = 0; group < QPalette::NColorGroups; ++group) {
+            opt.palette.setBrush(QPalette::ColorGroup(group), QPalette::HighlightedText, brush);
+            opt.palette.setBrush(QPalette::ColorGroup(group), QPalette::Text, brush);
+        }
+    }
+    auto self = const_cast<TabrixDefaultItemDelegate *>(this);
+    self->setClipping(true);
+    if (r.height() < textRectangle(painter, rect, opt.font, text).height())
+        opt.displayAlignment |= Qt::AlignTop;
+    opt.state &= ~QStyle::State_Selected;
+    drawDisplayText(painter, opt, r, text);
+    self->setClipping(false);
+}
+
+void TabrixDefaultItemDelegate::drawDisplayText(QPainter *painter, const QStyleOptionViewItem &option,
+                                                const QRect &rect, const QString &text) const
+{
+    QPalette::ColorGroup group = QPalette::Normal;
+    if (!(option.state & QStyle::State_Enabled))
+        group = QPalette::Disabled;
+    else if (!(option.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    if (option.state & QStyle::State_Selected) {
+        painter->fillRect(rect, option.palette.brush(group, QPalette::Highlight));
+        painter->setPen(option.palette.color(group, QPalette::HighlightedText));
+    } else {
+        painter->setPen(option.palette.color(group, QPalette::Text));
+    }
+    if (text.isEmpty())
+        return;
+    if (option.state & QStyle::State_Editing) {
+        painter->save();
+        painter->setPen(option.palette.color(group, QPalette::Text));
+        painter->drawRect(QRect(rect.topLeft(), QPoint(rect.right() - 1, rect.bottom() - 1)));
+        painter->restore();
+    }
+    QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    const int textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+    const QRect textRect = rect.adjusted(textMargin, 0, -textMargin, 0);
+
+    d->textOption.setWrapMode(QTextOption::WrapMode(d->textWrapMode));
+    d->textOption.setTextDirection(option.direction);
+    d->textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
+    d->textLayout.setTextOption(d->textOption);
+    d->textLayout.setFont(option.font);
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), lineSeparator);
+    d->textLayout.setText(shown);
+    QSizeF size = layoutText(textRect.width());
+    if (textRect.width() < size.width() || textRect.height() < size.height()) {
+        const QString elided = text.contains(QLatin1Char('\n')) ? elideParagraphs(textRect, text, option)
+                                                                : elideParagraph(textRect, text, option);
+        d->textLayout.setText(elided);
+        size = layoutText(textRect.width());
+    }
+    const QRect layoutRect = QStyle::alignedRect(option.direction, option.displayAlignment,
+                                                 QSize(textRect.width(), int(size.height())), textRect);
+    const bool overflows = textRect.width() < size.width() || textRect.height() < size.height();
+    if (!hasClipping() && overflows) {
+        painter->save();
+        painter->setClipRect(layoutRect);
+    }
+    d->textLayout.draw(painter, layoutRect.topLeft(), QVector<QTextLayout::FormatRange>(), layoutRect);
+    if (!hasClipping() && overflows)
+        painter->restore();
+}
+
+QSizeF TabrixDefaultItemDelegate::layoutText(int lineWidth) const
+{
+    qreal height = 0;
+    qreal widest = 0;
+    QTextLayout &layout = d->textLayout;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        if (d->includeLeading && !line.leadingIncluded()) {
+            line.setLeadingIncluded(true);
+            height += line.leading();
+        }
+        widest = qMax(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return QSizeF(widest, height);
+}
+
+QRect TabrixDefaultItemDelegate::textLayoutBounds(const QStyleOptionViewItem &option) const
+{
+    QRect rect = option.rect;
+    const bool wrapText = option.features & QStyleOptionViewItem::WrapText;
+    const int largest = std::numeric_limits<int>::max() / 256;
+    switch (option.decorationPosition) {
+    case QStyleOptionViewItem::Left:
+    case QStyleOptionViewItem::Right:
+        rect.setWidth(wrapText && rect.isValid() ? rect.width() : largest);
+        break;
+    case QStyleOptionViewItem::Top:
+    case QStyleOptionViewItem::Bottom:
+        rect.setWidth(wrapText ? option.decorationSize.width() : largest);
+        break;
+    }
+    return rect;
+}
+
+int TabrixDefaultItemDelegate::visibleLineCount(const QRect &rect) const
+{
+    QTextLayout &layout = d->textLayout;
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    int lineHeight = 0;
+    if (line.isValid()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(rect.width());
+        lineHeight = int(line.height());
+    }
+    layout.endLayout();
+    // A line under one pixel high is taken as one visible line.
+    if (lineHeight < 1)
+        return 1;
+    return qMax(1, rect.height() / lineHeight);
+}
+
+QString TabrixDefaultItemDelegate::elideToLines(const QString &text, int maxLines, const QRect &rect,
+                                                const QStyleOptionViewItem &option, int &linesUsed) const
+{
+    const int w = rect.width();
+    const QFontMetrics &metrics = option.fontMetrics;
+    QString result;
+    QString s = text;
+    if (s.isEmpty()) {
+        linesUsed = 1;
+        return result;
+    }
+    int i = 1;
+    for (;; ++i) {
+        if (i >= maxLines) {
+            result += metrics.elidedText(s, option.textElideMode, w);
+            break;
+        }
+        int p = 0;
+        while (p < s.size()) {
+            int j = wordUnitLength(s, p);
+            const int n = j == 0 ? p + 1 : p + j;
+            if (metrics.horizontalAdvance(s.left(n)) <= w) {
+                p = n;
+                continue;
+            }
+            if (j == 0 || metrics.horizontalAdvance(s.left(p + j).trimmed()) <= w) {
+                p += j;
+            } else if (p == 0) {
+                for (int t = j / 2; t != 0; t = j / 2) {
+                    if (metrics.horizontalAdvance(s.left(p + t)) > w) {
+                        j = t;
+                    } else {
+                        p += t;
+                        j -= t;
+                    }
+                }
+            }
+            break;
+        }
+        result += s.left(p);
+        s.remove(0, p);
+        if (s.isEmpty())
+            break;
+        // A line that takes nothing (a character wider than the cell) still counts.
+    }
+    linesUsed = i;
+    return result;
+}
+
+QString TabrixDefaultItemDelegate::elideParagraph(const QRect &rect, const QString &text,
+                                                  const QStyleOptionViewItem &option) const
+{
+    int used = 0;
+    return elideToLines(text, visibleLineCount(rect), rect, option, used);
+}
+
+QString TabrixDefaultItemDelegate::elideParagraphs(const QRect &rect, const QString &text,
+                                                   const QStyleOptionViewItem &option) const
+{
+    int budget = visibleLineCount(rect);
+    QString result;
+    int start = 0;
+    while (budget > 0 && start <= text.size()) {
+        if (!result.isEmpty())
+            result += lineSeparator;
+        const int end = text.indexOf(QLatin1Char('\n'), start);
+        const QString paragraph = end < 0 ? text.mid(start) : text.mid(start, end - start);
+        int used = 0;
+        result += elideToLines(paragraph, budget, rect, option, used);
+        budget -= used;
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+    return result;
+}

@@ -1,0 +1,328 @@
+#include "TabrixTreeDrawInfo.h"
+
+#include "TabrixHeaderView.h"
+
+#include <QAbstractItemModel>
+
+namespace {
+
+const int expandedRole = Qt::UserRole + 1;
+
+} // namespace
+
+TabrixTreeDrawInfo::TabrixTreeDrawInfo(QObject *parent) : QObject(parent) {}
+
+TabrixTreeDrawInfo::~TabrixTreeDrawInfo() = default;
+
+TabrixHeaderView *TabrixTreeDrawInfo::header() const { return headerView; }
+void TabrixTreeDrawInfo::setHeader(TabrixHeaderView *header) { headerView = header; }
+QAbstractItemModel *TabrixTreeDrawInfo::model() const { return sourceModel; }
+int TabrixTreeDrawInfo::treeColumn() const { return column; }
+void TabrixTreeDrawInfo::setTreeColumn(int treeColumn) { column = treeColumn; }
+
+void TabrixTreeDrawInfo::setModel(QAbstractItemModel *model)
+{
+    sourceModel = model;
+    rebuildTree(true);
+}
+
+int TabrixTreeDrawInfo::countBelow(const QModelIndex &parent) const
+{
+    int count = 0;
+    const int rows = sourceModel->rowCount(parent);
+    for (int i = 0; i < rows; ++i) {
+        const QModelIndex child = sourceModel->index(i, column, parent);
+        count += sourceModel->rowCount(child) + countBelow(child);
+    }
+    return count;
+}
+
+int TabrixTreeDrawInfo::subtreeSize(const QModelIndex &sourceIndex) const
+{
+    if (!sourceModel)
+        return 0;
+    const QModelIndex asked = sourceIndex.sibling(sourceIndex.row(), column);
+    return 1 + sourceModel->rowCount(asked) + countBelow(asked);
+}
+
+void TabrixTreeDrawInfo::fill(const QModelIndex &parent, int depth, int &counter)
+{
+    const int rows = sourceModel->rowCount(parent);
+    for (int i = 0; i < rows && counter < nodes.size(); ++i) {
+        const QModelIndex child = sourceModel->index(i, column, parent);
+        TabrixTreeNode &node = nodes[counter++];
+        node.level = quint16(depth);
+        node.sourceIndex = sourceModel->index(i, 0, parent);
+        if (sourceModel->rowCount(child) > 0)
+            fill(child, depth + 1, counter);
+    }
+}
+
+void TabrixTreeDrawInfo::showRow(int row, bool show)
+{
+    if (headerView)
+        headerView->setSectionHidden(row, !show, false);
+}
+
+void TabrixTreeDrawInfo::layout(bool expandAll, bool noHeader)
+{
+    const int n = nodes.size();
+    if (n <= 1)
+        return;
+    QVector<int> stack;
+    for (int i = 0; i < n - 1; ++i) {
+        TabrixTreeNode &node = nodes[i];
+        node.set(TabrixTreeNode::Expanded, expandAll);
+        if (expandAll || node.level == 0) {
+            if (!noHeader)
+                showRow(i, true);
+        } else {
+            if (!noHeader)
+                showRow(i, false);
+            node.set(TabrixTreeNode::Hidden, true);
+        }
+        node.parent = stack.isEmpty() ? -1 : stack.last();
+        const int next = nodes[i + 1].level;
+        if (next > node.level) {
+            node.set(TabrixTreeNode::HasChildren, true);
+            stack.append(i);
+        } else if (next == node.level) {
+            node.set(TabrixTreeNode::HasNextSibling, true);
+        } else {
+            while (!stack.isEmpty() && next < nodes[stack.last()].level) {
+                TabrixTreeNode &top = nodes[stack.last()];
+                top.set(TabrixTreeNode::HasNextSibling, false);
+                top.setDescendants(i - stack.last());
+                stack.removeLast();
+            }
+            if (!stack.isEmpty()) {
+                TabrixTreeNode &top = nodes[stack.last()];
+                top.set(TabrixTreeNode::HasNextSibling, true);
+                top.setDescendants(i - stack.last());
+                stack.removeLast();
+            }
+        }
+    }
+    TabrixTreeNode &last = nodes[n - 1];
+    last.set(TabrixTreeNode::Expanded, expandAll);
+    if (stack.isEmpty()) {
+        last.parent = -1;
+        if (!noHeader)
+            showRow(n - 1, true);
+        return;
+    }
+    last.parent = stack.last();
+    if (!expandAll) {
+        last.set(TabrixTreeNode::Hidden, true);
+        if (!noHeader)
+            showRow(n - 1, false);
+    } else if (!noHeader) {
+        showRow(n - 1, true);
+    }
+    for (int top : stack)
+        nodes[top].setDescendants(n - 1 - top);
+}
+
+void TabrixTreeDrawInfo::rebuild()
+{
+    nodes.clear();
+    if (!sourceModel)
+        return;
+    nodes.resize(sourceModel->rowCount() + countBelow(QModelIndex()));
+    int counter = 0;
+    fill(QModelIndex(), 0, counter);
+    layout(true, false);
+}
+
+void TabrixTreeDrawInfo::rebuildTree(bool expandAll)
+{
+    const int oldCount = nodes.size();
+    const int newCount = sourceModel ? sourceModel->rowCount() + countBelow(QModelIndex()) : 0;
+    if (headerView && newCount < oldCount)
+        headerView->syncSectionCount();
+    nodes.clear();
+    nodes.resize(newCount);
+    if (sourceModel) {
+        int counter = 0;
+        fill(QModelIndex(), 0, counter);
+    }
+    if (newCount < oldCount || expandAll)
+        layout(expandAll, false);
+    else
+        layout(false, true);
+    if (!expandAll) {
+        QVector<int> visible;
+        for (int i = 0; i < nodes.size(); ++i) {
+            if (!nodes[i].has(TabrixTreeNode::Hidden))
+                visible.append(i);
+        }
+        if (headerView)
+            headerView->setGroupSections(visible);
+    }
+    if (headerView)
+        headerView->viewport()->update();
+}
+
+void TabrixTreeDrawInfo::showChildren(int row)
+{
+    const int n = nodes.size();
+    const int level = nodes[row].level;
+    for (int c = row + 1; c < n && nodes[c].level > level; c += nodes[c].descendants() + 1) {
+        TabrixTreeNode &child = nodes[c];
+        if (child.has(TabrixTreeNode::Expanded)) {
+            if (sourceModel && sourceModel->data(child.sourceIndex, expandedRole).toBool())
+                showChildren(c);
+            else
+                nodes[c].set(TabrixTreeNode::Expanded, false);
+        }
+        nodes[c].set(TabrixTreeNode::Hidden, false);
+        showRow(c, true);
+    }
+}
+
+void TabrixTreeDrawInfo::expand(int row)
+{
+    nodes[row].set(TabrixTreeNode::Expanded, true);
+    if (nodes[row].has(TabrixTreeNode::HasChildren))
+        showChildren(row);
+}
+
+int TabrixTreeDrawInfo::collapse(int row)
+{
+    nodes[row].set(TabrixTreeNode::Expanded, false);
+    if (!nodes[row].has(TabrixTreeNode::HasChildren))
+        return row + 1;
+    const int last = lastDescendant(row);
+    for (int i = row + 1; i <= last; ++i) {
+        nodes[i].set(TabrixTreeNode::Hidden, true);
+        if (headerView)
+            headerView->setSectionHidden(i, true, true);
+    }
+    if (headerView && last > row)
+        headerView->createSectionSpan(row + 1, last, 0);
+    return last + 1;
+}
+
+int TabrixTreeDrawInfo::findNode(const QModelIndex &index) const
+{
+    return findNode(index.row(), index.column(), index.internalId(), index.model());
+}
+
+int TabrixTreeDrawInfo::findNode(int row, int column, quintptr internalId, const QAbstractItemModel *model) const
+{
+    if (row < 0 || column < 0 || !model)
+        return -1;
+    // Nodes hold column 0; any column of the same row names the same node.
+    for (int i = 0; i < nodes.size(); ++i) {
+        const QModelIndex &index = nodes[i].sourceIndex;
+        if (index.row() == row && index.internalId() == internalId && index.model() == model)
+            return i;
+    }
+    return -2;
+}
+
+int TabrixTreeDrawInfo::lastDescendant(int row) const
+{
+    int i = row;
+    while (i + 1 < nodes.size() && nodes[i + 1].level > nodes[row].level)
+        ++i;
+    return i;
+}
+
+int TabrixTreeDrawInfo::childPosition(int parentRow, int childRow) const
+{
+    int c = parentRow + 1;
+    for (int k = 0; k < childRow && c < nodes.size(); ++k)
+        c += nodes[c].descendants() + 1;
+    return c;
+}
+
+int TabrixTreeDrawInfo::insertNode(int p, const QModelIndex &index)
+{
+    const int row = index.row();
+    const int c = childPosition(p, row);
+    TabrixTreeNode node;
+    node.parent = p;
+    node.sourceIndex = index;
+    if (p < 0) {
+        node.set(TabrixTreeNode::HasNextSibling, row < sourceModel->rowCount() - 1);
+    } else {
+        const QModelIndex parentIndex = nodes[p].sourceIndex;
+        const QModelIndex asked = parentIndex.sibling(parentIndex.row(), column);
+        node.set(TabrixTreeNode::HasNextSibling, row < sourceModel->rowCount(asked) - 1);
+        node.level = quint16(nodes[p].level + 1);
+        // A row that arrives under a collapsed or hidden parent is hidden like its siblings.
+        node.set(TabrixTreeNode::Hidden, !nodes[p].has(TabrixTreeNode::Expanded)
+                                             || nodes[p].has(TabrixTreeNode::Hidden));
+        for (int a = p; a >= 0; a = nodes[a].parent)
+            nodes[a].setDescendants(nodes[a].descendants() + 1);
+        nodes[p].set(TabrixTreeNode::HasChildren, true);
+    }
+    nodes.insert(c, node);
+    for (int i = c + 1; i < nodes.size(); ++i) {
+        if (nodes[i].parent >= c)
+            ++nodes[i].parent;
+    }
+    for (int s = p + 1; s < c; s += nodes[s].descendants() + 1)
+        nodes[s].set(TabrixTreeNode::HasNextSibling, true);
+    refreshSiblings(c, p, true);
+    return c;
+}
+
+void TabrixTreeDrawInfo::hideIfUnderCollapsed(int row)
+{
+    if (headerView && row >= 0 && row < nodes.size() && nodes[row].has(TabrixTreeNode::Hidden))
+        headerView->setSectionHidden(row, true, false);
+}
+
+void TabrixTreeDrawInfo::removeNode(int a)
+{
+    const int count = nodes[a].descendants() + 1;
+    const int p = nodes[a].parent;
+    for (int i = a + 1; i < nodes.size(); ++i) {
+        if (nodes[i].parent > a)
+            nodes[i].parent -= count;
+    }
+    for (int up = p; up >= 0; up = nodes[up].parent) {
+        nodes[up].setDescendants(nodes[up].descendants() - count);
+        if (nodes[up].descendants() == 0)
+            nodes[up].set(TabrixTreeNode::HasChildren, false);
+    }
+    if (!nodes[a].has(TabrixTreeNode::HasNextSibling)) {
+        int previous = -1;
+        for (int s = p + 1; s < a; s += nodes[s].descendants() + 1)
+            previous = s;
+        if (previous >= 0)
+            nodes[previous].set(TabrixTreeNode::HasNextSibling, false);
+    }
+    nodes.remove(a, count);
+    refreshSiblings(a, p, false);
+}
+
+void TabrixTreeDrawInfo::refreshSiblings(int start, int p, bool skipStart)
+{
+    if (!sourceModel)
+        return;
+    const QModelIndex parent = p >= 0 ? nodes[p].sourceIndex : QModelIndex();
+    const int level = p >= 0 ? nodes[p].level : -1;
+    int k = 0;
+    for (int c = p + 1; c < nodes.size() && int(nodes[c].level) > level; c += nodes[c].descendants() + 1, ++k) {
+        if (c < start || (skipStart && c == start))
+            continue;
+        nodes[c].sourceIndex = sourceModel->index(k, 0, parent);
+        if (nodes[c].has(TabrixTreeNode::HasChildren))
+            refreshSubtree(c);
+    }
+}
+
+void TabrixTreeDrawInfo::refreshSubtree(int row)
+{
+    const QModelIndex parent = nodes[row].sourceIndex;
+    int k = 0;
+    for (int c = row + 1; c < nodes.size() && nodes[c].level > nodes[row].level;
+         c += nodes[c].descendants() + 1, ++k) {
+        nodes[c].sourceIndex = sourceModel->index(k, 0, parent);
+        if (nodes[c].has(TabrixTreeNode::HasChildren))
+            refreshSubtree(c);
+    }
+}

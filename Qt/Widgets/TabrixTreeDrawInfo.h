@@ -1,0 +1,88 @@
+#ifndef TABRIXTREEDRAWINFO_H
+#define TABRIXTREEDRAWINFO_H
+
+#include <QModelIndex>
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+
+class QAbstractItemModel;
+class TabrixHeaderView;
+
+// One row of a tree shown as a flat table.
+struct TabrixTreeNode
+{
+    enum Flag : quint32 {
+        Expanded = 0x1,
+        HasChildren = 0x2,
+        HasNextSibling = 0x4,
+        Hidden = 0x80000000u
+    };
+    static const int countShift = 3;
+    static const quint32 countMask = 0x0FFFFFFFu;
+
+    int parent = -1;
+    quint32 flags = Expanded;
+    quint16 level = 0;
+    QModelIndex sourceIndex;
+
+    bool has(Flag flag) const { return flags & flag; }
+    void set(Flag flag, bool on) { flags = on ? (flags | flag) : (flags & ~quint32(flag)); }
+    int descendants() const { return int((flags >> countShift) & countMask); }
+    void setDescendants(int count)
+    {
+        flags = (flags & ~(countMask << countShift)) | ((quint32(count) & countMask) << countShift);
+    }
+};
+
+// The tree layout of a table view in tree mode: one node per tree row in
+// depth-first order, kept in step with the vertical header's hidden rows.
+// Nodes keep their source index in column 0 whatever the tree column is.
+class TabrixTreeDrawInfo : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TabrixTreeDrawInfo(QObject *parent = nullptr);
+    ~TabrixTreeDrawInfo() override;
+
+    QVector<TabrixTreeNode> nodes;
+
+    TabrixHeaderView *header() const;
+    void setHeader(TabrixHeaderView *header);
+    QAbstractItemModel *model() const;
+    void setModel(QAbstractItemModel *model);
+    int treeColumn() const;
+    void setTreeColumn(int column);
+
+    void rebuild();
+    void rebuildTree(bool expandAll);
+    void expand(int row);
+    int collapse(int row);
+    int findNode(const QModelIndex &index) const;
+    int findNode(int row, int column, quintptr internalId, const QAbstractItemModel *model) const;
+    int lastDescendant(int row) const;
+    int insertNode(int parentRow, const QModelIndex &index);
+    void removeNode(int row);
+
+    // Rows of the subtree that a source row brings with it, itself included.
+    int subtreeSize(const QModelIndex &sourceIndex) const;
+    // Row at which the child `childRow` of node `parentRow` (or a top-level row) stands.
+    int childPosition(int parentRow, int childRow) const;
+    // Hides the row in the header when one of its ancestors is collapsed.
+    void hideIfUnderCollapsed(int row);
+
+private:
+    int countBelow(const QModelIndex &parent) const;
+    void fill(const QModelIndex &parent, int depth, int &counter);
+    void layout(bool expandAll, bool noHeader);
+    void showChildren(int row);
+    void refreshSiblings(int start, int parentRow, bool skipStart);
+    void refreshSubtree(int row);
+    void showRow(int row, bool show);
+
+    QPointer<TabrixHeaderView> headerView;
+    QPointer<QAbstractItemModel> sourceModel;
+    int column = 0;
+};
+
+#endif

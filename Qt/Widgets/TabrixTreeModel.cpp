@@ -1,0 +1,291 @@
+#include "TabrixTreeModel.h"
+
+#include "TabrixAbstractItemModel_p.h"
+#include "TabrixTreeDrawInfo.h"
+
+#include <QMimeData>
+#include <QStringList>
+
+TabrixTreeModel::TabrixTreeModel(QAbstractItemModel *sourceModel, QObject *parent)
+    : TabrixAbstractItemModel(*new TabrixAbstractItemModelPrivate, parent)
+{
+    setSourceModel(sourceModel);
+}
+
+TabrixTreeModel::~TabrixTreeModel() = default;
+
+TabrixTreeDrawInfo *TabrixTreeModel::drawInfo() const { return info; }
+void TabrixTreeModel::setDrawInfo(TabrixTreeDrawInfo *drawInfo) { info = drawInfo; }
+QAbstractItemModel *TabrixTreeModel::sourceModel() const { return source; }
+
+void TabrixTreeModel::setSourceModel(QAbstractItemModel *model)
+{
+    if (source)
+        disconnect(source, nullptr, this, nullptr);
+    source = model;
+    if (!model)
+        return;
+    using M = QAbstractItemModel;
+    using T = TabrixTreeModel;
+    connect(model, &M::rowsInserted, this, &T::onRowInserted);
+    connect(model, &M::rowsRemoved, this, &T::onRowRemoved);
+    connect(model, &M::rowsMoved, this, &T::onRowMoved);
+    connect(model, &M::modelReset, this, &T::onResetModel);
+    // Stored source indexes are stale after a layout change just as after a reset.
+    connect(model, &M::layoutChanged, this, &T::onResetModel);
+    connect(model, &M::dataChanged, this,
+            static_cast<void (T::*)(QModelIndex, QModelIndex, QVector<int>)>(&T::onUpdate));
+}
+
+int TabrixTreeModel::nodeCount() const
+{
+    return info ? info->nodes.size() : 0;
+}
+
+QModelIndex TabrixTreeModel::index(int row, int column, const QModelIndex &) const
+{
+    if (row < 0 || column < 0 || row >= nodeCount())
+        return QModelIndex();
+    return createIndex(row, column, quintptr(0));
+}
+
+QModelIndex TabrixTreeModel::parent(const QModelIndex &) const
+{
+    return QModelIndex();
+}
+
+int TabrixTreeModel::rowCount(const QModelIndex &) const
+{
+    return nodeCount();
+}
+
+int TabrixTreeModel::columnCount(const QModelIndex &) const
+{
+    return source ? source->columnCount(QModelIndex()) : 0;
+}
+
+QModelIndex TabrixTreeModel::sourceIndex(int row, int column) const
+{
+    if (!source || row < 0 || column < 0 || row >= nodeCount())
+        return QModelIndex();
+    const TabrixTreeNode &node = info->nodes.at(row);
+    const QModelIndex parent = node.parent >= 0 ? info->nodes.at(node.parent).sourceIndex : QModelIndex();
+    return source->index(node.sourceIndex.row(), column, parent);
+}
+
+QModelIndex TabrixTreeModel::mapToSource(const QModelIndex &index) const
+{
+    if (index.row() < 0 || index.column() < 0 || !index.model())
+        return QModelIndex();
+    return sourceIndex(index.row(), index.column());
+}
+
+QModelIndex TabrixTreeModel::mapFromSource(const QModelIndex &sourceIndex) const
+{
+    if (!sourceIndex.isValid())
+        return QModelIndex();
+    const int row = const_cast<TabrixTreeModel *>(this)->visualRowNo(sourceIndex.parent(), sourceIndex.row());
+    return index(row, sourceIndex.column());
+}
+
+QVariant TabrixTreeModel::data(const QModelIndex &index, int role) const
+{
+    return source ? source->data(mapToSource(index), role) : QVariant();
+}
+
+bool TabrixTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    return source && source->setData(mapToSource(index), value, role);
+}
+
+QMap<int, QVariant> TabrixTreeModel::itemData(const QModelIndex &index) const
+{
+    return source ? source->itemData(mapToSource(index)) : QMap<int, QVariant>();
+}
+
+bool TabrixTreeModel::setItemData(const QModelIndex &index, const QMap<int, QVariant> &roles)
+{
+    return source && source->setItemData(mapToSource(index), roles);
+}
+
+Qt::ItemFlags TabrixTreeModel::flags(const QModelIndex &index) const
+{
+    return source ? source->flags(mapToSource(index)) : Qt::NoItemFlags;
+}
+
+QVariant TabrixTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (!source)
+        return QVariant();
+    if (orientation == Qt::Horizontal)
+        return source->headerData(section, orientation, role);
+    const QModelIndex s = mapToSource(index(section, 0));
+    switch (role) {
+    case Qt::DisplayRole:
+        if (s.parent().isValid())
+            return source->data(s, ChildRowHeaderRole);
+        return source->headerData(s.row(), orientation, role);
+    case Qt::DecorationRole:
+        return source->data(s, RowHeaderDecorationRole);
+    case Qt::FontRole:
+        return source->data(s, RowHeaderFontRole);
+    case Qt::TextAlignmentRole:
+        return source->data(s, RowHeaderAlignmentRole);
+    default:
+        return source->headerData(s.row(), orientation, role);
+    }
+}
+
+bool TabrixTreeModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    return source && source->setHeaderData(section, orientation, value, role);
+}
+
+QStringList TabrixTreeModel::mimeTypes() const
+{
+    return source ? source->mimeTypes() : QStringList();
+}
+
+QMimeData *TabrixTreeModel::mimeData(const QModelIndexList &indexes) const
+{
+    if (!source)
+        return nullptr;
+    QModelIndexList mapped;
+    for (const QModelIndex &index : indexes)
+        mapped.append(mapToSource(index));
+    return source->mimeData(mapped);
+}
+
+bool TabrixTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                      const QModelIndex &parent) const
+{
+    return source && source->canDropMimeData(data, action, row, column, mapToSource(parent));
+}
+
+bool TabrixTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                   const QModelIndex &parent)
+{
+    return source && source->dropMimeData(data, action, row, column, mapToSource(parent));
+}
+
+void TabrixTreeModel::sort(int column, Qt::SortOrder order)
+{
+    if (source)
+        source->sort(column, order);
+}
+
+int TabrixTreeModel::visualRowNo(QModelIndex parent, int row)
+{
+    if (!info)
+        return -1;
+    const int found = info->findNode(parent);
+    if (found < -1)
+        return -1;
+    int r = found + 1;
+    for (int k = 0; k < row && r < info->nodes.size(); ++k)
+        r += info->nodes.at(r).descendants() + 1;
+    return r;
+}
+
+int TabrixTreeModel::childCount(int parentRow) const
+{
+    const int level = parentRow >= 0 ? info->nodes.at(parentRow).level : -1;
+    int count = 0;
+    for (int c = parentRow + 1; c < info->nodes.size() && int(info->nodes.at(c).level) > level;
+         c += info->nodes.at(c).descendants() + 1)
+        ++count;
+    return count;
+}
+
+void TabrixTreeModel::rebuildAndReset()
+{
+    beginResetModel();
+    if (info)
+        info->rebuild();
+    endResetModel();
+}
+
+void TabrixTreeModel::onResetModel()
+{
+    rebuildAndReset();
+}
+
+void TabrixTreeModel::onRowMoved(QModelIndex, int, int, QModelIndex, int)
+{
+    rebuildAndReset();
+}
+
+void TabrixTreeModel::insertRows(int parentRow, const QModelIndex &parent, int first, int last)
+{
+    const int treeColumn = info->treeColumn();
+    for (int r = first; r <= last; ++r) {
+        const QModelIndex child = source->index(r, 0, parent);
+        const int c = info->insertNode(parentRow, child);
+        const QModelIndex asked = source->index(r, treeColumn, parent);
+        const int rows = source->rowCount(asked);
+        if (rows > 0)
+            insertRows(c, asked, 0, rows - 1);
+    }
+}
+
+void TabrixTreeModel::onRowInserted(QModelIndex parent, int first, int last)
+{
+    if (!info || !source || info->model() != source)
+        return;
+    const int p = info->findNode(parent);
+    // A notification the nodes cannot place would leave them out of step: start over.
+    if (p < -1 || first < 0 || last < first || first > childCount(p)) {
+        rebuildAndReset();
+        return;
+    }
+    int total = 0;
+    for (int r = first; r <= last; ++r)
+        total += info->subtreeSize(source->index(r, 0, parent));
+    const int start = info->childPosition(p, first);
+    beginInsertRows(rootIndex, start, start + total - 1);
+    insertRows(p, parent, first, last);
+    endInsertRows();
+    for (int row = start; row < start + total; ++row)
+        info->hideIfUnderCollapsed(row);
+}
+
+void TabrixTreeModel::onRowRemoved(QModelIndex parent, int first, int last)
+{
+    if (!info || !source || info->model() != source)
+        return;
+    const int p = info->findNode(parent);
+    const int count = info->nodes.size();
+    const int c = p < -1 ? -1 : visualRowNo(parent, first);
+    const int d = p < -1 ? -1 : visualRowNo(parent, last);
+    if (c < 0 || d < c || d >= count || last - first + 1 > childCount(p)) {
+        rebuildAndReset();
+        return;
+    }
+    const int k = info->nodes.at(d).descendants();
+    beginRemoveRows(rootIndex, c, d + k);
+    for (int i = d; i >= c; --i) {
+        if (info->nodes.at(i).parent == p)
+            info->removeNode(i);
+    }
+    endRemoveRows();
+}
+
+void TabrixTreeModel::onUpdate(QModelIndex topLeft, QModelIndex bottomRight, QVector<int> roles)
+{
+    const int count = nodeCount();
+    if (count == 0)
+        return;
+    const int a = visualRowNo(topLeft.parent(), topLeft.row());
+    const int b = visualRowNo(bottomRight.parent(), bottomRight.row());
+    if (a < 0 || b < 0 || a >= count || b >= count) {
+        // A change the nodes cannot place still repaints everything.
+        emit dataChanged(index(0, 0), index(count - 1, qMax(0, columnCount() - 1)), roles);
+        return;
+    }
+    emit dataChanged(index(qMin(a, b), topLeft.column()), index(qMax(a, b), bottomRight.column()), roles);
+}
+
+void TabrixTreeModel::onUpdate(QModelIndex topLeft, QModelIndex bottomRight)
+{
+    onUpdate(topLeft, bottomRight, QVector<int>());
+}

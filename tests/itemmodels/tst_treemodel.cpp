@@ -1,0 +1,167 @@
+// The tree layout's node table and the flat tree model following its source.
+
+#include "TabrixTreeDrawInfo.h"
+#include "TabrixTreeModel.h"
+
+#include <QStandardItemModel>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Node = TabrixTreeNode;
+
+// A(B(C), D), E
+struct SmallTree
+{
+    SmallTree()
+    {
+        auto a = new QStandardItem("A");
+        auto b = new QStandardItem("B");
+        b->appendRow(new QStandardItem("C"));
+        a->appendRow(b);
+        a->appendRow(new QStandardItem("D"));
+        model.appendRow(a);
+        model.appendRow(new QStandardItem("E"));
+        model.setColumnCount(2);
+        info.setModel(&model);
+        tree.setDrawInfo(&info);
+    }
+    QStandardItem *item(const char *text) { return model.findItems(text, Qt::MatchRecursive).value(0); }
+    QString textAt(int row) { return tree.data(tree.index(row, 0)).toString(); }
+    QString texts()
+    {
+        QString all;
+        for (int r = 0; r < tree.rowCount(); ++r)
+            all += textAt(r);
+        return all;
+    }
+
+    QStandardItemModel model;
+    TabrixTreeDrawInfo info;
+    TabrixTreeModel tree{&model};
+};
+
+struct NodeRow
+{
+    int parent;
+    int level;
+    bool children;
+    bool nextSibling;
+    int descendants;
+};
+
+void expectNodes(const QVector<Node> &nodes, const std::vector<NodeRow> &rows)
+{
+    ASSERT_EQ(nodes.size(), int(rows.size()));
+    for (int i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(nodes[i].parent, rows[i].parent);
+        EXPECT_EQ(nodes[i].level, rows[i].level);
+        EXPECT_EQ(nodes[i].has(Node::HasChildren), rows[i].children);
+        EXPECT_EQ(nodes[i].has(Node::HasNextSibling), rows[i].nextSibling);
+        EXPECT_EQ(nodes[i].descendants(), rows[i].descendants);
+    }
+}
+
+} // namespace
+
+TEST(TreeDrawInfo, NodeTableOfASmallTree)
+{
+    SmallTree t;
+    expectNodes(t.info.nodes, {{-1, 0, true, true, 3}, {0, 1, true, true, 1}, {1, 2, false, false, 0},
+                               {0, 1, false, false, 0}, {-1, 0, false, false, 0}});
+    EXPECT_EQ(t.texts(), QString("ABCDE"));
+    for (const Node &node : t.info.nodes)
+        EXPECT_TRUE(node.has(Node::Expanded));
+    EXPECT_EQ(t.info.lastDescendant(0), 3);
+    // A source index of any column finds its row's node.
+    EXPECT_EQ(t.info.findNode(t.model.index(1, 1)), 4);
+    EXPECT_EQ(t.info.findNode(QModelIndex()), -1);
+
+    QStandardItemModel one;
+    one.appendRow(new QStandardItem("only"));
+    TabrixTreeDrawInfo single;
+    single.setModel(&one);
+    expectNodes(single.nodes, {{-1, 0, false, false, 0}});
+    EXPECT_EQ(single.nodes[0].flags, quint32(Node::Expanded));
+}
+
+TEST(TreeDrawInfo, CollapseAndExpandKeepInnerStates)
+{
+    SmallTree t;
+    EXPECT_EQ(t.info.collapse(0), 4);
+    for (int row : {1, 2, 3})
+        EXPECT_TRUE(t.info.nodes[row].has(Node::Hidden));
+    EXPECT_FALSE(t.info.nodes[0].has(Node::Expanded));
+
+    // B stays marked expanded, but the model does not ask for it: C stays hidden.
+    t.info.expand(0);
+    EXPECT_FALSE(t.info.nodes[1].has(Node::Hidden));
+    EXPECT_FALSE(t.info.nodes[3].has(Node::Hidden));
+    EXPECT_TRUE(t.info.nodes[2].has(Node::Hidden));
+    EXPECT_FALSE(t.info.nodes[1].has(Node::Expanded));
+
+    t.info.collapse(0);
+    t.info.nodes[1].set(Node::Expanded, true);
+    t.item("B")->setData(true, TabrixTreeModel::ExpandedRole);
+    t.info.expand(0);
+    EXPECT_FALSE(t.info.nodes[2].has(Node::Hidden));
+    EXPECT_EQ(t.info.collapse(4), 5);
+}
+
+TEST(TreeModel, FollowsInsertsAndRemovalsOfItsSource)
+{
+    SmallTree t;
+    t.info.collapse(0);
+
+    // A row arriving under the collapsed A is hidden like its siblings.
+    t.item("A")->appendRow(new QStandardItem("F"));
+    EXPECT_EQ(t.texts(), QString("ABCDFE"));
+    expectNodes(t.info.nodes, {{-1, 0, true, true, 4}, {0, 1, true, true, 1}, {1, 2, false, false, 0},
+                               {0, 1, false, true, 0}, {0, 1, false, false, 0}, {-1, 0, false, false, 0}});
+    EXPECT_TRUE(t.info.nodes[4].has(Node::Hidden));
+
+    // A child under the leaf C: every ancestor's count grows, E stays reachable by skipping.
+    t.item("C")->appendRow(new QStandardItem("G"));
+    EXPECT_EQ(t.texts(), QString("ABCGDFE"));
+    EXPECT_EQ(t.info.nodes[0].descendants(), 5);
+    EXPECT_EQ(t.tree.mapFromSource(t.item("E")->index()).row(), 6);
+
+    t.model.insertRow(0, new QStandardItem("Z"));
+    EXPECT_EQ(t.texts(), QString("ZABCGDFE"));
+    EXPECT_EQ(t.tree.mapToSource(t.tree.index(7, 0)), t.item("E")->index());
+
+    t.item("A")->removeRow(0);
+    EXPECT_EQ(t.texts(), QString("ZADFE"));
+    EXPECT_EQ(t.info.nodes[1].descendants(), 2);
+    t.tree.setData(t.tree.index(3, 0), "F2");
+    EXPECT_EQ(t.item("A")->child(1)->text(), QString("F2"));
+}
+
+TEST(TreeModel, RebuildsOnChangesItCannotPlace)
+{
+    SmallTree t;
+    // A sort rearranges every stored index at once.
+    t.model.sort(0, Qt::DescendingOrder);
+    EXPECT_EQ(t.texts(), QString("EADBC"));
+    EXPECT_EQ(t.tree.mapToSource(t.tree.index(3, 0)), t.item("B")->index());
+
+    // A notification whose parent has no node starts the layout over.
+    QStandardItemModel other;
+    other.appendRow(new QStandardItem("x"));
+    t.info.nodes[2].sourceIndex = other.index(0, 0);
+    t.item("D")->appendRow(new QStandardItem("H"));
+    EXPECT_EQ(t.texts(), QString("EADHBC"));
+}
+
+TEST(TreeModel, HeaderAndIndexRules)
+{
+    SmallTree t;
+    t.model.setVerticalHeaderItem(1, new QStandardItem("row E"));
+    t.item("B")->setData("child B", TabrixTreeModel::ChildRowHeaderRole);
+    EXPECT_EQ(t.tree.headerData(4, Qt::Vertical).toString(), QString("row E"));
+    EXPECT_EQ(t.tree.headerData(1, Qt::Vertical).toString(), QString("child B"));
+    EXPECT_FALSE(t.tree.index(t.tree.rowCount(), 0).isValid());
+    EXPECT_EQ(t.tree.rowCount(t.tree.index(0, 0)), 5);
+    EXPECT_FALSE(t.tree.parent(t.tree.index(2, 0)).isValid());
+}
