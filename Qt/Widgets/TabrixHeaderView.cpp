@@ -217,6 +217,16 @@ int TabrixHeaderView::sectionPosition(int logicalIndex) const
     return d_func()->headerSectionPosition(visual);
 }
 
+int TabrixHeaderView::visualSectionSize(int visualIndex) const
+{
+    return sectionSize(logicalIndex(visualIndex));
+}
+
+int TabrixHeaderView::visualSectionPosition(int visualIndex) const
+{
+    return visualIndex == -1 ? -1 : sectionPosition(logicalIndex(visualIndex));
+}
+
 int TabrixHeaderView::sectionViewportPosition(int logicalIndex) const
 {
     if (logicalIndex >= count())

@@ -56,6 +56,9 @@ public:
 
     int sectionSize(int logicalIndex) const;
     int sectionPosition(int logicalIndex) const;
+    // The same two values looked up by a visual index; the position is -1 for -1.
+    int visualSectionSize(int visualIndex) const;
+    int visualSectionPosition(int visualIndex) const;
     int sectionViewportPosition(int logicalIndex) const;
     int visualIndexAt(int position) const;
     int logicalIndexAt(int position) const;
@@ -146,26 +149,30 @@ public slots:
     void setOffsetToLastSection();
     void headerDataChanged(Qt::Orientation orientation, int logicalFirst, int logicalLast);
     void setDrawWidth(int drawWidth);
-    void reset() override;
-    void doItemsLayout() override;
 
 protected slots:
     void updateSection(int logicalIndex);
     void resizeSections();
     void sectionsInserted(const QModelIndex &parent, int logicalFirst, int logicalLast);
     void sectionsAboutToBeRemoved(const QModelIndex &parent, int logicalFirst, int logicalLast);
-    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
-                     const QVector<int> &roles = QVector<int>()) override;
-    void rowsInserted(const QModelIndex &parent, int start, int end) override;
-    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
-    void updateGeometries() override;
 
 private slots:
     void _q_sectionsRemoved(const QModelIndex &parent, int logicalFirst, int logicalLast);
     void _q_layoutAboutToBeChanged();
 
+public:
+    // Overrides of the item view's slots; they stay slots through the item view's meta-object.
+    void reset() override;
+    void doItemsLayout() override;
+
 protected:
     TabrixHeaderView(TabrixHeaderViewPrivate &dd, Qt::Orientation orientation, QWidget *parent);
+
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QVector<int> &roles = QVector<int>()) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void updateGeometries() override;
 
     TabrixHeaderViewPrivate *d_func();
     const TabrixHeaderViewPrivate *d_func() const;
@@ -204,6 +211,7 @@ protected:
 private:
     friend class TabrixHeaderViewPrivate;
     friend class TabrixMultiHeaderView;
+    friend class TabrixTableView;
 };
 
 class TabrixHHeaderView : public TabrixHeaderView

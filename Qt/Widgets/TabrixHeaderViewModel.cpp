@@ -127,178 +127,190 @@ void TabrixHeaderView::initializeSections(int start, int end)
 
 void TabrixHeaderView::sectionsInserted(const QModelIndex &parent, int logicalFirst, int logicalLast)
 {
-    auto d = d_func();
-    if (parent != d->root || logicalFirst < 0 || logicalLast < logicalFirst)
-        return;
-    d->cachedSizeHint = QSize(-1, -1);
-    const int oldCount = d->sectionCount;
-    const int first = qMin(logicalFirst, oldCount);
-    const int n = logicalLast - logicalFirst + 1;
-    // The new sections go exactly at their place, even inside a run of other sizes.
-    d->splitSpanAt(first);
-    int index = 0;
-    int start = 0;
-    while (index < d->sectionSpans.count() && start < first)
-        start += d->sectionSpans.at(index++).count;
-    d->sectionSpans.insert(index, TabrixHeaderViewPrivate::SectionSpan{n * d->defaultSectionSize, n, d->globalResizeMode});
-    d->mergeSpans(index);
-    d->mergeSpans(index - 1);
-    d->sectionCount += n;
-    if (d->sortIndicatorSection >= logicalFirst)
-        d->sortIndicatorSection += n;
-    d->followGlobalModeCounts();
-    d->sectionSelected.clear();
-    if (!d->visualIndices.isEmpty()) {
-        for (int &visual : d->visualIndices)
-            if (visual >= first)
-                visual += n;
-        for (int &logical : d->logicalIndices)
-            if (logical >= first)
-                logical += n;
-        for (int i = 0; i < n; ++i) {
-            d->visualIndices.insert(first + i, first + i);
-            d->logicalIndices.insert(first + i, first + i);
+    tbxRunGuarded("TabrixHeaderView::sectionsInserted", [&] {
+        auto d = d_func();
+        if (parent != d->root || logicalFirst < 0 || logicalLast < logicalFirst)
+            return;
+        d->cachedSizeHint = QSize(-1, -1);
+        const int oldCount = d->sectionCount;
+        const int first = qMin(logicalFirst, oldCount);
+        const int n = logicalLast - logicalFirst + 1;
+        // The new sections go exactly at their place, even inside a run of other sizes.
+        d->splitSpanAt(first);
+        int index = 0;
+        int start = 0;
+        while (index < d->sectionSpans.count() && start < first)
+            start += d->sectionSpans.at(index++).count;
+        d->sectionSpans.insert(index, TabrixHeaderViewPrivate::SectionSpan{n * d->defaultSectionSize, n, d->globalResizeMode});
+        d->mergeSpans(index);
+        d->mergeSpans(index - 1);
+        d->sectionCount += n;
+        if (d->sortIndicatorSection >= logicalFirst)
+            d->sortIndicatorSection += n;
+        d->followGlobalModeCounts();
+        d->sectionSelected.clear();
+        if (!d->visualIndices.isEmpty()) {
+            for (int &visual : d->visualIndices)
+                if (visual >= first)
+                    visual += n;
+            for (int &logical : d->logicalIndices)
+                if (logical >= first)
+                    logical += n;
+            for (int i = 0; i < n; ++i) {
+                d->visualIndices.insert(first + i, first + i);
+                d->logicalIndices.insert(first + i, first + i);
+            }
         }
-    }
-    if (!d->sectionHidden.isEmpty()) {
-        QBitArray bits(d->sectionHidden.size() + n);
-        for (int i = 0; i < d->sectionHidden.size(); ++i)
-            bits.setBit(i < first ? i : i + n, d->sectionHidden.testBit(i));
-        d->sectionHidden = bits;
-    }
-    QHash<int, int> sizes;
-    for (auto it = d->hiddenSectionSize.constBegin(); it != d->hiddenSectionSize.constEnd(); ++it)
-        sizes.insert(it.key() >= first ? it.key() + n : it.key(), it.value());
-    d->hiddenSectionSize = sizes;
-    d->doDelayedResizeSections();
-    emit sectionCountChanged(oldCount, count());
-    if (!d->hasAutoResizeSections())
-        viewport()->update();
+        if (!d->sectionHidden.isEmpty()) {
+            QBitArray bits(d->sectionHidden.size() + n);
+            for (int i = 0; i < d->sectionHidden.size(); ++i)
+                bits.setBit(i < first ? i : i + n, d->sectionHidden.testBit(i));
+            d->sectionHidden = bits;
+        }
+        QHash<int, int> sizes;
+        for (auto it = d->hiddenSectionSize.constBegin(); it != d->hiddenSectionSize.constEnd(); ++it)
+            sizes.insert(it.key() >= first ? it.key() + n : it.key(), it.value());
+        d->hiddenSectionSize = sizes;
+        d->doDelayedResizeSections();
+        emit sectionCountChanged(oldCount, count());
+        if (!d->hasAutoResizeSections())
+            viewport()->update();
+    });
 }
 
 void TabrixHeaderView::sectionsAboutToBeRemoved(const QModelIndex &, int, int) {}
 
 void TabrixHeaderView::_q_sectionsRemoved(const QModelIndex &parent, int logicalFirst, int logicalLast)
 {
-    auto d = d_func();
-    if (parent != d->root || logicalFirst < 0 || logicalLast < logicalFirst || logicalLast >= d->sectionCount)
-        return;
-    const int oldCount = d->sectionCount;
-    const int n = logicalLast - logicalFirst + 1;
-    d->updateHiddenSections(logicalFirst, logicalLast);
-    if (d->visualIndices.isEmpty() && d->logicalIndices.isEmpty()) {
-        d->removeSectionsFromSpans(logicalFirst, logicalLast);
-    } else {
-        for (int logical = logicalLast; logical >= logicalFirst; --logical) {
-            const int visual = d->visualIndices.at(logical);
-            d->logicalIndices.remove(visual);
-            d->visualIndices.remove(logical);
-            for (int &other : d->logicalIndices)
-                if (other > logical)
-                    --other;
-            for (int v = 0; v < d->logicalIndices.count(); ++v)
-                d->visualIndices[d->logicalIndices.at(v)] = v;
-            d->removeSectionsFromSpans(visual, visual);
+    tbxRunGuarded("TabrixHeaderView::_q_sectionsRemoved", [&] {
+        auto d = d_func();
+        if (parent != d->root || logicalFirst < 0 || logicalLast < logicalFirst || logicalLast >= d->sectionCount)
+            return;
+        const int oldCount = d->sectionCount;
+        const int n = logicalLast - logicalFirst + 1;
+        d->updateHiddenSections(logicalFirst, logicalLast);
+        if (d->visualIndices.isEmpty() && d->logicalIndices.isEmpty()) {
+            d->removeSectionsFromSpans(logicalFirst, logicalLast);
+        } else {
+            for (int logical = logicalLast; logical >= logicalFirst; --logical) {
+                const int visual = d->visualIndices.at(logical);
+                d->logicalIndices.remove(visual);
+                d->visualIndices.remove(logical);
+                for (int &other : d->logicalIndices)
+                    if (other > logical)
+                        --other;
+                for (int v = 0; v < d->logicalIndices.count(); ++v)
+                    d->visualIndices[d->logicalIndices.at(v)] = v;
+                d->removeSectionsFromSpans(visual, visual);
+            }
         }
-    }
-    d->sectionCount -= n;
-    if (d->sortIndicatorSection >= logicalFirst && d->sortIndicatorSection <= logicalLast)
-        d->sortIndicatorSection = -1;
-    else if (d->sortIndicatorSection > logicalLast)
-        d->sortIndicatorSection -= n;
-    if (d->sectionCount <= 0)
-        clear();
-    d->cachedSizeHint = QSize(-1, -1);
-    emit sectionCountChanged(oldCount, count());
-    viewport()->update();
+        d->sectionCount -= n;
+        if (d->sortIndicatorSection >= logicalFirst && d->sortIndicatorSection <= logicalLast)
+            d->sortIndicatorSection = -1;
+        else if (d->sortIndicatorSection > logicalLast)
+            d->sortIndicatorSection -= n;
+        if (d->sectionCount <= 0)
+            clear();
+        d->cachedSizeHint = QSize(-1, -1);
+        emit sectionCountChanged(oldCount, count());
+        viewport()->update();
+    });
 }
 
 void TabrixHeaderView::headerDataChanged(Qt::Orientation orientation, int logicalFirst, int logicalLast)
 {
-    auto d = d_func();
-    if (orientation != d->orientation)
-        return;
-    if (logicalFirst < 0 || logicalLast < 0 || logicalFirst >= count() || logicalLast >= count())
-        return;
-    d->cachedSizeHint = QSize(-1, -1);
-    int first = visualIndex(logicalFirst);
-    int last = first;
-    for (int logical = logicalFirst; logical <= logicalLast; ++logical) {
-        const int visual = visualIndex(logical);
-        first = qMin(first, visual);
-        last = qMax(last, visual);
-    }
-    d->executePostedResize();
-    const int from = d->headerSectionPosition(first);
-    const int to = d->headerSectionPosition(last) + d->headerSectionSize(last) - 1;
-    if (d->isHorizontal())
-        viewport()->update(QRect(QPoint(from, 0), QPoint(to, viewport()->height() - 1)));
-    else
-        viewport()->update(QRect(QPoint(0, from), QPoint(viewport()->width() - 1, to)));
+    tbxRunGuarded("TabrixHeaderView::headerDataChanged", [&] {
+        auto d = d_func();
+        if (orientation != d->orientation)
+            return;
+        if (logicalFirst < 0 || logicalLast < 0 || logicalFirst >= count() || logicalLast >= count())
+            return;
+        d->cachedSizeHint = QSize(-1, -1);
+        int first = visualIndex(logicalFirst);
+        int last = first;
+        for (int logical = logicalFirst; logical <= logicalLast; ++logical) {
+            const int visual = visualIndex(logical);
+            first = qMin(first, visual);
+            last = qMax(last, visual);
+        }
+        d->executePostedResize();
+        const int from = d->headerSectionPosition(first);
+        const int to = d->headerSectionPosition(last) + d->headerSectionSize(last) - 1;
+        if (d->isHorizontal())
+            viewport()->update(QRect(QPoint(from, 0), QPoint(to, viewport()->height() - 1)));
+        else
+            viewport()->update(QRect(QPoint(0, from), QPoint(viewport()->width() - 1, to)));
+    });
 }
 
 void TabrixHeaderView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &)
 {
-    auto d = d_func();
-    d->cachedSizeHint = QSize(-1, -1);
-    if (!d->hasAutoResizeSections())
-        return;
-    bool contents = d->globalResizeMode == ResizeToContents;
-    if (!contents && topLeft.isValid() && bottomRight.isValid()) {
-        const int from = d->isHorizontal() ? topLeft.column() : topLeft.row();
-        const int to = d->isHorizontal() ? bottomRight.column() : bottomRight.row();
-        for (int logical = from; logical <= to && !contents; ++logical)
-            contents = resizeMode(logical) == ResizeToContents;
-    }
-    if (contents)
-        d->doDelayedResizeSections();
+    tbxRunGuarded("TabrixHeaderView::dataChanged", [&] {
+        auto d = d_func();
+        d->cachedSizeHint = QSize(-1, -1);
+        if (!d->hasAutoResizeSections())
+            return;
+        bool contents = d->globalResizeMode == ResizeToContents;
+        if (!contents && topLeft.isValid() && bottomRight.isValid()) {
+            const int from = d->isHorizontal() ? topLeft.column() : topLeft.row();
+            const int to = d->isHorizontal() ? bottomRight.column() : bottomRight.row();
+            for (int logical = from; logical <= to && !contents; ++logical)
+                contents = resizeMode(logical) == ResizeToContents;
+        }
+        if (contents)
+            d->doDelayedResizeSections();
+    });
 }
 
 void TabrixHeaderView::_q_layoutAboutToBeChanged()
 {
-    auto d = d_func();
-    const bool horizontal = d->isHorizontal();
-    if (horizontal ? d->model->rowCount(d->root) == 0 : d->model->columnCount(d->root) == 0)
-        return;
-    for (int logical = 0; logical < d->sectionCount; ++logical) {
-        if (!isSectionHidden(logical))
-            continue;
-        d->persistentHiddenSections.append(horizontal ? d->model->index(0, logical, d->root)
-                                                      : d->model->index(logical, 0, d->root));
-    }
+    tbxRunGuarded("TabrixHeaderView::_q_layoutAboutToBeChanged", [&] {
+        auto d = d_func();
+        const bool horizontal = d->isHorizontal();
+        if (horizontal ? d->model->rowCount(d->root) == 0 : d->model->columnCount(d->root) == 0)
+            return;
+        for (int logical = 0; logical < d->sectionCount; ++logical) {
+            if (!isSectionHidden(logical))
+                continue;
+            d->persistentHiddenSections.append(horizontal ? d->model->index(0, logical, d->root)
+                                                          : d->model->index(logical, 0, d->root));
+        }
+    });
 }
 
 void TabrixHeaderViewPrivate::_q_layoutChanged()
 {
-    TabrixHeaderView *q = q_func();
-    q->viewport()->update();
-    const bool empty = model->rowCount(root) == 0 || model->columnCount(root) == 0;
-    if (persistentHiddenSections.isEmpty() || empty) {
-        if (sectionCountFromModel() != sectionCount)
-            q->initializeSections();
-        persistentHiddenSections.clear();
-        return;
-    }
-    QBitArray stillHidden = sectionHidden;
-    bool countChanged = false;
-    for (const QPersistentModelIndex &index : qAsConst(persistentHiddenSections)) {
-        if (index.isValid()) {
-            const int logical = isHorizontal() ? index.column() : index.row();
-            q->setSectionHidden(logical, true, false);
-            const int visual = q->visualIndex(logical);
-            if (visual >= 0 && visual < stillHidden.size())
-                stillHidden.setBit(visual, false);
-        } else if (sectionCountFromModel() != sectionCount) {
-            countChanged = true;
-            break;
+    tbxRunGuarded("TabrixHeaderViewPrivate::_q_layoutChanged", [&] {
+        TabrixHeaderView *q = q_func();
+        q->viewport()->update();
+        const bool empty = model->rowCount(root) == 0 || model->columnCount(root) == 0;
+        if (persistentHiddenSections.isEmpty() || empty) {
+            if (sectionCountFromModel() != sectionCount)
+                q->initializeSections();
+            persistentHiddenSections.clear();
+            return;
         }
-    }
-    persistentHiddenSections.clear();
-    for (int visual = 0; visual < stillHidden.size(); ++visual)
-        if (stillHidden.testBit(visual))
-            q->setSectionHidden(q->logicalIndex(visual), false, false);
-    if (countChanged)
-        q->initializeSections();
+        QBitArray stillHidden = sectionHidden;
+        bool countChanged = false;
+        for (const QPersistentModelIndex &index : qAsConst(persistentHiddenSections)) {
+            if (index.isValid()) {
+                const int logical = isHorizontal() ? index.column() : index.row();
+                q->setSectionHidden(logical, true, false);
+                const int visual = q->visualIndex(logical);
+                if (visual >= 0 && visual < stillHidden.size())
+                    stillHidden.setBit(visual, false);
+            } else if (sectionCountFromModel() != sectionCount) {
+                countChanged = true;
+                break;
+            }
+        }
+        persistentHiddenSections.clear();
+        for (int visual = 0; visual < stillHidden.size(); ++visual)
+            if (stillHidden.testBit(visual))
+                q->setSectionHidden(q->logicalIndex(visual), false, false);
+        if (countChanged)
+            q->initializeSections();
+    });
 }
 
 void TabrixHeaderView::syncSectionCount()

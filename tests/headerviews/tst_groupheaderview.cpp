@@ -2,6 +2,7 @@
 
 #include "TabrixGroupHeaderView.h"
 
+#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 
@@ -59,6 +60,21 @@ TEST(GroupHeader, DraggingIntoTheAreaHidesTheColumn)
     GroupFixture f;
     emit f.frame.cgFrameChanged(2, false);
     EXPECT_TRUE(f.header.isSectionHidden(2));
+}
+
+TEST(GroupHeader, MetaObjectsCarryTheGroupingSignals)
+{
+    auto own = [](const QMetaObject &meta) {
+        QStringList out;
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+            out << QString::fromLatin1(meta.method(i).methodSignature());
+        return out;
+    };
+    EXPECT_EQ(own(TabrixGroupHeaderView::staticMetaObject),
+              (QStringList{"cgFrameChanged()", "groupChanged(QVector<int>)", "cgFrameChanged(int,bool)", "onGroupChanged()"}));
+    EXPECT_EQ(own(TabrixColumnGroupFrame::staticMetaObject),
+              (QStringList{"cgFrameChanged(int,bool)", "groupChanged()", "onLabelDragOut()"}));
+    EXPECT_EQ(own(GColumnGroupLabel::staticMetaObject), (QStringList{"leaveFrame()"}));
 }
 
 } // namespace

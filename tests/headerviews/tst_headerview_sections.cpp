@@ -2,6 +2,8 @@
 
 #include "TabrixHeaderView.h"
 
+#include <QMetaEnum>
+#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <functional>
@@ -268,6 +270,46 @@ TEST(HeaderSections, MovingOntoItselfEmitsNothing)
     ASSERT_EQ(moved.count(), 1);
     EXPECT_EQ(moved.at(0).at(0).toInt(), 0);
     EXPECT_EQ(moved.at(0).at(2).toInt(), 2);
+}
+
+} // namespace
+
+namespace {
+
+QStringList ownMethods(const QMetaObject &meta)
+{
+    QStringList out;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        out << QString::fromLatin1(meta.method(i).methodSignature());
+    return out;
+}
+
+TEST(HeaderMetaObject, SignalsAndSlotsInTheirOrder)
+{
+    const QStringList expected = {
+        "sectionMoved(int,int,int)", "sectionResized(int,int,int,bool)", "sectionResized(int,int,int)",
+        "sectionPressed(int)", "sectionClicked(int)", "sectionEntered(int)", "sectionDoubleClicked(int)",
+        "sectionCountChanged(int,int)", "sectionHandleDoubleClicked(int)",
+        "sectionAutoResize(int,TabrixHeaderView::ResizeMode)", "geometriesChanged()",
+        "sortIndicatorChanged(int,Qt::SortOrder)", "scrolled(int)", "drawWidthChanged(int)",
+        "canSectionMove(int,int,bool&)",
+        "sectionResizing(QPoint&,Qt::Orientation,TabrixHeaderView::ResizeState)",
+        "setOffset(int)", "setOffsetToSectionPosition(int)", "setOffsetToLastSection()",
+        "headerDataChanged(Qt::Orientation,int,int)", "setDrawWidth(int)", "updateSection(int)",
+        "resizeSections()", "sectionsInserted(QModelIndex,int,int)", "sectionsAboutToBeRemoved(QModelIndex,int,int)",
+        "_q_sectionsRemoved(QModelIndex,int,int)", "_q_layoutAboutToBeChanged()"};
+    EXPECT_EQ(ownMethods(TabrixHeaderView::staticMetaObject), expected);
+    EXPECT_TRUE(ownMethods(TabrixHHeaderView::staticMetaObject).isEmpty());
+    EXPECT_STREQ(TabrixHeaderView::staticMetaObject.className(), "TabrixHeaderView");
+
+    const QMetaEnum modes = TabrixHeaderView::staticMetaObject.enumerator(
+        TabrixHeaderView::staticMetaObject.indexOfEnumerator("ResizeMode"));
+    EXPECT_EQ(modes.keyCount(), 5);
+    EXPECT_EQ(modes.keyToValue("Custom"), 2);
+    for (const char *property : {"showSortIndicator", "highlightSections", "stretchLastSection",
+                                 "cascadingSectionResizes", "defaultSectionSize", "minimumSectionSize",
+                                 "defaultAlignment"})
+        EXPECT_GE(TabrixHeaderView::staticMetaObject.indexOfProperty(property), 0) << property;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <algorithm>
@@ -243,6 +244,25 @@ TEST(MultiHeader, RendersAThreeLevelHeader)
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(f.header.levelCount(), 3);
     EXPECT_TRUE(image.save(QDir::current().filePath("multiheaderview.png")));
+}
+
+} // namespace
+
+namespace {
+
+QStringList ownMethods(const QMetaObject &meta)
+{
+    QStringList out;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        out << QString::fromLatin1(meta.method(i).methodSignature());
+    return out;
+}
+
+TEST(MultiHeader, MetaObjectAddsOnlyItsOwnMembers)
+{
+    EXPECT_EQ(ownMethods(TabrixMultiHeaderView::staticMetaObject),
+              (QStringList{"headerSpanPressed(int,int,int,int)", "setOffset(int)", "updateSection(int)"}));
+    EXPECT_STREQ(TabrixMultiHeaderView::staticMetaObject.className(), "TabrixMultiHeaderView");
 }
 
 } // namespace
