@@ -85,6 +85,18 @@ TEST_F(HeaderInteraction, HandlesAndLimitsOfAResize)
     EXPECT_TRUE(states.isEmpty());
 }
 
+TEST_F(HeaderInteraction, CascadingResizeTakesFromTheNextSection)
+{
+    header.setCascadingSectionResizes(true);
+    press(viewport(), QPoint(99, 10));
+    drag(viewport(), QPoint(139, 10));
+    release(viewport(), QPoint(139, 10));
+    EXPECT_EQ(header.sectionSize(0), 140);
+    EXPECT_EQ(header.sectionSize(1), 60);
+    EXPECT_EQ(header.sectionSize(2), 100);
+    EXPECT_EQ(header.length(), 303);
+}
+
 TEST_F(HeaderInteraction, DoubleClicksTellHandlesFromSections)
 {
     QSignalSpy handle(&header, &TabrixHeaderView::sectionHandleDoubleClicked);

@@ -5,6 +5,7 @@
 #include <QMetaEnum>
 #include <QMetaMethod>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <functional>
 
@@ -45,6 +46,9 @@ const SectionCase sectionCases[] = {
     {"plain", 3, nullptr, {0, 101, 202}, {100, 100, 100}, 303},
     {"hidden middle", 3, [](TabrixHeaderView &h, QStandardItemModel &) { h.hideSection(1); },
      {0, 101, 101}, {100, 0, 100}, 202},
+    {"hidden keeping its extent", 3,
+     [](TabrixHeaderView &h, QStandardItemModel &) { h.setSectionHidden(1, true, true); },
+     {0, 101, 202}, {100, 0, 100}, 303},
     {"hidden then shown", 3, [](TabrixHeaderView &h, QStandardItemModel &) { h.hideSection(1); h.showSection(1); },
      {0, 101, 202}, {100, 100, 100}, 303},
     {"zero size hidden comes back at default", 3,
@@ -243,6 +247,20 @@ TEST(HeaderSections, StretchAndContentsModesFillTheViewport)
     header.setStretchLastSection(true);
     EXPECT_EQ(header.sectionSize(0), 100);
     EXPECT_EQ(header.sectionSize(2), header.viewport()->width() - 200);
+}
+
+TEST(HeaderSections, SortIndicatorWidensEveryContentSize)
+{
+    QStandardItemModel model(1, 2);
+    model.setHeaderData(0, Qt::Horizontal, "Length");
+    TabrixHeaderView header(Qt::Horizontal);
+    header.setModel(&model);
+    header.setMinimumSectionSize(1);
+    const int before = header.sectionSizeHint(1);
+    const int height = header.sizeHint().height();
+    header.setSortIndicatorShown(true);
+    const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    EXPECT_EQ(header.sectionSizeHint(1), before + height + margin);
 }
 
 TEST(HeaderSections, TreeModeMakesVerticalHeadersUnmovable)
