@@ -1,5 +1,6 @@
 // The tree layout's node table and the flat tree model following its source.
 
+#include "TabrixHeaderView.h"
 #include "TabrixTreeDrawInfo.h"
 #include "TabrixTreeModel.h"
 
@@ -164,4 +165,29 @@ TEST(TreeModel, HeaderAndIndexRules)
     EXPECT_FALSE(t.tree.index(t.tree.rowCount(), 0).isValid());
     EXPECT_EQ(t.tree.rowCount(t.tree.index(0, 0)), 5);
     EXPECT_FALSE(t.tree.parent(t.tree.index(2, 0)).isValid());
+}
+
+TEST(TreeDrawInfo, KeepsTheVerticalHeaderInStep)
+{
+    SmallTree t;
+    TabrixHeaderView header(Qt::Vertical);
+    header.setModel(&t.tree);
+    t.info.setHeader(&header);
+    t.info.rebuildTree(false);
+    // Collapsed: only the top-level rows A and E are shown.
+    QVector<bool> hidden;
+    for (int r = 0; r < 5; ++r)
+        hidden.append(header.isSectionHidden(r));
+    EXPECT_EQ(hidden, QVector<bool>({false, true, true, true, false}));
+
+    t.info.expand(0);
+    EXPECT_FALSE(header.isSectionHidden(1));
+    EXPECT_FALSE(header.isSectionHidden(3));
+    EXPECT_TRUE(header.isSectionHidden(2));
+
+    t.info.collapse(0);
+    t.item("A")->appendRow(new QStandardItem("F"));
+    ASSERT_EQ(header.count(), 6);
+    EXPECT_TRUE(header.isSectionHidden(4));
+    EXPECT_FALSE(header.isSectionHidden(5));
 }
