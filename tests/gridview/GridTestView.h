@@ -77,7 +77,7 @@ public:
     bool canEdit(const QModelIndex &dataIndex) override;
     int editStyle(const QModelIndex &dataIndex, bool &readOnly) override;
 
-    int style = 1;
+    int style = 3; // a single-line text editor
     bool readOnly = false;
     bool editable = true;
 };
