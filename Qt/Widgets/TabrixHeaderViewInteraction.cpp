@@ -11,15 +11,6 @@
 #include <QToolTip>
 #include <QWhatsThis>
 
-namespace {
-
-Qt::CursorShape splitCursor(Qt::Orientation orientation)
-{
-    return orientation == Qt::Horizontal ? Qt::SplitHCursor : Qt::SplitVCursor;
-}
-
-} // namespace
-
 int TabrixHeaderView::sectionHandleAt(int position)
 {
     auto d = d_func();
@@ -82,13 +73,7 @@ void TabrixHeaderView::mousePressEvent(QMouseEvent *event)
                 d->state = TabrixHeaderViewPrivate::SelectSections;
             }
         } else if (resizeMode(handle) == Interactive && pos < length()) {
-            d->resizeLinePosition = event->pos();
-            QPoint global = event->globalPos();
-            emit sectionResizing(global, d->orientation, ResizeStarted);
-            viewport()->update();
-            d->originalSize = sectionSize(handle);
-            d->state = TabrixHeaderViewPrivate::ResizeSection;
-            d->section = handle;
+            d->startResizing(handle, event);
         }
         d->firstPos = d->lastPos = pos;
         d->clearCascadingSections();
@@ -105,14 +90,9 @@ void TabrixHeaderView::mouseMoveEvent(QMouseEvent *event)
             d->pressed = -1;
         }
         switch (d->state) {
-        case TabrixHeaderViewPrivate::ResizeSection: {
-            QPoint previous = d->resizeLinePosition;
-            emit sectionResizing(previous, d->orientation, ResizeMoving);
-            d->resizeLinePosition = event->pos();
-            viewport()->update();
-            d->lastPos = pos;
+        case TabrixHeaderViewPrivate::ResizeSection:
+            d->moveResizeLine(event);
             return;
-        }
         case TabrixHeaderViewPrivate::MoveSection: {
             const bool shown = d->sectionIndicator && d->sectionIndicator->isVisible();
             if (qAbs(pos - d->firstPos) < QApplication::startDragDistance() && !shown)
@@ -139,7 +119,7 @@ void TabrixHeaderView::mouseMoveEvent(QMouseEvent *event)
             const int handle = sectionHandleAt(pos);
             if (handle != -1 && resizeMode(handle) == Interactive && pos < length()) {
                 if (!testAttribute(Qt::WA_SetCursor))
-                    setCursor(splitCursor(d->orientation));
+                    setCursor(d->splitCursor());
             } else if (testAttribute(Qt::WA_SetCursor)) {
                 unsetCursor();
             }
@@ -158,24 +138,10 @@ void TabrixHeaderView::mouseReleaseEvent(QMouseEvent *event)
         const int pos = d->isHorizontal() ? event->x() : event->y();
         bool clickPath = true;
         switch (d->state) {
-        case TabrixHeaderViewPrivate::ResizeSection: {
+        case TabrixHeaderViewPrivate::ResizeSection:
             clickPath = false;
-            if (!d->doubleClicked) {
-                const int delta = d->isRightToLeft() ? d->firstPos - pos : pos - d->firstPos;
-                if (d->cascadingResizing) {
-                    const int visual = visualIndex(d->section);
-                    d->cascadingResize(visual, d->headerSectionSize(visual) + delta, true);
-                } else {
-                    resizeSection(d->section, qMax(d->originalSize + delta, minimumSectionSize()), true, true);
-                }
-            }
-            QPoint line = d->resizeLinePosition;
-            emit sectionResizing(line, d->orientation, ResizeFinished);
-            viewport()->update();
-            d->originalSize = -1;
-            d->clearCascadingSections();
+            d->finishResizing(pos);
             break;
-        }
         case TabrixHeaderViewPrivate::MoveSection:
             if (d->sectionIndicator && d->sectionIndicator->isVisible()) {
                 clickPath = false;
@@ -227,9 +193,54 @@ void TabrixHeaderView::mouseDoubleClickEvent(QMouseEvent *event)
         }
         emit sectionHandleDoubleClicked(handle);
         const int now = sectionHandleAt(pos);
-        if (cursor().shape() == splitCursor(d->orientation) && (now == -1 || resizeMode(now) != Interactive))
+        if (cursor().shape() == d->splitCursor() && (now == -1 || resizeMode(now) != Interactive))
             setCursor(Qt::ArrowCursor);
     });
+}
+
+// ---------------------------------------------------------------------------
+// Resizing by drag: the section takes its size on release; meanwhile only the
+// line follows the mouse.
+
+void TabrixHeaderViewPrivate::startResizing(int handle, const QMouseEvent *event)
+{
+    TabrixHeaderView *q = q_func();
+    resizeLinePosition = event->pos();
+    QPoint global = event->globalPos();
+    emit q->sectionResizing(global, orientation, TabrixHeaderView::ResizeStarted);
+    q->viewport()->update();
+    originalSize = q->sectionSize(handle);
+    state = ResizeSection;
+    section = handle;
+}
+
+void TabrixHeaderViewPrivate::moveResizeLine(const QMouseEvent *event)
+{
+    TabrixHeaderView *q = q_func();
+    QPoint previous = resizeLinePosition;
+    emit q->sectionResizing(previous, orientation, TabrixHeaderView::ResizeMoving);
+    resizeLinePosition = event->pos();
+    q->viewport()->update();
+    lastPos = isHorizontal() ? event->x() : event->y();
+}
+
+void TabrixHeaderViewPrivate::finishResizing(int position)
+{
+    TabrixHeaderView *q = q_func();
+    if (!doubleClicked) {
+        const int delta = isRightToLeft() ? firstPos - position : position - firstPos;
+        if (cascadingResizing) {
+            const int visual = q->visualIndex(section);
+            cascadingResize(visual, headerSectionSize(visual) + delta, true);
+        } else {
+            q->resizeSection(section, qMax(originalSize + delta, q->minimumSectionSize()), true, true);
+        }
+    }
+    QPoint line = resizeLinePosition;
+    emit q->sectionResizing(line, orientation, TabrixHeaderView::ResizeFinished);
+    q->viewport()->update();
+    originalSize = -1;
+    clearCascadingSections();
 }
 
 // ---------------------------------------------------------------------------
@@ -497,7 +508,7 @@ bool TabrixHeaderView::event(QEvent *event)
                 }
             }
             if (sectionHandleAt(d->isHorizontal() ? pos.x() : pos.y()) != -1)
-                setCursor(splitCursor(d->orientation));
+                setCursor(d->splitCursor());
             else if (testAttribute(Qt::WA_SetCursor))
                 setCursor(Qt::ArrowCursor);
             break;

@@ -54,6 +54,60 @@ void TabrixHeaderViewPrivate::prepareSectionSelected() const
         sectionSelected.clear();
 }
 
+void TabrixHeaderViewPrivate::initSectionOption(QStyleOptionHeader *option, int logical) const
+{
+    const TabrixHeaderView *q = q_func();
+    q->initStyleOption(option);
+    option->section = logical;
+    if (q->isEnabled())
+        option->state |= QStyle::State_Enabled;
+    if (q->window()->isActiveWindow())
+        option->state |= QStyle::State_Active;
+}
+
+// Alignment, icon, colours and sort arrow of one section as the model gives them.
+// A background brush moves the painter's brush origin; the caller restores it.
+void TabrixHeaderViewPrivate::applySectionData(QStyleOptionHeader *option, int logical, QPainter *painter,
+                                               const QRect &rect) const
+{
+    if (sortIndicatorShown && sortIndicatorSection == logical)
+        option->sortIndicator = sortIndicatorOrder == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                         : QStyleOptionHeader::SortUp;
+    const QVariant alignment = headerData(logical, Qt::TextAlignmentRole);
+    Qt::Alignment text = Qt::AlignCenter;
+    if (alignment.isValid() && (alignment.toInt() & 0x1f) != 0)
+        text = Qt::Alignment(alignment.toInt());
+    option->textAlignment = text | Qt::Alignment(Qt::TextWordWrap);
+    option->iconAlignment = Qt::AlignVCenter;
+    const QVariant iconAlignment = headerData(logical, Qt::DecorationPropertyRole);
+    if (iconAlignment.isValid())
+        option->iconAlignment = Qt::Alignment(iconAlignment.toInt());
+    option->icon = headerIcon(headerData(logical, Qt::DecorationRole));
+    const QVariant foreground = headerData(logical, Qt::ForegroundRole);
+    if (foreground.isValid() && foreground.canConvert<QBrush>())
+        option->palette.setBrush(QPalette::ButtonText, qvariant_cast<QBrush>(foreground));
+    const QVariant background = headerData(logical, Qt::BackgroundRole);
+    if (background.isValid() && background.canConvert<QBrush>()) {
+        const QBrush brush = qvariant_cast<QBrush>(background);
+        option->palette.setBrush(QPalette::Button, brush);
+        option->palette.setBrush(QPalette::Window, brush);
+        painter->setBrushOrigin(rect.topLeft());
+    }
+}
+
+void TabrixHeaderViewPrivate::paintResizeLine(QPainter *painter, const QRect &area) const
+{
+    if (state != ResizeSection)
+        return;
+    painter->setClipping(false);
+    painter->setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    const QPoint line = resizeLinePosition;
+    if (isHorizontal())
+        painter->drawLine(line.x(), 0, line.x(), area.height());
+    else
+        painter->drawLine(0, line.y(), area.width(), line.y());
+}
+
 bool TabrixHeaderView::isSectionSelected(int logical) const
 {
     auto d = d_func();
@@ -163,15 +217,7 @@ void TabrixHeaderView::paintEvent(QPaintEvent *event)
             }
         }
 
-        if (d->state == TabrixHeaderViewPrivate::ResizeSection) {
-            painter.setClipping(false);
-            painter.setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-            const QPoint line = d->resizeLinePosition;
-            if (horizontal)
-                painter.drawLine(line.x(), 0, line.x(), area.height());
-            else
-                painter.drawLine(0, line.y(), area.width(), line.y());
-        }
+        d->paintResizeLine(&painter, area);
     });
 }
 
@@ -181,12 +227,7 @@ void TabrixHeaderView::paintSection(QPainter *painter, const QRect &rect, int lo
     if (!rect.isValid())
         return;
     QStyleOptionHeader option;
-    initStyleOption(&option);
-    option.section = logical;
-    if (isEnabled())
-        option.state |= QStyle::State_Enabled;
-    if (window()->isActiveWindow())
-        option.state |= QStyle::State_Active;
+    d->initSectionOption(&option, logical);
     bool highlighted = false;
     if (d->clickableSections) {
         if (logical == d->hover)
@@ -202,35 +243,11 @@ void TabrixHeaderView::paintSection(QPainter *painter, const QRect &rect, int lo
             }
         }
     }
-    if (d->sortIndicatorShown && d->sortIndicatorSection == logical)
-        option.sortIndicator = d->sortIndicatorOrder == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
-                                                                           : QStyleOptionHeader::SortUp;
-
-    const QVariant alignment = d->headerData(logical, Qt::TextAlignmentRole);
-    Qt::Alignment text = Qt::AlignCenter;
-    if (alignment.isValid() && (alignment.toInt() & 0x1f) != 0)
-        text = Qt::Alignment(alignment.toInt());
-    option.textAlignment = text | Qt::Alignment(Qt::TextWordWrap);
-    option.iconAlignment = Qt::AlignVCenter;
-    const QVariant iconAlignment = d->headerData(logical, Qt::DecorationPropertyRole);
-    if (iconAlignment.isValid())
-        option.iconAlignment = Qt::Alignment(iconAlignment.toInt());
     option.text = d->headerData(logical, Qt::DisplayRole).toString();
     if (textElideMode() != Qt::ElideNone)
         option.text = option.fontMetrics.elidedText(option.text, textElideMode(), rect.width() - 4);
-    option.icon = headerIcon(d->headerData(logical, Qt::DecorationRole));
-
-    const QVariant foreground = d->headerData(logical, Qt::ForegroundRole);
-    if (foreground.isValid() && foreground.canConvert<QBrush>())
-        option.palette.setBrush(QPalette::ButtonText, qvariant_cast<QBrush>(foreground));
     const QPointF brushOrigin = painter->brushOrigin();
-    const QVariant background = d->headerData(logical, Qt::BackgroundRole);
-    if (background.isValid() && background.canConvert<QBrush>()) {
-        const QBrush brush = qvariant_cast<QBrush>(background);
-        option.palette.setBrush(QPalette::Button, brush);
-        option.palette.setBrush(QPalette::Window, brush);
-        painter->setBrushOrigin(rect.topLeft());
-    }
+    d->applySectionData(&option, logical, painter, rect);
 
     const int visual = visualIndex(logical);
     const int sections = count();
@@ -341,16 +358,11 @@ void TabrixHeaderView::drawGridHighlight(QPainter *painter, const QStyleOptionHe
     }
     style()->drawItemText(painter, textRect, int(option.textAlignment), option.palette,
                           option.state & QStyle::State_Enabled, option.text, QPalette::ButtonText);
+    // The restore below also gives back a clip the arrow may have changed.
     if (d->sortIndicatorShown && d->sortIndicatorSection == option.section) {
-        const bool clipped = painter->hasClipping();
-        const QRegion clip = painter->clipRegion();
         QStyleOptionHeader arrow = option;
         arrow.rect = style()->subElementRect(QStyle::SE_HeaderArrow, &option, this);
         style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, painter, this);
-        if (clipped)
-            painter->setClipRegion(clip);
-        else
-            painter->setClipping(false);
     }
     painter->restore();
 }

@@ -13,6 +13,10 @@
 #include <QList>
 #include <QPersistentModelIndex>
 
+class QMouseEvent;
+class QPainter;
+class QStyleOptionHeader;
+
 class TabrixHeaderViewPrivate : public TabrixAbstractItemViewPrivate
 {
 public:
@@ -60,12 +64,21 @@ public:
     void cascadingResize(int visual, int newSize, bool isManual);
     void saveCascadingSectionSize(int visual, int size);
     void clearCascadingSections();
+    // Dragging a section border: shared by the single- and the multi-row header.
+    Qt::CursorShape splitCursor() const { return isHorizontal() ? Qt::SplitHCursor : Qt::SplitVCursor; }
+    void startResizing(int handle, const QMouseEvent *event);
+    void moveResizeLine(const QMouseEvent *event);
+    void finishResizing(int position);
     void setupSectionIndicator(int section, int position);
     void updateSectionIndicator(int section, int position);
     void updateMoveTarget(int position);
     void autoScrollWhileMoving(const QPoint &position);
     void flipSortIndicator(int section);
     void prepareSectionSelected() const;
+    // Painting pieces shared with the multi-row header.
+    void initSectionOption(QStyleOptionHeader *option, int logical) const;
+    void applySectionData(QStyleOptionHeader *option, int logical, QPainter *painter, const QRect &rect) const;
+    void paintResizeLine(QPainter *painter, const QRect &area) const;
     bool isVisualSelected(int visual) const;
     int sectionCountFromModel() const;
     QRect scrollingRect() const;

@@ -455,15 +455,7 @@ void TabrixMultiHeaderView::paintEvent(QPaintEvent *)
             paintCell(&painter, r, k);
             painter.restore();
         }
-        if (d->state == TabrixHeaderViewPrivate::ResizeSection) {
-            painter.setClipping(false);
-            painter.setPen(QPen(QBrush(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-            const QPoint line = d->resizeLinePosition;
-            if (horizontal)
-                painter.drawLine(line.x(), 0, line.x(), area.height());
-            else
-                painter.drawLine(0, line.y(), area.width(), line.y());
-        }
+        d->paintResizeLine(&painter, area);
     });
 }
 
@@ -475,12 +467,7 @@ void TabrixMultiHeaderView::paintCell(QPainter *painter, const QRect &rect, int 
     const MultiHeaderCell &c = *d->cells.at(index);
     const int section = c.section;
     QStyleOptionHeader option;
-    initStyleOption(&option);
-    option.section = section;
-    if (isEnabled())
-        option.state |= QStyle::State_Enabled;
-    if (window()->isActiveWindow())
-        option.state |= QStyle::State_Active;
+    d->initSectionOption(&option, section);
     bool highlighted = false;
     const bool intersects = sectionIntersectsSelection(d->firstSection(c));
     if (d->clickableSections) {
@@ -491,36 +478,11 @@ void TabrixMultiHeaderView::paintCell(QPainter *painter, const QRect &rect, int 
             highlighted = !c.selected;
         }
     }
-    const QVariant alignment = d->headerData(section, Qt::TextAlignmentRole);
-    Qt::Alignment text = Qt::AlignCenter;
-    if (alignment.isValid() && (alignment.toInt() & 0x1f) != 0)
-        text = Qt::Alignment(alignment.toInt());
-    option.textAlignment = text | Qt::Alignment(Qt::TextWordWrap);
-    option.iconAlignment = Qt::AlignVCenter;
-    const QVariant iconAlignment = d->headerData(section, Qt::DecorationPropertyRole);
-    if (iconAlignment.isValid())
-        option.iconAlignment = Qt::Alignment(iconAlignment.toInt());
     const QVariant font = d->model->headerData(section, Qt::Horizontal, Qt::FontRole);
     painter->setFont(font.isValid() && font.canConvert<QFont>() ? qvariant_cast<QFont>(font) : this->font());
     option.fontMetrics = painter->fontMetrics();
-    const QVariant decoration = d->headerData(section, Qt::DecorationRole);
-    option.icon = qvariant_cast<QIcon>(decoration);
-    if (option.icon.isNull())
-        option.icon = QIcon(qvariant_cast<QPixmap>(decoration));
-    const QVariant foreground = d->headerData(section, Qt::ForegroundRole);
-    if (foreground.isValid() && foreground.canConvert<QBrush>())
-        option.palette.setBrush(QPalette::ButtonText, qvariant_cast<QBrush>(foreground));
     const QPointF brushOrigin = painter->brushOrigin();
-    const QVariant background = d->headerData(section, Qt::BackgroundRole);
-    if (background.isValid() && background.canConvert<QBrush>()) {
-        const QBrush brush = qvariant_cast<QBrush>(background);
-        option.palette.setBrush(QPalette::Button, brush);
-        option.palette.setBrush(QPalette::Window, brush);
-        painter->setBrushOrigin(rect.topLeft());
-    }
-    if (d->sortIndicatorShown && d->sortIndicatorSection == section)
-        option.sortIndicator = d->sortIndicatorOrder == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
-                                                                           : QStyleOptionHeader::SortUp;
+    d->applySectionData(&option, section, painter, rect);
     option.text = c.text;
     if (textElideMode() != Qt::ElideNone)
         option.text = option.fontMetrics.elidedText(option.text, textElideMode(), rect.width() - 4);

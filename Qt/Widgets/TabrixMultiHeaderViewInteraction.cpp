@@ -6,15 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
-
-Qt::CursorShape splitCursor(Qt::Orientation orientation)
-{
-    return orientation == Qt::Horizontal ? Qt::SplitHCursor : Qt::SplitVCursor;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------------------
 // Cell selection
 
@@ -200,15 +191,8 @@ void TabrixMultiHeaderView::mousePressEvent(QMouseEvent *event)
         const int k = cellAt(event->pos());
         if (k == -1) {
             const int handle = sectionHandleAt(pos);
-            if (handle != -1 && resizeMode(handle) == Interactive && pos < length()) {
-                d->resizeLinePosition = event->pos();
-                QPoint global = event->globalPos();
-                emit sectionResizing(global, d->orientation, ResizeStarted);
-                viewport()->update();
-                d->originalSize = sectionSize(handle);
-                d->state = TabrixHeaderViewPrivate::ResizeSection;
-                d->section = handle;
-            }
+            if (handle != -1 && resizeMode(handle) == Interactive && pos < length())
+                d->startResizing(handle, event);
         } else {
             d->pressed = logicalIndexAt(pos);
             d->pressedCell = k;
@@ -254,21 +238,15 @@ void TabrixMultiHeaderView::mouseMoveEvent(QMouseEvent *event)
             const int handle = cellAt(event->pos()) == -1 ? sectionHandleAt(pos) : -1;
             if (handle != -1 && resizeMode(handle) == Interactive) {
                 if (!testAttribute(Qt::WA_SetCursor))
-                    setCursor(splitCursor(d->orientation));
+                    setCursor(d->splitCursor());
             } else if (testAttribute(Qt::WA_SetCursor)) {
                 unsetCursor();
             }
             break;
         }
-        case TabrixHeaderViewPrivate::ResizeSection: {
-            // The section takes its size on release; meanwhile only the line follows.
-            QPoint previous = d->resizeLinePosition;
-            emit sectionResizing(previous, d->orientation, ResizeMoving);
-            d->resizeLinePosition = event->pos();
-            viewport()->update();
-            d->lastPos = pos;
+        case TabrixHeaderViewPrivate::ResizeSection:
+            d->moveResizeLine(event);
             break;
-        }
         case TabrixHeaderViewPrivate::MoveSection: {
             const bool shown = d->dragLabel && d->dragLabel->isVisible();
             if (qAbs(pos - d->firstPos) < QApplication::startDragDistance() && !shown)
@@ -322,20 +300,7 @@ void TabrixMultiHeaderView::mouseReleaseEvent(QMouseEvent *event)
         bool clickPath = true;
         if (d->state == TabrixHeaderViewPrivate::ResizeSection) {
             clickPath = false;
-            if (!d->doubleClicked) {
-                const int delta = d->isRightToLeft() ? d->firstPos - pos : pos - d->firstPos;
-                if (d->cascadingResizing) {
-                    const int visual = visualIndex(d->section);
-                    d->cascadingResize(visual, d->headerSectionSize(visual) + delta, true);
-                } else {
-                    resizeSection(d->section, qMax(d->originalSize + delta, minimumSectionSize()), true, true);
-                }
-            }
-            QPoint line = d->resizeLinePosition;
-            emit sectionResizing(line, d->orientation, ResizeFinished);
-            viewport()->update();
-            d->originalSize = -1;
-            d->clearCascadingSections();
+            d->finishResizing(pos);
         } else if (d->state == TabrixHeaderViewPrivate::MoveSection) {
             const bool shown = d->dragLabel && d->dragLabel->isVisible();
             if (shown && canMoveTo(d->target)) {
