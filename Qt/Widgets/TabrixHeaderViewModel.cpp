@@ -16,28 +16,25 @@ void TabrixHeaderView::setModel(QAbstractItemModel *model)
     auto wire = [&](M *m, bool on) {
         if (!m || m == TabrixAbstractItemViewPrivate::staticEmptyModel())
             return;
-        if (on) {
-            if (horizontal) {
-                connect(m, &M::columnsInserted, this, &H::sectionsInserted);
-                connect(m, &M::columnsAboutToBeRemoved, this, &H::sectionsAboutToBeRemoved);
-                connect(m, &M::columnsRemoved, this, &H::_q_sectionsRemoved);
-            } else {
-                connect(m, &M::rowsInserted, this, &H::sectionsInserted);
-                connect(m, &M::rowsAboutToBeRemoved, this, &H::sectionsAboutToBeRemoved);
-                connect(m, &M::rowsRemoved, this, &H::_q_sectionsRemoved);
-            }
-            connect(m, &M::headerDataChanged, this, &H::headerDataChanged);
-            connect(m, &M::layoutAboutToBeChanged, this, &H::_q_layoutAboutToBeChanged);
-        } else {
-            disconnect(m, &M::columnsInserted, this, &H::sectionsInserted);
-            disconnect(m, &M::columnsAboutToBeRemoved, this, &H::sectionsAboutToBeRemoved);
-            disconnect(m, &M::columnsRemoved, this, &H::_q_sectionsRemoved);
-            disconnect(m, &M::rowsInserted, this, &H::sectionsInserted);
-            disconnect(m, &M::rowsAboutToBeRemoved, this, &H::sectionsAboutToBeRemoved);
-            disconnect(m, &M::rowsRemoved, this, &H::_q_sectionsRemoved);
-            disconnect(m, &M::headerDataChanged, this, &H::headerDataChanged);
-            disconnect(m, &M::layoutAboutToBeChanged, this, &H::_q_layoutAboutToBeChanged);
+        auto link = [&](auto signal, auto slot) {
+            if (on)
+                connect(m, signal, this, slot);
+            else
+                disconnect(m, signal, this, slot);
+        };
+        // Cutting loose takes the signals of both orientations.
+        if (!on || horizontal) {
+            link(&M::columnsInserted, &H::sectionsInserted);
+            link(&M::columnsAboutToBeRemoved, &H::sectionsAboutToBeRemoved);
+            link(&M::columnsRemoved, &H::_q_sectionsRemoved);
         }
+        if (!on || !horizontal) {
+            link(&M::rowsInserted, &H::sectionsInserted);
+            link(&M::rowsAboutToBeRemoved, &H::sectionsAboutToBeRemoved);
+            link(&M::rowsRemoved, &H::_q_sectionsRemoved);
+        }
+        link(&M::headerDataChanged, &H::headerDataChanged);
+        link(&M::layoutAboutToBeChanged, &H::_q_layoutAboutToBeChanged);
     };
     wire(d->model, false);
     wire(wanted, true);

@@ -28,6 +28,17 @@ bool TabrixMultiHeaderViewPrivate::sameTopLevelGroup(int first, int second) cons
     return ancestor && sectionsInclude(*ancestor, *cells.at(second));
 }
 
+void TabrixMultiHeaderViewPrivate::visualRange(const MultiHeaderCell &c, int *first, int *last) const
+{
+    *first = -1;
+    *last = -1;
+    for (int s = firstSection(c); s <= lastSection(c); ++s) {
+        const int v = mq()->visualIndex(s);
+        *first = *first < 0 ? v : qMin(*first, v);
+        *last = qMax(*last, v);
+    }
+}
+
 void TabrixMultiHeaderView::setCellSelected(int index, bool selected, bool up, bool down)
 {
     auto d = multi();
@@ -121,11 +132,7 @@ bool TabrixMultiHeaderView::canMoveTo(int target) const
         return false;
     int firstVisual = -1;
     int lastVisual = -1;
-    for (int s = d->firstSection(over); s <= d->lastSection(over); ++s) {
-        const int v = visualIndex(s);
-        firstVisual = firstVisual < 0 ? v : qMin(firstVisual, v);
-        lastVisual = qMax(lastVisual, v);
-    }
+    d->visualRange(over, &firstVisual, &lastVisual);
     const int a = visualIndex(target);
     const int s = visualIndex(d->section);
     return s >= a ? a == firstVisual : a == lastVisual;
@@ -320,11 +327,7 @@ void TabrixMultiHeaderView::mouseReleaseEvent(QMouseEvent *event)
                         const MultiHeaderCell moving = *d->cells.at(d->movingCell);
                         int a = -1;
                         int b = -1;
-                        for (int s = d->firstSection(moving); s <= d->lastSection(moving); ++s) {
-                            const int v = visualIndex(s);
-                            a = a < 0 ? v : qMin(a, v);
-                            b = qMax(b, v);
-                        }
+                        d->visualRange(moving, &a, &b);
                         const int t = visualIndex(d->target);
                         for (int i = 0; i < b - a + 1; ++i)
                             moveSection(t < a ? b : a, t);

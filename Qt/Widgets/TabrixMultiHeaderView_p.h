@@ -24,6 +24,8 @@ public:
         return firstSection(outer) <= firstSection(inner) && lastSection(inner) <= lastSection(outer);
     }
     int cellAtLevel(int level, int section) const;
+    // Lowest and highest visual index of the sections under a cell.
+    void visualRange(const MultiHeaderCell &c, int *first, int *last) const;
     bool sameTopLevelGroup(int first, int second) const;
 
     static int relation(const MultiHeaderCell &existing, const MultiHeaderCell &added);
