@@ -4,6 +4,7 @@
 
 #include "EngineRoot.h"
 #include "Errors.h"
+#include "ExprBridge.h"
 #include "Record.h"
 #include "Schema.h"
 #include "Storage.h"
@@ -164,6 +165,7 @@ void Model::endUpdate()
     for (const auto& p : pairs)
         if (p.first->contains(p.second))
             p.second->endUpdate();
+    flushEvaluators(this);
 }
 
 IXPREngine* Model::expressionEngine()

@@ -1,6 +1,7 @@
 #include "Record.h"
 
 #include "Errors.h"
+#include "ExprBridge.h"
 #include "Model.h"
 #include "Schema.h"
 #include "Table.h"
@@ -380,14 +381,14 @@ ITBLRecord* Record::referencedRecord(int32_t fieldIndex)
     return ok ? addRef(static_cast<ITBLRecord*>(target->byId(int(key)))) : nullptr;
 }
 
-IXPRData* Record::evaluate(const QString&)
+IXPRData* Record::evaluate(const QString& expression)
 {
-    fail(msg("Expressions are not available in this table engine"));
+    return evaluateOnRecord(this, expression);
 }
 
-ITBLExprEvaluator* Record::createEvaluator(const QString&)
+ITBLExprEvaluator* Record::createEvaluator(const QString& expression)
 {
-    fail(msg("Expressions are not available in this table engine"));
+    return createRecordEvaluator(this, expression);
 }
 
 ITBLView* Record::createDetailView(const QString& relation, const QString& filter, int32_t)
@@ -645,7 +646,8 @@ void Field::setDisplayText(const QString& text)
 
 ITBLExprEvaluator* Field::evaluator()
 {
-    fail(msg("Expressions are not available in this table engine"));
+    // The field's own value in its record's context.
+    return createRecordEvaluator(m_rec, QLatin1Char('{') + m_rec->schemaAt(checked(m_index))->props().name + QLatin1Char('}'));
 }
 
 ITBLFieldEvaluator* Field::evaluatorInfo()

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Errors.h"
+#include "ExprBridge.h"
 #include "KeyIndex.h"
 #include "Model.h"
 #include "Record.h"
@@ -262,6 +263,7 @@ void Table::attach(Record* r, int pos)
     if (r->m_id >= m_nextId)
         m_nextId = r->m_id + 1;
     ++m_version;
+    EvaluatorMark mark(this);
 
     ViewHold hold(m_views);
     QVector<PendingNotice> notices;
@@ -307,6 +309,7 @@ void Table::detachRecord(Record* r)
     m_loose.insert(r);
     invalidatePositions(pos);
     ++m_version;
+    EvaluatorMark mark(this);
     struct Rel { Record* r; ~Rel() { r->Release(); } } rel{r};
     m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordDeleted(v, pos); });
     for (const PendingNotice& n : notices)
@@ -333,6 +336,7 @@ void Table::moveRecord(int32_t from, int32_t to)
     m_records.move(from, to);
     invalidatePositions(qMin(from, to));
     ++m_version;
+    EvaluatorMark mark(this);
     ViewHold hold(m_views);
     QVector<PendingNotice> notices;
     for (View* v : hold.views) {
@@ -353,6 +357,7 @@ void Table::dropAllRecords()
     m_byId.clear();
     m_validUpTo = 0;
     ++m_version;
+    EvaluatorMark mark(this);
     for (Record* r : old) {
         r->m_attached = false;
         r->m_deleted = true;
@@ -404,6 +409,7 @@ void Table::reorder(const QVector<SortKey>& keys)
     m_records = sorted;
     m_validUpTo = 0;
     ++m_version;
+    EvaluatorMark mark(this);
     resetViews();
 }
 
@@ -430,9 +436,9 @@ ITBLView* Table::createView(const QString& filter, IUnknown*)
     return new View(this, nullptr, filter, compileFilter(this, filter));
 }
 
-ITBLExprEvaluator* Table::createEvaluator(const QString&)
+ITBLExprEvaluator* Table::createEvaluator(const QString& expression)
 {
-    fail(msg("Expressions are not available in this table engine"));
+    return createTableEvaluator(this, expression);
 }
 
 ITBLNamedItem* Table::namedItem(const QString& name)
@@ -526,6 +532,8 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
                 v->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* vv) { o->fieldUpdated(vv, field); });
     }
     fs->afterUpdate(field, false);
+    noteTableChange(this, r);
+    flushEvaluators(m_model);
 }
 
 void Table::tagChanged()
@@ -543,6 +551,7 @@ void Table::fieldInserted(int index)
     for (Record* r : m_loose)
         r->insertSlot(index);
     ++m_version;
+    EvaluatorMark mark(this);
 }
 
 void Table::fieldRemoved(int index)
@@ -552,6 +561,7 @@ void Table::fieldRemoved(int index)
     for (Record* r : m_loose)
         r->removeSlot(index);
     ++m_version;
+    EvaluatorMark mark(this);
 }
 
 void Table::fieldMoved(int from, int to)
@@ -561,6 +571,7 @@ void Table::fieldMoved(int from, int to)
     for (Record* r : m_loose)
         r->moveSlot(from, to);
     ++m_version;
+    EvaluatorMark mark(this);
 }
 
 void Table::fieldTypeChanged(int index, int oldDataType)
@@ -577,6 +588,7 @@ void Table::fieldTypeChanged(int index, int oldDataType)
     for (Record* r : m_loose)
         convert(r);
     ++m_version;
+    EvaluatorMark mark(this);
 }
 
 void Table::schemaReplaced(const QVector<int>& sourceOf, const QVector<int>& oldTypes)
@@ -605,6 +617,7 @@ void Table::schemaReplaced(const QVector<int>& sourceOf, const QVector<int>& old
     for (Record* r : m_loose)
         adapt(r);
     ++m_version;
+    EvaluatorMark mark(this);
 }
 
 void Table::notifySchemaChanged()
@@ -657,6 +670,7 @@ void Table::copyContentFrom(Table* s)
     }
     m_nextId = qMax(m_nextId, s->m_nextId);
     ++m_version;
+    EvaluatorMark mark(this);
 }
 
 void Table::assign(ITBLTable* source)
@@ -712,6 +726,7 @@ void Table::copyRecords(ITBLTable* source)
         appendLoaded(id, std::move(values));
     }
     ++m_version;
+    EvaluatorMark mark(this);
     resetViews();
 }
 

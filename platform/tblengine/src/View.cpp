@@ -271,7 +271,8 @@ void View::filterChanged()
     if (m_filterText.trimmed().isEmpty() && !m_filter)
         return;
     // Detail views join on a key the text does not hold: they keep their filter.
-    if (m_filterText.trimmed().isEmpty() || dynamic_cast<KeyFilter*>(m_filter.get()))
+    auto* key = dynamic_cast<KeyFilter*>(m_filter.get());
+    if (m_filterText.trimmed().isEmpty() || (key && !key->isFromText()))
         return;
     try {
         m_filter = compileFilter(m_table, m_filterText);

@@ -36,7 +36,11 @@ public:
     int field() const { return m_field; }
     const QVariant& value() const { return m_value; }
     bool isPlain() const { return !m_more; }
+    // Made from a filter text, which is compiled again after schema changes.
+    bool isFromText() const { return m_fromText; }
+    void setFromText(bool on) { m_fromText = on; }
 private:
+    bool m_fromText = false;
     int m_field;
     QVariant m_value;
     std::unique_ptr<RecordFilter> m_more;

@@ -1,0 +1,312 @@
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+
+#include "Errors.h"
+#include "ExprTree.h"
+#include "GNumberFormatter.h"
+#include "Values.h"
+
+// Built-in functions. None of them reaches outside the model: no files,
+// processes, network or environment; Now only reads the clock.
+
+namespace tblengine {
+namespace expr {
+
+namespace {
+
+enum Fn {
+    Sum, Count, Max, Min, Average, Distinct, IsNull, IIF, Pos, Len, Upper, Lower, Trim, Left, Right, Mid,
+    Replace, Str, StrToInt, StrToFloat, FormatFloat, DateFn, Now, Year, Month, Day, Abs, Trunc, Floor, Ceil,
+    Sqrt, Exp, Ln, Log10, Sin, Cos, Tan, ArcTan, Round, Power, Pi
+};
+
+struct Entry { const char* name; int fn; };
+const Entry entries[] = {
+    {"sum", Sum}, {"count", Count}, {"max", Max}, {"min", Min}, {"average", Average}, {"avg", Average},
+    {"distinct", Distinct}, {"isnull", IsNull}, {"iif", IIF}, {"pos", Pos}, {"len", Len}, {"upper", Upper},
+    {"lower", Lower}, {"trim", Trim}, {"left", Left}, {"right", Right}, {"mid", Mid}, {"copy", Mid},
+    {"replace", Replace}, {"str", Str}, {"strtoint", StrToInt}, {"strtofloat", StrToFloat},
+    {"formatfloat", FormatFloat}, {"date", DateFn}, {"now", Now}, {"year", Year}, {"month", Month},
+    {"day", Day}, {"abs", Abs}, {"trunc", Trunc}, {"floor", Floor}, {"ceil", Ceil}, {"sqrt", Sqrt},
+    {"exp", Exp}, {"ln", Ln}, {"log10", Log10}, {"sin", Sin}, {"cos", Cos}, {"tan", Tan},
+    {"arctan", ArcTan}, {"round", Round}, {"power", Power}, {"pi", Pi},
+};
+
+[[noreturn]] void noFit(const QString& name, const std::vector<std::unique_ptr<Node>>& args)
+{
+    QStringList types;
+    for (const auto& a : args)
+        types << typeName(a->type);
+    raise(msg("No function [%1] accepts (%2)", name, types.join(QStringLiteral(", "))));
+}
+
+bool fits(uint8_t t, bool (*pred)(uint8_t)) { return t == TNone || t == TNull || pred(t); }
+bool isText(uint8_t t) { return t == TStr; }
+bool isNum(uint8_t t) { return isNumType(t); }
+bool isDate(uint8_t t) { return t == TDate; }
+bool isList(uint8_t t) { return isListType(t); }
+bool isScalar(uint8_t t) { return !isListType(t); }
+
+} // namespace
+
+int builtinIndex(const QString& name)
+{
+    const QString lower = name.toLower();
+    for (const Entry& e : entries)
+        if (lower == QLatin1String(e.name))
+            return e.fn;
+    return -1;
+}
+
+uint8_t builtinType(int fn, const std::vector<std::unique_ptr<Node>>& a, const QString& name)
+{
+    const int n = int(a.size());
+    auto need = [&](bool ok) { if (!ok) noFit(name, a); };
+    auto arg = [&](int i, bool (*p)(uint8_t)) { return i < n && fits(a[i]->type, p); };
+    switch (fn) {
+    case Sum: case Average: case Count:
+        need(n == 1 && arg(0, isList));
+        if (fn == Count) return TInt;
+        if (fn == Average) return TFloat;
+        switch (itemOf(a[0]->type)) {
+        case TInt64: return TInt64;
+        case TUInt64: return TUInt64;
+        case TFloat: case TDate: return TFloat;
+        case TInt: return TInt;
+        default: need(a[0]->type == TNullList || a[0]->type == TNone); return TInt;
+        }
+    case Max: case Min:
+        if (n == 1) {
+            need(arg(0, isList));
+            return a[0]->type == TNone ? TNone : itemOf(a[0]->type);
+        }
+        need(n >= 2);
+        {
+            uint8_t t = TNone;
+            for (const auto& x : a) {
+                need(isScalar(x->type));
+                if (x->type == TNone || x->type == TNull) continue;
+                if (t == TNone) t = x->type;
+                else if (isNumType(t) && isNumType(x->type)) t = t == x->type ? t : (t == TFloat || x->type == TFloat ? TFloat : TInt64);
+                else need(t == x->type);
+            }
+            return t;
+        }
+    case Distinct:
+        need((n == 1 || (n == 2 && fits(a[1]->type, [](uint8_t t) { return t == TBool; }))) && arg(0, isList));
+        return a[0]->type;
+    case IsNull:
+        need(n == 1);
+        return TBool;
+    case IIF: {
+        need(n >= 3 && n % 2 == 1);
+        uint8_t t = TNone;
+        for (int i = 0; i < n; ++i) {
+            if (i % 2 == 0 && i != n - 1) {
+                need(fits(a[i]->type, [](uint8_t x) { return x == TBool; }));
+                continue;
+            }
+            const uint8_t x = a[i]->type;
+            if (x == TNone || x == TNull) continue;
+            if (t == TNone) t = x;
+            else if (isNumType(t) && isNumType(x)) t = t == x ? t : (t == TFloat || x == TFloat ? TFloat : TInt64);
+            else need(t == x);
+        }
+        return t;
+    }
+    case Pos: need(n == 2 && arg(0, isText) && arg(1, isText)); return TInt;
+    case Len: need(n == 1 && arg(0, isText)); return TInt;
+    case Upper: case Lower: case Trim: need(n == 1 && arg(0, isText)); return TStr;
+    case Left: case Right: need(n == 2 && arg(0, isText) && arg(1, isNum)); return TStr;
+    case Mid: need(n == 3 && arg(0, isText) && arg(1, isNum) && arg(2, isNum)); return TStr;
+    case Replace: need(n == 3 && arg(0, isText) && arg(1, isText) && arg(2, isText)); return TStr;
+    case Str: need(n == 1 && arg(0, isScalar)); return TStr;
+    case StrToInt: need(n == 1 && arg(0, isText)); return TInt;
+    case StrToFloat: need(n == 1 && arg(0, isText)); return TFloat;
+    case FormatFloat: need(n == 2 && arg(0, isText) && arg(1, isNum)); return TStr;
+    case DateFn: need(n == 1 && arg(0, isText)); return TDate;
+    case Now: need(n == 0); return TDate;
+    case Year: case Month: case Day: need(n == 1 && arg(0, isDate)); return TInt;
+    case Abs: need(n == 1 && arg(0, isNum)); return a[0]->type == TNull ? TFloat : a[0]->type;
+    case Round: need((n == 1 || n == 2) && arg(0, isNum) && (n == 1 || arg(1, isNum))); return n == 1 ? TInt : TFloat;
+    case Power: need(n == 2 && arg(0, isNum) && arg(1, isNum)); return TFloat;
+    case Pi: need(n == 0); return TFloat;
+    default: need(n == 1 && arg(0, isNum)); return TFloat;
+    }
+}
+
+namespace {
+
+Value aggregate(int fn, const Value& list, uint8_t resultType)
+{
+    QVector<Value> items;
+    if (list.list)
+        for (const Value& v : *list.list)
+            if (!v.null)
+                items.append(v);
+    if (fn == Count)
+        return Value::ofInt(items.size());
+    if (fn == Sum) {
+        if (resultType == TFloat) {
+            double s = 0;
+            for (const Value& v : items) s += v.num();
+            return Value::ofFloat(s);
+        }
+        quint64 s = 0;
+        for (const Value& v : items) s += quint64(v.i);
+        return Value::ofInt(qint64(s), resultType);
+    }
+    if (items.isEmpty())
+        return Value::nul(resultType);
+    if (fn == Average) {
+        double s = 0;
+        for (const Value& v : items) s += v.num();
+        return Value::ofFloat(s / items.size());
+    }
+    Value best = items.first();
+    for (const Value& v : items) {
+        const bool less = v.type == TStr ? v.s < best.s : v.num() < best.num();
+        const bool more = v.type == TStr ? v.s > best.s : v.num() > best.num();
+        if ((fn == Min && less) || (fn == Max && more))
+            best = v;
+    }
+    return best;
+}
+
+double number(const Value& v) { return v.num(); }
+
+Value checkedMath(const QString& name, double r)
+{
+    if (std::isnan(r) || std::isinf(r))
+        raise(msg("Invalid argument for [%1]", name));
+    return Value::ofFloat(r);
+}
+
+} // namespace
+
+Value callBuiltin(int fn, const Node* call, Context& ctx)
+{
+    const auto& k = call->kids;
+    if (fn == IIF) {
+        const int n = int(k.size());
+        for (int i = 0; i + 1 < n; i += 2)
+            if (evaluate(k[i].get(), ctx).isTrue())
+                return evaluate(k[i + 1].get(), ctx);
+        return evaluate(k[n - 1].get(), ctx);
+    }
+    QVector<Value> a;
+    for (const auto& x : k)
+        a.append(evaluate(x.get(), ctx));
+    const uint8_t rt = call->type;
+    auto anyNull = [&]() {
+        for (const Value& v : a)
+            if (v.null) return true;
+        return false;
+    };
+    switch (fn) {
+    case Sum: case Count: case Average:
+        return aggregate(fn, a[0], rt == TNone ? TFloat : rt);
+    case Max: case Min:
+        if (a.size() == 1)
+            return aggregate(fn, a[0], rt);
+        return aggregate(fn, Value::ofList(TNullList, a), rt);
+    case Distinct: {
+        QVector<Value> out;
+        if (a[0].list)
+            for (const Value& v : *a[0].list) {
+                bool seen = false;
+                for (const Value& o : out)
+                    if (o.null == v.null && (v.null || o.variant() == v.variant())) { seen = true; break; }
+                if (!seen)
+                    out.append(v);
+            }
+        if (a.size() > 1 && a[1].isTrue())
+            std::stable_sort(out.begin(), out.end(), [](const Value& x, const Value& y) {
+                if (x.null || y.null) return x.null && !y.null;
+                return x.type == TStr ? x.s < y.s : x.num() < y.num();
+            });
+        return Value::ofList(a[0].type == TNullList ? TNullList : a[0].type, std::move(out));
+    }
+    case IsNull:
+        return Value::ofBool(a[0].null);
+    case Pos:
+        if (anyNull()) return Value::ofInt(0);
+        return Value::ofInt(a[1].s.indexOf(a[0].s, 0, Qt::CaseSensitive) + 1);
+    default:
+        break;
+    }
+    if (fn == Now)
+        return Value::ofDate(dateTimeToDays(QDateTime::currentDateTime()));
+    if (fn == Pi)
+        return Value::ofFloat(M_PI);
+    if (anyNull())
+        return Value::nul(rt == TNone ? TNull : rt);
+    const QString& name = call->name;
+    switch (fn) {
+    case Len: return Value::ofInt(a[0].s.size());
+    case Upper: return Value::ofStr(a[0].s.toUpper());
+    case Lower: return Value::ofStr(a[0].s.toLower());
+    case Trim: return Value::ofStr(a[0].s.trimmed());
+    case Left: return Value::ofStr(a[0].s.left(std::max<qint64>(0, qint64(number(a[1]))))); 
+    case Right: return Value::ofStr(a[0].s.right(std::max<qint64>(0, qint64(number(a[1])))));
+    case Mid: {
+        const qint64 start = std::max<qint64>(1, qint64(number(a[1])));
+        const qint64 count = std::max<qint64>(0, qint64(number(a[2])));
+        return Value::ofStr(a[0].s.mid(int(std::min<qint64>(start - 1, a[0].s.size())), int(std::min<qint64>(count, a[0].s.size()))));
+    }
+    case Replace:
+        if (a[1].s.isEmpty()) return a[0];
+        return Value::ofStr(QString(a[0].s).replace(a[1].s, a[2].s, Qt::CaseSensitive));
+    case Str: return Value::ofStr(a[0].text());
+    case StrToInt: {
+        bool ok = false;
+        const int v = a[0].s.trimmed().toInt(&ok);
+        return ok ? Value::ofInt(v) : Value::nul(TInt);
+    }
+    case StrToFloat: {
+        bool ok = false;
+        const double v = a[0].s.trimmed().toDouble(&ok);
+        return ok ? Value::ofFloat(v) : Value::nul(TFloat);
+    }
+    case FormatFloat: return Value::ofStr(formatFloat(number(a[1]), a[0].s));
+    case DateFn: {
+        double days = 0;
+        return parseDateTime(a[0].s.trimmed(), &days) ? Value::ofDate(days) : Value::nul(TDate);
+    }
+    case Year: case Month: case Day: {
+        const QDate d = daysToDateTime(a[0].d).date();
+        return Value::ofInt(fn == Year ? d.year() : fn == Month ? d.month() : d.day());
+    }
+    case Abs:
+        if (a[0].type == TFloat) return Value::ofFloat(std::fabs(a[0].d));
+        return Value::ofInt(a[0].type == TUInt64 ? a[0].i : std::llabs(a[0].i), a[0].type);
+    case Trunc: return Value::ofFloat(std::trunc(number(a[0])));
+    case Floor: return Value::ofFloat(std::floor(number(a[0])));
+    case Ceil: return Value::ofFloat(std::ceil(number(a[0])));
+    case Sqrt: if (number(a[0]) < 0) raise(msg("Invalid argument for [%1]", name)); return checkedMath(name, std::sqrt(number(a[0])));
+    case Exp: return checkedMath(name, std::exp(number(a[0])));
+    case Ln: if (number(a[0]) <= 0) raise(msg("Invalid argument for [%1]", name)); return checkedMath(name, std::log(number(a[0])));
+    case Log10: if (number(a[0]) <= 0) raise(msg("Invalid argument for [%1]", name)); return checkedMath(name, std::log10(number(a[0])));
+    case Sin: return checkedMath(name, std::sin(number(a[0])));
+    case Cos: return checkedMath(name, std::cos(number(a[0])));
+    case Tan: return checkedMath(name, std::tan(number(a[0])));
+    case ArcTan: return checkedMath(name, std::atan(number(a[0])));
+    case Power: return checkedMath(name, std::pow(number(a[0]), number(a[1])));
+    case Round: {
+        if (a.size() == 1) {
+            const double r = std::round(number(a[0]));
+            if (std::fabs(r) > 2147483647.0) raise(msg("Invalid argument for [%1]", name));
+            return Value::ofInt(qint64(r));
+        }
+        const int digits = int(std::max(-15.0, std::min(15.0, number(a[1]))));
+        const double f = std::pow(10.0, digits);
+        return checkedMath(name, std::round(number(a[0]) * f) / f);
+    }
+    default:
+        raise(msg("Unknown function [%1]", name));
+    }
+}
+
+} // namespace expr
+} // namespace tblengine

@@ -1,0 +1,160 @@
+#include <QPair>
+#include <QSet>
+#include <QUuid>
+
+#include "CXPRBlobData.h"
+#include "Errors.h"
+#include "ExprBridge.h"
+#include "ExprTree.h"
+#include "Record.h"
+#include "Schema.h"
+#include "Table.h"
+#include "Values.h"
+#include "XPRListData.h"
+#include "XPRNumberListData.h"
+#include "XPRNumericData.h"
+#include "XPRScalarData.h"
+#include "tblengine/TBLCodes.h"
+
+namespace tblengine {
+
+namespace {
+
+CXPRCustomData* newData(uint8_t type)
+{
+    switch (type) {
+    case expr::TInt: return new CXPRIntegerData;
+    case expr::TInt64: return new CXPRInt64Data;
+    case expr::TUInt64: return new CXPRUInt64Data;
+    case expr::TFloat: return new CXPRFloatData;
+    case expr::TDate: return new CXPRDateTimeData;
+    case expr::TStr: return new CXPRStringData;
+    case expr::TBool: return new CXPRBooleanData;
+    case expr::TGuid: return new CXPRGUIDData;
+    case expr::TBlob: return new CXPRBlobData;
+    case 20: return new CXPRIntegerListData;
+    case 21: return new CXPRFloatListData;
+    case 22: return new CXPRStringListData;
+    case 23: return new CXPRBooleanListData;
+    case 24: return new CXPRDateTimeListData;
+    case 27: return new CXPRInt64ListData;
+    case 29: return new CXPRGUIDListData;
+    case expr::TUInt64List: return new CXPRUInt64ListData;
+    case expr::TNullList: return new CXPRNullListData;
+    default: return new CXPRNullData;
+    }
+}
+
+} // namespace
+
+IXPRData* makeData(const expr::Value& v)
+{
+    CXPRCustomData* d = newData(v.type);
+    d->AddRef();
+    try {
+        if (v.list) {
+            auto* list = dynamic_cast<IXPRListData*>(d);
+            if (list)
+                for (const expr::Value& item : *v.list)
+                    list->add(item.variant());
+        } else if (v.null) {
+            d->setNull(true);
+        } else {
+            switch (v.type) {
+            case expr::TInt: case expr::TInt64: d->setAsInt64(v.i); break;
+            case expr::TUInt64: d->setAsUInt64(quint64(v.i)); break;
+            case expr::TFloat: case expr::TDate: d->setAsFloat(v.d); break;
+            case expr::TStr: d->setAsString(v.s); break;
+            case expr::TBool: d->setAsBoolean(v.i != 0); break;
+            case expr::TGuid: d->setAsGUID(uuidToGUID(v.other.toUuid())); break;
+            case expr::TBlob: d->setAsVariant(v.other); break;
+            default: break;
+            }
+        }
+    } catch (...) {
+        d->Release();
+        throw;
+    }
+    return d;
+}
+
+namespace expr {
+
+namespace {
+
+// Derived fields being computed now, to catch formulas that reach themselves.
+QSet<QPair<Record*, int>>& active()
+{
+    static QSet<QPair<Record*, int>> s;
+    return s;
+}
+
+Value derived(Record* record, int index, const QString& formula, int depth, bool textIsOwnValue)
+{
+    if (formula.trimmed().isEmpty())
+        return Value::nul(TStr);
+    const FieldProps& p = record->schemaAt(index)->props();
+    const QPair<Record*, int> key(record, index);
+    if (active().contains(key))
+        raise(msg("Circular reference in field [%1]", p.name));
+    if (active().size() >= MaxFieldDepth)
+        raise(msg("Expression nested too deeply"));
+    active().insert(key);
+    struct Leave { QPair<Record*, int> k; ~Leave() { active().remove(k); } } leave{key};
+    std::unique_ptr<Compiled> c;
+    try {
+        c = compile(record->tableImpl(), formula, true);
+    } catch (const TBXException&) {
+        if (textIsOwnValue) {
+            record->setStatusBits(index, StatusInvalid);
+            return Value::ofStr(formula);
+        }
+        throw;
+    }
+    Context ctx;
+    ctx.table = record->tableImpl();
+    ctx.record = record;
+    ctx.depth = depth;
+    return evaluate(c->root.get(), ctx);
+}
+
+} // namespace
+
+Value fieldValue(Record* record, int index, int depth)
+{
+    const FieldProps& p = record->schemaAt(index)->props();
+    switch (p.fieldType) {
+    case tbl::FieldExpression:
+        return derived(record, index, storedToString(p.dataType, record->value(index)), depth, true);
+    case tbl::FieldCalculated:
+    case tbl::FieldSummary: {
+        const Value v = derived(record, index, p.derivedText, depth, false);
+        if (v.null || v.list)
+            return Value::nul(xprTypeOf(p.dataType));
+        QVariant stored;
+        try {
+            stored = storedFromVariant(p.dataType, v.variant(), p.name);
+        } catch (const TBXException&) {
+            return Value::nul(xprTypeOf(p.dataType));
+        }
+        return fromStored(p.dataType, stored);
+    }
+    case tbl::FieldNestedTable:
+        return Value::nul(TNull);
+    default:
+        return fromStored(p.dataType, record->value(index));
+    }
+}
+
+} // namespace expr
+
+IXPRData* evaluateOnRecord(Record* record, const QString& text)
+{
+    auto c = expr::compile(record->tableImpl(), text, true);
+    expr::Context ctx;
+    ctx.table = record->tableImpl();
+    ctx.record = record;
+    return makeData(expr::evaluate(c->root.get(), ctx));
+}
+
+} // namespace tblengine

@@ -1,0 +1,77 @@
+#ifndef TBLENGINE_EXPRTREE_H
+#define TBLENGINE_EXPRTREE_H
+
+// Native expressions: parsed against a table, evaluated with or without a
+// current record. Parse and evaluation errors are XPRException.
+
+#include <QSet>
+#include <memory>
+#include <vector>
+
+#include "ExprValue.h"
+
+namespace tblengine {
+
+class Table;
+class Record;
+
+namespace expr {
+
+constexpr int MaxTextLength = 64 * 1024;
+constexpr int MaxDepth = 256;
+constexpr int MaxFieldDepth = 64;
+
+struct Node
+{
+    enum Kind { Const, Field, Display, Sys, Path, TableList, Subscript, ListLit, Unary, Binary, Call, ViewFilter };
+    Kind kind = Const;
+    int pos = 0;          // source span
+    int end = 0;
+    uint8_t type = TNone; // static type; TNone when known only at evaluation
+    Value constant;
+    QString name;         // operator, function, path or variable name
+    int field = -1;
+    int fn = -1;
+    Table* table = nullptr;
+    std::vector<std::unique_ptr<Node>> kids;
+};
+
+struct Compiled
+{
+    QString text;
+    Table* table = nullptr;
+    std::unique_ptr<Node> root;
+    QSet<int> readFields;     // own fields read
+    bool readsOther = false;  // paths, other tables, aggregates, display texts
+    QSet<Table*> tables;      // every table read
+};
+
+// recordContext: names denote the current record's fields (else lists over the table).
+std::unique_ptr<Compiled> compile(Table* table, const QString& text, bool recordContext);
+
+struct Context
+{
+    Table* table = nullptr;
+    Record* record = nullptr;
+    int depth = 0;
+};
+
+Value evaluate(const Node* node, Context& ctx);
+// True only for a non-null true result.
+bool holds(const Compiled& c, Record* record);
+
+// Reads field index of a record, evaluating formulas of derived fields.
+Value fieldValue(Record* record, int index, int depth);
+
+// Built-in functions: lookup by name (ignoring case); -1 when unknown.
+int builtinIndex(const QString& name);
+// Result type of a call for the argument nodes; raises when they do not fit.
+uint8_t builtinType(int fn, const std::vector<std::unique_ptr<Node>>& args, const QString& name);
+Value callBuiltin(int fn, const Node* call, Context& ctx);
+
+[[noreturn]] void raise(const QString& message);
+
+} // namespace expr
+} // namespace tblengine
+
+#endif
