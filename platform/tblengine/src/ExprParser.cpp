@@ -545,8 +545,20 @@ private:
             if (ITBLFieldPath* path = m_table->fieldPath(name)) {
                 auto* ts = dynamic_cast<TableSchema*>(path->finalTableSchema());
                 const int final = path->finalFieldIndex();
-                if (ts)
+                // Every table on the way counts for evaluator refresh.
+                for (int i = 0; i < path->stepCount(); ++i) {
+                    ITBLFieldSchema* step = path->step(i);
+                    if (auto* fs = dynamic_cast<FieldSchema*>(step))
+                        if (fs->table())
+                            m_c.tables.insert(fs->table());
+                    if (step)
+                        step->Release();
+                }
+                if (ts) {
+                    if (ts->tableImpl())
+                        m_c.tables.insert(ts->tableImpl());
                     ts->Release();
+                }
                 path->Release();
                 if (ts && final >= 0 && final < ts->count()) {
                     if (!m_record)

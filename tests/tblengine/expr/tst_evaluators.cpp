@@ -1,0 +1,100 @@
+#include "ExprFixture.h"
+
+namespace {
+
+class RefreshCounter : public ITBLEvaluatorRefreshValueEvent
+{
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == IID_IUnknown || iid == IID_ITBLEvaluatorRefreshValueEvent) {
+            *out = static_cast<ITBLEvaluatorRefreshValueEvent*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    void evaluatorRefreshValue(ITBLExprEvaluator* e) override
+    {
+        ++calls;
+        last = e;
+    }
+    int calls = 0;
+    int refs = 1;
+    ITBLExprEvaluator* last = nullptr;
+};
+
+} // namespace
+
+TEST(TblengineExprEvaluators, RefreshOncePerChangeOrBracketAndNeverAfterRelease)
+{
+    Site s;
+    RefreshCounter h;
+    Ref<ITBLExprEvaluator> ev = s.element->createEvaluator("sum(Qty)");
+    ev->addEvent(&h, nullptr);
+    ev->addEvent(&h, nullptr);
+    EXPECT_EQ(h.refs, 1) << "handlers are not counted";
+
+    s.e1->setAsInteger("Qty", 10);
+    EXPECT_EQ(h.calls, 1);
+    EXPECT_EQ(h.last, ev.get());
+    Ref<IXPRData> v = ev->value();
+    EXPECT_EQ(v->asInteger(), 13);
+
+    s.m.model->beginUpdate();
+    s.e1->setAsInteger("Qty", 1);
+    s.e2->setAsInteger("Qty", 1);
+    Ref<ITBLRecord> r = s.element->newRecord();
+    s.element->append(r.get());
+    s.m.model->beginUpdate();
+    s.element->moveRecord(0, 1);
+    s.m.model->endUpdate();
+    EXPECT_EQ(h.calls, 1) << "nothing inside the bracket";
+    s.m.model->endUpdate();
+    EXPECT_EQ(h.calls, 2);
+
+    s.element->clear();
+    EXPECT_EQ(h.calls, 3) << "a compound change refreshes once";
+
+    // Other tables do not concern it.
+    s.f1->setAsString("Name", "X");
+    EXPECT_EQ(h.calls, 3);
+
+    ev = Ref<ITBLExprEvaluator>();
+    s.f1->setAsString("Name", "Y");
+    Ref<ITBLRecord> again = s.element->newRecord();
+    s.element->append(again.get());
+    EXPECT_EQ(h.calls, 3);
+}
+
+TEST(TblengineExprEvaluators, RecordEvaluatorsFollowTheirRecordOrWhatTheyRead)
+{
+    Site s;
+    RefreshCounter own, wide;
+    Ref<ITBLExprEvaluator> ownEv = s.e1->createEvaluator("Qty * 2");
+    Ref<ITBLExprEvaluator> wideEv = s.e1->createEvaluator("Floor.Name + '/' + Name");
+    ownEv->addEvent(&own, nullptr);
+    wideEv->addEvent(&wide, nullptr);
+    s.e2->setAsInteger("Qty", 7);
+    EXPECT_EQ(own.calls, 0);
+    s.e1->setAsInteger("Qty", 7);
+    EXPECT_EQ(own.calls, 1);
+    Ref<IXPRData> v = ownEv->value();
+    EXPECT_EQ(v->asInteger(), 14);
+    EXPECT_EQ(wide.calls, 2) << "it reads the element table";
+    s.f1->setAsString("Name", "Ground");
+    EXPECT_EQ(wide.calls, 3);
+    Ref<IXPRData> w = wideEv->value();
+    EXPECT_EQ(w->asString(), QString("Ground/Beam-1"));
+    Ref<IXPRData> e = wideEv->evaluate("@ID + 100");
+    EXPECT_EQ(e->asInteger(), 101);
+
+    Ref<ITBLField> f = s.e1->fieldByName("Weight");
+    Ref<ITBLExprEvaluator> fe = f->evaluator();
+    Ref<IXPRData> fv = fe->value();
+    EXPECT_DOUBLE_EQ(fv->asFloat(), 12.5);
+    EXPECT_NE(errorOf([&] { Ref<ITBLExprEvaluator> bad = s.e1->createEvaluator("Qty +"); }), QString());
+}
