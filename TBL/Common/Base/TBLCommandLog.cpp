@@ -35,6 +35,13 @@ constexpr qint64 copyChunk = 64 * 1024;
     raiseTBLError(tblTr("Command Log File Write Error"), -1);
 }
 
+// The header's numbers against a log of size bytes; the records are not read.
+bool headerFits(quint32 savedMark, quint32 gap, quint32 position, qint64 size)
+{
+    return gap <= savedMark && savedMark - gap >= headerSize && savedMark <= size && position >= headerSize
+        && position <= size;
+}
+
 QByteArray uintBytes(quint32 value)
 {
     QByteArray bytes(4, Qt::Uninitialized);
@@ -79,6 +86,7 @@ public:
     }
 
     bool readUInt(quint32 offset, quint32& value) const;
+    bool readHeader(quint32& savedMark, quint32& position, quint32& gap) const;
     void writeBytes(quint32 offset, const QByteArray& bytes);
     void writePosition();
     void writeHeader();
@@ -88,6 +96,10 @@ public:
     [[noreturn]] void discardDamaged(const char* what);
 
     TBLCommand readCommand(bool forward);
+    int step(bool forward);
+    int collectCaptions(bool forward, int maxCount, QStringList& captions);
+    template <class Walk>
+    void walkRestoring(quint32 fallback, Walk walk);
     TBLCommand commandFromRecord(const QByteArray& data);
     void writeRecord(const TBLPersistStream& persist);
     bool takeBackup(GBlockMemoryStream& backup);
@@ -97,6 +109,9 @@ public:
     // a redo starts from (stepping forward over it).
     quint32 undoStart() const { return (gap > 0 && position == savedMark) ? position - gap : position; }
     quint32 redoStart() const { return (gap > 0 && position == savedMark - gap) ? savedMark : position; }
+    quint32 stepStart(bool forward) const { return forward ? redoStart() : undoStart(); }
+    // Whether a walk starting at offset has nothing left in its direction.
+    bool atLast(bool forward, quint32 offset) const { return forward ? offset >= end : offset <= headerSize; }
 
     TBLCustomCommandLog* q;
     QIODevice* device = nullptr;
@@ -119,6 +134,12 @@ bool TBLCustomCommandLogPrivate::readUInt(quint32 offset, quint32& value) const
         return false;
     value = qFromLittleEndian<quint32>(bytes);
     return true;
+}
+
+bool TBLCustomCommandLogPrivate::readHeader(quint32& savedMark, quint32& position, quint32& gap) const
+{
+    return readUInt(positionOffset, position) && readUInt(savedMarkOffset, savedMark)
+        && readUInt(gapOffset, gap);
 }
 
 void TBLCustomCommandLogPrivate::writeBytes(quint32 offset, const QByteArray& bytes)
@@ -168,8 +189,7 @@ bool TBLCustomCommandLogPrivate::headerIsSound(qint64 size) const
 {
     if (size < headerSize || size > std::numeric_limits<quint32>::max())
         return false;
-    if (gap > savedMark || savedMark - gap < headerSize || savedMark > size || position < headerSize
-        || position > size)
+    if (!headerFits(savedMark, gap, position, size))
         return false;
     // Inside the kept region nothing may be done or undone.
     if (gap > 0 && position > savedMark - gap && position < savedMark)
@@ -311,6 +331,59 @@ bool TBLCustomCommandLogPrivate::restoreBackup(GBlockMemoryStream& backup, qint6
     }
 }
 
+// Runs walk; when it throws, the position goes back to fallback unless the log
+// was reset under it.
+template <class Walk>
+void TBLCustomCommandLogPrivate::walkRestoring(quint32 fallback, Walk walk)
+{
+    const quint64 before = generation;
+    try {
+        walk();
+    } catch (...) {
+        if (generation == before)
+            position = fallback;
+        throw;
+    }
+}
+
+// Undoes (or redoes, forward) the nearest command; -1 at the end of the log.
+int TBLCustomCommandLogPrivate::step(bool forward)
+{
+    requireActive();
+    const quint32 start = stepStart(forward);
+    if (atLast(forward, start))
+        return -1;
+    TBLCommand command;
+    walkRestoring(position, [&] {
+        position = start;
+        command = readCommand(forward);
+        if (forward)
+            command.redo();
+        else
+            command.undo();
+    });
+    writePosition();
+    return quint16(command.commandId());
+}
+
+int TBLCustomCommandLogPrivate::collectCaptions(bool forward, int maxCount, QStringList& captions)
+{
+    requireActive();
+    captions.clear();
+    const quint32 saved = position;
+    walkRestoring(saved, [&] {
+        for (int i = 0; i < maxCount; ++i) {
+            position = stepStart(forward);
+            if (atLast(forward, position))
+                break;
+            const TBLCommand command = readCommand(forward);
+            captions.append(forward ? command.redoCaption() : command.undoCaption());
+        }
+    });
+    position = saved;
+    return captions.size();
+}
+
 TBLCustomCommandLog::TBLCustomCommandLog()
     : d(new TBLCustomCommandLogPrivate(this))
 {
@@ -338,9 +411,7 @@ void TBLCustomCommandLog::attach(QIODevice* device, const TBLModel& model, bool 
         clear();
         return;
     }
-    bool read = d->readUInt(positionOffset, d->position) && d->readUInt(savedMarkOffset, d->savedMark)
-        && d->readUInt(gapOffset, d->gap);
-    if (!read || !d->headerIsSound(size)) {
+    if (!d->readHeader(d->savedMark, d->position, d->gap) || !d->headerIsSound(size)) {
         qWarning("Command log: the header or the records are damaged; the log is cleared");
         clear();
         return;
@@ -385,46 +456,12 @@ void TBLCustomCommandLog::addCommand(const TBLCommand& command)
 
 int TBLCustomCommandLog::undo()
 {
-    d->requireActive();
-    const quint32 start = d->undoStart();
-    if (start <= headerSize)
-        return -1;
-    const quint32 before = d->position;
-    d->position = start;
-    const quint64 generation = d->generation;
-    TBLCommand command;
-    try {
-        command = d->readCommand(false);
-        command.undo();
-    } catch (...) {
-        if (d->generation == generation)
-            d->position = before;
-        throw;
-    }
-    d->writePosition();
-    return quint16(command.commandId());
+    return d->step(false);
 }
 
 int TBLCustomCommandLog::redo()
 {
-    d->requireActive();
-    const quint32 start = d->redoStart();
-    if (start >= d->end)
-        return -1;
-    const quint32 before = d->position;
-    d->position = start;
-    const quint64 generation = d->generation;
-    TBLCommand command;
-    try {
-        command = d->readCommand(true);
-        command.redo();
-    } catch (...) {
-        if (d->generation == generation)
-            d->position = before;
-        throw;
-    }
-    d->writePosition();
-    return quint16(command.commandId());
+    return d->step(true);
 }
 
 bool TBLCustomCommandLog::canUndo() const
@@ -444,46 +481,12 @@ bool TBLCustomCommandLog::canRedo() const
 
 int TBLCustomCommandLog::undoCaption(int maxCount, QStringList& captions)
 {
-    d->requireActive();
-    captions.clear();
-    const quint32 saved = d->position;
-    const quint64 generation = d->generation;
-    try {
-        for (int i = 0; i < maxCount; ++i) {
-            d->position = d->undoStart();
-            if (d->position <= headerSize)
-                break;
-            captions.append(d->readCommand(false).undoCaption());
-        }
-    } catch (...) {
-        if (d->generation == generation)
-            d->position = saved;
-        throw;
-    }
-    d->position = saved;
-    return captions.size();
+    return d->collectCaptions(false, maxCount, captions);
 }
 
 int TBLCustomCommandLog::redoCaption(int maxCount, QStringList& captions)
 {
-    d->requireActive();
-    captions.clear();
-    const quint32 saved = d->position;
-    const quint64 generation = d->generation;
-    try {
-        for (int i = 0; i < maxCount; ++i) {
-            d->position = d->redoStart();
-            if (d->position >= d->end)
-                break;
-            captions.append(d->readCommand(true).redoCaption());
-        }
-    } catch (...) {
-        if (d->generation == generation)
-            d->position = saved;
-        throw;
-    }
-    d->position = saved;
-    return captions.size();
+    return d->collectCaptions(true, maxCount, captions);
 }
 
 void TBLCustomCommandLog::clear()
@@ -551,17 +554,14 @@ void TBLCustomCommandLog::visit(ITBLVisitCommandProc* visitor)
     quint32 target = 0;
     quint32 savedMark = 0;
     quint32 gap = 0;
-    if (!d->readUInt(positionOffset, target) || !d->readUInt(savedMarkOffset, savedMark)
-        || !d->readUInt(gapOffset, gap))
+    if (!d->readHeader(savedMark, target, gap))
         d->discardDamaged("the header cannot be read");
-    if (gap > savedMark || savedMark - gap < headerSize || savedMark > d->end || target < headerSize
-        || target > d->end)
+    if (!headerFits(savedMark, gap, target, d->end))
         d->discardDamaged("the header does not fit the records");
     d->savedMark = savedMark;
     d->gap = gap;
 
-    const quint64 generation = d->generation;
-    try {
+    d->walkRestoring(target, [&] {
         if (gap > 0) {
             d->position = savedMark;
             while (d->position > savedMark - gap)
@@ -576,11 +576,7 @@ void TBLCustomCommandLog::visit(ITBLVisitCommandProc* visitor)
             while (d->position > target)
                 visitor->visit(d->model, d->readCommand(false), false);
         }
-    } catch (...) {
-        if (d->generation == generation)
-            d->position = target;
-        throw;
-    }
+    });
     d->position = target;
 }
 
