@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "HeaderTestSupport.h"
 #include "TabrixHeaderView.h"
 
 #include <QMetaEnum>
-#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStandardItemModel>
@@ -290,18 +290,6 @@ TEST(HeaderSections, MovingOntoItselfEmitsNothing)
     EXPECT_EQ(moved.at(0).at(2).toInt(), 2);
 }
 
-} // namespace
-
-namespace {
-
-QStringList ownMethods(const QMetaObject &meta)
-{
-    QStringList out;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
-        out << QString::fromLatin1(meta.method(i).methodSignature());
-    return out;
-}
-
 TEST(HeaderMetaObject, SignalsAndSlotsInTheirOrder)
 {
     const QStringList expected = {
@@ -316,8 +304,8 @@ TEST(HeaderMetaObject, SignalsAndSlotsInTheirOrder)
         "headerDataChanged(Qt::Orientation,int,int)", "setDrawWidth(int)", "updateSection(int)",
         "resizeSections()", "sectionsInserted(QModelIndex,int,int)", "sectionsAboutToBeRemoved(QModelIndex,int,int)",
         "_q_sectionsRemoved(QModelIndex,int,int)", "_q_layoutAboutToBeChanged()"};
-    EXPECT_EQ(ownMethods(TabrixHeaderView::staticMetaObject), expected);
-    EXPECT_TRUE(ownMethods(TabrixHHeaderView::staticMetaObject).isEmpty());
+    EXPECT_EQ(headertest::ownMethods(TabrixHeaderView::staticMetaObject), expected);
+    EXPECT_TRUE(headertest::ownMethods(TabrixHHeaderView::staticMetaObject).isEmpty());
     EXPECT_STREQ(TabrixHeaderView::staticMetaObject.className(), "TabrixHeaderView");
 
     const QMetaEnum modes = TabrixHeaderView::staticMetaObject.enumerator(

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <algorithm>
@@ -244,18 +243,6 @@ TEST(MultiHeader, RendersAThreeLevelHeader)
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(f.header.levelCount(), 3);
     EXPECT_TRUE(image.save(QDir::current().filePath("multiheaderview.png")));
-}
-
-} // namespace
-
-namespace {
-
-QStringList ownMethods(const QMetaObject &meta)
-{
-    QStringList out;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
-        out << QString::fromLatin1(meta.method(i).methodSignature());
-    return out;
 }
 
 TEST(MultiHeader, MetaObjectAddsOnlyItsOwnMembers)
