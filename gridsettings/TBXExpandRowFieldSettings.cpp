@@ -95,13 +95,8 @@ void TBXTotalRowFieldSetting::prepare()
 }
 
 TBXExpandRowFieldSettings::TBXExpandRowFieldSettings(TBXTableSetting* owner)
-    : m_owner(owner)
+    : TBXCellRow(owner, 18)
 {
-}
-
-TBXExpandRowFieldSettings::~TBXExpandRowFieldSettings()
-{
-    qDeleteAll(m_cells);
 }
 
 TBXExpandRowFieldSetting* TBXExpandRowFieldSettings::createCell()
@@ -109,53 +104,19 @@ TBXExpandRowFieldSetting* TBXExpandRowFieldSettings::createCell()
     return nullptr;
 }
 
-int TBXExpandRowFieldSettings::indexOf(const TBXExpandRowFieldSetting* cell) const
+TBXExpandRowFieldSetting* TBXExpandRowFieldSettings::newCell()
 {
-    return m_cells.indexOf(const_cast<TBXExpandRowFieldSetting*>(cell));
+    return createCell();
 }
 
 TBXHeaderRowFieldSetting* TBXExpandRowFieldSettings::headerRowFieldSetting(int index) const
 {
-    return dynamic_cast<TBXHeaderRowFieldSetting*>(m_cells.at(index));
+    return dynamic_cast<TBXHeaderRowFieldSetting*>(cell(index));
 }
 
 TBXTotalRowFieldSetting* TBXExpandRowFieldSettings::totalRowFieldSetting(int index) const
 {
-    return dynamic_cast<TBXTotalRowFieldSetting*>(m_cells.at(index));
-}
-
-void TBXExpandRowFieldSettings::setCount(int n)
-{
-    while (m_cells.size() < n) {
-        TBXExpandRowFieldSetting* cell = createCell();
-        if (!cell)
-            return;
-        m_cells.append(cell);
-    }
-}
-
-void TBXExpandRowFieldSettings::insertCell(int index, TBXExpandRowFieldSetting* cell)
-{
-    m_cells.insert(index, cell);
-}
-
-void TBXExpandRowFieldSettings::deleteCell(int index)
-{
-    delete m_cells.takeAt(index);
-}
-
-void TBXExpandRowFieldSettings::read(QIODevice* d)
-{
-    m_rowHeight = readI32(d);
-    for (TBXExpandRowFieldSetting* cell : qAsConst(m_cells))
-        cell->read(d);
-}
-
-void TBXExpandRowFieldSettings::write(QIODevice* d) const
-{
-    writeI32(d, m_rowHeight);
-    for (TBXExpandRowFieldSetting* cell : m_cells)
-        cell->write(d);
+    return dynamic_cast<TBXTotalRowFieldSetting*>(cell(index));
 }
 
 TBXHeaderRowFieldSettings::TBXHeaderRowFieldSettings(TBXTableSetting* owner)

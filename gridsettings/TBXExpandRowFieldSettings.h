@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "TBXCellFormat.h"
+#include "TBXCellRow.h"
 
 class TBXExpandRowFieldSettings;
 class TBXTableSetting;
@@ -66,35 +67,18 @@ public:
 };
 
 // One header or total row of a table setting.
-class TBXExpandRowFieldSettings
+class TBXExpandRowFieldSettings : public TBXCellRow<TBXExpandRowFieldSetting, TBXTableSetting>
 {
 public:
     explicit TBXExpandRowFieldSettings(TBXTableSetting* owner);
-    virtual ~TBXExpandRowFieldSettings();
 
     virtual TBXExpandRowFieldSetting* createCell();
 
-    TBXTableSetting* owner() const { return m_owner; }
-    int count() const { return m_cells.size(); }
-    TBXExpandRowFieldSetting* cell(int index) const { return m_cells.at(index); }
-    int indexOf(const TBXExpandRowFieldSetting* cell) const;
     TBXHeaderRowFieldSetting* headerRowFieldSetting(int index) const;
     TBXTotalRowFieldSetting* totalRowFieldSetting(int index) const;
-    void setCount(int n);
-    void insertCell(int index, TBXExpandRowFieldSetting* cell);
-    void deleteCell(int index);
 
-    qint32 rowHeight() const { return m_rowHeight; }
-    void setRowHeight(qint32 h) { m_rowHeight = h; }
-
-    void read(QIODevice* device);
-    void write(QIODevice* device) const;
-
-private:
-    Q_DISABLE_COPY(TBXExpandRowFieldSettings)
-    QList<TBXExpandRowFieldSetting*> m_cells;
-    TBXTableSetting* m_owner;
-    qint32 m_rowHeight = 18;
+protected:
+    TBXExpandRowFieldSetting* newCell() override;
 };
 
 class TBXHeaderRowFieldSettings : public TBXExpandRowFieldSettings

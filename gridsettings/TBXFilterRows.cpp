@@ -59,110 +59,53 @@ void TBXFilterCell::write(QIODevice* d) const
 }
 
 TBXFilterRow::TBXFilterRow(TBXFilterRows* owner)
-    : m_owner(owner)
+    : TBXCellRow(owner, 20)
 {
-}
-
-TBXFilterRow::~TBXFilterRow()
-{
-    qDeleteAll(m_cells);
 }
 
 TBXFilterCell* TBXFilterRow::createFilterCell(TBXFilterRow* owner)
 {
-    return m_owner->owner()->colSettings()->createFilterCell(owner);
+    return this->owner()->owner()->colSettings()->createFilterCell(owner);
 }
 
-int TBXFilterRow::indexOf(const TBXFilterCell* cell) const
+TBXFilterCell* TBXFilterRow::newCell()
 {
-    return m_cells.indexOf(const_cast<TBXFilterCell*>(cell));
-}
-
-void TBXFilterRow::setCount(int n)
-{
-    while (m_cells.size() < n)
-        m_cells.append(createFilterCell(this));
-}
-
-void TBXFilterRow::insertCell(int index, TBXFilterCell* cell)
-{
-    m_cells.insert(index, cell);
-}
-
-void TBXFilterRow::deleteCell(int index)
-{
-    delete m_cells.takeAt(index);
-}
-
-void TBXFilterRow::read(QIODevice* d)
-{
-    m_rowHeight = readI32(d);
-    for (TBXFilterCell* cell : qAsConst(m_cells))
-        cell->read(d);
-}
-
-void TBXFilterRow::write(QIODevice* d) const
-{
-    writeI32(d, m_rowHeight);
-    for (TBXFilterCell* cell : m_cells)
-        cell->write(d);
+    return createFilterCell(this);
 }
 
 TBXFilterRows::TBXFilterRows(TBXGridSetting* owner)
-    : m_owner(owner)
+    : TBXCellRowList(owner)
 {
-}
-
-TBXFilterRows::~TBXFilterRows()
-{
-    clear();
 }
 
 TBXFilterRow* TBXFilterRows::createFilterRow(TBXFilterRows* owner)
 {
     auto* row = new TBXFilterRow(owner);
-    row->setCount(m_owner->colSettings()->count());
+    row->setCount(this->owner()->colSettings()->count());
     return row;
+}
+
+TBXFilterRow* TBXFilterRows::newRow()
+{
+    return createFilterRow(this);
 }
 
 TBXFilterRow* TBXFilterRows::insertRow(int index)
 {
-    TBXFilterRow* row = createFilterRow(this);
-    if (m_rows.isEmpty() || index < -1)
-        m_rows.append(row);
+    TBXFilterRow* row = newRow();
+    QList<TBXFilterRow*>& list = rows();
+    if (list.isEmpty() || index < -1)
+        list.append(row);
     else if (index == -1)
-        m_rows.insert(m_rows.size() - 1, row);
+        list.insert(list.size() - 1, row);
     else
-        m_rows.insert(qMin(index, m_rows.size()), row);
+        list.insert(qMin(index, list.size()), row);
     return row;
 }
 
 TBXFilterRow* TBXFilterRows::appendRow()
 {
-    TBXFilterRow* row = createFilterRow(this);
-    m_rows.append(row);
+    TBXFilterRow* row = newRow();
+    rows().append(row);
     return row;
-}
-
-void TBXFilterRows::clear()
-{
-    const QList<TBXFilterRow*> rows = m_rows;
-    m_rows.clear();
-    qDeleteAll(rows);
-}
-
-void TBXFilterRows::read(QIODevice* d)
-{
-    const int n = readCount(d, 4);
-    clear();
-    // Appended at the end, so the rows come back in stream order.
-    for (int i = 0; i < n; ++i)
-        appendRow()->read(d);
-}
-
-void TBXFilterRows::write(QIODevice* d) const
-{
-    writeU32(d, quint32(m_rows.size()));
-    for (TBXFilterRow* row : m_rows)
-        row->write(d);
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "TBXCellFormat.h"
+#include "TBXCellRow.h"
 
 class TBXFilterRow;
 class TBXFilterRows;
@@ -48,60 +49,33 @@ private:
     TBXCellFormat m_cellFormat;
 };
 
-class TBXFilterRow
+class TBXFilterRow : public TBXCellRow<TBXFilterCell, TBXFilterRows>
 {
 public:
     explicit TBXFilterRow(TBXFilterRows* owner);
-    virtual ~TBXFilterRow();
 
     virtual TBXFilterCell* createFilterCell(TBXFilterRow* owner);
 
-    TBXFilterRows* owner() const { return m_owner; }
-    int count() const { return m_cells.size(); }
-    TBXFilterCell* cell(int index) const { return m_cells.at(index); }
-    int indexOf(const TBXFilterCell* cell) const;
-    void setCount(int n);
-    void insertCell(int index, TBXFilterCell* cell);
-    void deleteCell(int index);
-
-    qint32 rowHeight() const { return m_rowHeight; }
-    void setRowHeight(qint32 h) { m_rowHeight = h; }
-
-    void read(QIODevice* device);
-    void write(QIODevice* device) const;
-
-private:
-    Q_DISABLE_COPY(TBXFilterRow)
-    TBXFilterRows* m_owner;
-    QList<TBXFilterCell*> m_cells;
-    qint32 m_rowHeight = 20;
+protected:
+    TBXFilterCell* newCell() override;
 };
 
-class TBXFilterRows
+class TBXFilterRows : public TBXCellRowList<TBXFilterRow>
 {
 public:
     explicit TBXFilterRows(TBXGridSetting* owner);
-    virtual ~TBXFilterRows();
 
     // The new row already holds one cell per column.
     virtual TBXFilterRow* createFilterRow(TBXFilterRows* owner);
 
-    TBXGridSetting* owner() const { return m_owner; }
-    int count() const { return m_rows.size(); }
-    TBXFilterRow* filterRow(int index) const { return m_rows.at(index); }
+    TBXFilterRow* filterRow(int index) const { return rows().at(index); }
     // -1 inserts before the last row; below -1 (or on an empty list) appends.
     TBXFilterRow* insertRow(int index);
     // Appends at the end whatever the list holds.
     TBXFilterRow* appendRow();
-    void clear();
 
-    void read(QIODevice* device);
-    void write(QIODevice* device) const;
-
-private:
-    Q_DISABLE_COPY(TBXFilterRows)
-    TBXGridSetting* m_owner;
-    QList<TBXFilterRow*> m_rows;
+protected:
+    TBXFilterRow* newRow() override;
 };
 
 #endif

@@ -49,63 +49,23 @@ void TBXTitleCell::write(QIODevice* d) const
 }
 
 TBXTitleRow::TBXTitleRow(TBXTitleRows* owner)
-    : m_owner(owner)
+    : TBXCellRow(owner, 20)
 {
-}
-
-TBXTitleRow::~TBXTitleRow()
-{
-    qDeleteAll(m_cells);
 }
 
 TBXTitleCell* TBXTitleRow::createTitleCell(TBXTitleRow* owner)
 {
-    return m_owner->owner()->colSettings()->createTitleCell(owner);
+    return this->owner()->owner()->colSettings()->createTitleCell(owner);
 }
 
-int TBXTitleRow::indexOf(const TBXTitleCell* cell) const
+TBXTitleCell* TBXTitleRow::newCell()
 {
-    return m_cells.indexOf(const_cast<TBXTitleCell*>(cell));
-}
-
-void TBXTitleRow::setCount(int n)
-{
-    while (m_cells.size() < n)
-        m_cells.append(createTitleCell(this));
-}
-
-void TBXTitleRow::insertCell(int index, TBXTitleCell* cell)
-{
-    m_cells.insert(index, cell);
-}
-
-void TBXTitleRow::deleteCell(int index)
-{
-    delete m_cells.takeAt(index);
-}
-
-void TBXTitleRow::read(QIODevice* d)
-{
-    m_rowHeight = readI32(d);
-    for (TBXTitleCell* cell : qAsConst(m_cells))
-        cell->read(d);
-}
-
-void TBXTitleRow::write(QIODevice* d) const
-{
-    writeI32(d, m_rowHeight);
-    for (TBXTitleCell* cell : m_cells)
-        cell->write(d);
+    return createTitleCell(this);
 }
 
 TBXTitleRows::TBXTitleRows(TBXGridSetting* owner)
-    : m_owner(owner)
+    : TBXCellRowList(owner)
 {
-}
-
-TBXTitleRows::~TBXTitleRows()
-{
-    clear();
 }
 
 TBXTitleRow* TBXTitleRows::createTitleRow(TBXTitleRows* owner)
@@ -113,54 +73,37 @@ TBXTitleRow* TBXTitleRows::createTitleRow(TBXTitleRows* owner)
     return new TBXTitleRow(owner);
 }
 
-TBXTitleRow* TBXTitleRows::insertRow(int index)
+TBXTitleRow* TBXTitleRows::newRow()
 {
     TBXTitleRow* row = createTitleRow(this);
-    row->setCount(m_owner->colSettings()->count());
-    if (m_rows.isEmpty() || index < 0 || index > m_rows.size())
-        m_rows.append(row);
-    else
-        m_rows.insert(index, row);
+    row->setCount(owner()->colSettings()->count());
     return row;
 }
 
-void TBXTitleRows::clear()
+TBXTitleRow* TBXTitleRows::insertRow(int index)
 {
-    const QList<TBXTitleRow*> rows = m_rows;
-    m_rows.clear();
-    qDeleteAll(rows);
+    TBXTitleRow* row = newRow();
+    QList<TBXTitleRow*>& list = rows();
+    if (list.isEmpty() || index < 0 || index > list.size())
+        list.append(row);
+    else
+        list.insert(index, row);
+    return row;
 }
 
 QString TBXTitleRows::mergedCaption(int column) const
 {
-    if (m_rows.isEmpty())
+    const QList<TBXTitleRow*>& list = rows();
+    if (list.isEmpty())
         return QString();
-    QString previous = m_rows.at(0)->cell(column)->caption();
+    QString previous = list.at(0)->cell(column)->caption();
     QString result = previous;
-    for (int i = 1; i < m_rows.size(); ++i) {
-        const TBXTitleCell* cell = m_rows.at(i)->cell(column);
-        const TBXTitleCell* above = m_rows.at(i - 1)->cell(column);
-        if (cell->mergeID() != 0 && cell->mergeID() == above->mergeID()) {
-            result += QLatin1Char('|') + previous;
-        } else {
+    for (int i = 1; i < list.size(); ++i) {
+        const TBXTitleCell* cell = list.at(i)->cell(column);
+        const TBXTitleCell* above = list.at(i - 1)->cell(column);
+        if (cell->mergeID() == 0 || cell->mergeID() != above->mergeID())
             previous = cell->caption();
-            result += QLatin1Char('|') + previous;
-        }
+        result += QLatin1Char('|') + previous;
     }
     return result;
-}
-
-void TBXTitleRows::read(QIODevice* d)
-{
-    const int n = readCount(d, 4);
-    clear();
-    for (int i = 0; i < n; ++i)
-        insertRow(-1)->read(d);
-}
-
-void TBXTitleRows::write(QIODevice* d) const
-{
-    writeU32(d, quint32(m_rows.size()));
-    for (TBXTitleRow* row : m_rows)
-        row->write(d);
 }

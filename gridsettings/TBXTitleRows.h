@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "TBXCellFormat.h"
+#include "TBXCellRow.h"
 
 class TBXGridSetting;
 class TBXTitleRow;
@@ -44,62 +45,34 @@ private:
     TBXCellFormat m_cellFormat;
 };
 
-class TBXTitleRow
+class TBXTitleRow : public TBXCellRow<TBXTitleCell, TBXTitleRows>
 {
 public:
     explicit TBXTitleRow(TBXTitleRows* owner);
-    virtual ~TBXTitleRow();
 
     virtual TBXTitleCell* createTitleCell(TBXTitleRow* owner);
 
-    TBXTitleRows* owner() const { return m_owner; }
-    int count() const { return m_cells.size(); }
-    TBXTitleCell* cell(int index) const { return m_cells.at(index); }
-    int indexOf(const TBXTitleCell* cell) const;
-    // Appends cells until there are n; never removes any.
-    void setCount(int n);
-    void insertCell(int index, TBXTitleCell* cell);
-    void deleteCell(int index);
-
-    qint32 rowHeight() const { return m_rowHeight; }
-    void setRowHeight(qint32 h) { m_rowHeight = h; }
-
-    void read(QIODevice* device);
-    void write(QIODevice* device) const;
-
-private:
-    Q_DISABLE_COPY(TBXTitleRow)
-    TBXTitleRows* m_owner;
-    QList<TBXTitleCell*> m_cells;
-    qint32 m_rowHeight = 20;
+protected:
+    TBXTitleCell* newCell() override;
 };
 
 // The multi-level column headings of a grid.
-class TBXTitleRows
+class TBXTitleRows : public TBXCellRowList<TBXTitleRow>
 {
 public:
     explicit TBXTitleRows(TBXGridSetting* owner);
-    virtual ~TBXTitleRows();
 
     virtual TBXTitleRow* createTitleRow(TBXTitleRows* owner);
 
-    TBXGridSetting* owner() const { return m_owner; }
-    int count() const { return m_rows.size(); }
-    TBXTitleRow* titleRow(int index) const { return m_rows.at(index); }
+    TBXTitleRow* titleRow(int index) const { return rows().at(index); }
     // A negative index appends.
     TBXTitleRow* insertRow(int index);
-    void clear();
     // The captions of a column over all rows joined by "|"; a cell merged with the
     // one above repeats the caption above.
     QString mergedCaption(int column) const;
 
-    void read(QIODevice* device);
-    void write(QIODevice* device) const;
-
-private:
-    Q_DISABLE_COPY(TBXTitleRows)
-    TBXGridSetting* m_owner;
-    QList<TBXTitleRow*> m_rows;
+protected:
+    TBXTitleRow* newRow() override;
 };
 
 #endif
