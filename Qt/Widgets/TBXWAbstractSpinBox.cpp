@@ -333,21 +333,31 @@ void TBXWAbstractSpinBox::initStyleOption(QStyleOptionSpinBox *option) const
     option->frame = d_spin->frame;
 }
 
+namespace {
+
+// Width of the widest text the box can show: either bound (cut to 18 characters)
+// with the fixed content, or the special-value text.
+int widestText(const TBXWAbstractSpinBoxPrivate *d, const QFontMetrics &metrics, const QString &fixedContent)
+{
+    int w = 0;
+    for (const QVariant &bound : {d->minimum, d->maximum}) {
+        QString s = d->textFromValue(bound);
+        s.truncate(18);
+        w = qMax(w, metrics.horizontalAdvance(s + fixedContent));
+    }
+    if (!d->specialValueText.isEmpty())
+        w = qMax(w, metrics.horizontalAdvance(d->specialValueText));
+    return w;
+}
+
+} // namespace
+
 QSize TBXWAbstractSpinBox::sizeHint() const
 {
     if (d_spin->cachedSizeHint.width() < 1 || d_spin->cachedSizeHint.height() < 1) {
         ensurePolished();
-        const QFontMetrics metrics(fontMetrics());
         const int h = d_spin->edit->sizeHint().height();
-        const QString fixedContent = d_spin->prefix + d_spin->suffix + QLatin1Char(' ');
-        int w = 0;
-        for (const QVariant &bound : {d_spin->minimum, d_spin->maximum}) {
-            QString s = d_spin->textFromValue(bound);
-            s.truncate(18);
-            w = qMax(w, metrics.horizontalAdvance(s + fixedContent));
-        }
-        if (!d_spin->specialValueText.isEmpty())
-            w = qMax(w, metrics.horizontalAdvance(d_spin->specialValueText));
+        int w = widestText(d_spin.data(), fontMetrics(), d_spin->prefix + d_spin->suffix + QLatin1Char(' '));
         w += 2; // room for the blinking cursor
         QStyleOptionSpinBox option;
         initStyleOption(&option);
@@ -362,17 +372,8 @@ QSize TBXWAbstractSpinBox::minimumSizeHint() const
 {
     if (d_spin->cachedMinimumSizeHint.width() < 1 || d_spin->cachedMinimumSizeHint.height() < 1) {
         ensurePolished();
-        const QFontMetrics metrics(fontMetrics());
         const int h = d_spin->edit->minimumSizeHint().height();
-        const QString fixedContent = d_spin->prefix + QLatin1Char(' ');
-        int w = 0;
-        for (const QVariant &bound : {d_spin->minimum, d_spin->maximum}) {
-            QString s = d_spin->textFromValue(bound);
-            s.truncate(18);
-            w = qMax(w, metrics.horizontalAdvance(s + fixedContent));
-        }
-        if (!d_spin->specialValueText.isEmpty())
-            w = qMax(w, metrics.horizontalAdvance(d_spin->specialValueText));
+        int w = widestText(d_spin.data(), fontMetrics(), d_spin->prefix + QLatin1Char(' '));
         w += 2;
         QStyleOptionSpinBox option;
         initStyleOption(&option);
