@@ -267,30 +267,29 @@ void drawUnitLine(QPainter *painter, const QString &line, int x, int y, int &wid
     width = x - start;
 }
 
+// Text in the smaller font, hanging from y; the painter's font is left as it was.
+void drawSmallText(QPainter *painter, int x, int y, const QString &text)
+{
+    painter->save();
+    QFont font = painter->font();
+    if (smallPointSize(painter) > 0)
+        font.setPointSize(smallPointSize(painter));
+    painter->setFont(font);
+    const QFontMetrics small(font, painter->device());
+    painter->drawText(QPoint(x, y + small.boundingRect(text).height()), text);
+    painter->restore();
+}
+
 void drawUnitMark(QPainter *painter, int x, int y, QChar marker)
 {
     const QString exponent = marker == unitSquareMarker ? QStringLiteral("2") : QStringLiteral("3");
     const QFontMetrics metrics(painter->font(), painter->device());
     painter->drawText(QPoint(x, y + metrics.boundingRect(unitBaseLetter).height()), unitBaseLetter);
     x += metrics.horizontalAdvance(unitBaseLetter);
-    painter->save();
-    QFont font = painter->font();
-    if (smallPointSize(painter) > 0)
-        font.setPointSize(smallPointSize(painter));
-    painter->setFont(font);
-    const QFontMetrics small(font, painter->device());
-    painter->drawText(QPoint(x, y + small.boundingRect(exponent).height()), exponent);
-    painter->restore();
+    drawSmallText(painter, x, y, exponent);
 }
 
 void drawSmallHash(QPainter *painter, int x, int y)
 {
-    painter->save();
-    QFont font = painter->font();
-    if (smallPointSize(painter) > 0)
-        font.setPointSize(smallPointSize(painter));
-    painter->setFont(font);
-    const QFontMetrics small(font, painter->device());
-    painter->drawText(QPoint(x, y + small.boundingRect(unitSmallHash).height()), unitSmallHash);
-    painter->restore();
+    drawSmallText(painter, x, y, unitSmallHash);
 }
