@@ -22,37 +22,31 @@ void TabrixAbstractItemView::setModel(QAbstractItemModel *model)
         return;
     using V = TabrixAbstractItemView;
     using M = QAbstractItemModel;
-    if (!d->isEmptyModel()) {
-        M *old = d->model;
-        disconnect(old, &QObject::destroyed, this, &V::_q_modelDestroyed);
-        disconnect(old, &M::dataChanged, this, &V::dataChanged);
-        disconnect(old, &M::headerDataChanged, this, &V::_q_headerDataChanged);
-        disconnect(old, &M::rowsInserted, this, &V::rowsInserted);
-        disconnect(old, &M::rowsInserted, this, &V::_q_rowsInserted);
-        disconnect(old, &M::rowsAboutToBeRemoved, this, &V::rowsAboutToBeRemoved);
-        disconnect(old, &M::rowsRemoved, this, &V::_q_rowsRemoved);
-        disconnect(old, &M::columnsAboutToBeRemoved, this, &V::_q_columnsAboutToBeRemoved);
-        disconnect(old, &M::columnsRemoved, this, &V::_q_columnsRemoved);
-        disconnect(old, &M::columnsInserted, this, &V::_q_columnsInserted);
-        disconnect(old, &M::modelReset, this, &V::reset);
-        disconnect(old, &M::layoutChanged, this, &V::_q_layoutChanged);
-    }
+    auto wire = [&](M *m, bool on) {
+        auto link = [&](auto signal, auto slot) {
+            if (on)
+                connect(m, signal, this, slot);
+            else
+                disconnect(m, signal, this, slot);
+        };
+        link(&QObject::destroyed, &V::_q_modelDestroyed);
+        link(&M::dataChanged, &V::dataChanged);
+        link(&M::headerDataChanged, &V::_q_headerDataChanged);
+        link(&M::rowsInserted, &V::rowsInserted);
+        link(&M::rowsInserted, &V::_q_rowsInserted);
+        link(&M::rowsAboutToBeRemoved, &V::rowsAboutToBeRemoved);
+        link(&M::rowsRemoved, &V::_q_rowsRemoved);
+        link(&M::columnsAboutToBeRemoved, &V::_q_columnsAboutToBeRemoved);
+        link(&M::columnsRemoved, &V::_q_columnsRemoved);
+        link(&M::columnsInserted, &V::_q_columnsInserted);
+        link(&M::modelReset, &V::reset);
+        link(&M::layoutChanged, &V::_q_layoutChanged);
+    };
+    if (!d->isEmptyModel())
+        wire(d->model, false);
     d->model = model ? model : TabrixAbstractItemViewPrivate::staticEmptyModel();
-    if (!d->isEmptyModel()) {
-        M *now = d->model;
-        connect(now, &QObject::destroyed, this, &V::_q_modelDestroyed);
-        connect(now, &M::dataChanged, this, &V::dataChanged);
-        connect(now, &M::headerDataChanged, this, &V::_q_headerDataChanged);
-        connect(now, &M::rowsInserted, this, &V::rowsInserted);
-        connect(now, &M::rowsInserted, this, &V::_q_rowsInserted);
-        connect(now, &M::rowsAboutToBeRemoved, this, &V::rowsAboutToBeRemoved);
-        connect(now, &M::rowsRemoved, this, &V::_q_rowsRemoved);
-        connect(now, &M::columnsAboutToBeRemoved, this, &V::_q_columnsAboutToBeRemoved);
-        connect(now, &M::columnsRemoved, this, &V::_q_columnsRemoved);
-        connect(now, &M::columnsInserted, this, &V::_q_columnsInserted);
-        connect(now, &M::modelReset, this, &V::reset);
-        connect(now, &M::layoutChanged, this, &V::_q_layoutChanged);
-    }
+    if (!d->isEmptyModel())
+        wire(d->model, true);
     auto selection = new QItemSelectionModel(d->model, this);
     connect(d->model, &QObject::destroyed, selection, &QObject::deleteLater);
     setSelectionModel(selection);
