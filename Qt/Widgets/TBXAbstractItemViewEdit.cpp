@@ -406,14 +406,21 @@ private:
     bool done = false;
 };
 
+// The cell an editor may write to now: none without a delegate, during another
+// commit, or for an editor the view does not know.
+QModelIndex commitTarget(const TabrixAbstractItemViewPrivate *d, QWidget *editor)
+{
+    if (!editor || !d->itemDelegate || d->currentlyCommittingEditor)
+        return QModelIndex();
+    return d->indexForEditor(editor);
+}
+
 } // namespace
 
 void TabrixAbstractItemView::commitData(QWidget *editor)
 {
     auto d = d_func();
-    if (!editor || !d->itemDelegate || d->currentlyCommittingEditor)
-        return;
-    QModelIndex index = d->indexForEditor(editor);
+    const QModelIndex index = commitTarget(d, editor);
     if (!index.isValid())
         return;
     QAbstractItemDelegate *delegate = d->delegateForIndex(index);
@@ -424,9 +431,7 @@ void TabrixAbstractItemView::commitData(QWidget *editor)
 void TabrixAbstractItemView::checkCommitData(QWidget *editor, bool &canCloseEditor)
 {
     auto d = d_func();
-    if (!editor || !d->itemDelegate || d->currentlyCommittingEditor)
-        return;
-    QModelIndex index = d->indexForEditor(editor);
+    const QModelIndex index = commitTarget(d, editor);
     if (!index.isValid())
         return;
     QAbstractItemDelegate *delegate = d->delegateForIndex(index);
