@@ -1,23 +1,22 @@
 # Item models of the grid view library (base, tree and group models), the
 # default item delegate's painters, and the steel-grade symbol pictures.
 if(TARGET gridview)
-  set(itemmodels_dir ${CMAKE_CURRENT_SOURCE_DIR})
   target_sources(gridview PRIVATE
-    ${itemmodels_dir}/TabrixAbstractItemModel.h
-    ${itemmodels_dir}/TabrixAbstractItemModel_p.h
-    ${itemmodels_dir}/TabrixAbstractItemModel.cpp
-    ${itemmodels_dir}/TabrixTreeDrawInfo.h
-    ${itemmodels_dir}/TabrixTreeDrawInfo.cpp
-    ${itemmodels_dir}/TabrixTreeModel.h
-    ${itemmodels_dir}/TabrixTreeModel.cpp
-    ${itemmodels_dir}/TabrixGroupModel.h
-    ${itemmodels_dir}/TabrixGroupModel.cpp
-    ${itemmodels_dir}/TabrixSymbolText.h
-    ${itemmodels_dir}/TabrixSymbolText.cpp
-    ${itemmodels_dir}/TBXDefaultItemDelegate_p.h
-    ${itemmodels_dir}/TBXDefaultItemDelegatePaint.cpp
-    ${itemmodels_dir}/TBXDefaultItemDelegateText.cpp
-    ${itemmodels_dir}/TBXDefaultItemDelegateKeys.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/TabrixAbstractItemModel.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/TabrixAbstractItemModel_p.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/TabrixAbstractItemModel.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/TabrixTreeDrawInfo.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/TabrixTreeDrawInfo.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/TabrixTreeModel.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/TabrixTreeModel.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/TabrixGroupModel.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/TabrixGroupModel.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/TabrixSymbolText.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/TabrixSymbolText.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/TBXDefaultItemDelegate_p.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/TBXDefaultItemDelegatePaint.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/TBXDefaultItemDelegateText.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/TBXDefaultItemDelegateKeys.cpp)
   foreach(dep widgets widgetsres richtext)
     if(TARGET ${dep})
       target_link_libraries(gridview PUBLIC ${dep})
