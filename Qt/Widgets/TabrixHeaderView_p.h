@@ -79,7 +79,6 @@ public:
     void initSectionOption(QStyleOptionHeader *option, int logical) const;
     void applySectionData(QStyleOptionHeader *option, int logical, QPainter *painter, const QRect &rect) const;
     void paintResizeLine(QPainter *painter, const QRect &area) const;
-    bool isVisualSelected(int visual) const;
     int sectionCountFromModel() const;
     QRect scrollingRect() const;
     int viewportExtent() const;
