@@ -29,9 +29,4 @@ ITBLRecordList* EngineRoot::createRecordList()
     return new RecordList;
 }
 
-IXPREngine* EngineRoot::expressionEngine()
-{
-    return nullptr;
-}
-
 } // namespace tblengine

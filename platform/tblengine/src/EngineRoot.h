@@ -5,6 +5,8 @@
 
 namespace tblengine {
 
+class ExprEngine;
+
 class EngineRoot : public RefCounted<ITBLEngineRoot>
 {
 public:
@@ -14,6 +16,9 @@ public:
     ITBLModel* createModel(int32_t kind, IUnknown* owner) override;
     ITBLRecordList* createRecordList() override;
     IXPREngine* expressionEngine() override;
+    ~EngineRoot() override;
+private:
+    ExprEngine* m_engine = nullptr;
 };
 
 } // namespace tblengine

@@ -293,13 +293,14 @@ struct Depth {
     ~Depth() { --d; }
 };
 
-Value tableList(Table* t, int field, const Node* filter, int depth)
+Value tableList(Table* t, int field, const Node* filter, int depth, SinkHooks* hooks)
 {
     const uint8_t item = xprTypeOf(t->schema()->at(field)->props().dataType);
     QVector<Value> items;
     Context inner;
     inner.table = t;
     inner.depth = depth;
+    inner.hooks = hooks;
     for (Record* r : t->records()) {
         if (filter) {
             inner.record = r;
@@ -376,12 +377,12 @@ Value evaluate(const Node* n, Context& ctx)
         return n->constant;
     case Node::Field:
         if (!ctx.record)
-            return tableList(ctx.table, n->field, nullptr, ctx.depth);
+            return tableList(ctx.table, n->field, nullptr, ctx.depth, ctx.hooks);
         return fieldValue(ctx.record, n->field, ctx.depth);
     case Node::TableList:
-        return tableList(n->table, n->field, nullptr, ctx.depth);
+        return tableList(n->table, n->field, nullptr, ctx.depth, ctx.hooks);
     case Node::Subscript:
-        return tableList(n->table, n->field, n->kids.empty() ? nullptr : n->kids[0].get(), ctx.depth);
+        return tableList(n->table, n->field, n->kids.empty() ? nullptr : n->kids[0].get(), ctx.depth, ctx.hooks);
     case Node::Sys:
         if (!ctx.record)
             raise(msg("Field path [%1] needs a current record", n->name));
@@ -443,6 +444,14 @@ Value evaluate(const Node* n, Context& ctx)
         return callBuiltin(n->fn, n, ctx);
     case Node::ViewFilter:
         return Value::ofBool(true);
+    case Node::Var:
+        if (!ctx.hooks)
+            raise(msg("Node is not assigned a value"));
+        return ctx.hooks->varValue(n, ctx);
+    case Node::ExtCall:
+        if (!ctx.hooks)
+            raise(msg("Node is not assigned a value"));
+        return ctx.hooks->callValue(n, ctx);
     }
     return Value::nul();
 }

@@ -36,7 +36,7 @@ const char* const keywords[] = {"and", "or", "xor", "not", "in", "like", "mod", 
 class Lexer
 {
 public:
-    explicit Lexer(const QString& s) : m_s(s) {}
+    Lexer(const QString& s, SinkHooks* hooks) : m_s(s), m_hooks(hooks) {}
 
     Token next()
     {
@@ -162,8 +162,14 @@ private:
             }
             break;
         }
+        const int plain = j;
+        j = bracketParts(j);
         t.text = m_s.mid(m_i, j - m_i);
         t.kind = Token::Name;
+        if (plain != j) {
+            m_i = j;
+            return;
+        }
         const QString lower = t.text.toLower();
         for (const char* k : keywords)
             if (lower == QLatin1String(k)) {
@@ -194,7 +200,46 @@ private:
         raise(msg("Unexpected character [%1] at position %2", QString(c), QString::number(m_i + 1)));
     }
 
+    // After a variable name, bracketed parts written without a blank belong to it.
+    int bracketParts(int j) const
+    {
+        if (!m_hooks)
+            return j;
+        for (;;) {
+            if (j >= m_s.size())
+                return j;
+            QChar close;
+            if (!m_hooks->squareOpen().isNull() && m_s[j] == m_hooks->squareOpen())
+                close = m_hooks->squareClose();
+            else if (!m_hooks->braceOpen().isNull() && m_s[j] == m_hooks->braceOpen())
+                close = m_hooks->braceClose();
+            else
+                return j;
+            const QChar open = m_s[j];
+            int depth = 0;
+            int k = j;
+            for (; k < m_s.size(); ++k) {
+                const QChar c = m_s[k];
+                if (c == '\'') {
+                    const int q = m_s.indexOf('\'', k + 1);
+                    if (q < 0)
+                        break;
+                    k = q;
+                    continue;
+                }
+                if (c == open && (open != close))
+                    ++depth;
+                else if (c == close && --depth == 0)
+                    break;
+            }
+            if (k >= m_s.size())
+                raise(msg("Syntax error at position %1: %2 expected", QString::number(m_s.size() + 1), QString(close)));
+            j = k + 1;
+        }
+    }
+
     const QString& m_s;
+    SinkHooks* m_hooks;
     int m_i = 0;
 };
 
@@ -223,8 +268,8 @@ int binaryPriority(const Token& t)
 class Parser
 {
 public:
-    Parser(Compiled& c, Table* table, bool recordContext)
-        : m_c(c), m_lex(c.text), m_table(table), m_record(recordContext) { advance(); }
+    Parser(Compiled& c, Table* table, bool recordContext, SinkHooks* hooks)
+        : m_c(c), m_lex(c.text, hooks), m_table(table), m_record(recordContext), m_hooks(hooks) { advance(); }
 
     std::unique_ptr<Node> parseAll()
     {
@@ -282,7 +327,10 @@ private:
             n->end = right->end;
             n->kids.push_back(std::move(left));
             n->kids.push_back(std::move(right));
-            typeBinary(*n);
+            if (m_hooks && m_hooks->resolveCall(*n, 2))
+                n->kind = Node::ExtCall;
+            else
+                typeBinary(*n);
             left = std::move(n);
         }
         return left;
@@ -307,7 +355,10 @@ private:
             n->pos = t.pos;
             n->end = operand->end;
             n->kids.push_back(std::move(operand));
-            typeUnary(*n);
+            if (m_hooks && m_hooks->resolveCall(*n, 1))
+                n->kind = Node::ExtCall;
+            else
+                typeUnary(*n);
             return n;
         }
         return postfix();
@@ -465,6 +516,10 @@ private:
             n->type = TBool;
             return n;
         }
+        if (m_hooks && m_hooks->resolveCall(*n, 3)) {
+            n->kind = Node::ExtCall;
+            return n;
+        }
         n->fn = builtinIndex(t.text);
         if (n->fn < 0)
             raise(msg("Unknown function [%1]", t.text));
@@ -496,6 +551,13 @@ private:
 
     void resolve(Node& n)
     {
+        if (m_hooks && m_hooks->sinkMode()) {
+            n.kind = Node::Var;
+            m_hooks->variable(n);
+            return;
+        }
+        if (!m_table)
+            raise(msg("Unknown identifier [%1]", n.name));
         const QString& name = n.name;
         const QString lower = name.toLower();
         if (lower == "@tag" || lower == "@id" || lower == "@index") {
@@ -608,6 +670,7 @@ private:
     Lexer m_lex;
     Table* m_table;
     bool m_record;
+    SinkHooks* m_hooks;
     Token m_t;
     int m_depth = 0;
 };
@@ -627,15 +690,16 @@ void Parser::typeBinary(Node& n)
     n.type = binaryResultType(n.name, l, r);
 }
 
-std::unique_ptr<Compiled> compile(Table* table, const QString& text, bool recordContext)
+std::unique_ptr<Compiled> compile(Table* table, const QString& text, bool recordContext, SinkHooks* hooks)
 {
     if (text.size() > MaxTextLength)
         raise(msg("Expression too long"));
     auto c = std::make_unique<Compiled>();
     c->text = text;
     c->table = table;
-    c->tables.insert(table);
-    Parser p(*c, table, recordContext);
+    if (table)
+        c->tables.insert(table);
+    Parser p(*c, table, recordContext, hooks);
     c->root = p.parseAll();
     return c;
 }

@@ -23,7 +23,7 @@ constexpr int MaxFieldDepth = 64;
 
 struct Node
 {
-    enum Kind { Const, Field, Display, Sys, Path, TableList, Subscript, ListLit, Unary, Binary, Call, ViewFilter };
+    enum Kind { Const, Field, Display, Sys, Path, TableList, Subscript, ListLit, Unary, Binary, Call, ViewFilter, Var, ExtCall };
     Kind kind = Const;
     int pos = 0;          // source span
     int end = 0;
@@ -33,7 +33,26 @@ struct Node
     int field = -1;
     int fn = -1;
     Table* table = nullptr;
+    void* ext = nullptr;  // variable object or registered function of the parser object
     std::vector<std::unique_ptr<Node>> kids;
+};
+
+// Sink mode: every name is a variable handed to the parser object.
+class SinkHooks
+{
+public:
+    virtual ~SinkHooks() = default;
+    virtual QChar squareOpen() const = 0;
+    virtual QChar squareClose() const = 0;
+    virtual QChar braceOpen() const = 0;
+    virtual QChar braceClose() const = 0;
+    virtual bool sinkMode() const = 0;
+    // Makes the variable object of n and sets n.type (TNone for dynamic).
+    virtual void variable(Node& n) = 0;
+    // A registered function or operator for n (kind 3 call, 2 binary, 1 prefix); false when none fits.
+    virtual bool resolveCall(Node& n, int kind) = 0;
+    virtual Value varValue(const Node* n, struct Context& ctx) = 0;
+    virtual Value callValue(const Node* n, struct Context& ctx) = 0;
 };
 
 struct Compiled
@@ -47,13 +66,14 @@ struct Compiled
 };
 
 // recordContext: names denote the current record's fields (else lists over the table).
-std::unique_ptr<Compiled> compile(Table* table, const QString& text, bool recordContext);
+std::unique_ptr<Compiled> compile(Table* table, const QString& text, bool recordContext, SinkHooks* hooks = nullptr);
 
 struct Context
 {
     Table* table = nullptr;
     Record* record = nullptr;
     int depth = 0;
+    SinkHooks* hooks = nullptr;
 };
 
 Value evaluate(const Node* node, Context& ctx);

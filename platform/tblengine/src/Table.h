@@ -74,7 +74,7 @@ public:
     QVariant nextID() override { return QVariant(m_nextId); }
     ITBLKeyIndexList* keyIndexes() override;
     ITBLFieldPath* fieldPath(const QString& name) override;
-    IXPREngine* expressionEngine() override { return nullptr; }
+    IXPREngine* expressionEngine() override;
     void setName(const QString& name) override { m_name = name; }
     void setAlias(const QString& alias) override { m_alias = alias; }
     void setCaption(const QString& caption) override { m_caption = caption; }

@@ -1,0 +1,369 @@
+#include <QHash>
+
+#include "ExprFixture.h"
+#include "GInterfaceObject.h"
+#include "tblengine/XPREngine.h"
+
+namespace {
+
+// Answers types and values from tables set by the test, like a grid or report parser.
+class FakeSink : public IXPRQueryVarDataTypeEvent, public IXPRQueryVarValueEvent, public IXPRTransTokenEvent,
+                 public IXPRVisitNodeEvent
+{
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == IID_IXPRQueryVarDataTypeEvent)
+            *out = static_cast<IXPRQueryVarDataTypeEvent*>(this);
+        else if (iid == IID_IXPRQueryVarValueEvent)
+            *out = static_cast<IXPRQueryVarValueEvent*>(this);
+        else if (iid == IID_IXPRTransTokenEvent)
+            *out = static_cast<IXPRTransTokenEvent*>(this);
+        else if (iid == IID_IXPRVisitNodeEvent && visitor)
+            *out = static_cast<IXPRVisitNodeEvent*>(this);
+        else if (iid == IID_IUnknown)
+            *out = static_cast<IXPRQueryVarDataTypeEvent*>(this);
+        else {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        return S_OK;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+
+    void queryVarDataType(IXPRVarNode* node, uint8_t& type, void*) override
+    {
+        names << node->name();
+        EXPECT_EQ(node->varCode(), -1);
+        EXPECT_EQ(node->kind(), 1);
+        if (node->name() == "Bad")
+            throw TBXException("Variable [Bad] is not allowed", -1);
+        type = types.value(node->name(), 0);
+        node->setVarCode(codes.value(node->name(), -1));
+    }
+    void queryVarValue(IXPRVarNode* node, void*) override
+    {
+        ++valueCalls;
+        if (field && node->dataType() >= 30)
+            node->setAsInterface(field);
+        else if (lists.contains(node->name())) {
+            Ref<IXPRData> d = node->value();
+            auto* list = dynamic_cast<IXPRListData*>(d.get());
+            for (const QVariant& v : lists.value(node->name()))
+                list->add(v);
+        } else if (values.contains(node->name())) {
+            const QVariant v = values.value(node->name());
+            if (!v.isValid())
+                node->setNull(true);
+            else if (v.type() == QVariant::String)
+                node->setAsString(v.toString());
+            else
+                node->setAsInteger(v.toInt());
+        }
+    }
+    void transToken(IXPRNode* node, QString& token, void*) override { token = "<" + token + ":" + node->name() + ">"; }
+    void visit(IXPRNode* node, void*) override
+    {
+        visited << node->name();
+        void* p = nullptr;
+        if (expressions.contains(node->name()) && node->QueryInterface(IID_IXPRVarNode, &p) == S_OK)
+            static_cast<IXPRVarNode*>(p)->setExpressionText(expressions.value(node->name()));
+    }
+
+    QHash<QString, int> types, codes;
+    QHash<QString, QVariant> values;
+    QHash<QString, QVariantList> lists;
+    QHash<QString, QString> expressions;
+    QStringList names, visited;
+    int valueCalls = 0;
+    bool visitor = false;
+    ITBLField* field = nullptr;
+    IUnknown* unknown() { return static_cast<IXPRQueryVarDataTypeEvent*>(this); }
+};
+
+struct SinkParser {
+    Ref<IXPREngine> engine;
+    Ref<IXPRParser> parser;
+    explicit SinkParser(ITBLTable* t, bool brackets = true) : engine(t->expressionEngine()), parser(engine->createParser())
+    {
+        if (brackets) {
+            parser->setSquareBracketChars('[', ']');
+            parser->setBraceChars('{', '}');
+        }
+    }
+    QString run(const QString& text, FakeSink& sink)
+    {
+        IXPRNode* root = nullptr;
+        parser->parse(text, sink.unknown(), nullptr, 0, &root, nullptr);
+        Ref<IXPRNode> keep(root);
+        parser->setEventHandler(sink.unknown());
+        IXPRData* out = nullptr;
+        parser->execute(nullptr, 0, &out);
+        Ref<IXPRData> result(out);
+        return result->isNull() ? QString("<null>") : result->asString();
+    }
+};
+
+// A registered function and a registered "+" for texts only.
+class Twice final : public GInterfaceObject, public IXPRFunction
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == IID_IXPRFunction || iid == IID_IXPRCustomFunction) {
+            *out = static_cast<IXPRFunction*>(this);
+            addRef();
+            return S_OK;
+        }
+        return GInterfaceObject::queryInterface(iid, out);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return addRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return release(); }
+    QString name() override { return "Twice"; }
+    QString auxText() override { return {}; }
+    QString group() override { return {}; }
+    QString helpText() override { return {}; }
+    int32_t kind() override { return 3; }
+    uint8_t priority() override { return 0; }
+    uint8_t resultType() override { return 10; }
+    bool auxFlag() override { return false; }
+    IXPRTypeRegistry* typeRegistry() override { return nullptr; }
+    void setTypeRegistry(IXPRTypeRegistry* r) override { registered = r != nullptr; }
+    int32_t check(int32_t argc, IXPRNodeList* args) override
+    {
+        if (argc != 1)
+            return 0;
+        Ref<IXPRNode> a = args->item(0);
+        return a->valueType() == 10 ? 1 : 0;
+    }
+    void evaluate(int32_t, IXPRNodeList* args, IXPRData* result) override
+    {
+        Ref<IXPRNode> a = args->item(0);
+        a->evaluate();
+        result->setAsInteger(a->asInteger() * 2);
+    }
+    QString auxText2() override { return {}; }
+    bool registered = false;
+};
+
+class JoinTexts final : public GInterfaceObject, public IXPRBinaryOperator
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == IID_IXPRBinaryOperator || iid == IID_IXPRCustomFunction) {
+            *out = static_cast<IXPRBinaryOperator*>(this);
+            addRef();
+            return S_OK;
+        }
+        return GInterfaceObject::queryInterface(iid, out);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return addRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return release(); }
+    QString name() override { return "+"; }
+    QString auxText() override { return {}; }
+    QString group() override { return {}; }
+    QString helpText() override { return {}; }
+    int32_t kind() override { return 2; }
+    uint8_t priority() override { return 40; }
+    uint8_t resultType() override { return 12; }
+    bool auxFlag() override { return false; }
+    IXPRTypeRegistry* typeRegistry() override { return nullptr; }
+    void setTypeRegistry(IXPRTypeRegistry*) override {}
+    int32_t check(IXPRNode* l, IXPRNode* r) override { return l->valueType() == 12 && r->valueType() == 12 ? 1 : 0; }
+    void evaluate(IXPRNode* l, IXPRNode* r, IXPRData* result) override
+    {
+        l->evaluate();
+        r->evaluate();
+        result->setAsString(l->asString() + "&" + r->asString());
+    }
+};
+
+} // namespace
+
+TEST(TblengineExprSinks, GridStyleVariablesTypesCodesAndValues)
+{
+    Site s;
+    SinkParser p(s.element.get());
+    FakeSink sink;
+    sink.types = {{"Qty", 30}, {"&Qty", 12}, {"@EditText", 12}, {"ExtProps[code]", 12}, {"Nested", 12}};
+    sink.codes = {{"Qty", 8}, {"&Qty", 8}, {"@EditText", -50}, {"Nested", -100}};
+    sink.values = {{"&Qty", "3 pcs"}, {"@EditText", "x"}, {"ExtProps[code]", "v"}, {"Nested", "Nested Table"}, {"@Level", 2}};
+    Ref<ITBLField> qty = s.e1->fieldByName("Qty");
+    sink.field = qty.get();
+
+    EXPECT_EQ(p.run("Qty + 1", sink), QString("4"));
+    EXPECT_EQ(p.parser->resultType(), 10);
+    EXPECT_EQ(p.run("&Qty + '/' + @EditText", sink), QString("3 pcs/x"));
+    EXPECT_EQ(p.run("ExtProps[code] = 'v'", sink), QString("True"));
+    EXPECT_EQ(p.run("Nested", sink), QString("Nested Table"));
+    EXPECT_EQ(p.parser->resultType(), 12);
+    // Left untyped by the sink: typed by its value at evaluation.
+    EXPECT_EQ(p.run("@Level + 1", sink), QString("3"));
+    EXPECT_EQ(sink.names, QStringList({"Qty", "&Qty", "@EditText", "ExtProps[code]", "Nested", "@Level"}));
+
+    Ref<IXPRNode> root = p.parser->rootNode();
+    Ref<IXPRNode> left = root->left();
+    Ref<IXPRVarNode> var = left.as<IXPRVarNode>(IID_IXPRVarNode);
+    ASSERT_TRUE(var);
+    EXPECT_EQ(var->varCode(), -1);
+    EXPECT_EQ(root->kind(), 4);
+    EXPECT_EQ(root->name(), QString("+"));
+    Ref<IUnknown> owner = var->ownerObject();
+    EXPECT_EQ(owner.get(), static_cast<IUnknown*>(p.parser.get()));
+    root->setTag(-42);
+    EXPECT_EQ(root->tag(), -42);
+}
+
+TEST(TblengineExprSinks, BracketPartsBelongToTheVariable)
+{
+    Site s;
+    SinkParser p(s.element.get());
+    FakeSink sink;
+    sink.types = {{"A1[B1>0][2]", 10}, {"Src.Fld{00}[c|s]", 10}, {"A1:B2{x}", 10}, {"&B9", 10}, {"@Row", 10}};
+    sink.values = {{"A1[B1>0][2]", 1}, {"Src.Fld{00}[c|s]", 2}, {"A1:B2{x}", 3}, {"&B9", 60}, {"@Row", 3}};
+    EXPECT_EQ(p.run("A1[B1>0][2] + Src.Fld{00}[c|s] + A1:B2{x}", sink), QString("6"));
+    EXPECT_EQ(p.run("&B9 MOD 30 = 0", sink), QString("True"));
+    EXPECT_EQ(p.run("((@Row >= 1) and (@Row <= 5))  or (@Row in [-1,3,5]) ", sink), QString("True"));
+
+    const QString token = "A1{x}[(Not @行可见) And (@Row < ?@Row) and Name = ']']";
+    sink.types.insert(token, 20);
+    sink.lists.insert(token, {1, QVariant(), 5});
+    EXPECT_EQ(p.run("Count(" + token + ")", sink), QString("2"));
+    EXPECT_EQ(p.run("Sum(" + token + ") + 1", sink), QString("7"));
+    EXPECT_EQ(sink.names.last(), token);
+
+    // Without bracket characters a subscript on a variable is a syntax error.
+    SinkParser plain(s.element.get(), false);
+    EXPECT_EQ(errorOf([&] { plain.run("A1[2]", sink); }), QString("Syntax error at position 3: operator expected"));
+}
+
+TEST(TblengineExprSinks, SinkErrorsEndTheParseAndLeaveTheParserEmpty)
+{
+    Site s;
+    SinkParser p(s.element.get());
+    FakeSink sink;
+    sink.types = {{"A", 10}};
+    sink.values = {{"A", 1}};
+    EXPECT_EQ(p.run("A + 1", sink), QString("2"));
+    EXPECT_EQ(errorOf([&] { p.run("A + Bad", sink); }), QString("Variable [Bad] is not allowed"));
+    EXPECT_FALSE(p.parser->rootNode());
+    EXPECT_EQ(p.parser->resultType(), 0);
+    EXPECT_EQ(errorOf([&] { p.run("A +", sink); }), QString("Syntax error at position 4: operand expected"));
+}
+
+TEST(TblengineExprSinks, TranslateKeepsTheTextExactly)
+{
+    Site s;
+    SinkParser p(s.element.get());
+    FakeSink sink;
+    const QString text = "( Qty+1 )*  {A B}  and  not(X.Y[z] = 'Qty')";
+    IXPRNode* root = nullptr;
+    p.parser->parse(text, sink.unknown(), nullptr, 0, &root, nullptr);
+    Ref<IXPRNode> keep(root);
+    EXPECT_EQ(p.parser->translate(sink.unknown(), 0),
+              QString("( <Qty:Qty>+1 )*  <{A B}:A B>  and  not(<X.Y[z]:X.Y[z]> = 'Qty')"));
+    EXPECT_EQ(p.parser->translate(nullptr, 0), text);
+    EXPECT_EQ(root->text(), text);
+    Ref<IXPRNode> l = root->left();
+    EXPECT_EQ(l->text(), QString("( Qty+1 )*  {A B}"));
+}
+
+TEST(TblengineExprSinks, WalkAndSetExpressionTextEvaluateNatively)
+{
+    Site s;
+    SinkParser p(s.element.get());
+    FakeSink sink;
+    sink.visitor = true;
+    sink.types = {{"GridTotalExpr_Weight_sum", 11}, {"GridTotalExpr_Detail.Amount_distinct", 21}};
+    sink.expressions = {{"GridTotalExpr_Weight_sum", "sum(Weight[])"},
+                        {"GridTotalExpr_Detail.Amount_distinct", "Distinct(Detail.Amount[ID in [1,2,3]], False)"}};
+    IXPRNode* root = nullptr;
+    p.parser->parse("GridTotalExpr_Weight_sum + 1", sink.unknown(), nullptr, 0, &root, nullptr);
+    Ref<IXPRNode> keep(root);
+    p.parser->walk(1, sink.unknown(), nullptr);
+    EXPECT_EQ(sink.visited, QStringList({"+", "GridTotalExpr_Weight_sum", "1"}));
+    sink.visited.clear();
+    p.parser->walk(0, sink.unknown(), nullptr);
+    EXPECT_EQ(sink.visited, QStringList({"GridTotalExpr_Weight_sum"}));
+    IXPRData* out = nullptr;
+    p.parser->execute(sink.unknown(), 0, &out);
+    Ref<IXPRData> result(out);
+    EXPECT_EQ(result->asString(), QString("33.5"));
+    EXPECT_EQ(sink.valueCalls, 0) << "a node with an expression is not asked";
+    Ref<IXPRNode> l = root->left();
+    EXPECT_EQ(l->text(), QString("sum(Weight[])"));
+
+    p.parser->parse("GridTotalExpr_Detail.Amount_distinct", sink.unknown(), nullptr, 0, &root, nullptr);
+    Ref<IXPRNode> keep2(root);
+    p.parser->walk(0, sink.unknown(), nullptr);
+    p.parser->execute(sink.unknown(), 0, &out);
+    Ref<IXPRData> list(out);
+    EXPECT_EQ(list->asString(), QString("1.5, 2.5"));
+    Ref<IXPRVarNode> var = Ref<IXPRNode>(p.parser->rootNode()).as<IXPRVarNode>(IID_IXPRVarNode);
+    EXPECT_EQ(errorOf([&] { var->setExpressionText("sum(Nothing[])"); }), QString("Unknown identifier [Nothing]"));
+}
+
+TEST(TblengineExprSinks, RegisteredFunctionsAndOperatorsWinOnlyForTheirTypes)
+{
+    Site s;
+    SinkParser p(s.element.get());
+    Ref<IXPRFunctionRegistry> functions = p.engine->functionRegistry();
+    auto* twice = new Twice;
+    twice->AddRef();
+    auto* join = new JoinTexts;
+    join->AddRef();
+    functions->add(twice);
+    functions->add(join);
+    EXPECT_TRUE(twice->registered);
+    FakeSink sink;
+    sink.types = {{"A", 10}, {"T", 12}};
+    sink.values = {{"A", 21}, {"T", "x"}};
+    EXPECT_EQ(p.run("Twice(A)", sink), QString("42"));
+    EXPECT_EQ(p.run("T + 'y'", sink), QString("x&y"));
+    EXPECT_EQ(p.run("A + 1", sink), QString("22"));
+    EXPECT_EQ(p.run("T + 1", sink), QString("x1"));
+    EXPECT_EQ(errorOf([&] { p.run("Twice(T)", sink); }), QString("Unknown function [Twice]"));
+    Ref<IXPRNode> root = p.parser->rootNode();
+    EXPECT_FALSE(root);
+
+    p.parser->parse("Twice(A)", sink.unknown(), nullptr, 0, nullptr, nullptr);
+    Ref<IXPRNode> call = p.parser->rootNode();
+    EXPECT_EQ(call->kind(), 5);
+    EXPECT_EQ(call->argCount(), 1);
+    Ref<IXPRCustomFunction> f = call->function();
+    EXPECT_EQ(f.get(), static_cast<IXPRCustomFunction*>(twice));
+    functions->remove(twice);
+    functions->remove(join);
+    call = Ref<IXPRNode>();
+    f = Ref<IXPRCustomFunction>();
+    p.parser->parse("1", nullptr, nullptr, 0, nullptr, nullptr);
+    twice->Release();
+    join->Release();
+}
+
+TEST(TblengineExprSinks, TypeRegistryRules)
+{
+    Site s;
+    Ref<IXPREngine> engine = s.m.root->expressionEngine();
+    Ref<IXPRTypeRegistry> types = engine->typeRegistry();
+    EXPECT_TRUE(types->contains(10));
+    EXPECT_TRUE(types->contains(30));
+    EXPECT_FALSE(types->contains(100));
+    EXPECT_EQ(types->conversionLevel(30, 10), 1);
+    EXPECT_EQ(types->conversionLevel(0, 12), 2);
+    EXPECT_EQ(types->conversionLevel(1, 10), 2);
+    EXPECT_EQ(types->conversionLevel(2, 20), 2);
+    EXPECT_TRUE(types->nullRule());
+    Ref<IXPRData> d = types->createData(12);
+    EXPECT_EQ(d->dataType(), 12);
+    // Native parsers of the root engine know no names.
+    Ref<IXPRParser> parser = engine->createParser();
+    EXPECT_EQ(errorOf([&] { parser->parse("Qty", nullptr, nullptr, 0, nullptr, nullptr); }), QString("Unknown identifier [Qty]"));
+    parser->parse("1 + 2", nullptr, nullptr, 0, nullptr, nullptr);
+    IXPRData* out = nullptr;
+    parser->execute(nullptr, 0, &out);
+    Ref<IXPRData> r(out);
+    EXPECT_EQ(r->asInteger(), 3);
+}
