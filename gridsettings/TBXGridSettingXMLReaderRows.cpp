@@ -10,111 +10,123 @@
 #include "TBXTitleRows.h"
 #include "TBXXmlUtils.h"
 
-void TBXGridSettingXMLReader::readTitleRows(const QDomElement& grid, TBXTitleRows* rows)
+namespace {
+
+// Title and filter rows share one XML shape: a list of rows, each with its
+// height and the cells that are not blank, placed by column index.
+struct CellRowNames {
+    QString rows;
+    QString row;
+    QString cells;
+    QString cell;
+};
+
+// appendRow adds a row sized to the columns; readCell fills one cell from its element.
+template <class Rows, class AppendRow, class ReadCell>
+void readCellRows(const QDomElement& grid, Rows* rows, const CellRowNames& names, AppendRow appendRow,
+                  ReadCell readCell)
 {
     rows->clear();
-    const QDomElement list = findChildElement(grid, xmlTitleRows);
+    const QDomElement list = findChildElement(grid, names.rows);
     if (list.isNull())
         return;
     for (QDomElement r = list.firstChildElement(); !r.isNull(); r = r.nextSiblingElement()) {
-        if (!xmlNameIs(r, xmlTitleRow))
+        if (!xmlNameIs(r, names.row))
             continue;
-        TBXTitleRow* row = rows->insertRow(-1);
+        auto* row = appendRow();
         row->setRowHeight(readChildInt(r, xmlRowHeight, 0));
-        const QDomElement cells = findChildElement(r, xmlTitleCells);
+        const QDomElement cells = findChildElement(r, names.cells);
         for (QDomElement e = cells.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-            if (!xmlNameIs(e, xmlTitleCell))
+            if (!xmlNameIs(e, names.cell))
                 continue;
             const int index = readIntAttribute(e, xmlIndex, 0);
-            if (!xmlIndexInRange(index, row->count(), xmlTitleCell))
+            if (!xmlIndexInRange(index, row->count(), names.cell))
                 continue;
-            TBXTitleCell* cell = row->cell(index);
-            cell->setCaption(readStrAttribute(e, QStringLiteral("Caption"), QString()));
-            cell->setMergeID(readIntAttribute(e, QStringLiteral("MergeID"), 0));
-            readCellFormat(e, cell->cellFormat(), 3, 3);
+            readCell(e, row->cell(index), index);
         }
     }
+}
+
+// rowAt answers row r; writeCell adds the attributes and format of one cell.
+template <class Rows, class RowAt, class WriteCell>
+void writeCellRows(QDomElement& grid, Rows* rows, const CellRowNames& names, RowAt rowAt, WriteCell writeCell)
+{
+    if (rows->count() == 0)
+        return;
+    QDomElement list = addChildElement(grid, names.rows);
+    for (int r = 0; r < rows->count(); ++r) {
+        const auto* row = rowAt(r);
+        QDomElement re = addChildElement(list, names.row);
+        writeChildInt(re, xmlRowHeight, row->rowHeight(), 0);
+        QDomElement cells = addChildElement(re, names.cells);
+        for (int i = 0; i < row->count(); ++i) {
+            const auto* cell = row->cell(i);
+            if (cell->isBlank())
+                continue;
+            QDomElement e = addChildElement(cells, names.cell);
+            e.setAttribute(xmlIndex, i);
+            writeCell(e, cell, i);
+        }
+        if (!cells.hasChildNodes())
+            re.removeChild(cells);
+    }
+}
+
+CellRowNames titleRowNames()
+{
+    return {xmlTitleRows, xmlTitleRow, xmlTitleCells, xmlTitleCell};
+}
+
+CellRowNames filterRowNames()
+{
+    return {xmlFilterRows, xmlFilterRow, xmlFilterCells, xmlFilterCell};
+}
+
+}
+
+void TBXGridSettingXMLReader::readTitleRows(const QDomElement& grid, TBXTitleRows* rows)
+{
+    readCellRows(grid, rows, titleRowNames(), [rows] { return rows->insertRow(-1); },
+                 [this](const QDomElement& e, TBXTitleCell* cell, int) {
+                     cell->setCaption(readStrAttribute(e, QStringLiteral("Caption"), QString()));
+                     cell->setMergeID(readIntAttribute(e, QStringLiteral("MergeID"), 0));
+                     readCellFormat(e, cell->cellFormat(), 3, 3);
+                 });
 }
 
 void TBXGridSettingXMLReader::writeTitleRows(QDomElement& grid, TBXTitleRows* rows)
 {
-    if (rows->count() == 0)
-        return;
-    QDomElement list = addChildElement(grid, xmlTitleRows);
-    for (int r = 0; r < rows->count(); ++r) {
-        const TBXTitleRow* row = rows->titleRow(r);
-        QDomElement re = addChildElement(list, xmlTitleRow);
-        writeChildInt(re, xmlRowHeight, row->rowHeight(), 0);
-        QDomElement cells = addChildElement(re, xmlTitleCells);
-        for (int i = 0; i < row->count(); ++i) {
-            const TBXTitleCell* cell = row->cell(i);
-            if (cell->isBlank())
-                continue;
-            QDomElement e = addChildElement(cells, xmlTitleCell);
-            e.setAttribute(xmlIndex, i);
-            writeStrAttribute(e, QStringLiteral("Caption"), cell->caption(), QString());
-            writeIntAttribute(e, QStringLiteral("MergeID"), cell->mergeID(), 0);
-            writeCellFormat(e, cell->cellFormat(), 3);
-        }
-        if (!cells.hasChildNodes())
-            re.removeChild(cells);
-    }
+    writeCellRows(grid, rows, titleRowNames(), [rows](int r) { return rows->titleRow(r); },
+                  [this](QDomElement& e, const TBXTitleCell* cell, int) {
+                      writeStrAttribute(e, QStringLiteral("Caption"), cell->caption(), QString());
+                      writeIntAttribute(e, QStringLiteral("MergeID"), cell->mergeID(), 0);
+                      writeCellFormat(e, cell->cellFormat(), 3);
+                  });
 }
 
 void TBXGridSettingXMLReader::readFilterRows(const QDomElement& grid, TBXFilterRows* rows)
 {
-    rows->clear();
-    const QDomElement list = findChildElement(grid, xmlFilterRows);
-    if (list.isNull())
-        return;
     const int fixedCols = rows->owner()->fixedCols();
-    for (QDomElement r = list.firstChildElement(); !r.isNull(); r = r.nextSiblingElement()) {
-        if (!xmlNameIs(r, xmlFilterRow))
-            continue;
-        TBXFilterRow* row = rows->appendRow();
-        row->setRowHeight(readChildInt(r, xmlRowHeight, 0));
-        const QDomElement cells = findChildElement(r, xmlFilterCells);
-        for (QDomElement e = cells.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-            if (!xmlNameIs(e, xmlFilterCell))
-                continue;
-            const int index = readIntAttribute(e, xmlIndex, 0);
-            if (!xmlIndexInRange(index, row->count(), xmlFilterCell))
-                continue;
-            TBXFilterCell* cell = row->cell(index);
-            cell->setCaption(readStrAttribute(e, QStringLiteral("Caption"), QString()));
-            cell->setEditorName(readStrAttribute(e, QStringLiteral("EditorName"), QString()).trimmed());
-            cell->setMergeID(readIntAttribute(e, QStringLiteral("MergeID"), 0));
-            const bool fixed = index < fixedCols;
-            readCellFormat(e, cell->cellFormat(), fixed ? 3 : 0, fixed ? 3 : -1);
-        }
-    }
+    readCellRows(grid, rows, filterRowNames(), [rows] { return rows->appendRow(); },
+                 [this, fixedCols](const QDomElement& e, TBXFilterCell* cell, int index) {
+                     cell->setCaption(readStrAttribute(e, QStringLiteral("Caption"), QString()));
+                     cell->setEditorName(readStrAttribute(e, QStringLiteral("EditorName"), QString()).trimmed());
+                     cell->setMergeID(readIntAttribute(e, QStringLiteral("MergeID"), 0));
+                     const bool fixed = index < fixedCols;
+                     readCellFormat(e, cell->cellFormat(), fixed ? 3 : 0, fixed ? 3 : -1);
+                 });
 }
 
 void TBXGridSettingXMLReader::writeFilterRows(QDomElement& grid, TBXFilterRows* rows)
 {
-    if (rows->count() == 0)
-        return;
     const int fixedCols = rows->owner()->fixedCols();
-    QDomElement list = addChildElement(grid, xmlFilterRows);
-    for (int r = 0; r < rows->count(); ++r) {
-        const TBXFilterRow* row = rows->filterRow(r);
-        QDomElement re = addChildElement(list, xmlFilterRow);
-        writeChildInt(re, xmlRowHeight, row->rowHeight(), 0);
-        QDomElement cells = addChildElement(re, xmlFilterCells);
-        for (int i = 0; i < row->count(); ++i) {
-            const TBXFilterCell* cell = row->cell(i);
-            if (cell->isBlank())
-                continue;
-            QDomElement e = addChildElement(cells, xmlFilterCell);
-            e.setAttribute(xmlIndex, i);
-            writeStrAttribute(e, QStringLiteral("Caption"), cell->caption(), QString());
-            writeStrAttribute(e, QStringLiteral("EditorName"), cell->editorName(), QString());
-            writeIntAttribute(e, QStringLiteral("MergeID"), cell->mergeID(), 0);
-            writeCellFormat(e, cell->cellFormat(), i < fixedCols ? 3 : 0);
-        }
-        if (!cells.hasChildNodes())
-            re.removeChild(cells);
-    }
+    writeCellRows(grid, rows, filterRowNames(), [rows](int r) { return rows->filterRow(r); },
+                  [this, fixedCols](QDomElement& e, const TBXFilterCell* cell, int index) {
+                      writeStrAttribute(e, QStringLiteral("Caption"), cell->caption(), QString());
+                      writeStrAttribute(e, QStringLiteral("EditorName"), cell->editorName(), QString());
+                      writeIntAttribute(e, QStringLiteral("MergeID"), cell->mergeID(), 0);
+                      writeCellFormat(e, cell->cellFormat(), index < fixedCols ? 3 : 0);
+                  });
 }
 
 void TBXGridSettingXMLReader::readRules(const QDomElement& table, TBXCustomGridRules* rules)
