@@ -58,6 +58,13 @@ void TBXAbstractButtonEdit::placeButton()
     d->button->move(width() - w, -1);
 }
 
+void TBXAbstractButtonEdit::layoutEditorAndButton(QWidget *editor)
+{
+    const int w = buttonTextWidth();
+    editor->setGeometry(QRect(QPoint(0, 0), QPoint(width() - w + 1, height() - 1)));
+    placeButton();
+}
+
 bool TBXAbstractButtonEdit::relay(QEvent *event)
 {
     QCoreApplication::sendEvent(this, event);

@@ -48,6 +48,8 @@ protected:
     int buttonTextWidth() const;
     // Places the button over the right edge and one pixel beyond the widget.
     void placeButton();
+    // Fits the inner editor to the room left of the button, then places the button.
+    void layoutEditorAndButton(QWidget *editor);
     // Sends the event to this widget (and so to its parents); returns true.
     bool relay(QEvent *event);
     // The inner editor's events the grid keeps for itself; shared by both kinds.

@@ -132,9 +132,7 @@ void TBXLineButtonEdit::doCursorPositionChanged(int, int) { emit cursorPositionC
 
 void TBXLineButtonEdit::paintEvent(QPaintEvent *)
 {
-    const int w = buttonTextWidth();
-    d->editor->setGeometry(QRect(QPoint(0, 0), QPoint(width() - w + 1, height() - 1)));
-    placeButton();
+    layoutEditorAndButton(d->editor);
 }
 
 namespace {

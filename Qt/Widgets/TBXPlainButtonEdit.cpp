@@ -136,9 +136,7 @@ void TBXPlainButtonEdit::onCopyAvailable(bool yes)
 
 void TBXPlainButtonEdit::paintEvent(QPaintEvent *)
 {
-    const int w = buttonTextWidth();
-    d->editor->setGeometry(QRect(QPoint(0, 0), QPoint(width() - w + 1, height() - 1)));
-    placeButton();
+    layoutEditorAndButton(d->editor);
 }
 
 namespace {
