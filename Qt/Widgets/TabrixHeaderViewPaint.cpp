@@ -176,10 +176,14 @@ void TabrixHeaderView::paintEvent(QPaintEvent *event)
         const int fixed = fixedSectionsLength();
         const QRect scrolling = horizontal ? QRect(QPoint(fixed, 0), area.bottomRight())
                                            : QRect(QPoint(0, fixed), area.bottomRight());
-        auto sectionFont = [&](int logical) {
+        auto paintClipped = [&](const QRect &rect, const QRect &clip, int logical) {
+            painter.save();
+            painter.setClipRect(clip);
             const QVariant font = d->headerData(logical, Qt::FontRole);
             if (font.isValid() && font.canConvert<QFont>())
                 painter.setFont(qvariant_cast<QFont>(font));
+            paintSection(&painter, rect, logical);
+            painter.restore();
         };
         for (int visual = start; visual <= end; ++visual) {
             const int logical = logicalIndex(visual);
@@ -190,11 +194,7 @@ void TabrixHeaderView::paintEvent(QPaintEvent *event)
             QRect rect = horizontal ? QRect(QPoint(pos, 0), QPoint(pos + size - 1, area.bottom()))
                                     : QRect(QPoint(0, pos), QPoint(area.right(), pos + size - 1));
             rect.translate(d->scrollDelayOffset);
-            painter.save();
-            painter.setClipRect(scrolling);
-            sectionFont(logical);
-            paintSection(&painter, rect, logical);
-            painter.restore();
+            paintClipped(rect, scrolling, logical);
         }
         if (inherits("GFilterView") && start == 0 && end > 0 && end < d->sectionCount - 1)
             hideSectionWidgetsFrom(end + 1);
@@ -208,11 +208,7 @@ void TabrixHeaderView::paintEvent(QPaintEvent *event)
                 const int size = sectionSize(logical) + d->gridLineWidth;
                 const QRect rect = horizontal ? QRect(QPoint(t, 0), QPoint(t + size - 1, area.bottom()))
                                               : QRect(QPoint(0, t), QPoint(area.right(), t + size - 1));
-                painter.save();
-                painter.setClipRect(fixedArea);
-                sectionFont(logical);
-                paintSection(&painter, rect, logical);
-                painter.restore();
+                paintClipped(rect, fixedArea, logical);
                 t += size;
             }
         }
