@@ -68,9 +68,7 @@ void writeI32(QIODevice* device, qint32 value)
 
 void writeU32(QIODevice* device, quint32 value)
 {
-    char bytes[4];
-    qToLittleEndian<quint32>(value, bytes);
-    device->write(bytes, 4);
+    writeInt32(device, value);
 }
 
 void writeShortText(QIODevice* device, const QString& text)
