@@ -19,6 +19,11 @@ namespace expr { struct Value; }
 IXPRData* evaluateOnRecord(Record* record, const QString& text);
 ITBLExprEvaluator* createRecordEvaluator(Record* record, const QString& text);
 ITBLExprEvaluator* createTableEvaluator(Table* table, const QString& text);
+// The value of a formula field (types 4-6) in its stored form.
+QVariant derivedStored(Record* record, int index);
+// The display text of formula fields and display formulas; false when the field has none.
+bool derivedDisplayText(Record* record, int index, QString* text);
+
 // A value object of the value layer with one reference.
 IXPRData* makeData(const expr::Value& v);
 

@@ -148,6 +148,67 @@ Value fieldValue(Record* record, int index, int depth)
 
 } // namespace expr
 
+QVariant derivedStored(Record* record, int index)
+{
+    const FieldProps& p = record->schemaAt(index)->props();
+    const expr::Value v = expr::fieldValue(record, index, 0);
+    if (v.null || v.list)
+        return QVariant();
+    try {
+        return storedFromVariant(p.dataType, v.variant(), p.name);
+    } catch (const TBXException&) {
+        record->setStatusBits(index, StatusInvalid);
+        return QVariant();
+    }
+}
+
+namespace {
+
+QString evaluatedText(Record* record, const QString& formula)
+{
+    auto c = expr::compile(record->tableImpl(), formula, true);
+    expr::Context ctx;
+    ctx.table = record->tableImpl();
+    ctx.record = record;
+    return expr::evaluate(c->root.get(), ctx).text();
+}
+
+// A null display text "=expr" is evaluated on the record.
+QString nullText(Record* record, const QString& text)
+{
+    if (text.startsWith(QLatin1Char('=')))
+        return evaluatedText(record, text.mid(1));
+    return text;
+}
+
+} // namespace
+
+bool derivedDisplayText(Record* record, int index, QString* text)
+{
+    const FieldProps& p = record->schemaAt(index)->props();
+    if (p.fieldType == tbl::FieldExpression || p.fieldType == tbl::FieldCalculated || p.fieldType == tbl::FieldSummary) {
+        const expr::Value v = expr::fieldValue(record, index, 0);
+        *text = v.null ? nullText(record, p.exprText[1]) : v.text();
+        return true;
+    }
+    const QString& formula = p.exprKind == tbl::ExprDisplayFormula ? p.exprText[5]
+                           : p.exprKind == tbl::ExprSummaryDisplay ? p.exprText[6] : QString();
+    if (!formula.trimmed().isEmpty()) {
+        auto c = expr::compile(record->tableImpl(), formula, true);
+        expr::Context ctx;
+        ctx.table = record->tableImpl();
+        ctx.record = record;
+        const expr::Value v = expr::evaluate(c->root.get(), ctx);
+        *text = v.null ? nullText(record, p.exprText[1]) : v.text();
+        return true;
+    }
+    if (p.exprKind == tbl::ExprMasterLookup && !record->value(index).isValid() && p.exprText[1].startsWith(QLatin1Char('='))) {
+        *text = nullText(record, p.exprText[1]);
+        return true;
+    }
+    return false;
+}
+
 IXPRData* evaluateOnRecord(Record* record, const QString& text)
 {
     auto c = expr::compile(record->tableImpl(), text, true);

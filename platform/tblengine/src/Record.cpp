@@ -12,6 +12,19 @@ namespace tblengine {
 
 namespace {
 
+// Formula fields are read through the expression layer; the others as stored.
+QVariant readable(Record* r, int index, bool typed)
+{
+    const int t = r->schemaAt(index)->props().fieldType;
+    if (t == tbl::FieldCalculated || t == tbl::FieldSummary || (typed && t == tbl::FieldExpression))
+        return derivedStored(r, index);
+    return r->value(index);
+}
+
+} // namespace
+
+namespace {
+
 Record* recordImpl(ITBLRecord* r)
 {
     auto* impl = dynamic_cast<Record*>(r);
@@ -223,53 +236,53 @@ Table* Record::nestedTableAt(int index)
 
 QString Record::asStringAt(int32_t index)
 {
-    return storedToString(dataTypeAt(index), m_values.at(index));
+    return storedToString(dataTypeAt(index), readable(this, index, false));
 }
 
 int32_t Record::asIntegerAt(int32_t index)
 {
-    return int32_t(storedToInt64(dataTypeAt(index), m_values.at(index)));
+    return int32_t(storedToInt64(dataTypeAt(index), readable(this, index, true)));
 }
 
 qint64 Record::asInt64At(int32_t index)
 {
-    return storedToInt64(dataTypeAt(index), m_values.at(index));
+    return storedToInt64(dataTypeAt(index), readable(this, index, true));
 }
 
 quint64 Record::asUInt64At(int32_t index)
 {
-    return storedToUInt64(dataTypeAt(index), m_values.at(index));
+    return storedToUInt64(dataTypeAt(index), readable(this, index, true));
 }
 
 double Record::asFloatAt(int32_t index)
 {
-    return storedToDouble(dataTypeAt(index), m_values.at(index));
+    return storedToDouble(dataTypeAt(index), readable(this, index, true));
 }
 
 double Record::asDateTimeAt(int32_t index)
 {
-    return storedToDouble(dataTypeAt(index), m_values.at(index));
+    return storedToDouble(dataTypeAt(index), readable(this, index, true));
 }
 
 GUID Record::asGUIDAt(int32_t index)
 {
-    return storedToGUID(dataTypeAt(index), m_values.at(index));
+    return storedToGUID(dataTypeAt(index), readable(this, index, true));
 }
 
 bool Record::asBooleanAt(int32_t index)
 {
-    return storedToBool(dataTypeAt(index), m_values.at(index));
+    return storedToBool(dataTypeAt(index), readable(this, index, true));
 }
 
 QVariant Record::asVariantAt(int32_t index)
 {
-    return storedToVariant(dataTypeAt(index), m_values.at(index));
+    return storedToVariant(dataTypeAt(index), readable(this, index, true));
 }
 
 bool Record::isNullAt(int32_t index)
 {
     checkIndex(index);
-    return !m_values.at(index).isValid();
+    return !readable(this, index, true).isValid();
 }
 
 bool Record::isTableFieldAt(int32_t index)
@@ -589,6 +602,9 @@ void Field::setNull(bool on)
 
 QString Field::displayText()
 {
+    QString derived;
+    if (derivedDisplayText(m_rec, checked(m_index), &derived))
+        return derived;
     FieldSchema* fs = m_rec->schemaAt(checked(m_index));
     const FieldProps& p = fs->props();
     const QVariant& v = m_rec->value(m_index);

@@ -1,0 +1,51 @@
+#include "ExprFixture.h"
+
+TEST(TblengineExprDerived, FormulaFieldsReadThroughTheirExpressions)
+{
+    Site s;
+    EXPECT_DOUBLE_EQ(s.e1->asFloat("Total"), 37.5);
+    EXPECT_FALSE(s.e1->isNull("Total"));
+    EXPECT_TRUE(s.e3->isNull("Total")) << "null weight";
+    EXPECT_EQ(s.e1->asString("Expr"), QString("Qty + 1"));
+    EXPECT_EQ(s.e1->asInteger("Expr"), 4);
+    Ref<ITBLField> expr = s.e1->fieldByName("Expr");
+    EXPECT_EQ(expr->displayText(), QString("4"));
+    Ref<ITBLField> broken = s.e2->fieldByName("Expr");
+    EXPECT_EQ(broken->displayText(), QString("1 +"));
+    EXPECT_TRUE(broken->isInvalid());
+    Ref<ITBLField> total = s.e2->fieldByName("Total");
+    EXPECT_EQ(total->displayText(), QString("40"));
+    s.e2->setAsInteger("Qty", 3);
+    EXPECT_EQ(total->displayText(), QString("60"));
+    EXPECT_EQ(errorOf([&] { s.e1->asInteger("Loop"); }), QString("Circular reference in field [Loop]"));
+
+    Ref<ITBLTableSchema> schema = s.element->tableSchema();
+    Ref<ITBLFieldSchema> name = schema->fieldByName("Name");
+    name->setExpressionKind(tbl::ExprDisplayFormula);
+    name->setExpressionText(6, "Upper(Name) + ' #' + Str(@ID)");
+    Ref<ITBLField> shown = s.e1->fieldByName("Name");
+    EXPECT_EQ(shown->displayText(), QString("BEAM-1 #1"));
+    Ref<ITBLFieldSchema> weight = schema->fieldByName("Weight");
+    weight->setExpressionKind(tbl::ExprDisplayFormula);
+    weight->setExpressionText(6, "Weight * 2");
+    weight->setExpressionText(2, "=Name + ' has no weight'");
+    Ref<ITBLField> w = s.e3->fieldByName("Weight");
+    EXPECT_EQ(w->displayText(), QString("beam-2 has no weight"));
+}
+
+TEST(TblengineExprDerived, LocateValueAndNamedItems)
+{
+    Site s;
+    Ref<ITBLRecord> r = s.element->locateValue("Qty", QVariant("2"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->id(), 2);
+    EXPECT_FALSE(s.element->locateValue("Qty", QVariant(99)));
+    Ref<ITBLNamedItem> item = s.element->namedItem("Weight");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->fieldIndex(), 7);
+    EXPECT_EQ(int(item->dataType()), 11);
+    Ref<ITBLNamedItem> path = s.element->namedItem("Floor.Name");
+    ASSERT_TRUE(path);
+    EXPECT_EQ(int(path->dataType()), 12);
+    EXPECT_FALSE(s.element->namedItem("Qty + 1"));
+}
