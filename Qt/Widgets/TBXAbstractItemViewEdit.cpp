@@ -106,17 +106,26 @@ void TabrixAbstractItemView::setItemDelegate(QAbstractItemDelegate *delegate)
         return;
     using V = TabrixAbstractItemView;
     using T = TabrixDefaultItemDelegate;
+    // The default delegate's own questions and requests the view answers.
+    auto linkDefault = [this](T *t, bool on) {
+        auto link = [&](auto signal, auto slot) {
+            if (on)
+                connect(t, signal, this, slot);
+            else
+                disconnect(t, signal, this, slot);
+        };
+        link(&T::checkCommitData, &V::checkCommitData);
+        link(&T::onQueryImageAspectRatioMode, &V::onQueryImageRatioMode);
+        link(&T::onQueryFloatOrDoubleViewFormat, &V::onQueryFloatOrDoubleViewFormat);
+        link(&T::onQueryIndexDataType, &V::onQueryIndexDataType);
+        link(&T::onCommitDataAndCloseEditor, &V::commitDataAndCloseEditor);
+    };
     if (d->itemDelegate && delegateUseCount(d, d->itemDelegate) == 1) {
         QAbstractItemDelegate *old = d->itemDelegate;
         disconnect(old, &QAbstractItemDelegate::closeEditor, this, &V::closeEditor);
         disconnect(old, &QAbstractItemDelegate::sizeHintChanged, this, &V::doItemsLayout);
-        if (auto oldDefault = qobject_cast<T *>(old)) {
-            disconnect(oldDefault, &T::checkCommitData, this, &V::checkCommitData);
-            disconnect(oldDefault, &T::onQueryImageAspectRatioMode, this, &V::onQueryImageRatioMode);
-            disconnect(oldDefault, &T::onQueryFloatOrDoubleViewFormat, this, &V::onQueryFloatOrDoubleViewFormat);
-            disconnect(oldDefault, &T::onQueryIndexDataType, this, &V::onQueryIndexDataType);
-            disconnect(oldDefault, &T::onCommitDataAndCloseEditor, this, &V::commitDataAndCloseEditor);
-        }
+        if (auto oldDefault = qobject_cast<T *>(old))
+            linkDefault(oldDefault, false);
     }
     auto newDefault = qobject_cast<T *>(delegate);
     if (delegate) {
@@ -125,13 +134,8 @@ void TabrixAbstractItemView::setItemDelegate(QAbstractItemDelegate *delegate)
             qRegisterMetaType<QModelIndex>("QModelIndex");
             connect(delegate, &QAbstractItemDelegate::sizeHintChanged, this, &V::doItemsLayout,
                     Qt::QueuedConnection);
-            if (newDefault) {
-                connect(newDefault, &T::checkCommitData, this, &V::checkCommitData);
-                connect(newDefault, &T::onQueryImageAspectRatioMode, this, &V::onQueryImageRatioMode);
-                connect(newDefault, &T::onQueryFloatOrDoubleViewFormat, this, &V::onQueryFloatOrDoubleViewFormat);
-                connect(newDefault, &T::onQueryIndexDataType, this, &V::onQueryIndexDataType);
-                connect(newDefault, &T::onCommitDataAndCloseEditor, this, &V::commitDataAndCloseEditor);
-            }
+            if (newDefault)
+                linkDefault(newDefault, true);
         }
         if (newDefault) {
             newDefault->setUseBlendColor(d->useBlendColor);
