@@ -105,11 +105,9 @@ Value derived(Record* record, int index, const QString& formula, int depth, bool
     try {
         c = compile(record->tableImpl(), formula, true);
     } catch (const TBXException&) {
-        if (textIsOwnValue) {
-            record->setStatusBits(index, StatusInvalid);
-            return Value::ofStr(formula);
-        }
-        throw;
+        // A formula that does not parse gives no value and marks the field invalid.
+        record->setStatusBits(index, StatusInvalid);
+        return textIsOwnValue ? Value::ofStr(formula) : Value::nul(xprTypeOf(p.dataType));
     }
     Context ctx;
     ctx.table = record->tableImpl();
