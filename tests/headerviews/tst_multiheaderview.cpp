@@ -132,6 +132,25 @@ TEST(MultiHeader, HitTestsFindCellsAndLeaveHandlesFree)
     EXPECT_EQ(f.header.cellRect(f.cellWith("B")), QRect(202, 0, 101, 60));
 }
 
+TEST(MultiHeader, DragResizeAtAFreeHandleSizesOnRelease)
+{
+    MultiFixture f({"A|x", "A|y", "B"});
+    QVector<int> states;
+    QObject::connect(&f.header, &TabrixHeaderView::sectionResizing,
+                     [&states](QPoint &, Qt::Orientation, TabrixHeaderView::ResizeState state) {
+                         states.append(state);
+                     });
+    QWidget *port = f.header.viewport();
+    press(port, QPoint(99, 40));
+    drag(port, QPoint(119, 40));
+    EXPECT_EQ(f.header.sectionSize(0), 100) << "the section keeps its size while dragging";
+    release(port, QPoint(119, 40));
+    EXPECT_EQ(f.header.sectionSize(0), 120);
+    EXPECT_EQ(f.header.levelViews().first()->sectionSize(0), 120);
+    EXPECT_EQ(states, (QVector<int>{TabrixHeaderView::ResizeStarted, TabrixHeaderView::ResizeMoving,
+                                    TabrixHeaderView::ResizeFinished}));
+}
+
 TEST(MultiHeader, PressingACellSelectsItsGroupAndReportsItsSpan)
 {
     MultiFixture f({"A|x", "A|y", "A|z", "B|w"});
