@@ -121,3 +121,84 @@ XPRData TBLExprEvaluator::value() const
 {
     return tblAdopt<XPRData>(d()->value());
 }
+
+// ---- variable nodes
+
+TBLInterfacePtr XPRVarNode::ownerObject() const { return TBLInterfacePtr::adopt(d()->ownerObject()); }
+XPRData XPRVarNode::value() const { return tblAdopt<XPRData>(d()->value()); }
+int XPRVarNode::varCode() const { return d()->varCode(); }
+void XPRVarNode::setVarCode(int code) const { d()->setVarCode(code); }
+void XPRVarNode::setAsString(QString value) const { d()->setAsString(value); }
+void XPRVarNode::setAsFloat(double value) const { d()->setAsFloat(value); }
+void XPRVarNode::setAsInteger(int value) const { d()->setAsInteger(value); }
+void XPRVarNode::setAsInt64(qint64 value) const { d()->setAsInt64(value); }
+void XPRVarNode::setAsUInt64(quint64 value) const { d()->setAsUInt64(value); }
+void XPRVarNode::setAsDateTime(GUID value) const { d()->setAsGUID(value); }
+void XPRVarNode::setAsBoolean(bool value) const { d()->setAsBoolean(value); }
+void XPRVarNode::setAsInterface(const TBLInterfacePtr& value) const { d()->setAsInterface(value.get()); }
+void XPRVarNode::setNull(bool on) const { d()->setNull(on); }
+QString XPRVarNode::name() const { return d()->name(); }
+void XPRVarNode::setExpressionText(QString text) const { d()->setExpressionText(text); }
+
+// ---- parsers
+
+void XPRParser::setSquareBracketChars(int open, int close) const { d()->setSquareBracketChars(open, close); }
+void XPRParser::setBraceChars(int open, int close) const { d()->setBraceChars(open, close); }
+
+void XPRParser::parse(const QString& expression, IUnknown* handler, const TBLInterfacePtr& constEvent, int flags,
+                      XPRNode& root, const TBLInterfacePtr& functionEvent) const
+{
+    IXPRNode* node = nullptr;
+    d()->parse(expression, handler, constEvent.get(), flags, &node, functionEvent.get());
+    root = tblAdopt<XPRNode>(node);
+}
+
+void XPRParser::execute(const TBLInterfacePtr& valueEvent, int flags, XPRData& result) const
+{
+    IXPRData* data = nullptr;
+    d()->execute(valueEvent.get(), flags, &data);
+    result = tblAdopt<XPRData>(data);
+}
+
+void XPRParser::setEventHandler(IUnknown* handler) const { d()->setEventHandler(handler); }
+XPRDataType XPRParser::resultType() const { return d()->resultType(); }
+XPRNode XPRParser::rootNode() const { return tblAdopt<XPRNode>(d()->rootNode()); }
+QString XPRParser::translate(IUnknown* handler, int flags) const { return d()->translate(handler, flags); }
+void XPRParser::walk(int mode, IUnknown* handler, void* context) const { d()->walk(mode, handler, context); }
+
+XPRParser XPREngine::createParser() const { return tblAdopt<XPRParser>(d()->createParser()); }
+
+TBLInterfacePtr XPREngine::typeRegistry() const
+{
+    return TBLInterfacePtr::adopt(d()->typeRegistry());
+}
+
+TBLInterfacePtr XPREngine::functionRegistry() const
+{
+    return TBLInterfacePtr::adopt(d()->functionRegistry());
+}
+
+// ---- node visitors
+
+HRESULT XPRVisitNodeImpl::QueryInterface(REFIID iid, void** out)
+{
+    if (out && isEqualGUID(iid, IID_IXPRVisitNodeEvent)) {
+        *out = static_cast<IXPRVisitNodeEvent*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return GNoRefInterfaceObject::QueryInterface(iid, out);
+}
+
+void XPRVisitNodeImpl::visit(IXPRNode* node, void* context)
+{
+    XPRNode held(node);
+    visitNode(held, context);
+}
+
+QString tblQuotedText(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}

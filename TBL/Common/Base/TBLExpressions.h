@@ -5,13 +5,17 @@
 #include <QVariant>
 #include <cstdint>
 
+#include "GInterfaceObject.h"
 #include "TBLObjectPtr.h"
-#include "platform/tblengine/xpr/XPRInterfaces.h"
+#include "tblengine/XPREngine.h"
 
 template <> inline const IID& tblInterfaceId<ITBLExprEvaluator>() { return IID_ITBLExprEvaluator; }
 template <> inline const IID& tblInterfaceId<IXPRData>() { return IID_IXPRData; }
 template <> inline const IID& tblInterfaceId<IXPRNode>() { return IID_IXPRNode; }
 template <> inline const IID& tblInterfaceId<IXPRCustomFunction>() { return IID_IXPRCustomFunction; }
+template <> inline const IID& tblInterfaceId<IXPRVarNode>() { return IID_IXPRVarNode; }
+template <> inline const IID& tblInterfaceId<IXPRParser>() { return IID_IXPRParser; }
+template <> inline const IID& tblInterfaceId<IXPREngine>() { return IID_IXPREngine; }
 
 // An expression type code: 10 integer, 11 float, 12 text, 13 boolean,
 // 14 date-time, 17 64-bit, 19 GUID, 70 unsigned 64-bit, lists from 20 up.
@@ -57,7 +61,86 @@ public:
 };
 
 // A variable node as the variable handlers of the sink mode see it.
-class XPRVarNode;
+class XPRVarNode : public TBLObjectPtr<IXPRVarNode>
+{
+public:
+    using TBLObjectPtr::TBLObjectPtr;
+
+    // The parser the node belongs to.
+    TBLInterfacePtr ownerObject() const;
+    // The holder that receives the variable's value.
+    XPRData value() const;
+    int varCode() const;
+    void setVarCode(int code) const;
+    void setAsString(QString value) const;
+    void setAsFloat(double value) const;
+    void setAsInteger(int value) const;
+    void setAsInt64(qint64 value) const;
+    void setAsUInt64(quint64 value) const;
+    // The 16-byte value of type 19.
+    void setAsDateTime(GUID value) const;
+    void setAsBoolean(bool value) const;
+    // "_Record", "_Table" …; for a field-reference type, the field itself.
+    void setAsInterface(const TBLInterfacePtr& value) const;
+    void setNull(bool on = true) const;
+    // The name as written, bracket parts included.
+    QString name() const;
+    // The node then evaluates text in the parser's table context.
+    void setExpressionText(QString text) const;
+};
+
+// An expression parser; in sink mode every name is asked of the handlers.
+class XPRParser : public TBLObjectPtr<IXPRParser>
+{
+public:
+    using TBLObjectPtr::TBLObjectPtr;
+
+    void setSquareBracketChars(int open, int close) const;
+    void setBraceChars(int open, int close) const;
+    // handler answers IXPRQueryVarDataTypeEvent (sink mode) or is null (names
+    // resolved by the engine); the interfaces and the integer are not used.
+    void parse(const QString& expression, IUnknown* handler, const TBLInterfacePtr& constEvent, int flags,
+               XPRNode& root, const TBLInterfacePtr& functionEvent) const;
+    void execute(const TBLInterfacePtr& valueEvent, int flags, XPRData& result) const;
+    // handler answers IXPRQueryVarValueEvent; asked by the following execute calls.
+    void setEventHandler(IUnknown* handler) const;
+    XPRDataType resultType() const;
+    XPRNode rootNode() const;
+    // The source text with each variable replaced by the token handler gives.
+    QString translate(IUnknown* handler, int flags = 0) const;
+    // Mode 1 every node, mode 0 variables only; handler answers IXPRVisitNodeEvent.
+    void walk(int mode, IUnknown* handler, void* context = nullptr) const;
+};
+
+// The expression engine of a root or of a table (parsers bound to it).
+class XPREngine : public TBLObjectPtr<IXPREngine>
+{
+public:
+    using TBLObjectPtr::TBLObjectPtr;
+
+    XPRParser createParser() const;
+    TBLInterfacePtr typeRegistry() const;
+    TBLInterfacePtr functionRegistry() const;
+};
+
+// Base of an object that visits the nodes of a parsed expression; the owner
+// keeps it alive for the walk.
+class XPRVisitNodeImpl : public GNoRefInterfaceObject, public IXPRVisitNodeEvent
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return GNoRefInterfaceObject::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return GNoRefInterfaceObject::Release(); }
+
+    virtual void visitNode(XPRNode& node, void* info) = 0;
+
+private:
+    void visit(IXPRNode* node, void* context) override;
+};
+
+// The text as a quoted string constant of a filter or expression: in single
+// quotes, each single quote doubled. Every user text put into a filter goes through it.
+QString tblQuotedText(const QString& text);
 
 // A function or operator object known to an expression engine.
 class XPRCustomFunction : public TBLObjectPtr<IXPRCustomFunction>

@@ -1,5 +1,6 @@
 #include "TBLField.h"
 
+#include "TBLExpressions.h"
 #include "TBLExtPropDefs.h"
 #include "TBLFieldSchema.h"
 #include "TBLRecord.h"
@@ -41,6 +42,7 @@ void TBLField::setNull(bool on) const { d()->setNull(on); }
 
 QString TBLField::displayText() const { return d()->displayText(); }
 void TBLField::setDisplayText(QString text) const { d()->setDisplayText(text); }
+TBLExprEvaluator TBLField::evaluator() const { return tblAdopt<TBLExprEvaluator>(d()->evaluator()); }
 TBLFieldEvaluator TBLField::evaluatorInfo() const { return tblAdopt<TBLFieldEvaluator>(d()->evaluatorInfo()); }
 TBLExtPropDefs TBLField::valueList() const { return tblAdopt<TBLExtPropDefs>(d()->valueList()); }
 void TBLField::setFlag(int flag) const { d()->setFlag(flag); }

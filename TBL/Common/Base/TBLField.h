@@ -14,6 +14,8 @@ class TBLTable;
 
 // One field of one record; made once per record and field, so wrappers compare equal.
 // isNull() here is the value's: test an empty wrapper with operator bool.
+class TBLExprEvaluator;
+
 class TBLField : public TBLObjectPtr<ITBLField>
 {
 public:
@@ -61,6 +63,8 @@ public:
     void setDisplayText(QString text) const;
     // The schema's look-up face.
     TBLFieldEvaluator evaluatorInfo() const;
+    // An evaluator in the field's record context whose value is the field's.
+    TBLExprEvaluator evaluator() const;
     // Code shown, value stored; empty when the field has none.
     TBLExtPropDefs valueList() const;
     // Or-ed into the status bits.

@@ -1,11 +1,22 @@
 #include "TBLRecord.h"
 
+#include "TBLExpressions.h"
 #include "TBLField.h"
 #include "TBLTable.h"
 #include "TBLView.h"
 
 TBLField TBLRecord::referenceField(QString name) const { return tblAdopt<TBLField>(d()->referenceField(name)); }
 TBLInterfacePtr TBLRecord::linkObject() const { return TBLInterfacePtr::adopt(d()->linkObject()); }
+XPRData TBLRecord::evaluate(QString expression) const
+{
+    return tblAdopt<XPRData>(d()->evaluate(expression));
+}
+
+TBLExprEvaluator TBLRecord::createEvaluator(QString expression) const
+{
+    return tblAdopt<TBLExprEvaluator>(d()->createEvaluator(expression));
+}
+
 TBLView TBLRecord::createDetailView(QString detailName, QString filter, int flags) const
 {
     return tblAdopt<TBLView>(d()->createDetailView(detailName, filter, flags));

@@ -7,6 +7,8 @@
 #include "TBLObjectPtr.h"
 
 class TBLField;
+class XPRData;
+class TBLExprEvaluator;
 class TBLTable;
 class TBLView;
 
@@ -24,6 +26,10 @@ public:
     // The records related through a relation of the schema, or through the first
     // reference field of the named table that refers to this one.
     TBLView createDetailView(QString detailName, QString filter = QString(), int flags = 0) const;
+    // The expression's value on this record; null for no value. Parse and evaluation errors raise.
+    XPRData evaluate(QString expression) const;
+    // An evaluator of expression on this record.
+    TBLExprEvaluator createEvaluator(QString expression) const;
     TBLTable table() const;
     // Table position, 0-based; -1 while detached.
     int index() const;

@@ -1,5 +1,6 @@
 #include "TBLTable.h"
 
+#include "TBLExpressions.h"
 #include "TBLDatabase.h"
 #include "TBLKeyIndex.h"
 #include "TBLModel.h"
@@ -176,4 +177,14 @@ void TBLTable::setAlias(QString alias) const
 void TBLTable::setCaption(QString caption) const
 {
     d()->setCaption(caption);
+}
+
+TBLExprEvaluator TBLTable::createEvaluator(QString expression) const
+{
+    return tblAdopt<TBLExprEvaluator>(d()->createEvaluator(expression));
+}
+
+XPREngine TBLTable::expressionEngine() const
+{
+    return tblAdopt<XPREngine>(d()->expressionEngine());
 }

@@ -17,6 +17,9 @@ class TBLView;
 
 // A table: records of one schema, in table order. The same engine object is
 // also a view of all its records (TBLView) and a record list (TBLRecordList).
+class TBLExprEvaluator;
+class XPREngine;
+
 class TBLTable : public TBLObjectPtr<ITBLTable>
 {
 public:
@@ -35,6 +38,10 @@ public:
     TBLRecord recordByID(int id) const;
     TBLView createSubView(QString filter, TBLInterfacePtr owner = TBLInterfacePtr()) const;
     TBLView createView(QString filter, TBLInterfacePtr owner = TBLInterfacePtr()) const;
+    // An evaluator of expression over the table (no current record); raises when it does not parse.
+    TBLExprEvaluator createEvaluator(QString expression) const;
+    // Parsers made by it resolve names in this table.
+    XPREngine expressionEngine() const;
     void assign(TBLTable source) const;
     // Appends a copy of every source record, fields matched by name.
     void copyRecords(TBLTable source) const;
