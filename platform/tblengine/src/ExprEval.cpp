@@ -313,9 +313,47 @@ Value tableList(Table* t, int field, const Node* filter, int depth, SinkHooks* h
     return Value::ofList(listOf(item), std::move(items));
 }
 
+// "field <op> number" on a stored number: the common filter, read straight from the record.
+bool quickCompare(const Node* n, Context& ctx, Value* out)
+{
+    const Node* f = n->kids[0].get();
+    const Node* c = n->kids[1].get();
+    if (f->kind != Node::Field || f->fn != 1 || c->kind != Node::Const || c->constant.null
+        || !isNumType(c->constant.type) || c->constant.type == TUInt64 || !ctx.record)
+        return false;
+    const QVariant& v = ctx.record->value(f->field);
+    if (!v.isValid()) {
+        *out = Value::nul(TBool);
+        return true;
+    }
+    int cmp;
+    if (f->type == TFloat || c->constant.type == TFloat) {
+        const double x = v.toDouble(), y = c->constant.num();
+        cmp = std::fabs(x - y) < 1e-12 ? 0 : (x < y ? -1 : 1);
+    } else {
+        const qint64 x = v.toLongLong(), y = c->constant.i;
+        cmp = x < y ? -1 : x > y ? 1 : 0;
+    }
+    const QString& op = n->name;
+    bool r;
+    if (op == QLatin1String("=")) r = cmp == 0;
+    else if (op == QLatin1String("<>")) r = cmp != 0;
+    else if (op == QLatin1String("<")) r = cmp < 0;
+    else if (op == QLatin1String(">")) r = cmp > 0;
+    else if (op == QLatin1String("<=")) r = cmp <= 0;
+    else r = cmp >= 0;
+    *out = Value::ofBool(r);
+    return true;
+}
+
 Value binary(const Node* n, Context& ctx)
 {
     const QString& op = n->name;
+    if (n->fn == 30) {
+        Value quick;
+        if (quickCompare(n, ctx, &quick))
+            return quick;
+    }
     if (op == "and" || op == "or") {
         const Value a = evaluate(n->kids[0].get(), ctx);
         if (a.type != TBool && !a.null)

@@ -327,10 +327,13 @@ private:
             n->end = right->end;
             n->kids.push_back(std::move(left));
             n->kids.push_back(std::move(right));
-            if (m_hooks && m_hooks->resolveCall(*n, 2))
+            if (m_hooks && m_hooks->resolveCall(*n, 2)) {
                 n->kind = Node::ExtCall;
-            else
+            } else {
                 typeBinary(*n);
+                if (p == 30)
+                    n->fn = 30; // a comparison
+            }
             left = std::move(n);
         }
         return left;
@@ -536,6 +539,9 @@ private:
         const uint8_t scalar = xprTypeOf(p.dataType);
         if (t == m_table && m_record) {
             n.type = scalar;
+            // Plain stored numbers may be compared without building values.
+            n.fn = p.fieldType < tbl::FieldExpression && (isIntegerType(p.dataType) || p.dataType == tbl::DataDouble
+                                                           || p.dataType == tbl::DataFloat || p.dataType == tbl::DataInt64) ? 1 : 0;
             if (t == m_c.table)
                 m_c.readFields.insert(index);
             if (p.fieldType >= tbl::FieldExpression && p.fieldType <= tbl::FieldSummary)

@@ -1,0 +1,139 @@
+// tblengine_expr_bench [records]: times filtered views, a field update with live
+// views and evaluators, and a rule condition, each against a plain loop doing
+// the same comparison over the same values.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <QVector>
+#include <dlfcn.h>
+
+#include "tblengine/TBLInterfaces.h"
+
+namespace {
+
+template <class T>
+struct Own {
+    T* p = nullptr;
+    Own() = default;
+    explicit Own(T* x) : p(x) {}
+    Own(const Own&) = delete;
+    Own(Own&& o) noexcept : p(o.p) { o.p = nullptr; }
+    ~Own() { if (p) p->Release(); }
+    T* operator->() const { return p; }
+};
+
+double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+ITBLFieldSchema* addField(ITBLFieldSchemas* fs, const QString& name, int type, int dataType)
+{
+    ITBLFieldSchema* f = fs->add(type);
+    f->setFieldName(name);
+    f->setDataType(dataType);
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int records = argc > 1 ? QString(argv[1]).toInt() : 50000;
+    void* lib = dlopen(TBLENGINE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    auto entry = lib ? reinterpret_cast<TBLGetEngineFunction>(dlsym(lib, "_GetTBLEngine")) : nullptr;
+    ITBLEngineRoot* rootRaw = nullptr;
+    if (!entry || entry(&rootRaw) != S_OK) {
+        QTextStream(stderr) << "cannot load the engine\n";
+        return 1;
+    }
+    Own<ITBLEngineRoot> root(rootRaw);
+    Own<ITBLModel> model(root->createModel(tbl::ModelPlain, nullptr));
+    Own<ITBLDatabase> db(model->createDatabase("DB", "main"));
+    model->addDatabase(db.p);
+    Own<ITBLTables> tables(db->tables());
+    Own<ITBLTable> floor(tables->createTable(tbl::TableOrdinary));
+    floor->setName("Floor");
+    Own<ITBLTable> t(tables->createTable(tbl::TableOrdinary));
+    t->setName("Element");
+    {
+        Own<ITBLTableSchema> s(t->tableSchema());
+        Own<ITBLFieldSchemas> fs(s->fieldSchemas());
+        Own<ITBLFieldSchema> a(addField(fs.p, "FloorID", tbl::FieldReference, tbl::DataInt32));
+        Own<ITBLTypedFieldSchema> face;
+        a->QueryInterface(IID_ITBLTypedFieldSchema12, reinterpret_cast<void**>(&face.p));
+        face->setDerivedText("Floor");
+        Own<ITBLFieldSchema> b(addField(fs.p, "TypeID", tbl::FieldData, tbl::DataInt32));
+        Own<ITBLFieldSchema> c(addField(fs.p, "Weight", tbl::FieldData, tbl::DataDouble));
+        Own<ITBLFieldSchema> d(addField(fs.p, "Qty", tbl::FieldData, tbl::DataInt32));
+    }
+    tables->add(floor.p);
+    tables->add(t.p);
+    QVector<int> typeIds, qtys;
+    QVector<double> weights;
+    for (int i = 0; i < records; ++i) {
+        Own<ITBLRecord> r(t->newRecord());
+        r->setAsInteger("FloorID", i % 100);
+        r->setAsInteger("TypeID", i % 100);
+        r->setAsFloat("Weight", (i % 37) * 0.5);
+        r->setAsInteger("Qty", i % 9);
+        t->append(r.p);
+        typeIds.append(i % 100);
+        weights.append((i % 37) * 0.5);
+        qtys.append(i % 9);
+    }
+    QTextStream out(stdout);
+    auto loop = [&](auto f) {
+        QElapsedTimer timer;
+        timer.start();
+        QVector<int> hits;
+        for (int i = 0; i < typeIds.size(); ++i)
+            if (f(i))
+                hits.append(i);
+        volatile int n = hits.size();
+        (void)n;
+        return ms(timer);
+    };
+
+    QElapsedTimer timer;
+    timer.start();
+    Own<ITBLView> scan(t->createView("TypeID = 7", nullptr));
+    const double scanMs = ms(timer);
+    const double plainMs = loop([&](int i) { return typeIds[i] == 7; });
+    out << "equality filter scan over " << records << ": " << scanMs << " ms, plain loop " << plainMs
+        << " ms, ratio " << scanMs / plainMs << "\n";
+
+    timer.restart();
+    Own<ITBLView> indexed(t->createView("FloorID = 7", nullptr));
+    const double indexedMs = ms(timer);
+    timer.restart();
+    Own<ITBLView> indexed2(t->createView("FloorID = 8", nullptr));
+    const double indexedAgainMs = ms(timer);
+    out << "indexed filter: " << indexedMs << " ms with the key index built on first use, then " << indexedAgainMs
+        << " ms (" << scanMs / indexedAgainMs << " times faster than the scan), " << indexed2->recordCount()
+        << " records\n";
+
+    timer.restart();
+    Own<ITBLView> rule(t->createView("(Weight > 10) and (Qty < 5)", nullptr));
+    const double ruleMs = ms(timer);
+    const double rulePlain = loop([&](int i) { return weights[i] > 10 && qtys[i] < 5; });
+    out << "rule condition over " << records << ": " << ruleMs << " ms, plain loop " << rulePlain << " ms, ratio "
+        << ruleMs / rulePlain << "\n";
+
+    QVector<ITBLView*> views;
+    for (int i = 0; i < 10; ++i)
+        views.append(t->createView(QString("TypeID = %1").arg(i), nullptr));
+    QVector<ITBLExprEvaluator*> evaluators;
+    Own<ITBLRecord> first(t->record(0));
+    for (int i = 0; i < 200; ++i)
+        evaluators.append(first->createEvaluator(QString("Qty + %1").arg(i)));
+    const int updates = 2000;
+    timer.restart();
+    for (int i = 0; i < updates; ++i)
+        first->setAsInteger("TypeID", i % 10);
+    out << "field update with 10 views and 200 evaluators: " << ms(timer) / updates << " ms each\n";
+    for (ITBLView* v : views)
+        v->Release();
+    for (ITBLExprEvaluator* e : evaluators)
+        e->Release();
+    return 0;
+}
