@@ -49,6 +49,10 @@ CXPRCustomData* newData(uint8_t type)
 
 IXPRData* makeData(const expr::Value& v)
 {
+    if (v.data) {
+        v.data->AddRef();
+        return v.data.get();
+    }
     CXPRCustomData* d = newData(v.type);
     d->AddRef();
     try {

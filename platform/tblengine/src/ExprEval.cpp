@@ -3,6 +3,7 @@
 
 #include "Errors.h"
 #include "ExprTree.h"
+#include "XPRInterfaces.h"
 #include "Record.h"
 #include "Schema.h"
 #include "Table.h"
@@ -53,6 +54,8 @@ QString Value::text() const
                 parts << v.text();
             return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
         }
+        if (data)
+            return data->asString();
         return other.toString();
     }
 }
@@ -68,7 +71,7 @@ QVariant Value::variant() const
     case TInt: return int(i);
     case TInt64: return qlonglong(i);
     case TUInt64: return qulonglong(i);
-    default: return other;
+    default: return data ? data->asVariant() : other;
     }
 }
 

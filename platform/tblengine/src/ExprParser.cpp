@@ -382,6 +382,10 @@ private:
             s->field = n->field;
             s->name = n->name;
             s->type = listOf(xprTypeOf(t->schema()->at(n->field)->props().dataType));
+            // Each nested subscript scans a table per outer record: keep the product small.
+            if (++m_subscripts > MaxSubscriptDepth)
+                raise(msg("Expression nested too deeply"));
+            struct Leave { int& n; ~Leave() { --n; } } leave{m_subscripts};
             if (!isSym("]")) {
                 Table* saved = m_table;
                 const bool savedRecord = m_record;
@@ -679,6 +683,7 @@ private:
     SinkHooks* m_hooks;
     Token m_t;
     int m_depth = 0;
+    int m_subscripts = 0;
 };
 
 } // namespace

@@ -73,8 +73,8 @@ Value holderToValue(IXPRData* d, uint8_t staticType)
         Value v;
         v.type = t;
         v.null = false;
-        v.other = d->asVariant();
-        v.s = d->asString();
+        d->AddRef();
+        v.data = std::shared_ptr<IXPRData>(d, [](IXPRData* x) { x->Release(); });
         return v;
     }
     }
@@ -589,7 +589,13 @@ Value ParserObject::callValue(const Node* n, expr::Context& ctx)
         struct R { IXPRUnaryOperator* o; ~R() { o->Release(); } } r{op};
         op->evaluate(face(wrap(n->kids[0].get())), result);
     }
-    return holderToValue(result, n->type);
+    Value v = holderToValue(result, n->type);
+    if (!v.data) {
+        // The function's own value object travels on, with its class.
+        result->AddRef();
+        v.data = std::shared_ptr<IXPRData>(result, [](IXPRData* x) { x->Release(); });
+    }
+    return v;
 }
 
 void ParserObject::setEventHandler(IUnknown* valueEvent)

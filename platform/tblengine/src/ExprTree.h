@@ -20,6 +20,7 @@ namespace expr {
 constexpr int MaxTextLength = 64 * 1024;
 constexpr int MaxDepth = 256;
 constexpr int MaxFieldDepth = 64;
+constexpr int MaxSubscriptDepth = 3;
 
 struct Node
 {

@@ -9,6 +9,8 @@
 #include <QVector>
 #include <memory>
 
+struct IXPRData;
+
 namespace tblengine {
 namespace expr {
 
@@ -33,6 +35,8 @@ struct Value
     QString s;        // texts
     QVariant other;   // GUID, bytes
     std::shared_ptr<QVector<Value>> list;
+    // A value object of a type only its own library knows (registered types); kept as it is.
+    std::shared_ptr<IXPRData> data;
 
     static Value nul(uint8_t t = TNull) { Value v; v.type = t; return v; }
     static Value ofInt(qint64 x, uint8_t t = TInt) { Value v; v.type = t; v.null = false; v.i = x; return v; }

@@ -139,6 +139,7 @@ TEST(TblengineExprExpressions, HostileFormulasGetAnError)
         {deepParens, "Expression nested too deeply"},
         {deepNot, "Expression nested too deeply"},
         {QString(300, '-') + "1", "Expression nested too deeply"},
+        {"sum(Qty[sum(Qty[sum(Qty[sum(Qty[] ) > 0]) > 0]) > 0])", "Expression nested too deeply"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first.left(40).toStdString());

@@ -2,6 +2,7 @@
 
 #include "ExprFixture.h"
 #include "GInterfaceObject.h"
+#include "XPRScalarData.h"
 #include "tblengine/XPREngine.h"
 
 namespace {
@@ -366,4 +367,122 @@ TEST(TblengineExprSinks, TypeRegistryRules)
     parser->execute(nullptr, 0, &out);
     Ref<IXPRData> r(out);
     EXPECT_EQ(r->asInteger(), 3);
+}
+
+namespace {
+
+// A value class of a library of its own, under a type code of its own.
+class TaggedText final : public CXPRStringData
+{
+public:
+    uint8_t dataType() override { return 100; }
+};
+
+class TaggedTextFactory final : public GInterfaceObject, public IXPRDataFactory
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return GInterfaceObject::queryInterface(iid, out); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return addRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return release(); }
+    uint8_t typeCode() override { return 100; }
+    IXPRData* createData() override
+    {
+        auto* d = new TaggedText;
+        d->AddRef();
+        return d;
+    }
+    int32_t matchType(uint8_t type) override { return type == 100 ? 1 : 0; }
+};
+
+class MakeTagged final : public GInterfaceObject, public IXPRFunction
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == IID_IXPRFunction || iid == IID_IXPRCustomFunction) {
+            *out = static_cast<IXPRFunction*>(this);
+            addRef();
+            return S_OK;
+        }
+        return GInterfaceObject::queryInterface(iid, out);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return addRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return release(); }
+    QString name() override { return "Tagged"; }
+    QString auxText() override { return {}; }
+    QString group() override { return {}; }
+    QString helpText() override { return {}; }
+    int32_t kind() override { return 3; }
+    uint8_t priority() override { return 0; }
+    uint8_t resultType() override { return 100; }
+    bool auxFlag() override { return false; }
+    IXPRTypeRegistry* typeRegistry() override { return nullptr; }
+    void setTypeRegistry(IXPRTypeRegistry*) override {}
+    int32_t check(int32_t argc, IXPRNodeList*) override { return argc == 1 ? 1 : 0; }
+    void evaluate(int32_t, IXPRNodeList* args, IXPRData* result) override
+    {
+        Ref<IXPRNode> a = args->item(0);
+        a->evaluate();
+        auto* own = dynamic_cast<TaggedText*>(result);
+        ASSERT_NE(own, nullptr) << "the holder is made by the registered factory";
+        own->setAsString("tag:" + a->asString());
+    }
+    QString auxText2() override { return {}; }
+};
+
+} // namespace
+
+TEST(TblengineExprSinks, RegisteredValueClassesReachTheCallerUnchanged)
+{
+    Site s;
+    Ref<IXPREngine> engine = s.m.root->expressionEngine();
+    Ref<IXPRTypeRegistry> types = engine->typeRegistry();
+    auto* factory = new TaggedTextFactory;
+    factory->AddRef();
+    types->add(factory);
+    EXPECT_EQ(errorOf([&] { types->add(factory); }), QString("Type 100 is already registered"));
+    Ref<IXPRFunctionRegistry> functions = engine->functionRegistry();
+    auto* fn = new MakeTagged;
+    fn->AddRef();
+    functions->add(fn);
+    {
+        Ref<IXPRParser> parser = engine->createParser();
+        FakeSink sink;
+        sink.types = {{"A", 10}};
+        sink.values = {{"A", 5}};
+        parser->parse("Tagged(A)", sink.unknown(), nullptr, 0, nullptr, nullptr);
+        EXPECT_EQ(parser->resultType(), 100);
+        IXPRData* out = nullptr;
+        parser->execute(sink.unknown(), 0, &out);
+        Ref<IXPRData> r(out);
+        EXPECT_NE(dynamic_cast<TaggedText*>(r.get()), nullptr);
+        EXPECT_EQ(r->asString(), QString("tag:5"));
+    }
+    functions->remove(fn);
+    types->remove(100);
+    fn->Release();
+    factory->Release();
+}
+
+TEST(TblengineExprSinks, ReportStyleConditions)
+{
+    Site s;
+    SinkParser p(s.element.get());
+    FakeSink sink;
+    sink.types = {{"a", 13}, {"b", 13}, {"c", 13}, {"p", 13}, {"x", 10}, {"y", 10}, {"IsOk", 13}, {"Amount", 10},
+                  {"Other.Field", 10}, {"@Row", 10}, {"@Col", 10}, {"@自动行级别", 10}, {"MasterID", 10}, {"Master.ID", 10}};
+    sink.values = {{"a", 1}, {"b", 0}, {"c", 1}, {"p", 1}, {"x", 1}, {"y", 3}, {"IsOk", 1}, {"Amount", 7},
+                   {"Other.Field", 2}, {"@Row", 4}, {"@Col", 2}, {"@自动行级别", 2}, {"MasterID", 9}, {"Master.ID", 9}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"Amount >= 10 and Amount < 20", "False"}, {"10 <= Amount", "False"}, {"Amount <= 5", "False"},
+        {"Amount = 3 or Amount = 7", "True"}, {"Amount > 1 and Other.Field = 2", "True"}, {"not (Amount > 5)", "False"},
+        {"not (x = 1 or y > 2)", "False"}, {"x = 1 xor y = 3", "False"}, {"MasterID=Master.ID", "True"},
+        {"(Amount = 7) and(MasterID=Master.ID)", "True"}, {"@自动行级别+@Row+1", "7"},
+        {"((@Row >= 1) and (@Row <= 5) and (@Col >= 1) and (@Col <= 2))  or (@Row in [-1,3,5]) ", "True"},
+        {"False", "False"}, {"'0'", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(p.run(c.first, sink), QString(c.second));
+    }
 }
