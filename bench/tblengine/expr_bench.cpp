@@ -113,6 +113,10 @@ int main(int argc, char** argv)
         << " records\n";
 
     timer.restart();
+    Own<ITBLView> byKey(t->createView("ID = 777", nullptr));
+    out << "key filter: " << ms(timer) << " ms, " << byKey->recordCount() << " record\n";
+
+    timer.restart();
     Own<ITBLView> rule(t->createView("(Weight > 10) and (Qty < 5)", nullptr));
     const double ruleMs = ms(timer);
     const double rulePlain = loop([&](int i) { return weights[i] > 10 && qtys[i] < 5; });

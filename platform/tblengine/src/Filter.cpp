@@ -31,7 +31,8 @@ std::unique_ptr<RecordFilter> indexedFilter(Table* table, const expr::Compiled& 
         std::swap(f, v);
     if (f->kind != expr::Node::Field || v->kind != expr::Node::Const || v->constant.null || !expr::isIntType(v->constant.type))
         return nullptr;
-    if (table->schema()->at(f->field)->props().fieldType != tbl::FieldReference)
+    const int role = table->schema()->at(f->field)->props().fieldType;
+    if (role != tbl::FieldReference && role != tbl::FieldKey)
         return nullptr;
     QVariant key;
     if (!convertStored(tbl::DataInt64, QVariant(qlonglong(v->constant.i)), table->schema()->at(f->field)->props().dataType, &key))

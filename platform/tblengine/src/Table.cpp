@@ -455,6 +455,14 @@ ITBLKeyIndexList* Table::keyIndexes()
 
 const QVector<Record*>* Table::indexedRecords(int field, const QVariant& key)
 {
+    if (field == 0) {
+        // The key field: the id hash answers; the caller copies the list at once.
+        static QVector<Record*> hit;
+        hit.clear();
+        if (Record* r = key.isValid() ? byId(key.toInt()) : nullptr)
+            hit.append(r);
+        return &hit;
+    }
     if (m_schema->at(field)->props().fieldType != tbl::FieldReference)
         return nullptr;
     if (!m_keyIndexes)

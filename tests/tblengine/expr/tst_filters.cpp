@@ -48,6 +48,8 @@ const FilterCase filterCases[] = {
     {"Detail", "Pos('H',Norm)>0", 2},
     {"Detail", "(Pos('H',Norm)>0) and (ShortCut = 'A')", 2},
     {"Detail", "(Pos('H',Norm)>0) and (ShortCut = 'B')", 0},
+    {"Element", "ID = 2", 1},
+    {"Element", "ID == 99", 0},
     {"Element", "ID in [1,3]", 2},
     {"Element", "ID in []", 0},
     {"Element", "Weight > 15", 1},
