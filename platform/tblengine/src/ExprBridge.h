@@ -24,6 +24,10 @@ QVariant derivedStored(Record* record, int index);
 // The display text of formula fields and display formulas; false when the field has none.
 bool derivedDisplayText(Record* record, int index, QString* text);
 
+// After a field of record changed: the after-update handlers of the formula
+// fields that may read it, with isExprUpdate true.
+void notifyDerivedFields(Record* record, int changed);
+
 // A value object of the value layer with one reference.
 IXPRData* makeData(const expr::Value& v);
 

@@ -211,6 +211,28 @@ bool derivedDisplayText(Record* record, int index, QString* text)
     return false;
 }
 
+void notifyDerivedFields(Record* record, int changed)
+{
+    TableSchema* schema = record->tableImpl()->schema();
+    for (int j = 0; j < schema->count(); ++j) {
+        if (j == changed)
+            continue;
+        FieldSchema* fs = schema->at(j);
+        const FieldProps& p = fs->props();
+        bool reads = p.fieldType == tbl::FieldCalculated || p.fieldType == tbl::FieldSummary;
+        if (p.fieldType == tbl::FieldExpression) {
+            try {
+                auto c = expr::compile(record->tableImpl(), storedToString(p.dataType, record->value(j)), true);
+                reads = c->readsOther || c->readFields.contains(changed);
+            } catch (const TBXException&) {
+                reads = false;
+            }
+        }
+        if (reads)
+            fs->afterUpdate(record->fieldObject(j), true);
+    }
+}
+
 IXPRData* evaluateOnRecord(Record* record, const QString& text)
 {
     auto c = expr::compile(record->tableImpl(), text, true);

@@ -540,6 +540,7 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
                 v->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* vv) { o->fieldUpdated(vv, field); });
     }
     fs->afterUpdate(field, false);
+    notifyDerivedFields(r, index);
     noteTableChange(this, r);
     flushEvaluators(m_model);
 }

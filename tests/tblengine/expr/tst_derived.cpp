@@ -49,3 +49,45 @@ TEST(TblengineExprDerived, LocateValueAndNamedItems)
     EXPECT_EQ(int(path->dataType()), 12);
     EXPECT_FALSE(s.element->namedItem("Qty + 1"));
 }
+
+namespace {
+
+class UpdateLog final : public ITBLAfterUpdateFieldEvent
+{
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == IID_IUnknown || iid == IID_ITBLAfterUpdateFieldEvent) {
+            *out = static_cast<ITBLAfterUpdateFieldEvent*>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    void afterUpdateField(ITBLField* field, bool isExprUpdate) override
+    {
+        log << field->fieldName() + (isExprUpdate ? ":expr" : ":data");
+    }
+    QStringList log;
+};
+
+} // namespace
+
+TEST(TblengineExprDerived, FormulaFieldsHearOfTheFieldsTheyRead)
+{
+    Site s;
+    Ref<ITBLTableSchema> schema = s.element->tableSchema();
+    UpdateLog h;
+    for (const char* name : {"Qty", "Total", "Expr", "Name"}) {
+        Ref<ITBLFieldSchema> f = schema->fieldByName(name);
+        Ref<ITBLEvents> events = f->events();
+        events->addNamedEvent(&h, "log", nullptr);
+    }
+    s.e1->setAsInteger("Qty", 5);
+    EXPECT_EQ(h.log, QStringList({"Qty:data", "Total:expr", "Expr:expr"}));
+    h.log.clear();
+    s.e1->setAsString("Name", "B");
+    EXPECT_EQ(h.log, QStringList({"Name:data", "Total:expr"})) << "Expr reads only Qty";
+}
