@@ -6,6 +6,7 @@
 #include "CommandFixture.h"
 #include "GIStreamImpl.h"
 #include "TBXException.h"
+#include "XPRInterfaces.h"
 
 namespace {
 
@@ -38,6 +39,24 @@ QByteArray saved(ITBLCommand* c)
     p->save(s.impl);
     return s.buffer.data();
 }
+
+class RefreshCounter : public ITBLEvaluatorRefreshValueEvent
+{
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == IID_IUnknown || iid == IID_ITBLEvaluatorRefreshValueEvent) {
+            *out = static_cast<ITBLEvaluatorRefreshValueEvent*>(this);
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    void evaluatorRefreshValue(ITBLExprEvaluator*) override { ++calls; }
+    int calls = 0;
+};
 
 } // namespace
 
@@ -260,4 +279,23 @@ TEST(ChangeCommands, StreamFormLoadsBackAndRefusesDamagedData)
         }
     }
     EXPECT_EQ(copy->text(), "Edit") << "a refused load keeps the command";
+}
+
+TEST(ChangeCommands, UndoAndRedoRefreshEvaluatorsOnce)
+{
+    ProjectModel m;
+    RefreshCounter h;
+    Ref<ITBLExprEvaluator> ev = m.element->createEvaluator("sum(Qty)");
+    ev->addEvent(&h, nullptr);
+    m.byId(1)->setAsInteger("Qty", 10);
+    m.byId(2)->setAsInteger("Qty", 20);
+    m.element->deleteRecord(m.byId(3).get());
+    Ref<ITBLCommand> c = take(m);
+    h.calls = 0;
+    c->undo();
+    EXPECT_EQ(h.calls, 1);
+    EXPECT_EQ(Ref<IXPRData>(ev->value())->asInteger(), 6);
+    c->redo();
+    EXPECT_EQ(h.calls, 2);
+    EXPECT_EQ(Ref<IXPRData>(ev->value())->asInteger(), 30);
 }
