@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "Command.h"
 #include "EngineRoot.h"
 #include "Errors.h"
 #include "ExprBridge.h"
@@ -44,6 +45,7 @@ Model::~Model()
         d->detachModel();
     for (Table* t : m_tables)
         t->detachModel();
+    changes::destroyStore(m_commands);
     m_root->Release();
 }
 
@@ -121,14 +123,12 @@ ITBLTable* Model::findTable(const QString& tableName, const QString& databaseNam
 
 ITBLCommand* Model::takeCommand()
 {
-    // Change commands are collected by the command layer; until it is present
-    // nothing is pending.
-    return nullptr;
+    return changes::takePending(this);
 }
 
 ITBLCommand* Model::createCommand(int32_t commandId)
 {
-    fail(msg("Unknown command identifier %1", QString::number(commandId)));
+    return changes::createCommand(this, commandId);
 }
 
 void Model::beginUpdate()
@@ -189,8 +189,11 @@ int32_t Model::loadFromFile(const QString& fileName, int32_t, int32_t)
 {
     UpdateBracket bracket(this);
     const int r = loadModelFile(this, fileName);
-    if (r == tbl::Loaded)
+    if (r == tbl::Loaded) {
         m_name = QFileInfo(fileName).completeBaseName();
+        // Pending changes describe the content just replaced.
+        changes::discardPending(this);
+    }
     return r;
 }
 

@@ -13,6 +13,7 @@ class EngineRoot;
 class Database;
 class Table;
 class ObserverList;
+class CommandStore;
 
 class Model final : public RefCounted<ITBLModel, ITBLModelStorage>
 {
@@ -62,6 +63,7 @@ public:
     void setName(const QString& name) { m_name = name; }
     void setKind(int kind) { m_kind = kind; }
     bool inBracket() const { return m_depth > 0; }
+    CommandStore*& commandStore() { return m_commands; }
 
 private:
     EngineRoot* m_root;
@@ -73,6 +75,7 @@ private:
     QSet<Table*> m_tables;
     int m_depth = 0;
     QVector<QPair<ObserverList*, ITBLViewObserver*>> m_bracketed;
+    CommandStore* m_commands = nullptr;
 };
 
 class Database final : public RefCounted<ITBLDatabase, ITBLTables, ITBLList>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Command.h"
 #include "Errors.h"
 #include "ExprBridge.h"
 #include "KeyIndex.h"
@@ -263,6 +264,7 @@ void Table::attach(Record* r, int pos)
     if (r->m_id >= m_nextId)
         m_nextId = r->m_id + 1;
     ++m_version;
+    changes::recordInserted(this, r, pos);
     EvaluatorMark mark(this);
 
     ViewHold hold(m_views);
@@ -311,6 +313,7 @@ void Table::detachRecord(Record* r)
     ++m_version;
     EvaluatorMark mark(this);
     struct Rel { Record* r; ~Rel() { r->Release(); } } rel{r};
+    changes::recordDeleted(this, r, pos);
     m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordDeleted(v, pos); });
     for (const PendingNotice& n : notices)
         n.view->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordDeleted(v, n.a); });
@@ -336,6 +339,7 @@ void Table::moveRecord(int32_t from, int32_t to)
     m_records.move(from, to);
     invalidatePositions(qMin(from, to));
     ++m_version;
+    changes::recordMoved(this, from, to, r->m_id);
     EvaluatorMark mark(this);
     ViewHold hold(m_views);
     QVector<PendingNotice> notices;
@@ -380,6 +384,7 @@ void Table::resetViews()
 void Table::clear()
 {
     UpdateBracket bracket(m_model);
+    changes::tableCleared(this, m_records);
     dropAllRecords();
     resetViews();
 }
@@ -406,7 +411,14 @@ void Table::reorder(const QVector<SortKey>& keys)
     UpdateBracket bracket(m_model);
     QVector<Record*> sorted = m_records;
     sortRecords(this, sorted, keys);
-    m_records = sorted;
+    applyOrder(sorted);
+}
+
+void Table::applyOrder(const QVector<Record*>& order)
+{
+    UpdateBracket bracket(m_model);
+    changes::tableReordered(this, m_records, order);
+    m_records = order;
     m_validUpTo = 0;
     ++m_version;
     EvaluatorMark mark(this);
@@ -511,8 +523,10 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
         failField(msg("Change of field [%1] refused", p.name));
     r->AddRef();
     struct Rel { Record* r; ~Rel() { r->Release(); } } rel{r};
+    const QVariant before = r->m_values.at(index);
     if (p.fieldType != tbl::FieldCalculated && p.fieldType != tbl::FieldSummary)
         r->m_values[index] = stored;
+    changes::fieldWritten(this, r, index, before, stored);
     r->clearStatusBits(index, StatusInvalid);
     ++m_version;
 
@@ -660,6 +674,8 @@ Record* Table::appendLoaded(int id, QVector<QVariant>&& values)
 void Table::ensureSingleRecord()
 {
     if (m_kind == tbl::TableSingleRecord && m_records.isEmpty()) {
+        // Comes with the table, which is no recorded change.
+        changes::Pause pause(m_model);
         ITBLRecord* r = newRecord();
         append(r);
         r->Release();
@@ -732,7 +748,8 @@ void Table::copyRecords(ITBLTable* source)
                 continue;
             convertStored(s->m_schema->at(j)->props().dataType, sr->value(j), p.dataType, &values[i]);
         }
-        appendLoaded(id, std::move(values));
+        Record* r = appendLoaded(id, std::move(values));
+        changes::recordInserted(this, r, m_records.size() - 1);
     }
     ++m_version;
     EvaluatorMark mark(this);

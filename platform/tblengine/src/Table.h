@@ -98,6 +98,8 @@ public:
     // The records whose reference field holds the stored key, in table order,
     // through the field's key index; null when the field has none.
     const QVector<Record*>* indexedRecords(int field, const QVariant& key);
+    // Puts the records (the table's own, each once) in this order.
+    void applyOrder(const QVector<Record*>& order);
     // Makes the single record of a kind-1 table when it has none.
     void ensureSingleRecord();
 

@@ -1,0 +1,452 @@
+#include "Command.h"
+
+#include <QSet>
+
+#include "CommandEntry.h"
+#include "Errors.h"
+#include "Model.h"
+#include "Record.h"
+#include "RefCounted.h"
+#include "Schema.h"
+#include "Table.h"
+#include "Values.h"
+
+namespace tblengine {
+
+// What a model keeps for its change commands.
+class CommandStore
+{
+public:
+    QVector<ChangeEntry> pending;
+    int paused = 0;
+};
+
+namespace {
+
+CommandStore* storeOf(Model* m)
+{
+    CommandStore*& s = m->commandStore();
+    if (!s)
+        s = new CommandStore;
+    return s;
+}
+
+// The store a change of this table goes to, or null when it is not recorded.
+CommandStore* recordingStore(Table* t)
+{
+    Model* m = t ? t->modelImpl() : nullptr;
+    if (!m || m->kind() != tbl::ModelProject || m->mode() != tbl::ModeRun)
+        return nullptr;
+    Database* d = t->databaseImpl();
+    if (!d || !d->isListed() || d->modelImpl() != m)
+        return nullptr;
+    CommandStore* s = storeOf(m);
+    return s->paused > 0 ? nullptr : s;
+}
+
+ChangeEntry entryFor(Table* t, int kind)
+{
+    ChangeEntry e;
+    e.kind = kind;
+    e.database = t->databaseImpl()->name();
+    e.table = t->name();
+    return e;
+}
+
+QVector<int> typesOf(Table* t)
+{
+    QVector<int> types(t->schema()->size());
+    for (int i = 0; i < types.size(); ++i)
+        types[i] = t->schema()->at(i)->props().dataType;
+    return types;
+}
+
+RowImage imageOf(Record* r, int position)
+{
+    RowImage row;
+    row.position = position;
+    row.tag = r->tag();
+    row.values = r->values();
+    return row;
+}
+
+QVector<int> idsOf(const QVector<Record*>& records)
+{
+    QVector<int> ids(records.size());
+    for (int i = 0; i < records.size(); ++i)
+        ids[i] = records.at(i)->id();
+    return ids;
+}
+
+// Raised while applying an entry, before the entry changed anything.
+struct Mismatch {
+    QString what;
+};
+
+// Applies entries to a model through the ordinary change paths, so views,
+// observers and field events follow as for any other change.
+class Applier
+{
+public:
+    explicit Applier(Model* m) : m_model(m) {}
+
+    void run(const ChangeEntry& e, bool undo)
+    {
+        Table* t = table(e);
+        switch (e.kind) {
+        case ChangeEntry::FieldSet: setField(t, e, undo); break;
+        case ChangeEntry::Insert: undo ? removeRow(t, e.rows.at(0)) : restoreRows(t, e); break;
+        case ChangeEntry::Delete: undo ? restoreRows(t, e) : removeRow(t, e.rows.at(0)); break;
+        case ChangeEntry::Move: move(t, e, undo); break;
+        case ChangeEntry::Reorder: reorder(t, undo ? e.orderBefore : e.orderAfter); break;
+        case ChangeEntry::Clear: undo ? restoreRows(t, e) : t->clear(); break;
+        default: throw Mismatch{msg("unknown change %1", QString::number(e.kind))};
+        }
+    }
+
+private:
+    Table* table(const ChangeEntry& e) const
+    {
+        Table* t = m_model->tableIn(e.database, e.table);
+        if (!t)
+            throw Mismatch{msg("table [%1] of database [%2] is missing", e.table, e.database)};
+        return t;
+    }
+
+    static Record* record(Table* t, int id)
+    {
+        Record* r = t->byId(id);
+        if (!r)
+            throw Mismatch{msg("record %1 of table [%2] is missing", QString::number(id), t->name())};
+        return r;
+    }
+
+    static QVariant converted(int fromType, const QVariant& v, int toType)
+    {
+        QVariant out;
+        if (fromType == toType)
+            return v;
+        if (!convertStored(fromType, v, toType, &out))
+            return QVariant();
+        return out;
+    }
+
+    static void setField(Table* t, const ChangeEntry& e, bool undo)
+    {
+        Record* r = record(t, e.id);
+        TableSchema* s = t->schema();
+        int index = e.field;
+        if (index <= 0 || index >= s->size()
+            || s->at(index)->props().name.compare(e.fieldName, Qt::CaseInsensitive) != 0)
+            index = s->find(e.fieldName);
+        if (index <= 0)
+            throw Mismatch{msg("field [%1] of table [%2] is missing", e.fieldName, t->name())};
+        const QVariant& v = undo ? e.before : e.after;
+        r->write(index, converted(e.dataType, v, s->at(index)->props().dataType));
+    }
+
+    static int idOf(const RowImage& row)
+    {
+        return row.values.isEmpty() ? 0 : row.values.at(0).toInt();
+    }
+
+    static void removeRow(Table* t, const RowImage& row)
+    {
+        t->deleteRecord(record(t, idOf(row)));
+    }
+
+    // Puts records back with their ids, tags and values, each at its position.
+    static void restoreRows(Table* t, const ChangeEntry& e)
+    {
+        TableSchema* s = t->schema();
+        if (s->size() != e.types.size())
+            throw Mismatch{msg("the fields of table [%1] changed", t->name())};
+        int count = t->recordCount();
+        for (const RowImage& row : e.rows) {
+            if (row.values.size() != e.types.size() || t->byId(idOf(row)) || row.position < 0
+                || row.position > count++)
+                throw Mismatch{msg("record %1 of table [%2] cannot be put back", QString::number(idOf(row)), t->name())};
+        }
+        for (const RowImage& row : e.rows) {
+            QVector<QVariant> values(row.values.size());
+            for (int i = 0; i < values.size(); ++i)
+                values[i] = converted(e.types.at(i), row.values.at(i), s->at(i)->props().dataType);
+            values[0] = QVariant(idOf(row));
+            auto* r = new Record(t, idOf(row), 0);
+            r->values() = values;
+            r->setTag(row.tag);
+            struct Rel { Record* r; ~Rel() { r->Release(); } } rel{r};
+            t->insertRecord(row.position, r);
+        }
+    }
+
+    static void move(Table* t, const ChangeEntry& e, bool undo)
+    {
+        const int from = undo ? e.to : e.from;
+        const int to = undo ? e.from : e.to;
+        const int n = t->recordCount();
+        if (from < 0 || from >= n || to < 0 || to >= n || t->recordAt(from)->id() != e.id)
+            throw Mismatch{msg("record %1 of table [%2] is not where it was moved", QString::number(e.id), t->name())};
+        t->moveRecord(from, to);
+    }
+
+    static void reorder(Table* t, const QVector<int>& ids)
+    {
+        QVector<Record*> order(ids.size());
+        QSet<int> seen;
+        for (int i = 0; i < ids.size(); ++i) {
+            order[i] = t->byId(ids.at(i));
+            if (!order[i] || seen.contains(ids.at(i)))
+                throw Mismatch{msg("the records of table [%1] changed", t->name())};
+            seen.insert(ids.at(i));
+        }
+        if (order.size() != t->recordCount())
+            throw Mismatch{msg("the records of table [%1] changed", t->name())};
+        t->applyOrder(order);
+    }
+
+    Model* m_model;
+};
+
+// The record-change command: the entries of one step of user changes.
+class ChangeCommand final : public RefCounted<ITBLCommand, ITBLPersistStream>
+{
+public:
+    ChangeCommand(Model* m, QVector<ChangeEntry> entries) : m_model(m), m_entries(std::move(entries))
+    {
+        m_model->AddRef();
+    }
+    ~ChangeCommand() override { m_model->Release(); }
+
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (!out)
+            return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_ITBLCommand)
+            return answer(static_cast<ITBLCommand*>(this), out);
+        if (iid == IID_ITBLPersistStream)
+            return answer(static_cast<ITBLPersistStream*>(this), out);
+        return noInterface(out);
+    }
+
+    void undo() override { apply(true); }
+    void redo() override { apply(false); }
+    int32_t commandId() override { return RecordChangeCommandId; }
+    QString undoCaption() override { return caption(msg("Undo")); }
+    QString redoCaption() override { return caption(msg("Redo")); }
+    void setText(const QString& text) override { m_text = text; }
+    QString text() override { return m_text; }
+
+    void save(IStream* stream) override;
+    void load(IStream* stream) override;
+
+private:
+    QString caption(const QString& verb) const
+    {
+        if (!m_text.isEmpty())
+            return m_text;
+        return m_entries.isEmpty() ? verb : verb + QLatin1Char(' ') + m_entries.first().table;
+    }
+
+    void apply(bool undo);
+
+    Model* m_model;
+    QString m_text;
+    QVector<ChangeEntry> m_entries;
+};
+
+void ChangeCommand::apply(bool undo)
+{
+    changes::Pause pause(m_model);
+    UpdateBracket bracket(m_model);
+    Applier applier(m_model);
+    const int n = m_entries.size();
+    QVector<int> done;
+    try {
+        for (int k = 0; k < n; ++k) {
+            const int i = undo ? n - 1 - k : k;
+            applier.run(m_entries.at(i), undo);
+            done.append(i);
+        }
+    } catch (const Mismatch& mismatch) {
+        // Put back what this call changed, so the model is as before it.
+        for (int k = done.size() - 1; k >= 0; --k) {
+            try {
+                applier.run(m_entries.at(done.at(k)), !undo);
+            } catch (...) {
+            }
+        }
+        fail(msg("Command does not match the model: %1", mismatch.what));
+    }
+}
+
+[[noreturn]] void failDamaged()
+{
+    fail(msg("Command data is damaged"));
+}
+
+void ChangeCommand::save(IStream* stream)
+{
+    if (!stream)
+        fail(msg("No stream given"));
+    QByteArray data;
+    const quint16 id = RecordChangeCommandId;
+    data.append(char(id & 0xff));
+    data.append(char(id >> 8));
+    data += encodeCommand(m_text, m_entries);
+    ULONG written = 0;
+    const HRESULT hr = stream->Write(data.constData(), ULONG(data.size()), &written);
+    if (hr != S_OK || written != ULONG(data.size()))
+        fail(msg("Command data cannot be written"));
+}
+
+// Reads the rest of the stream; every read must deliver what it was asked for.
+void ChangeCommand::load(IStream* stream)
+{
+    if (!stream)
+        fail(msg("No stream given"));
+    STATSTG stat{};
+    ULARGE_INTEGER here{};
+    LARGE_INTEGER zero{};
+    if (stream->Stat(&stat, STATFLAG_NONAME) != S_OK || stream->Seek(zero, STREAM_SEEK_CUR, &here) != S_OK
+        || here.QuadPart > stat.cbSize.QuadPart || stat.cbSize.QuadPart - here.QuadPart > quint64(INT32_MAX))
+        failDamaged();
+    QByteArray data(int(stat.cbSize.QuadPart - here.QuadPart), Qt::Uninitialized);
+    ULONG got = 0;
+    if (!data.isEmpty()) {
+        const HRESULT hr = stream->Read(data.data(), ULONG(data.size()), &got);
+        if (hr != S_OK || got != ULONG(data.size()))
+            failDamaged();
+    }
+    QString text;
+    QVector<ChangeEntry> entries;
+    if (!decodeCommand(data, &text, &entries))
+        failDamaged();
+    m_text = text;
+    m_entries = entries;
+}
+
+} // namespace
+
+namespace changes {
+
+void fieldWritten(Table* t, Record* r, int index, const QVariant& before, const QVariant& after)
+{
+    CommandStore* s = recordingStore(t);
+    if (!s)
+        return;
+    const FieldProps& p = t->schema()->at(index)->props();
+    if (p.fieldType == tbl::FieldCalculated || p.fieldType == tbl::FieldSummary
+        || p.fieldType == tbl::FieldNestedTable)
+        return;
+    ChangeEntry e = entryFor(t, ChangeEntry::FieldSet);
+    e.id = r->id();
+    e.field = index;
+    e.fieldName = p.name;
+    e.dataType = p.dataType;
+    e.before = before;
+    e.after = after;
+    s->pending.append(std::move(e));
+}
+
+void recordInserted(Table* t, Record* r, int position)
+{
+    CommandStore* s = recordingStore(t);
+    if (!s)
+        return;
+    ChangeEntry e = entryFor(t, ChangeEntry::Insert);
+    e.types = typesOf(t);
+    e.rows.append(imageOf(r, position));
+    s->pending.append(std::move(e));
+}
+
+void recordDeleted(Table* t, Record* r, int position)
+{
+    CommandStore* s = recordingStore(t);
+    if (!s)
+        return;
+    ChangeEntry e = entryFor(t, ChangeEntry::Delete);
+    e.types = typesOf(t);
+    e.rows.append(imageOf(r, position));
+    s->pending.append(std::move(e));
+}
+
+void recordMoved(Table* t, int from, int to, int id)
+{
+    CommandStore* s = recordingStore(t);
+    if (!s)
+        return;
+    ChangeEntry e = entryFor(t, ChangeEntry::Move);
+    e.from = from;
+    e.to = to;
+    e.id = id;
+    s->pending.append(std::move(e));
+}
+
+void tableReordered(Table* t, const QVector<Record*>& before, const QVector<Record*>& after)
+{
+    CommandStore* s = recordingStore(t);
+    if (!s)
+        return;
+    ChangeEntry e = entryFor(t, ChangeEntry::Reorder);
+    e.orderBefore = idsOf(before);
+    e.orderAfter = idsOf(after);
+    s->pending.append(std::move(e));
+}
+
+void tableCleared(Table* t, const QVector<Record*>& records)
+{
+    CommandStore* s = recordingStore(t);
+    if (!s || records.isEmpty())
+        return;
+    ChangeEntry e = entryFor(t, ChangeEntry::Clear);
+    e.types = typesOf(t);
+    e.rows.reserve(records.size());
+    for (int i = 0; i < records.size(); ++i)
+        e.rows.append(imageOf(records.at(i), i));
+    s->pending.append(std::move(e));
+}
+
+ITBLCommand* takePending(Model* m)
+{
+    CommandStore* s = m->commandStore();
+    if (!s || s->pending.isEmpty())
+        return nullptr;
+    QVector<ChangeEntry> entries;
+    entries.swap(s->pending);
+    return new ChangeCommand(m, std::move(entries));
+}
+
+void discardPending(Model* m)
+{
+    if (CommandStore* s = m->commandStore())
+        s->pending.clear();
+}
+
+ITBLCommand* createCommand(Model* m, int32_t commandId)
+{
+    if (commandId != RecordChangeCommandId)
+        fail(msg("Unknown command identifier %1", QString::number(commandId)));
+    return new ChangeCommand(m, {});
+}
+
+void destroyStore(CommandStore* store)
+{
+    delete store;
+}
+
+Pause::Pause(Model* m) : m_model(m)
+{
+    if (m_model)
+        ++storeOf(m_model)->paused;
+}
+
+Pause::~Pause()
+{
+    if (m_model)
+        --storeOf(m_model)->paused;
+}
+
+} // namespace changes
+
+} // namespace tblengine
