@@ -1,3 +1,4 @@
+#include "ExprFast.h"
 #include "ExprTree.h"
 #include "Schema.h"
 #include "Table.h"
@@ -12,11 +13,19 @@ namespace {
 class ExpressionFilter final : public RecordFilter
 {
 public:
-    explicit ExpressionFilter(std::unique_ptr<expr::Compiled> c) : m_c(std::move(c)) {}
-    bool matches(Record* record) override { return expr::holds(*m_c, record); }
+    explicit ExpressionFilter(std::unique_ptr<expr::Compiled> c) : m_c(std::move(c)), m_fast(expr::FastCondition::make(*m_c)) {}
+    bool matches(Record* record) override { return m_fast ? m_fast->holds(record) : expr::holds(*m_c, record); }
+    void select(const QVector<Record*>& source, QVector<Record*>& out) override
+    {
+        if (m_fast)
+            m_fast->select(source, out);
+        else
+            RecordFilter::select(source, out);
+    }
     bool readsField(int index) const override { return m_c->readsOther || m_c->readFields.contains(index); }
 private:
     std::unique_ptr<expr::Compiled> m_c;
+    std::unique_ptr<expr::FastCondition> m_fast;
 };
 
 // "Field = constant" on a reference field: the view takes its records from the key index.

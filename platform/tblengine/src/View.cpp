@@ -204,7 +204,7 @@ bool View::holds(Record* r) const
 {
     if (allRecords())
         return parentHolds(r);
-    return m_members.contains(r);
+    return members().contains(r);
 }
 
 bool View::accepts(Record* r)
@@ -217,6 +217,18 @@ bool View::accepts(Record* r)
 bool View::readsField(int index) const
 {
     return m_filter && m_filter->readsField(index);
+}
+
+QSet<Record*>& View::members() const
+{
+    // Built on first need: most views are read, never asked about one record.
+    if (m_membersStale) {
+        m_members.reserve(m_records.size());
+        for (Record* r : m_records)
+            m_members.insert(r);
+        m_membersStale = false;
+    }
+    return m_members;
 }
 
 void View::keyChanged(int field)
@@ -240,6 +252,7 @@ void View::rebuild()
     const QVector<Record*>& source = m_parent ? m_parent->records() : m_table->records();
     m_records.clear();
     m_members.clear();
+    m_membersStale = true;
     const bool all = allRecords();
     auto* key = m_parent ? nullptr : dynamic_cast<KeyFilter*>(m_filter.get());
     const QVector<Record*>* indexed = key && key->isPlain() ? m_table->indexedRecords(key->field(), key->value()) : nullptr;
@@ -248,14 +261,11 @@ void View::rebuild()
     } else if (indexed) {
         // A detail view over a reference field: its key index already lists the records.
         m_records = *indexed;
-        for (Record* r : m_records)
-            m_members.insert(r);
+    } else if (m_filterBroken) {
+    } else if (m_filter) {
+        m_filter->select(source, m_records);
     } else {
-        for (Record* r : source)
-            if (accepts(r)) {
-                m_records.append(r);
-                m_members.insert(r);
-            }
+        m_records = source;
     }
     if (m_sorted)
         applySort();
@@ -343,7 +353,7 @@ int View::placeInserted(Record* r)
         return -1;
     const int at = positionFor(r);
     m_records.insert(at, r);
-    if (!allRecords())
+    if (!allRecords() && !m_membersStale)
         m_members.insert(r);
     if (m_sorted)
         m_sortIntact = false;
@@ -352,7 +362,7 @@ int View::placeInserted(Record* r)
 
 int View::takeRemoved(Record* r)
 {
-    if (!allRecords() && !m_members.contains(r))
+    if (!allRecords() && !members().contains(r))
         return -1;
     const int at = find(r);
     if (at < 0)
@@ -385,7 +395,7 @@ int View::retest(Record* r, int field, bool* inserted)
     // one over another view also follows its parent.
     if (!m_parent && !(m_filter && m_filter->readsField(field)))
         return -1;
-    const bool was = m_members.contains(r);
+    const bool was = members().contains(r);
     const bool now = parentHolds(r) && accepts(r);
     if (was == now)
         return -1;

@@ -18,6 +18,13 @@ class RecordFilter
 public:
     virtual ~RecordFilter() = default;
     virtual bool matches(Record* record) = 0;
+    // Appends the records of source that match, in their order.
+    virtual void select(const QVector<Record*>& source, QVector<Record*>& out)
+    {
+        for (Record* r : source)
+            if (matches(r))
+                out.append(r);
+    }
     // Whether a change of that field can change the answer for the same record.
     virtual bool readsField(int index) const = 0;
 };
@@ -150,7 +157,9 @@ private:
     std::unique_ptr<RecordFilter> m_filter;
     bool m_filterBroken = false;
     QVector<Record*> m_records;
-    QSet<Record*> m_members;
+    QSet<Record*>& members() const;
+    mutable QSet<Record*> m_members;
+    mutable bool m_membersStale = false;
     QVector<SortKey> m_sortKeys;
     bool m_sorted = false;
     bool m_sortIntact = false;
