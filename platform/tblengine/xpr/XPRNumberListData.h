@@ -5,9 +5,9 @@
 // written as a null word ("NullInteger" ...), date-times in double quotes.
 // Every null word is accepted by every list when parsing.
 
-#include "CXPRCellListData.h"
+#include "CXPRNumberCellListData.h"
 
-class XPR_EXPORT CXPRIntegerListData : public CXPRCellListData<int32_t>
+class XPR_EXPORT CXPRIntegerListData : public CXPRNumberCellListData<int32_t>
 {
 public:
     CXPRIntegerListData();
@@ -19,22 +19,13 @@ public:
     int64_t asInt64() override;
     uint64_t asUInt64() override;
     double asFloat() override;
-    void add(const QVariant& value) override;
-    bool contains(const QVariant& value) override;
     int32_t itemAsInteger(int32_t index) override;
     int64_t itemAsInt64(int32_t index) override;
     uint64_t itemAsUInt64(int32_t index) override;
     double itemAsFloat(int32_t index) override;
-    QString itemAsString(int32_t index) override;
-    QVariant itemAsVariant(int32_t index) override;
-    void appendItemFrom(CXPRCustomListData* source, int32_t index) override;
-
-protected:
-    QString itemText(int32_t index) override;
-    QVariant parseItem(const QString& item) override;
 };
 
-class XPR_EXPORT CXPRInt64ListData : public CXPRCellListData<int64_t>
+class XPR_EXPORT CXPRInt64ListData : public CXPRNumberCellListData<int64_t>
 {
 public:
     CXPRInt64ListData();
@@ -43,20 +34,11 @@ public:
     uint8_t dataType() override;
     int64_t asInt64() override;
     double asFloat() override;
-    void add(const QVariant& value) override;
-    bool contains(const QVariant& value) override;
     int64_t itemAsInt64(int32_t index) override;
     double itemAsFloat(int32_t index) override;
-    QString itemAsString(int32_t index) override;
-    QVariant itemAsVariant(int32_t index) override;
-    void appendItemFrom(CXPRCustomListData* source, int32_t index) override;
-
-protected:
-    QString itemText(int32_t index) override;
-    QVariant parseItem(const QString& item) override;
 };
 
-class XPR_EXPORT CXPRUInt64ListData : public CXPRCellListData<uint64_t>
+class XPR_EXPORT CXPRUInt64ListData : public CXPRNumberCellListData<uint64_t>
 {
 public:
     CXPRUInt64ListData();
@@ -65,20 +47,12 @@ public:
     uint8_t dataType() override;
     uint64_t asUInt64() override;
     double asFloat() override;
-    void add(const QVariant& value) override;
-    bool contains(const QVariant& value) override;
     uint64_t itemAsUInt64(int32_t index) override;
     double itemAsFloat(int32_t index) override;
-    QString itemAsString(int32_t index) override;
-    QVariant itemAsVariant(int32_t index) override;
-    void appendItemFrom(CXPRCustomListData* source, int32_t index) override;
-
-protected:
-    QString itemText(int32_t index) override;
-    QVariant parseItem(const QString& item) override;
 };
 
-class XPR_EXPORT CXPRFloatListData : public CXPRCellListData<double>
+// contains compares the doubles exactly.
+class XPR_EXPORT CXPRFloatListData : public CXPRNumberCellListData<double>
 {
 public:
     CXPRFloatListData();
@@ -86,17 +60,7 @@ public:
 
     uint8_t dataType() override;
     double asFloat() override;
-    void add(const QVariant& value) override;
-    // Exact comparison of the doubles.
-    bool contains(const QVariant& value) override;
     double itemAsFloat(int32_t index) override;
-    QString itemAsString(int32_t index) override;
-    QVariant itemAsVariant(int32_t index) override;
-    void appendItemFrom(CXPRCustomListData* source, int32_t index) override;
-
-protected:
-    QString itemText(int32_t index) override;
-    QVariant parseItem(const QString& item) override;
 };
 
 // Day counts; items are written and read in double quotes.
