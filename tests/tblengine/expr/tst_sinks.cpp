@@ -106,14 +106,15 @@ struct SinkParser {
     }
 };
 
-// A registered function and a registered "+" for texts only.
-class Twice final : public GInterfaceObject, public IXPRFunction
+// The interface plumbing and empty descriptions the stub functions and operators share.
+template <typename Callable, const IID& CallableIid>
+class StubCallable : public GInterfaceObject, public Callable
 {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
     {
-        if (iid == IID_IXPRFunction || iid == IID_IXPRCustomFunction) {
-            *out = static_cast<IXPRFunction*>(this);
+        if (iid == CallableIid || iid == IID_IXPRCustomFunction) {
+            *out = static_cast<Callable*>(this);
             addRef();
             return S_OK;
         }
@@ -121,15 +122,22 @@ public:
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return addRef(); }
     ULONG STDMETHODCALLTYPE Release() override { return release(); }
-    QString name() override { return "Twice"; }
     QString auxText() override { return {}; }
     QString group() override { return {}; }
     QString helpText() override { return {}; }
+    bool auxFlag() override { return false; }
+    IXPRTypeRegistry* typeRegistry() override { return nullptr; }
+    void setTypeRegistry(IXPRTypeRegistry*) override {}
+};
+
+// A registered function and a registered "+" for texts only.
+class Twice final : public StubCallable<IXPRFunction, IID_IXPRFunction>
+{
+public:
+    QString name() override { return "Twice"; }
     int32_t kind() override { return 3; }
     uint8_t priority() override { return 0; }
     uint8_t resultType() override { return 10; }
-    bool auxFlag() override { return false; }
-    IXPRTypeRegistry* typeRegistry() override { return nullptr; }
     void setTypeRegistry(IXPRTypeRegistry* r) override { registered = r != nullptr; }
     int32_t check(int32_t argc, IXPRNodeList* args) override
     {
@@ -148,30 +156,13 @@ public:
     bool registered = false;
 };
 
-class JoinTexts final : public GInterfaceObject, public IXPRBinaryOperator
+class JoinTexts final : public StubCallable<IXPRBinaryOperator, IID_IXPRBinaryOperator>
 {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == IID_IXPRBinaryOperator || iid == IID_IXPRCustomFunction) {
-            *out = static_cast<IXPRBinaryOperator*>(this);
-            addRef();
-            return S_OK;
-        }
-        return GInterfaceObject::queryInterface(iid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return addRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return release(); }
     QString name() override { return "+"; }
-    QString auxText() override { return {}; }
-    QString group() override { return {}; }
-    QString helpText() override { return {}; }
     int32_t kind() override { return 2; }
     uint8_t priority() override { return 40; }
     uint8_t resultType() override { return 12; }
-    bool auxFlag() override { return false; }
-    IXPRTypeRegistry* typeRegistry() override { return nullptr; }
-    void setTypeRegistry(IXPRTypeRegistry*) override {}
     int32_t check(IXPRNode* l, IXPRNode* r) override { return l->valueType() == 12 && r->valueType() == 12 ? 1 : 0; }
     void evaluate(IXPRNode* l, IXPRNode* r, IXPRData* result) override
     {
@@ -394,30 +385,13 @@ public:
     int32_t matchType(uint8_t type) override { return type == 100 ? 1 : 0; }
 };
 
-class MakeTagged final : public GInterfaceObject, public IXPRFunction
+class MakeTagged final : public StubCallable<IXPRFunction, IID_IXPRFunction>
 {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == IID_IXPRFunction || iid == IID_IXPRCustomFunction) {
-            *out = static_cast<IXPRFunction*>(this);
-            addRef();
-            return S_OK;
-        }
-        return GInterfaceObject::queryInterface(iid, out);
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return addRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return release(); }
     QString name() override { return "Tagged"; }
-    QString auxText() override { return {}; }
-    QString group() override { return {}; }
-    QString helpText() override { return {}; }
     int32_t kind() override { return 3; }
     uint8_t priority() override { return 0; }
     uint8_t resultType() override { return 100; }
-    bool auxFlag() override { return false; }
-    IXPRTypeRegistry* typeRegistry() override { return nullptr; }
-    void setTypeRegistry(IXPRTypeRegistry*) override {}
     int32_t check(int32_t argc, IXPRNodeList*) override { return argc == 1 ? 1 : 0; }
     void evaluate(int32_t, IXPRNodeList* args, IXPRData* result) override
     {
