@@ -4,35 +4,15 @@
 
 using namespace xpr;
 
-namespace {
-
-// Flags are copied first; the payload only from a real value.
-bool hasPayload(IXPRData* other)
-{
-    return !other->isUndefined() && !other->isNull();
-}
-
-} // namespace
-
 // ---- integer
 
-CXPRIntegerData::CXPRIntegerData()
-    : m_value(0)
-{
-}
+CXPRIntegerData::CXPRIntegerData() = default;
 
 CXPRIntegerData::~CXPRIntegerData() = default;
 
 void CXPRIntegerData::assign(IXPRData* other)
 {
-    CXPRCustomData::assign(other);
-    if (hasPayload(other))
-        m_value = other->asInteger();
-}
-
-void CXPRIntegerData::clear()
-{
-    m_value = 0;
+    assignPayload(other, [](IXPRData* o) { return o->asInteger(); });
 }
 
 uint8_t CXPRIntegerData::dataType()
@@ -63,20 +43,17 @@ int32_t CXPRIntegerData::asInteger()
 
 void CXPRIntegerData::setAsInteger(int32_t value)
 {
-    m_value = value;
-    markValue();
+    store(value);
 }
 
 int64_t CXPRIntegerData::asInt64()
 {
-    checkReadable();
-    return isNull() ? 0 : m_value;
+    return storedValue();
 }
 
 void CXPRIntegerData::setAsInt64(int64_t value)
 {
-    m_value = value;
-    markValue();
+    store(value);
 }
 
 uint64_t CXPRIntegerData::asUInt64()
@@ -91,23 +68,13 @@ bool CXPRIntegerData::isEqualTo(IXPRData* other)
 
 // ---- 64-bit integer
 
-CXPRInt64Data::CXPRInt64Data()
-    : m_value(0)
-{
-}
+CXPRInt64Data::CXPRInt64Data() = default;
 
 CXPRInt64Data::~CXPRInt64Data() = default;
 
 void CXPRInt64Data::assign(IXPRData* other)
 {
-    CXPRCustomData::assign(other);
-    if (hasPayload(other))
-        m_value = other->asInt64();
-}
-
-void CXPRInt64Data::clear()
-{
-    m_value = 0;
+    assignPayload(other, [](IXPRData* o) { return o->asInt64(); });
 }
 
 uint8_t CXPRInt64Data::dataType()
@@ -143,14 +110,12 @@ void CXPRInt64Data::setAsInteger(int32_t value)
 
 int64_t CXPRInt64Data::asInt64()
 {
-    checkReadable();
-    return isNull() ? 0 : m_value;
+    return storedValue();
 }
 
 void CXPRInt64Data::setAsInt64(int64_t value)
 {
-    m_value = value;
-    markValue();
+    store(value);
 }
 
 uint64_t CXPRInt64Data::asUInt64()
@@ -165,23 +130,13 @@ bool CXPRInt64Data::isEqualTo(IXPRData* other)
 
 // ---- unsigned 64-bit integer
 
-CXPRUInt64Data::CXPRUInt64Data()
-    : m_value(0)
-{
-}
+CXPRUInt64Data::CXPRUInt64Data() = default;
 
 CXPRUInt64Data::~CXPRUInt64Data() = default;
 
 void CXPRUInt64Data::assign(IXPRData* other)
 {
-    CXPRCustomData::assign(other);
-    if (hasPayload(other))
-        m_value = other->asUInt64();
-}
-
-void CXPRUInt64Data::clear()
-{
-    m_value = 0;
+    assignPayload(other, [](IXPRData* o) { return o->asUInt64(); });
 }
 
 uint8_t CXPRUInt64Data::dataType()
@@ -217,14 +172,12 @@ void CXPRUInt64Data::setAsInteger(int32_t value)
 
 uint64_t CXPRUInt64Data::asUInt64()
 {
-    checkReadable();
-    return isNull() ? 0 : m_value;
+    return storedValue();
 }
 
 void CXPRUInt64Data::setAsUInt64(uint64_t value)
 {
-    m_value = value;
-    markValue();
+    store(value);
 }
 
 bool CXPRUInt64Data::isEqualTo(IXPRData* other)
@@ -234,23 +187,13 @@ bool CXPRUInt64Data::isEqualTo(IXPRData* other)
 
 // ---- float
 
-CXPRFloatData::CXPRFloatData()
-    : m_value(0.0)
-{
-}
+CXPRFloatData::CXPRFloatData() = default;
 
 CXPRFloatData::~CXPRFloatData() = default;
 
 void CXPRFloatData::assign(IXPRData* other)
 {
-    CXPRCustomData::assign(other);
-    if (hasPayload(other))
-        m_value = other->asFloat();
-}
-
-void CXPRFloatData::clear()
-{
-    m_value = 0.0;
+    assignPayload(other, [](IXPRData* o) { return o->asFloat(); });
 }
 
 uint8_t CXPRFloatData::dataType()
@@ -271,14 +214,12 @@ void CXPRFloatData::setAsString(const QString& value)
 
 double CXPRFloatData::asFloat()
 {
-    checkReadable();
-    return isNull() ? 0.0 : m_value;
+    return storedValue();
 }
 
 void CXPRFloatData::setAsFloat(double value)
 {
-    m_value = value;
-    markValue();
+    store(value);
 }
 
 void CXPRFloatData::setAsInteger(int32_t value)
@@ -298,23 +239,18 @@ bool CXPRFloatData::isEqualTo(IXPRData* other)
 
 // ---- date-time
 
-CXPRDateTimeData::CXPRDateTimeData()
-    : m_value(0.0)
-{
-}
+CXPRDateTimeData::CXPRDateTimeData() = default;
 
 CXPRDateTimeData::~CXPRDateTimeData() = default;
 
 void CXPRDateTimeData::assign(IXPRData* other)
 {
-    CXPRCustomData::assign(other);
-    if (hasPayload(other))
-        m_value = other->asFloat();
+    assignPayload(other, [](IXPRData* o) { return o->asFloat(); });
 }
 
 void CXPRDateTimeData::clear()
 {
-    m_value = 0.0;
+    CXPRStoredData::clear();
     setNull(true);
 }
 
@@ -327,7 +263,7 @@ QString CXPRDateTimeData::asString()
 {
     // A null date has no text; the day count 0 would read as 1899-12-30.
     checkReadable();
-    return isNull() ? QString() : dateTimeToStr(m_value);
+    return isNull() ? QString() : dateTimeToStr(rawValue());
 }
 
 void CXPRDateTimeData::setAsString(const QString& value)
@@ -338,13 +274,12 @@ void CXPRDateTimeData::setAsString(const QString& value)
 
 double CXPRDateTimeData::asFloat()
 {
-    return m_value;
+    return rawValue();
 }
 
 void CXPRDateTimeData::setAsFloat(double value)
 {
-    m_value = value;
-    markValue();
+    store(value);
 }
 
 bool CXPRDateTimeData::isEqualTo(IXPRData* other)

@@ -3,17 +3,16 @@
 
 // The number and date-time values.
 
-#include "CXPRCustomData.h"
+#include "CXPRStoredData.h"
 
 // 32-bit interface over 64-bit storage: asInteger gives the low 32 bits.
-class XPR_EXPORT CXPRIntegerData : public CXPRCustomData
+class XPR_EXPORT CXPRIntegerData : public CXPRStoredData<int64_t>
 {
 public:
     CXPRIntegerData();
     ~CXPRIntegerData() override;
 
     void assign(IXPRData* other) override;
-    void clear() override;
     uint8_t dataType() override;
     QString asString() override;
     void setAsString(const QString& value) override;
@@ -24,19 +23,15 @@ public:
     void setAsInt64(int64_t value) override;
     uint64_t asUInt64() override;
     bool isEqualTo(IXPRData* other) override;
-
-private:
-    int64_t m_value;
 };
 
-class XPR_EXPORT CXPRInt64Data : public CXPRCustomData
+class XPR_EXPORT CXPRInt64Data : public CXPRStoredData<int64_t>
 {
 public:
     CXPRInt64Data();
     ~CXPRInt64Data() override;
 
     void assign(IXPRData* other) override;
-    void clear() override;
     uint8_t dataType() override;
     QString asString() override;
     void setAsString(const QString& value) override;
@@ -47,19 +42,15 @@ public:
     void setAsInt64(int64_t value) override;
     uint64_t asUInt64() override;
     bool isEqualTo(IXPRData* other) override;
-
-private:
-    int64_t m_value;
 };
 
-class XPR_EXPORT CXPRUInt64Data : public CXPRCustomData
+class XPR_EXPORT CXPRUInt64Data : public CXPRStoredData<uint64_t>
 {
 public:
     CXPRUInt64Data();
     ~CXPRUInt64Data() override;
 
     void assign(IXPRData* other) override;
-    void clear() override;
     uint8_t dataType() override;
     QString asString() override;
     void setAsString(const QString& value) override;
@@ -69,19 +60,15 @@ public:
     uint64_t asUInt64() override;
     void setAsUInt64(uint64_t value) override;
     bool isEqualTo(IXPRData* other) override;
-
-private:
-    uint64_t m_value;
 };
 
-class XPR_EXPORT CXPRFloatData : public CXPRCustomData
+class XPR_EXPORT CXPRFloatData : public CXPRStoredData<double>
 {
 public:
     CXPRFloatData();
     ~CXPRFloatData() override;
 
     void assign(IXPRData* other) override;
-    void clear() override;
     uint8_t dataType() override;
     QString asString() override;
     void setAsString(const QString& value) override;
@@ -91,13 +78,10 @@ public:
     void setAsInt64(int64_t value) override;
     // Equal when closer than 1e-12.
     bool isEqualTo(IXPRData* other) override;
-
-private:
-    double m_value;
 };
 
 // A day count. asFloat gives the stored count unchecked; equal within 1 ms.
-class XPR_EXPORT CXPRDateTimeData : public CXPRCustomData
+class XPR_EXPORT CXPRDateTimeData : public CXPRStoredData<double>
 {
 public:
     CXPRDateTimeData();
@@ -111,9 +95,6 @@ public:
     double asFloat() override;
     void setAsFloat(double value) override;
     bool isEqualTo(IXPRData* other) override;
-
-private:
-    double m_value;
 };
 
 #endif
