@@ -54,59 +54,10 @@ void CXPRGUIDListData::asGUID(GUID& result)
     }
 }
 
-void CXPRGUIDListData::add(const QVariant& value)
-{
-    if (value.isNull())
-        appendNull();
-    else
-        appendCell(variantToGUID(value));
-}
-
-bool CXPRGUIDListData::contains(const QVariant& value)
-{
-    return value.isNull() ? containsNull() : containsCell(variantToGUID(value));
-}
-
 void CXPRGUIDListData::itemAsGUID(int32_t index, GUID& result)
 {
     requireIndex(index);
     result = cellAt(index) ? *cellAt(index) : zeroGUID;
-}
-
-QString CXPRGUIDListData::itemAsString(int32_t index)
-{
-    requireIndex(index);
-    return cellAt(index) ? guidToString(*cellAt(index)) : QString();
-}
-
-QVariant CXPRGUIDListData::itemAsVariant(int32_t index)
-{
-    GUID g;
-    itemAsGUID(index, g);
-    return guidToVariant(g);
-}
-
-void CXPRGUIDListData::appendItemFrom(CXPRCustomListData* source, int32_t index)
-{
-    if (source->itemIsNull(index)) {
-        add(QVariant());
-        return;
-    }
-    GUID g;
-    source->itemAsGUID(index, g);
-    add(guidToVariant(g));
-}
-
-QString CXPRGUIDListData::itemText(int32_t index)
-{
-    return cellAt(index) ? itemAsString(index) : QStringLiteral("NullGUID");
-}
-
-QVariant CXPRGUIDListData::parseItem(const QString& item)
-{
-    if (item.isEmpty() || isNullWord(item))
-        return QVariant();
-    return guidToVariant(stringToGUID(item));
 }
 
 // ---- string list
@@ -181,53 +132,9 @@ uint8_t CXPRBooleanListData::dataType()
     return TypeBooleanList;
 }
 
-void CXPRBooleanListData::add(const QVariant& value)
-{
-    if (value.isNull())
-        appendNull();
-    else
-        appendCell(value.toBool());
-}
-
-bool CXPRBooleanListData::contains(const QVariant& value)
-{
-    return value.isNull() ? containsNull() : containsCell(value.toBool());
-}
-
 bool CXPRBooleanListData::itemAsBoolean(int32_t index)
 {
     return cell(index);
-}
-
-QString CXPRBooleanListData::itemAsString(int32_t index)
-{
-    const bool v = cell(index);
-    return cellAt(index) ? boolToStr(v) : QString();
-}
-
-QVariant CXPRBooleanListData::itemAsVariant(int32_t index)
-{
-    return QVariant(itemAsBoolean(index));
-}
-
-void CXPRBooleanListData::appendItemFrom(CXPRCustomListData* source, int32_t index)
-{
-    if (source->itemIsNull(index))
-        add(QVariant());
-    else
-        add(QVariant(source->itemAsBoolean(index)));
-}
-
-QString CXPRBooleanListData::itemText(int32_t index)
-{
-    return cellAt(index) ? itemAsString(index) : QStringLiteral("NullBoolean");
-}
-
-QVariant CXPRBooleanListData::parseItem(const QString& item)
-{
-    if (item.isEmpty() || isNullWord(item))
-        return QVariant();
-    return QVariant(strToBool(item));
 }
 
 // ---- interface list

@@ -4,7 +4,7 @@
 // The null, GUID, text, boolean and interface lists, and with them the number
 // lists. Text form as for the number lists; texts are written in single quotes.
 
-#include "CXPRCellListData.h"
+#include "CXPRValueCellListData.h"
 #include "XPRNumberListData.h"
 
 // Never holds an item; adding raises.
@@ -19,7 +19,7 @@ public:
     void add(const QVariant& value) override;
 };
 
-class XPR_EXPORT CXPRGUIDListData : public CXPRCellListData<GUID>
+class XPR_EXPORT CXPRGUIDListData : public CXPRValueCellListData<GUID>
 {
 public:
     CXPRGUIDListData();
@@ -28,16 +28,7 @@ public:
     uint8_t dataType() override;
     // The last non-null item; the zero GUID when there is none.
     void asGUID(GUID& result) override;
-    void add(const QVariant& value) override;
-    bool contains(const QVariant& value) override;
     void itemAsGUID(int32_t index, GUID& result) override;
-    QString itemAsString(int32_t index) override;
-    QVariant itemAsVariant(int32_t index) override;
-    void appendItemFrom(CXPRCustomListData* source, int32_t index) override;
-
-protected:
-    QString itemText(int32_t index) override;
-    QVariant parseItem(const QString& item) override;
 };
 
 // An empty text is a null entry; contains ignores case.
@@ -59,23 +50,15 @@ protected:
     QVariant parseItem(const QString& item) override;
 };
 
-class XPR_EXPORT CXPRBooleanListData : public CXPRCellListData<bool>
+class XPR_EXPORT CXPRBooleanListData : public CXPRValueCellListData<bool>
 {
 public:
     CXPRBooleanListData();
     ~CXPRBooleanListData() override;
 
     uint8_t dataType() override;
-    void add(const QVariant& value) override;
-    bool contains(const QVariant& value) override;
     bool itemAsBoolean(int32_t index) override;
-    QString itemAsString(int32_t index) override;
-    QVariant itemAsVariant(int32_t index) override;
-    void appendItemFrom(CXPRCustomListData* source, int32_t index) override;
 
-protected:
-    QString itemText(int32_t index) override;
-    QVariant parseItem(const QString& item) override;
 };
 
 // Each entry is the interface pointer itself, holding one reference. Has no

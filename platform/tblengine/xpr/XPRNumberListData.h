@@ -5,9 +5,9 @@
 // written as a null word ("NullInteger" ...), date-times in double quotes.
 // Every null word is accepted by every list when parsing.
 
-#include "CXPRNumberCellListData.h"
+#include "CXPRValueCellListData.h"
 
-class XPR_EXPORT CXPRIntegerListData : public CXPRNumberCellListData<int32_t>
+class XPR_EXPORT CXPRIntegerListData : public CXPRValueCellListData<int32_t>
 {
 public:
     CXPRIntegerListData();
@@ -25,7 +25,7 @@ public:
     double itemAsFloat(int32_t index) override;
 };
 
-class XPR_EXPORT CXPRInt64ListData : public CXPRNumberCellListData<int64_t>
+class XPR_EXPORT CXPRInt64ListData : public CXPRValueCellListData<int64_t>
 {
 public:
     CXPRInt64ListData();
@@ -38,7 +38,7 @@ public:
     double itemAsFloat(int32_t index) override;
 };
 
-class XPR_EXPORT CXPRUInt64ListData : public CXPRNumberCellListData<uint64_t>
+class XPR_EXPORT CXPRUInt64ListData : public CXPRValueCellListData<uint64_t>
 {
 public:
     CXPRUInt64ListData();
@@ -52,7 +52,7 @@ public:
 };
 
 // contains compares the doubles exactly.
-class XPR_EXPORT CXPRFloatListData : public CXPRNumberCellListData<double>
+class XPR_EXPORT CXPRFloatListData : public CXPRValueCellListData<double>
 {
 public:
     CXPRFloatListData();

@@ -1,5 +1,5 @@
-#ifndef XPR_CXPRNUMBERCELLLISTDATA_H
-#define XPR_CXPRNUMBERCELLLISTDATA_H
+#ifndef XPR_CXPRVALUECELLLISTDATA_H
+#define XPR_CXPRVALUECELLLISTDATA_H
 
 #include <type_traits>
 
@@ -8,13 +8,13 @@
 
 namespace xpr {
 
-// How one stored number type converts to and from variants, texts and the
+// How one stored type converts to and from variants, texts and the
 // items of another list.
 template <typename T>
-struct NumberCell;
+struct ValueCell;
 
 template <>
-struct NumberCell<int32_t>
+struct ValueCell<int32_t>
 {
     static int32_t fromVariant(const QVariant& v) { return v.toInt(); }
     static QVariant toVariant(int32_t v) { return QVariant(int(v)); }
@@ -25,7 +25,7 @@ struct NumberCell<int32_t>
 };
 
 template <>
-struct NumberCell<int64_t>
+struct ValueCell<int64_t>
 {
     static int64_t fromVariant(const QVariant& v) { return v.toLongLong(); }
     static QVariant toVariant(int64_t v) { return QVariant(qlonglong(v)); }
@@ -36,7 +36,7 @@ struct NumberCell<int64_t>
 };
 
 template <>
-struct NumberCell<uint64_t>
+struct ValueCell<uint64_t>
 {
     static uint64_t fromVariant(const QVariant& v) { return v.toULongLong(); }
     static QVariant toVariant(uint64_t v) { return QVariant(qulonglong(v)); }
@@ -47,7 +47,7 @@ struct NumberCell<uint64_t>
 };
 
 template <>
-struct NumberCell<double>
+struct ValueCell<double>
 {
     static double fromVariant(const QVariant& v) { return v.toDouble(); }
     static QVariant toVariant(double v) { return QVariant(v); }
@@ -57,14 +57,41 @@ struct NumberCell<double>
     static QString nullWord() { return QStringLiteral("NullFloat"); }
 };
 
+template <>
+struct ValueCell<bool>
+{
+    static bool fromVariant(const QVariant& v) { return v.toBool(); }
+    static QVariant toVariant(bool v) { return QVariant(v); }
+    static bool readItem(CXPRCustomListData* s, int32_t i) { return s->itemAsBoolean(i); }
+    static bool parse(const QString& s) { return strToBool(s); }
+    static QString text(bool v) { return boolToStr(v); }
+    static QString nullWord() { return QStringLiteral("NullBoolean"); }
+};
+
+template <>
+struct ValueCell<GUID>
+{
+    static GUID fromVariant(const QVariant& v) { return ::variantToGUID(v); }
+    static QVariant toVariant(const GUID& v) { return guidToVariant(v); }
+    static GUID readItem(CXPRCustomListData* s, int32_t i)
+    {
+        GUID g;
+        s->itemAsGUID(i, g);
+        return g;
+    }
+    static GUID parse(const QString& s) { return ::stringToGUID(s); }
+    static QString text(const GUID& v) { return guidToString(v); }
+    static QString nullWord() { return QStringLiteral("NullGUID"); }
+};
+
 } // namespace xpr
 
-// Number lists: an entry converts through xpr::NumberCell<T>; null entries are
+// Lists of numbers, booleans or GUIDs: an entry converts through xpr::ValueCell<T>; null entries are
 // written as the type's null word.
 template <typename T>
-class XPR_EXPORT CXPRNumberCellListData : public CXPRCellListData<T>
+class XPR_EXPORT CXPRValueCellListData : public CXPRCellListData<T>
 {
-    using Cell = xpr::NumberCell<T>;
+    using Cell = xpr::ValueCell<T>;
 
 public:
     void add(const QVariant& value) override
