@@ -1,7 +1,6 @@
 #include "CommandEntry.h"
+#include "ValueCodec.h"
 
-#include <QDataStream>
-#include <QUuid>
 #include <cstring>
 
 #include "tblengine/TBLCodes.h"
@@ -9,28 +8,6 @@
 namespace tblengine {
 
 namespace {
-
-// The tags of the record value encoding.
-enum Tag : quint8 {
-    TagNull = 0, TagInt32 = 1, TagDouble = 2, TagText = 3, TagBool = 4, TagDateTime = 5,
-    TagInt64 = 7, TagUInt64 = 8, TagGUID = 9, TagBytes = 10, TagVariant = 11
-};
-
-Tag tagOf(int dataType)
-{
-    switch (dataType) {
-    case tbl::DataText: case tbl::DataMemo: return TagText;
-    case tbl::DataBoolean: return TagBool;
-    case tbl::DataDouble: case tbl::DataFloat: return TagDouble;
-    case tbl::DataDateTime: return TagDateTime;
-    case tbl::DataBytes: return TagBytes;
-    case tbl::DataVariant: return TagVariant;
-    case tbl::DataInt64: return TagInt64;
-    case tbl::DataUInt64: return TagUInt64;
-    case tbl::DataGUID: return TagGUID;
-    default: return TagInt32;
-    }
-}
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "command encoding assumes a little-endian machine");
 
@@ -49,47 +26,7 @@ public:
         out.append(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
     }
     void text(const QString& s) { raw<quint8>(TagText); textPayload(s); }
-    void value(const QVariant& v, int dataType)
-    {
-        if (!v.isValid()) {
-            raw<quint8>(TagNull);
-            return;
-        }
-        const Tag tag = tagOf(dataType);
-        raw<quint8>(tag);
-        switch (tag) {
-        case TagInt32: raw<qint32>(v.toInt()); break;
-        case TagDouble: case TagDateTime: raw<double>(v.toDouble()); break;
-        case TagBool: raw<qint8>(v.toBool() ? 1 : 0); break;
-        case TagInt64: raw<qint64>(v.toLongLong()); break;
-        case TagUInt64: raw<quint64>(v.toULongLong()); break;
-        case TagText: textPayload(v.toString()); break;
-        case TagBytes: {
-            const QByteArray b = v.toByteArray();
-            raw<quint32>(quint32(b.size()));
-            out.append(b);
-            break;
-        }
-        case TagGUID: {
-            const QUuid u = v.toUuid();
-            raw<quint32>(u.data1);
-            raw<quint16>(u.data2);
-            raw<quint16>(u.data3);
-            out.append(reinterpret_cast<const char*>(u.data4), 8);
-            break;
-        }
-        case TagVariant: {
-            QByteArray b;
-            QDataStream s(&b, QIODevice::WriteOnly);
-            s.setVersion(QDataStream::Qt_5_15);
-            s.setByteOrder(QDataStream::LittleEndian);
-            s << v;
-            out.append(b);
-            break;
-        }
-        default: break;
-        }
-    }
+    void value(const QVariant& v, int dataType) { encodeValue(v, dataType, out); }
     void ids(const QVector<int>& list)
     {
         for (int id : list)
@@ -119,7 +56,7 @@ public:
         p += sizeof(T);
         return v;
     }
-    bool expect(Tag tag)
+    bool expect(ValueTag tag)
     {
         if (raw<quint8>() != tag)
             ok = false;
@@ -149,65 +86,10 @@ public:
     QString text() { return expect(TagText) ? textPayload() : QString(); }
     QVariant value(int dataType)
     {
-        const quint8 tag = raw<quint8>();
-        if (!ok || tag == TagNull)
-            return QVariant();
-        if (tag != tagOf(dataType)) {
+        QVariant v;
+        if (ok && !decodeValue(p, end, dataType, v))
             ok = false;
-            return QVariant();
-        }
-        switch (tag) {
-        case TagInt32: return QVariant(int(raw<qint32>()));
-        case TagDouble: case TagDateTime: return QVariant(raw<double>());
-        case TagBool: {
-            const qint8 x = raw<qint8>();
-            if (x != 0 && x != 1)
-                ok = false;
-            return QVariant(x != 0);
-        }
-        case TagInt64: return QVariant(qlonglong(raw<qint64>()));
-        case TagUInt64: return QVariant(qulonglong(raw<quint64>()));
-        case TagText: return QVariant(textPayload());
-        case TagBytes: {
-            const quint32 len = raw<quint32>();
-            if (!ok || end - p < qint64(len)) {
-                ok = false;
-                return QVariant();
-            }
-            QByteArray b(p, int(len));
-            p += len;
-            return QVariant(b);
-        }
-        case TagGUID: {
-            const quint32 d1 = raw<quint32>();
-            const quint16 d2 = raw<quint16>();
-            const quint16 d3 = raw<quint16>();
-            if (!ok || end - p < 8) {
-                ok = false;
-                return QVariant();
-            }
-            const auto* d = reinterpret_cast<const uchar*>(p);
-            p += 8;
-            return QVariant(QUuid(d1, d2, d3, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]));
-        }
-        case TagVariant: {
-            const QByteArray rest = QByteArray::fromRawData(p, int(end - p));
-            QDataStream s(rest);
-            s.setVersion(QDataStream::Qt_5_15);
-            s.setByteOrder(QDataStream::LittleEndian);
-            QVariant v;
-            s >> v;
-            if (s.status() != QDataStream::Ok) {
-                ok = false;
-                return QVariant();
-            }
-            p += s.device()->pos();
-            return v;
-        }
-        default:
-            ok = false;
-            return QVariant();
-        }
+        return ok ? v : QVariant();
     }
     QVector<int> ids(int n)
     {
