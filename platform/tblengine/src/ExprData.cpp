@@ -5,6 +5,7 @@
 #include "CXPRBlobData.h"
 #include "Errors.h"
 #include "ExprBridge.h"
+#include "ExprCache.h"
 #include "ExprTree.h"
 #include "Record.h"
 #include "Schema.h"
@@ -105,9 +106,9 @@ Value derived(Record* record, int index, const QString& formula, int depth, bool
         raise(msg("Expression nested too deeply"));
     active().insert(key);
     struct Leave { QPair<Record*, int> k; ~Leave() { active().remove(k); } } leave{key};
-    std::unique_ptr<Compiled> c;
+    SharedParsed c;
     try {
-        c = compile(record->tableImpl(), formula, true);
+        c = ExprCache::get(record->tableImpl(), formula, true);
     } catch (const TBXException&) {
         // A formula that does not parse gives no value and marks the field invalid.
         record->setStatusBits(index, StatusInvalid);
@@ -117,7 +118,7 @@ Value derived(Record* record, int index, const QString& formula, int depth, bool
     ctx.table = record->tableImpl();
     ctx.record = record;
     ctx.depth = depth;
-    return evaluate(c->root.get(), ctx);
+    return evaluate(c->root(), ctx);
 }
 
 } // namespace
@@ -166,20 +167,20 @@ QVariant derivedStored(Record* record, int index)
 
 namespace {
 
-QString evaluatedText(Record* record, const QString& formula)
+expr::Value evaluatedOn(Record* record, const QString& formula)
 {
-    auto c = expr::compile(record->tableImpl(), formula, true);
+    const SharedParsed c = ExprCache::get(record->tableImpl(), formula, true);
     expr::Context ctx;
     ctx.table = record->tableImpl();
     ctx.record = record;
-    return expr::evaluate(c->root.get(), ctx).text();
+    return expr::evaluate(c->root(), ctx);
 }
 
 // A null display text "=expr" is evaluated on the record.
 QString nullText(Record* record, const QString& text)
 {
     if (text.startsWith(QLatin1Char('=')))
-        return evaluatedText(record, text.mid(1));
+        return evaluatedOn(record, text.mid(1)).text();
     return text;
 }
 
@@ -196,11 +197,7 @@ bool derivedDisplayText(Record* record, int index, QString* text)
     const QString& formula = p.exprKind == tbl::ExprDisplayFormula ? p.exprText[5]
                            : p.exprKind == tbl::ExprSummaryDisplay ? p.exprText[6] : QString();
     if (!formula.trimmed().isEmpty()) {
-        auto c = expr::compile(record->tableImpl(), formula, true);
-        expr::Context ctx;
-        ctx.table = record->tableImpl();
-        ctx.record = record;
-        const expr::Value v = expr::evaluate(c->root.get(), ctx);
+        const expr::Value v = evaluatedOn(record, formula);
         *text = v.null ? nullText(record, p.exprText[1]) : v.text();
         return true;
     }
@@ -222,8 +219,8 @@ void notifyDerivedFields(Record* record, int changed)
         bool reads = p.fieldType == tbl::FieldCalculated || p.fieldType == tbl::FieldSummary;
         if (p.fieldType == tbl::FieldExpression) {
             try {
-                auto c = expr::compile(record->tableImpl(), storedToString(p.dataType, record->value(j)), true);
-                reads = c->readsOther || c->readFields.contains(changed);
+                const SharedParsed c = ExprCache::get(record->tableImpl(), storedToString(p.dataType, record->value(j)), true);
+                reads = c->tree().readsOther || c->tree().readFields.contains(changed);
             } catch (const TBXException&) {
                 reads = false;
             }
@@ -235,11 +232,7 @@ void notifyDerivedFields(Record* record, int changed)
 
 IXPRData* evaluateOnRecord(Record* record, const QString& text)
 {
-    auto c = expr::compile(record->tableImpl(), text, true);
-    expr::Context ctx;
-    ctx.table = record->tableImpl();
-    ctx.record = record;
-    return makeData(expr::evaluate(c->root.get(), ctx));
+    return makeData(evaluatedOn(record, text));
 }
 
 } // namespace tblengine

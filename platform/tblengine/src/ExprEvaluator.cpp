@@ -4,9 +4,11 @@
 
 #include "Errors.h"
 #include "ExprBridge.h"
+#include "ExprCache.h"
 #include "ExprTree.h"
 #include "Model.h"
 #include "Record.h"
+#include "Schema.h"
 #include "Table.h"
 
 namespace tblengine {
@@ -14,6 +16,17 @@ namespace tblengine {
 namespace {
 
 class Evaluator;
+
+// The record's position: other records' inserts, deletes and moves change it.
+bool readsPosition(const expr::Node* n)
+{
+    if (n->kind == expr::Node::Sys && n->field == 2)
+        return true;
+    for (const auto& k : n->kids)
+        if (readsPosition(k.get()))
+            return true;
+    return false;
+}
 
 // Evaluators are held weakly: they leave these lists when they die.
 struct Registry {
@@ -35,31 +48,22 @@ public:
         m_table->AddRef();
         if (m_record)
             m_record->AddRef();
-        if (!text.trimmed().isEmpty())
-            m_compiled = expr::compile(table, text, record != nullptr);
-        QSet<Table*> tables;
-        tables.insert(table);
-        if (m_compiled)
-            tables = m_compiled->tables;
-        m_ownRecordOnly = m_record && m_compiled && !m_compiled->readsOther && m_compiled->tables.size() == 1;
-        for (Table* t : tables) {
-            registry().byTable[t].append(this);
-            m_tables.append(t);
+        struct Undo {
+            Evaluator* e;
+            ~Undo() { if (e) { if (e->m_record) e->m_record->Release(); e->m_table->Release(); } }
+        } undo{this};
+        if (!text.trimmed().isEmpty()) {
+            m_text = text;
+            m_parsed = ExprCache::get(table, text, record != nullptr);
         }
+        undo.e = nullptr;
+        attach();
     }
 
     ~Evaluator() override
     {
-        Registry& reg = registry();
-        for (Table* t : m_tables) {
-            auto it = reg.byTable.find(t);
-            if (it != reg.byTable.end()) {
-                it->removeAll(this);
-                if (it->isEmpty())
-                    reg.byTable.erase(it);
-            }
-        }
-        reg.marked.removeAll(this);
+        detach();
+        registry().marked.removeAll(this);
         if (m_record)
             m_record->Release();
         m_table->Release();
@@ -89,16 +93,37 @@ public:
 
     IXPRData* evaluate(const QString& text) override
     {
-        auto c = expr::compile(m_table, text, m_record != nullptr);
-        return run(*c);
+        return run(*ExprCache::get(m_table, text, m_record != nullptr));
     }
 
-    IXPRData* value() override { return m_compiled ? run(*m_compiled) : nullptr; }
+    IXPRData* value() override
+    {
+        if (!m_parsed)
+            return nullptr;
+        if (!m_parsed->isCurrent()) {
+            // Parsed against a schema or names that changed: field positions may have moved.
+            SharedParsed fresh = ExprCache::get(m_table, m_text, m_record != nullptr);
+            detach();
+            m_parsed = std::move(fresh);
+            attach();
+        }
+        return run(*m_parsed);
+    }
 
     void noteChange(Record* r)
     {
-        if (m_marked || (m_ownRecordOnly && r != m_record))
+        if (m_marked)
             return;
+        if (m_ownRecordOnly && r != m_record) {
+            // Another record's fields, or many records at once: only the own
+            // record's position or a schema change of the table concerns it.
+            if (r)
+                return;
+            const quint64 stamp = m_table->schema()->stamp();
+            if (!m_readsPosition && stamp == m_seenStamp)
+                return;
+            m_seenStamp = stamp;
+        }
         m_marked = true;
         registry().marked.append(this);
     }
@@ -119,21 +144,55 @@ public:
     bool isMarked() const { return m_marked; }
 
 private:
-    IXPRData* run(const expr::Compiled& c)
+    IXPRData* run(const ParsedExpr& p)
     {
         expr::Context ctx;
         ctx.table = m_table;
         ctx.record = m_record;
-        const expr::Value v = expr::evaluate(c.root.get(), ctx);
+        const expr::Value v = expr::evaluate(p.root(), ctx);
         return makeData(v);
+    }
+
+    // Registers with every table the expression reads.
+    void attach()
+    {
+        QSet<Table*> tables;
+        tables.insert(m_table);
+        if (m_parsed)
+            tables = m_parsed->tree().tables;
+        const expr::Compiled* c = m_parsed ? &m_parsed->tree() : nullptr;
+        m_ownRecordOnly = m_record && c && !c->readsOther && c->tables.size() == 1;
+        m_readsPosition = c && c->root && readsPosition(c->root.get());
+        m_seenStamp = m_table->schema()->stamp();
+        for (Table* t : tables) {
+            registry().byTable[t].append(this);
+            m_tables.append(t);
+        }
+    }
+
+    void detach()
+    {
+        Registry& reg = registry();
+        for (Table* t : m_tables) {
+            auto it = reg.byTable.find(t);
+            if (it != reg.byTable.end()) {
+                it->removeAll(this);
+                if (it->isEmpty())
+                    reg.byTable.erase(it);
+            }
+        }
+        m_tables.clear();
     }
 
     Table* m_table;
     Record* m_record;
-    std::unique_ptr<expr::Compiled> m_compiled;
+    QString m_text;
+    SharedParsed m_parsed;
     QVector<Table*> m_tables;
     QVector<ITBLEvaluatorRefreshValueEvent*> m_handlers;
     bool m_ownRecordOnly = false;
+    bool m_readsPosition = false;
+    quint64 m_seenStamp = 0;
     bool m_marked = false;
 };
 

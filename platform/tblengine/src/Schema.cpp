@@ -3,6 +3,7 @@
 #include <QJsonArray>
 
 #include "Errors.h"
+#include "ExprCache.h"
 #include "Model.h"
 #include "Table.h"
 #include "Values.h"
@@ -36,6 +37,8 @@ int defaultDataType(int fieldType)
     return fieldType == tbl::FieldKey || fieldType == tbl::FieldReference ? tbl::DataInt32 : tbl::DataText;
 }
 
+quint64 g_schemaStamp = 0;
+
 FieldSchema* fieldImpl(ITBLFieldSchema* f)
 {
     auto* impl = dynamic_cast<FieldSchema*>(f);
@@ -45,6 +48,11 @@ FieldSchema* fieldImpl(ITBLFieldSchema* f)
 }
 
 } // namespace
+
+quint64 schemaStamp()
+{
+    return g_schemaStamp;
+}
 
 bool FieldProps::operator==(const FieldProps& o) const
 {
@@ -131,6 +139,15 @@ void FieldSchema::copyFrom(const FieldSchema& s)
         m_nested->Release();
         m_nested = nullptr;
     }
+    touch();
+}
+
+void FieldSchema::touch()
+{
+    if (m_owner)
+        m_owner->touch();
+    else
+        ++g_schemaStamp;
 }
 
 bool FieldSchema::sameAs(const FieldSchema& o) const
@@ -167,6 +184,7 @@ void FieldSchema::assign(ITBLTypedFieldSchema* source)
         ensureNested();
         m_nested->copyFrom(*s->m_nested);
     }
+    touch();
     if (Table* t = table())
         t->notifySchemaChanged();
 }
@@ -178,7 +196,10 @@ void FieldSchema::setFieldName(const QString& name)
         if (other >= 0 && m_owner->at(other) != this && !name.isEmpty())
             failSchema(msg("Field [%1] already exists", name));
     }
-    m_p.name = name;
+    if (m_p.name != name) {
+        m_p.name = name;
+        touch();
+    }
 }
 
 void FieldSchema::setDataType(int32_t dataType)
@@ -189,6 +210,8 @@ void FieldSchema::setDataType(int32_t dataType)
         failSchema(msg("The key field cannot be changed"));
     const int old = m_p.dataType;
     m_p.dataType = dataType;
+    if (old != dataType)
+        touch();
     if (old != dataType)
         if (Table* t = table()) {
             t->fieldTypeChanged(fieldPosition(), old);
@@ -201,6 +224,7 @@ void FieldSchema::setFieldTypeRaw(int fieldType)
     m_p.fieldType = fieldType;
     if (fieldType == tbl::FieldNestedTable)
         ensureNested();
+    touch();
 }
 
 int32_t FieldSchema::fieldKind()
@@ -222,7 +246,26 @@ void FieldSchema::setExpressionText(int32_t n, const QString& text)
 {
     if (n < 1 || n > 7)
         failIndex(n);
-    m_p.exprText[n - 1] = text;
+    if (m_p.exprText[n - 1] != text) {
+        m_p.exprText[n - 1] = text;
+        touch();
+    }
+}
+
+void FieldSchema::setExpressionKind(int32_t kind)
+{
+    if (m_p.exprKind != kind) {
+        m_p.exprKind = kind;
+        touch();
+    }
+}
+
+void FieldSchema::setDerivedText(const QString& text)
+{
+    if (m_p.derivedText != text) {
+        m_p.derivedText = text;
+        touch();
+    }
 }
 
 ITBLTableSchema* FieldSchema::tableSchema()
@@ -370,6 +413,7 @@ void FieldSchema::fromJson(const QJsonObject& o)
 {
     if (!o.value("name").isString() || !o.value("fieldType").isDouble() || !o.value("dataType").isDouble())
         fail(msg("field without name or type"));
+    touch();
     m_p = FieldProps();
     m_p.name = o.value("name").toString();
     m_p.displayName = o.value("displayName").toString();
@@ -432,6 +476,19 @@ FieldSchema* TableSchema::newField(int fieldType)
     return new FieldSchema(this, fieldType);
 }
 
+void TableSchema::touch()
+{
+    m_stamp = ++g_schemaStamp;
+}
+
+void TableSchema::detach()
+{
+    if (m_table)
+        ExprCache::dropTable(m_table);
+    m_table = nullptr;
+    m_ownerField = nullptr;
+}
+
 void TableSchema::clearFields()
 {
     for (FieldSchema* f : m_fields) {
@@ -477,6 +534,7 @@ void TableSchema::copyFrom(const TableSchema& s)
     for (int i = 0; i < 5; ++i)
         m_defs[i]->copyFrom(*s.m_defs[i]);
     m_extra = s.m_extra;
+    touch();
 }
 
 bool TableSchema::sameAs(const TableSchema& o) const
@@ -617,6 +675,7 @@ ITBLFieldSchema* TableSchema::insert(int32_t index, int32_t fieldType)
         index = index < 1 && !m_fields.isEmpty() ? 1 : m_fields.size();
     FieldSchema* f = newField(fieldType);
     m_fields.insert(index, f);
+    touch();
     if (m_table) {
         m_table->fieldInserted(index);
         m_table->notifySchemaChanged();
@@ -631,6 +690,7 @@ void TableSchema::removeAt(int32_t index)
     if (index < 0 || index >= m_fields.size())
         failIndex(index);
     FieldSchema* f = m_fields.takeAt(index);
+    touch();
     if (m_table)
         m_table->fieldRemoved(index);
     f->detach();
@@ -650,6 +710,7 @@ void TableSchema::move(int32_t from, int32_t to)
     if (from == to)
         return;
     m_fields.move(from, to);
+    touch();
     if (m_table) {
         m_table->fieldMoved(from, to);
         m_table->notifySchemaChanged();
@@ -677,6 +738,7 @@ void TableSchema::fromJson(const QJsonObject& o)
     const QJsonArray fields = o.value("fields").toArray();
     if (fields.isEmpty())
         fail(msg("schema without fields"));
+    touch();
     clearFields();
     for (int i = 0; i < fields.size(); ++i) {
         const QJsonObject fo = fields.at(i).toObject();

@@ -12,6 +12,11 @@ namespace tblengine {
 class Table;
 class TableSchema;
 
+// Bumped by every schema change that can alter what an expression's names
+// denote: field names, types, order, reference targets, formula texts. Parsed
+// trees are used only while it is unchanged.
+quint64 schemaStamp();
+
 // Every stored property of a field schema except its lists.
 struct FieldProps {
     QString name;
@@ -62,7 +67,7 @@ public:
     void setReportFlag(bool on) override { m_p.reportFlag = on; }
     int32_t fieldPosition() override;
     int32_t expressionKind() override { return m_p.exprKind; }
-    void setExpressionKind(int32_t kind) override { m_p.exprKind = kind; }
+    void setExpressionKind(int32_t kind) override;
     QString expressionText(int32_t n) override;
     void setExpressionText(int32_t n, const QString& text) override;
     ITBLExtPropDefs* extPropDefs() override { return addRef(m_ext); }
@@ -92,7 +97,7 @@ public:
     // ITBLTypedFieldSchema
     void assign(ITBLTypedFieldSchema* source) override;
     QString derivedText() override { return m_p.derivedText; }
-    void setDerivedText(const QString& text) override { m_p.derivedText = text; }
+    void setDerivedText(const QString& text) override;
     QString referencedTableName() override;
 
     // ITBLEvents
@@ -131,6 +136,7 @@ private:
     };
     void ensureNested();
     bool isRegistered(IUnknown* handler) const;
+    void touch();
 
     TableSchema* m_owner;
     FieldProps m_p;
@@ -186,7 +192,8 @@ public:
     Table* tableImpl() const { return m_table; }
     void setTable(Table* t) { m_table = t; }
     FieldSchema* ownerField() const { return m_ownerField; }
-    void detach() { m_table = nullptr; m_ownerField = nullptr; }
+    // The table is going away: nothing parsed against it may be used again.
+    void detach();
     int size() const { return m_fields.size(); }
     FieldSchema* at(int i) const { return m_fields.at(i); }
     int find(const QString& name) const;
@@ -198,6 +205,9 @@ public:
     QJsonObject toJson() const;
     // Raises TBLException with the reason when the object is not a valid schema.
     void fromJson(const QJsonObject& o);
+    // Changes of this schema only (schemaStamp counts those of every schema).
+    quint64 stamp() const { return m_stamp; }
+    void touch();
 
 private:
     FieldSchema* newField(int fieldType);
@@ -212,6 +222,7 @@ private:
     ExtPropDefs* m_ext;
     DefList* m_defs[5];
     QJsonObject m_extra;
+    quint64 m_stamp = 0;
 };
 
 } // namespace tblengine
