@@ -41,6 +41,7 @@ TEST(TblengineExprCache, SchemaEditsBetweenEvaluationsAreSeen)
     ITBLRecord* e1 = s.e1.get();
     ASSERT_EQ(text(e1, "Qty * 2"), QString("6"));
     ASSERT_EQ(text(e1, "Total"), QString("37.5"));
+    ASSERT_EQ(text(e1, "Expr"), QString("4"));
     Ref<ITBLFieldSchemas> fs = fieldsOfTable(s.element.get());
 
     // Positions shift: a stale tree would read the neighbour.
@@ -49,6 +50,7 @@ TEST(TblengineExprCache, SchemaEditsBetweenEvaluationsAreSeen)
     extra->setDataType(tbl::DataInt32);
     EXPECT_EQ(text(e1, "Qty * 2"), QString("6"));
     EXPECT_EQ(text(e1, "Total"), QString("37.5")) << "formula of a calculated field";
+    EXPECT_EQ(text(e1, "Expr"), QString("4")) << "formula held by the record";
     fs->move(fs->indexOf("Qty"), 1);
     EXPECT_EQ(text(e1, "Qty * 2"), QString("6"));
     fs->removeAt(fs->indexOf("Extra"));

@@ -98,3 +98,60 @@ TEST(TblengineExprEvaluators, RecordEvaluatorsFollowTheirRecordOrWhatTheyRead)
     EXPECT_DOUBLE_EQ(fv->asFloat(), 12.5);
     EXPECT_NE(errorOf([&] { Ref<ITBLExprEvaluator> bad = s.e1->createEvaluator("Qty +"); }), QString());
 }
+
+TEST(TblengineExprEvaluators, PositionReadersFollowOtherRecordsMovingPlainOnesDoNot)
+{
+    Site s;
+    RefreshCounter pos, plain;
+    Ref<ITBLExprEvaluator> posEv = s.e2->createEvaluator("@Index * 10");
+    Ref<ITBLExprEvaluator> plainEv = s.e2->createEvaluator("Qty * 2");
+    posEv->addEvent(&pos, nullptr);
+    plainEv->addEvent(&plain, nullptr);
+    auto position = [&] { Ref<IXPRData> v = posEv->value(); return v->asInteger(); };
+    ASSERT_EQ(position(), 10);
+
+    Ref<ITBLRecord> r = s.element->newRecord();
+    s.element->insertRecord(0, r.get());
+    EXPECT_EQ(pos.calls, 1);
+    EXPECT_EQ(position(), 20);
+    s.element->moveRecord(0, 3);
+    EXPECT_EQ(pos.calls, 2);
+    EXPECT_EQ(position(), 10);
+    s.element->deleteRecord(s.e1.get());
+    EXPECT_EQ(pos.calls, 3);
+    EXPECT_EQ(position(), 0);
+    s.element->sortByField("Order");
+    EXPECT_EQ(pos.calls, 4);
+    s.e3->setAsInteger("Qty", 9);
+    EXPECT_EQ(pos.calls, 4) << "another record's field leaves the position alone";
+
+    EXPECT_EQ(plain.calls, 0);
+    Ref<IXPRData> v = plainEv->value();
+    EXPECT_EQ(v->asInteger(), 4);
+}
+
+TEST(TblengineExprEvaluators, SchemaEditsReachLiveEvaluators)
+{
+    Site s;
+    RefreshCounter h;
+    Ref<ITBLExprEvaluator> ev = s.e1->createEvaluator("Qty * 2");
+    Ref<ITBLExprEvaluator> list = s.element->createEvaluator("Sum(Qty)");
+    ev->addEvent(&h, nullptr);
+    Ref<ITBLTableSchema> schema = s.element->tableSchema();
+    Ref<ITBLFieldSchemas> fs = schema->fieldSchemas();
+
+    // The field moves: the evaluator must not read what now sits in its old place.
+    Ref<ITBLFieldSchema> extra = fs->insert(1, tbl::FieldData);
+    EXPECT_EQ(h.calls, 1) << "a schema edit of its table concerns it";
+    extra->setFieldName("Extra");
+    Ref<IXPRData> v = ev->value();
+    EXPECT_EQ(v->asInteger(), 6);
+    Ref<IXPRData> sum = list->value();
+    EXPECT_EQ(sum->asInteger(), 6);
+
+    Ref<ITBLFieldSchema> qty = fs->fieldSchemaByName("Qty");
+    qty->setDataType(tbl::DataDouble);
+    EXPECT_EQ(h.calls, 2);
+    fs->removeAt(fs->indexOf("Qty"));
+    EXPECT_EQ(errorOf([&] { Ref<IXPRData> gone = ev->value(); }), QString("Unknown identifier [Qty]"));
+}
