@@ -139,6 +139,9 @@ void XPRVarNode::setAsInterface(const TBLInterfacePtr& value) const { d()->setAs
 void XPRVarNode::setNull(bool on) const { d()->setNull(on); }
 QString XPRVarNode::name() const { return d()->name(); }
 void XPRVarNode::setExpressionText(QString text) const { d()->setExpressionText(text); }
+bool XPRVarNode::readonlyMarkA() const { return d()->readonlyMarkA(); }
+bool XPRVarNode::readonlyMarkB() const { return d()->readonlyMarkB(); }
+int XPRVarNode::readonlyMarkC() const { return d()->readonlyMarkC(); }
 
 // ---- parsers
 

@@ -87,6 +87,11 @@ public:
     QString name() const;
     // The node then evaluates text in the parser's table context.
     void setExpressionText(QString text) const;
+    // The node denotes a read-only field, a derived field (types 4-6), and
+    // the status bits of that field; false, false, 0 when it denotes none.
+    bool readonlyMarkA() const;
+    bool readonlyMarkB() const;
+    int readonlyMarkC() const;
 };
 
 // An expression parser; in sink mode every name is asked of the handlers.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Errors.h"
+#include "ExprEngine.h"
 #include "ExprTree.h"
 #include "GNumberFormatter.h"
 #include "Values.h"
@@ -21,16 +22,27 @@ enum Fn {
     Sqrt, Exp, Ln, Log10, Sin, Cos, Tan, ArcTan, Round, Power, Pi
 };
 
-struct Entry { const char* name; int fn; };
+// Result type 0: it follows the arguments.
+struct Entry { const char* name; int fn; const char* group; uint8_t result; };
+const char* const Stat = "Statistics";
+const char* const Logic = "Logic";
+const char* const Text = "Text";
+const char* const Time = "Date and time";
+const char* const Math = "Math";
 const Entry entries[] = {
-    {"sum", Sum}, {"count", Count}, {"max", Max}, {"min", Min}, {"average", Average}, {"avg", Average},
-    {"distinct", Distinct}, {"isnull", IsNull}, {"iif", IIF}, {"pos", Pos}, {"len", Len}, {"upper", Upper},
-    {"lower", Lower}, {"trim", Trim}, {"left", Left}, {"right", Right}, {"mid", Mid}, {"copy", Mid},
-    {"replace", Replace}, {"str", Str}, {"strtoint", StrToInt}, {"strtofloat", StrToFloat},
-    {"formatfloat", FormatFloat}, {"date", DateFn}, {"now", Now}, {"year", Year}, {"month", Month},
-    {"day", Day}, {"abs", Abs}, {"trunc", Trunc}, {"floor", Floor}, {"ceil", Ceil}, {"sqrt", Sqrt},
-    {"exp", Exp}, {"ln", Ln}, {"log10", Log10}, {"sin", Sin}, {"cos", Cos}, {"tan", Tan},
-    {"arctan", ArcTan}, {"round", Round}, {"power", Power}, {"pi", Pi},
+    {"Sum", Sum, Stat, 0}, {"Count", Count, Stat, TInt}, {"Max", Max, Stat, 0}, {"Min", Min, Stat, 0},
+    {"Average", Average, Stat, TFloat}, {"Avg", Average, Stat, TFloat}, {"Distinct", Distinct, Stat, 0},
+    {"IsNull", IsNull, Logic, TBool}, {"IIF", IIF, Logic, 0}, {"Pos", Pos, Text, TInt}, {"Len", Len, Text, TInt},
+    {"Upper", Upper, Text, TStr}, {"Lower", Lower, Text, TStr}, {"Trim", Trim, Text, TStr},
+    {"Left", Left, Text, TStr}, {"Right", Right, Text, TStr}, {"Mid", Mid, Text, TStr}, {"Copy", Mid, Text, TStr},
+    {"Replace", Replace, Text, TStr}, {"Str", Str, Text, TStr}, {"StrToInt", StrToInt, Text, TInt},
+    {"StrToFloat", StrToFloat, Text, TFloat}, {"FormatFloat", FormatFloat, Text, TStr}, {"Date", DateFn, Time, TDate},
+    {"Now", Now, Time, TDate}, {"Year", Year, Time, TInt}, {"Month", Month, Time, TInt}, {"Day", Day, Time, TInt},
+    {"Abs", Abs, Math, 0}, {"Trunc", Trunc, Math, TFloat}, {"Floor", Floor, Math, TFloat},
+    {"Ceil", Ceil, Math, TFloat}, {"Sqrt", Sqrt, Math, TFloat}, {"Exp", Exp, Math, TFloat}, {"Ln", Ln, Math, TFloat},
+    {"Log10", Log10, Math, TFloat}, {"Sin", Sin, Math, TFloat}, {"Cos", Cos, Math, TFloat},
+    {"Tan", Tan, Math, TFloat}, {"ArcTan", ArcTan, Math, TFloat}, {"Round", Round, Math, 0},
+    {"Power", Power, Math, TFloat}, {"Pi", Pi, Math, TFloat},
 };
 
 [[noreturn]] void noFit(const QString& name, const std::vector<std::unique_ptr<Node>>& args)
@@ -52,11 +64,37 @@ bool isScalar(uint8_t t) { return !isListType(t); }
 
 int builtinIndex(const QString& name)
 {
-    const QString lower = name.toLower();
     for (const Entry& e : entries)
-        if (lower == QLatin1String(e.name))
+        if (name.compare(QLatin1String(e.name), Qt::CaseInsensitive) == 0)
             return e.fn;
     return -1;
+}
+
+const QVector<BuiltinInfo>& builtinCatalogue()
+{
+    static const QVector<BuiltinInfo> all = [] {
+        QVector<BuiltinInfo> out;
+        for (const Entry& e : entries)
+            out.append({e.name, 3, 255, e.group, e.result});
+        out.append({"view.filter", 3, 255, Logic, TBool});
+        const char* const ops = "Operators";
+        for (const char* c : {"=", "<>", "<", ">", "<=", ">=", "in", "like"})
+            out.append({c, 2, 30, ops, TBool});
+        out.append({"or", 2, 10, ops, TBool});
+        out.append({"xor", 2, 12, ops, TBool});
+        out.append({"and", 2, 20, ops, TBool});
+        out.append({"+", 2, 40, ops, 0});
+        out.append({"-", 2, 40, ops, 0});
+        out.append({"*", 2, 50, ops, 0});
+        out.append({"/", 2, 50, ops, TFloat});
+        out.append({"div", 2, 50, ops, 0});
+        out.append({"mod", 2, 50, ops, 0});
+        out.append({"not", 1, 25, ops, TBool});
+        out.append({"-", 1, 70, ops, 0});
+        out.append({"+", 1, 70, ops, 0});
+        return out;
+    }();
+    return all;
 }
 
 uint8_t builtinType(int fn, const std::vector<std::unique_ptr<Node>>& a, const QString& name)

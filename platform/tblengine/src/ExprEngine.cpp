@@ -19,6 +19,51 @@ uint8_t baseOfReference(uint8_t t)
     return t >= 30 && t <= 38 ? bases[t - 30] : t;
 }
 
+QString builtinKey(const QString& name, int kind) { return QString::number(kind) + name.toLower(); }
+
+// Describes a built-in to clients; its calls are checked and evaluated by the
+// engine itself.
+class BuiltinFunction final : public GInterfaceObject, public IXPRCustomFunction
+{
+public:
+    BuiltinFunction(const expr::BuiltinInfo& info, TypeRegistry* types) : m_info(info), m_types(types)
+    {
+        m_types->AddRef();
+    }
+    ~BuiltinFunction() override { m_types->Release(); }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
+    {
+        if (out && IsEqualGUID(iid, IID_IXPRCustomFunction)) {
+            *out = static_cast<IXPRCustomFunction*>(this);
+            addRef();
+            return S_OK;
+        }
+        return GInterfaceObject::queryInterface(iid, out);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return addRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return release(); }
+
+    QString name() override { return QString::fromLatin1(m_info.name); }
+    QString auxText() override { return QString(); }
+    QString group() override { return QString::fromLatin1(m_info.group); }
+    QString helpText() override { return QString(); }
+    int32_t kind() override { return m_info.kind; }
+    uint8_t priority() override { return uint8_t(m_info.priority); }
+    uint8_t resultType() override { return m_info.resultType; }
+    bool auxFlag() override { return false; }
+    IXPRTypeRegistry* typeRegistry() override
+    {
+        m_types->AddRef();
+        return m_types;
+    }
+    void setTypeRegistry(IXPRTypeRegistry*) override {}
+
+private:
+    expr::BuiltinInfo m_info;
+    TypeRegistry* m_types;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- types
@@ -103,10 +148,26 @@ IXPRData* TypeRegistry::createData(uint8_t type)
 
 // ---------------------------------------------------------------- functions
 
+FunctionRegistry::FunctionRegistry(TypeRegistry* types) : m_types(types)
+{
+    for (const expr::BuiltinInfo& b : expr::builtinCatalogue()) {
+        auto* f = new BuiltinFunction(b, types);
+        f->AddRef();
+        m_builtins.insert(builtinKey(QString::fromLatin1(b.name), b.kind), f);
+    }
+}
+
 FunctionRegistry::~FunctionRegistry()
 {
     for (IXPRCustomFunction* f : m_functions)
         f->Release();
+    for (IXPRCustomFunction* f : qAsConst(m_builtins))
+        f->Release();
+}
+
+IXPRCustomFunction* FunctionRegistry::builtin(const QString& name, int kind) const
+{
+    return m_builtins.value(builtinKey(name, kind));
 }
 
 HRESULT FunctionRegistry::QueryInterface(REFIID iid, void** out)
@@ -121,7 +182,7 @@ HRESULT FunctionRegistry::QueryInterface(REFIID iid, void** out)
 
 void FunctionRegistry::add(IXPRCustomFunction* function)
 {
-    if (!function || m_functions.contains(function))
+    if (!function || m_functions.contains(function) || dynamic_cast<BuiltinFunction*>(function))
         return;
     function->AddRef();
     function->setTypeRegistry(m_types);

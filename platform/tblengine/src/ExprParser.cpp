@@ -20,11 +20,11 @@ namespace {
 
 struct Token
 {
-    enum Kind { End, Num, Str, Date, Name, Sym, Keyword };
+    enum Kind { End, Num, Str, Date, Name, Sym, Keyword, Op };
     Kind kind = End;
     int pos = 0;
     int end = 0;
-    QString text;   // symbol, name (braces removed) or keyword in lower case
+    QString text;   // symbol, name (braces removed), keyword in lower case, registered operator's name
     Value value;
 };
 
@@ -33,10 +33,26 @@ bool namePart(QChar c) { return c.isLetterOrNumber() || c == '_'; }
 
 const char* const keywords[] = {"and", "or", "xor", "not", "in", "like", "mod", "div", "true", "false", "null"};
 
+// Word operators ("Div") ignore case like keywords; symbols ("%") are matched exactly.
+bool isWordOperator(const QString& name) { return !name.isEmpty() && (name[0].isLetter() || name[0] == '_'); }
+
 class Lexer
 {
 public:
-    Lexer(const QString& s, SinkHooks* hooks) : m_s(s), m_hooks(hooks) {}
+    Lexer(const QString& s, SinkHooks* hooks) : m_s(s), m_hooks(hooks)
+    {
+        if (hooks)
+            m_ops = hooks->operatorNames();
+    }
+
+    // The priority of the first registered operator of that name and kind; -1 when none.
+    int priority(const QString& name, int kind) const
+    {
+        for (const OperatorName& o : m_ops)
+            if (o.kind == kind && o.name.compare(name, Qt::CaseInsensitive) == 0)
+                return o.priority;
+        return -1;
+    }
 
     Token next()
     {
@@ -176,6 +192,13 @@ private:
                 t.kind = Token::Keyword;
                 t.text = lower;
             }
+        if (t.kind == Token::Name)
+            for (const OperatorName& o : m_ops)
+                if (isWordOperator(o.name) && o.name.compare(t.text, Qt::CaseInsensitive) == 0) {
+                    t.kind = Token::Op;
+                    t.text = o.name;
+                    break;
+                }
         m_i = j;
     }
 
@@ -183,15 +206,30 @@ private:
     {
         static const char* const two[] = {"==", "<>", "!=", "<=", ">="};
         const QString pair = m_s.mid(m_i, 2);
+        int builtin = QStringLiteral("=<>+-*/(),[]").contains(m_s[m_i]) ? 1 : 0;
         for (const char* s : two)
-            if (pair == QLatin1String(s)) {
-                t.kind = Token::Sym;
-                t.text = pair;
-                m_i += 2;
-                return;
-            }
+            if (pair == QLatin1String(s))
+                builtin = 2;
+        // Longest match first; a registered name no longer than a built-in symbol keeps the symbol.
+        const OperatorName* longest = nullptr;
+        for (const OperatorName& o : m_ops)
+            if (!isWordOperator(o.name) && !o.name.isEmpty() && m_s.midRef(m_i, o.name.size()) == o.name
+                && (!longest || o.name.size() > longest->name.size()))
+                longest = &o;
+        if (longest && longest->name.size() > builtin) {
+            t.kind = Token::Op;
+            t.text = longest->name;
+            m_i += longest->name.size();
+            return;
+        }
+        if (builtin == 2) {
+            t.kind = Token::Sym;
+            t.text = pair;
+            m_i += 2;
+            return;
+        }
         const QChar c = m_s[m_i];
-        if (QStringLiteral("=<>+-*/(),[]").contains(c)) {
+        if (builtin == 1) {
             t.kind = Token::Sym;
             t.text = c;
             ++m_i;
@@ -240,10 +278,11 @@ private:
 
     const QString& m_s;
     SinkHooks* m_hooks;
+    QVector<OperatorName> m_ops;
     int m_i = 0;
 };
 
-int binaryPriority(const Token& t)
+int builtinPriority(const Token& t)
 {
     const QString& s = t.text;
     if (t.kind == Token::Keyword) {
@@ -265,22 +304,43 @@ int binaryPriority(const Token& t)
     return -1;
 }
 
+bool isBuiltinBinary(const QString& op)
+{
+    static const char* const names[] = {"or", "xor", "and", "in", "like", "mod", "div", "=", "<>", "<", ">", "<=", ">=",
+                                        "+", "-", "*", "/"};
+    for (const char* n : names)
+        if (op == QLatin1String(n))
+            return true;
+    return false;
+}
+
 class Parser
 {
 public:
     Parser(Compiled& c, Table* table, bool recordContext, SinkHooks* hooks)
         : m_c(c), m_lex(c.text, hooks), m_table(table), m_record(recordContext), m_hooks(hooks) { advance(); }
 
+    // The whole tree is built before it is typed, so that a variable's sink
+    // sees its enclosing nodes; variables are typed in text order.
     std::unique_ptr<Node> parseAll()
     {
         auto n = expression(0);
         if (m_t.kind != Token::End)
             expected(QStringLiteral("end of expression"));
+        typeTree(*n);
         return n;
     }
 
 private:
     void advance() { m_t = m_lex.next(); }
+
+    int binaryPriority(const Token& t) const
+    {
+        const int p = builtinPriority(t);
+        if (p >= 0 || t.kind != Token::Op)
+            return p;
+        return m_lex.priority(t.text, 2);
+    }
 
     [[noreturn]] void expected(const QString& what)
     {
@@ -318,6 +378,7 @@ private:
             QString op = m_t.text;
             if (op == "==") op = "=";
             if (op == "!=") op = "<>";
+            const bool registered = m_t.kind == Token::Op;
             advance();
             auto right = expression(p + 1);
             auto n = std::make_unique<Node>();
@@ -327,13 +388,8 @@ private:
             n->end = right->end;
             n->kids.push_back(std::move(left));
             n->kids.push_back(std::move(right));
-            if (m_hooks && m_hooks->resolveCall(*n, 2)) {
-                n->kind = Node::ExtCall;
-            } else {
-                typeBinary(*n);
-                if (p == 30)
-                    n->fn = 30; // a comparison
-            }
+            if (p == 30 && !registered)
+                n->fn = 30; // a comparison
             left = std::move(n);
         }
         return left;
@@ -341,10 +397,12 @@ private:
 
     std::unique_ptr<Node> prefix()
     {
-        if (isKey("not") || isSym("-") || isSym("+")) {
+        const bool builtin = isKey("not") || isSym("-") || isSym("+");
+        const int registered = !builtin && m_t.kind == Token::Op ? m_lex.priority(m_t.text, 1) : -1;
+        if (builtin || registered >= 0) {
             const Token t = m_t;
             advance();
-            auto operand = expression(t.text == "not" ? 26 : 70);
+            auto operand = expression(registered >= 0 ? registered + 1 : t.text == "not" ? 26 : 70);
             if (t.text == "-" && operand->kind == Node::Const && !operand->constant.null
                 && isNumType(operand->constant.type)) {
                 Value& v = operand->constant;
@@ -358,10 +416,6 @@ private:
             n->pos = t.pos;
             n->end = operand->end;
             n->kids.push_back(std::move(operand));
-            if (m_hooks && m_hooks->resolveCall(*n, 1))
-                n->kind = Node::ExtCall;
-            else
-                typeUnary(*n);
             return n;
         }
         return postfix();
@@ -429,6 +483,8 @@ private:
             expected(QStringLiteral("operand"));
         case Token::Name:
             return nameOrCall();
+        case Token::Op:
+            expected(QStringLiteral("operand"));
         case Token::Sym:
             if (isSym("(")) {
                 const int pos = m_t.pos;
@@ -454,22 +510,9 @@ private:
         n->kind = Node::ListLit;
         n->pos = m_t.pos;
         advance();
-        uint8_t item = TNone;
-        bool allConst = true;
         if (!isSym("]")) {
             for (;;) {
-                auto e = expression(0);
-                if (e->type != TNull && e->type != TNone) {
-                    uint8_t t = e->type == TInt64 && item == TInt ? TInt64 : e->type;
-                    if (item == TInt64 && t == TInt) t = TInt64;
-                    if (item != TNone && t != item)
-                        raise(msg("List items must be of one type"));
-                    if (isListType(t))
-                        raise(msg("List items must be of one type"));
-                    item = t;
-                }
-                allConst = allConst && e->kind == Node::Const;
-                n->kids.push_back(std::move(e));
+                n->kids.push_back(expression(0));
                 if (!isSym(","))
                     break;
                 advance();
@@ -477,14 +520,32 @@ private:
         }
         n->end = m_t.end;
         expect("]");
-        n->type = n->kids.empty() ? TNullList : listOf(item == TNone ? TStr : item);
+        return n;
+    }
+
+    void typeList(Node& n)
+    {
+        uint8_t item = TNone;
+        bool allConst = true;
+        for (const auto& e : n.kids) {
+            if (e->type != TNull && e->type != TNone) {
+                uint8_t t = e->type == TInt64 && item == TInt ? TInt64 : e->type;
+                if (item == TInt64 && t == TInt) t = TInt64;
+                if (item != TNone && t != item)
+                    raise(msg("List items must be of one type"));
+                if (isListType(t))
+                    raise(msg("List items must be of one type"));
+                item = t;
+            }
+            allConst = allConst && e->kind == Node::Const;
+        }
+        n.type = n.kids.empty() ? TNullList : listOf(item == TNone ? TStr : item);
         if (allConst) {
             Context ctx;
-            n->constant = evaluate(n.get(), ctx);
-            n->kind = Node::Const;
-            n->kids.clear();
+            n.constant = evaluate(&n, ctx);
+            n.kind = Node::Const;
+            n.kids.clear();
         }
-        return n;
     }
 
     std::unique_ptr<Node> nameOrCall()
@@ -521,18 +582,62 @@ private:
         if (t.text.compare(QLatin1String("view.filter"), Qt::CaseInsensitive) == 0 && n->kids.empty()) {
             n->kind = Node::ViewFilter;
             n->type = TBool;
-            return n;
         }
-        if (m_hooks && m_hooks->resolveCall(*n, 3)) {
-            n->kind = Node::ExtCall;
-            return n;
-        }
-        n->fn = builtinIndex(t.text);
-        if (n->fn < 0)
-            raise(msg("Unknown function [%1]", t.text));
-        n->type = builtinType(n->fn, n->kids, t.text);
-        m_c.readsOther = true;
         return n;
+    }
+
+    // Registered objects first, then the built-ins, then the client's function event.
+    void typeCall(Node& n)
+    {
+        if (m_hooks && m_hooks->resolveCall(n, 3)) {
+            n.kind = Node::ExtCall;
+            return;
+        }
+        n.fn = builtinIndex(n.name);
+        if (n.fn < 0) {
+            if (m_hooks && m_hooks->queryFunction(n)) {
+                n.kind = Node::ExtCall;
+                return;
+            }
+            raise(msg("Unknown function [%1]", n.name));
+        }
+        n.type = builtinType(n.fn, n.kids, n.name);
+        m_c.readsOther = true;
+    }
+
+    void typeOperator(Node& n, int kind)
+    {
+        if (m_hooks && m_hooks->resolveCall(n, kind)) {
+            n.kind = Node::ExtCall;
+            return;
+        }
+        if (kind == 1) {
+            if (n.name != "not" && n.name != "-" && n.name != "+")
+                raise(msg("Operator [%1] cannot be applied to %2", n.name, typeName(n.kids[0]->type)));
+            typeUnary(n);
+            return;
+        }
+        if (!isBuiltinBinary(n.name))
+            raise(msg("Operator [%1] cannot be applied to %2 and %3", n.name, typeName(n.kids[0]->type))
+                      .arg(typeName(n.kids[1]->type)));
+        typeBinary(n);
+    }
+
+    // Post-order, so operands are typed first and variables are met in text order.
+    void typeTree(Node& n)
+    {
+        for (const auto& k : n.kids) {
+            k->up = &n;
+            typeTree(*k);
+        }
+        switch (n.kind) {
+        case Node::Var: m_hooks->variable(n); break;
+        case Node::Unary: typeOperator(n, 1); break;
+        case Node::Binary: typeOperator(n, 2); break;
+        case Node::Call: typeCall(n); break;
+        case Node::ListLit: typeList(n); break;
+        default: break;
+        }
     }
 
     void fieldNode(Node& n, Table* t, int index)
@@ -562,8 +667,7 @@ private:
     void resolve(Node& n)
     {
         if (m_hooks && m_hooks->sinkMode()) {
-            n.kind = Node::Var;
-            m_hooks->variable(n);
+            n.kind = Node::Var; // handed to the sink when the tree is typed
             return;
         }
         if (!m_table)

@@ -6,6 +6,8 @@
 #include "Errors.h"
 #include "ExprBridge.h"
 #include "ExprEngine.h"
+#include "Schema.h"
+#include "Table.h"
 #include "Values.h"
 #include "XPRException.h"
 
@@ -118,6 +120,23 @@ NodeObject::~NodeObject()
 {
     if (m_data)
         m_data->Release();
+    denote(nullptr);
+}
+
+void NodeObject::detach()
+{
+    m_parser = nullptr;
+    m_node = nullptr;
+    denote(nullptr);
+}
+
+void NodeObject::denote(ITBLField* field)
+{
+    if (field)
+        field->AddRef();
+    if (m_field)
+        m_field->Release();
+    m_field = field;
 }
 
 HRESULT NodeObject::QueryInterface(REFIID iid, void** out)
@@ -198,10 +217,11 @@ int32_t NodeObject::kind()
 
 IXPRNode* NodeObject::parent()
 {
-    if (!m_parent)
+    if (!m_node || !m_node->up)
         return nullptr;
-    m_parent->AddRef();
-    return face(m_parent);
+    NodeObject* o = m_parser->wrap(m_node->up);
+    o->AddRef();
+    return face(o);
 }
 
 IXPRNode* NodeObject::left()
@@ -301,10 +321,18 @@ QString NodeObject::name()
 IXPRCustomFunction* NodeObject::function()
 {
     Node* n = live();
-    if (n->kind != Node::ExtCall)
-        return nullptr;
-    auto* f = static_cast<IXPRCustomFunction*>(n->ext);
-    f->AddRef();
+    IXPRCustomFunction* f = nullptr;
+    const FunctionRegistry* registry = m_parser->engine()->functions();
+    switch (n->kind) {
+    case Node::ExtCall: f = static_cast<IXPRCustomFunction*>(n->ext); break;
+    case Node::Call: f = registry->builtin(n->name, 3); break;
+    case Node::ViewFilter: f = registry->builtin(QStringLiteral("view.filter"), 3); break;
+    case Node::Binary: f = registry->builtin(n->name, 2); break;
+    case Node::Unary: f = registry->builtin(n->name, 1); break;
+    default: break;
+    }
+    if (f)
+        f->AddRef();
     return f;
 }
 
@@ -346,10 +374,12 @@ void NodeObject::setAsBoolean(bool v) { holderFor(expr::TBool)->setAsBoolean(v);
 
 void NodeObject::setAsInterface(IUnknown* u)
 {
+    denote(nullptr);
     if (m_type >= 30 && m_type <= 38) {
         ITBLField* f = query<ITBLField>(u, IID_ITBLField);
         if (f) {
             struct Rel { ITBLField* f; ~Rel() { f->Release(); } } rel{f};
+            denote(f);
             IXPRData* d = holderFor(baseOfReference(m_type));
             if (f->isNull()) {
                 d->setNull(true);
@@ -381,6 +411,37 @@ void NodeObject::setExpressionText(const QString& t)
 {
     live();
     m_expr = expr::compile(m_parser->engine()->table(), t, false);
+    denote(nullptr);
+}
+
+const FieldProps* NodeObject::denotedProps() const
+{
+    if (!m_node || !m_expr)
+        return nullptr;
+    const Node* root = m_expr->root.get();
+    if ((root->kind != Node::TableList && root->kind != Node::Field) || root->field < 0)
+        return nullptr;
+    Table* t = root->table ? root->table : m_expr->table;
+    return t ? &t->schema()->at(root->field)->props() : nullptr;
+}
+
+bool NodeObject::readonlyMarkA()
+{
+    if (m_field)
+        return m_field->isReadonly();
+    const FieldProps* p = denotedProps();
+    return p && (p->readOnly || p->fieldType == tbl::FieldCalculated || p->fieldType == tbl::FieldSummary);
+}
+
+bool NodeObject::readonlyMarkB()
+{
+    const int kind = m_field ? m_field->kind() : denotedProps() ? denotedProps()->fieldType : -1;
+    return kind >= tbl::FieldExpression && kind <= tbl::FieldSummary;
+}
+
+int32_t NodeObject::readonlyMarkC()
+{
+    return m_field ? m_field->extStatus() : 0;
 }
 
 IUnknown* NodeObject::ownerObject()
@@ -436,6 +497,9 @@ void ParserObject::clearTree()
     }
     m_nodes.clear();
     m_tree.reset();
+    for (IXPRCustomFunction* f : qAsConst(m_queried))
+        f->Release();
+    m_queried.clear();
     if (m_result) {
         m_result->Release();
         m_result = nullptr;
@@ -452,32 +516,31 @@ NodeObject* ParserObject::wrap(Node* n)
     return o;
 }
 
-void ParserObject::visitAll(Node* n, NodeObject* parent, const std::function<void(Node*, NodeObject*)>& f)
-{
-    f(n, parent);
-    NodeObject* self = wrap(n);
-    for (const auto& k : n->kids)
-        visitAll(k.get(), self, f);
-}
-
-void ParserObject::parse(const QString& text, IUnknown* dataTypeEvent, IUnknown*, int32_t, IXPRNode** root, IUnknown*)
+void ParserObject::parse(const QString& text, IUnknown* dataTypeEvent, IUnknown*, int32_t, IXPRNode** root,
+                         IUnknown* functionEvent)
 {
     if (root)
         *root = nullptr;
     clearTree();
     m_text = text;
     m_typeEvent = query<IXPRQueryVarDataTypeEvent>(dataTypeEvent, IID_IXPRQueryVarDataTypeEvent);
+    m_functionEvent = query<IXPRQueryFunctionEvent>(functionEvent, IID_IXPRQueryFunctionEvent);
     struct Done {
-        IXPRQueryVarDataTypeEvent*& e;
-        ~Done() { if (e) e->Release(); e = nullptr; }
-    } done{m_typeEvent};
+        ParserObject* p;
+        ~Done()
+        {
+            if (p->m_typeEvent) p->m_typeEvent->Release();
+            if (p->m_functionEvent) p->m_functionEvent->Release();
+            p->m_typeEvent = nullptr;
+            p->m_functionEvent = nullptr;
+        }
+    } done{this};
     try {
         m_tree = expr::compile(m_engine->table(), text, false, this);
     } catch (...) {
         clearTree();
         throw;
     }
-    visitAll(m_tree->root.get(), nullptr, [this](Node* n, NodeObject* parent) { wrap(n)->setParent(parent); });
     if (root) {
         NodeObject* r = wrap(m_tree->root.get());
         r->AddRef();
@@ -495,6 +558,37 @@ void ParserObject::variable(Node& n)
     n.type = type == 0 ? expr::TNone : baseOfReference(type);
 }
 
+int ParserObject::checkLevel(IXPRCustomFunction* f, int kind, const QVector<NodeObject*>& args)
+{
+    int level = 0;
+    if (kind == 3) {
+        if (IXPRFunction* fn = query<IXPRFunction>(f, IID_IXPRFunction)) {
+            auto* list = new NodeList(args);
+            list->AddRef();
+            struct Rel { IXPRFunction* f; NodeList* l; ~Rel() { f->Release(); l->Release(); } } rel{fn, list};
+            level = fn->check(args.size(), list);
+        }
+    } else if (kind == 2 && args.size() == 2) {
+        if (IXPRBinaryOperator* op = query<IXPRBinaryOperator>(f, IID_IXPRBinaryOperator)) {
+            struct Rel { IXPRBinaryOperator* o; ~Rel() { o->Release(); } } rel{op};
+            level = op->check(face(args[0]), face(args[1]));
+        }
+    } else if (kind == 1 && args.size() == 1) {
+        if (IXPRUnaryOperator* op = query<IXPRUnaryOperator>(f, IID_IXPRUnaryOperator)) {
+            struct Rel { IXPRUnaryOperator* o; ~Rel() { o->Release(); } } rel{op};
+            level = op->check(face(args[0]));
+        }
+    }
+    return level == 1 || level == 2 ? level : 0;
+}
+
+void ParserObject::choose(Node& n, IXPRCustomFunction* f, int kind)
+{
+    n.ext = f;
+    n.fn = kind;
+    n.type = f->resultType();
+}
+
 bool ParserObject::resolveCall(Node& n, int kind)
 {
     const QVector<IXPRCustomFunction*> found = m_engine->functions()->candidates(n.name, kind);
@@ -506,32 +600,7 @@ bool ParserObject::resolveCall(Node& n, int kind)
     for (const auto& k : n.kids)
         args.append(wrap(k.get()));
     for (IXPRCustomFunction* f : found) {
-        int level = 0;
-        if (kind == 3) {
-            if (IXPRFunction* fn = query<IXPRFunction>(f, IID_IXPRFunction)) {
-                auto* list = new NodeList(args);
-                list->AddRef();
-                try {
-                    level = fn->check(args.size(), list);
-                } catch (...) {
-                    list->Release();
-                    fn->Release();
-                    throw;
-                }
-                list->Release();
-                fn->Release();
-            }
-        } else if (kind == 2 && args.size() == 2) {
-            if (IXPRBinaryOperator* op = query<IXPRBinaryOperator>(f, IID_IXPRBinaryOperator)) {
-                level = op->check(face(args[0]), face(args[1]));
-                op->Release();
-            }
-        } else if (kind == 1 && args.size() == 1) {
-            if (IXPRUnaryOperator* op = query<IXPRUnaryOperator>(f, IID_IXPRUnaryOperator)) {
-                level = op->check(face(args[0]));
-                op->Release();
-            }
-        }
+        const int level = checkLevel(f, kind, args);
         if (level == 1 || (level == 2 && bestLevel != 2 && !best)) {
             if (!best || level < bestLevel) {
                 best = f;
@@ -543,10 +612,41 @@ bool ParserObject::resolveCall(Node& n, int kind)
     }
     if (!best)
         return false;
-    n.ext = best;
-    n.fn = kind;
-    n.type = best->resultType();
+    choose(n, best, kind);
     return true;
+}
+
+bool ParserObject::queryFunction(Node& n)
+{
+    if (!m_functionEvent)
+        return false;
+    IXPRCustomFunction* f = nullptr;
+    m_functionEvent->queryFunction(n.name, int32_t(n.kids.size()), &f, nullptr);
+    if (!f)
+        return false;
+    m_queried.append(f); // the event's reference, released with the tree
+    f->setTypeRegistry(m_engine->types());
+    QVector<NodeObject*> args;
+    QStringList types;
+    for (const auto& k : n.kids) {
+        args.append(wrap(k.get()));
+        types << expr::typeName(k->type);
+    }
+    if (f->kind() != 3 || checkLevel(f, 3, args) == 0)
+        throw XPRException(msg("No function [%1] accepts (%2)", n.name, types.join(QStringLiteral(", "))), -1);
+    choose(n, f, 3);
+    return true;
+}
+
+QVector<expr::OperatorName> ParserObject::operatorNames() const
+{
+    QVector<expr::OperatorName> out;
+    for (IXPRCustomFunction* f : m_engine->functions()->registered()) {
+        const int kind = f->kind();
+        if (kind == 1 || kind == 2)
+            out.append({f->name(), kind, f->priority()});
+    }
+    return out;
 }
 
 Value ParserObject::varValue(const Node* n, expr::Context& ctx)

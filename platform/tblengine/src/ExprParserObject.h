@@ -9,10 +9,13 @@
 #include "GInterfaceObject.h"
 #include "tblengine/XPREngine.h"
 
+struct ITBLField;
+
 namespace tblengine {
 
 class ExprEngine;
 class ParserObject;
+struct FieldProps;
 
 // The client's view of one node; variable nodes also answer IXPRVarNode.
 class NodeObject final : public CXPRCustomNode, public IXPRVarNode
@@ -62,9 +65,11 @@ public:
     void setNull(bool value) override;
     void setExpressionText(const QString& text) override;
     IUnknown* ownerObject() override;
+    bool readonlyMarkA() override;
+    bool readonlyMarkB() override;
+    int32_t readonlyMarkC() override;
 
-    void detach() { m_parser = nullptr; m_node = nullptr; }
-    void setParent(NodeObject* p) { m_parent = p; }
+    void detach();
     void setType(uint8_t type);
     expr::Node* node() const { return m_node; }
     IXPRData* holder() const { return m_data; }
@@ -75,11 +80,14 @@ private:
     expr::Node* live() const;
     IXPRData* holderFor(uint8_t type);
     void keep(IXPRData* d);
+    void denote(ITBLField* field);
+    // The field's schema properties, from the field or from the expression text; null when none.
+    const FieldProps* denotedProps() const;
 
     ParserObject* m_parser;
     expr::Node* m_node;
-    NodeObject* m_parent = nullptr;
     IXPRData* m_data = nullptr;
+    ITBLField* m_field = nullptr; // the field a reference value was set from
     intptr_t m_tag = 0;
     int32_t m_code = -1;
     uint8_t m_type = 0;
@@ -118,6 +126,8 @@ public:
     bool resolveCall(expr::Node& n, int kind) override;
     expr::Value varValue(const expr::Node* n, expr::Context& ctx) override;
     expr::Value callValue(const expr::Node* n, expr::Context& ctx) override;
+    QVector<expr::OperatorName> operatorNames() const override;
+    bool queryFunction(expr::Node& n) override;
 
     NodeObject* wrap(expr::Node* n);
     expr::Context* current() const { return m_current; }
@@ -126,7 +136,9 @@ public:
 
 private:
     void clearTree();
-    void visitAll(expr::Node* n, NodeObject* parent, const std::function<void(expr::Node*, NodeObject*)>& f);
+    // 0 refused, 1 exact, 2 with conversions.
+    int checkLevel(IXPRCustomFunction* f, int kind, const QVector<NodeObject*>& args);
+    void choose(expr::Node& n, IXPRCustomFunction* f, int kind);
 
     ExprEngine* m_engine;
     QChar m_sqOpen, m_sqClose, m_brOpen, m_brClose;
@@ -134,6 +146,8 @@ private:
     std::unique_ptr<expr::Compiled> m_tree;
     QHash<expr::Node*, NodeObject*> m_nodes;
     IXPRQueryVarDataTypeEvent* m_typeEvent = nullptr;
+    IXPRQueryFunctionEvent* m_functionEvent = nullptr;
+    QVector<IXPRCustomFunction*> m_queried; // handed by the function event, held for the tree
     IUnknown* m_valueHandler = nullptr;
     IXPRQueryVarValueEvent* m_valueEvent = nullptr;
     expr::Context* m_current = nullptr;

@@ -5,6 +5,7 @@
 // current record. Parse and evaluation errors are XPRException.
 
 #include <QSet>
+#include <QVector>
 #include <memory>
 #include <vector>
 
@@ -35,7 +36,17 @@ struct Node
     int fn = -1;
     Table* table = nullptr;
     void* ext = nullptr;  // variable object or registered function of the parser object
+    Node* up = nullptr;   // enclosing node, set before the node is typed
     std::vector<std::unique_ptr<Node>> kids;
+};
+
+// An operator registered with a parser's engine: its name is lexed as an
+// operator token (symbols by longest match, words ignoring case).
+struct OperatorName
+{
+    QString name;
+    int kind = 2;      // 1 prefix, 2 binary
+    int priority = 0;  // the built-in scale: + - 40, * / 50, unary 70
 };
 
 // Sink mode: every name is a variable handed to the parser object.
@@ -54,6 +65,11 @@ public:
     virtual bool resolveCall(Node& n, int kind) = 0;
     virtual Value varValue(const Node* n, struct Context& ctx) = 0;
     virtual Value callValue(const Node* n, struct Context& ctx) = 0;
+    // Registered operators, read once per parse.
+    virtual QVector<OperatorName> operatorNames() const { return {}; }
+    // A function for a call whose name no registered object or built-in accepts;
+    // on true n is resolved as for resolveCall.
+    virtual bool queryFunction(Node& n) { (void)n; return false; }
 };
 
 struct Compiled

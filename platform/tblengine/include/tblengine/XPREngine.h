@@ -34,6 +34,13 @@ struct IXPRVarNode : IXPRNode {
     virtual void setExpressionText(const QString& text) = 0;
     // The parser the node belongs to.
     virtual IUnknown* ownerObject() = 0;
+    // What the node denotes: a field set by setAsInterface (types 30-38), or a
+    // single field name given to setExpressionText. A: the field is read-only;
+    // B: it is derived (field types 4-6); C: its status bits. false, false, 0
+    // when the node denotes no field.
+    virtual bool readonlyMarkA() = 0;
+    virtual bool readonlyMarkB() = 0;
+    virtual int32_t readonlyMarkC() = 0;
 protected:
     ~IXPRVarNode() = default;
 };
@@ -59,6 +66,16 @@ protected:
     ~IXPRTransTokenEvent() = default;
 };
 
+// Optional: asked while parsing for a call whose name neither a registered
+// object nor a built-in accepts, before the parse fails. *function is null on
+// entry; an object put there carries one reference for the engine, which
+// checks it with the call's arguments and uses it for that call.
+struct IXPRQueryFunctionEvent : IUnknown {
+    virtual void queryFunction(const QString& name, int32_t argCount, IXPRCustomFunction** function, void* info) = 0;
+protected:
+    ~IXPRQueryFunctionEvent() = default;
+};
+
 struct IXPRVisitNodeEvent : IUnknown {
     virtual void visit(IXPRNode* node, void* context) = 0;
 protected:
@@ -70,6 +87,7 @@ struct IXPRParser : IUnknown {
     virtual void setBraceChars(int32_t open, int32_t close) = 0;
     // Without a data-type event the names are resolved natively. The constant
     // event and the flags are accepted and not used. root gets one reference.
+    // functionEvent answers IXPRQueryFunctionEvent or is null.
     virtual void parse(const QString& text, IUnknown* dataTypeEvent, IUnknown* constValueEvent, int32_t flags,
                        IXPRNode** root, IUnknown* functionEvent) = 0;
     virtual void setEventHandler(IUnknown* valueEvent) = 0;
