@@ -3,6 +3,7 @@
 #include <QJsonArray>
 
 #include "Errors.h"
+#include "ExprBridge.h"
 #include "ExprCache.h"
 #include "Model.h"
 #include "Table.h"
@@ -199,6 +200,9 @@ void FieldSchema::setFieldName(const QString& name)
     if (m_p.name != name) {
         m_p.name = name;
         touch();
+        // Evaluators naming the field stop resolving: let them know.
+        if (Table* t = table())
+            EvaluatorMark mark(t);
     }
 }
 
@@ -265,6 +269,9 @@ void FieldSchema::setDerivedText(const QString& text)
     if (m_p.derivedText != text) {
         m_p.derivedText = text;
         touch();
+        // A reference target or a formula: what evaluators read may differ now.
+        if (Table* t = table())
+            EvaluatorMark mark(t);
     }
 }
 

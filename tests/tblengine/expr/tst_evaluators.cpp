@@ -144,6 +144,7 @@ TEST(TblengineExprEvaluators, SchemaEditsReachLiveEvaluators)
     Ref<ITBLFieldSchema> extra = fs->insert(1, tbl::FieldData);
     EXPECT_EQ(h.calls, 1) << "a schema edit of its table concerns it";
     extra->setFieldName("Extra");
+    EXPECT_EQ(h.calls, 2);
     Ref<IXPRData> v = ev->value();
     EXPECT_EQ(v->asInteger(), 6);
     Ref<IXPRData> sum = list->value();
@@ -151,7 +152,7 @@ TEST(TblengineExprEvaluators, SchemaEditsReachLiveEvaluators)
 
     Ref<ITBLFieldSchema> qty = fs->fieldSchemaByName("Qty");
     qty->setDataType(tbl::DataDouble);
-    EXPECT_EQ(h.calls, 2);
+    EXPECT_EQ(h.calls, 3);
     fs->removeAt(fs->indexOf("Qty"));
     EXPECT_EQ(errorOf([&] { Ref<IXPRData> gone = ev->value(); }), QString("Unknown identifier [Qty]"));
 }
