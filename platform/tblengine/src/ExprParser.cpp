@@ -599,6 +599,12 @@ private:
                 n.kind = Node::ExtCall;
                 return;
             }
+            if (m_hooks && m_hooks->hasRegistered(n.name, 3)) {
+                QStringList types;
+                for (const auto& k : n.kids)
+                    types << typeName(k->type);
+                raise(msg("No function [%1] accepts (%2)", n.name, types.join(QStringLiteral(", "))));
+            }
             raise(msg("Unknown function [%1]", n.name));
         }
         n.type = builtinType(n.fn, n.kids, n.name);

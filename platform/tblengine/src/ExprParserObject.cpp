@@ -638,6 +638,11 @@ bool ParserObject::queryFunction(Node& n)
     return true;
 }
 
+bool ParserObject::hasRegistered(const QString& name, int kind) const
+{
+    return !m_engine->functions()->candidates(name, kind).isEmpty();
+}
+
 QVector<expr::OperatorName> ParserObject::operatorNames() const
 {
     QVector<expr::OperatorName> out;

@@ -128,6 +128,7 @@ public:
     expr::Value callValue(const expr::Node* n, expr::Context& ctx) override;
     QVector<expr::OperatorName> operatorNames() const override;
     bool queryFunction(expr::Node& n) override;
+    bool hasRegistered(const QString& name, int kind) const override;
 
     NodeObject* wrap(expr::Node* n);
     expr::Context* current() const { return m_current; }

@@ -70,6 +70,8 @@ public:
     // A function for a call whose name no registered object or built-in accepts;
     // on true n is resolved as for resolveCall.
     virtual bool queryFunction(Node& n) { (void)n; return false; }
+    // True when registered objects of that name and kind exist, whether or not they fit.
+    virtual bool hasRegistered(const QString& name, int kind) const { (void)name; (void)kind; return false; }
 };
 
 struct Compiled

@@ -297,7 +297,7 @@ TEST(TblengineExprRegistry, FunctionEventSuppliesUnknownNames)
 
     // The registered object refusing its arguments makes the event's turn come.
     source.asked.clear();
-    EXPECT_EQ(errorOf([&] { p.parse("Later(Num)", &source); }), QString("Unknown function [Later]"));
+    EXPECT_EQ(errorOf([&] { p.parse("Later(Num)", &source); }), QString("No function [Later] accepts (Integer)"));
     EXPECT_EQ(source.asked, QStringList({"Later/1"}));
     EXPECT_EQ(errorOf([&] { p.parse("Nope(1, 2)", &source); }), QString("Unknown function [Nope]"));
     EXPECT_EQ(errorOf([&] { p.parse("Soon(Num)", &source); }), QString("No function [Soon] accepts (Integer)"));

@@ -316,7 +316,8 @@ TEST(TblengineExprSinks, RegisteredFunctionsAndOperatorsWinOnlyForTheirTypes)
     EXPECT_EQ(p.run("T + 'y'", sink), QString("x&y"));
     EXPECT_EQ(p.run("A + 1", sink), QString("22"));
     EXPECT_EQ(p.run("T + 1", sink), QString("x1"));
-    EXPECT_EQ(errorOf([&] { p.run("Twice(T)", sink); }), QString("Unknown function [Twice]"));
+    EXPECT_EQ(errorOf([&] { p.run("Twice(T)", sink); }), QString("No function [Twice] accepts (String)"));
+    EXPECT_EQ(errorOf([&] { p.run("Thrice(T)", sink); }), QString("Unknown function [Thrice]"));
     Ref<IXPRNode> root = p.parser->rootNode();
     EXPECT_FALSE(root);
 
