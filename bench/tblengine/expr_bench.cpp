@@ -1,6 +1,7 @@
 // tblengine_expr_bench [records]: times filtered views, a field update with live
-// views and evaluators, and a rule condition, each against a plain loop doing
-// the same comparison over the same values.
+// views and evaluators, and a rule condition over twice as many records, each
+// against a plain loop doing the same comparison over the same values. Views
+// are timed on their first creation over a freshly built table, then again.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -66,10 +67,18 @@ int main(int argc, char** argv)
         Own<ITBLFieldSchema> c(addField(fs.p, "Weight", tbl::FieldData, tbl::DataDouble));
         Own<ITBLFieldSchema> d(addField(fs.p, "Qty", tbl::FieldData, tbl::DataInt32));
     }
+    Own<ITBLTable> part(tables->createTable(tbl::TableOrdinary));
+    part->setName("Part");
+    {
+        Own<ITBLTableSchema> s(part->tableSchema());
+        Own<ITBLFieldSchemas> fs(s->fieldSchemas());
+        Own<ITBLFieldSchema> c(addField(fs.p, "Weight", tbl::FieldData, tbl::DataDouble));
+        Own<ITBLFieldSchema> d(addField(fs.p, "Qty", tbl::FieldData, tbl::DataInt32));
+    }
     tables->add(floor.p);
     tables->add(t.p);
-    QVector<int> typeIds, qtys;
-    QVector<double> weights;
+    tables->add(part.p);
+    QVector<int> typeIds;
     for (int i = 0; i < records; ++i) {
         Own<ITBLRecord> r(t->newRecord());
         r->setAsInteger("FloorID", i % 100);
@@ -78,29 +87,49 @@ int main(int argc, char** argv)
         r->setAsInteger("Qty", i % 9);
         t->append(r.p);
         typeIds.append(i % 100);
-        weights.append((i % 37) * 0.5);
-        qtys.append(i % 9);
+    }
+    const int partRecords = 2 * records;
+    QVector<int> partQtys;
+    QVector<double> partWeights;
+    for (int i = 0; i < partRecords; ++i) {
+        Own<ITBLRecord> r(part->newRecord());
+        r->setAsFloat("Weight", (i % 37) * 0.5);
+        r->setAsInteger("Qty", i % 9);
+        part->append(r.p);
+        partWeights.append((i % 37) * 0.5);
+        partQtys.append(i % 9);
     }
     QTextStream out(stdout);
-    auto loop = [&](auto f) {
-        QElapsedTimer timer;
-        timer.start();
-        QVector<int> hits;
-        for (int i = 0; i < typeIds.size(); ++i)
-            if (f(i))
-                hits.append(i);
-        volatile int n = hits.size();
-        (void)n;
-        return ms(timer);
+    // The best of three runs: the first one also pays for fresh memory.
+    auto loop = [&](auto f, int count) {
+        double best = 0;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            QVector<int> hits;
+            for (int i = 0; i < count; ++i)
+                if (f(i))
+                    hits.append(i);
+            volatile int n = hits.size();
+            (void)n;
+            const double took = ms(timer);
+            best = run == 0 ? took : qMin(best, took);
+        }
+        return best;
     };
 
+    // The first view is also the first expression this process compiles.
     QElapsedTimer timer;
     timer.start();
     Own<ITBLView> scan(t->createView("TypeID = 7", nullptr));
     const double scanMs = ms(timer);
-    const double plainMs = loop([&](int i) { return typeIds[i] == 7; });
+    const double plainMs = loop([&](int i) { return typeIds[i] == 7; }, records);
+    timer.restart();
+    Own<ITBLView> scan2(t->createView("TypeID = 7", nullptr));
+    const double scanAgainMs = ms(timer);
     out << "equality filter scan over " << records << ": " << scanMs << " ms, plain loop " << plainMs
-        << " ms, ratio " << scanMs / plainMs << "\n";
+        << " ms, ratio " << scanMs / plainMs << "; again " << scanAgainMs << " ms, ratio " << scanAgainMs / plainMs
+        << ", " << scan->recordCount() << " records\n";
 
     timer.restart();
     Own<ITBLView> indexed(t->createView("FloorID = 7", nullptr));
@@ -117,11 +146,21 @@ int main(int argc, char** argv)
     out << "key filter: " << ms(timer) << " ms, " << byKey->recordCount() << " record\n";
 
     timer.restart();
-    Own<ITBLView> rule(t->createView("(Weight > 10) and (Qty < 5)", nullptr));
+    Own<ITBLView> joined(t->createView("(FloorID = 9) and (TypeID = 9)", nullptr));
+    const double joinedMs = ms(timer);
+    out << "and-joined equalities through the key index: " << joinedMs << " ms (" << scanMs / joinedMs
+        << " times faster than the scan), " << joined->recordCount() << " records\n";
+
+    timer.restart();
+    Own<ITBLView> rule(part->createView("(Weight > 10) and (Qty < 5)", nullptr));
     const double ruleMs = ms(timer);
-    const double rulePlain = loop([&](int i) { return weights[i] > 10 && qtys[i] < 5; });
-    out << "rule condition over " << records << ": " << ruleMs << " ms, plain loop " << rulePlain << " ms, ratio "
-        << ruleMs / rulePlain << "\n";
+    const double rulePlain = loop([&](int i) { return partWeights[i] > 10 && partQtys[i] < 5; }, partRecords);
+    timer.restart();
+    Own<ITBLView> rule2(part->createView("(Weight > 10) and (Qty < 5)", nullptr));
+    const double ruleAgainMs = ms(timer);
+    out << "rule condition over " << partRecords << ": " << ruleMs << " ms, plain loop " << rulePlain
+        << " ms, ratio " << ruleMs / rulePlain << "; again " << ruleAgainMs << " ms, ratio "
+        << ruleAgainMs / rulePlain << ", " << rule->recordCount() << " records\n";
 
     QVector<ITBLView*> views;
     for (int i = 0; i < 10; ++i)

@@ -173,7 +173,7 @@ private:
                 values[i] = converted(e.types.at(i), row.values.at(i), s->at(i)->props().dataType);
             values[0] = QVariant(idOf(row));
             auto* r = new Record(t, idOf(row), 0);
-            r->values() = values;
+            r->setValues(std::move(values));
             r->setTag(row.tag);
             struct Rel { Record* r; ~Rel() { r->Release(); } } rel{r};
             t->insertRecord(row.position, r);

@@ -1,7 +1,11 @@
 #include "ExprFast.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
+#include "Columns.h"
 #include "ExprTree.h"
 #include "Record.h"
 #include "Schema.h"
@@ -72,6 +76,141 @@ bool plainStored(const Compiled& c, const Node* f)
     return c.table->schema()->at(f->field)->props().fieldType < tbl::FieldExpression;
 }
 
+// Column scans go block by block: the answers of every step for one block stay
+// in the first-level cache, and loops of a fixed length are vectorised.
+constexpr size_t Block = 256;
+
+// False 0, Null 1, True 2, as FastCondition's answers; a null slot's value is never read.
+inline uint8_t answerOf(uint8_t null, bool t)
+{
+    return uint8_t(null | ((uint8_t(t) & (null ^ 1)) << 1));
+}
+
+template <class T, class Test>
+inline void fillAnswers(const T* __restrict v, const uint8_t* __restrict null, size_t n, uint8_t* __restrict out, Test test)
+{
+    if (n == Block) {
+        for (size_t i = 0; i < Block; ++i)
+            out[i] = answerOf(null[i], test(v[i]));
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = answerOf(null[i], test(v[i]));
+    }
+}
+
+template <class T, class K>
+void compareInts(const T* v, const uint8_t* null, size_t n, uint8_t* out, int op, K k)
+{
+    switch (op) {
+    case 0: fillAnswers(v, null, n, out, [k](T x) { return K(x) == k; }); break;
+    case 1: fillAnswers(v, null, n, out, [k](T x) { return K(x) != k; }); break;
+    case 2: fillAnswers(v, null, n, out, [k](T x) { return K(x) < k; }); break;
+    case 3: fillAnswers(v, null, n, out, [k](T x) { return K(x) > k; }); break;
+    case 4: fillAnswers(v, null, n, out, [k](T x) { return K(x) <= k; }); break;
+    default: fillAnswers(v, null, n, out, [k](T x) { return K(x) >= k; }); break;
+    }
+}
+
+// The same tolerance as order(double, double): within 1e-12 counts as equal.
+// Plain & and | keep the loops free of branches.
+template <class T>
+void compareFloats(const T* v, const uint8_t* null, size_t n, uint8_t* out, int op, double k)
+{
+    auto near = [k](T x) { return std::fabs(double(x) - k) < 1e-12; };
+    auto below = [k](T x) { return double(x) < k; };
+    switch (op) {
+    case 0: fillAnswers(v, null, n, out, [=](T x) { return near(x); }); break;
+    case 1: fillAnswers(v, null, n, out, [=](T x) { return !near(x); }); break;
+    case 2: fillAnswers(v, null, n, out, [=](T x) { return !near(x) & below(x); }); break;
+    case 3: fillAnswers(v, null, n, out, [=](T x) { return !near(x) & !below(x); }); break;
+    case 4: fillAnswers(v, null, n, out, [=](T x) { return near(x) | below(x); }); break;
+    default: fillAnswers(v, null, n, out, [=](T x) { return near(x) | !below(x); }); break;
+    }
+}
+
+// Positions from..from+n of a column. Integer comparisons read the stored
+// number as is, float ones as a double; an integer one on a float column is refused.
+bool compareColumn(const ColumnStore::Column& c, bool asFloat, int op, qint64 ki, double kd, size_t from, size_t n,
+                   uint8_t* out)
+{
+    const uint8_t* null = c.null.data() + from;
+    switch (c.kind) {
+    case ColumnStore::Int32:
+        if (asFloat)
+            compareFloats(c.i32.data() + from, null, n, out, op, kd);
+        else if (ki >= std::numeric_limits<int32_t>::min() && ki <= std::numeric_limits<int32_t>::max())
+            compareInts(c.i32.data() + from, null, n, out, op, int32_t(ki));
+        else
+            compareInts(c.i32.data() + from, null, n, out, op, ki);
+        return true;
+    case ColumnStore::Int64:
+        if (asFloat)
+            compareFloats(c.i64.data() + from, null, n, out, op, kd);
+        else
+            compareInts(c.i64.data() + from, null, n, out, op, ki);
+        return true;
+    case ColumnStore::Double:
+        if (!asFloat)
+            return false;
+        compareFloats(c.d.data() + from, null, n, out, op, kd);
+        return true;
+    case ColumnStore::None: break;
+    }
+    return false;
+}
+
+template <class Combine>
+inline void combine(uint8_t* __restrict x, const uint8_t* __restrict y, size_t n, Combine f)
+{
+    if (n == Block) {
+        for (size_t i = 0; i < Block; ++i)
+            x[i] = f(x[i], y[i]);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            x[i] = f(x[i], y[i]);
+    }
+}
+
+// How many of the answers are True (2).
+inline size_t trues(const uint8_t* __restrict a, size_t n)
+{
+    unsigned sum = 0;
+    if (n == Block) {
+        for (size_t i = 0; i < Block; ++i)
+            sum += a[i] >> 1;
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            sum += a[i] >> 1;
+    }
+    return sum;
+}
+
+// Appends the count records at the positions answering True (2), the result
+// allocated once at its size.
+void collect(const QVector<Record*>& source, const uint8_t* answers, size_t n, size_t count, QVector<Record*>& out)
+{
+    if (count == 0)
+        return;
+    const int at = out.size();
+    out.resize(at + int(count));
+    Record** to = out.data() + at;
+    Record* const* records = source.constData();
+    size_t i = 0;
+    // Eight answers at a time: most words of a selective filter hold no True.
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, answers + i, sizeof word);
+        quint64 bits = word & 0x0202020202020202ULL;
+        while (bits) {
+            *to++ = records[i + size_t(__builtin_ctzll(bits) >> 3)];
+            bits &= bits - 1;
+        }
+    }
+    for (; i < n; ++i)
+        if (answers[i] == 2)
+            *to++ = records[i];
+}
+
 } // namespace
 
 std::unique_ptr<FastCondition> FastCondition::make(const Compiled& c)
@@ -79,6 +218,7 @@ std::unique_ptr<FastCondition> FastCondition::make(const Compiled& c)
     if (!c.root)
         return nullptr;
     std::unique_ptr<FastCondition> f(new FastCondition);
+    f->m_table = c.table;
     f->m_steps.reserve(8);
     f->m_root = f->build(c.root.get(), c, 0);
     if (f->m_root < 0)
@@ -173,30 +313,79 @@ FastCondition::Answer FastCondition::test(int step, const Record* r) const
         const Answer a = test(s.a, r);
         if (a == False)
             return False;
-        const Answer b = test(s.b, r);
-        if (b == False)
-            return False;
-        return a == Null || b == Null ? Null : True;
+        return std::min(a, test(s.b, r));
     }
     case Or: {
         const Answer a = test(s.a, r);
         if (a == True)
             return True;
-        const Answer b = test(s.b, r);
-        if (b == True)
-            return True;
-        return a == Null || b == Null ? Null : False;
+        return std::max(a, test(s.b, r));
     }
-    case Not: {
-        const Answer a = test(s.a, r);
-        return a == Null ? Null : (a == True ? False : True);
-    }
+    case Not:
+        return Answer(True - test(s.a, r));
     }
     return Null;
 }
 
+bool FastCondition::selectColumns(const QVector<Record*>& source, QVector<Record*>& out) const
+{
+    ColumnStore* store = m_table->columns();
+    if (!store->prepare())
+        return false;
+    for (const Step& s : m_steps) {
+        if (s.kind != IntCmp && s.kind != FloatCmp)
+            continue;
+        const ColumnStore::Column* c = store->at(s.field);
+        if (!c || (s.kind == IntCmp && c->kind == ColumnStore::Double))
+            return false;
+    }
+    const size_t n = size_t(source.size());
+    const size_t steps = m_steps.size();
+    std::vector<uint8_t> answers(steps * Block);
+    Record* const* records = source.constData();
+    uint8_t* root = store->scratch();
+    size_t count = 0;
+    for (size_t from = 0; from < n; from += Block) {
+        const size_t m = std::min(Block, n - from);
+        for (size_t k = 0; k < steps; ++k) {
+            const Step& s = m_steps[k];
+            uint8_t* a = answers.data() + k * Block;
+            switch (s.kind) {
+            case IntCmp: case FloatCmp:
+                compareColumn(*store->at(s.field), s.kind == FloatCmp, s.op, s.i, s.d, from, m, a);
+                break;
+            case TextCmp:
+                for (size_t i = 0; i < m; ++i)
+                    a[i] = test(int(k), records[from + i]);
+                break;
+            case And: case Or:
+                std::memcpy(a, answers.data() + size_t(s.a) * Block, m);
+                if (s.kind == And)
+                    combine(a, answers.data() + size_t(s.b) * Block, m, [](uint8_t x, uint8_t y) { return std::min(x, y); });
+                else
+                    combine(a, answers.data() + size_t(s.b) * Block, m, [](uint8_t x, uint8_t y) { return std::max(x, y); });
+                break;
+            case Not: {
+                const uint8_t* x = answers.data() + size_t(s.a) * Block;
+                for (size_t i = 0; i < m; ++i)
+                    a[i] = uint8_t(True - x[i]);
+                break;
+            }
+            }
+        }
+        const uint8_t* last = answers.data() + size_t(m_root) * Block;
+        count += trues(last, m);
+        std::memcpy(root + from, last, m);
+    }
+    collect(source, root, n, count, out);
+    return true;
+}
+
 void FastCondition::select(const QVector<Record*>& source, QVector<Record*>& out) const
 {
+    // The whole table in table order: its columns line up with source.
+    if (m_table && &source == &m_table->records() && selectColumns(source, out))
+        return;
     const Step& s = m_steps[size_t(m_root)];
     if (m_steps.size() == 1 && s.kind == IntCmp && s.op == Eq) {
         // The usual one-field equality filter, in a loop of its own.

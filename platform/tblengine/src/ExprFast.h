@@ -13,6 +13,7 @@
 namespace tblengine {
 
 class Record;
+class Table;
 
 namespace expr {
 
@@ -30,7 +31,8 @@ public:
     void select(const QVector<Record*>& source, QVector<Record*>& out) const;
 
 private:
-    enum Answer : uint8_t { False = 0, True = 1, Null = 2 };
+    // Ordered so that "and" is the smaller answer, "or" the greater, "not" the mirror.
+    enum Answer : uint8_t { False = 0, Null = 1, True = 2 };
     enum Kind : uint8_t { IntCmp, FloatCmp, TextCmp, And, Or, Not };
     enum Op : uint8_t { Eq, Ne, Lt, Gt, Le, Ge };
     struct Step {
@@ -44,9 +46,12 @@ private:
     };
     int build(const Node* n, const Compiled& c, int depth);
     Answer test(int step, const Record* r) const;
+    // Over the table's columns when source is the whole table; false when they cannot serve.
+    bool selectColumns(const QVector<Record*>& source, QVector<Record*>& out) const;
 
-    std::vector<Step> m_steps;
+    std::vector<Step> m_steps; // operands come before the steps using them
     int m_root = -1;
+    Table* m_table = nullptr;
 };
 
 } // namespace expr

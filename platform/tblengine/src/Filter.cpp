@@ -28,25 +28,68 @@ private:
     std::unique_ptr<expr::FastCondition> m_fast;
 };
 
-// "Field = constant" on a reference field: the view takes its records from the key index.
-std::unique_ptr<RecordFilter> indexedFilter(Table* table, const expr::Compiled& c)
+void andTerms(const expr::Node* n, std::vector<const expr::Node*>& out)
 {
-    const expr::Node* n = c.root.get();
-    if (n->kind != expr::Node::Binary || n->name != QLatin1String("="))
-        return nullptr;
+    if (n->kind == expr::Node::Binary && n->name == QLatin1String("and") && n->kids.size() == 2) {
+        andTerms(n->kids[0].get(), out);
+        andTerms(n->kids[1].get(), out);
+    } else {
+        out.push_back(n);
+    }
+}
+
+// "field = constant" in either order.
+bool fieldEquality(const expr::Node* n, const expr::Node** field, const expr::Node** value)
+{
+    if (n->kind != expr::Node::Binary || n->name != QLatin1String("=") || n->kids.size() != 2)
+        return false;
     const expr::Node* f = n->kids[0].get();
     const expr::Node* v = n->kids[1].get();
     if (f->kind == expr::Node::Const)
         std::swap(f, v);
-    if (f->kind != expr::Node::Field || v->kind != expr::Node::Const || v->constant.null || !expr::isIntType(v->constant.type))
-        return nullptr;
-    const int role = table->schema()->at(f->field)->props().fieldType;
-    if (role != tbl::FieldReference && role != tbl::FieldKey)
-        return nullptr;
+    if (f->kind != expr::Node::Field || f->field < 0 || v->kind != expr::Node::Const || v->constant.null)
+        return false;
+    *field = f;
+    *value = v;
+    return true;
+}
+
+// Equalities joined by "and" where one is "key or reference field = whole number":
+// the view takes its candidates from the id hash or the key index. With more
+// than one equality the whole condition is tested again on the candidates.
+std::unique_ptr<RecordFilter> indexedFilter(Table* table, std::unique_ptr<expr::Compiled>& c)
+{
+    std::vector<const expr::Node*> terms;
+    andTerms(c->root.get(), terms);
+    int field = -1;
     QVariant key;
-    if (!convertStored(tbl::DataInt64, QVariant(qlonglong(v->constant.i)), table->schema()->at(f->field)->props().dataType, &key))
+    for (const expr::Node* term : terms) {
+        const expr::Node* f = nullptr;
+        const expr::Node* v = nullptr;
+        if (!fieldEquality(term, &f, &v))
+            return nullptr;
+        if (field == 0 || !expr::isIntType(v->constant.type) || f->field >= table->schema()->size())
+            continue;
+        const FieldProps& p = table->schema()->at(f->field)->props();
+        if (p.fieldType != tbl::FieldReference && p.fieldType != tbl::FieldKey)
+            continue;
+        // Whole-number fields only: there the index answers exactly as the comparison.
+        if (!isIntegerType(p.dataType) && p.dataType != tbl::DataInt64)
+            continue;
+        QVariant stored;
+        if (!convertStored(tbl::DataInt64, QVariant(qlonglong(v->constant.i)), p.dataType, &stored))
+            continue;
+        if (field < 0 || p.fieldType == tbl::FieldKey) {
+            field = f->field;
+            key = stored;
+        }
+    }
+    if (field < 0)
         return nullptr;
-    auto k = std::make_unique<KeyFilter>(f->field, key, nullptr);
+    std::unique_ptr<RecordFilter> whole;
+    if (terms.size() > 1)
+        whole = std::make_unique<ExpressionFilter>(std::move(c));
+    auto k = std::make_unique<KeyFilter>(field, key, std::move(whole));
     k->setFromText(true);
     return k;
 }
@@ -58,7 +101,7 @@ std::unique_ptr<RecordFilter> compileFilter(Table* table, const QString& text)
     if (text.trimmed().isEmpty())
         return nullptr;
     auto c = expr::compile(table, text, true);
-    if (auto k = indexedFilter(table, *c))
+    if (auto k = indexedFilter(table, c))
         return k;
     return std::make_unique<ExpressionFilter>(std::move(c));
 }

@@ -146,8 +146,27 @@ void Record::clearStatusBits(int index, int32_t bits)
         m_status[index] &= ~bits;
 }
 
+void Record::valuesReplaced()
+{
+    if (m_attached && m_table)
+        m_table->valuesReplaced(this);
+}
+
+void Record::setRawValue(int index, const QVariant& stored)
+{
+    m_values[index] = stored;
+    valuesReplaced();
+}
+
+void Record::setValues(QVector<QVariant> values)
+{
+    m_values = std::move(values);
+    valuesReplaced();
+}
+
 void Record::insertSlot(int index)
 {
+    valuesReplaced();
     m_values.insert(index, QVariant());
     if (index <= m_status.size() && !m_status.isEmpty())
         m_status.insert(index, 0);
@@ -164,6 +183,7 @@ void Record::insertSlot(int index)
 
 void Record::removeSlot(int index)
 {
+    valuesReplaced();
     m_values.remove(index);
     if (index < m_status.size())
         m_status.remove(index);
@@ -190,6 +210,7 @@ void Record::removeSlot(int index)
 
 void Record::moveSlot(int from, int to)
 {
+    valuesReplaced();
     m_values.move(from, to);
     if (m_status.size() == m_values.size())
         m_status.move(from, to);

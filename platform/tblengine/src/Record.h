@@ -143,7 +143,6 @@ public:
     int dataTypeAt(int index) const;
     void checkIndex(int index) const;
     const QVariant& value(int index) const { return m_values.at(index); }
-    QVector<QVariant>& values() { return m_values; }
     const QVector<QVariant>& values() const { return m_values; }
     int32_t status(int index) const { return index < m_status.size() ? m_status.at(index) : 0; }
     void setStatusBits(int index, int32_t bits);
@@ -157,10 +156,13 @@ public:
     void moveSlot(int from, int to);
     // Writes a value already in stored form through the table's change path.
     void write(int index, const QVariant& stored);
-    void setRawValue(int index, const QVariant& stored) { m_values[index] = stored; }
+    // Raw writes past the change path; the table hears of them so its columns stay true.
+    void setRawValue(int index, const QVariant& stored);
+    void setValues(QVector<QVariant> values);
 
 private:
     friend class Table;
+    void valuesReplaced();
     Table* m_table;
     QVector<QVariant> m_values;
     QVector<int32_t> m_status;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Columns.h"
 #include "Command.h"
 #include "Errors.h"
 #include "ExprBridge.h"
@@ -66,6 +67,7 @@ Table::Table(Model* model, int kind) : m_model(model), m_kind(kind)
 {
     m_schema = new TableSchema(this, nullptr);
     m_observers = new ObserverList(static_cast<ITBLView*>(this));
+    m_columns = new ColumnStore(this);
     if (m_model)
         m_model->registerTable(this);
 }
@@ -91,6 +93,7 @@ Table::~Table()
         m_keyIndexes->detach();
         m_keyIndexes->Release();
     }
+    delete m_columns;
 }
 
 HRESULT Table::QueryInterface(REFIID iid, void** out)
@@ -261,6 +264,7 @@ void Table::attach(Record* r, int pos)
     m_byId.insert(r->m_id, r);
     r->m_attached = true;
     invalidatePositions(pos);
+    m_columns->inserted(pos, r);
     if (r->m_id >= m_nextId)
         m_nextId = r->m_id + 1;
     ++m_version;
@@ -304,6 +308,7 @@ void Table::detachRecord(Record* r)
             notices.append({v, at, 0});
     }
     m_records.remove(pos);
+    m_columns->removed(pos);
     m_byId.remove(r->m_id);
     r->m_attached = false;
     r->m_deleted = true;
@@ -337,6 +342,7 @@ void Table::moveRecord(int32_t from, int32_t to)
         return;
     Record* r = m_records.at(from);
     m_records.move(from, to);
+    m_columns->moved(from, to);
     invalidatePositions(qMin(from, to));
     ++m_version;
     changes::recordMoved(this, from, to, r->m_id);
@@ -358,6 +364,7 @@ void Table::dropAllRecords()
 {
     const QVector<Record*> old = m_records;
     m_records.clear();
+    m_columns->emptied();
     m_byId.clear();
     m_validUpTo = 0;
     ++m_version;
@@ -419,6 +426,7 @@ void Table::applyOrder(const QVector<Record*>& order)
     UpdateBracket bracket(m_model);
     changes::tableReordered(this, m_records, order);
     m_records = order;
+    m_columns->invalidate();
     m_validUpTo = 0;
     ++m_version;
     EvaluatorMark mark(this);
@@ -524,8 +532,10 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
     r->AddRef();
     struct Rel { Record* r; ~Rel() { r->Release(); } } rel{r};
     const QVariant before = r->m_values.at(index);
-    if (p.fieldType != tbl::FieldCalculated && p.fieldType != tbl::FieldSummary)
+    if (p.fieldType != tbl::FieldCalculated && p.fieldType != tbl::FieldSummary) {
         r->m_values[index] = stored;
+        m_columns->written(positionOf(r), index, stored);
+    }
     changes::fieldWritten(this, r, index, before, stored);
     r->clearStatusBits(index, StatusInvalid);
     ++m_version;
@@ -559,6 +569,12 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
     flushEvaluators(m_model);
 }
 
+void Table::valuesReplaced(const Record* r)
+{
+    if (r->m_attached)
+        m_columns->invalidate();
+}
+
 void Table::tagChanged()
 {
     for (View* v : m_views)
@@ -569,6 +585,7 @@ void Table::tagChanged()
 
 void Table::fieldInserted(int index)
 {
+    m_columns->invalidate();
     for (Record* r : m_records)
         r->insertSlot(index);
     for (Record* r : m_loose)
@@ -579,6 +596,7 @@ void Table::fieldInserted(int index)
 
 void Table::fieldRemoved(int index)
 {
+    m_columns->invalidate();
     for (Record* r : m_records)
         r->removeSlot(index);
     for (Record* r : m_loose)
@@ -589,6 +607,7 @@ void Table::fieldRemoved(int index)
 
 void Table::fieldMoved(int from, int to)
 {
+    m_columns->invalidate();
     for (Record* r : m_records)
         r->moveSlot(from, to);
     for (Record* r : m_loose)
@@ -599,6 +618,7 @@ void Table::fieldMoved(int from, int to)
 
 void Table::fieldTypeChanged(int index, int oldDataType)
 {
+    m_columns->invalidate();
     const int newType = m_schema->at(index)->props().dataType;
     auto convert = [&](Record* r) {
         QVariant v;
@@ -616,6 +636,7 @@ void Table::fieldTypeChanged(int index, int oldDataType)
 
 void Table::schemaReplaced(const QVector<int>& sourceOf, const QVector<int>& oldTypes)
 {
+    m_columns->invalidate();
     auto adapt = [&](Record* r) {
         QVector<QVariant> old = r->values();
         QVector<QVariant> fresh(sourceOf.size());
@@ -631,9 +652,9 @@ void Table::schemaReplaced(const QVector<int>& sourceOf, const QVector<int>& old
             r->removeSlot(r->fieldCount() - 1);
         for (int i = 0; i < fresh.size(); ++i)
             r->insertSlot(i);
-        r->values() = fresh;
         if (!fresh.isEmpty())
-            r->values()[0] = QVariant(r->id());
+            fresh[0] = QVariant(r->id());
+        r->setValues(std::move(fresh));
     };
     for (Record* r : m_records)
         adapt(r);
@@ -645,6 +666,7 @@ void Table::schemaReplaced(const QVector<int>& sourceOf, const QVector<int>& old
 
 void Table::notifySchemaChanged()
 {
+    m_columns->invalidate();
     UpdateBracket bracket(m_model);
     ViewHold hold(m_views);
     for (View* v : hold.views)
@@ -660,10 +682,11 @@ void Table::notifySchemaChanged()
 Record* Table::appendLoaded(int id, QVector<QVariant>&& values)
 {
     auto* r = new Record(this, id, 0);
-    r->values() = std::move(values);
+    r->m_values = std::move(values);
     r->m_attached = true;
     r->m_pos = m_records.size();
     m_records.append(r);
+    m_columns->inserted(m_records.size() - 1, r);
     m_byId.insert(id, r);
     m_validUpTo = m_records.size();
     if (id >= m_nextId)

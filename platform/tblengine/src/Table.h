@@ -17,6 +17,7 @@ class FieldSchema;
 class View;
 class ObserverList;
 class KeyIndexList;
+class ColumnStore;
 struct SortKey;
 
 class Table final : public RefCounted<ITBLTable, ITBLRecordList, ITBLList>
@@ -106,6 +107,10 @@ public:
     // Change path of field values; the record belongs to this table.
     void writeValue(Record* r, int index, const QVariant& stored);
     void forgetRecord(Record* r) { m_loose.remove(r); }
+    // A record's values were replaced past writeValue: the columns catch up on next use.
+    void valuesReplaced(const Record* r);
+    // The numeric columns of the records, for scans over the whole table.
+    ColumnStore* columns() const { return m_columns; }
     void tagChanged();
 
     // Views register here in creation order.
@@ -150,6 +155,7 @@ private:
     QVector<View*> m_views;
     ObserverList* m_observers;
     KeyIndexList* m_keyIndexes = nullptr;
+    ColumnStore* m_columns;
     quint64 m_version = 0;
 };
 

@@ -13,6 +13,8 @@ namespace tblengine {
 
 bool KeyFilter::matches(Record* record)
 {
+    if (m_fromText && m_more)
+        return m_more->matches(record);
     return equalStored(record->value(m_field), m_value) && (!m_more || m_more->matches(record));
 }
 
@@ -255,12 +257,19 @@ void View::rebuild()
     m_membersStale = true;
     const bool all = allRecords();
     auto* key = m_parent ? nullptr : dynamic_cast<KeyFilter*>(m_filter.get());
-    const QVector<Record*>* indexed = key && key->isPlain() ? m_table->indexedRecords(key->field(), key->value()) : nullptr;
+    const QVector<Record*>* indexed = key && (key->isPlain() || key->isFromText())
+        ? m_table->indexedRecords(key->field(), key->value()) : nullptr;
     if (all) {
         m_records = source;
-    } else if (indexed) {
+    } else if (indexed && key->isPlain()) {
         // A detail view over a reference field: its key index already lists the records.
         m_records = *indexed;
+    } else if (indexed) {
+        // The index narrows the candidates; the rest of the condition decides.
+        const QVector<Record*> candidates = *indexed;
+        for (Record* r : candidates)
+            if (key->matches(r))
+                m_records.append(r);
     } else if (m_filterBroken) {
     } else if (m_filter) {
         m_filter->select(source, m_records);

@@ -44,6 +44,7 @@ public:
     const QVariant& value() const { return m_value; }
     bool isPlain() const { return !m_more; }
     // Made from a filter text, which is compiled again after schema changes.
+    // Such a filter's further part is the whole condition, the equality included.
     bool isFromText() const { return m_fromText; }
     void setFromText(bool on) { m_fromText = on; }
 private:
