@@ -174,6 +174,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < updates; ++i)
         first->setAsInteger("TypeID", i % 10);
     out << "field update with 10 views and 200 evaluators: " << ms(timer) / updates << " ms each\n";
+    timer.restart();
+    Own<ITBLView> afterUpdates(t->createView("FloorID = 10", nullptr));
+    out << "indexed filter after those updates of another field: " << ms(timer) << " ms, "
+        << afterUpdates->recordCount() << " records\n";
     for (ITBLView* v : views)
         v->Release();
     for (ITBLExprEvaluator* e : evaluators)

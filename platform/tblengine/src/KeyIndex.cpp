@@ -26,7 +26,7 @@ void KeyIndex::refresh()
 {
     if (!m_table)
         fail(msg("The table of the key index no longer exists"));
-    if (m_builtFor == m_table->version())
+    if (m_builtFor == m_table->shapeVersion())
         return;
     m_byKey.clear();
     m_byText.clear();
@@ -42,7 +42,7 @@ void KeyIndex::refresh()
         else
             m_byKey[storedToInt64(dt, v)].append(r);
     }
-    m_builtFor = m_table->version();
+    m_builtFor = m_table->shapeVersion();
 }
 
 const QVector<Record*>* KeyIndex::find(const QVariant& key)
@@ -150,6 +150,13 @@ KeyIndex* KeyIndexList::forField(int field)
         if (k->field() == field)
             return k;
     return nullptr;
+}
+
+void KeyIndexList::fieldWritten(int field)
+{
+    for (KeyIndex* k : m_indexes)
+        if (k->field() == field)
+            k->setStale();
 }
 
 int32_t KeyIndexList::indexOf(const QString& fieldName)

@@ -12,7 +12,8 @@ class Table;
 class Record;
 class FieldSchema;
 
-// Records by the value of one reference field; rebuilt when the table changed.
+// Records by the value of one reference field; rebuilt when records come, go
+// or move, the fields change, or the indexed field is written.
 class KeyIndex final : public RefCounted<ITBLKeyIndex>
 {
 public:
@@ -27,6 +28,7 @@ public:
     // The records holding a value already in the field's stored form, in table order.
     const QVector<Record*>* find(const QVariant& stored);
     void setField(int f) { m_field = f; m_builtFor = ~quint64(0); }
+    void setStale() { m_builtFor = ~quint64(0); }
 
 private:
     void refresh();
@@ -49,6 +51,8 @@ public:
     int32_t count() override;
     void detach();
     KeyIndex* forField(int field);
+    // A value of that field was written.
+    void fieldWritten(int field);
 
 private:
     void sync();

@@ -267,7 +267,7 @@ void Table::attach(Record* r, int pos)
     m_columns->inserted(pos, r);
     if (r->m_id >= m_nextId)
         m_nextId = r->m_id + 1;
-    ++m_version;
+    bumpVersions();
     changes::recordInserted(this, r, pos);
     EvaluatorMark mark(this);
 
@@ -315,7 +315,7 @@ void Table::detachRecord(Record* r)
     r->m_pos = -1;
     m_loose.insert(r);
     invalidatePositions(pos);
-    ++m_version;
+    bumpVersions();
     EvaluatorMark mark(this);
     struct Rel { Record* r; ~Rel() { r->Release(); } } rel{r};
     changes::recordDeleted(this, r, pos);
@@ -344,7 +344,7 @@ void Table::moveRecord(int32_t from, int32_t to)
     m_records.move(from, to);
     m_columns->moved(from, to);
     invalidatePositions(qMin(from, to));
-    ++m_version;
+    bumpVersions();
     changes::recordMoved(this, from, to, r->m_id);
     EvaluatorMark mark(this);
     ViewHold hold(m_views);
@@ -367,7 +367,7 @@ void Table::dropAllRecords()
     m_columns->emptied();
     m_byId.clear();
     m_validUpTo = 0;
-    ++m_version;
+    bumpVersions();
     EvaluatorMark mark(this);
     for (Record* r : old) {
         r->m_attached = false;
@@ -428,7 +428,7 @@ void Table::applyOrder(const QVector<Record*>& order)
     m_records = order;
     m_columns->invalidate();
     m_validUpTo = 0;
-    ++m_version;
+    bumpVersions();
     EvaluatorMark mark(this);
     resetViews();
 }
@@ -539,6 +539,8 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
     changes::fieldWritten(this, r, index, before, stored);
     r->clearStatusBits(index, StatusInvalid);
     ++m_version;
+    if (m_keyIndexes)
+        m_keyIndexes->fieldWritten(index);
 
     ViewHold hold(m_views);
     QVector<PendingNotice> moves;
@@ -571,8 +573,10 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
 
 void Table::valuesReplaced(const Record* r)
 {
-    if (r->m_attached)
+    if (r->m_attached) {
         m_columns->invalidate();
+        bumpVersions();
+    }
 }
 
 void Table::tagChanged()
@@ -590,7 +594,7 @@ void Table::fieldInserted(int index)
         r->insertSlot(index);
     for (Record* r : m_loose)
         r->insertSlot(index);
-    ++m_version;
+    bumpVersions();
     EvaluatorMark mark(this);
 }
 
@@ -601,7 +605,7 @@ void Table::fieldRemoved(int index)
         r->removeSlot(index);
     for (Record* r : m_loose)
         r->removeSlot(index);
-    ++m_version;
+    bumpVersions();
     EvaluatorMark mark(this);
 }
 
@@ -612,7 +616,7 @@ void Table::fieldMoved(int from, int to)
         r->moveSlot(from, to);
     for (Record* r : m_loose)
         r->moveSlot(from, to);
-    ++m_version;
+    bumpVersions();
     EvaluatorMark mark(this);
 }
 
@@ -630,7 +634,7 @@ void Table::fieldTypeChanged(int index, int oldDataType)
         convert(r);
     for (Record* r : m_loose)
         convert(r);
-    ++m_version;
+    bumpVersions();
     EvaluatorMark mark(this);
 }
 
@@ -660,7 +664,7 @@ void Table::schemaReplaced(const QVector<int>& sourceOf, const QVector<int>& old
         adapt(r);
     for (Record* r : m_loose)
         adapt(r);
-    ++m_version;
+    bumpVersions();
     EvaluatorMark mark(this);
 }
 
@@ -687,6 +691,7 @@ Record* Table::appendLoaded(int id, QVector<QVariant>&& values)
     r->m_pos = m_records.size();
     m_records.append(r);
     m_columns->inserted(m_records.size() - 1, r);
+    ++m_shapeVersion;
     m_byId.insert(id, r);
     m_validUpTo = m_records.size();
     if (id >= m_nextId)
@@ -717,7 +722,7 @@ void Table::copyContentFrom(Table* s)
         appendLoaded(sr->id(), std::move(v));
     }
     m_nextId = qMax(m_nextId, s->m_nextId);
-    ++m_version;
+    bumpVersions();
     EvaluatorMark mark(this);
 }
 
@@ -774,7 +779,7 @@ void Table::copyRecords(ITBLTable* source)
         Record* r = appendLoaded(id, std::move(values));
         changes::recordInserted(this, r, m_records.size() - 1);
     }
-    ++m_version;
+    bumpVersions();
     EvaluatorMark mark(this);
     resetViews();
 }

@@ -93,6 +93,8 @@ public:
     int positionOf(const Record* r);
     QString storedAlias() const { return m_alias; }
     quint64 version() const { return m_version; }
+    // Counts the changes other than field writes: which records, their order, the fields.
+    quint64 shapeVersion() const { return m_shapeVersion; }
     void setKind(int kind) { m_kind = kind; }
     // The table a reference text ("alias" or "database.alias") names, seen from here.
     Table* resolveTable(const QString& ref) const;
@@ -138,6 +140,7 @@ private:
     void detachRecord(Record* r);
     void dropAllRecords();
     void invalidatePositions(int from) { if (from < m_validUpTo) m_validUpTo = from; }
+    void bumpVersions() { ++m_version; ++m_shapeVersion; }
     void reorder(const QVector<SortKey>& keys);
 
     Model* m_model;
@@ -157,6 +160,7 @@ private:
     KeyIndexList* m_keyIndexes = nullptr;
     ColumnStore* m_columns;
     quint64 m_version = 0;
+    quint64 m_shapeVersion = 0;
 };
 
 // Opens the model's update bracket for a compound change; closes it on every way out.

@@ -138,10 +138,21 @@ TEST(TblengineExprFastFilters, AndJoinedEqualitiesThroughTheIndexAnswerAsAScan)
     }
     EXPECT_EQ(idsOf(live[1].first.get()), (QVector<int>{38, 2, 14, 26}));
 
+    auto checkAll = [&](const char* after) {
+        for (int k = 0; k < live.size(); ++k) {
+            SCOPED_TRACE(QString("%1 after %2").arg(texts[k], after).toStdString());
+            EXPECT_EQ(idsOf(live[k].first.get()), idsOf(live[k].second.get()));
+            Ref<ITBLView> fresh = t->createView(texts[k], nullptr);
+            EXPECT_EQ(idsOf(fresh.get()), idsOf(live[k].second.get()));
+        }
+    };
     rows[5]->setAsInteger("FloorID", 2);
     rows[5]->setAsInteger("TypeID", 1);
     rows[17]->setAsVariant("FloorID", QVariant());
     rows[8]->setAsInteger("TypeID", 3);
+    checkAll("writes");
+    rows[12]->setAsInteger("FloorID", 3);
+    checkAll("a write of the indexed field alone");
     t->deleteRecord(rows[29].get());
     Ref<ITBLRecord> extra = t->newRecord();
     extra->setAsInteger("FloorID", 2);
@@ -149,12 +160,7 @@ TEST(TblengineExprFastFilters, AndJoinedEqualitiesThroughTheIndexAnswerAsAScan)
     t->insertRecord(0, extra.get());
     t->sort("Name Desc");
     rows[1]->setAsInteger("TypeID", 1);
-    for (int k = 0; k < live.size(); ++k) {
-        SCOPED_TRACE(texts[k]);
-        EXPECT_EQ(idsOf(live[k].first.get()), idsOf(live[k].second.get()));
-        Ref<ITBLView> fresh = t->createView(texts[k], nullptr);
-        EXPECT_EQ(idsOf(fresh.get()), idsOf(live[k].second.get()));
-    }
+    checkAll("inserts, deletes and a sort");
 }
 
 TEST(TblengineExprFastFilters, ViewsBuiltByTheShortcutFollowUpdates)
