@@ -111,20 +111,41 @@ void compareInts(const T* v, const uint8_t* null, size_t n, uint8_t* out, int op
     }
 }
 
+// A float comparison of a full block goes through doubles and 32-bit integers:
+// loops the compiler vectorises, where a double test straight to bytes is not.
+template <class T, class Test>
+inline void fillFloatAnswers(const T* __restrict v, const uint8_t* __restrict null, size_t n, uint8_t* __restrict out,
+                             Test test)
+{
+    if (n != Block) {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = answerOf(null[i], test(double(v[i])));
+        return;
+    }
+    double hit[Block];
+    int32_t hit32[Block];
+    for (size_t i = 0; i < Block; ++i)
+        hit[i] = test(double(v[i])) ? 1.0 : 0.0;
+    for (size_t i = 0; i < Block; ++i)
+        hit32[i] = int32_t(hit[i]);
+    for (size_t i = 0; i < Block; ++i)
+        out[i] = answerOf(null[i], hit32[i] != 0);
+}
+
 // The same tolerance as order(double, double): within 1e-12 counts as equal.
 // Plain & and | keep the loops free of branches.
 template <class T>
 void compareFloats(const T* v, const uint8_t* null, size_t n, uint8_t* out, int op, double k)
 {
-    auto near = [k](T x) { return std::fabs(double(x) - k) < 1e-12; };
-    auto below = [k](T x) { return double(x) < k; };
+    auto near = [k](double x) { return std::fabs(x - k) < 1e-12; };
+    auto below = [k](double x) { return x < k; };
     switch (op) {
-    case 0: fillAnswers(v, null, n, out, [=](T x) { return near(x); }); break;
-    case 1: fillAnswers(v, null, n, out, [=](T x) { return !near(x); }); break;
-    case 2: fillAnswers(v, null, n, out, [=](T x) { return !near(x) & below(x); }); break;
-    case 3: fillAnswers(v, null, n, out, [=](T x) { return !near(x) & !below(x); }); break;
-    case 4: fillAnswers(v, null, n, out, [=](T x) { return near(x) | below(x); }); break;
-    default: fillAnswers(v, null, n, out, [=](T x) { return near(x) | !below(x); }); break;
+    case 0: fillFloatAnswers(v, null, n, out, [=](double x) { return near(x); }); break;
+    case 1: fillFloatAnswers(v, null, n, out, [=](double x) { return !near(x); }); break;
+    case 2: fillFloatAnswers(v, null, n, out, [=](double x) { return !near(x) & below(x); }); break;
+    case 3: fillFloatAnswers(v, null, n, out, [=](double x) { return !near(x) & !below(x); }); break;
+    case 4: fillFloatAnswers(v, null, n, out, [=](double x) { return near(x) | below(x); }); break;
+    default: fillFloatAnswers(v, null, n, out, [=](double x) { return near(x) | !below(x); }); break;
     }
 }
 
