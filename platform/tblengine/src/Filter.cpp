@@ -66,9 +66,11 @@ std::unique_ptr<RecordFilter> indexedFilter(Table* table, std::unique_ptr<expr::
     for (const expr::Node* term : terms) {
         const expr::Node* f = nullptr;
         const expr::Node* v = nullptr;
-        if (!fieldEquality(term, &f, &v))
+        // Stored fields only: reading them cannot fail, so testing fewer records changes nothing.
+        if (!fieldEquality(term, &f, &v) || f->field >= table->schema()->size()
+            || table->schema()->at(f->field)->props().fieldType >= tbl::FieldExpression)
             return nullptr;
-        if (field == 0 || !expr::isIntType(v->constant.type) || f->field >= table->schema()->size())
+        if (field == 0 || !expr::isIntType(v->constant.type))
             continue;
         const FieldProps& p = table->schema()->at(f->field)->props();
         if (p.fieldType != tbl::FieldReference && p.fieldType != tbl::FieldKey)
