@@ -178,6 +178,18 @@ int main(int argc, char** argv)
     Own<ITBLView> afterUpdates(t->createView("FloorID = 10", nullptr));
     out << "indexed filter after those updates of another field: " << ms(timer) << " ms, "
         << afterUpdates->recordCount() << " records\n";
+    {
+        Own<ITBLRecord> r(t->newRecord());
+        r->setAsInteger("FloorID", 11);
+        t->insertRecord(records / 2, r.p);
+        Own<ITBLRecord> gone(t->record(records / 3));
+        t->deleteRecord(gone.p);
+        t->moveRecord(10, records / 4);
+    }
+    timer.restart();
+    Own<ITBLView> afterEdits(t->createView("FloorID = 11", nullptr));
+    out << "indexed filter after an insert, a delete and a move: " << ms(timer) << " ms, "
+        << afterEdits->recordCount() << " records\n";
     for (ITBLView* v : views)
         v->Release();
     for (ITBLExprEvaluator* e : evaluators)

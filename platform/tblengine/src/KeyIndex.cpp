@@ -1,5 +1,7 @@
 #include "KeyIndex.h"
 
+#include <algorithm>
+
 #include "Errors.h"
 #include "Record.h"
 #include "Schema.h"
@@ -22,6 +24,31 @@ HRESULT KeyIndex::QueryInterface(REFIID iid, void** out)
     return noInterface(out);
 }
 
+bool KeyIndex::textKeyed() const
+{
+    const int dt = m_table->schema()->at(m_field)->props().dataType;
+    return isTextType(dt) || dt == tbl::DataGUID || dt == tbl::DataVariant || dt == tbl::DataBytes;
+}
+
+QVector<Record*>* KeyIndex::listFor(const QVariant& stored, bool make)
+{
+    if (!stored.isValid())
+        return &m_null;
+    const int dt = m_table->schema()->at(m_field)->props().dataType;
+    if (textKeyed()) {
+        const QString key = storedToString(dt, stored);
+        if (make)
+            return &m_byText[key];
+        auto it = m_byText.find(key);
+        return it != m_byText.end() ? &it.value() : nullptr;
+    }
+    const qint64 key = storedToInt64(dt, stored);
+    if (make)
+        return &m_byKey[key];
+    auto it = m_byKey.find(key);
+    return it != m_byKey.end() ? &it.value() : nullptr;
+}
+
 void KeyIndex::refresh()
 {
     if (!m_table)
@@ -31,32 +58,67 @@ void KeyIndex::refresh()
     m_byKey.clear();
     m_byText.clear();
     m_null.clear();
-    const int dt = m_table->schema()->at(m_field)->props().dataType;
-    const bool text = isTextType(dt) || dt == tbl::DataGUID || dt == tbl::DataVariant || dt == tbl::DataBytes;
-    for (Record* r : m_table->records()) {
-        const QVariant& v = r->value(m_field);
-        if (!v.isValid())
-            m_null.append(r);
-        else if (text)
-            m_byText[storedToString(dt, v)].append(r);
-        else
-            m_byKey[storedToInt64(dt, v)].append(r);
-    }
+    for (Record* r : m_table->records())
+        listFor(r->value(m_field), true)->append(r);
     m_builtFor = m_table->shapeVersion();
 }
 
 const QVector<Record*>* KeyIndex::find(const QVariant& key)
 {
     refresh();
-    const int dt = m_table->schema()->at(m_field)->props().dataType;
-    if (!key.isValid())
-        return &m_null;
-    if (isTextType(dt) || dt == tbl::DataGUID || dt == tbl::DataVariant || dt == tbl::DataBytes) {
-        auto it = m_byText.constFind(storedToString(dt, key));
-        return it != m_byText.constEnd() ? &it.value() : nullptr;
+    return listFor(key, false);
+}
+
+// Puts an attached record into its list at its table position.
+void KeyIndex::place(Record* r)
+{
+    QVector<Record*>& list = *listFor(r->value(m_field), true);
+    const int pos = r->index();
+    if (list.isEmpty() || list.last()->index() < pos) {
+        list.append(r);
+        return;
     }
-    auto it = m_byKey.constFind(storedToInt64(dt, key));
-    return it != m_byKey.constEnd() ? &it.value() : nullptr;
+    auto it = std::lower_bound(list.begin(), list.end(), pos, [](Record* x, int p) { return x->index() < p; });
+    list.insert(it, r);
+}
+
+void KeyIndex::take(Record* r, const QVariant& stored)
+{
+    if (QVector<Record*>* list = listFor(stored, false))
+        list->removeOne(r);
+}
+
+void KeyIndex::followInserted(Record* r, quint64 before)
+{
+    if (!m_table || m_builtFor != before)
+        return;
+    place(r);
+    m_builtFor = m_table->shapeVersion();
+}
+
+void KeyIndex::followRemoved(Record* r, quint64 before)
+{
+    if (!m_table || m_builtFor != before)
+        return;
+    take(r, r->value(m_field));
+    m_builtFor = m_table->shapeVersion();
+}
+
+void KeyIndex::followMoved(Record* r, quint64 before)
+{
+    if (!m_table || m_builtFor != before)
+        return;
+    take(r, r->value(m_field));
+    place(r);
+    m_builtFor = m_table->shapeVersion();
+}
+
+void KeyIndex::followWritten(Record* r, const QVariant& old)
+{
+    if (!m_table || m_builtFor != m_table->shapeVersion())
+        return;
+    take(r, old);
+    place(r);
 }
 
 ITBLRecordList* KeyIndex::recordsWithKey(const QVariant& value)
@@ -152,11 +214,29 @@ KeyIndex* KeyIndexList::forField(int field)
     return nullptr;
 }
 
-void KeyIndexList::fieldWritten(int field)
+void KeyIndexList::recordInserted(Record* r, quint64 before)
+{
+    for (KeyIndex* k : m_indexes)
+        k->followInserted(r, before);
+}
+
+void KeyIndexList::recordRemoved(Record* r, quint64 before)
+{
+    for (KeyIndex* k : m_indexes)
+        k->followRemoved(r, before);
+}
+
+void KeyIndexList::recordMoved(Record* r, quint64 before)
+{
+    for (KeyIndex* k : m_indexes)
+        k->followMoved(r, before);
+}
+
+void KeyIndexList::fieldWritten(Record* r, int field, const QVariant& old)
 {
     for (KeyIndex* k : m_indexes)
         if (k->field() == field)
-            k->setStale();
+            k->followWritten(r, old);
 }
 
 int32_t KeyIndexList::indexOf(const QString& fieldName)

@@ -12,8 +12,9 @@ class Table;
 class Record;
 class FieldSchema;
 
-// Records by the value of one reference field; rebuilt when records come, go
-// or move, the fields change, or the indexed field is written.
+// Records by the value of one reference field, in table order. Follows
+// inserts, deletes, moves and writes of its field; rebuilt on first use after
+// anything else (sorts, loading, field edits).
 class KeyIndex final : public RefCounted<ITBLKeyIndex>
 {
 public:
@@ -28,10 +29,19 @@ public:
     // The records holding a value already in the field's stored form, in table order.
     const QVector<Record*>* find(const QVariant& stored);
     void setField(int f) { m_field = f; m_builtFor = ~quint64(0); }
-    void setStale() { m_builtFor = ~quint64(0); }
+    // Each follows a change when the index was current just before it (at shape
+    // version before); otherwise it waits for the rebuild.
+    void followInserted(Record* r, quint64 before);
+    void followRemoved(Record* r, quint64 before);
+    void followMoved(Record* r, quint64 before);
+    void followWritten(Record* r, const QVariant& old);
 
 private:
     void refresh();
+    bool textKeyed() const;
+    QVector<Record*>* listFor(const QVariant& stored, bool make);
+    void place(Record* r);
+    void take(Record* r, const QVariant& stored);
     Table* m_table;
     int m_field;
     quint64 m_builtFor = ~quint64(0);
@@ -51,8 +61,11 @@ public:
     int32_t count() override;
     void detach();
     KeyIndex* forField(int field);
-    // A value of that field was written.
-    void fieldWritten(int field);
+    // Changes of the table, passed on to the indexes (see KeyIndex::follow*).
+    void recordInserted(Record* r, quint64 before);
+    void recordRemoved(Record* r, quint64 before);
+    void recordMoved(Record* r, quint64 before);
+    void fieldWritten(Record* r, int field, const QVariant& old);
 
 private:
     void sync();

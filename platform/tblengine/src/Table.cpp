@@ -267,7 +267,10 @@ void Table::attach(Record* r, int pos)
     m_columns->inserted(pos, r);
     if (r->m_id >= m_nextId)
         m_nextId = r->m_id + 1;
+    const quint64 shape = m_shapeVersion;
     bumpVersions();
+    if (m_keyIndexes)
+        m_keyIndexes->recordInserted(r, shape);
     changes::recordInserted(this, r, pos);
     EvaluatorMark mark(this);
 
@@ -315,7 +318,10 @@ void Table::detachRecord(Record* r)
     r->m_pos = -1;
     m_loose.insert(r);
     invalidatePositions(pos);
+    const quint64 shape = m_shapeVersion;
     bumpVersions();
+    if (m_keyIndexes)
+        m_keyIndexes->recordRemoved(r, shape);
     EvaluatorMark mark(this);
     struct Rel { Record* r; ~Rel() { r->Release(); } } rel{r};
     changes::recordDeleted(this, r, pos);
@@ -344,7 +350,10 @@ void Table::moveRecord(int32_t from, int32_t to)
     m_records.move(from, to);
     m_columns->moved(from, to);
     invalidatePositions(qMin(from, to));
+    const quint64 shape = m_shapeVersion;
     bumpVersions();
+    if (m_keyIndexes)
+        m_keyIndexes->recordMoved(r, shape);
     changes::recordMoved(this, from, to, r->m_id);
     EvaluatorMark mark(this);
     ViewHold hold(m_views);
@@ -540,7 +549,7 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
     r->clearStatusBits(index, StatusInvalid);
     ++m_version;
     if (m_keyIndexes)
-        m_keyIndexes->fieldWritten(index);
+        m_keyIndexes->fieldWritten(r, index, before);
 
     ViewHold hold(m_views);
     QVector<PendingNotice> moves;

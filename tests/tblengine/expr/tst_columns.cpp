@@ -1,13 +1,12 @@
 #include "ExprFixture.h"
 
-#include <array>
 #include <functional>
 #include <random>
 
-// Views over a whole table read its number columns, which must follow every
-// change of the records. A seeded run of changes of every kind checks, after
-// each one, the views the shortcut builds against the general evaluator
-// (which "and (1 = 1)" forces), fresh ones and live ones alike.
+// Views over a whole table read its number columns, and views on a reference
+// field its key index; both must follow every change of the records. A seeded
+// run of changes of every kind checks, after each one, those views against
+// the general evaluator (which "and (1 = 1)" forces), fresh ones and live ones.
 
 namespace {
 
@@ -23,7 +22,9 @@ QVector<int> idsOf(ITBLView* v)
 
 const char* const filters[] = {
     "I = 3", "(I > 1) and (D < 1.5)", "not (L = 4) or (S = 'a')", "(D >= 1) and (L <> 2)", "I = 2.0", "L < 3",
+    "R = 2", "(R = 1) and (I = 3)", "(S = 'b') and (R = 0) and (L = 1)",
 };
+const char* const valueFields[] = {"I", "L", "D", "S", "R"};
 
 struct ChangeRun {
     TestModel m{tbl::ModelProject};
@@ -45,13 +46,15 @@ struct ChangeRun {
             return QVariant(QString(QChar('a' + pick(3))));
         if (field == "L")
             return QVariant(qlonglong(pick(7)));
+        if (field == "R")
+            return QVariant(pick(3));
         return QVariant(pick(6));
     }
 
     Ref<ITBLRecord> made(ITBLTable* table)
     {
         Ref<ITBLRecord> r = table->newRecord();
-        for (const char* f : {"I", "L", "D", "S"})
+        for (const char* f : valueFields)
             r->setAsVariant(f, valueFor(f));
         return r;
     }
@@ -83,7 +86,7 @@ struct ChangeRun {
         case 3: t->moveRecord(pick(n), pick(n)); break;
         case 4: t->sort(pick(2) ? "I; D Desc" : "S, L"); break;
         default: {
-            const char* f = std::array<const char*, 4>{"I", "L", "D", "S"}[size_t(pick(4))];
+            const char* f = valueFields[pick(5)];
             anyRecord()->setAsVariant(f, valueFor(f));
         }
         }
@@ -111,9 +114,15 @@ TEST(TblengineExprColumns, ScansFollowEveryKindOfChange)
     const QVector<std::tuple<QString, int, int>> fields = {{"I", tbl::FieldData, tbl::DataInt32},
                                                            {"L", tbl::FieldData, tbl::DataInt64},
                                                            {"D", tbl::FieldData, tbl::DataDouble},
-                                                           {"S", tbl::FieldData, tbl::DataText}};
+                                                           {"S", tbl::FieldData, tbl::DataText},
+                                                           {"R", tbl::FieldReference, tbl::DataInt32}};
     run.t = run.m.addTable("Part", fields);
     run.twin = run.m.addTable("Twin", fields);
+    for (ITBLTable* table : {run.t.get(), run.twin.get()}) {
+        Ref<ITBLTableSchema> s = table->tableSchema();
+        Ref<ITBLFieldSchema> r = s->fieldByName("R");
+        r.as<ITBLTypedFieldSchema>(IID_ITBLTypedFieldSchema12)->setDerivedText("Other");
+    }
     run.other = run.m.addTable("Other", {{"S", tbl::FieldData, tbl::DataText},
                                          {"D", tbl::FieldData, tbl::DataFloat},
                                          {"I", tbl::FieldData, tbl::DataInt16}});
