@@ -158,11 +158,10 @@ void ColumnStore::emptied()
     m_stale = false;
 }
 
-bool ColumnStore::prepare()
+void ColumnStore::prepare()
 {
     if (m_stale || m_rows != m_table->records().size() || !layoutCurrent())
         rebuild();
-    return true;
 }
 
 const ColumnStore::Column* ColumnStore::at(int field) const

@@ -35,8 +35,8 @@ public:
 
     explicit ColumnStore(Table* table) : m_table(table) {}
 
-    // Brings the store in step with the table; false when it cannot serve.
-    bool prepare();
+    // Brings the store in step with the table, rebuilding it when stale.
+    void prepare();
     // The field's column after prepare(); null when it has none or refuses.
     const Column* at(int field) const;
     // One byte per record for a scan's answers, touched as the table grows so

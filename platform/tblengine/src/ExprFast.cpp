@@ -1,5 +1,6 @@
 #include "ExprFast.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -80,7 +81,7 @@ bool plainStored(const Compiled& c, const Node* f)
 // in the first-level cache, and loops of a fixed length are vectorised.
 constexpr size_t Block = 256;
 
-// False 0, Null 1, True 2, as FastCondition's answers; a null slot's value is never read.
+// False 0, Null 1, True 2, as FastCondition's answers; a null slot answers Null whatever its value.
 inline uint8_t answerOf(uint8_t null, bool t)
 {
     return uint8_t(null | ((uint8_t(t) & (null ^ 1)) << 1));
@@ -219,9 +220,8 @@ void collect(const QVector<Record*>& source, const uint8_t* answers, size_t n, s
     size_t i = 0;
     // Eight answers at a time: most words of a selective filter hold no True.
     for (; i + 8 <= n; i += 8) {
-        quint64 word;
-        std::memcpy(&word, answers + i, sizeof word);
-        quint64 bits = word & 0x0202020202020202ULL;
+        // Read little-endian so the lowest set bit belongs to the first answer.
+        quint64 bits = qFromLittleEndian<quint64>(answers + i) & 0x0202020202020202ULL;
         while (bits) {
             *to++ = records[i + size_t(__builtin_ctzll(bits) >> 3)];
             bits &= bits - 1;
@@ -351,8 +351,7 @@ FastCondition::Answer FastCondition::test(int step, const Record* r) const
 bool FastCondition::selectColumns(const QVector<Record*>& source, QVector<Record*>& out) const
 {
     ColumnStore* store = m_table->columns();
-    if (!store->prepare())
-        return false;
+    store->prepare();
     for (const Step& s : m_steps) {
         if (s.kind != IntCmp && s.kind != FloatCmp)
             continue;
