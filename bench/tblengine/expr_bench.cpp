@@ -3,6 +3,8 @@
 // against a plain loop doing the same comparison over the same values. Views
 // are timed on their first creation over a freshly built table, then again.
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -100,67 +102,76 @@ int main(int argc, char** argv)
         partQtys.append(i % 9);
     }
     QTextStream out(stdout);
-    // The best of three runs: the first one also pays for fresh memory.
+    // The plain loop's first run, which also pays for fresh memory, and the best of three.
+    // Like a view, it collects one pointer per hit.
+    struct Plain { double first; double best; };
     auto loop = [&](auto f, int count) {
-        double best = 0;
+        Plain p{0, 0};
         for (int run = 0; run < 3; ++run) {
             QElapsedTimer timer;
             timer.start();
-            QVector<int> hits;
+            QVector<const void*> hits;
             for (int i = 0; i < count; ++i)
                 if (f(i))
-                    hits.append(i);
+                    hits.append(&hits + i);
             volatile int n = hits.size();
             (void)n;
             const double took = ms(timer);
-            best = run == 0 ? took : qMin(best, took);
+            if (run == 0)
+                p.first = p.best = took;
+            p.best = qMin(p.best, took);
         }
-        return best;
+        return p;
+    };
+    // A view's time on its first call and the median of repeated calls: the first
+    // call also pays for the process's first compile and for fresh memory.
+    struct Timing { double first; double median; int count; };
+    auto timeView = [&](ITBLTable* table, const QString& text) {
+        QVector<double> runs;
+        int count = 0;
+        for (int run = 0; run < 21; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            Own<ITBLView> v(table->createView(text, nullptr));
+            runs.append(ms(timer));
+            count = v->recordCount();
+        }
+        const double first = runs.first();
+        std::sort(runs.begin(), runs.end());
+        return Timing{first, runs.at(runs.size() / 2), count};
+    };
+    auto report = [&](const char* what, const Timing& t, const Plain* plain) {
+        out << what << ": first call " << t.first << " ms, median " << t.median << " ms";
+        if (plain)
+            out << "; plain loop first " << plain->first << " ms, best " << plain->best << " ms; ratio first "
+                << t.first / plain->first << ", median to best " << t.median / plain->best;
+        out << ", " << t.count << " records\n";
     };
 
-    // The first view is also the first expression this process compiles.
+    // The process's first compile sets up the parser's tables; it is paid once, on another table.
+    QElapsedTimer warm;
+    warm.start();
+    { Own<ITBLView> w(floor->createView("ID = 1", nullptr)); }
+    out << "first compile of the process (an empty table): " << ms(warm) << " ms\n";
+    const Timing scan = timeView(t.p, "TypeID = 7");
+    const Plain plain = loop([&](int i) { return typeIds[i] == 7; }, records);
+    report(qPrintable(QString("equality filter scan over %1").arg(records)), scan, &plain);
+
     QElapsedTimer timer;
     timer.start();
-    Own<ITBLView> scan(t->createView("TypeID = 7", nullptr));
-    const double scanMs = ms(timer);
-    const double plainMs = loop([&](int i) { return typeIds[i] == 7; }, records);
-    timer.restart();
-    Own<ITBLView> scan2(t->createView("TypeID = 7", nullptr));
-    const double scanAgainMs = ms(timer);
-    out << "equality filter scan over " << records << ": " << scanMs << " ms, plain loop " << plainMs
-        << " ms, ratio " << scanMs / plainMs << "; again " << scanAgainMs << " ms, ratio " << scanAgainMs / plainMs
-        << ", " << scan->recordCount() << " records\n";
+    { Own<ITBLView> first(t->createView("FloorID = 7", nullptr)); }
+    out << "key index built on first use: " << ms(timer) << " ms\n";
+    const Timing indexed = timeView(t.p, "FloorID = 8");
+    report("indexed filter", indexed, nullptr);
+    out << "  median indexed filter " << scan.median / indexed.median << " times faster than the median scan\n";
+    report("key filter", timeView(t.p, "ID = 777"), nullptr);
+    const Timing joined = timeView(t.p, "(FloorID = 9) and (TypeID = 9)");
+    report("and-joined equalities through the key index", joined, nullptr);
+    out << "  " << scan.median / joined.median << " times faster than the median scan\n";
 
-    timer.restart();
-    Own<ITBLView> indexed(t->createView("FloorID = 7", nullptr));
-    const double indexedMs = ms(timer);
-    timer.restart();
-    Own<ITBLView> indexed2(t->createView("FloorID = 8", nullptr));
-    const double indexedAgainMs = ms(timer);
-    out << "indexed filter: " << indexedMs << " ms with the key index built on first use, then " << indexedAgainMs
-        << " ms (" << scanMs / indexedAgainMs << " times faster than the scan), " << indexed2->recordCount()
-        << " records\n";
-
-    timer.restart();
-    Own<ITBLView> byKey(t->createView("ID = 777", nullptr));
-    out << "key filter: " << ms(timer) << " ms, " << byKey->recordCount() << " record\n";
-
-    timer.restart();
-    Own<ITBLView> joined(t->createView("(FloorID = 9) and (TypeID = 9)", nullptr));
-    const double joinedMs = ms(timer);
-    out << "and-joined equalities through the key index: " << joinedMs << " ms (" << scanMs / joinedMs
-        << " times faster than the scan), " << joined->recordCount() << " records\n";
-
-    timer.restart();
-    Own<ITBLView> rule(part->createView("(Weight > 10) and (Qty < 5)", nullptr));
-    const double ruleMs = ms(timer);
-    const double rulePlain = loop([&](int i) { return partWeights[i] > 10 && partQtys[i] < 5; }, partRecords);
-    timer.restart();
-    Own<ITBLView> rule2(part->createView("(Weight > 10) and (Qty < 5)", nullptr));
-    const double ruleAgainMs = ms(timer);
-    out << "rule condition over " << partRecords << ": " << ruleMs << " ms, plain loop " << rulePlain
-        << " ms, ratio " << ruleMs / rulePlain << "; again " << ruleAgainMs << " ms, ratio "
-        << ruleAgainMs / rulePlain << ", " << rule->recordCount() << " records\n";
+    const Timing rule = timeView(part.p, "(Weight > 10) and (Qty < 5)");
+    const Plain rulePlain = loop([&](int i) { return partWeights[i] > 10 && partQtys[i] < 5; }, partRecords);
+    report(qPrintable(QString("rule condition over %1").arg(partRecords)), rule, &rulePlain);
 
     QVector<ITBLView*> views;
     for (int i = 0; i < 10; ++i)

@@ -1,3 +1,4 @@
+#include "ExprCache.h"
 #include "ExprFast.h"
 #include "ExprTree.h"
 #include "Schema.h"
@@ -13,7 +14,9 @@ namespace {
 class ExpressionFilter final : public RecordFilter
 {
 public:
-    explicit ExpressionFilter(std::unique_ptr<expr::Compiled> c) : m_c(std::move(c)), m_fast(expr::FastCondition::make(*m_c)) {}
+    // Views of one text share its parsed tree, which evaluation never changes.
+    explicit ExpressionFilter(SharedParsed p)
+        : m_parsed(std::move(p)), m_c(&m_parsed->tree()), m_fast(expr::FastCondition::make(*m_c)) {}
     bool matches(Record* record) override { return m_fast ? m_fast->holds(record) : expr::holds(*m_c, record); }
     void select(const QVector<Record*>& source, QVector<Record*>& out) override
     {
@@ -24,7 +27,8 @@ public:
     }
     bool readsField(int index) const override { return m_c->readsOther || m_c->readFields.contains(index); }
 private:
-    std::unique_ptr<expr::Compiled> m_c;
+    SharedParsed m_parsed;
+    const expr::Compiled* m_c;
     std::unique_ptr<expr::FastCondition> m_fast;
 };
 
@@ -57,10 +61,10 @@ bool fieldEquality(const expr::Node* n, const expr::Node** field, const expr::No
 // Equalities joined by "and" where one is "key or reference field = whole number":
 // the view takes its candidates from the id hash or the key index. With more
 // than one equality the whole condition is tested again on the candidates.
-std::unique_ptr<RecordFilter> indexedFilter(Table* table, std::unique_ptr<expr::Compiled>& c)
+std::unique_ptr<RecordFilter> indexedFilter(Table* table, const SharedParsed& c)
 {
     std::vector<const expr::Node*> terms;
-    andTerms(c->root.get(), terms);
+    andTerms(c->root(), terms);
     int field = -1;
     QVariant key;
     for (const expr::Node* term : terms) {
@@ -90,7 +94,7 @@ std::unique_ptr<RecordFilter> indexedFilter(Table* table, std::unique_ptr<expr::
         return nullptr;
     std::unique_ptr<RecordFilter> whole;
     if (terms.size() > 1)
-        whole = std::make_unique<ExpressionFilter>(std::move(c));
+        whole = std::make_unique<ExpressionFilter>(c);
     auto k = std::make_unique<KeyFilter>(field, key, std::move(whole));
     k->setFromText(true);
     return k;
@@ -102,7 +106,7 @@ std::unique_ptr<RecordFilter> compileFilter(Table* table, const QString& text)
 {
     if (text.trimmed().isEmpty())
         return nullptr;
-    auto c = expr::compile(table, text, true);
+    SharedParsed c = ExprCache::get(table, text, true);
     if (auto k = indexedFilter(table, c))
         return k;
     return std::make_unique<ExpressionFilter>(std::move(c));
