@@ -33,6 +33,9 @@ IXPRData* makeData(const expr::Value& v);
 
 // A change of the table's records (record: the one changed, or null for many).
 void noteTableChange(Table* table, Record* record);
+// The tag of record changed: evaluators reading @Tag are marked and refreshed
+// unless a bracket is open.
+void noteTagChange(Table* table, Record* record);
 // Marks the table's evaluators now and refreshes them when the enclosing
 // operation is complete (unless a bracket is open or it fails).
 class EvaluatorMark

@@ -17,13 +17,15 @@ namespace {
 
 class Evaluator;
 
-// The record's position: other records' inserts, deletes and moves change it.
-bool readsPosition(const expr::Node* n)
+enum SysName { SysTag = 0, SysIndex = 2 };
+
+// @Index: other records' inserts, deletes and moves change it; @Tag: tag writes.
+bool readsSys(const expr::Node* n, int which)
 {
-    if (n->kind == expr::Node::Sys && n->field == 2)
+    if (n->kind == expr::Node::Sys && n->field == which)
         return true;
     for (const auto& k : n->kids)
-        if (readsPosition(k.get()))
+        if (readsSys(k.get(), which))
             return true;
     return false;
 }
@@ -128,6 +130,14 @@ public:
         registry().marked.append(this);
     }
 
+    void noteTag(Record* r)
+    {
+        if (m_marked || !m_readsTag || (m_ownRecordOnly && r != m_record))
+            return;
+        m_marked = true;
+        registry().marked.append(this);
+    }
+
     Model* model() const { return m_table->modelImpl(); }
 
     void refresh()
@@ -162,7 +172,8 @@ private:
             tables = m_parsed->tree().tables;
         const expr::Compiled* c = m_parsed ? &m_parsed->tree() : nullptr;
         m_ownRecordOnly = m_record && c && !c->readsOther && c->tables.size() == 1;
-        m_readsPosition = c && c->root && readsPosition(c->root.get());
+        m_readsPosition = c && c->root && readsSys(c->root.get(), SysIndex);
+        m_readsTag = c && c->root && readsSys(c->root.get(), SysTag);
         m_seenStamp = m_table->schema()->stamp();
         for (Table* t : tables) {
             registry().byTable[t].append(this);
@@ -192,6 +203,7 @@ private:
     QVector<ITBLEvaluatorRefreshValueEvent*> m_handlers;
     bool m_ownRecordOnly = false;
     bool m_readsPosition = false;
+    bool m_readsTag = false;
     quint64 m_seenStamp = 0;
     bool m_marked = false;
 };
@@ -217,6 +229,18 @@ void noteTableChange(Table* table, Record* record)
         for (Evaluator* e : list)
             e->noteChange(record);
     }
+}
+
+void noteTagChange(Table* table, Record* record)
+{
+    Registry& reg = registry();
+    auto it = reg.byTable.find(table);
+    if (it != reg.byTable.end()) {
+        const QVector<Evaluator*> list = *it;
+        for (Evaluator* e : list)
+            e->noteTag(record);
+    }
+    flushEvaluators(table->modelImpl());
 }
 
 EvaluatorMark::EvaluatorMark(Table* table) : m_table(table), m_uncaught(std::uncaught_exceptions())

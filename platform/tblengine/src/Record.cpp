@@ -365,9 +365,11 @@ void Record::setNull(const QString& name, bool on)
 
 void Record::setTag(int32_t tag)
 {
+    if (tag == m_tag)
+        return;
     m_tag = tag;
     if (m_attached && m_table)
-        m_table->tagChanged();
+        m_table->tagChanged(this);
 }
 
 void Record::setFieldFlag(const QString& name, int32_t flag)

@@ -588,10 +588,28 @@ void Table::valuesReplaced(const Record* r)
     }
 }
 
-void Table::tagChanged()
+void Table::tagChanged(Record* r)
 {
     for (View* v : m_views)
         v->keyChanged(SortKey::Tag);
+    noteTagChange(this, r);
+}
+
+// Expressions naming the table by its old name no longer resolve: their evaluators hear of it.
+void Table::setName(const QString& name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    EvaluatorMark mark(this);
+}
+
+void Table::setAlias(const QString& alias)
+{
+    if (alias == m_alias)
+        return;
+    m_alias = alias;
+    EvaluatorMark mark(this);
 }
 
 // ---------------------------------------------------------------- schema edits

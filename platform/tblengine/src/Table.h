@@ -76,8 +76,8 @@ public:
     ITBLKeyIndexList* keyIndexes() override;
     ITBLFieldPath* fieldPath(const QString& name) override;
     IXPREngine* expressionEngine() override;
-    void setName(const QString& name) override { m_name = name; }
-    void setAlias(const QString& alias) override { m_alias = alias; }
+    void setName(const QString& name) override;
+    void setAlias(const QString& alias) override;
     void setCaption(const QString& caption) override { m_caption = caption; }
     void setNextID(int32_t nextID) override;
 
@@ -113,7 +113,7 @@ public:
     void valuesReplaced(const Record* r);
     // The numeric columns of the records, for scans over the whole table.
     ColumnStore* columns() const { return m_columns; }
-    void tagChanged();
+    void tagChanged(Record* r);
 
     // Views register here in creation order.
     void addView(View* v) { m_views.append(v); }

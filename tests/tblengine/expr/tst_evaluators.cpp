@@ -130,6 +130,32 @@ TEST(TblengineExprEvaluators, PositionReadersFollowOtherRecordsMovingPlainOnesDo
     EXPECT_EQ(v->asInteger(), 4);
 }
 
+TEST(TblengineExprEvaluators, TagReadersFollowTagWritesAndRenamesReachNameReaders)
+{
+    Site s;
+    RefreshCounter tag, plain, named;
+    Ref<ITBLExprEvaluator> tagEv = s.e2->createEvaluator("@Tag + 1");
+    Ref<ITBLExprEvaluator> plainEv = s.e2->createEvaluator("Qty * 2");
+    Ref<ITBLExprEvaluator> namedEv = s.floor->createEvaluator("Sum(Element.Qty)");
+    tagEv->addEvent(&tag, nullptr);
+    plainEv->addEvent(&plain, nullptr);
+    namedEv->addEvent(&named, nullptr);
+
+    s.e2->setTag(5);
+    EXPECT_EQ(tag.calls, 1);
+    Ref<IXPRData> v = tagEv->value();
+    EXPECT_EQ(v->asInteger(), 6);
+    s.e2->setTag(5);
+    EXPECT_EQ(tag.calls, 1) << "the same tag again changes nothing";
+    s.e1->setTag(7);
+    EXPECT_EQ(tag.calls, 1) << "another record's tag";
+    EXPECT_EQ(plain.calls, 0);
+
+    s.element->setName("Member");
+    EXPECT_EQ(named.calls, 1);
+    EXPECT_THROW(namedEv->value(), TBXException);
+}
+
 TEST(TblengineExprEvaluators, SchemaEditsReachLiveEvaluators)
 {
     Site s;
