@@ -586,10 +586,51 @@ private:
         return n;
     }
 
+    // A registered object that fits only with a conversion gives way to a built-in
+    // that takes the operands as they are (the best fit wins, registered first on a tie).
+    // before: the node's fn and type as the parse left them.
+    bool builtinFits(Node& n, int kind, int fnBefore, uint8_t typeBefore)
+    {
+        void* const chosen = n.ext;
+        const int chosenFn = n.fn;
+        const uint8_t chosenType = n.type;
+        n.ext = nullptr;
+        n.fn = fnBefore;
+        n.type = typeBefore;
+        try {
+            if (kind == 3) {
+                n.fn = builtinIndex(n.name);
+                if (n.fn < 0)
+                    throw 0;
+                n.type = builtinType(n.fn, n.kids, n.name);
+            } else if (kind == 1) {
+                if (n.name != "not" && n.name != "-" && n.name != "+")
+                    throw 0;
+                typeUnary(n);
+            } else {
+                if (!isBuiltinBinary(n.name))
+                    throw 0;
+                typeBinary(n);
+            }
+        } catch (...) {
+            n.ext = chosen;
+            n.fn = chosenFn;
+            n.type = chosenType;
+            return false;
+        }
+        return true;
+    }
+
     // Registered objects first, then the built-ins, then the client's function event.
     void typeCall(Node& n)
     {
-        if (m_hooks && m_hooks->resolveCall(n, 3)) {
+        const int fnBefore = n.fn;
+        const uint8_t typeBefore = n.type;
+        if (const int level = m_hooks ? m_hooks->resolveCall(n, 3) : 0) {
+            if (level == 2 && builtinFits(n, 3, fnBefore, typeBefore)) {
+                m_c.readsOther = true;
+                return;
+            }
             n.kind = Node::ExtCall;
             return;
         }
@@ -613,7 +654,11 @@ private:
 
     void typeOperator(Node& n, int kind)
     {
-        if (m_hooks && m_hooks->resolveCall(n, kind)) {
+        const int fnBefore = n.fn;
+        const uint8_t typeBefore = n.type;
+        if (const int level = m_hooks ? m_hooks->resolveCall(n, kind) : 0) {
+            if (level == 2 && builtinFits(n, kind, fnBefore, typeBefore))
+                return;
             n.kind = Node::ExtCall;
             return;
         }

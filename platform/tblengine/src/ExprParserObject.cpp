@@ -589,11 +589,11 @@ void ParserObject::choose(Node& n, IXPRCustomFunction* f, int kind)
     n.type = f->resultType();
 }
 
-bool ParserObject::resolveCall(Node& n, int kind)
+int ParserObject::resolveCall(Node& n, int kind)
 {
     const QVector<IXPRCustomFunction*> found = m_engine->functions()->candidates(n.name, kind);
     if (found.isEmpty())
-        return false;
+        return 0;
     IXPRCustomFunction* best = nullptr;
     int bestLevel = 0;
     QVector<NodeObject*> args;
@@ -611,9 +611,9 @@ bool ParserObject::resolveCall(Node& n, int kind)
         }
     }
     if (!best)
-        return false;
+        return 0;
     choose(n, best, kind);
-    return true;
+    return bestLevel;
 }
 
 bool ParserObject::queryFunction(Node& n)

@@ -123,7 +123,7 @@ public:
     QChar braceClose() const override { return m_brClose; }
     bool sinkMode() const override { return m_typeEvent != nullptr; }
     void variable(expr::Node& n) override;
-    bool resolveCall(expr::Node& n, int kind) override;
+    int resolveCall(expr::Node& n, int kind) override;
     expr::Value varValue(const expr::Node* n, expr::Context& ctx) override;
     expr::Value callValue(const expr::Node* n, expr::Context& ctx) override;
     QVector<expr::OperatorName> operatorNames() const override;

@@ -61,8 +61,9 @@ public:
     virtual bool sinkMode() const = 0;
     // Makes the variable object of n and sets n.type (TNone for dynamic).
     virtual void variable(Node& n) = 0;
-    // A registered function or operator for n (kind 3 call, 2 binary, 1 prefix); false when none fits.
-    virtual bool resolveCall(Node& n, int kind) = 0;
+    // A registered function or operator for n (kind 3 call, 2 binary, 1 prefix): the
+    // level of the chosen one's fit (1 exact, 2 with conversion), 0 when none fits.
+    virtual int resolveCall(Node& n, int kind) = 0;
     virtual Value varValue(const Node* n, struct Context& ctx) = 0;
     virtual Value callValue(const Node* n, struct Context& ctx) = 0;
     // Registered operators, read once per parse.

@@ -172,7 +172,38 @@ public:
     }
 };
 
+// Takes any operands, text ones exactly and everything else with a conversion.
+class ConvertingPlus final : public StubCallable<IXPRBinaryOperator, IID_IXPRBinaryOperator>
+{
+public:
+    QString name() override { return "+"; }
+    int32_t kind() override { return 2; }
+    uint8_t priority() override { return 40; }
+    uint8_t resultType() override { return 12; }
+    int32_t check(IXPRNode* l, IXPRNode* r) override { return l->valueType() == 12 && r->valueType() == 12 ? 1 : 2; }
+    void evaluate(IXPRNode*, IXPRNode*, IXPRData* result) override { result->setAsString("converted"); }
+};
+
 } // namespace
+
+TEST(TblengineExprSinks, ABuiltinTakingTheOperandsAsTheyAreBeatsARegisteredConversion)
+{
+    Site s;
+    SinkParser p(s.element.get());
+    Ref<IXPRFunctionRegistry> functions = p.engine->functionRegistry();
+    auto* plus = new ConvertingPlus;
+    plus->AddRef();
+    functions->add(plus);
+    FakeSink sink;
+    sink.types = {{"D", 0}, {"A", 10}, {"T", 12}, {"B", 13}};
+    sink.values = {{"D", 21}, {"A", 21}, {"T", "x"}, {"B", true}};
+    EXPECT_EQ(p.run("D + 1", sink), QString("22")) << "a dynamic operand";
+    EXPECT_EQ(p.run("A + 1", sink), QString("22"));
+    EXPECT_EQ(p.run("T + 'y'", sink), QString("converted")) << "an exact fit stays registered";
+    EXPECT_EQ(p.run("B + B", sink), QString("converted")) << "no built-in takes two booleans";
+    functions->remove(plus);
+    plus->Release();
+}
 
 TEST(TblengineExprSinks, GridStyleVariablesTypesCodesAndValues)
 {
