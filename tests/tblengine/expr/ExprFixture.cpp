@@ -59,3 +59,13 @@ void Site::setFormula(ITBLTable* t, const QString& field, const IID& iid, const 
     Ref<ITBLTypedFieldSchema> face = f.as<ITBLTypedFieldSchema>(iid);
     face->setDerivedText(formula);
 }
+
+QVector<int> idsOf(ITBLView* v)
+{
+    QVector<int> ids;
+    for (int i = 0; i < v->recordCount(); ++i) {
+        Ref<ITBLRecord> r = v->record(i);
+        ids.append(r->id());
+    }
+    return ids;
+}

@@ -16,6 +16,9 @@ struct Site {
     void setFormula(ITBLTable* t, const QString& field, const IID& face, const QString& formula);
 };
 
+// The ids of a view's records, in view order.
+QVector<int> idsOf(ITBLView* v);
+
 // The message of the TBXException (or other std::exception) that f throws; "" when none.
 template <class F>
 QString errorOf(F f)

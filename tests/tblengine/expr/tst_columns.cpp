@@ -10,16 +10,6 @@
 
 namespace {
 
-QVector<int> idsOf(ITBLView* v)
-{
-    QVector<int> ids;
-    for (int i = 0; i < v->recordCount(); ++i) {
-        Ref<ITBLRecord> r = v->record(i);
-        ids.append(r->id());
-    }
-    return ids;
-}
-
 const char* const filters[] = {
     "I = 3", "(I > 1) and (D < 1.5)", "not (L = 4) or (S = 'a')", "(D >= 1) and (L <> 2)", "I = 2.0", "L < 3",
     "R = 2", "(R = 1) and (I = 3)", "(S = 'b') and (R = 0) and (L = 1)",

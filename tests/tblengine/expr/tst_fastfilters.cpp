@@ -10,16 +10,6 @@
 
 namespace {
 
-QVector<int> idsOf(ITBLView* v)
-{
-    QVector<int> ids;
-    for (int i = 0; i < v->recordCount(); ++i) {
-        Ref<ITBLRecord> r = v->record(i);
-        ids.append(r->id());
-    }
-    return ids;
-}
-
 } // namespace
 
 TEST(TblengineExprFastFilters, ShortcutAnswersAsTheGeneralEvaluator)
