@@ -18,6 +18,10 @@ void raise(const QString& message)
 
 namespace {
 
+// The first type code registered from outside the engine.
+constexpr uint8_t ForeignTypes = 100;
+
+
 struct Token
 {
     enum Kind { End, Num, Str, Date, Name, Sym, Keyword, Op };
@@ -591,6 +595,10 @@ private:
     // before: the node's fn and type as the parse left them.
     bool builtinFits(Node& n, int kind, int fnBefore, uint8_t typeBefore)
     {
+        // Values of types registered from outside (from 100 on) belong to the registered objects.
+        for (const auto& k : n.kids)
+            if (k->type >= ForeignTypes)
+                return false;
         void* const chosen = n.ext;
         const int chosenFn = n.fn;
         const uint8_t chosenType = n.type;

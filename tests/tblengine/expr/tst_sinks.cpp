@@ -195,12 +195,13 @@ TEST(TblengineExprSinks, ABuiltinTakingTheOperandsAsTheyAreBeatsARegisteredConve
     plus->AddRef();
     functions->add(plus);
     FakeSink sink;
-    sink.types = {{"D", 0}, {"A", 10}, {"T", 12}, {"B", 13}};
+    sink.types = {{"D", 0}, {"A", 10}, {"T", 12}, {"B", 13}, {"L", 106}};
     sink.values = {{"D", 21}, {"A", 21}, {"T", "x"}, {"B", true}};
     EXPECT_EQ(p.run("D + 1", sink), QString("22")) << "a dynamic operand";
     EXPECT_EQ(p.run("A + 1", sink), QString("22"));
     EXPECT_EQ(p.run("T + 'y'", sink), QString("converted")) << "an exact fit stays registered";
     EXPECT_EQ(p.run("B + B", sink), QString("converted")) << "no built-in takes two booleans";
+    EXPECT_EQ(p.run("D + L", sink), QString("converted")) << "a type registered from outside";
     functions->remove(plus);
     plus->Release();
 }
