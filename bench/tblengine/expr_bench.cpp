@@ -36,6 +36,27 @@ ITBLFieldSchema* addField(ITBLFieldSchemas* fs, const QString& name, int type, i
     return f;
 }
 
+// A table of n records whose reference field R all hold master 1.
+Own<ITBLTable> sameMaster(ITBLTables* tables, const QString& name, int n)
+{
+    Own<ITBLTable> t(tables->createTable(tbl::TableOrdinary));
+    t->setName(name);
+    {
+        Own<ITBLTableSchema> s(t->tableSchema());
+        Own<ITBLFieldSchemas> fs(s->fieldSchemas());
+        Own<ITBLFieldSchema> r(addField(fs.p, "R", tbl::FieldReference, tbl::DataInt32));
+        Own<ITBLFieldSchema> i(addField(fs.p, "I", tbl::FieldData, tbl::DataInt32));
+    }
+    tables->add(t.p);
+    for (int k = 0; k < n; ++k) {
+        Own<ITBLRecord> r(t->newRecord());
+        r->setAsInteger("R", 1);
+        r->setAsInteger("I", k);
+        t->append(r.p);
+    }
+    return t;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -201,6 +222,46 @@ int main(int argc, char** argv)
     Own<ITBLView> afterEdits(t->createView("FloorID = 11", nullptr));
     out << "indexed filter after an insert, a delete and a move: " << ms(timer) << " ms, "
         << afterEdits->recordCount() << " records\n";
+
+    // Long key lists: changes must cost about the same with a key index as without.
+    const int many = 100000;
+    auto timed = [](auto f) {
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        return ms(timer);
+    };
+    auto withAndWithout = [&](const char* what, auto change) {
+        Own<ITBLTable> plainTable = sameMaster(tables.p, "Plain", many);
+        Own<ITBLTable> indexedTable = sameMaster(tables.p, "Indexed", many);
+        { Own<ITBLView> v(indexedTable->createView("R = 1", nullptr)); }
+        const double without = timed([&] { change(plainTable.p); });
+        const double with = timed([&] { change(indexedTable.p); });
+        out << what << " over " << many << " records of one master: " << with << " ms with a key index, " << without
+            << " ms without\n";
+        tables->remove(tables->count() - 1);
+        tables->remove(tables->count() - 1);
+    };
+    withAndWithout("deleting the last half", [&](ITBLTable* x) {
+        for (int i = many - 1; i >= many / 2; --i) {
+            Own<ITBLRecord> r(x->record(i));
+            x->deleteRecord(r.p);
+        }
+    });
+    withAndWithout("moving every record to another master, last first", [&](ITBLTable* x) {
+        for (int i = many - 1; i >= 0; --i) {
+            Own<ITBLRecord> r(x->record(i));
+            r->setAsInteger("R", 2);
+        }
+    });
+    withAndWithout("3000 inserts at the top, each edited at once", [&](ITBLTable* x) {
+        for (int i = 0; i < 3000; ++i) {
+            Own<ITBLRecord> r(x->newRecord());
+            x->insertRecord(0, r.p);
+            r->setAsInteger("I", i);
+        }
+    });
+
     for (ITBLView* v : views)
         v->Release();
     for (ITBLExprEvaluator* e : evaluators)

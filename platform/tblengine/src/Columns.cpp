@@ -175,8 +175,10 @@ const ColumnStore::Column* ColumnStore::at(int field) const
 void ColumnStore::inserted(int pos, const Record* r)
 {
     if (m_stale) {
-        // The table is being filled: catch up now so its first scan finds the columns ready.
-        rebuild();
+        // A table being filled from empty follows from its first record on, so its
+        // first scan finds the columns ready; otherwise the next use rebuilds.
+        if (m_table->records().size() <= 1)
+            rebuild();
         return;
     }
     const QVector<QVariant>& values = r->values();

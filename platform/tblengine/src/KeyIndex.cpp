@@ -69,56 +69,94 @@ const QVector<Record*>* KeyIndex::find(const QVariant& key)
     return listFor(key, false);
 }
 
-// Puts an attached record into its list at its table position.
-void KeyIndex::place(Record* r)
+namespace {
+
+// Lists up to this long are edited in place; longer ones only at their end, so
+// no single change costs more than a short scan.
+constexpr int ShortList = 4096;
+
+} // namespace
+
+// Puts an attached record into its list at its table position (pos, or found
+// out); false when that cannot be done cheaply (the index is then rebuilt on its
+// next use). Positions other than pos are only read where the table knows them,
+// so an edit after inserts never renumbers the table; a move may.
+bool KeyIndex::place(Record* r, int pos, bool mayRenumber)
 {
     QVector<Record*>& list = *listFor(r->value(m_field), true);
-    const int pos = r->index();
-    if (list.isEmpty() || list.last()->index() < pos) {
-        list.append(r);
-        return;
+    if (pos >= 0 && pos != m_table->records().size() - 1 && m_table->positionsKnownUpTo() < pos)
+        pos = -1; // records before it have moved: their order cannot be read cheaply
+    if (pos < 0)
+        pos = m_table->knownPosition(r);
+    if (pos < 0) {
+        if (!mayRenumber || list.size() > ShortList)
+            return false;
+        pos = m_table->positionOf(r);
     }
-    auto it = std::lower_bound(list.begin(), list.end(), pos, [](Record* x, int p) { return x->index() < p; });
+    if (list.isEmpty() || pos == m_table->records().size() - 1) {
+        list.append(r);
+        return true;
+    }
+    const int last = m_table->knownPosition(list.last());
+    if (last >= 0 && last < pos) {
+        list.append(r);
+        return true;
+    }
+    if (list.size() > ShortList)
+        return false;
+    // Records of unknown position all stand after pos: positions are known up to
+    // the first changed one, and r stands there or the table knows its place.
+    Table* t = m_table;
+    auto it = std::lower_bound(list.begin(), list.end(), pos, [t](Record* x, int p) {
+        const int q = t->knownPosition(x);
+        return q >= 0 && q < p;
+    });
     list.insert(it, r);
+    return true;
 }
 
-void KeyIndex::take(Record* r, const QVariant& stored)
+bool KeyIndex::take(Record* r, const QVariant& stored)
 {
-    if (QVector<Record*>* list = listFor(stored, false))
-        list->removeOne(r);
+    QVector<Record*>* list = listFor(stored, false);
+    if (!list || list->isEmpty())
+        return true;
+    if (list->last() == r) {
+        list->removeLast();
+        return true;
+    }
+    if (list->size() > ShortList)
+        return false;
+    list->removeOne(r);
+    return true;
 }
 
-void KeyIndex::followInserted(Record* r, quint64 before)
+void KeyIndex::followInserted(Record* r, quint64 before, int pos)
 {
     if (!m_table || m_builtFor != before)
         return;
-    place(r);
-    m_builtFor = m_table->shapeVersion();
+    m_builtFor = place(r, pos, false) ? m_table->shapeVersion() : Stale;
 }
 
 void KeyIndex::followRemoved(Record* r, quint64 before)
 {
     if (!m_table || m_builtFor != before)
         return;
-    take(r, r->value(m_field));
-    m_builtFor = m_table->shapeVersion();
+    m_builtFor = take(r, r->value(m_field)) ? m_table->shapeVersion() : Stale;
 }
 
 void KeyIndex::followMoved(Record* r, quint64 before)
 {
     if (!m_table || m_builtFor != before)
         return;
-    take(r, r->value(m_field));
-    place(r);
-    m_builtFor = m_table->shapeVersion();
+    m_builtFor = take(r, r->value(m_field)) && place(r, -1, true) ? m_table->shapeVersion() : Stale;
 }
 
 void KeyIndex::followWritten(Record* r, const QVariant& old)
 {
     if (!m_table || m_builtFor != m_table->shapeVersion())
         return;
-    take(r, old);
-    place(r);
+    if (!take(r, old) || !place(r, -1, false))
+        m_builtFor = Stale;
 }
 
 ITBLRecordList* KeyIndex::recordsWithKey(const QVariant& value)
@@ -214,10 +252,10 @@ KeyIndex* KeyIndexList::forField(int field)
     return nullptr;
 }
 
-void KeyIndexList::recordInserted(Record* r, quint64 before)
+void KeyIndexList::recordInserted(Record* r, quint64 before, int pos)
 {
     for (KeyIndex* k : m_indexes)
-        k->followInserted(r, before);
+        k->followInserted(r, before, pos);
 }
 
 void KeyIndexList::recordRemoved(Record* r, quint64 before)

@@ -28,10 +28,10 @@ public:
     int field() const { return m_field; }
     // The records holding a value already in the field's stored form, in table order.
     const QVector<Record*>* find(const QVariant& stored);
-    void setField(int f) { m_field = f; m_builtFor = ~quint64(0); }
+    void setField(int f) { m_field = f; m_builtFor = Stale; }
     // Each follows a change when the index was current just before it (at shape
     // version before); otherwise it waits for the rebuild.
-    void followInserted(Record* r, quint64 before);
+    void followInserted(Record* r, quint64 before, int pos);
     void followRemoved(Record* r, quint64 before);
     void followMoved(Record* r, quint64 before);
     void followWritten(Record* r, const QVariant& old);
@@ -40,11 +40,12 @@ private:
     void refresh();
     bool textKeyed() const;
     QVector<Record*>* listFor(const QVariant& stored, bool make);
-    void place(Record* r);
-    void take(Record* r, const QVariant& stored);
+    bool place(Record* r, int pos, bool mayRenumber);
+    bool take(Record* r, const QVariant& stored);
+    static constexpr quint64 Stale = ~quint64(0);
     Table* m_table;
     int m_field;
-    quint64 m_builtFor = ~quint64(0);
+    quint64 m_builtFor = Stale;
     QHash<qint64, QVector<Record*>> m_byKey;
     QHash<QString, QVector<Record*>> m_byText;
     QVector<Record*> m_null;
@@ -62,7 +63,7 @@ public:
     void detach();
     KeyIndex* forField(int field);
     // Changes of the table, passed on to the indexes (see KeyIndex::follow*).
-    void recordInserted(Record* r, quint64 before);
+    void recordInserted(Record* r, quint64 before, int pos);
     void recordRemoved(Record* r, quint64 before);
     void recordMoved(Record* r, quint64 before);
     void fieldWritten(Record* r, int field, const QVariant& old);

@@ -121,6 +121,14 @@ int Table::positionOf(const Record* r)
     return r->m_pos;
 }
 
+int Table::knownPosition(const Record* r) const
+{
+    if (!m_records.isEmpty() && m_records.last() == r)
+        return m_records.size() - 1;
+    const int pos = r->m_pos;
+    return pos >= 0 && pos < m_validUpTo && m_records.at(pos) == r ? pos : -1;
+}
+
 ITBLRecord* Table::record(int32_t index)
 {
     if (index < 0 || index >= m_records.size())
@@ -270,7 +278,7 @@ void Table::attach(Record* r, int pos)
     const quint64 shape = m_shapeVersion;
     bumpVersions();
     if (m_keyIndexes)
-        m_keyIndexes->recordInserted(r, shape);
+        m_keyIndexes->recordInserted(r, shape, pos);
     changes::recordInserted(this, r, pos);
     EvaluatorMark mark(this);
 
@@ -543,7 +551,12 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
     const QVariant before = r->m_values.at(index);
     if (p.fieldType != tbl::FieldCalculated && p.fieldType != tbl::FieldSummary) {
         r->m_values[index] = stored;
-        m_columns->written(positionOf(r), index, stored);
+        // Edits right after inserts near the top must not renumber the whole table each time.
+        const int pos = knownPosition(r);
+        if (pos >= 0)
+            m_columns->written(pos, index, stored);
+        else
+            m_columns->invalidate();
     }
     changes::fieldWritten(this, r, index, before, stored);
     r->clearStatusBits(index, StatusInvalid);

@@ -91,6 +91,10 @@ public:
     Record* recordAt(int index) const { return m_records.at(index); }
     Record* byId(int id) const { return m_byId.value(id); }
     int positionOf(const Record* r);
+    // The position when it is known without renumbering the table; -1 otherwise.
+    int knownPosition(const Record* r) const;
+    // Positions below this one are known.
+    int positionsKnownUpTo() const { return m_validUpTo; }
     QString storedAlias() const { return m_alias; }
     quint64 version() const { return m_version; }
     // Counts the changes other than field writes: which records, their order, the fields.

@@ -190,3 +190,59 @@ TEST(TblengineExprColumns, ScansFollowEveryKindOfChange)
             return;
     }
 }
+
+namespace {
+
+// Key lists are edited in place where that is cheap (short lists, or the end of
+// long ones); everything else waits for a rebuild. Either way the index answers
+// as a scan does.
+void keyListsFollow(int records, int steps)
+{
+    TestModel m;
+    Ref<ITBLTable> t = m.addTable("Part", {{"R", tbl::FieldReference, tbl::DataInt32}, {"I", tbl::FieldData, tbl::DataInt32}});
+    std::mt19937 gen(7);
+    auto pick = [&](int range) { return range <= 0 ? 0 : int(gen() % unsigned(range)); };
+    auto add = [&](int at) {
+        Ref<ITBLRecord> r = t->newRecord();
+        r->setAsInteger("R", pick(2));
+        r->setAsInteger("I", pick(100));
+        if (at < 0)
+            t->append(r.get());
+        else
+            t->insertRecord(at, r.get());
+    };
+    for (int i = 0; i < records; ++i)
+        add(-1);
+    Ref<ITBLView> live = t->createView("R = 1", nullptr);
+    for (int step = 0; step < steps; ++step) {
+        const int n = t->recordCount();
+        switch (pick(7)) {
+        case 0: add(-1); break;
+        case 1: add(pick(n + 1)); break;
+        case 2: t->deleteRecord(Ref<ITBLRecord>(t->record(n - 1)).get()); break;
+        case 3: t->deleteRecord(Ref<ITBLRecord>(t->record(pick(n))).get()); break;
+        case 4: t->moveRecord(pick(n), pick(n)); break;
+        case 5: Ref<ITBLRecord>(t->record(n - 1 - pick(3)))->setAsInteger("R", pick(2)); break;
+        default: Ref<ITBLRecord>(t->record(pick(n)))->setAsInteger("R", pick(2)); break;
+        }
+        SCOPED_TRACE(step);
+        for (const char* f : {"R = 1", "R = 0", "(R = 1) and (I = 5)"}) {
+            Ref<ITBLView> quick = t->createView(f, nullptr);
+            Ref<ITBLView> general = t->createView(QString("(%1) and (1 = 1) and not (I = -1)").arg(f), nullptr);
+            ASSERT_EQ(idsOf(quick.get()), idsOf(general.get())) << f;
+        }
+        ASSERT_EQ(idsOf(live.get()), idsOf(Ref<ITBLView>(t->createView("(R = 1) or (1 = 0)", nullptr)).get()));
+    }
+}
+
+} // namespace
+
+TEST(TblengineExprColumns, ShortKeyListsFollowEveryChange)
+{
+    keyListsFollow(800, 120);
+}
+
+TEST(TblengineExprColumns, LongKeyListsFollowChangesAtTheEndAndElsewhere)
+{
+    keyListsFollow(9000, 60);
+}
