@@ -151,8 +151,9 @@ void compareFloats(const T* v, const uint8_t* null, size_t n, uint8_t* out, int 
 }
 
 // Positions from..from+n of a column. Integer comparisons read the stored
-// number as is, float ones as a double; an integer one on a float column is refused.
-bool compareColumn(const ColumnStore::Column& c, bool asFloat, int op, qint64 ki, double kd, size_t from, size_t n,
+// number as is, float ones as a double; the caller never asks an integer
+// comparison of a float column.
+void compareColumn(const ColumnStore::Column& c, bool asFloat, int op, qint64 ki, double kd, size_t from, size_t n,
                    uint8_t* out)
 {
     const uint8_t* null = c.null.data() + from;
@@ -164,21 +165,18 @@ bool compareColumn(const ColumnStore::Column& c, bool asFloat, int op, qint64 ki
             compareInts(c.i32.data() + from, null, n, out, op, int32_t(ki));
         else
             compareInts(c.i32.data() + from, null, n, out, op, ki);
-        return true;
+        break;
     case ColumnStore::Int64:
         if (asFloat)
             compareFloats(c.i64.data() + from, null, n, out, op, kd);
         else
             compareInts(c.i64.data() + from, null, n, out, op, ki);
-        return true;
+        break;
     case ColumnStore::Double:
-        if (!asFloat)
-            return false;
         compareFloats(c.d.data() + from, null, n, out, op, kd);
-        return true;
+        break;
     case ColumnStore::None: break;
     }
-    return false;
 }
 
 template <class Combine>

@@ -21,7 +21,6 @@ namespace {
 // The first type code registered from outside the engine.
 constexpr uint8_t ForeignTypes = 100;
 
-
 struct Token
 {
     enum Kind { End, Num, Str, Date, Name, Sym, Keyword, Op };
@@ -533,7 +532,7 @@ private:
         bool allConst = true;
         for (const auto& e : n.kids) {
             if (e->type != TNull && e->type != TNone) {
-                uint8_t t = e->type == TInt64 && item == TInt ? TInt64 : e->type;
+                uint8_t t = e->type == TInt64 && item == TInt ? uint8_t(TInt64) : e->type;
                 if (item == TInt64 && t == TInt) t = TInt64;
                 if (item != TNone && t != item)
                     raise(msg("List items must be of one type"));
@@ -543,7 +542,7 @@ private:
             }
             allConst = allConst && e->kind == Node::Const;
         }
-        n.type = n.kids.empty() ? TNullList : listOf(item == TNone ? TStr : item);
+        n.type = n.kids.empty() ? uint8_t(TNullList) : listOf(item == TNone ? uint8_t(TStr) : item);
         if (allConst) {
             Context ctx;
             n.constant = evaluate(&n, ctx);
@@ -590,9 +589,31 @@ private:
         return n;
     }
 
+    // Types n as the built-in function or operator of its name (kind 3 call, 2
+    // binary, 1 prefix); raises when there is none or it does not take the operands.
+    void typeBuiltin(Node& n, int kind)
+    {
+        if (kind == 3) {
+            n.fn = builtinIndex(n.name);
+            if (n.fn < 0)
+                raise(msg("Unknown function [%1]", n.name));
+            n.type = builtinType(n.fn, n.kids, n.name);
+            m_c.readsOther = true;
+        } else if (kind == 1) {
+            if (n.name != "not" && n.name != "-" && n.name != "+")
+                raise(msg("Operator [%1] cannot be applied to %2", n.name, typeName(n.kids[0]->type)));
+            typeUnary(n);
+        } else {
+            if (!isBuiltinBinary(n.name))
+                raise(msg("Operator [%1] cannot be applied to %2 and %3", n.name, typeName(n.kids[0]->type))
+                          .arg(typeName(n.kids[1]->type)));
+            typeBinary(n);
+        }
+    }
+
     // A registered object that fits only with a conversion gives way to a built-in
     // that takes the operands as they are (the best fit wins, registered first on a tie).
-    // before: the node's fn and type as the parse left them.
+    // fnBefore, typeBefore: the node as the parse left it.
     bool builtinFits(Node& n, int kind, int fnBefore, uint8_t typeBefore)
     {
         // Values of types registered from outside (from 100 on) belong to the registered objects.
@@ -606,21 +627,8 @@ private:
         n.fn = fnBefore;
         n.type = typeBefore;
         try {
-            if (kind == 3) {
-                n.fn = builtinIndex(n.name);
-                if (n.fn < 0)
-                    throw 0;
-                n.type = builtinType(n.fn, n.kids, n.name);
-            } else if (kind == 1) {
-                if (n.name != "not" && n.name != "-" && n.name != "+")
-                    throw 0;
-                typeUnary(n);
-            } else {
-                if (!isBuiltinBinary(n.name))
-                    throw 0;
-                typeBinary(n);
-            }
-        } catch (...) {
+            typeBuiltin(n, kind);
+        } catch (const XPRException&) {
             n.ext = chosen;
             n.fn = chosenFn;
             n.type = chosenType;
@@ -629,21 +637,18 @@ private:
         return true;
     }
 
-    // Registered objects first, then the built-ins, then the client's function event.
-    void typeCall(Node& n)
+    // Registered objects (or a built-in that fits better), then the built-ins,
+    // then the client's function event; kind 3 call, 2 binary, 1 prefix.
+    void typeResolved(Node& n, int kind)
     {
         const int fnBefore = n.fn;
         const uint8_t typeBefore = n.type;
-        if (const int level = m_hooks ? m_hooks->resolveCall(n, 3) : 0) {
-            if (level == 2 && builtinFits(n, 3, fnBefore, typeBefore)) {
-                m_c.readsOther = true;
-                return;
-            }
-            n.kind = Node::ExtCall;
+        if (const int level = m_hooks ? m_hooks->resolveCall(n, kind) : 0) {
+            if (level != 2 || !builtinFits(n, kind, fnBefore, typeBefore))
+                n.kind = Node::ExtCall;
             return;
         }
-        n.fn = builtinIndex(n.name);
-        if (n.fn < 0) {
+        if (kind == 3 && builtinIndex(n.name) < 0) {
             if (m_hooks && m_hooks->queryFunction(n)) {
                 n.kind = Node::ExtCall;
                 return;
@@ -654,32 +659,8 @@ private:
                     types << typeName(k->type);
                 raise(msg("No function [%1] accepts (%2)", n.name, types.join(QStringLiteral(", "))));
             }
-            raise(msg("Unknown function [%1]", n.name));
         }
-        n.type = builtinType(n.fn, n.kids, n.name);
-        m_c.readsOther = true;
-    }
-
-    void typeOperator(Node& n, int kind)
-    {
-        const int fnBefore = n.fn;
-        const uint8_t typeBefore = n.type;
-        if (const int level = m_hooks ? m_hooks->resolveCall(n, kind) : 0) {
-            if (level == 2 && builtinFits(n, kind, fnBefore, typeBefore))
-                return;
-            n.kind = Node::ExtCall;
-            return;
-        }
-        if (kind == 1) {
-            if (n.name != "not" && n.name != "-" && n.name != "+")
-                raise(msg("Operator [%1] cannot be applied to %2", n.name, typeName(n.kids[0]->type)));
-            typeUnary(n);
-            return;
-        }
-        if (!isBuiltinBinary(n.name))
-            raise(msg("Operator [%1] cannot be applied to %2 and %3", n.name, typeName(n.kids[0]->type))
-                      .arg(typeName(n.kids[1]->type)));
-        typeBinary(n);
+        typeBuiltin(n, kind);
     }
 
     // Post-order, so operands are typed first and variables are met in text order.
@@ -691,9 +672,9 @@ private:
         }
         switch (n.kind) {
         case Node::Var: m_hooks->variable(n); break;
-        case Node::Unary: typeOperator(n, 1); break;
-        case Node::Binary: typeOperator(n, 2); break;
-        case Node::Call: typeCall(n); break;
+        case Node::Unary: typeResolved(n, 1); break;
+        case Node::Binary: typeResolved(n, 2); break;
+        case Node::Call: typeResolved(n, 3); break;
         case Node::ListLit: typeList(n); break;
         default: break;
         }
