@@ -151,6 +151,27 @@ TEST_F(GridTotalTest, HeaderAndTotalCells)
     EXPECT_EQ(broken->valueDataType(), 10);
 }
 
+TEST_F(GridTotalTest, PlaceholdersAreTypedFromTheNamedTableSetting)
+{
+    GridSettingPtr setting = newEngineSetting(3, 2);
+    TBLTableSetting* table = tableOf(setting);
+    table->setView(detail.createView(QString()));
+    TBXExpandRowFieldSettings* total = table->insertTotalRow(-1);
+    total->cell(1)->setValue(QStringLiteral("=grid.average(Detail.Qty)"));
+    total->cell(2)->setValue(QStringLiteral("=grid.distinct(Name)"));
+    setting->setDesignState(false);
+    auto* average = dynamic_cast<TBLTotalRowFieldSetting*>(total->cell(1));
+    auto* names = dynamic_cast<TBLTotalRowFieldSetting*>(total->cell(2));
+    ASSERT_NE(average->parser(), nullptr);
+    EXPECT_EQ(average->parser()->expressionText(), QStringLiteral("GridTotalExpr_Detail.Qty_average"));
+    EXPECT_EQ(average->valueDataType(), 11);
+    EXPECT_EQ(average->itemText(0), QStringLiteral("GridTotalExpr_Detail.Qty_average"));
+    ASSERT_NE(names->parser(), nullptr);
+    EXPECT_EQ(names->valueDataType(), 22);
+    names->setItemText(0, QStringLiteral("renamed"));
+    EXPECT_EQ(names->itemText(0), QStringLiteral("renamed"));
+}
+
 TEST_F(GridTotalTest, ExpandRowsOfAnUnboundFirstTableStayUnprepared)
 {
     GridSettingPtr setting = newEngineSetting(3, 2);
