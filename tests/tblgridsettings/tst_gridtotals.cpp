@@ -35,8 +35,6 @@ protected:
         if (!cell->parser())
             return QStringLiteral("(no parser)");
         cell->parser()->setValueCallback(&vars);
-        // The first evaluation hands the list to the engine, which evaluates it from then on.
-        cell->parser()->parseWith(nullptr, 1);
         if (!cell->parser()->parseWith(nullptr, 1))
             return cell->parser()->lastError();
         return cell->parser()->result().asString();
