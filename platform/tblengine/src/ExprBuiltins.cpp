@@ -6,6 +6,7 @@
 #include "ExprEngine.h"
 #include "ExprTree.h"
 #include "GNumberFormatter.h"
+#include "TBXUtils.h"
 #include "Values.h"
 
 // Built-in functions. None of them reaches outside the model: no files,
@@ -286,11 +287,11 @@ Value callBuiltin(int fn, const Node* call, Context& ctx)
     case Upper: return Value::ofStr(a[0].s.toUpper());
     case Lower: return Value::ofStr(a[0].s.toLower());
     case Trim: return Value::ofStr(a[0].s.trimmed());
-    case Left: return Value::ofStr(a[0].s.left(std::max<qint64>(0, qint64(number(a[1]))))); 
-    case Right: return Value::ofStr(a[0].s.right(std::max<qint64>(0, qint64(number(a[1])))));
+    case Left: return Value::ofStr(a[0].s.left(int(std::clamp<qint64>(tbx::trunc(number(a[1])), 0, a[0].s.size()))));
+    case Right: return Value::ofStr(a[0].s.right(int(std::clamp<qint64>(tbx::trunc(number(a[1])), 0, a[0].s.size()))));
     case Mid: {
-        const qint64 start = std::max<qint64>(1, qint64(number(a[1])));
-        const qint64 count = std::max<qint64>(0, qint64(number(a[2])));
+        const qint64 start = std::max<qint64>(1, tbx::trunc(number(a[1])));
+        const qint64 count = std::max<qint64>(0, tbx::trunc(number(a[2])));
         return Value::ofStr(a[0].s.mid(int(std::min<qint64>(start - 1, a[0].s.size())), int(std::min<qint64>(count, a[0].s.size()))));
     }
     case Replace:

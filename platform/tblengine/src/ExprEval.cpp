@@ -238,8 +238,10 @@ Value arith(const QString& op, const Value& a, const Value& b, uint8_t t)
     if (t == TStr)
         return Value::ofStr(a.text() + b.text());
     if (t == TDate) {
-        if (a.type == TDate) return Value::ofDate(op == "+" ? a.d + b.num() : a.d - b.num());
-        return Value::ofDate(a.num() + b.d);
+        const double days = a.type == TDate ? (op == "+" ? a.d + b.num() : a.d - b.num()) : a.num() + b.d;
+        if (!daysInRange(days))
+            raise(msg("Invalid date/time constant[%1]", QString::number(days, 'g', 15)));
+        return Value::ofDate(days);
     }
     if (a.type == TDate && b.type == TDate)
         return Value::ofFloat(a.d - b.d);
