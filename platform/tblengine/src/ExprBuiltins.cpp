@@ -192,9 +192,9 @@ Value aggregate(int fn, const Value& list, uint8_t resultType)
             for (const Value& v : items) s += v.num();
             return Value::ofFloat(s);
         }
-        quint64 s = 0;
-        for (const Value& v : items) s += quint64(v.i);
-        return Value::ofInt(qint64(s), resultType);
+        __int128 s = 0;
+        for (const Value& v : items) s += v.type == TUInt64 ? __int128(quint64(v.i)) : __int128(v.i);
+        return fittedInteger(QStringLiteral("sum"), s, resultType);
     }
     if (items.isEmpty())
         return Value::nul(resultType);
@@ -319,7 +319,9 @@ Value callBuiltin(int fn, const Node* call, Context& ctx)
     }
     case Abs:
         if (a[0].type == TFloat) return Value::ofFloat(std::fabs(a[0].d));
-        return Value::ofInt(a[0].type == TUInt64 ? a[0].i : std::llabs(a[0].i), a[0].type);
+        if (a[0].type == TUInt64 || a[0].i >= 0)
+            return a[0];
+        return fittedInteger(name, -__int128(a[0].i), a[0].type);
     case Trunc: return Value::ofFloat(std::trunc(number(a[0])));
     case Floor: return Value::ofFloat(std::floor(number(a[0])));
     case Ceil: return Value::ofFloat(std::ceil(number(a[0])));

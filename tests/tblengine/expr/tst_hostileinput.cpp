@@ -45,12 +45,25 @@ struct HostileCase {
 
 TEST(TblengineExprHostileInput, FormulasAnswerWithAValueOrAnError)
 {
+    const QString minInt = "(-9223372036854775807 - 1)";
     const HostileCase cases[] = {
         // day counts beyond the engine's dates
         {"year far ahead", "Year(\"2014-3-5\" + 1e30)", "Invalid date/time constant[1e+30]"},
         {"date far back", "\"2014-3-5\" - 1e300", "Invalid date/time constant[-1e+300]"},
         {"last day", "\"9999-12-31\" + 0", "9999-12-31"},
         {"after the last day", "Year(\"9999-12-31\" + 1)", "Invalid date/time constant[2958466]"},
+        // 64-bit integers: once SIGFPE and wrong signs
+        {"min mod -1", minInt + " mod -1", "0"},
+        {"min div -1", minInt + " div -1", "Integer overflow in [div]"},
+        {"negated min", "-" + minInt, "Integer overflow in [-]"},
+        {"abs of min", "Abs" + minInt, "Integer overflow in [Abs]"},
+        {"max + 1", "9223372036854775807 + 1", "Integer overflow in [+]"},
+        {"min - 1", minInt + " - 1", "Integer overflow in [-]"},
+        {"product", "4294967296 * 4294967296", "Integer overflow in [*]"},
+        {"float beyond div", "1e30 div 1", "Integer overflow in [div]"},
+        {"sum beyond", "sum([9223372036854775807, 1])", "Integer overflow in [sum]"},
+        {"min itself", minInt + " + 0", "-9223372036854775808"},
+        {"min div 1", minInt + " div 1", "-9223372036854775808"},
         // counts out of range in text functions
         {"left", "Left('abc', 1e30)", "abc"},
         {"right", "Right('abc', -1e30)", ""},
