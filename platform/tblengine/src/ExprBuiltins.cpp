@@ -215,6 +215,32 @@ Value aggregate(int fn, const Value& list, uint8_t resultType)
 
 double number(const Value& v) { return v.num(); }
 
+// Every occurrence of from replaced, in one pass over the text (QString::replace
+// moves the tail for each block of hits, quadratic on long texts); a result
+// past the text bound raises before it is built.
+QString replaced(const QString& s, const QString& from, const QString& to)
+{
+    if (from.isEmpty())
+        return s;
+    qint64 hits = 0;
+    for (int at = s.indexOf(from); at >= 0; at = s.indexOf(from, at + from.size()))
+        ++hits;
+    if (hits == 0)
+        return s;
+    const qint64 length = s.size() + hits * (to.size() - from.size());
+    checkTextLength(length);
+    QString r;
+    r.reserve(int(length));
+    int done = 0;
+    for (int at = s.indexOf(from); at >= 0; at = s.indexOf(from, at + from.size())) {
+        r.append(s.constData() + done, at - done);
+        r.append(to);
+        done = at + from.size();
+    }
+    r.append(s.constData() + done, s.size() - done);
+    return r;
+}
+
 Value checkedMath(const QString& name, double r)
 {
     if (std::isnan(r) || std::isinf(r))
@@ -284,8 +310,12 @@ Value callBuiltin(int fn, const Node* call, Context& ctx)
     const QString& name = call->name;
     switch (fn) {
     case Len: return Value::ofInt(a[0].s.size());
-    case Upper: return Value::ofStr(a[0].s.toUpper());
-    case Lower: return Value::ofStr(a[0].s.toLower());
+    case Upper: case Lower: {
+        // Case mapping can lengthen a text ("ß" to "SS").
+        const QString r = fn == Upper ? a[0].s.toUpper() : a[0].s.toLower();
+        checkTextLength(r.size());
+        return Value::ofStr(r);
+    }
     case Trim: return Value::ofStr(a[0].s.trimmed());
     case Left: return Value::ofStr(a[0].s.left(int(std::clamp<qint64>(tbx::trunc(number(a[1])), 0, a[0].s.size()))));
     case Right: return Value::ofStr(a[0].s.right(int(std::clamp<qint64>(tbx::trunc(number(a[1])), 0, a[0].s.size()))));
@@ -295,8 +325,7 @@ Value callBuiltin(int fn, const Node* call, Context& ctx)
         return Value::ofStr(a[0].s.mid(int(std::min<qint64>(start - 1, a[0].s.size())), int(std::min<qint64>(count, a[0].s.size()))));
     }
     case Replace:
-        if (a[1].s.isEmpty()) return a[0];
-        return Value::ofStr(QString(a[0].s).replace(a[1].s, a[2].s, Qt::CaseSensitive));
+        return Value::ofStr(replaced(a[0].s, a[1].s, a[2].s));
     case Str: return Value::ofStr(a[0].text());
     case StrToInt: {
         bool ok = false;

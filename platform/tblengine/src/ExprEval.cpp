@@ -166,6 +166,12 @@ uint8_t binaryResultType(const QString& op, uint8_t l, uint8_t r)
     return widen(a, b);
 }
 
+void checkTextLength(qint64 n)
+{
+    if (n > MaxTextValue)
+        raise(msg("Text longer than %1 characters", QString::number(MaxTextValue)));
+}
+
 void integerOverflow(const QString& op)
 {
     raise(msg("Integer overflow in [%1]", op));
@@ -265,8 +271,11 @@ __int128 truncated(const QString& op, double d)
 
 Value arith(const QString& op, const Value& a, const Value& b, uint8_t t)
 {
-    if (t == TStr)
-        return Value::ofStr(a.text() + b.text());
+    if (t == TStr) {
+        const QString x = a.text(), y = b.text();
+        checkTextLength(qint64(x.size()) + y.size());
+        return Value::ofStr(x + y);
+    }
     if (t == TDate) {
         const double days = a.type == TDate ? (op == "+" ? a.d + b.num() : a.d - b.num()) : a.num() + b.d;
         if (!daysInRange(days))
@@ -434,10 +443,9 @@ Value binary(const Node* n, Context& ctx)
     }
     if (t == TStr && op == "+") {
         if (a.null && b.null) return Value::nul(TStr);
-        if ((a.null && b.type == TStr) || (b.null && a.type == TStr))
-            return Value::ofStr(a.text() + b.text());
-        if (a.null || b.null) return Value::nul(TStr);
-        return Value::ofStr(a.text() + b.text());
+        if (a.null != b.null && (a.null ? b.type : a.type) != TStr)
+            return Value::nul(TStr);
+        return arith(op, a, b, t);
     }
     if (a.null || b.null)
         return Value::nul(t);

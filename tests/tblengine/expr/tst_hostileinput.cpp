@@ -41,6 +41,14 @@ struct HostileCase {
     QString answer;
 };
 
+QString nestedReplace(int depth)
+{
+    QString f = "'a'";
+    for (int i = 0; i < depth; ++i)
+        f = "Replace(" + f + ", 'a', 'aa')";
+    return f;
+}
+
 } // namespace
 
 TEST(TblengineExprHostileInput, FormulasAnswerWithAValueOrAnError)
@@ -68,6 +76,10 @@ TEST(TblengineExprHostileInput, FormulasAnswerWithAValueOrAnError)
         {"left", "Left('abc', 1e30)", "abc"},
         {"right", "Right('abc', -1e30)", ""},
         {"mid", "Mid('abc', -1e30, 1e30)", "abc"},
+        // texts without bound: 30 nested doublings once took 33 s and 446 MB
+        {"nested replace", nestedReplace(30), "Text longer than 16777216 characters"},
+        {"replace at the bound", "Len(" + nestedReplace(24) + ")", "16777216"},
+        {"concatenation past the bound", "Len(" + nestedReplace(24) + " + 'a')", "Text longer than 16777216 characters"},
     };
     Site s;
     for (const HostileCase& c : cases) {
