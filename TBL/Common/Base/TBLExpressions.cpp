@@ -112,6 +112,11 @@ void TBLExprEvaluator::addEvent(IUnknown* handler, int) const
     d()->addEvent(handler, nullptr);
 }
 
+void TBLExprEvaluator::removeEvent(IUnknown* handler) const
+{
+    d()->removeEvent(handler);
+}
+
 XPRData TBLExprEvaluator::evaluate(QString expression) const
 {
     return tblAdopt<XPRData>(d()->evaluate(expression));

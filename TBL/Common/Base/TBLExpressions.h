@@ -168,6 +168,8 @@ public:
     // handler answers ITBLEvaluatorRefreshValueEvent; it stays registered as
     // long as the evaluator lives. The engine takes no tag: pass 0.
     void addEvent(IUnknown* handler, int tag = 0) const;
+    // Unregisters handler at once, also while other references keep the evaluator alive.
+    void removeEvent(IUnknown* handler) const;
     // Evaluates expression in the evaluator's context.
     XPRData evaluate(QString expression) const;
     // The evaluator's own expression; empty when it has no value.
