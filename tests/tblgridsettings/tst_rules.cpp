@@ -71,6 +71,20 @@ TEST_F(RuleTest, ConditionsSeeGridColumnsAndFieldProperties)
     EXPECT_EQ(matchCell(grtAlignment, 0, 1), nullptr);
 }
 
+TEST_F(RuleTest, FieldConditionsReadTheCellsSettingAndColumn)
+{
+    setting->titleRows()->titleRow(0)->cell(1)->setCaption(QStringLiteral("Count"));
+    setting->colSettings()->column(1)->setIdentity(QStringLiteral("C1"));
+    fieldOf(setting, 1)->setEditFieldName(QStringLiteral("Qty"));
+    fieldOf(setting, 1)->setExtData(QStringLiteral("x"));
+    TBLGridRule* rule = addRule(grtFont, "",
+                                "TitleName = 'Count' and ColIdentity = 'C1' and EditFieldName = 'Qty' "
+                                "and ExtData = 'x' and isNull(DisplayExpr) and not IsLabel");
+    setting->setDesignState(false);
+    EXPECT_EQ(matchCell(grtFont, 0, 1), rule);
+    EXPECT_EQ(matchCell(grtFont, 0, 2), nullptr);
+}
+
 TEST_F(RuleTest, NullOrEmptyConditionResultsFail)
 {
     TBLGridRule* rule = addRule(grtFont, "ParentID > 0");
