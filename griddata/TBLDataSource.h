@@ -202,4 +202,10 @@ private:
     void stopObserving();
 };
 
+// Replaces the source's views by views of the given records, one per table in
+// the order of their first record; a table whose records are all given is
+// taken whole. Takes effect at the next open.
+void assignRecords(TBLDataSource* source, const QVector<TBLRecord>& records);
+void assignRecords(TBLDataSource* source, const QList<TBLRecord>& records);
+
 #endif
