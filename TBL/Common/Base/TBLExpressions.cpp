@@ -171,6 +171,7 @@ void XPRParser::execute(const TBLInterfacePtr& valueEvent, int flags, XPRData& r
 void XPRParser::setEventHandler(IUnknown* handler) const { d()->setEventHandler(handler); }
 XPRDataType XPRParser::resultType() const { return d()->resultType(); }
 XPRNode XPRParser::rootNode() const { return tblAdopt<XPRNode>(d()->rootNode()); }
+XPRData XPRParser::result() const { return tblAdopt<XPRData>(d()->result()); }
 QString XPRParser::translate(IUnknown* handler, int flags) const { return d()->translate(handler, flags); }
 void XPRParser::walk(int mode, IUnknown* handler, void* context) const { d()->walk(mode, handler, context); }
 

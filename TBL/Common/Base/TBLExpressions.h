@@ -111,6 +111,8 @@ public:
     void setEventHandler(IUnknown* handler) const;
     XPRDataType resultType() const;
     XPRNode rootNode() const;
+    // The value of the last evaluation; empty before one.
+    XPRData result() const;
     // The source text with each variable replaced by the token handler gives.
     QString translate(IUnknown* handler, int flags = 0) const;
     // Mode 1 every node, mode 0 variables only; handler answers IXPRVisitNodeEvent.
