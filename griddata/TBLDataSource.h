@@ -193,6 +193,8 @@ protected:
     // Before a change that rebuilds: the record to make current afterwards, or
     // (null) the current record or its nearest surviving neighbour.
     void rememberCurrentRecord(const TBLRecord& record);
+    // Collapses the rows whose records were collapsed before a rebuild; the handlers may decide otherwise.
+    void restoreCollapsedRows(const QVector<TBLCustomRowNode*>& rows);
 
     std::unique_ptr<TBLDataSourcePrivate> d_ptr;
 

@@ -15,6 +15,7 @@
 #include "TBLTable.h"
 #include "TBLTableSchema.h"
 #include "TBXException.h"
+#include "TBLGridValueUtils.h"
 #include "TBXGridValueUtils.h"
 #include "TBXUtils.h"
 #include "tblengine/TBLCodes.h"
@@ -23,18 +24,6 @@ namespace {
 
 const QString readDateFormat = QStringLiteral("yyyy-M-d hh:mm:ss");
 const QString writeDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-
-// Index of the first value-list entry whose code (byCode) or value equals text, case ignored.
-int findEntry(const TBLExtPropDefs& list, const QString& text, bool byCode)
-{
-    const int count = list.isNull() ? 0 : list.count();
-    for (int i = 0; i < count; ++i) {
-        const TBLExtPropDef entry = list.item(i);
-        if (QString::compare(byCode ? entry.code() : entry.value(), text, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
 
 // The field's table when the field has a record that knows it.
 TBLTable tableOf(const TBLField& field)
@@ -69,15 +58,6 @@ TBLTable masterTable(const TBLTable& table, const QString& name)
 }
 
 } // namespace
-
-TBLField TBLGridDataSource::fieldByRef(const TBLRecord& record, QString name)
-{
-    if (name.isEmpty() || record.isNull())
-        return TBLField();
-    if (name.startsWith(QLatin1Char('&')) || name.startsWith(QLatin1Char('#')))
-        name.remove(0, 1);
-    return record.referenceField(name);
-}
 
 QVariant TBLGridDataSource::fieldToVariant(const TBLField& field, const QString& name) const
 {
@@ -160,7 +140,7 @@ QString TBLGridDataSource::lookupText(const TBLField& field) const
     }
     const QString text = field.asString();
     const TBLExtPropDefs list = field.valueList();
-    const int at = findEntry(list, text, false);
+    const int at = list.isNull() ? -1 : findFieldIndexByAlias(list, text);
     return at >= 0 ? list.item(at).value() : text;
 }
 
@@ -284,10 +264,10 @@ bool TBLGridDataSource::writeField(const TBLField& field, const QString& name, c
         if (!table.isNull() && table.stateCode() == 2) {
             const QString text = value.toString();
             const TBLExtPropDefs list = field.valueList();
-            if (findEntry(list, text, false) >= 0) {
+            if (!list.isNull() && findFieldIndexByAlias(list, text) >= 0) {
                 field.setAsString(text);
             } else {
-                const int code = findEntry(list, text, true);
+                const int code = list.isNull() ? -1 : findFieldIndexByName(list, text);
                 if (code >= 0)
                     field.setAsString(list.item(code).value());
                 else if (field.kind() == tbl::FieldData)
