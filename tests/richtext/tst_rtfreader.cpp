@@ -224,3 +224,24 @@ TEST(RtfReader, ParagraphIndentsInPixels)
     EXPECT_DOUBLE_EQ(second.blockFormat().textIndent(), 0.0);
     EXPECT_DOUBLE_EQ(second.blockFormat().topMargin(), 16.0);
 }
+
+// Nesting past the reader's depth reads on as if flat, in linear time: 40,000
+// nested ignorable tables once took 38 s.
+TEST(RtfReader, DeepNestingReadsOnFlat)
+{
+    QByteArray rtf = "{\\rtf1 a";
+    for (int i = 0; i < 40000; ++i)
+        rtf += "{\\*\\fonttbl ";
+    rtf += "x";
+    rtf += QByteArray(40000, '}');
+    rtf += "b}";
+    Parsed deep(rtf);
+    EXPECT_EQ(deep.text().toStdString(), "ab");
+
+    QByteArray bold = "{\\rtf1 ";
+    for (int i = 0; i < 2000; ++i)
+        bold += "{\\b ";
+    bold += "x" + QByteArray(2000, '}') + "y}";
+    Parsed flat(bold);
+    EXPECT_EQ(flat.text().toStdString(), "xy");
+}
