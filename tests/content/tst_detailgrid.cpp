@@ -1,17 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "ContentFixture.h"
 #include "GridSettingTestSupport.h"
 #include "STKTDBConsts.h"
 #include "TBLFieldSchema.h"
 #include "TBLTableSchema.h"
+#include "TBLEngineRoot.h"
+#include "TBLEngineUtils.h"
+#include "TBLGridSetting.h"
+#include "TBLRecord.h"
+#include "TBLTableSettings.h"
 #include "TBXCellFormat.h"
+#include "TBXException.h"
 #include "TBXColSettings.h"
 #include "TBXCustomGridRules.h"
 #include "TBXFieldSettings.h"
 #include "TBXGridSetting.h"
 #include "TBXTableSettings.h"
 #include "TBXTitleRows.h"
+#include "tblengine/TBLCodes.h"
+#include "win/WinModule.h"
 
 using namespace content;
 
@@ -117,4 +128,46 @@ TEST(ContentDetailGrid, EveryFieldItNamesIsAFieldOfTheProjectTemplate)
             if (!n.isEmpty())
                 EXPECT_TRUE(names.contains(n)) << setting->refTableName().toStdString() << "." << n.toStdString();
     }
+}
+
+TEST(ContentDetailGrid, BindsToAProjectMadeFromTheTemplate)
+{
+    // Parsers over no table use the default engine: the one of the program folder.
+    qputenv("TBLEngine", binPath(win::libraryFileName(QStringLiteral("TBLEngine"))).toLocal8Bit());
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("new.stkt"));
+    ASSERT_TRUE(QFile::copy(binPath(fileProjData), project));
+    const TBLModel model = tbl::getEngine(binPath(win::libraryFileName(QStringLiteral("TBLEngine")))).createModel(tbl::ModelProject);
+    ASSERT_EQ(TBLModelStorage(model).loadFromFile(project, 0, 0), tbl::Loaded);
+    const TBLTable element = model.findTable(tableElement, dbName);
+    const TBLTable detail = model.findTable(tableDetail, dbName);
+    // One element with one detail row, so that every binding has a record to read.
+    const TBLRecord e = element.newRecord();
+    e.setAsString(fieldName, QStringLiteral("GZ-1"));
+    element.append(e);
+    const TBLRecord d = detail.newRecord();
+    d.setAsInteger(fieldElementID, e.id());
+    d.setAsString(fieldSize, QStringLiteral("H400*200*8*12"));
+    detail.append(d);
+
+    std::unique_ptr<TBLGridSetting, void (*)(TBLGridSetting*)> s(TBLGridSetting::create(), [](TBLGridSetting* p) { delete p; });
+    s->loadFromFile(binPath(QStringLiteral("Detail.tbf")));
+    auto* elementSetting = dynamic_cast<TBLTableSetting*>(s->tableSettings()->tableSetting(0));
+    auto* detailSetting = dynamic_cast<TBLTableSetting*>(s->tableSettings()->tableSetting(1));
+    ASSERT_TRUE(elementSetting && detailSetting);
+    elementSetting->setView(element.createView(QString()));
+    detailSetting->setView(detail.createView(QString()));
+    try {
+        s->setDesignState(false);
+    } catch (const TBXException& ex) {
+        FAIL() << ex.message().toStdString();
+    }
+    EXPECT_FALSE(s->designState());
+    for (TBLTableSetting* t : {elementSetting, detailSetting})
+        for (int i = 0; i < t->fieldSettings()->count(); ++i) {
+            auto* f = dynamic_cast<TBLFieldSetting*>(t->fieldSettings()->fieldSetting(i));
+            ASSERT_TRUE(f);
+            if (!f->editFieldName().isEmpty())
+                EXPECT_TRUE(f->displayIsFieldRef()) << t->refTableName().toStdString() << " column " << i;
+        }
 }
