@@ -193,7 +193,7 @@ def h_rows(review):
         dist = max(abs(h - best[2][0]) / best[2][0], abs(b - best[2][1]) / best[2][1])
         if dist <= 0.08:
             cls, nom, how = best[0], best[1], "nearest HBeam.csv size %s%s (%.1f %%)" % (best[0], best[1], dist * 100)
-            if cls == "HT" and (tw > best[2][2] * 1.3 or tf > best[2][3] * 1.3):
+            if cls == "HT" and (tw > best[2][2] * 1.1 or tf > best[2][3] * 1.1):
                 cls, how = shape_class(h, b), how + ", thicker than HT: by shape"
                 nom = nom.rstrip("ab")
         else:

@@ -7,6 +7,7 @@
 #include "ContentFixture.h"
 #include "STKTDBConsts.h"
 #include "TBLRecord.h"
+#include "TBLView.h"
 
 using namespace content;
 
@@ -273,4 +274,41 @@ TEST(ContentSections, NamesAreUniqueAndTheClassicHSizeComesFirst)
         ASSERT_TRUE(first) << r.at(0).toStdString();
         EXPECT_EQ(first->detail, dims(r.mid(1, 4))) << r.at(0).toStdString();
     }
+}
+
+TEST(ContentSections, TypedSizesFindTheirRowsThroughTheLookUpFilters)
+{
+    // The look-up of a typed hot-rolled size: upper case but a trailing grade letter,
+    // "F" for the record-10 index, H and T sizes of four parts by detail and class.
+    const TBLTable info = shippedTable(fileSysInfo, tableSectionInfoDict);
+    const QString square = shippedTable(fileSysInfo, tableSectionTypeDict).recordByID(10).asString(QStringLiteral("Index"));
+    auto lookUp = [&](QString size) {
+        size = size.toUpper();
+        if (size.at(size.size() - 1).isLetter())
+            size[size.size() - 1] = size.at(size.size() - 1).toLower();
+        if (size.startsWith(QLatin1Char('F')))
+            size = square + size.mid(1);
+        const QString cls = size.left(2);
+        const bool byDetail = QStringList{"HW", "HM", "HN", "HT", "TW", "TM", "TN"}.contains(cls) && size.count(QLatin1Char('*')) == 3;
+        const TBLView v = info.createView(byDetail
+            ? QStringLiteral("(Pos('%1',Norm)>0) and (ShortCut = '%2')").arg(size.mid(2), cls)
+            : QStringLiteral("Pos('%1',Norm)>0").arg(size));
+        for (int i = 0; i < v.recordCount(); ++i) {
+            const QString norm = v.record(i).asString(fieldNorm);
+            if (byDetail || norm.split(QLatin1Char(' ')).first() == size)
+                return norm;
+        }
+        return QString();
+    };
+    const QVector<QPair<QString, QString>> cases = {
+        {"I20a", "I20a 200*100*7*11.4"}, {"i20A", "I20a 200*100*7*11.4"}, {"[5", "[5 50*37*4.5*7"},
+        {"L20*3", "L20*3"}, {"L100*63*6", "L100*63*6"}, {"D159*6", "D159*6"}, {"D20", "D20"},
+        {"HW200*200", "HW200*200 200*200*8*12"}, {"HW200*200*8*12", "HW200*200 200*200*8*12"},
+        {"HW200*204*12*12", "HW200*200 200*204*12*12"}, {"HN400*200*8*13", "HN400*200 400*200*8*13"},
+        {"TN200*200*8*13", "TN200*200 200*200*8*13"}, {"ht100*50a", "HT100*50a 95*48*3.2*4.5"},
+        {"C160*60*20*2.5", "C160*60*20*2.5"}, {"Z160*60*20*2.5", "Z160*60*20*2.5"}, {"F100*4", "口100*4"},
+        {"口200*100*6", "口200*100*6"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lookUp(c.first), c.second) << c.first.toStdString();
 }
