@@ -200,8 +200,9 @@ def project():
 
 
 def user():
+    # The window's saved state sits in a variant; the splitter states are plain byte arrays.
     return model(0, [
-        table("UIState", ["UIStateID: key/int", "ToolBarState: data/bytes", "TableFrameState: data/bytes",
+        table("UIState", ["UIStateID: key/int", "ToolBarState: data/variant", "TableFrameState: data/bytes",
                           "InputTableState: data/bytes", "ElementListState: data/bytes"],
               [[1, None, None, None, None]], "界面状态"),
         table("projectOpenInfo", ["projectOpenInfoID: key/int", "path", "date"], [], "最近工程"),

@@ -6,11 +6,11 @@ import sys
 
 DATA_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-TEXT, BOOL, INT, FLOAT, BYTES = 0, 1, 2, 7, 11
+TEXT, BOOL, INT, FLOAT, BYTES, VARIANT = 0, 1, 2, 7, 11, 12
 KEY, REF, DATA, CALC = 0, 1, 2, 5
 
 KINDS = {"key": KEY, "ref": REF, "data": DATA, "calc": CALC}
-TYPES = {"text": TEXT, "bool": BOOL, "int": INT, "float": FLOAT, "bytes": BYTES}
+TYPES = {"text": TEXT, "bool": BOOL, "int": INT, "float": FLOAT, "bytes": BYTES, "variant": VARIANT}
 
 
 def field(name, kind="data", dtype="text", caption="", derived=""):
