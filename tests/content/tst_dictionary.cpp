@@ -199,7 +199,9 @@ TEST(ContentDictionary, InvariantsTheProgramReliesOn)
                    && shippedTable(userInfo, tableInFormation).record(0).asBoolean(fieldIsChecked)
                    && shippedTable(userInfo, tableUIState).recordCount() == 1; }},
         {"the template's version is the program's",
-         [&] { return !shippedTable(proj, tableVersion).record(0).asString(QStringLiteral("Version")).contains(QLatin1Char('@')); }},
+         [&] { return shippedTable(proj, tableVersion).record(0).asString(QStringLiteral("Version"))
+                   == QStringLiteral(CONTENT_PROGRAM_VERSION)
+                   && !QStringLiteral(CONTENT_PROGRAM_VERSION).isEmpty(); }},
     };
     for (const Check& c : checks)
         EXPECT_TRUE(c.holds()) << c.what;
