@@ -388,7 +388,8 @@ TEST(TblengineCoreStorage, FixtureBuilderDumpsAndBuildsTheSameModel)
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     };
     run({"dump", dir.filePath("rich.stkt"), dir.filePath("rich.json")});
-    run({"build", dir.filePath("rich.json"), dir.filePath("built.tbl")});
+    // Its formula slots hold arbitrary texts, which the formula check would refuse.
+    run({"build", "--no-check", dir.filePath("rich.json"), dir.filePath("built.tbl")});
     run({"dump", dir.filePath("built.tbl"), dir.filePath("again.json")});
     const QJsonDocument source = QJsonDocument::fromJson(readBytes(dir.filePath("rich.json")));
     const QJsonDocument again = QJsonDocument::fromJson(readBytes(dir.filePath("again.json")));
