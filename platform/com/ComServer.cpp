@@ -177,6 +177,18 @@ HRESULT unregisterClasses(const ClassInfo* classes, int count, bool perUser)
     return ok ? S_OK : SELFREG_E_CLASS;
 }
 
+HRESULT classObject(const ClassInfo* classes, int count, REFCLSID clsid, REFIID iid, void** out)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    for (int i = 0; i < count; ++i) {
+        if (classes[i].clsid == clsid && classes[i].create)
+            return createClassFactory(classes[i].create, iid, out);
+    }
+    return CLASS_E_CLASSNOTAVAILABLE;
+}
+
 HRESULT installClasses(const ClassInfo* classes, int count, BOOL install, LPCOLESTR command)
 {
     const bool perUser = isUserCommand(command);

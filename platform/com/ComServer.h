@@ -45,9 +45,11 @@ typedef HRESULT (*CreateFunction)(IUnknown* outer, REFIID iid, void** out);
 // object with any interface but IID_IUnknown before calling the function.
 HRESULT createClassFactory(CreateFunction create, REFIID iid, void** out);
 
-// One class as the registry lists it. Null texts leave their entry out.
+// One class of the library: how its objects are made (null: it has no class
+// object) and how the registry lists it (null texts leave their entry out).
 struct ClassInfo {
     CLSID clsid;
+    CreateFunction create;
     const char16_t* description;
     const char16_t* progId;
     const char16_t* versionIndependentProgId;
@@ -66,6 +68,13 @@ HRESULT registerClasses(const ClassInfo* classes, int count, bool perUser);
 HRESULT unregisterClasses(const ClassInfo* classes, int count, bool perUser);
 // What DllInstall does with its arguments.
 HRESULT installClasses(const ClassInfo* classes, int count, BOOL install, LPCOLESTR command);
+// The class factory of the listed class, or CLASS_E_CLASSNOTAVAILABLE.
+HRESULT classObject(const ClassInfo* classes, int count, REFCLSID clsid, REFIID iid, void** out);
+
+// Each server library defines its classes here; the five exports that
+// stkt_com_server() adds to it serve them.
+extern const ClassInfo moduleClasses[];
+extern const int moduleClassCount;
 
 // The full path of the library (or program) this code is linked into.
 QString modulePath();

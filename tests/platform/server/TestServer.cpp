@@ -24,39 +24,10 @@ HRESULT create(IUnknown* outer, REFIID iid, void** out)
     return queryNewObject(new TestCounter, iid, out);
 }
 
-const comserver::ClassInfo classes[] = {
-    {CLSID_TestCounter, u"TestCounter Class", ProgID_TestCounter, u"Stkt.TestCounter", u"Both",
+}
+
+const comserver::ClassInfo comserver::moduleClasses[] = {
+    {CLSID_TestCounter, create, u"TestCounter Class", ProgID_TestCounter, u"Stkt.TestCounter", u"Both",
      u"{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}", u"1.0", false},
 };
-
-}
-
-HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** out)
-{
-    if (!out)
-        return E_POINTER;
-    *out = nullptr;
-    if (clsid != CLSID_TestCounter)
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return comserver::createClassFactory(create, iid, out);
-}
-
-HRESULT DllCanUnloadNow()
-{
-    return comserver::canUnloadNow();
-}
-
-HRESULT DllRegisterServer()
-{
-    return comserver::registerClasses(classes, 1, false);
-}
-
-HRESULT DllUnregisterServer()
-{
-    return comserver::unregisterClasses(classes, 1, false);
-}
-
-HRESULT DllInstall(BOOL install, LPCOLESTR command)
-{
-    return comserver::installClasses(classes, 1, install, command);
-}
+const int comserver::moduleClassCount = 1;
