@@ -7,17 +7,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "win/WinTypes.h"
+
 #define STDMETHODCALLTYPE
 #define WINAPI
 #define __stdcall
 
 typedef int32_t HRESULT;
-typedef uint32_t ULONG;
-typedef int32_t LONG;
-typedef uint32_t DWORD;
-typedef uint16_t WORD;
-typedef uint8_t BYTE;
-typedef int BOOL;
 typedef char16_t OLECHAR;
 typedef OLECHAR* LPOLESTR;
 typedef const OLECHAR* LPCOLESTR;
@@ -29,11 +25,6 @@ union LARGE_INTEGER {
 union ULARGE_INTEGER {
     struct { DWORD LowPart; DWORD HighPart; } u;
     uint64_t QuadPart;
-};
-
-struct FILETIME {
-    DWORD dwLowDateTime;
-    DWORD dwHighDateTime;
 };
 
 // 16 bytes: Data1 (32-bit), Data2, Data3 (16-bit), Data4 (8 bytes).

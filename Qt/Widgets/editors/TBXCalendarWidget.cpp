@@ -14,6 +14,8 @@
 #include <QStyleOptionComboBox>
 #include <QTextCharFormat>
 #include <QToolButton>
+#include <QHeaderView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -262,7 +264,9 @@ TBXCalendarWidget::TBXCalendarWidget(QWidget *parent)
     head->setFixedSize(245, 30);
     auto *headLayout = new QHBoxLayout(head);
     headLayout->setSpacing(0);
-    headLayout->setContentsMargins(10, 0, 10, 0);
+    // The names stand over the day columns: they start where the day grid starts
+    // and are as wide as its columns.
+    headLayout->setContentsMargins(12, 0, 245 - 12 - 7 * 32, 0);
     QStringList names;
     if (d->calendar->firstDayOfWeek() == Qt::Sunday)
         names = QStringList{"日", "一", "二", "三", "四", "五", "六"};
@@ -272,7 +276,7 @@ TBXCalendarWidget::TBXCalendarWidget(QWidget *parent)
         auto *button = new QPushButton(name, head);
         button->setFlat(true);
         markWidget(button, "TBXHeadBtn");
-        button->setFixedSize(33, 30);
+        button->setFixedSize(32, 30);
         headLayout->addWidget(button);
     }
     d->layout->addWidget(head);
@@ -290,6 +294,12 @@ TBXCalendarWidget::TBXCalendarWidget(QWidget *parent)
     d->calendar->setContentsMargins(0, 0, 0, 0);
     d->calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     markWidget(d->calendar, "TBXCalendar");
+    // The day grid shares the calendar's fixed size out among its columns and rows;
+    // the headers' font-based minimum would otherwise push Saturday out of sight.
+    if (auto *days = d->calendar->findChild<QTableView *>()) {
+        days->horizontalHeader()->setMinimumSectionSize(0);
+        days->verticalHeader()->setMinimumSectionSize(0);
+    }
     bodyLayout->addWidget(d->calendar);
     d->layout->addWidget(body);
 
