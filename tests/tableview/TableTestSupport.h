@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QUrl>
 
 // A table view whose protected operations the tests reach directly.
 class TestTableView : public TabrixTableView
@@ -40,6 +41,17 @@ public:
         return style;
     }
     int style = 3;
+};
+
+// Receives the addresses the view asks the desktop to open.
+class LinkCatcher : public QObject
+{
+    Q_OBJECT
+public slots:
+    void open(const QUrl &url) { opened << url.toString(); }
+
+public:
+    QStringList opened;
 };
 
 // A shown view over a rows x columns model of "r,c" texts with cells of

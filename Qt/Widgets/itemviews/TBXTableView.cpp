@@ -47,11 +47,6 @@ void TabrixTableViewPrivate::init()
     q->setItemDelegate(new TabrixDefaultItemDelegate(q));
 }
 
-QAbstractItemModel *TabrixTableViewPrivate::modelToShow(QAbstractItemModel *model)
-{
-    return model;
-}
-
 // ---------------------------------------------------------------------------
 // Construction
 
@@ -79,7 +74,6 @@ const TabrixTableViewPrivate *TabrixTableView::d_func() const
 
 bool TabrixTableView::isShowFilter() const { return false; }
 bool TabrixTableView::isTotalRowAtFooter() const { return false; }
-void TabrixTableView::doRangeFill(const QRect &, const QRect &) {}
 bool TabrixTableView::canRangeFill() { return d_func()->cellFilling; }
 void TabrixTableView::visibleRowsChanged(QModelIndexList) {}
 void TabrixTableView::dataCurrentChanged(const QModelIndex &, const QModelIndex &) {}
@@ -511,41 +505,9 @@ void TabrixTableView::afterReset()
     TabrixAbstractItemView::afterReset();
 }
 
-void TabrixTableView::refreshLayout()
-{
-    auto d = d_func();
-    if (!isVisible())
-        return;
-    for (TabrixHeaderView *header : {d->horizontalHeaderView, d->verticalHeaderView})
-        if (auto multi = qobject_cast<TabrixMultiHeaderView *>(header))
-            multi->refreshLevels();
-    QModelIndexList rows;
-    visibleDataIndexes(rows);
-    visibleRowsChanged(rows);
-    refreshMergedCells();
-    moveAnchoredWidget();
-}
-
 void TabrixTableView::onScrolled(int)
 {
     refreshLayout();
-}
-
-void TabrixTableView::reBuildTree()
-{
-    viewport()->update();
-    d_func()->horizontalHeaderView->viewport()->update();
-    d_func()->verticalHeaderView->viewport()->update();
-}
-
-bool TabrixTableView::event(QEvent *event)
-{
-    return TabrixAbstractItemView::event(event);
-}
-
-void TabrixTableView::timerEvent(QTimerEvent *event)
-{
-    TabrixAbstractItemView::timerEvent(event);
 }
 
 // ---------------------------------------------------------------------------
@@ -741,5 +703,3 @@ void TabrixTableView::dataChanged(const QModelIndex &topLeft, const QModelIndex 
     viewport()->update();
     setState(NoState);
 }
-
-void TabrixTableViewPrivate::expandedStatesChanged(int, int) {}

@@ -169,6 +169,41 @@ public:
     void clearSpans();
     void refreshMergedCells();
 
+    // Tree mode and grouping.
+    void setTreeMode(bool on);
+    void setShowAsTree(bool on);
+    void setGroupMode(bool on);
+    void expand(int row, bool notify = true);
+    void collapse(int row, bool notify = true);
+    void expandAll();
+    void collapseAll();
+    bool answerHasChildren() const;
+    void drawExpandMark(QPainter *painter, const QRect &rect, bool isExpanded, const QStyleOptionViewItem &option);
+
+    // Range fill and range move; cells are visual rows and columns.
+    virtual void setRangeMoveEnabled(bool on);
+    virtual bool rangeMoveEnabled() const;
+    QRect selectionCellBounds() const;
+    bool isOnFillHandle(const QPoint &point) const;
+    bool isOnMoveBorder(const QPoint &point) const;
+    void startRangeDrag();
+    void updateRangeTarget(const QPoint &point);
+    QRect rangeFillDestination();
+    bool computeMoveDestination();
+    void moveRange(const QRect &source, const QRect &target);
+    QRect movePreviewRectFor();
+
+    // Section sizes that follow the viewport and the content.
+    void fitColumnWidths(int changedColumn);
+    void fitSuitColumnWidths(const GIntList *columns);
+    void fitRowHeights(const GIntList *columns);
+    int cellContentHeight(int row, int column) const;
+
+    // Input.
+    bool isBoolCellAt(const QPoint &point) const;
+    void toggleCheckCell(const QModelIndex &index);
+    bool pasteFromClipboard();
+
     // Selection, data indexes and clipboard.
     QModelIndex dataIndex(const QModelIndex &viewIndex) const;
     QString copySelection();
@@ -268,6 +303,11 @@ protected:
     bool event(QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;

@@ -283,29 +283,6 @@ void TabrixTableView::canColumnMoved(int from, int to, bool &canMove)
         viewport()->update();
 }
 
-void TabrixTableView::rowResized(int row, int, int newHeight, bool isManual)
-{
-    auto d = d_func();
-    d->doDelayedItemsLayout();
-    viewport()->update();
-    if (isManual) {
-        resetCommentPosition();
-        afterRowResized(row, newHeight);
-    }
-}
-
-void TabrixTableView::columnResized(int column, int, int newWidth, bool isManual)
-{
-    auto d = d_func();
-    d->lastResizedColumn = newWidth;
-    d->doDelayedItemsLayout();
-    viewport()->update();
-    if (isManual) {
-        resetCommentPosition();
-        afterColumnResized(column, newWidth);
-    }
-}
-
 void TabrixTableView::_q_updateHorizonMultiHeaderView(int, int, int, bool isManual)
 {
     if (!isManual)

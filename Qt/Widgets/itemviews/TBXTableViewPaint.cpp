@@ -159,13 +159,6 @@ void TabrixTableViewPrivate::fillLine(QPainter &painter, const QRect &line, cons
 // ---------------------------------------------------------------------------
 // Paint hooks of the private object
 
-bool TabrixTableViewPrivate::drawTreeCell(QPainter *, const QStyleOptionViewItem &, const QModelIndex &)
-{
-    return false;
-}
-
-void TabrixTableViewPrivate::drawRangePreview(QPainter *) {}
-
 void TabrixTableViewPrivate::drawCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     TabrixTableView *q = q_func();

@@ -36,6 +36,8 @@ public:
                                   QBitArray *drawn, int firstVisualRow, int lastVisualRow,
                                   int firstVisualColumn, int lastVisualColumn);
     virtual void drawCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
+    // A press on a tree button toggles its row; true when the press is consumed.
+    virtual bool toggleTreeButtonAt(const QPoint &pos);
     // The tree column of a tree row; tree mode draws its lines and button here.
     virtual bool drawTreeCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
     // The fill or move preview drawn over the frame pass while a range drag runs.
@@ -44,6 +46,25 @@ public:
     virtual void expandedStatesChanged(int first, int last);
     // Wraps a model for tree or group mode; the plain view shows it as it is.
     virtual QAbstractItemModel *modelToShow(QAbstractItemModel *model);
+
+    // Tree mode.
+    void closeOpenEditor();
+    bool expandRow(int row, bool notify);
+    bool collapseRow(int row, bool notify);
+    bool treeEvent(QEvent *event);
+    QRect treeButtonRect(int row) const;
+    int treeButtonRowAt(const QPoint &pos) const;
+    int treeIndentation(const QModelIndex &index) const;
+
+    // Range drags.
+    QRect cellsPixelRect(const QRect &cells) const;
+    QModelIndex visualCell(int visualRow, int visualColumn) const;
+    void resetRangeDrag();
+    void finishRangeFill();
+    void finishRangeMove();
+
+    // The 12 x 12 check square of a check-box cell.
+    QRect checkSquare(const QModelIndex &index) const;
 
     // Spans.
     void setSpan(int row, int column, int rowSpan, int columnSpan);
