@@ -155,8 +155,8 @@ void STKTCElementListWidgetPrivate::updateTypeIcons()
     if (const TBLTable elements = projectTable("Element"))
         for (const TBLRecord& r : recordsOf(elements.createView("FloorID = " + QString::number(currentFloorId))))
             present.insert(r.asString("ElementTypeName"));
-    static const QIcon have(QStringLiteral("images/UIIcons/have.png"));
-    static const QIcon haveNo(QStringLiteral("images/UIIcons/haveNo.png"));
+    const QIcon have(QStringLiteral("images/UIIcons/have.png"));
+    const QIcon haveNo(QStringLiteral("images/UIIcons/haveNo.png"));
     for (int g = 0; g < groupModel->rowCount(); ++g) {
         QStandardItem* group = groupModel->item(g, 0);
         for (int t = 0; t < group->rowCount(); ++t) {

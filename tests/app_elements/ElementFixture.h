@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include "STKTCProject.h"
 #include "TBLTable.h"
 
 // Records the information boxes and answers the button choices from a script
@@ -43,9 +44,5 @@ protected:
 
     ElementPrompt elementPrompt;
 };
-
-// The fixture's model descriptions, also used by the benchmark.
-QJsonObject elementSysJson();
-QJsonObject elementProjectJson(const QString& version);
 
 #endif
