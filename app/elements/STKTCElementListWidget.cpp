@@ -272,6 +272,7 @@ STKTCElementListWidget::STKTCElementListWidget(STKTCMainFormIntf* mainForm)
     : QFrame(nullptr)
     , d(new STKTCElementListWidgetPrivate(this))
 {
+    qRegisterMetaType<GElementInfo>("GElementInfo");
     d->mainForm = mainForm;
     d->elementInfo.floorId = 1;
     d->dataHelper.reset(new STKTCElementDataHelper(mainForm));

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
@@ -262,4 +263,30 @@ TEST_F(ElementList, RightPressOpensTheSettings)
     QTest::mouseClick(list->windowHandle(), Qt::LeftButton, Qt::NoModifier, viewport->mapTo(list.get(), groups()->visualRect(typeNode(0, 0)).center()));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(rootText(), "钢柱");
+}
+
+TEST_F(ElementList, TableRowsAndSavedLayout)
+{
+    make();
+    QSignalSpy index(list.get(), &STKTCElementListWidget::setTableIndex);
+    list->setElementTreeIndex(1);
+    EXPECT_EQ(elements()->currentIndex(), elementNode(1));
+    list->setElementTreeIndex(5);
+    EXPECT_EQ(elements()->currentIndex(), elementNode(1));
+    EXPECT_TRUE(index.isEmpty());
+    // The input table's reload rebuilds the tree from the table.
+    table("Element").recordByID(2).setAsString("Name", "GZ-7");
+    list->updateTreeName();
+    EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-7"}));
+
+    auto* splitter = list->findChild<QSplitter*>();
+    ASSERT_TRUE(splitter);
+    list->resize(400, 300);
+    splitter->setSizes({250, 150});
+    list->saveUIState();
+    const QByteArray saved = project().getUserInfoModel().findTable("UIState", "DB").record(0).asVariant("ElementListState").toByteArray();
+    EXPECT_EQ(saved, splitter->saveState());
+    splitter->setSizes({100, 300});
+    list->restoreUIState();
+    EXPECT_EQ(splitter->saveState(), saved);
 }

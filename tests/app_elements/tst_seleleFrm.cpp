@@ -1,5 +1,6 @@
 #include "ElementFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -80,6 +81,11 @@ TEST_F(SelEleFrm, GridsForNoneAndFourCustomNames)
     EXPECT_EQ(custom->item(1, 0)->text(), "添加新构件..");
     EXPECT_EQ(g->getCheckedElements().value(4), QStringList({"B"}));
     EXPECT_EQ(g->getCheckedElements().keys(), QList<int>({0, 1, 2, 3, 4}));
+
+    g->setCurrentTab(4);
+    g->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(g->grab().save(QStringLiteral(STKT_BUILD_DIR "/app_elements_seleleFrm.png")));
 }
 
 TEST_F(SelEleFrm, AddThenRenameRecordsNoRename)
