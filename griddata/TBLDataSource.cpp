@@ -192,7 +192,12 @@ void TBLDataSource::open()
             buildTree();
         }
     } catch (...) {
+        // Leaves nothing half open: no registrations, no rows.
         d->building = false;
+        stopObserving();
+        d->rowsByRecord.clear();
+        d->rootNode->clearChildren();
+        d->currentRow = nullptr;
         throw;
     }
     d->active = true;
