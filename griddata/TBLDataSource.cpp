@@ -452,8 +452,9 @@ void TBLDataSource::logCellChange(const TBLRecord& record, int row, int col, con
     }
     if (command.isNull())
         return;
-    log->addCommand(command);
+    // Named before it is logged: the log stores the command as it is when added.
     const QString fieldName = col >= 0 && col < record.fieldCount() ? record.field(col).fieldName() : QString();
     command.setText(model.name() + table.name() + QString::number(row) + fieldName + oldValue.toString()
                     + newValue.toString());
+    log->addCommand(command);
 }

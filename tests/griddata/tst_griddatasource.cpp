@@ -167,6 +167,10 @@ TEST_F(GridDataSourceTest, TheGridTotalNamesTheShownRowsAndFollowsAnInsert)
     ASSERT_EQ(outline(source).count(), 6) << "patched in place";
     EXPECT_EQ(source.aggregateFilter(node), QStringLiteral("ID in [3,7,9,11]"));
     EXPECT_EQ(source.displayData(nullptr, 5, 1), QVariant(QStringLiteral("13.50")));
+
+    detail.deleteRecord(rec(3));
+    EXPECT_EQ(source.aggregateFilter(source.viewNodes()->at(0)), QStringLiteral("ID in [7,9,11]")) << "after the rebuild";
+    EXPECT_EQ(source.displayData(nullptr, 4, 1), QVariant(QStringLiteral("12.00")));
 }
 
 namespace {
@@ -212,6 +216,10 @@ TEST_F(GridDataSourceTest, WritesReachTheRecordAndTheLog)
     }
     EXPECT_TRUE(log.canUndo()) << "the engine's commands went to the application's log";
     EXPECT_EQ(logged.calls.first(), QStringLiteral("0: 3 -> 4"));
+    QStringList captions;
+    log.undoCaption(10, captions);
+    // Model name (none yet), table, row, the record's field at the column's number, old and new value.
+    EXPECT_TRUE(captions.contains(QStringLiteral("Detail1ID34"))) << captions.join(QLatin1Char('|')).toStdString();
 
     try {
         source.setCellData(nullptr, 1, 2, QStringLiteral("zzz"));
@@ -369,11 +377,16 @@ TEST_F(GridDataSourceTest, GridVariables)
     EXPECT_EQ(onTotal.lastError(), QStringLiteral("SGetVarValueError"));
 }
 
-TEST_F(GridDataSourceTest, RejectRulesNeverRefuseHeaderOrTotalRows)
+TEST_F(GridDataSourceTest, RejectRulesAnswerFromTheRowsTableSetting)
 {
     EXPECT_FALSE(source.isRejectDelete(source.childNode(nullptr, 1), 0));
-    EXPECT_FALSE(source.isRejectDelete(source.childNode(nullptr, 0), 0));
-    EXPECT_FALSE(source.isRejectMove(nullptr, 0, 0, 0));
+    EXPECT_TRUE(source.isRejectDelete(source.childNode(nullptr, 2), 0));
+    EXPECT_FALSE(source.isRejectMove(source.childNode(nullptr, 2), 0, 0, 0)) << "only rules of the kind asked";
+    EXPECT_FALSE(source.isRejectDelete(source.childNode(nullptr, 0), 0)) << "never a header row";
+    EXPECT_FALSE(source.isRejectDelete(nullptr, 0));
+    const TBLView view = detail.createView(QString());
+    view.interfacePtr()->AddRef(); // handed over, released by the answer
+    EXPECT_FALSE(source.isRejectInsert(source.childNode(nullptr, 2), view.interfacePtr(), 0, 0));
 }
 
 TEST_F(GridDataSourceTest, DifferentTableCountsFailToOpen)
