@@ -173,8 +173,10 @@ void STKProjectUpgrader::upgradeField(const QString& entry)
     case 5: TBLTypedFieldSchema5(oldField).assign(TBLTypedFieldSchema5(newField)); break;
     case 6: TBLTypedFieldSchema6(oldField).assign(TBLTypedFieldSchema6(newField)); break;
     case 7: TBLTypedFieldSchema7(oldField).assign(TBLTypedFieldSchema7(newField)); break;
-    default: oldField.assign(newField); break;
+    default: break;
     }
+    // The typed copy brings the type's own parts; the rest of the definition follows.
+    oldField.assign(newField);
 }
 
 void STKProjectUpgrader::addDatabases()

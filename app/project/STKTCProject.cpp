@@ -72,6 +72,7 @@ bool STKTCProjectPrivate::guarded(const std::function<bool()>& body)
 STKTCProject::STKTCProject(QWidget* mainWindow)
     : d(new STKTCProjectPrivate(this))
 {
+    qRegisterMetaType<TBLFileCommandLog*>();
     d->mainWindow = mainWindow;
     d->mainIntf = dynamic_cast<STKTCMainFormIntf*>(mainWindow);
     d->documents = STKTCAppFolders::documentsFolder();

@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "TBLCommand.h"
+#include "TBLFileCommandLog.h"
 #include "TBLModel.h"
 
 class QTimerEvent;
 class QWidget;
 class STKTCMainFormIntf;
 class STKTCProjectPrivate;
-class TBLFileCommandLog;
 
 // The version number of a dotted version text: f1 * 1000000 + f2 * 1000 + f3 + f4.
 int versionToNumber(const QString& text);
@@ -98,5 +98,7 @@ private:
     friend class STKTCProjectPrivate;
     std::unique_ptr<STKTCProjectPrivate> d;
 };
+
+Q_DECLARE_METATYPE(TBLFileCommandLog*)
 
 #endif
