@@ -292,8 +292,19 @@ TEST_F(GridDataSourceTest, AppearanceFromFormatsRulesAndHandlers)
 
 TEST_F(GridDataSourceTest, FontCacheKeepsFourHundredEntriesAndEmptiesOnRebuild)
 {
-    source.cellFont(nullptr, 1, 0);
-    EXPECT_EQ(source.fontCacheSize(), 1);
+    m.model.beginUpdate();
+    for (int i = 0; i < 140; ++i) {
+        const TBLRecord r = detail.newRecord();
+        r.setAsInteger(QStringLiteral("Qty"), 1);
+        detail.append(r);
+    }
+    m.model.endUpdate();
+    for (int row = 1; row <= 143; ++row)
+        for (int col = 0; col < 3; ++col)
+            source.cellFont(nullptr, row, col);
+    EXPECT_EQ(source.fontCacheSize(), 400);
+    source.cellFont(nullptr, 1, 3);
+    EXPECT_EQ(source.fontCacheSize(), 400);
     source.refresh();
     EXPECT_EQ(source.fontCacheSize(), 0);
 }
