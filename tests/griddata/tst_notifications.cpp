@@ -232,3 +232,23 @@ TEST(RowStates, CreatedRowsAskTheHandlersOnlyWhileOpening)
     EXPECT_EQ(handler.states, 4) << "saved and restored once per row";
     EXPECT_FALSE(source.childNode(nullptr, 1)->expanded()) << "collapsed rows stay collapsed";
 }
+
+TEST_F(Notifications, AMovePastAnotherParentRebuildsAtTheNextEndOfUpdate)
+{
+    const TBLRecord e0 = element.newRecord();
+    e0.setAsString(QStringLiteral("Name"), QStringLiteral("E0"));
+    e0.setAsInteger(QStringLiteral("FloorID"), 1);
+    element.insertRecord(0, e0);
+    m.model.beginUpdate();
+    m.model.endUpdate();
+    log.calls.clear();
+
+    element.moveRecord(1, 0);
+    EXPECT_TRUE(source.isDirty()) << "the neighbour hangs under another floor";
+    EXPECT_TRUE(log.calls.isEmpty());
+    m.model.beginUpdate();
+    m.model.endUpdate();
+    EXPECT_EQ(log.calls.first(), QStringLiteral("reset"));
+    EXPECT_EQ(outline(source), (QStringList{QStringLiteral("F1"), QStringLiteral("  E0"), QStringLiteral("F2"),
+                                            QStringLiteral("  E1"), QStringLiteral("  E2"), QStringLiteral("F3")}));
+}
