@@ -3,7 +3,10 @@
 #include "CTLMClient.h"
 #include "CTlmLogBase.h"
 #include "FakeTracewell.h"
+#include "TlmRecordReader.h"
 #include "com/ComObject.h"
+
+#include <json/json.h>
 
 #include <QString>
 
@@ -109,6 +112,85 @@ TEST(UsageRecord, SavesTheStyledJsonOfItsFields)
     EXPECT_EQ(record->LogTrace(nullptr), S_OK);
     EXPECT_NE(saved(record).find("\"ActType\" : 3"), std::string::npos);
     record->Release();
+}
+
+TEST(UsageRecord, WritesWhatStyledWriterWrites)
+{
+    const std::u16string texts[] = {u"", u"plain / text", u"q\"b\\s", u"\b\f\n\r\t", u"\x01\x1f\x7f",
+                                    u"\x5DE5\x7A0B \xE9", u"\xD83D\xDE00", std::u16string(u"a\0b", 3), u"\xD800 lone"};
+    for (const std::u16string& text : texts) {
+        BSTR value = SysAllocStringLen(text.data(), unsigned(text.size()));
+        CTlmLogBase record;
+        record.InitLog(value, value);
+        record.LogAction(value, value);
+        record.LogTrace(value);
+        record.LogActCount(value, -5);
+        Json::Value expected(Json::objectValue);
+        const std::string utf8 = bstrToUtf8(value);
+        for (const char* name : {"ActData", "ActName", "AppName", "AppVersion", "TraceData"})
+            expected[name] = utf8;
+        expected["ActCount"] = -5;
+        expected["ActType"] = 2;
+        EXPECT_EQ(record.toJson(), Json::StyledWriter().write(expected)) << utf8;
+        SysFreeString(value);
+    }
+}
+
+TEST(UsageRecord, TheShortReadingAgreesWithJsonCpp)
+{
+    const auto same = [](const TlmQueuedRecord& a, const TlmQueuedRecord& b) {
+        return a.actType == b.actType && a.actCount == b.actCount && a.actName == b.actName
+            && a.actData == b.actData && a.traceData == b.traceData && a.appName == b.appName
+            && a.appVersion == b.appVersion;
+    };
+    std::vector<std::string> texts;
+    const std::u16string values[] = {u"", u"plain / text", u"q\"b\\s", u"\b\f\n\r\t\x01\x7f", u"\x5DE5\x7A0B \xE9",
+                                     u"\xD83D\xDE00", std::u16string(u"a\0b", 3)};
+    for (const std::u16string& value : values) {
+        BSTR text = SysAllocStringLen(value.data(), unsigned(value.size()));
+        CTlmLogBase record;
+        record.InitLog(text, text);
+        texts.push_back(record.toJson());
+        record.LogAction(text, text);
+        texts.push_back(record.toJson());
+        record.LogActCount(text, -123456789);
+        texts.push_back(record.toJson());
+        record.LogTrace(text);
+        texts.push_back(record.toJson());
+        SysFreeString(text);
+    }
+    size_t shortReadings = 0;
+    for (const std::string& text : texts) {
+        TlmQueuedRecord quick;
+        TlmQueuedRecord full;
+        ASSERT_TRUE(readTlmRecordWithJsonCpp(text.c_str(), &full)) << text;
+        shortReadings += readStyledTlmRecord(text, &quick);
+        EXPECT_TRUE(!readStyledTlmRecord(text, &quick) || same(quick, full)) << text;
+    }
+    // Only texts with characters beyond the basic plane take the long way.
+    EXPECT_EQ(shortReadings, texts.size() - 4);
+
+    // Near misses: the short reading either agrees or leaves the text to JsonCpp.
+    const std::string base = texts[5];
+    const std::string variants[] = {
+        "{\n   \"ActCount\" : 01,\n   \"ActData\" : \"\\/\\u00E9\",\n   \"ActName\" : \"n\",\n   \"ActType\" : 1,\n"
+        "   \"AppName\" : \"\",\n   \"AppVersion\" : \"\",\n   \"TraceData\" : \"\"\n}\n",
+        "{\n   \"ActCount\" : 1,\n   \"ActData\" : \"\\/\\u00E9\",\n   \"ActName\" : \"n\",\n   \"ActType\" : 1,\n"
+        "   \"AppName\" : \"\",\n   \"AppVersion\" : \"\",\n   \"TraceData\" : \"\"\n}\n",
+        "{\n   \"ActCount\" : 1234567890,\n   \"ActData\" : \"\",\n   \"ActName\" : \"n\",\n   \"ActType\" : 2,\n"
+        "   \"AppName\" : \"\",\n   \"AppVersion\" : \"\",\n   \"TraceData\" : \"\"\n}\n",
+        base + "garbage", base.substr(0, base.size() - 1), "/* c */" + base,
+    };
+    for (const std::string& text : variants) {
+        TlmQueuedRecord quick;
+        TlmQueuedRecord full;
+        const bool fullRead = readTlmRecordWithJsonCpp(text.c_str(), &full);
+        if (readStyledTlmRecord(text, &quick)) {
+            EXPECT_TRUE(fullRead && same(quick, full)) << text;
+        }
+        TlmQueuedRecord either;
+        EXPECT_EQ(readTlmRecord(text.c_str(), &either), fullRead) << text;
+    }
 }
 
 TEST_F(UsageClient, AddRecordRefusesWhatIsNoRecord)
