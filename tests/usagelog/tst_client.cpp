@@ -19,16 +19,6 @@ using namespace std::chrono_literals;
 namespace {
 
 // A COM string for the length of a test statement.
-class Text
-{
-public:
-    explicit Text(const char16_t* text) : m_text(SysAllocString(text)) {}
-    ~Text() { SysFreeString(m_text); }
-    operator BSTR() const { return m_text; }
-
-private:
-    BSTR m_text;
-};
 
 std::string saved(ITlmLogBase* record)
 {
@@ -68,14 +58,14 @@ protected:
     static std::string startRecord(const char16_t* name = u"App", const char16_t* version = u"1.0")
     {
         CTlmLogBase record;
-        record.InitLog(Text(name), Text(version));
+        record.InitLog(ScopedBstr(name), ScopedBstr(version));
         return record.toJson();
     }
     static std::string actionRecord(const std::string& name, const char16_t* data = u"d")
     {
         CTlmLogBase record;
         const std::u16string wide = QString::fromStdString(name).toStdU16String();
-        record.LogAction(Text(wide.c_str()), Text(data));
+        record.LogAction(ScopedBstr(wide.c_str()), ScopedBstr(data));
         return record.toJson();
     }
 
@@ -97,9 +87,9 @@ TEST(UsageRecord, SavesTheStyledJsonOfItsFields)
                              "   \"AppVersion\" : \"\",\n"
                              "   \"TraceData\" : \"\"\n"
                              "}\n");
-    EXPECT_EQ(record->InitLog(Text(u"Ferrotab"), Text(u"1.0.0.488")), S_OK);
-    EXPECT_EQ(record->LogAction(Text(u"TWProjectName"), Text(u"a \"b\".stkt")), S_OK);
-    EXPECT_EQ(record->LogActCount(Text(u"TWAddRow"), 7), S_OK);
+    EXPECT_EQ(record->InitLog(ScopedBstr(u"Ferrotab"), ScopedBstr(u"1.0.0.488")), S_OK);
+    EXPECT_EQ(record->LogAction(ScopedBstr(u"TWProjectName"), ScopedBstr(u"a \"b\".stkt")), S_OK);
+    EXPECT_EQ(record->LogActCount(ScopedBstr(u"TWAddRow"), 7), S_OK);
     EXPECT_EQ(saved(record), "{\n"
                              "   \"ActCount\" : 7,\n"
                              "   \"ActData\" : \"a \\\"b\\\".stkt\",\n"
@@ -222,13 +212,13 @@ TEST_F(UsageClient, RecordsBecomeServiceCallsInOrder)
 {
     auto queue = makeQueue();
     CTlmLogBase record;
-    record.InitLog(Text(u"\x5DE5\x7A0B App"), Text(u"1.0 \xD83D\xDE00"));
+    record.InitLog(ScopedBstr(u"\x5DE5\x7A0B App"), ScopedBstr(u"1.0 \xD83D\xDE00"));
     ASSERT_TRUE(queue->AddRecord(record.toJson().c_str()));
-    record.LogAction(Text(u"TWSelectDetails"), Text(u"H300+Q235;1|\x5DE5"));
+    record.LogAction(ScopedBstr(u"TWSelectDetails"), ScopedBstr(u"H300+Q235;1|\x5DE5"));
     ASSERT_TRUE(queue->AddRecord(record.toJson().c_str()));
-    record.LogActCount(Text(u"TWAddRow"), 1);
+    record.LogActCount(ScopedBstr(u"TWAddRow"), 1);
     ASSERT_TRUE(queue->AddRecord(record.toJson().c_str()));
-    record.LogTrace(Text(u"trace"));
+    record.LogTrace(ScopedBstr(u"trace"));
     ASSERT_TRUE(queue->AddRecord(record.toJson().c_str()));
     ASSERT_TRUE(m_service.waitForCalls(5));
     EXPECT_EQ(m_service.calls(), (std::vector<std::string>{
@@ -248,7 +238,7 @@ TEST_F(UsageClient, LogHandsOverTheRecordAndIgnoresEmptyOnes)
     ASSERT_EQ(CTlmLogBase::create(nullptr, IID_ITlmLogBase, reinterpret_cast<void**>(&record)), S_OK);
 
     m_service.holdNextCallStartingWith("Register");
-    record->InitLog(Text(u"App"), Text(u"1.0"));
+    record->InitLog(ScopedBstr(u"App"), ScopedBstr(u"1.0"));
     EXPECT_EQ(log->Log(record), S_OK);
     ASSERT_TRUE(m_service.waitUntilHeld());
     auto* empty = new EmptyRecord;
@@ -263,7 +253,7 @@ TEST_F(UsageClient, LogHandsOverTheRecordAndIgnoresEmptyOnes)
     EXPECT_EQ(log->Log(fresh), S_OK);
     EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("invalid JSON {", 0), 0u);
     fresh->Release();
-    record->LogAction(Text(u"after"), Text(u""));
+    record->LogAction(ScopedBstr(u"after"), ScopedBstr(u""));
     EXPECT_EQ(log->Log(record), S_OK);
     m_service.release();
 

@@ -53,16 +53,6 @@ struct ProcessResult {
     std::string output;
 };
 
-class Text
-{
-public:
-    explicit Text(const char16_t* text) : m_text(SysAllocString(text)) {}
-    ~Text() { SysFreeString(m_text); }
-    operator BSTR() const { return m_text; }
-
-private:
-    BSTR m_text;
-};
 
 // An outer object for aggregation that counts its references.
 class Outer : public ComObject<IUnknown>
@@ -218,7 +208,7 @@ TEST_F(UsageServer, RegistrationMakesTheClassesCreatableAndUnregistrationUndoesI
         testing::internal::CaptureStdout(); // the client reports the missing service
         ASSERT_EQ(createLikeTheProgram(&client, &record), S_OK);
         EXPECT_EQ(exports.canUnloadNow(), S_FALSE);
-        EXPECT_EQ(record->InitLog(Text(u"Ferrotab"), Text(u"1.0.0.1")), S_OK);
+        EXPECT_EQ(record->InitLog(ScopedBstr(u"Ferrotab"), ScopedBstr(u"1.0.0.1")), S_OK);
         EXPECT_EQ(client->Log(record), S_OK);
         BSTR json = nullptr;
         ASSERT_EQ(record->SaveToBSTR(&json), S_OK);
@@ -298,11 +288,11 @@ TEST_F(UsageServer, RecordsReachTheSpoolOfTheRealService)
     ITLMClient* client = nullptr;
     ITlmLogBase* record = nullptr;
     ASSERT_EQ(createLikeTheProgram(&client, &record), S_OK);
-    record->InitLog(Text(u"Ferrotab"), Text(u"1.0.0.488"));
+    record->InitLog(ScopedBstr(u"Ferrotab"), ScopedBstr(u"1.0.0.488"));
     client->Log(record);
-    record->LogAction(Text(u"TWProjectName"), Text(u"\x5DE5\x7A0B.stkt"));
+    record->LogAction(ScopedBstr(u"TWProjectName"), ScopedBstr(u"\x5DE5\x7A0B.stkt"));
     client->Log(record);
-    record->LogAction(Text(u"TWStructType"), Text(u""));
+    record->LogAction(ScopedBstr(u"TWStructType"), ScopedBstr(u""));
     client->Log(record);
     ASSERT_TRUE(waitForSpool(4));
     releaseLikeTheProgram(client, record);
