@@ -50,7 +50,7 @@ public:
     void waitFor(size_t count)
     {
         while (lines() < count)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
     QList<QByteArray> all() const { return m_text.split('\n'); }
 
