@@ -306,8 +306,9 @@ TEST_F(DownloadTasks, UnknownSizeProgress)
     for (const auto& r : reports) {
         EXPECT_GE(r.percent, previous);
         previous = r.percent;
-        if (r.status != DOWNLOAD_FINISHED)
+        if (r.status != DOWNLOAD_FINISHED) {
             EXPECT_LE(r.percent, 98);
+        }
     }
     EXPECT_EQ(reports.back().status, DOWNLOAD_FINISHED);
     EXPECT_EQ(reports.back().percent, 100);
