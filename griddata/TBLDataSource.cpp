@@ -257,15 +257,7 @@ void TBLDataSource::refresh()
     buildTree();
 
     allRows(rows);
-    for (TBLCustomRowNode* row : rows) {
-        const TBLRecord record = row->record();
-        bool state = record.isNull() || !d->collapsedRecords.contains(record.interfacePtr());
-        if (!restoreRowStateEvents.empty())
-            fireHandlers(restoreRowStateEvents, [&](TBLRowStateEvent* h, bool& handled) { h->rowState(record, state, handled); });
-        if (!state)
-            row->setExpanded(false);
-    }
-    d->collapsedRecords.clear();
+    restoreCollapsedRows(rows);
     if (!d->rowHeights.isEmpty()) {
         for (TBLCustomRowNode* row : rows) {
             const TBLRecord record = row->record();
@@ -276,6 +268,20 @@ void TBLDataSource::refresh()
     }
     d->rowHeights.clear();
     d->keptRecords.clear();
+}
+
+void TBLDataSource::restoreCollapsedRows(const QVector<TBLCustomRowNode*>& rows)
+{
+    TBLDataSourcePrivate* d = d_ptr.get();
+    for (TBLCustomRowNode* row : rows) {
+        const TBLRecord record = row->record();
+        bool state = record.isNull() || !d->collapsedRecords.contains(record.interfacePtr());
+        if (!restoreRowStateEvents.empty())
+            fireHandlers(restoreRowStateEvents, [&](TBLRowStateEvent* h, bool& handled) { h->rowState(record, state, handled); });
+        if (!state)
+            row->setExpanded(false);
+    }
+    d->collapsedRecords.clear();
 }
 
 // --- rows and current row ---

@@ -193,6 +193,8 @@ protected:
     // Before a change that rebuilds: the record to make current afterwards, or
     // (null) the current record or its nearest surviving neighbour.
     void rememberCurrentRecord(const TBLRecord& record);
+    // Collapses the rows whose records were collapsed before a rebuild; the handlers may decide otherwise.
+    void restoreCollapsedRows(const QVector<TBLCustomRowNode*>& rows);
 
     std::unique_ptr<TBLDataSourcePrivate> d_ptr;
 
@@ -201,5 +203,11 @@ private:
     void buildNodeRows(TBLViewNode* node, TBLCustomRowNode* parent);
     void stopObserving();
 };
+
+// Replaces the source's views by views of the given records, one per table in
+// the order of their first record; a table whose records are all given is
+// taken whole. Takes effect at the next open.
+void assignRecords(TBLDataSource* source, const QVector<TBLRecord>& records);
+void assignRecords(TBLDataSource* source, const QList<TBLRecord>& records);
 
 #endif

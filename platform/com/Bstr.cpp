@@ -1,5 +1,7 @@
 #include "Bstr.h"
 
+#include <QString>
+
 #include <cstdlib>
 
 namespace {
@@ -56,4 +58,22 @@ unsigned int SysStringByteLen(BSTR text)
 unsigned int SysStringLen(BSTR text)
 {
     return SysStringByteLen(text) / sizeof(OLECHAR);
+}
+
+std::string bstrToUtf8(BSTR text)
+{
+    if (!text)
+        return std::string();
+    return QString::fromUtf16(text, int(SysStringLen(text))).toStdString();
+}
+
+BSTR utf8ToBstr(const std::string& text)
+{
+    const QString wide = QString::fromUtf8(text.data(), int(text.size()));
+    return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.utf16()), unsigned(wide.size()));
+}
+
+BSTR utf8ToBstr(const char* text)
+{
+    return text ? utf8ToBstr(std::string(text)) : nullptr;
 }

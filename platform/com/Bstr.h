@@ -6,6 +6,8 @@
 
 #include "ComBase.h"
 
+#include <string>
+
 typedef OLECHAR* BSTR;
 
 BSTR SysAllocString(const OLECHAR* text);
@@ -13,5 +15,12 @@ BSTR SysAllocStringLen(const OLECHAR* text, unsigned int length);
 void SysFreeString(BSTR text);
 unsigned int SysStringLen(BSTR text);
 unsigned int SysStringByteLen(BSTR text);
+
+// The UTF-8 form of the string's full length; a null string gives "".
+std::string bstrToUtf8(BSTR text);
+// A new string from UTF-8 text, bytes that do not decode becoming U+FFFD; the
+// caller frees it. A null text gives a null string.
+BSTR utf8ToBstr(const char* text);
+BSTR utf8ToBstr(const std::string& text);
 
 #endif

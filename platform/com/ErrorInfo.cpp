@@ -1,39 +1,22 @@
 #include "ErrorInfo.h"
 
+#include "ComObject.h"
+
 #include <atomic>
 #include <string>
 
 namespace {
 
-class ErrorInfoObject final : public IErrorInfo
+class ErrorInfoObject final : public ComObject<IErrorInfo>
 {
 public:
     ErrorInfoObject(const char16_t* description, const char16_t* source)
-        : m_description(description ? description : u"")
+        : ComObject(IID_IErrorInfo)
+        , m_description(description ? description : u"")
         , m_source(source ? source : u"")
     {
     }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IErrorInfo) {
-            AddRef();
-            *out = static_cast<IErrorInfo*>(this);
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG n = --m_refs;
-        if (n == 0)
-            delete this;
-        return n;
-    }
     HRESULT STDMETHODCALLTYPE GetGUID(GUID* guid) override
     {
         if (!guid)
@@ -63,7 +46,6 @@ private:
         return *out ? S_OK : E_OUTOFMEMORY;
     }
 
-    std::atomic<ULONG> m_refs{0};
     std::u16string m_description;
     std::u16string m_source;
 };

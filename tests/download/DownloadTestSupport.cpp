@@ -3,6 +3,9 @@
 #include "DownloadSettings.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <win/WinRegistry.h>
 
 #include <memory>
 
@@ -67,4 +70,48 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+namespace {
+
+HKEY hive(bool machine)
+{
+    return machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
+// Points the registry at a folder of this process before anything reads it.
+struct PrivateRegistry
+{
+    QTemporaryDir dir;
+    PrivateRegistry() { qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit()); }
+};
+
+PrivateRegistry privateRegistry;
+
+}
+
+void setRegistryDword(bool machine, const std::wstring& key, const std::wstring& name, uint32_t value)
+{
+    RegSetKeyValueW(hive(machine), key.c_str(), name.c_str(), REG_DWORD, &value, sizeof value);
+}
+
+void setRegistryString(bool machine, const std::wstring& key, const std::wstring& name, const std::wstring& value)
+{
+    RegSetKeyValueW(hive(machine), key.c_str(), name.c_str(), REG_SZ, value.c_str(),
+                    DWORD((value.size() + 1) * sizeof(wchar_t)));
+}
+
+void deleteRegistryKey(bool machine, const std::wstring& key)
+{
+    RegDeleteTreeW(hive(machine), key.c_str());
+    RegDeleteKeyW(hive(machine), key.c_str());
+}
+
+bool registryKeyExists(bool machine, const std::wstring& key)
+{
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(hive(machine), key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(opened);
+    return true;
 }

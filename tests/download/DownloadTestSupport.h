@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <string>
 
 // The binary's one nginx, started on first use; null (with the reason) when it cannot run.
@@ -32,3 +33,9 @@ QByteArray pattern(qint64 size, int seed = 0);
 bool writeBytes(const QString& path, const QByteArray& bytes);
 
 #endif
+
+// The test binary's registry lives in a temporary folder (XDG_CONFIG_HOME), set before main.
+void setRegistryDword(bool machine, const std::wstring& key, const std::wstring& name, uint32_t value);
+void setRegistryString(bool machine, const std::wstring& key, const std::wstring& name, const std::wstring& value);
+void deleteRegistryKey(bool machine, const std::wstring& key);
+bool registryKeyExists(bool machine, const std::wstring& key);

@@ -10,6 +10,7 @@
 #include "TBLDatabase.h"
 #include "TBLEngineRoot.h"
 #include "TBLEngineUtils.h"
+#include "TBLExtPropDefs.h"
 #include "TBLField.h"
 #include "TBLFieldSchema.h"
 #include "TBLGridSettingParser.h"
@@ -51,7 +52,8 @@ public:
 };
 
 // Table Detail (alias D) in database DB: ID key, Qty integer, Weight float,
-// ParentID integer, Kind integer, Name text, Parts nested table.
+// ParentID integer, Kind integer, Name text, Parts nested table, Total = Qty * Weight;
+// Qty carries the extended property Unit = pcs.
 class EngineGridTest : public ::testing::Test
 {
 protected:
@@ -74,6 +76,13 @@ protected:
         addField(fields, "Kind", tbl::DataInt32);
         addField(fields, "Name", tbl::DataText);
         fields.add(tbl::FieldNestedTable).setFieldName(QStringLiteral("Parts"));
+        const TBLFieldSchema total = fields.add(tbl::FieldCalculated);
+        total.setFieldName(QStringLiteral("Total"));
+        total.setDataType(tbl::DataDouble);
+        TBLTypedFieldSchema5(total).setDerivedText(QStringLiteral("Qty * Weight"));
+        const TBLExtPropDef unit = fields.fieldSchemaByName(QStringLiteral("Qty")).extPropDefs().add();
+        unit.setCode(QStringLiteral("Unit"));
+        unit.setValue(QStringLiteral("pcs"));
         database.tables().add(detail);
         // Two top-level rows and one child of the first.
         rows << addRow(2, 1.5, 0, 1, QStringLiteral("A"));

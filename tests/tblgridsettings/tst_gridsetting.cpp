@@ -124,6 +124,7 @@ TEST_F(GridSettingTest, DisplayExpressions)
         {"=&Qty", false, "Table [Detail] has illegal field name [Qty]", 0},
         {"=#", false, "Invalid Display Expression[=#] of Table[Detail]", 0},
         {"=&", false, "Table [Detail] has illegal field name []", 0},
+        {"=@RowNo", false, "", 0},
         {"plain text", false, "", 0},
     };
     for (const Case& c : cases) {
@@ -173,6 +174,33 @@ TEST_F(GridSettingTest, VisibleConditionsShareParsersAndHideColumns)
     setting->setDesignState(true);
     EXPECT_TRUE(columns->visibleParsers().isEmpty());
     EXPECT_EQ(first->visibleParser(), nullptr);
+}
+
+TEST_F(GridSettingTest, InDesignStateAFreshParserDecides)
+{
+    GridSettingPtr setting = newEngineSetting(3);
+    auto* shown = dynamic_cast<TBLColSetting*>(setting->colSettings()->column(1));
+    auto* hidden = dynamic_cast<TBLColSetting*>(setting->colSettings()->column(2));
+    shown->setVisibleCondition(QStringLiteral("=1 = 1"));
+    hidden->setVisibleCondition(QStringLiteral("=1 = 2"));
+    shown->setVisibleIndex(5);
+    hidden->setVisibleIndex(5);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_FALSE(hidden->isVisible());
+}
+
+TEST_F(GridSettingTest, SaveRulesAreParsedWithTheirTable)
+{
+    GridSettingPtr setting = newEngineSetting();
+    tableOf(setting)->setView(detail.createView(QString()));
+    fieldOf(setting, 1)->setSaveRule(QStringLiteral("Qty + StrToInt(@EditText)"));
+    setting->setDesignState(false);
+    ASSERT_NE(fieldOf(setting, 1)->saveRuleParser(), nullptr);
+    EXPECT_EQ(fieldOf(setting, 1)->saveRuleParser()->resultType(), 10);
+    setting->setDesignState(true);
+    EXPECT_EQ(fieldOf(setting, 1)->saveRuleParser(), nullptr);
+    fieldOf(setting, 1)->setSaveRule(QStringLiteral("Nope"));
+    EXPECT_EQ(messageOf([&] { setting->setDesignState(false); }), QStringLiteral("Invalid var code [Nope]."));
 }
 
 TEST_F(GridSettingTest, NoDisplayableColumnRefusesToRun)

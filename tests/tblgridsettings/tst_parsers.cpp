@@ -152,7 +152,7 @@ TEST_F(ParserTest, FieldConditionsReadTheCellsFieldAndSetting)
         {"IsCalcField", "False", "False"},
         {"IsExprField", "False", "False"},
         {"ColNo", "7", "7"},
-        {"ExtProps[Unit]", "", ""},
+        {"ExtProps[Unit]", "", "pcs"},
     };
     const TBLField qty = rows[0].fieldByName(QStringLiteral("Qty"));
     for (const Case& c : cases) {
@@ -163,6 +163,12 @@ TEST_F(ParserTest, FieldConditionsReadTheCellsFieldAndSetting)
         parser->parseWith(nullptr, nullptr, nullptr, 7, qty);
         EXPECT_EQ(parser->result().asString(), QString::fromLatin1(c.withQty));
     }
+    // A calculated field, then one that is not: the flag follows every cell.
+    auto calc = parse("IsCalcField");
+    calc->parseWith(nullptr, nullptr, nullptr, 0, rows[0].fieldByName(QStringLiteral("Total")));
+    EXPECT_TRUE(calc->result().asBoolean());
+    calc->parseWith(nullptr, nullptr, nullptr, 0, qty);
+    EXPECT_FALSE(calc->result().asBoolean());
     EXPECT_EQ(parse("extprops[Unit]")->resultType(), 12);
     // Nothing between the brackets: not an extended property, so left untyped.
     EXPECT_NE(parse("ExtProps[]")->resultType(), 12);

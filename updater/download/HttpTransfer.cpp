@@ -172,9 +172,13 @@ int64_t CHttpTransfer::DownloadRange(DownloadPart& part, bool& complete)
         }
         if (take <= 0)
             return true;
-        if (growing && !file.SetLength(part.rangeStart + written + take)) {
-            writeFailed = true;
-            return false;
+        if (growing) {
+            // The length grows first, then the piece goes where the old end was.
+            if (!file.SetLength(part.rangeStart + written + take)) {
+                writeFailed = true;
+                return false;
+            }
+            file.Seek(FILE_BEGIN, part.rangeStart + written);
         }
         if (!file.Write(data, take)) {
             writeFailed = true;

@@ -5,6 +5,7 @@
 
 #include "TBXException.h"
 #include "ExprFixture.h"
+#include "tblengine/XPREngine.h"
 
 namespace {
 
@@ -103,4 +104,18 @@ TEST(TblengineExprHostileInput, DateBeyondTheRangeIsNotStored)
     EXPECT_EQ(errorOf([&] { built->setAsDateTime(std::nan("")); }), "Invalid date/time constant[nan]");
     EXPECT_EQ(built->asString(), before);
     EXPECT_EQ(errorOf([&] { Ref<IXPRData> d = s.e1->evaluate("Year(Built)"); }), "");
+}
+
+TEST(TblengineExprHostileInput, FailedParseLeavesNothing)
+{
+    Site s;
+    EXPECT_EQ(errorOf([&] { Ref<IXPRData> d = s.e1->evaluate("1/"); }), "Syntax error at position 3: operand expected");
+    Ref<IXPREngine> engine(s.element->expressionEngine());
+    Ref<IXPRParser> parser(engine->createParser());
+    IXPRNode* root = nullptr;
+    EXPECT_EQ(errorOf([&] { parser->parse("1/", nullptr, nullptr, 0, &root, nullptr); }), "Syntax error at position 3: operand expected");
+    EXPECT_FALSE(root);
+    EXPECT_EQ(errorOf([&] { Ref<ITBLView> v = s.element->createView("1/", nullptr); }), "Syntax error at position 3: operand expected");
+    EXPECT_EQ(errorOf([&] { Ref<ITBLExprEvaluator> e(s.element->createEvaluator("1/")); }), "Syntax error at position 3: operand expected");
+    EXPECT_EQ(errorOf([&] { Ref<IXPRData> d = s.e1->evaluate("Qty + sum(Detail.Amount[ElementID = 1/])"); }), "Syntax error at position 39: operand expected");
 }

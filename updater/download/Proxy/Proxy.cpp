@@ -79,18 +79,22 @@ ProxyData ReadProxySettings()
 ProxyData ReadIEProxySettings()
 {
     ProxyData proxy;
-    GRegisterKey key;
-    if (key.Open(HKEY_CURRENT_USER, kInternetSettingsKey, KEY_READ) != 0)
+    DWORD enabled = 0;
+    DWORD size = sizeof enabled;
+    if (SHGetValueW(HKEY_CURRENT_USER, kInternetSettingsKey, L"ProxyEnable", nullptr, &enabled, &size) != ERROR_SUCCESS
+        || enabled == 0)
         return proxy;
-    int32_t enabled = 0;
-    key.ReadDword(L"ProxyEnable", enabled);
-    std::wstring server;
-    if (enabled == 0 || key.ReadString(L"ProxyServer", server) != 0 || server.empty())
+    wchar_t text[1024] = {};
+    size = sizeof text;
+    if (SHGetValueW(HKEY_CURRENT_USER, kInternetSettingsKey, L"ProxyServer", nullptr, text, &size) != ERROR_SUCCESS)
         return proxy;
-    if (server.size() > 1023)
+    text[1023] = 0;
+    std::wstring server = text;
+    if (server.empty())
         return proxy;
     std::wstring host, port;
-    if (server.find(L"http=") == std::wstring::npos) {
+    // A plain "host:port" is an HTTP proxy; otherwise the text lists "kind=host:port" entries.
+    if (server.find(L'=') == std::wstring::npos) {
         SplitHostPort(server, host, port);
         if (!host.empty() && !port.empty()) {
             proxy.type = 1;

@@ -1,0 +1,32 @@
+#ifndef GTRACEWELL_CTRACEWELLSERVICE_H
+#define GTRACEWELL_CTRACEWELLSERVICE_H
+
+#include "ITracewellService.h"
+#include "TracewellSpool.h"
+#include "com/ComObject.h"
+
+// The usage service's object: each call becomes one line of the spool.
+class CTracewellService : public ComObject<ComDispatchNotImplemented<ITracewellService>>
+{
+public:
+    CTracewellService();
+    ~CTracewellService() override;
+
+    static HRESULT create(IUnknown* outer, REFIID iid, void** out);
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+
+    HRESULT STDMETHODCALLTYPE Register(BSTR appName, BSTR appVersion, LONG* id) override;
+    HRESULT STDMETHODCALLTYPE ReportState(LONG id, LONG code) override;
+    HRESULT STDMETHODCALLTYPE PostAction(LONG id, BSTR actName, BSTR actData) override;
+    HRESULT STDMETHODCALLTYPE PostActCount(LONG id, BSTR actName, LONG count) override;
+    HRESULT STDMETHODCALLTYPE PostTrace(LONG id, BSTR traceText) override;
+    HRESULT STDMETHODCALLTYPE KeepAlive(LONG id) override;
+
+private:
+    HRESULT post(const char* operation, long id, const std::string& arguments);
+
+    TracewellSpool m_spool;
+};
+
+#endif

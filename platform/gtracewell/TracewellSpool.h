@@ -1,0 +1,42 @@
+#ifndef GTRACEWELL_TRACEWELLSPOOL_H
+#define GTRACEWELL_TRACEWELLSPOOL_H
+
+// The service's spool folder: appends lines and hands out identifiers under
+// the spool lock, and lets a shipper take the spool (the protocol is described
+// in ITracewellService.h).
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class TracewellSpool
+{
+public:
+    // The folder of the user's data folder that the environment names now.
+    TracewellSpool();
+    explicit TracewellSpool(const QString& folder);
+    ~TracewellSpool();
+
+    static QString defaultFolder();
+    QString folder() const;
+    QString spoolPath() const;
+
+    // Appends the line and a line feed in one write.
+    bool append(const std::string& line);
+    // Takes the next identifier from the counter and appends the line made for it,
+    // both under one hold of the lock.
+    bool appendWithNewId(const std::function<std::string(long)>& makeLine, long* id);
+    // Renames the spool to the target under the lock; false when there is none.
+    bool takeSpool(const QString& target);
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+// The text as a JSON string with its quotes; UTF-8 bytes pass as they are.
+void appendJsonString(std::string& out, const std::string& text);
+
+#endif

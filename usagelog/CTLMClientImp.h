@@ -1,0 +1,67 @@
+#ifndef USAGELOG_CTLMCLIENTIMP_H
+#define USAGELOG_CTLMCLIENTIMP_H
+
+#include <boost/thread/condition_variable.hpp>
+#include <boost/thread/mutex.hpp>
+#include <boost/thread/thread.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+
+class ITransportBase;
+
+// One queued usage record; only the texts its kind uses are filled.
+struct TlmQueuedRecord {
+    std::string actName;
+    std::string actData;
+    std::string traceData;
+    std::string appName;
+    std::string appVersion;
+    int actType = 0;
+    int actCount = 0;
+};
+
+// The queue of a client object and the worker thread that sends its records,
+// oldest first, through the transport. Logging never waits for the service: a
+// record is parsed and queued, and the queue keeps at most 1001 records,
+// dropping the oldest. A record whose send failed is dropped after a pause.
+// Destruction stops at once; records still queued are not sent.
+class CTLMClientImp
+{
+public:
+    static constexpr size_t queueLimit = 1000;
+
+    explicit CTLMClientImp(std::chrono::milliseconds tick = std::chrono::seconds(60),
+                           std::chrono::milliseconds idleWakeUp = std::chrono::seconds(20),
+                           std::chrono::milliseconds failurePause = std::chrono::seconds(20));
+    ~CTLMClientImp();
+
+    // Parses a record JSON text and queues it; refuses text that is not a JSON
+    // object or has a kind outside 0 to 3, printing "invalid JSON " and the text.
+    bool AddRecord(const char* jsonText);
+    bool Enqueue(std::unique_ptr<TlmQueuedRecord> record);
+
+    size_t queuedCount();
+
+private:
+    void CreateTransport();
+    void WorkerThread();
+    bool send(const TlmQueuedRecord& record);
+
+    std::chrono::milliseconds m_tick;
+    std::chrono::milliseconds m_idleWakeUp;
+    std::chrono::milliseconds m_failurePause;
+    std::unique_ptr<ITransportBase> m_transport;
+    std::atomic<bool> m_running{false};
+    // Guards the queue and the stop flag; the worker waits with it, so no wake-up is lost.
+    boost::mutex m_queueLock;
+    boost::condition_variable m_wakeUp;
+    std::atomic<bool> m_stop{false};
+    std::deque<std::unique_ptr<TlmQueuedRecord>> m_queue;
+    boost::thread m_worker;
+};
+
+#endif

@@ -1,0 +1,157 @@
+#include "CTransportByCom.h"
+
+#include "ITracewellService.h"
+#include "com/ComRuntime.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace {
+
+// A COM string of UTF-8 text, freed with the object.
+class Utf8Bstr
+{
+public:
+    explicit Utf8Bstr(const std::string& text) : m_text(utf8ToBstr(text)) {}
+    ~Utf8Bstr() { SysFreeString(m_text); }
+    Utf8Bstr(const Utf8Bstr&) = delete;
+    Utf8Bstr& operator=(const Utf8Bstr&) = delete;
+    operator BSTR() const { return m_text; }
+
+private:
+    BSTR m_text;
+};
+
+}
+
+CTransportByCom::CTransportByCom(std::chrono::milliseconds tick) : m_tickPeriod(tick)
+{
+}
+
+CTransportByCom::~CTransportByCom()
+{
+    Disconnect();
+    StopTimer();
+}
+
+bool CTransportByCom::Connect(const std::string& appName, const std::string& appVersion)
+{
+    m_appName = appName;
+    m_appVersion = appVersion;
+    fail(); // a second start record must not leak the first service
+    if (SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
+        void* service = nullptr;
+        const HRESULT hr = CoCreateInstance(CLSID_GTracewell, nullptr, CLSCTX_LOCAL_SERVER, IID_ITracewellService,
+                                            &service);
+        if (FAILED(hr)) {
+            std::printf("Wrong :%d\n", errno);
+            std::printf("Hr:%x\n", unsigned(hr));
+            std::fflush(stdout);
+        }
+        m_service = static_cast<ITracewellService*>(service);
+    }
+    if (!m_service)
+        return false;
+    Utf8Bstr name(appName);
+    Utf8Bstr version(appVersion);
+    LONG id = 0;
+    if (FAILED(m_service->Register(name, version, &id)))
+        return fail();
+    m_serviceId = id;
+    if (FAILED(m_service->ReportState(id, 3)))
+        return fail();
+    m_connected = true;
+    return true;
+}
+
+void CTransportByCom::Disconnect()
+{
+    StopTimer();
+    if (m_service && m_connected) {
+        m_service->Release();
+        m_service = nullptr;
+        CoUninitialize();
+        m_connected = false;
+    }
+}
+
+bool CTransportByCom::fail()
+{
+    if (m_service) {
+        m_service->Release();
+        m_service = nullptr;
+    }
+    return false;
+}
+
+bool CTransportByCom::SendTrace(const std::string& traceText)
+{
+    if (!m_service)
+        return false;
+    Utf8Bstr text(traceText);
+    return SUCCEEDED(m_service->PostTrace(m_serviceId, text)) || fail();
+}
+
+bool CTransportByCom::SendAction(const std::string& actName, const std::string& actData)
+{
+    if (!m_service)
+        return false;
+    Utf8Bstr name(actName);
+    Utf8Bstr data(actData);
+    return SUCCEEDED(m_service->PostAction(m_serviceId, name, data)) || fail();
+}
+
+bool CTransportByCom::SendActCount(const std::string& actName, int count)
+{
+    if (!m_service)
+        return false;
+    Utf8Bstr name(actName);
+    return SUCCEEDED(m_service->PostActCount(m_serviceId, name, count)) || fail();
+}
+
+bool CTransportByCom::keepAlive()
+{
+    return SUCCEEDED(m_service->KeepAlive(m_serviceId)) || fail();
+}
+
+bool CTransportByCom::OnRecordSent()
+{
+    if (!m_tick)
+        return false;
+    if (m_service) {
+        if (!keepAlive())
+            return false;
+    } else {
+        // The tick stays set when this fails, so the next call tries again.
+        if (!Connect(m_appName, m_appVersion) || !keepAlive())
+            return false;
+    }
+    m_tick = false;
+    return true;
+}
+
+void CTransportByCom::TimerThread()
+{
+    m_timer.start(m_tickPeriod, m_tickPeriod);
+    while (!m_timerStop) {
+        if (!m_timer.wait())
+            break;
+        m_tick = true;
+    }
+    m_timer.cancel();
+}
+
+void CTransportByCom::StartTimer()
+{
+    m_timerStop = false;
+    m_timerThread = boost::thread([this] { TimerThread(); });
+}
+
+void CTransportByCom::StopTimer()
+{
+    if (m_timerStop.exchange(true))
+        return;
+    m_timer.cancel();
+    if (m_timerThread.joinable())
+        m_timerThread.join();
+}

@@ -1,0 +1,25 @@
+#ifndef USAGELOG_ITRANSPORTBASE_H
+#define USAGELOG_ITRANSPORTBASE_H
+
+#include <string>
+
+// Carries usage records to the usage service. Texts are UTF-8.
+class ITransportBase
+{
+public:
+    virtual ~ITransportBase() = default;
+
+    virtual bool Connect(const std::string& appName, const std::string& appVersion) = 0;
+    virtual void Disconnect() = 0;
+    virtual bool SendTrace(const std::string& traceText) = 0;
+    virtual bool SendAction(const std::string& actName, const std::string& actData) = 0;
+    virtual bool SendActCount(const std::string& actName, int count) = 0;
+    virtual bool SendActionEx(const std::string&, const std::string&) { return true; }
+    // Called after each record and each idle wake-up of the worker.
+    virtual bool OnRecordSent() { return true; }
+    virtual void TimerThread() {}
+    virtual void StartTimer() {}
+    virtual void StopTimer() {}
+};
+
+#endif
