@@ -312,3 +312,27 @@ TEST_F(ProjectFiles, TheAutomaticSaveNeedsANameAndChangesNothing)
     EXPECT_TRUE(project().isNewProject());
     EXPECT_EQ(project().filePath(), path);
 }
+
+TEST_F(ProjectFiles, ANewProjectNeedsItsTemplateAndBringsAnOldOneUpToDate)
+{
+    project();
+    ASSERT_TRUE(QFile::remove(docs("STKT/ProjData.tbl")));
+    project().newProj();
+    EXPECT_FALSE(project().isLoaded());
+    EXPECT_FALSE(project().isNewProject());
+    ASSERT_EQ(prompt.warnings.size(), 1);
+    EXPECT_TRUE(prompt.warnings.first().startsWith("无法新建工程：")) << prompt.warnings.first().toStdString();
+
+    // A template left by an older program.
+    buildTbl(projectJson("1.0.0.100"), docs("STKT/ProjData.tbl"));
+    project().newProj();
+    ASSERT_TRUE(project().isLoaded());
+    EXPECT_NE(QFileInfo(project().filePath()).fileName(), QString("ProjData1.tbl"));
+    EXPECT_EQ(versionIn(project().getProjectModel()), programVersion());
+    // The upgrade left its backup beside the working copy.
+    const QFileInfo working(project().filePath());
+    const QStringList backups = working.dir().entryList({working.completeBaseName() + "-*(1.0.0.100版).tbl"}, QDir::Files);
+    EXPECT_EQ(backups.size(), 1);
+    for (const QString& b : backups)
+        QFile::remove(working.dir().filePath(b));
+}
