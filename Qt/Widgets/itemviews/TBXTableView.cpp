@@ -638,6 +638,7 @@ void TabrixTableView::setCommentFrame(const QModelIndex &index, GCustomCommentFr
         return;
     }
     d->comments.insert(cell, frame);
+    frame->move(index);
     connect(frame, &GCustomCommentFrame::textChanged, this, &TabrixTableView::writeComment, Qt::UniqueConnection);
     const QRect rect = visualRect(index);
     const QPoint corner = viewport()->mapToParent(QPoint(rect.right(), rect.top()));

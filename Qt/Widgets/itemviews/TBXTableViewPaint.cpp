@@ -291,6 +291,12 @@ void TabrixTableView::paintRegion(QPainter &painter, const QRegion &region)
     QVector<int> columns;
     d->visibleSections(vertical, d->fixedRowCount, viewport()->height() - offset.y(), rows);
     d->visibleSections(horizontal, d->fixedColCount, viewport()->width() - offset.x(), columns);
+    if (rows.isEmpty() && isShowFilter()) {
+        // Every row filtered away: a strip across the top says so.
+        option.rect = QRect(0, 0, viewport()->width(), qMax(vertical->defaultSectionSize(), 24));
+        paintEmptyArea(&painter, option);
+        return;
+    }
     if (rows.isEmpty() || columns.isEmpty())
         return;
     const int firstRow = rows.first();
