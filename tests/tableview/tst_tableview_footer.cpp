@@ -20,10 +20,10 @@ public:
 
 struct FooterFixture
 {
-    explicit FooterFixture(int rows, int totals = 2) : model(rows, 4)
+    explicit FooterFixture(int rows, int totals = 2, int columns = 4) : model(rows, columns)
     {
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < 4; ++c)
+            for (int c = 0; c < columns; ++c)
                 model.setItem(r, c, new QStandardItem(QString("%1,%2").arg(r).arg(c)));
         view.horizontalHeader()->setDefaultSectionSize(70);
         view.verticalHeader()->setDefaultSectionSize(20);
@@ -170,6 +170,24 @@ TEST(FilterTableView, WideningAColumnMovesTheDropDownsBehindIt)
     EXPECT_EQ(filter->filterWidget(1)->geometry().width(), before1.width());
     EXPECT_EQ(filter->filterWidget(2)->geometry().width(), before2.width() + 30);
     EXPECT_EQ(filter->filterWidget(3)->geometry().left(), before3.left() + 30);
+}
+
+TEST(FilterTableView, DropDownsSlidingUnderFrozenColumnsAreHidden)
+{
+    FooterFixture f(4, 0, 8);
+    f.view.setShowFilter(true);
+    f.view.setFixedColCount(2);
+    f.view.resize(f.view.size() + QSize(1, 0));
+    QApplication::processEvents();
+    GFilterView *filter = f.view.filterView();
+    f.view.horizontalScrollBar()->setValue(1);
+    QApplication::processEvents();
+    ASSERT_GT(f.view.horizontalHeader()->offset(), 0);
+    EXPECT_TRUE(filter->filterWidget(0)->isVisible());
+    EXPECT_TRUE(filter->filterWidget(1)->isVisible());
+    EXPECT_FALSE(filter->filterWidget(2)->isVisible());
+    EXPECT_TRUE(filter->filterWidget(3)->isVisible());
+    EXPECT_GE(filter->filterWidget(3)->geometry().left(), filter->filterWidget(1)->geometry().right());
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "GFilterView.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOptionHeader>
 #include <QKeyEvent>
 #include <QStandardItemModel>
 
@@ -117,8 +121,77 @@ void GFilterView::placeFilterWidgets()
     if (!filterModel)
         return;
     for (int i = 0; i < filterModel->columnCount(); ++i)
-        if (QComboBox *box = filterWidget(i))
-            box->setGeometry(visualRect(filterModel->index(0, i)));
+        placeFilterWidget(i);
+}
+
+// A drop-down stands over its section; one of a scrolled column that slides
+// under the frozen columns is cut at their edge and hidden once nearly covered.
+void GFilterView::placeFilterWidget(int logical) const
+{
+    QComboBox *box = filterWidget(logical);
+    if (!box)
+        return;
+    const int frozen = fixedCount();
+    const int edge = frozen > 0 ? fixedSectionsLength() : 0;
+    QRect r = visualRect(filterModel->index(0, logical));
+    if (QStyleFactory::keys().contains(QApplication::style()->objectName(), Qt::CaseInsensitive))
+        r.setTop(r.top() - 1);
+    r.setTop(r.top() - 1);
+    r.setLeft(r.left() - 1);
+    if (frozen > 0) {
+        if (r.right() - 2 > edge && r.left() < edge - 2 && logical >= frozen)
+            r.setLeft(edge);
+        else if (logical < frozen && r.right() < edge + 4)
+            r = box->geometry();
+    }
+    box->setGeometry(r);
+    box->setVisible(frozen <= 0 || logical < frozen || r.right() > edge + 4);
+}
+
+void GFilterView::paintSection(QPainter *painter, const QRect &rect, int logical) const
+{
+    if (!rect.isValid() || !filterModel)
+        return;
+    const QModelIndex cell = filterModel->index(0, logical);
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    if (isEnabled())
+        option.state |= QStyle::State_Enabled;
+    if (window()->isActiveWindow())
+        option.state |= QStyle::State_Active;
+    option.rect = rect;
+    option.section = logical;
+    const QVariant alignment = cell.data(Qt::TextAlignmentRole);
+    option.textAlignment = alignment.isValid() ? Qt::Alignment(alignment.toInt()) : defaultAlignment();
+    option.text = cell.data(Qt::DisplayRole).toString();
+    if (textElideMode() != Qt::ElideNone)
+        option.text = option.fontMetrics.elidedText(option.text, textElideMode(), rect.width() - 4);
+    const QVariant decoration = cell.data(Qt::DecorationRole);
+    option.icon = decoration.canConvert<QIcon>() ? qvariant_cast<QIcon>(decoration)
+                                                 : QIcon(qvariant_cast<QPixmap>(decoration));
+    const QVariant foreground = cell.data(Qt::ForegroundRole);
+    if (foreground.canConvert<QBrush>())
+        option.palette.setBrush(QPalette::ButtonText, qvariant_cast<QBrush>(foreground));
+    const QPointF origin = painter->brushOrigin();
+    const QVariant background = cell.data(Qt::BackgroundRole);
+    if (background.canConvert<QBrush>()) {
+        option.palette.setBrush(QPalette::Button, qvariant_cast<QBrush>(background));
+        option.palette.setBrush(QPalette::Window, qvariant_cast<QBrush>(background));
+        painter->setBrushOrigin(option.rect.topLeft());
+    }
+    const int visual = visualIndex(logical);
+    if (count() == 1)
+        option.position = QStyleOptionHeader::OnlyOneSection;
+    else if (visual == 0)
+        option.position = QStyleOptionHeader::Beginning;
+    else if (visual == count() - 1)
+        option.position = QStyleOptionHeader::End;
+    else
+        option.position = QStyleOptionHeader::Middle;
+    option.orientation = Qt::Horizontal;
+    style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    painter->setBrushOrigin(origin);
+    placeFilterWidget(logical);
 }
 
 void GFilterView::setOffset(int offset)

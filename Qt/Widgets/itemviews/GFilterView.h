@@ -44,10 +44,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void hideSectionWidgetsFrom(int visualIndex) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
 
 private:
     void buildFilterWidget(int column);
     void placeFilterWidgets();
+    void placeFilterWidget(int logicalIndex) const;
 
     QPointer<QAbstractItemModel> source;
     QStandardItemModel *filterModel = nullptr;
