@@ -150,6 +150,17 @@ TEST(FilterTableView, FilterRowHidesRowsAndSaysWhenNoneMatch)
     QApplication::processEvents();
     const QImage picture = f.view.grab().toImage();
     EXPECT_TRUE(picture.save(QDir::current().filePath("tableview_filter.png")));
+    // The notice is written across the middle of the strip at the top of the cells.
+    const QImage port = f.view.viewport()->grab().toImage();
+    int dark = 0;
+    for (int x = port.width() / 2 - 40; x < port.width() / 2 + 40; ++x)
+        for (int y = 2; y < 22; ++y)
+            dark += port.pixelColor(x, y).lightness() < 128;
+    EXPECT_GT(dark, 20);
+    int elsewhere = 0;
+    for (int x = 0; x < port.width(); ++x)
+        elsewhere += port.pixelColor(x, port.height() / 2).lightness() < 128;
+    EXPECT_EQ(elsewhere, 0);
 
     // Rebuilding the drop-downs starts from "NULL" again and shows every row.
     f.view.setModel(&f.model);

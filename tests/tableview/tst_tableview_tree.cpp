@@ -158,6 +158,17 @@ TEST(TableViewTree, TreeButtonTogglesWithoutMovingTheCurrentCell)
     EXPECT_EQ(f.view->currentIndex().row(), 3);
 }
 
+TEST(TableViewTree, SelectingACollapsedParentTakesItsSubtree)
+{
+    TreeFixture f;
+    f.view->collapse(0, false);
+    ASSERT_TRUE(f.view->isRowHidden(1));
+    f.view->selectRow(0);
+    for (int r = 0; r <= 3; ++r)
+        EXPECT_TRUE(f.view->selectionModel()->isRowSelected(r, QModelIndex())) << r;
+    EXPECT_FALSE(f.view->selectionModel()->isRowSelected(4, QModelIndex()));
+}
+
 TEST(TableViewTree, ConnectorLinesAndFillPreviewPicture)
 {
     TreeFixture f;

@@ -10,6 +10,7 @@
 #include "TabrixMultiHeaderView.h"
 
 #include <QApplication>
+#include <QGraphicsEffect>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -53,6 +54,10 @@ void TabrixTableViewPrivate::init()
 TabrixTableView::TabrixTableView(TabrixTableViewPrivate &dd, QWidget *parent)
     : TabrixAbstractItemView(dd, parent)
 {
+    // Argument types of queued connections to the views' slots and of the models' signals.
+    qRegisterMetaType<QVector<int>>("QVector<int>");
+    qRegisterMetaType<QWidget *>("QWidget*");
+    qRegisterMetaType<QGraphicsEffect *>("QGraphicsEffect*");
     dd.init();
     connect(this, &TabrixAbstractItemView::canShowComment, this, &TabrixTableView::onDrawComment);
 }
