@@ -74,6 +74,13 @@ TEST(TableViewTree, ShowAsTreeWrapsOnceAndRestoresTheModel)
     EXPECT_EQ(f.view->model(), &f.model);
     EXPECT_EQ(f.view->dataModel(), nullptr);
     EXPECT_FALSE(f.view->isTreeMode());
+
+    // Switching back and forth keeps no stale proxies.
+    f.view->setShowAsTree(true);
+    f.view->setShowAsTree(false);
+    f.view->setShowAsTree(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f.view->findChildren<TabrixTreeModel *>().size(), 1);
 }
 
 TEST(TableViewTree, GroupModeIgnoresShowAsTree)

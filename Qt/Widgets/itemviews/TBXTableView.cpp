@@ -454,11 +454,17 @@ QAbstractItemModel *TabrixTableView::setDataModel(QAbstractItemModel *model)
         connect(shown, &M::columnsRemoved, this, &V::_q_updateSpanRemovedColumns);
     }
     d->spans.clear();
+    // A proxy this view made for tree or group mode goes once it is no longer shown.
+    QAbstractItemModel *previous = d->isEmptyModel() ? nullptr : d->model;
+    const bool ownProxy = previous && previous->parent() == this && previous != d->dataModel
+                          && (previous->inherits("TabrixTreeModel") || previous->inherits("TabrixGroupModel"));
     d->verticalHeaderView->setModel(shown);
     d->horizontalHeaderView->setModel(shown);
     static_cast<GTableCornerbutton *>(d->cornerWidget)->setModel(shown);
     TabrixAbstractItemView::setModel(shown);
     updateGeometries();
+    if (ownProxy && previous != shown)
+        previous->deleteLater();
     return shown;
 }
 
