@@ -6,6 +6,7 @@
 #include "TabrixTreeModel.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QSignalSpy>
 
 namespace {
@@ -163,6 +164,30 @@ TEST(TableViewTree, TreeButtonTogglesWithoutMovingTheCurrentCell)
     // The indentation of a leaf is an ordinary press.
     f.press(f.buttonOf(3));
     EXPECT_EQ(f.view->currentIndex().row(), 3);
+}
+
+TEST(TableViewTree, ExpandMarksPerDrawStyle)
+{
+    TreeFixture f;
+    const QStyleOptionViewItem option;
+    auto marked = [&](int style) {
+        f.view->setTreeDrawStyle(style);
+        QImage image(13, 13, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        f.view->drawExpandMark(&painter, QRect(0, 0, 13, 13), false, option);
+        painter.end();
+        int dark = 0;
+        for (int y = 0; y < 13; ++y)
+            for (int x = 0; x < 13; ++x)
+                dark += image.pixelColor(x, y).lightness() < 160;
+        return dark;
+    };
+    EXPECT_EQ(marked(0), 0);
+    EXPECT_EQ(marked(4), 0);
+    EXPECT_GT(marked(1), 0);
+    EXPECT_GT(marked(2), 0);
+    EXPECT_GT(marked(3), 0);
 }
 
 TEST(TableViewTree, SelectingACollapsedParentTakesItsSubtree)
