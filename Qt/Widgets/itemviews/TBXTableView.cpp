@@ -200,7 +200,8 @@ bool TabrixTableView::cellFilling() const { return d_func()->cellFilling; }
 void TabrixTableView::setCellFilling(bool on)
 {
     auto d = d_func();
-    if (d->cellFilling == on)
+    // Whole-row selection offers no fill handle.
+    if (d->cellFilling == on || selectionBehavior() == SelectRows)
         return;
     d->cellFilling = on;
     viewport()->update();

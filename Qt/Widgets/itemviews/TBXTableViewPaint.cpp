@@ -337,6 +337,23 @@ void TabrixTableViewPrivate::paintCells(QPainter &painter, const QStyleOptionVie
     const int fixedHeight = fixedRowsHeight();
     const int columnCount = columns.last() - firstColumn + 1;
     const bool alternate = q->alternatingRowColors();
+    // Stripes count the rows shown, so hidden rows do not break the pattern.
+    QHash<int, bool> oddRow;
+    if (alternate) {
+        const bool hidden = verticalHeaderView->sectionsHidden();
+        int shownBefore = 0;
+        int counted = 0;
+        for (int vr : rows) {
+            if (hidden) {
+                for (; counted < vr; ++counted)
+                    if (!isRowHidden(logicalRow(counted)))
+                        ++shownBefore;
+                oddRow.insert(vr, shownBefore & 1);
+            } else {
+                oddRow.insert(vr, vr & 1);
+            }
+        }
+    }
     const bool rtl = q->isRightToLeft();
     const QRect port = q->viewport()->rect();
     for (int vr : rows) {
@@ -364,7 +381,7 @@ void TabrixTableViewPrivate::paintCells(QPainter &painter, const QStyleOptionVie
             const int bottom = borderWidth(border, false, true);
             opt.rect = QRect(x, y, width - (right ? right - gridLineWidth : 0),
                              height - (bottom ? bottom - gridLineWidth : 0));
-            if (alternate && (vr & 1))
+            if (alternate && oddRow.value(vr))
                 opt.features |= QStyleOptionViewItem::Alternate;
             else
                 opt.features &= ~QStyleOptionViewItem::Alternate;
