@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "STKTCAppFolders.h"
+#include "STKTCGridDetailDataSource.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ std::shared_ptr<STKTCDetailDataSource> newDetailSource()
     if (sourceFactory())
         if (std::shared_ptr<STKTCDetailDataSource> source = sourceFactory()())
             return source;
-    return std::make_shared<STKTCPlainDetailDataSource>();
+    return std::make_shared<STKTCGridDetailDataSource>();
 }
 
 constexpr int maxFileNameBytes = 255;

@@ -27,7 +27,7 @@ public:
     // attach binds the model, drops the file log and makes a fresh detail data
     // source loaded from the program folder's Detail.tbf.
     static STKTCCommandLog* instance(const TBLModel& model, bool attach);
-    // The detail data sources made from now on (null: plain ones).
+    // The detail data sources made from now on (null: grid data sources).
     static void setDetailDataSourceFactory(STKTCDetailDataSourceFactory factory);
 
     void setModel(const TBLModel& model);

@@ -73,6 +73,7 @@ TEST_F(ProjectFiles, NewEditSaveCloseAndReopenLeaveEveryFileInPlace)
     addRecord(project().getProjectModel(), "Floor", {{"Name", "第2层"}, {"Order", 2}});
     project().setModified();
     addRecord(project().getProjectModel(), "Element", {{"FloorID", 3}, {"ElementType", 1}, {"Name", "GZ-1"}});
+    addRecord(project().getProjectModel(), "Detail", {{"ElementID", 1}, {"pID", 0}, {"Name", "GZ-1"}});
     project().setModified();
     EXPECT_TRUE(project().isModified());
 
