@@ -337,3 +337,18 @@ TEST_F(ProjectFiles, ANewProjectNeedsItsTemplateAndBringsAnOldOneUpToDate)
     for (const QString& b : backups)
         QFile::remove(working.dir().filePath(b));
 }
+
+TEST_F(ProjectFiles, OpenWithTheDialogStartsInTheProjectFolder)
+{
+    project();
+    const QString file = docs("STKT/prj/d.stkt");
+    buildTbl(projectJson(programVersion()), file);
+    project().open();  // cancelled: nothing happens
+    EXPECT_FALSE(project().isLoaded());
+    prompt.openNames << file;
+    project().open();
+    EXPECT_TRUE(project().isLoaded());
+    EXPECT_EQ(prompt.dialogStarts, QStringList({docs("STKT/prj/"), docs("STKT/prj/")}));
+    EXPECT_EQ(project().openPath(), file);
+    EXPECT_FALSE(project().isModified());
+}

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMouseEvent>
+#include <QToolButton>
 
 #include "STKTCProject.h"
 #include "STKUpgradeFailDlg.h"
@@ -78,8 +80,9 @@ TEST_P(ProjectVersionCases, TheCheckOpensRefusesOrUpgrades)
     EXPECT_TRUE(prompt.warnings.isEmpty());
     const QStringList beside = QDir(folder).entryList(QDir::Files);
     EXPECT_EQ(beside.size(), c.upgraded ? 2 : 1) << beside.join(", ").toStdString();
-    if (!c.opens)
+    if (!c.opens) {
         EXPECT_EQ(readBytes(file), before);
+    }
     if (c.upgraded) {
         const QString version = c.version.isEmpty() ? QStringLiteral("1.0.0.0") : c.version;
         EXPECT_TRUE(beside.filter("(" + version + "版).stkt").size() == 1) << beside.join(", ").toStdString();
@@ -119,4 +122,21 @@ TEST_F(ProjectTest, TheFailureWindowOffersTheDownloadPage)
     EXPECT_TRUE(window.findChild<QWidget*>("STKTCMainFormCloseBtn"));
     QDir().mkpath(QStringLiteral(STKT_BUILD_DIR));
     window.grab().save(QStringLiteral(STKT_BUILD_DIR "/upgrade_fail_window.png"));
+}
+
+TEST_F(ProjectTest, TheTitleStripTakesItsOwnEventsAndLeavesItsButtonsAlone)
+{
+    STKUpgradeFailDlg window;
+    window.show();
+    QWidget* strip = window.titleWidget();
+    ASSERT_NE(strip, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(QCoreApplication::sendEvent(strip, &press));
+    EXPECT_FALSE(press.isAccepted());
+    auto* close = window.findChild<QToolButton*>("STKTCMainFormCloseBtn");
+    ASSERT_NE(close, nullptr);
+    QMouseEvent onButton(QEvent::MouseButtonPress, QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(close, &onButton);
+    EXPECT_TRUE(onButton.isAccepted());
+    EXPECT_TRUE(close->isDown());
 }
