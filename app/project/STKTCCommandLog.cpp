@@ -5,6 +5,7 @@
 
 #include "STKTCAppFolders.h"
 #include "STKTCGridDetailDataSource.h"
+#include "TBXException.h"
 
 namespace {
 
@@ -40,7 +41,13 @@ STKTCCommandLog* STKTCCommandLog::instance(const TBLModel& model, bool attach)
     if (attach) {
         log->setModel(model);
         log->m_detailSource = newDetailSource();
-        log->m_detailSource->loadGridSetting(STKTCAppFolders::programFolder() + QStringLiteral("Detail.tbf"));
+        log->m_gridSettingError.clear();
+        // Without its grid setting the table stays empty; the project itself still opens.
+        try {
+            log->m_detailSource->loadGridSetting(STKTCAppFolders::programFolder() + QStringLiteral("Detail.tbf"));
+        } catch (const TBXException& e) {
+            log->m_gridSettingError = e.message();
+        }
     }
     return log;
 }

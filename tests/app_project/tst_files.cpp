@@ -352,3 +352,15 @@ TEST_F(ProjectFiles, OpenWithTheDialogStartsInTheProjectFolder)
     EXPECT_EQ(project().openPath(), file);
     EXPECT_FALSE(project().isModified());
 }
+
+TEST_F(ProjectFiles, WithoutItsGridSettingTheProjectStillOpens)
+{
+    ASSERT_TRUE(QFile::remove(programFile("Detail.tbf")));
+    const QString file = docs("STKT/prj/g.stkt");
+    project();
+    buildTbl(projectJson(programVersion()), file);
+    EXPECT_TRUE(project().open(file));
+    EXPECT_TRUE(project().isLoaded());
+    ASSERT_EQ(prompt.warnings.size(), 1);
+    EXPECT_TRUE(prompt.warnings.first().startsWith("无法读取明细表设置：")) << prompt.warnings.first().toStdString();
+}
