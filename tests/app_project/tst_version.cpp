@@ -44,6 +44,23 @@ TEST(ProjectVersion, NumbersAddTheFourFields)
         EXPECT_EQ(versionToNumber(c.first), c.second) << c.first.toStdString();
 }
 
+TEST(ProjectVersion, ComparisonGoesFieldByField)
+{
+    struct Case {
+        QString a, b;
+        int order;
+    };
+    const Case cases[] = {
+        {"1.0.0.488", "1.0.0.488", 0}, {"1.0.0.489", "1.0.0.488", 1}, {"1.0.488.0", "1.0.0.488", 1},
+        {"1.1", "1.0.0.999", 1},       {"1.0.0.300", "1.0.0.488", -1}, {"1.0.0.0", "1", 0},
+        {"1.1000.0.0", "2.0.0.0", -1}, {"", "1.0.0.488", -1},          {" 1 .0.0.488", "1.0.0.488", 0},
+    };
+    for (const Case& c : cases) {
+        const int order = compareVersions(c.a, c.b);
+        EXPECT_EQ((order > 0) - (order < 0), c.order) << c.a.toStdString() << " vs " << c.b.toStdString();
+    }
+}
+
 struct VersionCase {
     const char* name;
     QString version;  // empty: no Version table
@@ -93,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
     Versions, ProjectVersionCases,
     ::testing::Values(VersionCase{"Equal", programVersion(), true, false},
                       VersionCase{"NewerByOne", "1.0.0.489", false, false},
-                      VersionCase{"SameNumberOtherFields", "1.0.488.0", true, false},
+                      VersionCase{"SameNumberButNewerThirdField", "1.0.488.0", false, false},
+                      VersionCase{"BlanksAroundAField", " 1 .0.0.488", true, false},
                       VersionCase{"NewerMinor", "1.1", false, false},
                       VersionCase{"Older", "1.0.0.300", true, true},
                       VersionCase{"WithoutVersionTable", QString(), true, true}),
