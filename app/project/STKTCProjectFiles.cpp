@@ -139,7 +139,9 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
         return false;
     }
     newProject = false;
+    deferBackup = true;
     q->load(path);
+    deferBackup = false;
     probeModel = TBLModel();
     if (!loaded || filePath != path)
         return false;
@@ -227,6 +229,8 @@ void STKTCProject::load(const QString& path)
             d->mainIntf->notifyStateListeners(StateElementTypeSelected, QVariant(1), QVariant(0));
         d->stampVersion();
         d->dropPendingChanges();
+        if (!d->deferBackup)
+            d->writeLoadedProject(false);
         return true;
     });
     if (!done && !d->loaded) {
