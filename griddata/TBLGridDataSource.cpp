@@ -158,7 +158,16 @@ TBXColSetting* TBLGridDataSource::colSettingOfColumn(int col) const
 void TBLGridDataSource::open()
 {
     TBLDataSource::open();
-    initGrid();
+    try {
+        initGrid();
+    } catch (...) {
+        // The data source stays closed, as if the base had not opened.
+        try {
+            TBLDataSource::close();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void TBLGridDataSource::initGrid()

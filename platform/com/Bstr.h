@@ -23,4 +23,28 @@ std::string bstrToUtf8(BSTR text);
 BSTR utf8ToBstr(const char* text);
 BSTR utf8ToBstr(const std::string& text);
 
+// Owns a COM string and frees it when it goes.
+class ScopedBstr
+{
+public:
+    explicit ScopedBstr(BSTR text = nullptr) : m_text(text) {}
+    explicit ScopedBstr(const char16_t* text) : m_text(SysAllocString(text)) {}
+    explicit ScopedBstr(const std::string& utf8) : m_text(utf8ToBstr(utf8)) {}
+    ~ScopedBstr() { SysFreeString(m_text); }
+    ScopedBstr(const ScopedBstr&) = delete;
+    ScopedBstr& operator=(const ScopedBstr&) = delete;
+
+    operator BSTR() const { return m_text; }
+    // For an out-parameter; frees what was held.
+    BSTR* out()
+    {
+        SysFreeString(m_text);
+        m_text = nullptr;
+        return &m_text;
+    }
+
+private:
+    BSTR m_text;
+};
+
 #endif

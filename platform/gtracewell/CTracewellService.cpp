@@ -13,13 +13,30 @@ std::string lineHead(const char* operation, long id)
 {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    tm utc;
-    gmtime_r(&now.tv_sec, &utc);
-    char head[160];
-    std::snprintf(head, sizeof head,
-                  "{\"time\":\"%04d-%02d-%02dT%02d:%02d:%02d.%03ldZ\",\"pid\":%ld,\"op\":\"%s\",\"id\":%ld,\"args\":{",
-                  utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
-                  now.tv_nsec / 1000000, long(getpid()), operation, id);
+    // The date and time of day change once a second; format them only then.
+    thread_local time_t formattedSecond = -1;
+    thread_local char second[32];
+    if (now.tv_sec != formattedSecond) {
+        tm utc;
+        gmtime_r(&now.tv_sec, &utc);
+        std::snprintf(second, sizeof second, "%04d-%02d-%02dT%02d:%02d:%02d", utc.tm_year + 1900, utc.tm_mon + 1,
+                      utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+        formattedSecond = now.tv_sec;
+    }
+    const long milliseconds = now.tv_nsec / 1000000;
+    std::string head = "{\"time\":\"";
+    head += second;
+    head += '.';
+    head += char('0' + milliseconds / 100);
+    head += char('0' + milliseconds / 10 % 10);
+    head += char('0' + milliseconds % 10);
+    head += "Z\",\"pid\":";
+    head += std::to_string(getpid());
+    head += ",\"op\":\"";
+    head += operation;
+    head += "\",\"id\":";
+    head += std::to_string(id);
+    head += ",\"args\":{";
     return head;
 }
 

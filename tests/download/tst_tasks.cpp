@@ -306,8 +306,9 @@ TEST_F(DownloadTasks, UnknownSizeProgress)
     for (const auto& r : reports) {
         EXPECT_GE(r.percent, previous);
         previous = r.percent;
-        if (r.status != DOWNLOAD_FINISHED)
+        if (r.status != DOWNLOAD_FINISHED) {
             EXPECT_LE(r.percent, 98);
+        }
     }
     EXPECT_EQ(reports.back().status, DOWNLOAD_FINISHED);
     EXPECT_EQ(reports.back().percent, 100);
@@ -408,4 +409,55 @@ TEST_F(DownloadTasks, TinyFiles)
     EXPECT_EQ(readAll(target("t4")), QByteArray("to the close"));
     EXPECT_FALSE(XF_DownloadTinyFile(whole.url("/t"), wide(target("none/t5"))));
     EXPECT_EQ(tempFiles(), before);
+}
+
+namespace {
+
+// A callback that works the task list from inside a pass.
+struct Reentrant
+{
+    TaskRecorder recorder;
+    DOWNLOAD_PARAM added;
+    int32_t victim = 0;
+    int32_t addedId = -1;
+    bool acted = false;
+};
+Reentrant* reentrant = nullptr;
+
+void reentrantCallback(DOWNLOAD_SOFTWARE_INFO* info)
+{
+    TaskRecorder::callback(info);
+    if (reentrant->acted || info->status != DOWNLOAD_RUNNING)
+        return;
+    reentrant->acted = true;
+    EXPECT_TRUE(XF_PauseTask(reentrant->victim));
+    reentrant->addedId = XF_CreateTask(reentrant->added).taskId;
+}
+
+}
+
+TEST_F(DownloadTasks, CallbacksMayCallBack)
+{
+    REQUIRE_NGINX(nginx);
+    ASSERT_TRUE(nginx->writeFile("slow/reentrant.bin", pattern(3 << 20, 10)));
+    ASSERT_TRUE(nginx->writeFile("files/added.bin", pattern(2000, 11)));
+    Reentrant state;
+    reentrant = &state;
+    TaskRecorder victim, added;
+    state.added = added.param(wide(nginx->url("/files/added.bin")), wide(target("added.bin")));
+    // The victim is listed after the acting task, so the pass meets it removed.
+    DOWNLOAD_PARAM acting = state.recorder.param(wide(nginx->url("/slow/reentrant.bin")), wide(target("acting.bin")));
+    acting.callback = reentrantCallback;
+    const int32_t actingId = XF_CreateTask(acting).taskId;
+    state.victim = XF_CreateTask(victim.param(wide(nginx->url("/slow/reentrant.bin")), wide(target("victim.bin")))).taskId;
+    ASSERT_GT(actingId, 0);
+    ASSERT_GT(state.victim, 0);
+    ASSERT_TRUE(state.recorder.waitFinal());
+    ASSERT_TRUE(added.waitFinal());
+    EXPECT_GT(state.addedId, state.victim);
+    EXPECT_EQ(added.finalStatuses(), std::vector<int32_t>{8});
+    EXPECT_EQ(readAll(target("added.bin")), pattern(2000, 11));
+    EXPECT_FALSE(victim.waitFinal(300));
+    EXPECT_FALSE(XF_PauseTask(state.victim));
+    reentrant = nullptr;
 }
