@@ -186,15 +186,19 @@ TEST_F(ElementCommands, ReturnInTheDeleteQuestionAnswersCancel)
 {
     STKTCPrompt::setInstance(nullptr);
     QString asked;
+    bool escaped = false;
     QTimer::singleShot(0, [&] {
         QWidget* box = QApplication::activeModalWidget();
         ASSERT_TRUE(qobject_cast<QMessageBox*>(box));
         asked = static_cast<QMessageBox*>(box)->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+        escaped = box->isVisible();
         QTest::keyClick(box, Qt::Key_Return);
     });
     list->onDeleteElement();
     STKTCPrompt::setInstance(&elementPrompt);
     EXPECT_EQ(asked, "是否删除当前构件？");
+    EXPECT_TRUE(escaped);  // no escape button
     EXPECT_EQ(count("Element", "ElementID == 1"), 1);
     EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-3"}));
 }
