@@ -108,6 +108,10 @@ public:
     void read(QIODevice* device);
     void write(QIODevice* device) const;
 
+protected:
+    // For subclasses that build the groups with their own look-up data.
+    QList<QList<TBXColSetting*>>& visibleGroupList() { return m_visibleGroups; }
+
 private:
     Q_DISABLE_COPY(TBXColSettings)
     QList<int>* autoWrapCols(int type) const;

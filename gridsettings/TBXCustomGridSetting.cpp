@@ -194,7 +194,9 @@ void TBXCustomGridSetting::load()
             clear();
         } else {
             const QDomDocument document = TBXGridSettingXMLReader::parseText(d->sourceText);
-            TBXGridSettingXMLReader::gridElement(document);
+            const QDomElement grid = TBXGridSettingXMLReader::gridElement(document);
+            if (!grid.isNull())
+                TBXGridSettingXMLReader::checkLimits(grid, QString());
             clear();
             loadFromDocument(document);
         }

@@ -29,6 +29,7 @@ public:
     bool isBlank() const;
 
     bool isConstant() const { return m_isConstant; }
+    void setConstant(bool on) { m_isConstant = on; }
     quint8 valueDataType() const { return m_valueDataType; }
     void setValueDataType(quint8 type) { m_valueDataType = type; }
     qint32 mergeID() const { return m_mergeID; }

@@ -52,8 +52,7 @@ void TBXCustomFieldSetting::raiseFieldError(const QString& message)
     throw TBXFieldSettingException(message, -1, tableIndex(), columnIndex());
 }
 
-QString TBXCustomFieldSetting::checkedFieldName(const QString& text, const QString& message,
-                                                bool messageTableFirst)
+QString TBXCustomFieldSetting::checkedFieldName(const QString& text, const QString& message)
 {
     QString name = text;
     if (name.startsWith(QLatin1Char('&'))) {
@@ -64,20 +63,21 @@ QString TBXCustomFieldSetting::checkedFieldName(const QString& text, const QStri
     } else if (name.startsWith(QLatin1Char('#'))) {
         name.remove(0, 1);
     }
-    if (!isValidFieldName(name)) {
-        raiseFieldError(messageTableFirst ? message.arg(fullTableName(), text)
-                                          : message.arg(text, fullTableName()));
-    }
+    if (!isValidFieldName(name))
+        raiseFieldError(message);
     return name;
 }
 
 void TBXCustomFieldSetting::prepare()
 {
     if (!d->editFieldName.isEmpty())
-        checkedFieldName(d->editFieldName, tbxTr("Invalid Edit Field Name[%1] of Table[%2]"), false);
+        checkedFieldName(d->editFieldName,
+                         tbxTr("Invalid Edit Field Name[%1] of Table[%2]").arg(d->editFieldName, fullTableName()));
     const QString saveField = d->saveFieldName.isEmpty() ? d->editFieldName : d->saveFieldName;
     if (!saveField.isEmpty())
-        checkedFieldName(saveField, tbxTr("Table[%1] has a valid written field name[%2]"), true);
+        // The text is a translation key and keeps its spelling.
+        checkedFieldName(saveField, formatValues(tbxTr("Table[%s] has a valide written field name[%s]"),
+                                                 {fullTableName(), saveField}));
     afterPrepareEdit();
     afterPrepareSave();
     d->extPropDefs->buildCodeIndex();

@@ -94,7 +94,8 @@ public:
 private:
     Q_DISABLE_COPY(TBXCustomFieldSetting)
     // The field name behind a leading "&" or "#"; a "&" must name a reference field.
-    QString checkedFieldName(const QString& text, const QString& message, bool messageTableFirst);
+    // message is raised, filled in, when the name is not valid.
+    QString checkedFieldName(const QString& text, const QString& message);
     [[noreturn]] void raiseFieldError(const QString& message);
 
     std::unique_ptr<TBXCustomFieldSettingPrivate> d;

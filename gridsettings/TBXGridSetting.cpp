@@ -93,7 +93,9 @@ void TBXGridSetting::loadFromFile(const QString& fileName)
 {
     // Everything that can go wrong with the file is found before anything is cleared.
     const QDomDocument document = TBXGridSettingXMLReader::loadFile(fileName);
-    TBXGridSettingXMLReader::gridElement(document, fileName);
+    const QDomElement grid = TBXGridSettingXMLReader::gridElement(document, fileName);
+    if (!grid.isNull())
+        TBXGridSettingXMLReader::checkLimits(grid, fileName);
     clear();
     loadFromDocument(document);
 }

@@ -66,6 +66,47 @@ constexpr int defaultBoundLineColor = int(tbxColorBlack);
     TBXException::raise(message, -1);
 }
 
+// The children of parent's list element listName that are named itemName.
+int countItems(const QDomElement& parent, const QString& listName, const QString& itemName)
+{
+    int n = 0;
+    const QDomElement list = findChildElement(parent, listName);
+    for (QDomElement e = list.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        n += xmlNameIs(e, itemName) ? 1 : 0;
+    return n;
+}
+
+}
+
+void TBXGridSettingXMLReader::checkLimits(const QDomElement& grid, const QString& sourceName)
+{
+    const char* what = nullptr;
+    int limit = 0;
+    int levels = 0;
+    int rows = countItems(grid, xmlTitleRows, xmlTitleRow) + countItems(grid, xmlFilterRows, xmlFilterRow);
+    const QDomElement tables = findChildElement(grid, xmlTableSettings);
+    for (QDomElement t = tables.firstChildElement(); !t.isNull(); t = t.nextSiblingElement()) {
+        if (!xmlNameIs(t, xmlTableSetting))
+            continue;
+        ++levels;
+        rows += 1 + countItems(t, xmlHeaderRows, xmlHeaderRow) + countItems(t, xmlTotalRows, xmlTotalRow);
+    }
+    if (countItems(grid, xmlColSettings, xmlColSetting) > MaxColumns) {
+        what = "The grid setting has more than %1 columns";
+        limit = MaxColumns;
+    } else if (levels > MaxLevels) {
+        what = "The grid setting has more than %1 table settings";
+        limit = MaxLevels;
+    } else if (rows > MaxRows) {
+        what = "The grid setting has more than %1 rows";
+        limit = MaxRows;
+    }
+    if (!what)
+        return;
+    QString message = tbxTr(what).arg(limit);
+    if (!sourceName.isEmpty())
+        message += QStringLiteral(" (%1)").arg(sourceName);
+    TBXException::raise(message, -1);
 }
 
 QDomElement TBXGridSettingXMLReader::gridElement(const QDomDocument& document)
@@ -127,16 +168,20 @@ QDomDocument TBXGridSettingXMLReader::parseText(const QString& xml)
 void TBXGridSettingXMLReader::readDocument(const QDomDocument& document, TBXGridSetting* setting)
 {
     const QDomElement grid = gridElement(document);
-    if (!grid.isNull())
-        readGrid(grid, setting);
+    if (grid.isNull())
+        return;
+    checkLimits(grid, QString());
+    readGrid(grid, setting);
 }
 
 void TBXGridSettingXMLReader::readFile(const QString& fileName, TBXGridSetting* setting)
 {
     const QDomDocument document = loadFile(fileName);
     const QDomElement grid = gridElement(document, fileName);
-    if (!grid.isNull())
-        readGrid(grid, setting);
+    if (grid.isNull())
+        return;
+    checkLimits(grid, fileName);
+    readGrid(grid, setting);
 }
 
 void TBXGridSettingXMLReader::writeDocument(QDomDocument& document, TBXGridSetting* setting)

@@ -27,6 +27,12 @@ public:
 class TBXGridSettingXMLReader : public TBXGridSettingXMLBaseReader
 {
 public:
+    // Beyond any real grid; a document past them is refused before its column
+    // matrix (a cell per column in every row) is built.
+    static constexpr int MaxColumns = 4096;
+    static constexpr int MaxRows = 256;   // title, filter, header and total rows together
+    static constexpr int MaxLevels = 64;  // table settings
+
     void readDocument(const QDomDocument& document, TBXGridSetting* setting);
     // Throws TBXException naming the file when it is missing, unreadable or malformed.
     void readFile(const QString& fileName, TBXGridSetting* setting);
@@ -40,6 +46,8 @@ public:
     // The same, naming the source in the message.
     static QDomElement gridElement(const QDomDocument& document, const QString& sourceName);
     static QDomDocument loadFile(const QString& fileName);
+    // Throws, naming the source and the limit, for a grid element past the limits.
+    static void checkLimits(const QDomElement& grid, const QString& sourceName);
     static QDomDocument parseText(const QString& xml);
 
 private:

@@ -1,4 +1,5 @@
 #include "ColorTableDestination.h"
+#include "RtfLogging.h"
 
 #include "AbstractRtfOutput.h"
 
@@ -14,7 +15,7 @@ ColorTableDestination::ColorTableDestination(Reader *reader, AbstractRtfOutput *
 void ColorTableDestination::handleControlWord(const QString &word, bool hasValue, int value)
 {
     if (!hasValue)
-        qDebug() << "expected control word to have valid value, but it does not";
+        qCDebug(lcRtfReader) << "expected control word to have valid value, but it does not";
     if (word == QLatin1String("red"))
         m_currentColour.setRed(value);
     else if (word == QLatin1String("green"))
@@ -22,7 +23,7 @@ void ColorTableDestination::handleControlWord(const QString &word, bool hasValue
     else if (word == QLatin1String("blue"))
         m_currentColour.setBlue(value);
     else
-        qDebug() << "unexpected control word in colortbl:" << word;
+        qCDebug(lcRtfReader) << "unexpected control word in colortbl:" << word;
 }
 
 void ColorTableDestination::handlePlainText(const QString &text)
@@ -31,7 +32,7 @@ void ColorTableDestination::handlePlainText(const QString &text)
         m_output->appendToColourTable(m_currentColour);
         m_currentColour = Qt::black;
     } else {
-        qDebug() << "unexpected text in ColorTableDestination:" << text;
+        qCDebug(lcRtfReader) << "unexpected text in ColorTableDestination:" << text;
     }
 }
 

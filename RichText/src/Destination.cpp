@@ -1,4 +1,5 @@
 #include "Destination.h"
+#include "RtfLogging.h"
 
 #include <QDebug>
 
@@ -17,7 +18,7 @@ void Destination::handleControlWord(const QString &, bool, int)
 
 void Destination::handlePlainText(const QString &text)
 {
-    qDebug() << "plain text:" << text << "in" << m_name;
+    qCDebug(lcRtfReader) << "plain text:" << text << "in" << m_name;
 }
 
 void Destination::finish()

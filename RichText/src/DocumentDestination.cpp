@@ -1,4 +1,5 @@
 #include "DocumentDestination.h"
+#include "RtfLogging.h"
 
 #include "AbstractRtfOutput.h"
 #include "RtfControlWords.h"
@@ -100,9 +101,9 @@ void DocumentDestination::handleControlWord(const QString &word, bool hasValue, 
     } else if (word == QLatin1String("*")) {
         // marks an ignorable group; the reader deals with it
     } else if (RtfControlWords::isDestinationControlWord(word)) {
-        qDebug() << "unhandled *Destination* control word in DocumentDestination:" << word;
+        qCDebug(lcRtfReader) << "unhandled *Destination* control word in DocumentDestination:" << word;
     } else {
-        qDebug() << "unhandled control word in DocumentDestination:" << word;
+        qCDebug(lcRtfReader) << "unhandled control word in DocumentDestination:" << word;
     }
 }
 
@@ -112,7 +113,7 @@ void DocumentDestination::handlePlainText(const QString &text)
         m_output->appendText(text);
         return;
     }
-    qDebug() << "skipping" << m_skipCount << "of" << text;
+    qCDebug(lcRtfReader) << "skipping" << m_skipCount << "of" << text;
     if (m_skipCount < text.length()) {
         m_output->appendText(text.mid(m_skipCount));
         m_skipCount = 0;

@@ -1,4 +1,5 @@
 #include "FontTableDestination.h"
+#include "RtfLogging.h"
 
 #include "AbstractRtfOutput.h"
 
@@ -30,9 +31,9 @@ void FontTableDestination::handleControlWord(const QString &word, bool hasValue,
     } else if (word == QLatin1String("fcharset")) {
         // names arrive as GBK escapes already; the charset adds nothing
     } else if (hasValue) {
-        qDebug() << "unhandled fonttbl control word:" << word << "(" << value << ")";
+        qCDebug(lcRtfReader) << "unhandled fonttbl control word:" << word << "(" << value << ")";
     } else {
-        qDebug() << "unhandled fonttbl control word:" << word << "( invalid value )";
+        qCDebug(lcRtfReader) << "unhandled fonttbl control word:" << word << "( invalid value )";
     }
 }
 
@@ -47,7 +48,7 @@ void FontTableDestination::handlePlainText(const QString &text)
         m_fontName += text.left(text.length() - 1);
         insertEntry();
     } else {
-        qDebug() << "Font name with embedded delimiter: " << text;
+        qCDebug(lcRtfReader) << "Font name with embedded delimiter: " << text;
         m_fontName.clear();
     }
 }

@@ -1,4 +1,5 @@
 #include "InfoDestination.h"
+#include "RtfLogging.h"
 
 #include "AbstractRtfOutput.h"
 
@@ -31,12 +32,12 @@ void InfoDestination::handleControlWord(const QString &word, bool hasValue, int 
     }
     if (word == QLatin1String("*"))
         return;
-    qDebug() << "unexpected control word in InfoDestination:" << word;
+    qCDebug(lcRtfReader) << "unexpected control word in InfoDestination:" << word;
 }
 
 void InfoDestination::handlePlainText(const QString &text)
 {
-    qDebug() << "unexpected text in InfoDestination:" << text;
+    qCDebug(lcRtfReader) << "unexpected text in InfoDestination:" << text;
 }
 
 } // namespace RtfReader

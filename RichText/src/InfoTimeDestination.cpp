@@ -1,4 +1,5 @@
 #include "InfoTimeDestination.h"
+#include "RtfLogging.h"
 
 #include "AbstractRtfOutput.h"
 
@@ -14,7 +15,7 @@ InfoTimeDestination::InfoTimeDestination(Reader *reader, AbstractRtfOutput *outp
 void InfoTimeDestination::handleControlWord(const QString &word, bool hasValue, int value)
 {
     if (!hasValue)
-        qDebug() << "expected control word to have valid value, but it does not";
+        qCDebug(lcRtfReader) << "expected control word to have valid value, but it does not";
     if (word == QLatin1String("yr"))
         m_year = value;
     else if (word == QLatin1String("mo"))
@@ -26,12 +27,12 @@ void InfoTimeDestination::handleControlWord(const QString &word, bool hasValue, 
     else if (word == QLatin1String("min"))
         m_minute = value;
     else
-        qDebug() << "unexpected control word in" << m_name << ": " << word;
+        qCDebug(lcRtfReader) << "unexpected control word in" << m_name << ": " << word;
 }
 
 void InfoTimeDestination::handlePlainText(const QString &text)
 {
-    qDebug() << "unexpected text in InfoTimeDestination:" << text;
+    qCDebug(lcRtfReader) << "unexpected text in InfoTimeDestination:" << text;
 }
 
 QDateTime InfoTimeDestination::dateTime() const

@@ -1,4 +1,5 @@
 #include "PcdataDestination.h"
+#include "RtfLogging.h"
 
 #include "AbstractRtfOutput.h"
 
@@ -13,7 +14,7 @@ PcdataDestination::PcdataDestination(Reader *reader, AbstractRtfOutput *output, 
 
 void PcdataDestination::handleControlWord(const QString &word, bool, int)
 {
-    qDebug() << "unexpected control word in" << m_name << ": " << word;
+    qCDebug(lcRtfReader) << "unexpected control word in" << m_name << ": " << word;
 }
 
 void PcdataDestination::handlePlainText(const QString &text)

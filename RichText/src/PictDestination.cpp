@@ -1,4 +1,5 @@
 #include "PictDestination.h"
+#include "RtfLogging.h"
 
 #include "AbstractRtfOutput.h"
 
@@ -15,36 +16,36 @@ PictDestination::PictDestination(Reader *reader, AbstractRtfOutput *output, cons
 void PictDestination::handleControlWord(const QString &word, bool hasValue, int value)
 {
     if (!hasValue)
-        qDebug() << "expected control word to have valid value, but it does not";
+        qCDebug(lcRtfReader) << "expected control word to have valid value, but it does not";
 
     if (word == QLatin1String("jpegblip")) {
         // the format is detected from the data
     } else if (word == QLatin1String("wmetafile")) {
-        qDebug() << "todo: get WMF data";
+        qCDebug(lcRtfReader) << "todo: get WMF data";
     } else if (word == QLatin1String("picw")) {
-        qDebug() << "pict width: " << value;
+        qCDebug(lcRtfReader) << "pict width: " << value;
         m_imageFormat.setWidth(value);
     } else if (word == QLatin1String("pich")) {
-        qDebug() << "pict height: " << value;
+        qCDebug(lcRtfReader) << "pict height: " << value;
         m_imageFormat.setHeight(value);
     } else if (word == QLatin1String("picscalex")) {
-        qDebug() << "X scale: " << value;
+        qCDebug(lcRtfReader) << "X scale: " << value;
     } else if (word == QLatin1String("picscaley")) {
-        qDebug() << "Y scale: " << value;
+        qCDebug(lcRtfReader) << "Y scale: " << value;
     } else if (word == QLatin1String("piccropl")) {
-        qDebug() << "Left crop:" << value;
+        qCDebug(lcRtfReader) << "Left crop:" << value;
     } else if (word == QLatin1String("piccropr")) {
-        qDebug() << "Right crop:" << value;
+        qCDebug(lcRtfReader) << "Right crop:" << value;
     } else if (word == QLatin1String("piccropt")) {
-        qDebug() << "Top crop:" << value;
+        qCDebug(lcRtfReader) << "Top crop:" << value;
     } else if (word == QLatin1String("piccropb")) {
-        qDebug() << "Bottom crop:" << value;
+        qCDebug(lcRtfReader) << "Bottom crop:" << value;
     } else if (word == QLatin1String("pichgoal")) {
-        qDebug() << "Goal Height:" << value;
+        qCDebug(lcRtfReader) << "Goal Height:" << value;
     } else if (word == QLatin1String("picwgoal")) {
-        qDebug() << "Goal Width:" << value;
+        qCDebug(lcRtfReader) << "Goal Width:" << value;
     } else {
-        qDebug() << "unexpected control word in pict:" << word;
+        qCDebug(lcRtfReader) << "unexpected control word in pict:" << word;
     }
 }
 

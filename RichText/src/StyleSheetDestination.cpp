@@ -1,4 +1,5 @@
 #include "StyleSheetDestination.h"
+#include "RtfLogging.h"
 
 #include "RtfControlWords.h"
 
@@ -28,11 +29,11 @@ void StyleSheetDestination::handleControlWord(const QString &word, bool hasValue
     } else if (word == QLatin1String("sb") && hasValue) {
         m_entry.topMargin = value;
     } else if (word == QLatin1String("sb")) {
-        qDebug() << "space before default (0)";
+        qCDebug(lcRtfReader) << "space before default (0)";
     } else if (RtfControlWords::isDestinationControlWord(word)) {
-        qDebug() << "unhandled **Destination** control word in StyleSheetDestination:" << word;
+        qCDebug(lcRtfReader) << "unhandled **Destination** control word in StyleSheetDestination:" << word;
     } else {
-        qDebug() << "unhandled control word in StyleSheetDestination:" << word;
+        qCDebug(lcRtfReader) << "unhandled control word in StyleSheetDestination:" << word;
     }
 }
 
@@ -46,7 +47,7 @@ void StyleSheetDestination::handlePlainText(const QString &text)
         m_entry.styleName += text.left(text.length() - 1);
         insertEntry();
     } else {
-        qDebug() << "Style name with embedded delimiter: " << text;
+        qCDebug(lcRtfReader) << "Style name with embedded delimiter: " << text;
         m_entry.styleName.clear();
     }
 }

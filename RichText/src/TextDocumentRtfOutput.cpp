@@ -1,4 +1,5 @@
 #include "TextDocumentRtfOutput.h"
+#include "RtfLogging.h"
 
 #include <QBrush>
 #include <QDebug>
@@ -44,7 +45,7 @@ public:
     {
         if (index >= 0 && index < colourTable.size())
             return colourTable.at(index);
-        qDebug() << "invalid colour at index:" << index;
+        qCDebug(lcRtfReader) << "invalid colour at index:" << index;
         return QColor();
     }
 
@@ -257,10 +258,10 @@ void TextDocumentRtfOutput::setFont(int fontIndex)
 {
     const auto it = d->fontTable.constFind(fontIndex);
     if (it == d->fontTable.constEnd()) {
-        qDebug() << "attempted to select fontIndex" << fontIndex << "not in the font table";
+        qCDebug(lcRtfReader) << "attempted to select fontIndex" << fontIndex << "not in the font table";
         return;
     }
-    qDebug() << "selecting font:" << it->name;
+    qCDebug(lcRtfReader) << "selecting font:" << it->name;
     d->top().setFontFamily(it->name);
     d->applyCharFormat();
     d->haveSetFont = true;
@@ -298,7 +299,7 @@ void TextDocumentRtfOutput::insertImage(const QImage &image, const QTextImageFor
     const QImage scaled = image.scaled(int(format.width()), int(format.height()),
                                        Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (scaled.isNull()) {
-        qDebug() << "picture has no size or could not be read; not inserted";
+        qCDebug(lcRtfReader) << "picture has no size or could not be read; not inserted";
         return;
     }
     d->cursor->insertImage(scaled);
@@ -306,12 +307,12 @@ void TextDocumentRtfOutput::insertImage(const QImage &image, const QTextImageFor
 
 void TextDocumentRtfOutput::setPageHeight(int twips)
 {
-    qDebug() << "setPageHeight: " << twips << " (" << twips / 1440.0 << ")";
+    qCDebug(lcRtfReader) << "setPageHeight: " << twips << " (" << twips / 1440.0 << ")";
 }
 
 void TextDocumentRtfOutput::setPageWidth(int twips)
 {
-    qDebug() << "setPageWidth: " << twips << " (" << twips / 1440.0 << ")";
+    qCDebug(lcRtfReader) << "setPageWidth: " << twips << " (" << twips / 1440.0 << ")";
 }
 
 void TextDocumentRtfOutput::appendToColourTable(const QColor &colour)
@@ -326,7 +327,7 @@ void TextDocumentRtfOutput::insertFontTableEntry(FontTableRecord entry, int font
 
 void TextDocumentRtfOutput::insertStyleSheetTableEntry(unsigned int styleNumber, StyleSheetTableEntry entry)
 {
-    qDebug() << "inserting stylesheet entry:" << styleNumber << "with name:" << entry.styleName;
+    qCDebug(lcRtfReader) << "inserting stylesheet entry:" << styleNumber << "with name:" << entry.styleName;
     d->styleSheetTable.insert(styleNumber, entry);
 }
 

@@ -1,4 +1,5 @@
 #include "Tokenizer.h"
+#include "RtfLogging.h"
 
 #include "TBXUtils.h"
 
@@ -31,6 +32,16 @@ int hexValue(char c)
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return c - 'A' + 10;
+}
+
+bool isGbkLead(uchar b)
+{
+    return b >= 0x81 && b <= 0xFE;
+}
+
+bool isGbkTrail(uchar b)
+{
+    return b >= 0x40 && b <= 0xFE && b != 0x7F;
 }
 
 } // namespace
@@ -84,7 +95,7 @@ bool Tokenizer::readControl(Token &token)
 {
     char c;
     if (!readByte(c)) {
-        qDebug() << "input ends after a backslash";
+        qCDebug(lcRtfReader) << "input ends after a backslash";
         return false;
     }
     token.text.append(QLatin1Char(c));
@@ -122,18 +133,16 @@ void Tokenizer::pullControlSymbol(Token &token)
         if (!gotPair || !isHexDigit(hi) || !isHexDigit(lo))
             return;   // stays the word "'"
         token.kind = Text;
-        // Escapes pair up into one GBK character: the next must be \'xx as well.
-        char next[4];
-        if (!readByte(next[0]) || next[0] != '\\')
+        char pair[2] = {char(hexValue(hi) << 4 | hexValue(lo)), 0};
+        // A GBK lead byte pairs with a trail byte escaped right after it; anything
+        // else read while looking for it goes back to the input.
+        if (isGbkLead(uchar(pair[0])) && readEscapedTrail(pair[1])) {
+            token.text = gbkToUnicode(pair, 2);
             return;
-        if (!readByte(next[1]) || next[1] != '\'')
-            return;
-        const bool gotBoth = readByte(next[2]) && readByte(next[3]);
-        if (!gotBoth || !isHexDigit(next[2]) || !isHexDigit(next[3]))
-            return;
-        const char pair[2] = {char(hexValue(hi) << 4 | hexValue(lo)),
-                              char(hexValue(next[2]) << 4 | hexValue(next[3]))};
-        token.text = gbkToUnicode(pair, 2);
+        }
+        token.text = gbkToUnicode(pair, 1);
+        if (token.text.isEmpty() || token.text == QChar(QChar::ReplacementCharacter))
+            token.text = QStringLiteral("?");
         return;
     }
     if (symbol == QLatin1Char('{') || symbol == QLatin1Char('}') || symbol == QLatin1Char('\\')) {
@@ -142,7 +151,24 @@ void Tokenizer::pullControlSymbol(Token &token)
     }
     if (symbol == QLatin1Char('*'))
         return;
-    qDebug() << "unhandled control symbol in Tokenizer:" << symbol;
+    qCDebug(lcRtfReader) << "unhandled control symbol in Tokenizer:" << symbol;
+}
+
+bool Tokenizer::readEscapedTrail(char &byte)
+{
+    char next[4];
+    int got = 0;
+    while (got < 4 && readByte(next[got]))
+        ++got;
+    const bool ok = got == 4 && next[0] == '\\' && next[1] == '\'' && isHexDigit(next[2]) && isHexDigit(next[3])
+        && isGbkTrail(uchar(hexValue(next[2]) << 4 | hexValue(next[3])));
+    if (ok) {
+        byte = char(hexValue(next[2]) << 4 | hexValue(next[3]));
+        return true;
+    }
+    while (got > 0)
+        pushBack(next[--got]);
+    return false;
 }
 
 void Tokenizer::readText(QByteArray &bytes)

@@ -39,6 +39,8 @@ private:
     bool readControl(Token &token);
     void readControlWord(Token &token);
     void pullControlSymbol(Token &token);
+    // Reads a following \'xx holding a GBK trail byte; pushes back what it read otherwise.
+    bool readEscapedTrail(char &byte);
     void readText(QByteArray &bytes);
 
     QIODevice *m_device;

@@ -1,4 +1,5 @@
 #include "UserPropsDestination.h"
+#include "RtfLogging.h"
 
 #include "AbstractRtfOutput.h"
 
@@ -24,13 +25,13 @@ void UserPropsDestination::handleControlWord(const QString &word, bool hasValue,
         case 30: m_valueType = QVariant::String; break;
         case 64: m_valueType = QVariant::Date; break;
         default:
-            qDebug() << "unhandled value type in UserPropsDestination:" << value;
+            qCDebug(lcRtfReader) << "unhandled value type in UserPropsDestination:" << value;
         }
     } else if (word == QLatin1String("staticval")) {
         m_nextTextIsName = false;
         m_valueText.clear();
     } else {
-        qDebug() << "unexpected control word in UserPropsDestination:" << word;
+        qCDebug(lcRtfReader) << "unexpected control word in UserPropsDestination:" << word;
     }
 }
 
@@ -46,7 +47,7 @@ void UserPropsDestination::handlePlainText(const QString &text)
     if (m_valueType == QVariant::String)
         value = m_valueText;
     else
-        qDebug() << "unhandled value type in UserPropsDestination:" << m_valueType;
+        qCDebug(lcRtfReader) << "unhandled value type in UserPropsDestination:" << m_valueType;
     m_output->setUserProperty(m_propertyName, value);
 }
 

@@ -1,4 +1,5 @@
 #include "rtfreader.h"
+#include "RtfLogging.h"
 
 #include "AbstractRtfOutput.h"
 #include "ColorTableDestination.h"
@@ -21,11 +22,17 @@
 
 #include <memory>
 
+Q_LOGGING_CATEGORY(lcRtfReader, "stkt.rtfreader", QtInfoMsg)
+
 namespace RtfReader {
 
 namespace {
 
 const QString ignorableName = QStringLiteral("ignorable");
+
+// Groups nest no deeper than this; deeper braces are read as if flat, so that
+// hostile nesting costs neither stack nor time.
+constexpr int maxGroupDepth = 1000;
 
 struct GroupState
 {
@@ -70,15 +77,15 @@ bool ReaderPrivate::parseFileHeader()
     const bool haveSecond = tokenizer->nextToken(second);
     bool ok = true;
     if (!haveFirst || first.kind != GroupStart) {
-        qDebug() << "Not an RTF file";
+        qCDebug(lcRtfReader) << "Not an RTF file";
         ok = false;
     }
     if (!haveSecond || second.kind != Word) {
-        qDebug() << "Not an RTF file - wrong document type";
+        qCDebug(lcRtfReader) << "Not an RTF file - wrong document type";
         ok = false;
     }
     if (!haveSecond || !headerFormatIsKnown(second.text, second.value())) {
-        qDebug() << "Not a valid RTF file - unknown header";
+        qCDebug(lcRtfReader) << "Not a valid RTF file - unknown header";
         ok = false;
     }
     return ok;
@@ -87,11 +94,11 @@ bool ReaderPrivate::parseFileHeader()
 bool ReaderPrivate::headerFormatIsKnown(const QString &word, int value) const
 {
     if (word != QLatin1String("rtf")) {
-        qDebug() << "unknown / unexpected header token name:" << word;
+        qCDebug(lcRtfReader) << "unknown / unexpected header token name:" << word;
         return false;
     }
     if (value != 1) {
-        qDebug() << "unknown / unexpected header token value:" << value;
+        qCDebug(lcRtfReader) << "unknown / unexpected header token value:" << value;
         return false;
     }
     return true;
@@ -106,25 +113,34 @@ void ReaderPrivate::parseDocument()
     groupStack.last().destinationCount = 1;
     logIndent = QStringLiteral("\t");
     destinationWordAllowed = false;
+    int flatGroups = 0;   // groups opened past the depth bound, not yet closed
 
     bool ended = false;
     while (!ended) {
         Token token;
         if (!tokenizer->nextToken(token)) {
             // Cut-off input: close what is open so every destination still delivers.
-            qDebug() << "input ends inside the document; closing" << groupStack.size() << "open groups";
+            qCDebug(lcRtfReader) << "input ends inside the document; closing" << groupStack.size() << "open groups";
             while (!groupStack.isEmpty())
                 closeGroup();
             return;
         }
         switch (token.kind) {
         case GroupStart:
+            if (groupStack.size() >= maxGroupDepth) {
+                ++flatGroups;
+                break;
+            }
             groupStack.append(GroupState());
             destinationWordAllowed = true;
             output->startGroup();
             logIndent.append(QLatin1Char('\t'));
             break;
         case GroupEnd:
+            if (flatGroups > 0) {
+                --flatGroups;
+                break;
+            }
             ended = closeGroup();
             break;
         case Word:
@@ -140,7 +156,7 @@ void ReaderPrivate::parseDocument()
 void ReaderPrivate::handleWord(const Token &token)
 {
     if (!RtfControlWords::isKnownControlWord(token.text))
-        qDebug() << "*** Unrecognised control word (not in spec 1.9.1): " << token.text;
+        qCDebug(lcRtfReader) << "*** Unrecognised control word (not in spec 1.9.1): " << token.text;
 
     if (destinationWordAllowed) {
         if (isReaderDestinationWord(token.text)) {
@@ -152,7 +168,7 @@ void ReaderPrivate::handleWord(const Token &token)
         if (ignorableDestinationPending) {
             destinationWordAllowed = false;
             ignorableDestinationPending = false;
-            qDebug() << "ignorable destination word:" << token.text;
+            qCDebug(lcRtfReader) << "ignorable destination word:" << token.text;
             changeDestination(ignorableName);
             return;
         }
@@ -185,10 +201,12 @@ void ReaderPrivate::changeDestination(const QString &word)
     destinationStack.append(makeDestination(word));
     ++groupStack.last().destinationCount;
 
+    if (!lcRtfReader().isDebugEnabled())
+        return;
     QStringList names;
     for (const Destination *destination : qAsConst(destinationStack))
         names << destination->name();
-    qDebug().noquote() << logIndent + QStringLiteral("destinationStack after changeDestination (")
+    qCDebug(lcRtfReader).noquote() << logIndent + QStringLiteral("destinationStack after changeDestination (")
                        << names.join(QStringLiteral(", ")) << ")";
 }
 
@@ -241,7 +259,7 @@ Destination *ReaderPrivate::makeDestination(const QString &word)
         return new UserPropsDestination(q, output, word);
     if (word == ignorableName)
         return new IgnoredDestination(q, output, word);
-    qDebug() << "creating plain old Destination for" << word;
+    qCDebug(lcRtfReader) << "creating plain old Destination for" << word;
     return new Destination(q, output, word);
 }
 

@@ -2,7 +2,10 @@
 
 #include "TBXCalendarWidget.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QHeaderView>
+#include <QTableView>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -164,3 +167,40 @@ TEST_F(CalendarTest, CalendarPageChangesDoNotMoveNavigator)
 }
 
 }
+
+namespace {
+
+// All seven day columns and their names lie inside the popup at the default font.
+TEST(CalendarLayout, AllSevenColumnsFitAtTheDefaultFont)
+{
+    TBXCalendarWidget widget(nullptr);
+    widget.show();
+    QApplication::processEvents();
+
+    auto *days = widget.findChild<QCalendarWidget *>()->findChild<QTableView *>();
+    ASSERT_NE(days, nullptr);
+    QHeaderView *columns = days->horizontalHeader();
+    ASSERT_EQ(columns->count(), 7);
+    const int lastRight = columns->sectionViewportPosition(6) + columns->sectionSize(6);
+    EXPECT_LE(lastRight, days->viewport()->width());
+    QHeaderView *rows = days->verticalHeader();
+    EXPECT_LE(rows->sectionViewportPosition(rows->count() - 1) + rows->sectionSize(rows->count() - 1),
+              days->viewport()->height());
+
+    // Each weekday name stands over its column.
+    QVector<QPushButton *> names;
+    for (QPushButton *button : widget.findChildren<QPushButton *>())
+        if (button->property("TBXHeadBtn").toBool())
+            names << button;
+    ASSERT_EQ(names.size(), 7);
+    for (int column = 0; column < 7; ++column) {
+        QWidget *head = names[column]->parentWidget();
+        EXPECT_LE(names[column]->geometry().right(), head->contentsRect().right()) << column;
+        const int nameCentre = names[column]->mapTo(&widget, names[column]->rect().center()).x();
+        const int dayCentre = days->viewport()->mapTo(&widget, QPoint(columns->sectionViewportPosition(column)
+                                                                      + columns->sectionSize(column) / 2, 0)).x();
+        EXPECT_LE(qAbs(nameCentre - dayCentre), 3) << column;
+    }
+}
+
+} // namespace

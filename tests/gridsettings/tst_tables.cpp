@@ -121,7 +121,7 @@ TEST(FieldSetting, PrepareChecksEditAndSaveNames)
     const Case cases[] = {
         {"Bad", "", "Invalid Edit Field Name[Bad] of Table[Detail]"},
         {"&Len", "", "Table [Detail] has illegal field name [&Len]"},
-        {"Len", "Nope", "Table[Detail] has a valid written field name[Nope]"},
+        {"Len", "Nope", "Table[Detail] has a valide written field name[Nope]"},
     };
     for (const Case& c : cases) {
         f->setEditFieldName(QLatin1String(c.edit));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "CTBXExtPropDefs.h"
 #include "GridSettingTestSupport.h"
 #include "TBXColSettings.h"
@@ -244,4 +247,61 @@ TEST(XmlForm, ColumnAttributes)
     EXPECT_EQ(c->column(1)->visibleCondition(), QStringLiteral("=x"));
     EXPECT_EQ(c->column(2)->autoWrapType(), 0);
     EXPECT_EQ(c->column(2)->extPropDefs()->getText(), QStringLiteral(" | u= mm "));
+}
+
+// Every title or filter row holds a cell per column, so a small file of many
+// empty columns and rows once took gigabytes; past the limits a file is
+// refused, named, before anything is built or cleared.
+TEST(XmlForm, FilesPastTheLimitsAreRefused)
+{
+    auto repeated = [](const char* item, int n) {
+        QString s;
+        for (int i = 0; i < n; ++i)
+            s += QLatin1String(item);
+        return s;
+    };
+    auto columns = [&](int n) { return "<c:ColSettings>" + repeated("<o:ColSetting/>", n) + "</c:ColSettings>"; };
+    auto tables = [&](int n) { return "<c:TableSettings>" + repeated("<o:TableSetting/>", n) + "</c:TableSettings>"; };
+    struct Case { const char* name; QString xml; QString error; };
+    const Case cases[] = {
+        {"6000 columns and as many title rows",
+         grid(columns(6000) + "<c:TitleRows>" + repeated("<o:TitleRow/>", 6000) + "</c:TitleRows>"),
+         "The grid setting has more than 4096 columns"},
+        {"filter rows", grid(columns(2) + "<c:FilterRows>" + repeated("<o:FilterRow/>", 257) + "</c:FilterRows>"),
+         "The grid setting has more than 256 rows"},
+        {"header rows of tables",
+         grid(columns(2) + "<c:TableSettings>"
+              + repeated("<o:TableSetting><c:HeaderRows><o:HeaderRow/><o:HeaderRow/><o:HeaderRow/><o:HeaderRow/>"
+                         "</c:HeaderRows></o:TableSetting>", 52) + "</c:TableSettings>"),
+         "The grid setting has more than 256 rows"},
+        {"table settings", grid(columns(2) + tables(65)), "The grid setting has more than 64 table settings"},
+        {"at the limits", grid(columns(4096) + tables(64)), QString()},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("grid.xml"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.xml.toUtf8());
+        f.close();
+        auto s = newSetting();
+        s->setDescription(QStringLiteral("before"));
+        QString error;
+        try {
+            s->loadFromFile(file);
+        } catch (const TBXException& e) {
+            error = e.message();
+        }
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(s->colSettings()->count(), 4096);
+        } else {
+            EXPECT_EQ(error, c.error + " (" + file + ")");
+            EXPECT_EQ(s->description(), QStringLiteral("before"));
+            QDomDocument document;
+            document.setContent(c.xml);
+            EXPECT_THROW(s->loadFromDocument(document), TBXException);
+        }
+    }
 }

@@ -89,11 +89,13 @@ TEST(RtfReader, PlainTextOfInputs)
         {R"({\rtf1 \u20013\'d6\'d0})", u("中")},
         {R"({\rtf1 \u20013?x})", u("中x")},
         {R"({\rtf1 \u-3913})", QString(QChar(0xF0B7))},
-        // A lone escape turns into an apostrophe and takes the blank after it.
-        {R"({\rtf1 \'41 x})", u("'x")},
+        // A lone escape is its one byte; what follows it stays.
+        {R"({\rtf1 \'41 x})", u("A x")},
         {R"({\rtf1 \'zz x})", u(" x")},
-        // ... and at the end it takes the closing brace; the parse still finishes.
-        {R"({\rtf1 \'d6\'d0\'ce})", u("中'")},
+        // ... a lead byte without its trail reads as '?', and the closing brace still closes.
+        {R"({\rtf1 \'d6\'d0\'ce})", u("中?")},
+        {R"({\rtf1 {\'ce}x})", u("?x")},
+        {R"({\rtf1 \'ce\'3f})", u("??")},
         {R"({\rtf1 \{\}\\\~})", u("{}\\")},
         {R"({\rtf1 \fs24abc x})", u("x")},
         {R"({\rtf1 \lquote\rquote\ldblquote\rdblquote\endash\emdash\enspace\emspace\bullet\tab.})",
@@ -223,4 +225,42 @@ TEST(RtfReader, ParagraphIndentsInPixels)
     EXPECT_DOUBLE_EQ(second.blockFormat().leftMargin(), 0.0);
     EXPECT_DOUBLE_EQ(second.blockFormat().textIndent(), 0.0);
     EXPECT_DOUBLE_EQ(second.blockFormat().topMargin(), 16.0);
+}
+
+// Word processors write each non-ASCII character as \uN with a one-byte
+// fallback, often right before a closing brace or another escape; the fallback
+// is skipped and nothing after it is lost.
+TEST(RtfReader, DocumentsInTheFormWordProcessorsWrite)
+{
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
+        "{\\*\\generator Writer;}\\viewkind4\\pard\\f0\\fs24 \\u38050\\'3f\\u26448\\'3f: 12.5 kg\\par\r\n"
+        "\\pard{\\listtext 1.\\tab}\\u31532\\'3f\\u19968\\'3f\\u23618\\'3f\\par\r\n"
+        "{\\b \\u26753\\'3f}\\tab{\\i \\u26753\\'3f}\\par\r\n"
+        "\\loch\\af0\\hich\\af0\\dbch\\af0 \\'b8\\'d6\\'b2\\'c4 \\u8220\\'3fQ\\u8221\\'3f\\par\r\n"
+        "\\u20013\\'3f;\\u20013\\'3f\\'3f}\r\n";
+    Parsed parsed(rtf);
+    EXPECT_EQ(parsed.text().toStdString(), u("钢材: 12.5 kg\n1.\t第一层\n梁\t梁\n钢材 “Q”\n中;中?").toStdString());
+    EXPECT_TRUE(parsed.output.fonts.contains(u("0=宋体"))) << parsed.output.fonts.join(',').toStdString();
+}
+
+// Nesting past the reader's depth reads on as if flat, in linear time: 40,000
+// nested ignorable tables once took 38 s.
+TEST(RtfReader, DeepNestingReadsOnFlat)
+{
+    QByteArray rtf = "{\\rtf1 a";
+    for (int i = 0; i < 40000; ++i)
+        rtf += "{\\*\\fonttbl ";
+    rtf += "x";
+    rtf += QByteArray(40000, '}');
+    rtf += "b}";
+    Parsed deep(rtf);
+    EXPECT_EQ(deep.text().toStdString(), "ab");
+
+    QByteArray bold = "{\\rtf1 ";
+    for (int i = 0; i < 2000; ++i)
+        bold += "{\\b ";
+    bold += "x" + QByteArray(2000, '}') + "y}";
+    Parsed flat(bold);
+    EXPECT_EQ(flat.text().toStdString(), "xy");
 }

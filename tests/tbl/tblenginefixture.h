@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QString>
+#include <functional>
+
+#include "TBXException.h"
 
 #include "win/WinModule.h"
 
@@ -14,6 +17,17 @@ inline QString builtEngineLibrary()
     return QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/")
                      + win::libraryFileName(QStringLiteral("TBLEngine")))
         .absoluteFilePath();
+}
+
+// The message of the exception call raises; "(no exception)" when it raises none.
+inline QString exceptionMessage(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const TBXException& e) {
+        return e.message();
+    }
+    return QStringLiteral("(no exception)");
 }
 
 #endif

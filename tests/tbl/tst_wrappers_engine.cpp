@@ -76,15 +76,7 @@ protected:
         return record;
     }
 
-    static QString messageOf(const std::function<void()>& call)
-    {
-        try {
-            call();
-        } catch (const TBXException& e) {
-            return e.message();
-        }
-        return QStringLiteral("(no exception)");
-    }
+    static QString messageOf(const std::function<void()>& call) { return exceptionMessage(call); }
 
     TBLEngineRoot root;
     TBLModel model;

@@ -1,4 +1,5 @@
-// A save killed at any moment leaves the old file or the new one, never a mix.
+// A save killed at any moment leaves the old file or the new one, never a mix,
+// and no temporary file beside it.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,7 +55,7 @@ TEST(TblengineCoreInterruptedSave, KilledSavesLeaveAWholeFile)
     for (int d = 0; d < 200; d += 9)
         delays << d;
     int seen[2] = {0, 0};
-    int killedWhileWriting = 0;
+    int leftBehind = 0;
     for (int delay : delays) {
         SCOPED_TRACE(delay);
         QProcess child;
@@ -80,13 +81,17 @@ TEST(TblengineCoreInterruptedSave, KilledSavesLeaveAWholeFile)
         const QString mark = firstRecord->asString("S").left(1);
         EXPECT_EQ(lastRecord->asString("S"), mark + QString::number(recordCount - 1));
         ++seen[mark == "B" ? 1 : 0];
-        // Temporary files of killed saves stay behind; they never replace the target.
+        // A save writes into an unnamed file that is named only for the instant
+        // before its rename: a kill leaves nothing behind, or once in a long
+        // while that one name.
         const QStringList temps = QDir(dir.path()).entryList({"project.stkt.*"}, QDir::Files);
-        killedWhileWriting += temps.isEmpty() ? 0 : 1;
+        EXPECT_LE(temps.size(), 1);
+        leftBehind += temps.size();
         for (const QString& f : temps)
             QFile::remove(dir.filePath(f));
     }
     EXPECT_EQ(seen[0] + seen[1], delays.size());
-    RecordProperty("killed_while_writing", killedWhileWriting);
+    EXPECT_LE(leftBehind, 1) << "temporaries left by killed saves";
+    RecordProperty("left_behind", leftBehind);
     RecordProperty("new_content_seen", seen[1]);
 }

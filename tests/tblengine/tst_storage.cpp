@@ -249,16 +249,34 @@ TEST(TblengineCoreStorage, BadFilesGiveClearErrorsAndKeepTheOldContent)
         {"other format tag", Expect::NotOurs,
          [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE tbl_file SET value='X' WHERE key='format'"); }},
         {"newer version", Expect::Newer,
-         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE tbl_file SET value='2' WHERE key='version'"); }},
+         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE tbl_file SET value='3' WHERE key='version'"); }},
+        {"older version", Expect::Damaged,
+         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE tbl_file SET value='1' WHERE key='version'"); }},
         {"truncated", Expect::Damaged, [&](const QString& p) { writeBytes(p, goodBytes.left(goodBytes.size() / 2)); }},
-        {"damaged blob", Expect::Damaged,
-         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE tbl_record SET data=x'0100' WHERE rid=3"); }},
+        {"value of a wrong type", Expect::Damaged,
+         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE \"T\" SET \"S\"=x'0100' WHERE \"@Row\"=3"); }},
+        {"integer out of range", Expect::Damaged,
+         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE \"T\" SET \"ID\"=4294967296 WHERE \"@Row\"=3"); }},
         {"damaged schema", Expect::Damaged,
          [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE tbl_table SET schema='{'"); }},
         {"duplicate ids", Expect::Damaged,
-         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE tbl_record SET rid=1, data=(SELECT data FROM tbl_record WHERE rid=1) WHERE rid=2"); }},
+         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE \"T\" SET \"ID\"=1 WHERE \"@Row\"=1"); }},
+        {"record without key", Expect::Damaged,
+         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE \"T\" SET \"ID\"=NULL WHERE \"@Row\"=1"); }},
+        {"rows out of order", Expect::Damaged,
+         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE \"T\" SET \"@Row\"=1000 WHERE \"@Row\"=5"); }},
+        {"a column missing", Expect::Damaged,
+         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "ALTER TABLE \"T\" DROP COLUMN \"S\""); }},
         {"records of a missing table", Expect::Damaged,
-         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE tbl_record SET table_no=99 WHERE rid=5"); }},
+         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE tbl_table SET data_table='Nope'"); }},
+        {"a hostile table name", Expect::Damaged,
+         [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE tbl_table SET data_table='T\"; DROP TABLE tbl_file; --'"); }},
+        {"damaged nested row", Expect::Damaged,
+         [&](const QString& p) {
+             writeBytes(p, goodBytes);
+             execOn(p, "UPDATE tbl_table SET data_table=NULL;"
+                       "INSERT INTO tbl_record VALUES(1, 0, 0, 1, x'0100')");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,7 +296,7 @@ TEST(TblengineCoreStorage, BadFilesGiveClearErrorsAndKeepTheOldContent)
         case Expect::Missing: EXPECT_EQ(result, tbl::FileMissing); break;
         case Expect::NotOurs: EXPECT_EQ(message, QString("File [%1] is not a table-engine database").arg(path)); break;
         case Expect::Newer:
-            EXPECT_EQ(message, QString("File [%1] was written by a newer table engine (format 2)").arg(path));
+            EXPECT_EQ(message, QString("File [%1] was written by a newer table engine (format 3)").arg(path));
             break;
         case Expect::Damaged: EXPECT_TRUE(message.startsWith(QString("File [%1] is damaged: ").arg(path))) << message.toStdString(); break;
         }
@@ -370,7 +388,8 @@ TEST(TblengineCoreStorage, FixtureBuilderDumpsAndBuildsTheSameModel)
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     };
     run({"dump", dir.filePath("rich.stkt"), dir.filePath("rich.json")});
-    run({"build", dir.filePath("rich.json"), dir.filePath("built.tbl")});
+    // Its formula slots hold arbitrary texts, which the formula check would refuse.
+    run({"build", "--no-check", dir.filePath("rich.json"), dir.filePath("built.tbl")});
     run({"dump", dir.filePath("built.tbl"), dir.filePath("again.json")});
     const QJsonDocument source = QJsonDocument::fromJson(readBytes(dir.filePath("rich.json")));
     const QJsonDocument again = QJsonDocument::fromJson(readBytes(dir.filePath("again.json")));
@@ -446,4 +465,64 @@ TEST(TblengineCoreStorage, SavingThroughALinkReplacesTheLinkedFile)
     ASSERT_EQ(back.load(real), tbl::Loaded);
     Ref<ITBLTable> bt = back.model->findTable("T", "DB");
     EXPECT_EQ(fieldsOf(bt.get(), "N"), "1,2");
+}
+
+namespace {
+
+// The rows of a query on a file, each row's columns joined by '|'.
+QStringList queryRows(const QString& path, const char* sql)
+{
+    QStringList rows;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        QStringList cols;
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            cols << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+        rows << cols.join('|');
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+} // namespace
+
+// Each table is a SQLite table of its own with a typed column per field, so
+// any SQLite tool reads a project's numbers.
+TEST(TblengineCoreStorage, TablesAreSqliteTablesWithAColumnPerField)
+{
+    QTemporaryDir dir;
+    TestModel m;
+    Ref<ITBLDatabase> second = m.model->createDatabase("Dict", "");
+    m.model->addDatabase(second.get());
+    Ref<ITBLTable> e = m.addTable("Element", {{"Name", tbl::FieldData, tbl::DataText},
+                                              {"SumWeight", tbl::FieldData, tbl::DataDouble},
+                                              {"Made", tbl::FieldData, tbl::DataDateTime},
+                                              {"Done", tbl::FieldData, tbl::DataBoolean},
+                                              {"Say \"hi\"", tbl::FieldData, tbl::DataInt32},
+                                              {"@Row", tbl::FieldData, tbl::DataInt64}});
+    m.append(e.get(), {"梁-1", 12.5, QDateTime(QDate(1900, 1, 1), QTime(12, 0)), true, 7, qlonglong(1) << 40});
+    m.append(e.get(), {"Col", QVariant(), QVariant(), false, -1, 0});
+    Ref<ITBLRecord> top = e->newRecord();
+    top->setAsString("Name", "first");
+    e->insertRecord(0, top.get());
+    Ref<ITBLTable> named = m.addTable("tbl_file", {{"N", tbl::FieldData, tbl::DataInt32}});
+    m.append(named.get(), {5});
+    const QString file = dir.filePath("project.stkt");
+    m.save(file);
+
+    EXPECT_EQ(queryRows(file, "SELECT Name, SumWeight FROM \"DB.Element\""),
+              QStringList({"first|", "梁-1|12.5", "Col|"}));
+    EXPECT_EQ(queryRows(file, "SELECT ID, typeof(Made), Made, Done, \"Say \"\"hi\"\"\", \"@Row (2)\" FROM \"DB.Element\" WHERE ID = 1"),
+              QStringList({"1|real|2.5|1|7|1099511627776"}));
+    EXPECT_EQ(queryRows(file, "SELECT name, data_table FROM tbl_table ORDER BY table_no"),
+              QStringList({"Element|DB.Element", "tbl_file|DB.tbl_file"}));
+    EXPECT_EQ(queryRows(file, "SELECT N FROM \"DB.tbl_file\""), QStringList({"5"}));
+
+    TestModel back;
+    ASSERT_EQ(back.load(file), tbl::Loaded);
+    EXPECT_EQ(dumpModel(back.model.get()), dumpModel(m.model.get()));
 }

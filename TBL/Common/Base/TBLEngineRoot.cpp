@@ -1,5 +1,6 @@
 #include "TBLEngineRoot.h"
 
+#include "TBLExpressions.h"
 #include "TBLModel.h"
 #include "TBLView.h"
 
@@ -11,6 +12,16 @@ TBLModel TBLEngineRoot::createModel(int kind, TBLInterfacePtr owner) const
 TBLRecordList TBLEngineRoot::createRecordList() const
 {
     return tblAdopt<TBLRecordList>(d()->createRecordList());
+}
+
+XPREngine TBLEngineRoot::expressionEngine() const
+{
+    return tblAdopt<XPREngine>(d()->expressionEngine());
+}
+
+XPREngine TBLEngineRoot::unknownObject6b() const
+{
+    return expressionEngine();
 }
 
 int TBLModelStorage::loadFromFile(QString fileName, int a, int b) const

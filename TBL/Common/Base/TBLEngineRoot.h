@@ -7,6 +7,7 @@
 
 class TBLModel;
 class TBLRecordList;
+class XPREngine;
 
 // The root the loader hands out: makes models and record lists.
 class TBLEngineRoot : public TBLObjectPtr<ITBLEngineRoot>
@@ -17,6 +18,9 @@ public:
     // kind 1 for a project, 0 otherwise; owner is ignored (pass an empty one).
     TBLModel createModel(int kind, TBLInterfacePtr owner = TBLInterfacePtr()) const;
     TBLRecordList createRecordList() const;
+    // The root's own expression engine, shared by its models.
+    XPREngine expressionEngine() const;
+    XPREngine unknownObject6b() const;
 };
 
 // The file face of a model, made from a TBLModel.

@@ -112,6 +112,11 @@ void TBLExprEvaluator::addEvent(IUnknown* handler, int) const
     d()->addEvent(handler, nullptr);
 }
 
+void TBLExprEvaluator::removeEvent(IUnknown* handler) const
+{
+    d()->removeEvent(handler);
+}
+
 XPRData TBLExprEvaluator::evaluate(QString expression) const
 {
     return tblAdopt<XPRData>(d()->evaluate(expression));
@@ -166,6 +171,7 @@ void XPRParser::execute(const TBLInterfacePtr& valueEvent, int flags, XPRData& r
 void XPRParser::setEventHandler(IUnknown* handler) const { d()->setEventHandler(handler); }
 XPRDataType XPRParser::resultType() const { return d()->resultType(); }
 XPRNode XPRParser::rootNode() const { return tblAdopt<XPRNode>(d()->rootNode()); }
+XPRData XPRParser::result() const { return tblAdopt<XPRData>(d()->result()); }
 QString XPRParser::translate(IUnknown* handler, int flags) const { return d()->translate(handler, flags); }
 void XPRParser::walk(int mode, IUnknown* handler, void* context) const { d()->walk(mode, handler, context); }
 

@@ -111,6 +111,8 @@ public:
     void setEventHandler(IUnknown* handler) const;
     XPRDataType resultType() const;
     XPRNode rootNode() const;
+    // The value of the last evaluation; empty before one.
+    XPRData result() const;
     // The source text with each variable replaced by the token handler gives.
     QString translate(IUnknown* handler, int flags = 0) const;
     // Mode 1 every node, mode 0 variables only; handler answers IXPRVisitNodeEvent.
@@ -166,6 +168,8 @@ public:
     // handler answers ITBLEvaluatorRefreshValueEvent; it stays registered as
     // long as the evaluator lives. The engine takes no tag: pass 0.
     void addEvent(IUnknown* handler, int tag = 0) const;
+    // Unregisters handler at once, also while other references keep the evaluator alive.
+    void removeEvent(IUnknown* handler) const;
     // Evaluates expression in the evaluator's context.
     XPRData evaluate(QString expression) const;
     // The evaluator's own expression; empty when it has no value.

@@ -1,6 +1,7 @@
 #include "TBLModel.h"
 
 #include "TBLDatabase.h"
+#include "TBLExpressions.h"
 #include "TBLTable.h"
 
 TBLDatabase TBLModel::createDatabase(QString name, QString caption) const
@@ -71,4 +72,14 @@ void TBLModel::setMode(const TBLMode& mode) const
 QString TBLModel::name() const
 {
     return d()->name();
+}
+
+XPREngine TBLModel::contextObject() const
+{
+    return tblAdopt<XPREngine>(d()->expressionEngine());
+}
+
+XPREngine TBLModel::unknownObject64() const
+{
+    return contextObject();
 }

@@ -8,6 +8,7 @@
 
 class TBLDatabase;
 class TBLTable;
+class XPREngine;
 
 // The model's mode: 0 design, 1 content copy, 2 run.
 using TBLMode = int;
@@ -31,6 +32,9 @@ public:
     TBLCommand createCommand(int commandId) const;
     void beginUpdate() const;
     void endUpdate() const;
+    // The expression engine of the model's root; parsers made by it know no table.
+    XPREngine contextObject() const;
+    XPREngine unknownObject64() const;
     TBLMode mode() const;
     void setMode(const TBLMode& mode) const;
     QString name() const;

@@ -6,6 +6,7 @@
 #include "ExprEngine.h"
 #include "ExprTree.h"
 #include "GNumberFormatter.h"
+#include "TBXUtils.h"
 #include "Values.h"
 
 // Built-in functions. None of them reaches outside the model: no files,
@@ -191,9 +192,9 @@ Value aggregate(int fn, const Value& list, uint8_t resultType)
             for (const Value& v : items) s += v.num();
             return Value::ofFloat(s);
         }
-        quint64 s = 0;
-        for (const Value& v : items) s += quint64(v.i);
-        return Value::ofInt(qint64(s), resultType);
+        __int128 s = 0;
+        for (const Value& v : items) s += v.type == TUInt64 ? __int128(quint64(v.i)) : __int128(v.i);
+        return fittedInteger(QStringLiteral("sum"), s, resultType);
     }
     if (items.isEmpty())
         return Value::nul(resultType);
@@ -213,6 +214,32 @@ Value aggregate(int fn, const Value& list, uint8_t resultType)
 }
 
 double number(const Value& v) { return v.num(); }
+
+// Every occurrence of from replaced, in one pass over the text (QString::replace
+// moves the tail for each block of hits, quadratic on long texts); a result
+// past the text bound raises before it is built.
+QString replaced(const QString& s, const QString& from, const QString& to)
+{
+    if (from.isEmpty())
+        return s;
+    qint64 hits = 0;
+    for (int at = s.indexOf(from); at >= 0; at = s.indexOf(from, at + from.size()))
+        ++hits;
+    if (hits == 0)
+        return s;
+    const qint64 length = s.size() + hits * (to.size() - from.size());
+    checkTextLength(length);
+    QString r;
+    r.reserve(int(length));
+    int done = 0;
+    for (int at = s.indexOf(from); at >= 0; at = s.indexOf(from, at + from.size())) {
+        r.append(s.constData() + done, at - done);
+        r.append(to);
+        done = at + from.size();
+    }
+    r.append(s.constData() + done, s.size() - done);
+    return r;
+}
 
 Value checkedMath(const QString& name, double r)
 {
@@ -283,19 +310,22 @@ Value callBuiltin(int fn, const Node* call, Context& ctx)
     const QString& name = call->name;
     switch (fn) {
     case Len: return Value::ofInt(a[0].s.size());
-    case Upper: return Value::ofStr(a[0].s.toUpper());
-    case Lower: return Value::ofStr(a[0].s.toLower());
+    case Upper: case Lower: {
+        // Case mapping can lengthen a text ("ß" to "SS").
+        const QString r = fn == Upper ? a[0].s.toUpper() : a[0].s.toLower();
+        checkTextLength(r.size());
+        return Value::ofStr(r);
+    }
     case Trim: return Value::ofStr(a[0].s.trimmed());
-    case Left: return Value::ofStr(a[0].s.left(std::max<qint64>(0, qint64(number(a[1]))))); 
-    case Right: return Value::ofStr(a[0].s.right(std::max<qint64>(0, qint64(number(a[1])))));
+    case Left: return Value::ofStr(a[0].s.left(int(std::clamp<qint64>(tbx::trunc(number(a[1])), 0, a[0].s.size()))));
+    case Right: return Value::ofStr(a[0].s.right(int(std::clamp<qint64>(tbx::trunc(number(a[1])), 0, a[0].s.size()))));
     case Mid: {
-        const qint64 start = std::max<qint64>(1, qint64(number(a[1])));
-        const qint64 count = std::max<qint64>(0, qint64(number(a[2])));
+        const qint64 start = std::max<qint64>(1, tbx::trunc(number(a[1])));
+        const qint64 count = std::max<qint64>(0, tbx::trunc(number(a[2])));
         return Value::ofStr(a[0].s.mid(int(std::min<qint64>(start - 1, a[0].s.size())), int(std::min<qint64>(count, a[0].s.size()))));
     }
     case Replace:
-        if (a[1].s.isEmpty()) return a[0];
-        return Value::ofStr(QString(a[0].s).replace(a[1].s, a[2].s, Qt::CaseSensitive));
+        return Value::ofStr(replaced(a[0].s, a[1].s, a[2].s));
     case Str: return Value::ofStr(a[0].text());
     case StrToInt: {
         bool ok = false;
@@ -318,7 +348,9 @@ Value callBuiltin(int fn, const Node* call, Context& ctx)
     }
     case Abs:
         if (a[0].type == TFloat) return Value::ofFloat(std::fabs(a[0].d));
-        return Value::ofInt(a[0].type == TUInt64 ? a[0].i : std::llabs(a[0].i), a[0].type);
+        if (a[0].type == TUInt64 || a[0].i >= 0)
+            return a[0];
+        return fittedInteger(name, -__int128(a[0].i), a[0].type);
     case Trunc: return Value::ofFloat(std::trunc(number(a[0])));
     case Floor: return Value::ofFloat(std::floor(number(a[0])));
     case Ceil: return Value::ofFloat(std::ceil(number(a[0])));

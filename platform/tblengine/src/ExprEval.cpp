@@ -1,5 +1,6 @@
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 #include "Errors.h"
 #include "ExprTree.h"
@@ -165,6 +166,26 @@ uint8_t binaryResultType(const QString& op, uint8_t l, uint8_t r)
     return widen(a, b);
 }
 
+void checkTextLength(qint64 n)
+{
+    if (n > MaxTextValue)
+        raise(msg("Text longer than %1 characters", QString::number(MaxTextValue)));
+}
+
+void integerOverflow(const QString& op)
+{
+    raise(msg("Integer overflow in [%1]", op));
+}
+
+Value fittedInteger(const QString& op, __int128 r, uint8_t t)
+{
+    const bool fits = t == TUInt64 ? r >= 0 && r <= __int128(std::numeric_limits<quint64>::max())
+                                   : r >= std::numeric_limits<qint64>::min() && r <= std::numeric_limits<qint64>::max();
+    if (!fits)
+        integerOverflow(op);
+    return Value::ofInt(qint64(quint64(r)), t);
+}
+
 namespace {
 
 int compareValues(const Value& a, const Value& b)
@@ -233,13 +254,33 @@ bool likeMatch(const QString& text, const QString& pattern)
     return re.match(text).hasMatch();
 }
 
+// An integer operand's exact value: UInt64 payloads are unsigned.
+__int128 wide(const Value& v)
+{
+    return v.type == TUInt64 ? __int128(quint64(v.i)) : __int128(v.i);
+}
+
+// A float operand of div truncated toward zero, or the arithmetic error.
+__int128 truncated(const QString& op, double d)
+{
+    const double t = std::trunc(d);
+    if (!(t >= -9223372036854775808.0 && t < 9223372036854775808.0))
+        integerOverflow(op);
+    return __int128(qint64(t));
+}
+
 Value arith(const QString& op, const Value& a, const Value& b, uint8_t t)
 {
-    if (t == TStr)
-        return Value::ofStr(a.text() + b.text());
+    if (t == TStr) {
+        const QString x = a.text(), y = b.text();
+        checkTextLength(qint64(x.size()) + y.size());
+        return Value::ofStr(x + y);
+    }
     if (t == TDate) {
-        if (a.type == TDate) return Value::ofDate(op == "+" ? a.d + b.num() : a.d - b.num());
-        return Value::ofDate(a.num() + b.d);
+        const double days = a.type == TDate ? (op == "+" ? a.d + b.num() : a.d - b.num()) : a.num() + b.d;
+        if (!daysInRange(days))
+            raise(msg("Invalid date/time constant[%1]", QString::number(days, 'g', 15)));
+        return Value::ofDate(days);
     }
     if (a.type == TDate && b.type == TDate)
         return Value::ofFloat(a.d - b.d);
@@ -253,20 +294,24 @@ Value arith(const QString& op, const Value& a, const Value& b, uint8_t t)
             raise(msg("Division by zero"));
         if (op == "mod" && (a.type == TFloat || b.type == TFloat))
             return Value::ofFloat(std::fmod(a.num(), b.num()));
-        const qint64 x = a.type == TFloat ? qint64(std::trunc(a.d)) : a.i;
-        const qint64 y = b.type == TFloat ? qint64(std::trunc(b.d)) : b.i;
+        const __int128 x = a.type == TFloat ? truncated(op, a.d) : wide(a);
+        const __int128 y = b.type == TFloat ? truncated(op, b.d) : wide(b);
         if (y == 0)
             raise(msg("Division by zero"));
         const uint8_t rt = t == TFloat ? TInt64 : t;
-        return Value::ofInt(op == "div" ? x / y : x % y, rt);
+        return fittedInteger(op, op == "div" ? x / y : x % y, rt);
     }
     if (t == TFloat) {
         const double x = a.num(), y = b.num();
         return Value::ofFloat(op == "+" ? x + y : op == "-" ? x - y : x * y);
     }
-    const quint64 x = quint64(a.i), y = quint64(b.i);
-    const quint64 r = op == "+" ? x + y : op == "-" ? x - y : x * y;
-    return Value::ofInt(qint64(r), t);
+    const __int128 x = wide(a), y = wide(b);
+    __int128 r;
+    const bool over = op == "+" ? __builtin_add_overflow(x, y, &r)
+        : op == "-" ? __builtin_sub_overflow(x, y, &r) : __builtin_mul_overflow(x, y, &r);
+    if (over)
+        integerOverflow(op);
+    return fittedInteger(op, r, t);
 }
 
 Value logic(const QString& op, const Value& a, const Value& b)
@@ -398,10 +443,9 @@ Value binary(const Node* n, Context& ctx)
     }
     if (t == TStr && op == "+") {
         if (a.null && b.null) return Value::nul(TStr);
-        if ((a.null && b.type == TStr) || (b.null && a.type == TStr))
-            return Value::ofStr(a.text() + b.text());
-        if (a.null || b.null) return Value::nul(TStr);
-        return Value::ofStr(a.text() + b.text());
+        if (a.null != b.null && (a.null ? b.type : a.type) != TStr)
+            return Value::nul(TStr);
+        return arith(op, a, b, t);
     }
     if (a.null || b.null)
         return Value::nul(t);
@@ -475,8 +519,10 @@ Value evaluate(const Node* n, Context& ctx)
             raise(msg("Operator [%1] cannot be applied to %2", n->name, typeName(a.type)));
         if (a.null || n->name == "+")
             return a;
+        if (a.type != TFloat)
+            return fittedInteger(n->name, -wide(a), a.type);
         Value r = a;
-        if (r.type == TFloat) r.d = -r.d; else r.i = -r.i;
+        r.d = -r.d;
         return r;
     }
     case Node::Binary:

@@ -82,15 +82,15 @@ public:
 
     void addEvent(IUnknown* handler, IUnknown*) override
     {
-        if (!handler)
-            return;
-        ITBLEvaluatorRefreshValueEvent* e = nullptr;
-        if (handler->QueryInterface(IID_ITBLEvaluatorRefreshValueEvent, reinterpret_cast<void**>(&e)) != S_OK || !e)
-            return;
-        // Not counted: the handler ends with the evaluator or outlives it.
-        e->Release();
-        if (!m_handlers.contains(e))
+        ITBLEvaluatorRefreshValueEvent* e = refreshEvent(handler);
+        if (e && !m_handlers.contains(e))
             m_handlers.append(e);
+    }
+
+    void removeEvent(IUnknown* handler) override
+    {
+        if (ITBLEvaluatorRefreshValueEvent* e = refreshEvent(handler))
+            m_handlers.removeAll(e);
     }
 
     IXPRData* evaluate(const QString& text) override
@@ -154,6 +154,17 @@ public:
     bool isMarked() const { return m_marked; }
 
 private:
+    // The handler's refresh face, not counted: the handler ends with the evaluator, outlives it or removes itself.
+    static ITBLEvaluatorRefreshValueEvent* refreshEvent(IUnknown* handler)
+    {
+        ITBLEvaluatorRefreshValueEvent* e = nullptr;
+        if (!handler
+            || handler->QueryInterface(IID_ITBLEvaluatorRefreshValueEvent, reinterpret_cast<void**>(&e)) != S_OK || !e)
+            return nullptr;
+        e->Release();
+        return e;
+    }
+
     IXPRData* run(const ParsedExpr& p)
     {
         expr::Context ctx;

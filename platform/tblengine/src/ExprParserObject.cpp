@@ -657,14 +657,19 @@ QVector<expr::OperatorName> ParserObject::operatorNames() const
 Value ParserObject::varValue(const Node* n, expr::Context& ctx)
 {
     auto* v = static_cast<NodeObject*>(n->ext);
-    if (const expr::Compiled* e = v->expression()) {
+    auto ownExpression = [&](const expr::Compiled* e) {
         expr::Context inner;
         inner.table = e->table;
         inner.depth = ctx.depth;
         return expr::evaluate(e->root.get(), inner);
-    }
+    };
+    if (const expr::Compiled* e = v->expression())
+        return ownExpression(e);
     if (m_valueEvent)
         m_valueEvent->queryVarValue(static_cast<IXPRVarNode*>(v), nullptr);
+    // An event that gave the node an expression text wants its value already now.
+    if (const expr::Compiled* e = v->expression())
+        return ownExpression(e);
     return holderToValue(v->holder(), n->type);
 }
 

@@ -110,6 +110,15 @@ uint8_t builtinType(int fn, const std::vector<std::unique_ptr<Node>>& args, cons
 Value callBuiltin(int fn, const Node* call, Context& ctx);
 
 [[noreturn]] void raise(const QString& message);
+// The longest text the evaluator makes; longer results raise.
+constexpr qint64 MaxTextValue = 16 * 1024 * 1024;
+// Raises when a text of n characters would pass MaxTextValue.
+void checkTextLength(qint64 n);
+// The arithmetic error: an integer result outside its type's range.
+[[noreturn]] void integerOverflow(const QString& op);
+// An integer result of type t (UInt64 unsigned, the others 64-bit signed), or
+// the arithmetic error when it does not fit.
+Value fittedInteger(const QString& op, __int128 r, uint8_t t);
 
 } // namespace expr
 } // namespace tblengine

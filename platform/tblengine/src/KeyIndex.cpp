@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Errors.h"
+#include "ExprTree.h"
 #include "Record.h"
 #include "Schema.h"
 #include "Table.h"
@@ -403,6 +404,28 @@ IUnknown* NamedItem::dependency(int32_t index)
     return addRef(m_deps.at(index));
 }
 
+// A filtered list such as "D.Weight[isNull(ParentID)]", typed by a native parse in
+// the table's context; null when the name is no such list.
+NamedItem* makeListItem(Table* table, const QString& name)
+{
+    if (!name.contains(QLatin1Char('[')))
+        return nullptr;
+    std::unique_ptr<expr::Compiled> tree;
+    try {
+        tree = expr::compile(table, name, false);
+    } catch (...) {
+        return nullptr;
+    }
+    const expr::Node* root = tree ? tree->root.get() : nullptr;
+    if (!root || root->kind != expr::Node::Subscript || root->type == expr::TNone)
+        return nullptr;
+    auto* item = new NamedItem;
+    item->m_table = addRef(table);
+    item->m_type = root->type;
+    item->m_name = name;
+    return item;
+}
+
 NamedItem* makeNamedItem(Table* table, const QString& name)
 {
     const int direct = table->schema()->find(name);
@@ -416,7 +439,7 @@ NamedItem* makeNamedItem(Table* table, const QString& name)
     }
     FieldPath* path = makeFieldPath(table, name);
     if (!path)
-        return nullptr;
+        return makeListItem(table, name);
     auto* item = new NamedItem;
     item->m_table = addRef(path->m_finalTable);
     item->m_field = path->m_final;

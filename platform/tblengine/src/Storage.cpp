@@ -7,11 +7,14 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QUrl>
+#include <QUuid>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "Errors.h"
+#include "FileLayout.h"
 #include "Model.h"
 #include "Record.h"
 #include "Schema.h"
@@ -21,18 +24,6 @@
 namespace tblengine {
 
 namespace {
-
-const char* const fileFormat = "STKT-TBL";
-const int fileVersion = 1;
-
-const char* const layout =
-    "CREATE TABLE tbl_file(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-    "CREATE TABLE tbl_database(db_no INTEGER PRIMARY KEY, name TEXT NOT NULL, caption TEXT NOT NULL);"
-    "CREATE TABLE tbl_table(table_no INTEGER PRIMARY KEY, db_no INTEGER NOT NULL, position INTEGER NOT NULL,"
-    " owner_table_no INTEGER, owner_field INTEGER, name TEXT NOT NULL, alias TEXT NOT NULL,"
-    " caption TEXT NOT NULL, kind INTEGER NOT NULL, next_id INTEGER NOT NULL, schema TEXT NOT NULL);"
-    "CREATE TABLE tbl_record(table_no INTEGER NOT NULL, owner_rid INTEGER NOT NULL, position INTEGER NOT NULL,"
-    " rid INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(table_no, owner_rid, position)) WITHOUT ROWID;";
 
 // Closes the database on every way out.
 struct Db {
@@ -72,6 +63,172 @@ QVector<int> dataTypesOf(TableSchema* s)
     for (int i = 0; i < s->size(); ++i)
         types[i] = s->at(i)->props().dataType;
     return types;
+}
+
+// An SQL identifier for any name: names from files never reach SQL unquoted.
+QByteArray quoted(const QString& name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return (QLatin1Char('"') + q + QLatin1Char('"')).toUtf8();
+}
+
+// Table or column names of one scope, each unique ignoring case as SQLite
+// compares them, leaving out the names SQLite and the layout keep for themselves.
+class UniqueNames
+{
+public:
+    explicit UniqueNames(QStringList reserved) : m_reserved(std::move(reserved)) {}
+
+    QString take(const QString& wanted)
+    {
+        const QString base = wanted.isEmpty() ? QStringLiteral("Unnamed") : wanted;
+        QString name = base;
+        for (int n = 2; !isFree(name); ++n)
+            name = QStringLiteral("%1 (%2)").arg(base).arg(n);
+        m_used.insert(name.toLower());
+        return name;
+    }
+
+private:
+    bool isFree(const QString& name) const
+    {
+        const QString lower = name.toLower();
+        return !m_used.contains(lower) && !m_reserved.contains(lower) && !lower.startsWith(QLatin1String("sqlite_"));
+    }
+
+    QStringList m_reserved;
+    QSet<QString> m_used;
+};
+
+// A value bound in the column form of its data type (FileLayout.h).
+void bindColumn(sqlite3_stmt* st, int i, const QVariant& v, int dataType, QByteArray& scratch)
+{
+    if (!v.isValid()) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (dataType) {
+    case tbl::DataText: case tbl::DataMemo: case tbl::DataGUID:
+        scratch = dataType == tbl::DataGUID ? v.toUuid().toString().toLatin1() : v.toString().toUtf8();
+        sqlite3_bind_text(st, i, scratch.constData(), scratch.size(), SQLITE_TRANSIENT);
+        break;
+    case tbl::DataBoolean: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
+    case tbl::DataDouble: case tbl::DataFloat: case tbl::DataDateTime: {
+        const double x = v.toDouble();
+        // SQLite keeps -0 as 0 and NaN as NULL: those go as their bits.
+        if (std::isnan(x) || (x == 0 && std::signbit(x)))
+            sqlite3_bind_blob(st, i, &x, sizeof x, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_double(st, i, x);
+        break;
+    }
+    case tbl::DataInt64: sqlite3_bind_int64(st, i, v.toLongLong()); break;
+    case tbl::DataUInt64: sqlite3_bind_int64(st, i, sqlite3_int64(v.toULongLong())); break;
+    case tbl::DataBytes:
+        scratch = v.toByteArray();
+        sqlite3_bind_blob(st, i, scratch.constData(), scratch.size(), SQLITE_TRANSIENT);
+        break;
+    case tbl::DataVariant:
+        scratch.clear();
+        encodeValue(v, dataType, scratch);
+        // The payload without the tag byte the row encoding puts first.
+        sqlite3_bind_blob(st, i, scratch.constData() + 1, scratch.size() - 1, SQLITE_TRANSIENT);
+        break;
+    default: sqlite3_bind_int(st, i, v.toInt()); break;
+    }
+}
+
+// False when the column does not hold a value of that data type.
+bool readColumn(sqlite3_stmt* st, int i, int dataType, QVariant& out)
+{
+    const int type = sqlite3_column_type(st, i);
+    if (type == SQLITE_NULL) {
+        out = QVariant();
+        return true;
+    }
+    switch (dataType) {
+    case tbl::DataText: case tbl::DataMemo:
+        out = columnText(st, i);
+        return type == SQLITE_TEXT;
+    case tbl::DataGUID: {
+        const QString text = columnText(st, i);
+        const QUuid u(text);
+        out = u;
+        return type == SQLITE_TEXT && u.toString() == text;
+    }
+    case tbl::DataBoolean: {
+        const sqlite3_int64 x = sqlite3_column_int64(st, i);
+        out = x != 0;
+        return type == SQLITE_INTEGER && (x == 0 || x == 1);
+    }
+    case tbl::DataDouble: case tbl::DataFloat: case tbl::DataDateTime:
+        if (type == SQLITE_BLOB) {
+            double x = 0;
+            if (sqlite3_column_bytes(st, i) != int(sizeof x))
+                return false;
+            std::memcpy(&x, sqlite3_column_blob(st, i), sizeof x);
+            out = x;
+            return true;
+        }
+        out = sqlite3_column_double(st, i);
+        return type == SQLITE_FLOAT || type == SQLITE_INTEGER;
+    case tbl::DataInt64:
+        out = qlonglong(sqlite3_column_int64(st, i));
+        return type == SQLITE_INTEGER;
+    case tbl::DataUInt64:
+        out = qulonglong(sqlite3_column_int64(st, i));
+        return type == SQLITE_INTEGER;
+    case tbl::DataBytes:
+        out = QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        return type == SQLITE_BLOB;
+    case tbl::DataVariant: {
+        if (type != SQLITE_BLOB)
+            return false;
+        QByteArray bytes(1, char(TagVariant));
+        bytes.append(reinterpret_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        const char* p = bytes.constData();
+        const char* const end = p + bytes.size();
+        return decodeValue(p, end, dataType, out) && p == end;
+    }
+    default: {
+        const sqlite3_int64 x = sqlite3_column_int64(st, i);
+        out = int(x);
+        return type == SQLITE_INTEGER && x >= std::numeric_limits<qint32>::min()
+            && x <= std::numeric_limits<qint32>::max();
+    }
+    }
+}
+
+// The SQLite table that holds a top-level table's records, or "" when they
+// are kept as encoded rows.
+QString dataTableName(UniqueNames& names, const QString& database, Table* table, bool prefixed)
+{
+    if (table->schema()->size() > layout::maxDataColumns)
+        return QString();
+    return names.take(prefixed ? database + QLatin1Char('.') + table->name() : table->name());
+}
+
+// CREATE TABLE and INSERT for a data table of those fields.
+QPair<QByteArray, QByteArray> dataTableSql(const QString& name, TableSchema* schema)
+{
+    UniqueNames columns({QString::fromLatin1(layout::rowColumn).toLower()});
+    QByteArray create = "CREATE TABLE " + quoted(name) + "(" + quoted(QString::fromLatin1(layout::rowColumn))
+        + " INTEGER PRIMARY KEY";
+    QByteArray insert = "INSERT INTO " + quoted(name) + " VALUES(?";
+    for (int i = 0; i < schema->size(); ++i) {
+        const FieldProps& p = schema->at(i)->props();
+        const char* type;
+        switch (p.dataType) {
+        case tbl::DataText: case tbl::DataMemo: case tbl::DataGUID: type = " TEXT"; break;
+        case tbl::DataDouble: case tbl::DataFloat: case tbl::DataDateTime: type = " REAL"; break;
+        case tbl::DataBytes: case tbl::DataVariant: type = " BLOB"; break;
+        default: type = " INTEGER"; break;
+        }
+        create += ", " + quoted(columns.take(p.name)) + type;
+        insert += ",?";
+    }
+    return {create + ")", insert + ")"};
 }
 
 // ---------------------------------------------------------------- saving
@@ -117,12 +274,12 @@ QByteArray serialiseModel(Model* model)
         fail(msg("Cannot create the database in memory"));
     Writer w(db.db);
     w.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
-    w.exec(layout);
+    w.exec(layout::schema);
     w.exec("BEGIN");
     Stmt fileSt, dbSt, tableSt, recSt;
     sqlite3_stmt* fs = w.prepare(fileSt, "INSERT INTO tbl_file VALUES(?,?)");
     const QPair<const char*, QString> meta[] = {
-        {"format", QString::fromLatin1(fileFormat)}, {"version", QString::number(fileVersion)},
+        {"format", QString::fromLatin1(layout::format)}, {"version", QString::number(layout::version)},
         {"modelKind", QString::number(model->kind())}, {"writer", QStringLiteral("STKT table engine")}};
     for (const auto& m : meta) {
         sqlite3_bind_text(fs, 1, m.first, -1, SQLITE_STATIC);
@@ -130,11 +287,13 @@ QByteArray serialiseModel(Model* model)
         w.step(fs);
     }
     sqlite3_stmt* ds = w.prepare(dbSt, "INSERT INTO tbl_database VALUES(?,?,?)");
-    sqlite3_stmt* ts = w.prepare(tableSt, "INSERT INTO tbl_table VALUES(?,?,?,?,?,?,?,?,?,?,?)");
+    sqlite3_stmt* ts = w.prepare(tableSt, "INSERT INTO tbl_table VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
     sqlite3_stmt* rs = w.prepare(recSt, "INSERT INTO tbl_record VALUES(?,?,?,?,?)");
     int tableNo = 0;
     QByteArray blob;
     const QVector<Database*>& dbs = model->databases();
+    UniqueNames tableNames({QStringLiteral("tbl_file"), QStringLiteral("tbl_database"), QStringLiteral("tbl_table"),
+                            QStringLiteral("tbl_record")});
     for (int d = 0; d < dbs.size(); ++d) {
         sqlite3_bind_int(ds, 1, d + 1);
         bindText(ds, 2, dbs.at(d)->name());
@@ -156,6 +315,11 @@ QByteArray serialiseModel(Model* model)
             sqlite3_bind_int(ts, 10, table->nextID().toInt());
             const QByteArray schema = QJsonDocument(table->schema()->toJson()).toJson(QJsonDocument::Compact);
             sqlite3_bind_text(ts, 11, schema.constData(), schema.size(), SQLITE_TRANSIENT);
+            const QString dataTable = dataTableName(tableNames, dbs.at(d)->name(), table, dbs.size() > 1);
+            if (dataTable.isEmpty())
+                sqlite3_bind_null(ts, 12);
+            else
+                bindText(ts, 12, dataTable);
             w.step(ts);
             const QVector<int> types = dataTypesOf(table->schema());
             const QVector<Record*>& records = table->records();
@@ -171,7 +335,21 @@ QByteArray serialiseModel(Model* model)
                     w.step(rs);
                 }
             };
-            writeRecords(no, 0, records, types);
+            if (dataTable.isEmpty()) {
+                writeRecords(no, 0, records, types);
+            } else {
+                const QPair<QByteArray, QByteArray> sql = dataTableSql(dataTable, table->schema());
+                w.exec(sql.first.constData());
+                Stmt dataSt;
+                sqlite3_stmt* ins = w.prepare(dataSt, sql.second.constData());
+                for (int i = 0; i < records.size(); ++i) {
+                    const QVector<QVariant>& values = records.at(i)->values();
+                    sqlite3_bind_int(ins, 1, i);
+                    for (int f = 0; f < types.size(); ++f)
+                        bindColumn(ins, f + 2, values.at(f), types.at(f), blob);
+                    w.step(ins);
+                }
+            }
             // Each nested-table field gets a table row of its own; the child
             // records of every owner record hang below it by the owner's id.
             TableSchema* ts0 = table->schema();
@@ -196,6 +374,7 @@ QByteArray serialiseModel(Model* model)
                 sqlite3_bind_int(ts, 10, nextId);
                 const QByteArray nested = QJsonDocument(fs->nested()->toJson()).toJson(QJsonDocument::Compact);
                 sqlite3_bind_text(ts, 11, nested.constData(), nested.size(), SQLITE_TRANSIENT);
+                sqlite3_bind_null(ts, 12);
                 w.step(ts);
                 const QVector<int> nestedTypes = dataTypesOf(fs->nested());
                 for (Record* r : records) {
@@ -261,14 +440,16 @@ void readModel(Model* model, sqlite3* db, Loaded& out, int* storedKind)
         while (stepRow(st))
             meta.insert(columnText(st, 0), columnText(st, 1));
     }
-    if (meta.value(QStringLiteral("format")) != QLatin1String(fileFormat))
+    if (meta.value(QStringLiteral("format")) != QLatin1String(layout::format))
         throw LoadError{LoadError::NotOurs, QString()};
     bool ok = false;
     const int version = meta.value(QStringLiteral("version")).toInt(&ok);
     if (!ok)
         damaged(msg("no format version"));
-    if (version > fileVersion)
+    if (version > layout::version)
         throw LoadError{LoadError::Newer, QString::number(version)};
+    if (version < layout::version)
+        damaged(msg("format %1 is no longer read", QString::number(version)));
     if (storedKind)
         *storedKind = meta.value(QStringLiteral("modelKind")).toInt();
     {
@@ -298,11 +479,12 @@ void readModel(Model* model, sqlite3* db, Loaded& out, int* storedKind)
         int nextId;
     };
     QHash<int, NestedRow> nestedByNo;
+    QVector<QPair<Table*, QString>> dataTables;
     {
         Stmt s;
         sqlite3_stmt* st = prepare(s,
-            "SELECT table_no, db_no, name, alias, caption, kind, next_id, schema, owner_table_no, owner_field"
-            " FROM tbl_table ORDER BY db_no, position");
+            "SELECT table_no, db_no, name, alias, caption, kind, next_id, schema, owner_table_no, owner_field,"
+            " data_table FROM tbl_table ORDER BY db_no, position");
         while (stepRow(st)) {
             if (sqlite3_column_type(st, 8) != SQLITE_NULL) {
                 // The schema itself lives inside the owner's field schema.
@@ -331,6 +513,37 @@ void readModel(Model* model, sqlite3* db, Loaded& out, int* storedKind)
             }
             t->setNextIdRaw(sqlite3_column_int(st, 6));
             tableByNo.insert(sqlite3_column_int(st, 0), t);
+            if (sqlite3_column_type(st, 10) != SQLITE_NULL)
+                dataTables.append({t, columnText(st, 10)});
+        }
+    }
+    for (const auto& dt : qAsConst(dataTables)) {
+        Table* t = dt.first;
+        const QVector<int> types = dataTypesOf(t->schema());
+        Stmt s;
+        const QByteArray sql = "SELECT * FROM " + quoted(dt.second) + " ORDER BY "
+            + quoted(QString::fromLatin1(layout::rowColumn));
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK)
+            damaged(msg("the records of table [%1]: %2", t->name(), QString::fromUtf8(sqlite3_errmsg(db))));
+        sqlite3_stmt* st = s.st;
+        if (sqlite3_column_count(st) != types.size() + 1)
+            damaged(msg("the records of table [%1] do not have its fields", t->name()));
+        qint64 expectedRow = 0;
+        while (stepRow(st)) {
+            QVector<QVariant> values(types.size());
+            for (int f = 0; f < types.size(); ++f)
+                if (!readColumn(st, f + 1, types.at(f), values[f]))
+                    damaged(msg("a value of field [%1] in table [%2] has the wrong type",
+                                t->schema()->at(f)->props().name, t->name()));
+            if (sqlite3_column_int64(st, 0) != expectedRow++ || types.isEmpty() || !values.at(0).isValid())
+                damaged(msg("the records of table [%1] are out of order or without key", t->name()));
+            const int rid = values.at(0).toInt();
+            if (t->byId(rid))
+                damaged(msg("duplicate record identifier %1 in table [%2]", QString::number(rid), t->name()));
+            const int next = t->nextID().toInt();
+            t->appendLoaded(rid, std::move(values));
+            if (t->nextID().toInt() < next)
+                t->setNextIdRaw(next);
         }
     }
     {

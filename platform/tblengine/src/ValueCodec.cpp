@@ -33,6 +33,115 @@ struct Reader {
     }
 };
 
+// Variants nest no deeper than this; real values nest a level or two.
+constexpr int MaxVariantDepth = 64;
+
+// Walks one QVariant in its stream form without building anything, so that
+// nesting and every count are checked against the bytes there are before Qt,
+// which trusts counts, reads them. Types outside the plain value types a
+// field holds are refused.
+class VariantScan
+{
+public:
+    VariantScan(const char* p, const char* end) : m_p(p), m_end(end) {}
+
+    // The length of the variant at the start, or -1 when it is not sound.
+    qint64 length()
+    {
+        const char* const start = m_p;
+        return variant(0) ? m_p - start : -1;
+    }
+
+private:
+    bool skip(qint64 n)
+    {
+        if (n < 0 || m_end - m_p < n)
+            return false;
+        m_p += n;
+        return true;
+    }
+    bool count(quint32* n)
+    {
+        if (m_end - m_p < 4)
+            return false;
+        std::memcpy(n, m_p, 4);
+        m_p += 4;
+        return true;
+    }
+    bool bytes(bool utf16)
+    {
+        quint32 n;
+        if (!count(&n))
+            return false;
+        if (n == 0xffffffffu)
+            return true;
+        return !(utf16 && (n & 1)) && skip(n);
+    }
+    // n items of at least minSize bytes each must fit in what is left.
+    bool items(quint32 n, qint64 minSize) const { return qint64(n) * minSize <= m_end - m_p; }
+    bool dateTime()
+    {
+        if (!skip(8 + 4) || m_end - m_p < 1)
+            return false;
+        const qint8 spec = qint8(*m_p++);
+        if (spec == Qt::OffsetFromUTC)
+            return skip(4);
+        return spec == Qt::LocalTime || spec == Qt::UTC;
+    }
+    bool variant(int depth)
+    {
+        quint32 type;
+        if (depth > MaxVariantDepth || !count(&type) || !skip(1))
+            return false;
+        quint32 n;
+        switch (type) {
+        case QMetaType::UnknownType: return true;
+        case QMetaType::Bool: case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar: return skip(1);
+        case QMetaType::QChar: case QMetaType::Short: case QMetaType::UShort: return skip(2);
+        case QMetaType::Int: case QMetaType::UInt: return skip(4);
+        case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Double: case QMetaType::Float:
+        case QMetaType::Long: case QMetaType::ULong: case QMetaType::QPoint: case QMetaType::QSize:
+        case QMetaType::QDate:
+            return skip(8);
+        case QMetaType::QTime: return skip(4);
+        case QMetaType::QDateTime: return dateTime();
+        case QMetaType::QRect: case QMetaType::QLine: case QMetaType::QPointF: case QMetaType::QSizeF:
+        case QMetaType::QUuid:
+            return skip(16);
+        case QMetaType::QRectF: case QMetaType::QLineF: return skip(32);
+        case QMetaType::QString: return bytes(true);
+        case QMetaType::QByteArray: case QMetaType::QUrl: return bytes(false);
+        case QMetaType::QBitArray: return count(&n) && skip((qint64(n) + 7) / 8);
+        case QMetaType::QStringList:
+            if (!count(&n) || !items(n, 4))
+                return false;
+            for (quint32 i = 0; i < n; ++i)
+                if (!bytes(true))
+                    return false;
+            return true;
+        case QMetaType::QVariantList:
+            if (!count(&n) || !items(n, 5))
+                return false;
+            for (quint32 i = 0; i < n; ++i)
+                if (!variant(depth + 1))
+                    return false;
+            return true;
+        case QMetaType::QVariantMap: case QMetaType::QVariantHash:
+            if (!count(&n) || !items(n, 9))
+                return false;
+            for (quint32 i = 0; i < n; ++i)
+                if (!bytes(true) || !variant(depth + 1))
+                    return false;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    const char* m_p;
+    const char* m_end;
+};
+
 } // namespace
 
 ValueTag tagOf(int dataType)
@@ -158,15 +267,18 @@ bool decodeValue(const char*& p, const char* end, int dataType, QVariant& out)
         return true;
     }
     case TagVariant: {
-        const QByteArray rest = QByteArray::fromRawData(r.p, int(r.end - r.p));
+        const qint64 len = VariantScan(r.p, r.end).length();
+        if (len < 0)
+            return false;
+        const QByteArray rest = QByteArray::fromRawData(r.p, int(len));
         QDataStream s(rest);
         s.setVersion(QDataStream::Qt_5_15);
         s.setByteOrder(QDataStream::LittleEndian);
         QVariant v;
         s >> v;
-        if (s.status() != QDataStream::Ok)
+        if (s.status() != QDataStream::Ok || s.device()->pos() != len)
             return false;
-        r.p += s.device()->pos();
+        r.p += len;
         out = v;
         break;
     }

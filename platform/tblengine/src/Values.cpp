@@ -23,6 +23,18 @@ const QDate& dayZero()
     failField(msg("Invalid value [%1] for field [%2]", text, field));
 }
 
+// A whole double as a 64-bit integer, held to the type's range (NaN gives 0).
+qint64 saturated(double whole)
+{
+    if (!(whole == whole))
+        return 0;
+    if (whole >= 9223372036854775808.0)
+        return std::numeric_limits<qint64>::max();
+    if (whole < -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(whole);
+}
+
 [[noreturn]] void outOfRange(const QString& field)
 {
     failField(msg("Value out of range for field [%1]", field));
@@ -143,8 +155,18 @@ double dateTimeToDays(const QDateTime& dt)
     return days + double(dt.time().msecsSinceStartOfDay()) / 86400000.0;
 }
 
+bool daysInRange(double days)
+{
+    // Years 1 to 9999, the dates a four-digit year writes.
+    static const double first = double(dayZero().daysTo(QDate(1, 1, 1)));
+    static const double end = double(dayZero().daysTo(QDate(9999, 12, 31))) + 1;
+    return days >= first && days < end;
+}
+
 QDateTime daysToDateTime(double days)
 {
+    if (!daysInRange(days))
+        fail(msg("Invalid date/time constant[%1]", QString::number(days, 'g', 15)));
     double whole = std::floor(days);
     qint64 ms = qRound64((days - whole) * 86400000.0);
     if (ms >= 86400000) {
@@ -236,13 +258,13 @@ qint64 storedToInt64(int dataType, const QVariant& v)
         qint64 n = t.toLongLong(&ok);
         if (!ok) {
             const double d = t.toDouble(&ok);
-            n = ok ? qint64(std::round(d)) : 0;
+            n = ok ? saturated(std::round(d)) : 0;
         }
         return n;
     }
     case tbl::DataDouble: case tbl::DataFloat: case tbl::DataDateTime: {
         const double d = std::round(v.toDouble());
-        return std::isfinite(d) ? qint64(d) : 0;
+        return std::isfinite(d) ? saturated(d) : 0;
     }
     case tbl::DataBoolean: return v.toBool() ? 1 : 0;
     case tbl::DataUInt64: return qint64(v.toULongLong());

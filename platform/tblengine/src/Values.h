@@ -21,6 +21,9 @@ int storageKindOf(int dataType, int fieldType);
 uint8_t xprTypeOf(int dataType);
 
 double dateTimeToDays(const QDateTime& dt);
+// False for day counts outside the engine's dates (and for NaN).
+bool daysInRange(double days);
+// Raises "Invalid date/time constant" outside them.
 QDateTime daysToDateTime(double days);
 QString daysToString(double days);
 bool parseDateTime(const QString& text, double* days);

@@ -135,10 +135,21 @@ View::View(Table* table, View* parent, const QString& filterText, std::unique_pt
         m_parent->AddRef();
     m_observers = new ObserverList(static_cast<ITBLView*>(this));
     m_table->addView(this);
-    rebuild();
+    try {
+        rebuild();
+    } catch (...) {
+        // No destructor runs for a half-built view: undo what it took.
+        release();
+        throw;
+    }
 }
 
 View::~View()
+{
+    release();
+}
+
+void View::release()
 {
     m_table->removeView(this);
     m_observers->detach();

@@ -1,4 +1,4 @@
-// tblbuild build in.json out.tbl | tblbuild dump in.tbl out.json
+// tblbuild build [--no-check] in.json out.tbl | tblbuild dump in.tbl out.json
 
 #include <QCoreApplication>
 #include <QFile>
@@ -7,6 +7,7 @@
 
 #include "EngineRoot.h"
 #include "Model.h"
+#include "ModelCheck.h"
 #include "ModelJson.h"
 #include "Storage.h"
 #include "TBXException.h"
@@ -17,7 +18,7 @@ namespace {
 
 int usage()
 {
-    QTextStream(stderr) << "usage: tblbuild build <in.json> <out.tbl>\n"
+    QTextStream(stderr) << "usage: tblbuild build [--no-check] <in.json> <out.tbl>\n"
                            "       tblbuild dump <in.tbl> <out.json>\n";
     return 2;
 }
@@ -35,7 +36,11 @@ QByteArray readAll(const QString& path)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    // Round-trip fixtures hold arbitrary texts in formula slots; shipped files never skip the check.
+    const bool check = !(args.size() == 5 && args.at(1) == "build" && args.at(2) == "--no-check");
+    if (!check)
+        args.removeAt(2);
     if (args.size() != 4 || (args.at(1) != "build" && args.at(1) != "dump"))
         return usage();
     try {
@@ -50,6 +55,8 @@ int main(int argc, char** argv)
             Rel modelRel{face};
             auto* model = static_cast<Model*>(face);
             modelFromJson(model, doc.object());
+            if (check)
+                checkModelFormulas(model);
             model->saveToFile(args.at(3), 1, 1);
         } else {
             ITBLModel* face = rootFace->createModel(0, nullptr);

@@ -2,6 +2,7 @@
 // a command that no longer fits its model, and the stream form.
 
 #include <QBuffer>
+#include <QDataStream>
 
 #include "CommandFixture.h"
 #include "GIStreamImpl.h"
@@ -298,4 +299,65 @@ TEST(ChangeCommands, UndoAndRedoRefreshEvaluatorsOnce)
     c->redo();
     EXPECT_EQ(h.calls, 2);
     EXPECT_EQ(Ref<IXPRData>(ev->value())->asInteger(), 30);
+}
+
+namespace {
+
+// The data of a command that set the variant field "Any" of Element record 1
+// from the value whose stream form is given to null.
+QByteArray variantFieldSet(const QByteArray& variantForm)
+{
+    return QByteArray::fromHex("0101000000030000000001010000000101000000030400000044004200030e00000045006c00"
+                               "65006d0065006e00740001010000000109000000030600000041006e007900010c000000")
+        + QByteArray(1, '\x0b') + variantForm + QByteArray(1, '\0');
+}
+
+QByteArray streamForm(const QVariant& v)
+{
+    QByteArray b;
+    QDataStream s(&b, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_5_15);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s << v;
+    return b;
+}
+
+} // namespace
+
+// Variant values are read with their nesting and counts checked against the
+// bytes there are: sound values load, hostile ones are damage.
+TEST(ChangeCommands, VariantValuesInStreamsAreBounded)
+{
+    QByteArray nested;
+    for (int i = 0; i < 40000; ++i)
+        nested += QByteArray::fromHex("090000000001000000");
+    nested += QByteArray::fromHex("0000000000");
+    const std::pair<const char*, QByteArray> cases[] = {
+        // a list claiming 0x7fffffff texts: once an escaping std::bad_alloc
+        {"huge string list", QByteArray::fromHex("0b00000000ffffff7f")},
+        {"huge variant list", QByteArray::fromHex("0900000000ffffff7f")},
+        {"huge map", QByteArray::fromHex("0800000000ffffff7f")},
+        {"40000 nested lists", nested},
+        {"a type that is no field value", QByteArray::fromHex("0004000000")},
+        {"cut text", QByteArray::fromHex("0a0000000008000000410042")},
+    };
+    ProjectModel m;
+    Ref<ITBLCommand> c(m.model->createCommand(tbl::RecordChangeCommand));
+    Ref<ITBLPersistStream> p = Ref<ITBLCommand>(c).as<ITBLPersistStream>(IID_ITBLPersistStream);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.first);
+        MemoryStream s(variantFieldSet(k.second));
+        try {
+            p->load(s.impl);
+            ADD_FAILURE() << "loaded";
+        } catch (const TBLException& e) {
+            EXPECT_EQ(e.message(), "Command data is damaged");
+        }
+    }
+    const QVariant sound = QVariantList{QStringList{"a", "中"}, QVariantMap{{"k", 1.5}}, QDateTime(QDate(2024, 1, 2), QTime(3, 4)),
+                                        QVariant(), QByteArray("x"), qlonglong(7)};
+    MemoryStream s(variantFieldSet(streamForm(sound)));
+    p->load(s.impl);
+    c->undo();
+    EXPECT_EQ(m.byId(1)->asVariant("Any"), sound);
 }

@@ -48,6 +48,13 @@ TEST(TblengineExprDerived, LocateValueAndNamedItems)
     ASSERT_TRUE(path);
     EXPECT_EQ(int(path->dataType()), 12);
     EXPECT_FALSE(s.element->namedItem("Qty + 1"));
+    // A filtered list of a field denotes a list typed like the field.
+    Ref<ITBLNamedItem> list = s.element->namedItem("Element.Weight[Qty > 1]");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(int(list->dataType()), 21);
+    EXPECT_EQ(list->fieldIndex(), -1);
+    EXPECT_FALSE(s.element->namedItem("Weight[Nope > 1]"));
+    EXPECT_FALSE(s.element->namedItem("Sum(Weight[])"));
 }
 
 namespace {

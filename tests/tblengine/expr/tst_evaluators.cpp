@@ -182,3 +182,21 @@ TEST(TblengineExprEvaluators, SchemaEditsReachLiveEvaluators)
     fs->removeAt(fs->indexOf("Qty"));
     EXPECT_EQ(errorOf([&] { Ref<IXPRData> gone = ev->value(); }), QString("Unknown identifier [Qty]"));
 }
+
+TEST(TblengineExprEvaluators, RemovedHandlerIsNotCalledWhileOthersHoldTheEvaluator)
+{
+    Site s;
+    RefreshCounter gone;
+    RefreshCounter stays;
+    Ref<ITBLExprEvaluator> ev = s.element->createEvaluator("sum(Qty)");
+    Ref<ITBLExprEvaluator> other = ev;
+    ev->addEvent(&gone, nullptr);
+    ev->addEvent(&stays, nullptr);
+    ev->removeEvent(&gone);
+    ev->removeEvent(nullptr);
+    ev = Ref<ITBLExprEvaluator>();
+
+    s.e1->setAsInteger("Qty", 10);
+    EXPECT_EQ(gone.calls, 0);
+    EXPECT_EQ(stays.calls, 1) << "the second reference keeps the evaluator and its other handlers";
+}

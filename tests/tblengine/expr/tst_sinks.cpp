@@ -46,7 +46,9 @@ public:
     void queryVarValue(IXPRVarNode* node, void*) override
     {
         ++valueCalls;
-        if (field && node->dataType() >= 30)
+        if (answerWithText && expressions.contains(node->name()))
+            node->setExpressionText(expressions.value(node->name()));
+        else if (field && node->dataType() >= 30)
             node->setAsInterface(field);
         else if (lists.contains(node->name())) {
             Ref<IXPRData> d = node->value();
@@ -79,6 +81,7 @@ public:
     QStringList names, visited;
     int valueCalls = 0;
     bool visitor = false;
+    bool answerWithText = false;
     ITBLField* field = nullptr;
     IUnknown* unknown() { return static_cast<IXPRQueryVarDataTypeEvent*>(this); }
 };
@@ -327,6 +330,23 @@ TEST(TblengineExprSinks, WalkAndSetExpressionTextEvaluateNatively)
     EXPECT_EQ(list->asString(), QString("1.5, 2.5"));
     Ref<IXPRVarNode> var = Ref<IXPRNode>(p.parser->rootNode()).as<IXPRVarNode>(IID_IXPRVarNode);
     EXPECT_EQ(errorOf([&] { var->setExpressionText("sum(Nothing[])"); }), QString("Unknown identifier [Nothing]"));
+}
+
+TEST(TblengineExprSinks, AnExpressionTextGivenWhileAskedForTheValueCountsAtOnce)
+{
+    Site s;
+    SinkParser p(s.element.get());
+    FakeSink sink;
+    sink.answerWithText = true;
+    sink.types = {{"GridTotalExpr_Weight_sum", 11}};
+    sink.expressions = {{"GridTotalExpr_Weight_sum", "sum(Weight[])"}};
+    EXPECT_EQ(p.run("GridTotalExpr_Weight_sum + 1", sink), QString("33.5"));
+    EXPECT_EQ(sink.valueCalls, 1);
+    IXPRData* out = nullptr;
+    p.parser->execute(sink.unknown(), 0, &out);
+    Ref<IXPRData> again(out);
+    EXPECT_EQ(again->asString(), QString("33.5"));
+    EXPECT_EQ(sink.valueCalls, 1);
 }
 
 TEST(TblengineExprSinks, RegisteredFunctionsAndOperatorsWinOnlyForTheirTypes)

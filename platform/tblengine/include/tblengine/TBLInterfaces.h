@@ -550,6 +550,9 @@ struct ITBLExprEvaluator : IUnknown {
     virtual void addEvent(IUnknown* handler, IUnknown* extra) = 0;
     virtual IXPRData* evaluate(const QString& expression) = 0;
     virtual IXPRData* value() = 0;
+    // Unregisters a handler given to addEvent; safe during a refresh. For an
+    // owner that goes away while others still hold the evaluator.
+    virtual void removeEvent(IUnknown* handler) = 0;
 protected:
     ~ITBLExprEvaluator() = default;
 };

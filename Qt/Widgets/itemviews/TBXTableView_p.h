@@ -1,0 +1,187 @@
+#ifndef QT_WIDGETS_TBXTABLEVIEW_P_H
+#define QT_WIDGETS_TBXTABLEVIEW_P_H
+
+// Private data of the table view; derived views extend it.
+
+#include "TBXAbstractItemView_p.h"
+#include "TBXTableView.h"
+#include "TabrixSpanCollection.h"
+
+#include <QBitArray>
+#include <QHash>
+#include <QMap>
+#include <QPen>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <memory>
+
+class GCustomCommentFrame;
+class GInfoFrame;
+class TabrixTreeDrawInfo;
+
+class TabrixTableViewPrivate : public TabrixAbstractItemViewPrivate
+{
+public:
+    TabrixTableViewPrivate();
+    ~TabrixTableViewPrivate() override;
+
+    void init();
+    TabrixTableView *q_func() { return static_cast<TabrixTableView *>(q_ptr); }
+    const TabrixTableView *q_func() const { return static_cast<const TabrixTableView *>(q_ptr); }
+
+    void wireHeader(TabrixHeaderView *header, bool horizontal);
+
+    // Paint hooks that derived views replace.
+    virtual void drawAndClipSpans(const QRegion &area, QPainter *painter, const QStyleOptionViewItem &option,
+                                  QBitArray *drawn, int firstVisualRow, int lastVisualRow,
+                                  int firstVisualColumn, int lastVisualColumn);
+    virtual void drawCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
+    // A press on a tree button toggles its row; true when the press is consumed.
+    virtual bool toggleTreeButtonAt(const QPoint &pos);
+    // The tree column of a tree row; tree mode draws its lines and button here.
+    virtual bool drawTreeCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
+    // The fill or move preview drawn over the frame pass while a range drag runs.
+    virtual void drawRangePreview(QPainter *painter);
+    // Room that derived views take above and below the cells, and their placing.
+    virtual int filterRowHeight() const { return 0; }
+    virtual int footerStripHeight() const { return 0; }
+    virtual void placeExtraWidgets(const QRect &viewportGeometry, int headerWidth, int headerHeight)
+    {
+        Q_UNUSED(viewportGeometry)
+        Q_UNUSED(headerWidth)
+        Q_UNUSED(headerHeight)
+    }
+    // Rows first..last of the model changed their expanded state (tree mode).
+    virtual void expandedStatesChanged(int first, int last);
+    // Wraps a model for tree or group mode; the plain view shows it as it is.
+    virtual QAbstractItemModel *modelToShow(QAbstractItemModel *model);
+
+    // Tree mode.
+    void closeOpenEditor();
+    bool expandRow(int row, bool notify);
+    bool collapseRow(int row, bool notify);
+    bool treeEvent(QEvent *event);
+    QRect treeButtonRect(int row) const;
+    int treeButtonRowAt(const QPoint &pos) const;
+    int treeIndentation(const QModelIndex &index) const;
+
+    // Range drags.
+    QRect cellsPixelRect(const QRect &cells) const;
+    QModelIndex visualCell(int visualRow, int visualColumn) const;
+    void resetRangeDrag();
+    void finishRangeFill();
+    void finishRangeMove();
+
+    // The 12 x 12 check square of a check-box cell.
+    QRect checkSquare(const QModelIndex &index) const;
+
+    // Spans.
+    void setSpan(int row, int column, int rowSpan, int columnSpan);
+    bool hasSpans() const { return !spans.isEmpty(); }
+    TabrixTableSpan spanAt(int row, int column) const;
+    int rowSpanHeight(int row, int span) const;
+    int columnSpanWidth(int column, int span) const;
+    int rowSpanEndLogical(int row, int span) const;
+    int columnSpanEndLogical(int column, int span) const;
+    int sectionSpanEndLogical(const TabrixHeaderView *header, int logical, int span) const;
+    QRect visualSpanRect(const TabrixTableSpan &span) const;
+    void updateSpan(const TabrixTableSpan &span);
+
+    // Cells and sections.
+    int visualRow(int logicalRow) const;
+    int visualColumn(int logicalColumn) const;
+    int logicalRow(int visualRow) const;
+    int logicalColumn(int visualColumn) const;
+    bool isRowHidden(int row) const;
+    bool isColumnHidden(int column) const;
+    bool isCellEnabled(int row, int column) const;
+    bool isVisualRowHiddenOrDisabled(int row, int logicalColumn) const;
+    bool isVisualColumnHiddenOrDisabled(int logicalRow, int column) const;
+    int borderWidth(const QVariant &value, bool right, bool ignoreThin) const;
+    QVariant cellBorder(const QModelIndex &index);
+    QItemSelectionRange trimHiddenSelections(const QItemSelectionRange &range) const;
+
+    // Fixed sections.
+    int fixedColumnsWidth() const;
+    int fixedRowsHeight() const;
+    QRect scrollingArea(Qt::Orientation orientation) const;
+    bool hideEditorUnderFixedColumns();
+    bool hideEditorUnderFixedRows();
+
+    // Header selections; anchor is true for a press, false while dragging.
+    void selectColumn(int column, bool anchor);
+    void selectColumns(int start, int end, bool anchor);
+    void selectRows(int start, int end, bool anchor);
+    void selectRow(int row, bool anchor);
+    void selectSectionBlock(Qt::Orientation orientation, int start, int end, bool anchor);
+
+    // Size tip.
+    void updateResizeInfo(const QPoint &point, Qt::Orientation direction);
+    void drawResizeGuide(QPainter *painter);
+
+    // Painting.
+    void paintCells(QPainter &painter, const QStyleOptionViewItem &option, QBitArray &drawn,
+                    const QVector<int> &rows, const QVector<int> &columns, int firstRow, int firstColumn);
+    void paintGrid(QPainter &painter, const QVector<int> &rows, const QVector<int> &columns);
+    void paintSelectionFrame(QPainter &painter, const QVector<int> &rows, const QVector<int> &columns);
+    void visibleSections(const TabrixHeaderView *header, int first, int last, QVector<int> &sections) const;
+    void fillLine(QPainter &painter, const QRect &line, const QColor &colour, const QRect &clip) const;
+
+    // Fields, in the order derived views rely on.
+    bool selectTreeChildren = true;
+    bool allowCopy = false;
+    bool allowPaste = false;
+    bool cellFilling = false;
+    bool allowSelectCol = true;
+    bool allowSelectRow = true;
+    bool resizeSectionsInViewport = false;
+    bool rangeMoving = false;
+    bool cellFillEditField = true;
+    bool showBoundLine = true;
+    bool inUpdateGeometries = false;
+    bool showHorzLine = true;
+    bool paperResizing = false;
+    bool committing = false;
+    bool fixedCellEvent = false;
+    bool groupMode = false;
+    bool rowSelectionActive = false;
+    bool showResizeInfo = true;
+    bool treeMode = false;
+    bool commitDataSucceeded = true;
+    bool showGrid = true;
+    bool sortingEnabled = false;
+    bool showVertLine = true;
+    // The grid colour was set on purpose: grid lines follow the bound-line rule.
+    bool gridColorSet = false;
+    int columnResizeTimerId = 0;
+    int columnSectionAnchor = -1;
+    int lastResizedColumn = 0;
+    int fixedColCount = 0;
+    int fixedRowCount = 0;
+    int gridLineWidth = 1;
+    int resizeSectionStart = 0;
+    int rowResizeTimerId = 0;
+    int rowSectionAnchor = -1;
+    int groupedColumnCount = 0;
+    GInfoFrame *infoFrame = nullptr;
+    std::unique_ptr<GIntList> fitColWidthCols;
+    std::unique_ptr<GIntList> suitColWidthCols;
+    std::unique_ptr<GIntList> suitRowHeightCols;
+    TabrixHeaderView *horizontalHeaderView = nullptr;
+    TabrixHeaderView *verticalHeaderView = nullptr;
+    TabrixTreeDrawInfo *treeDrawInfo = nullptr;
+    QWidget *cornerWidget = nullptr;
+    TabrixSpanCollection spans;
+    QMap<QPersistentModelIndex, QPointer<GCustomCommentFrame>> comments;
+    QPoint visualCursor = QPoint(0, 0);
+    Qt::PenStyle gridStyle = Qt::SolidLine;
+    QColor boundLineColor = Qt::black;
+    QColor gridLineColor = QColor(192, 192, 192, 255);
+    QList<int> columnsToUpdate;
+    QList<int> rowsToUpdate;
+    int treeDrawStyle = 2;
+    QHash<QModelIndex, QVariant> cellBorderCache;
+    QPen gridPen;
+};
+
+#endif

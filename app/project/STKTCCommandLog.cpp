@@ -1,0 +1,201 @@
+#include "STKTCCommandLog.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include "STKTCAppFolders.h"
+
+namespace {
+
+STKTCDetailDataSourceFactory& sourceFactory()
+{
+    static STKTCDetailDataSourceFactory factory;
+    return factory;
+}
+
+std::shared_ptr<STKTCDetailDataSource> newDetailSource()
+{
+    if (sourceFactory())
+        if (std::shared_ptr<STKTCDetailDataSource> source = sourceFactory()())
+            return source;
+    return std::make_shared<STKTCPlainDetailDataSource>();
+}
+
+constexpr int maxFileNameBytes = 255;
+
+}
+
+STKTCCommandLog::STKTCCommandLog(const TBLModel& model)
+    : m_model(model)
+{
+}
+
+STKTCCommandLog::~STKTCCommandLog() = default;
+
+STKTCCommandLog* STKTCCommandLog::instance(const TBLModel& model, bool attach)
+{
+    // Lives until the program ends, like the project it serves.
+    static STKTCCommandLog* log = new STKTCCommandLog(model);
+    if (attach) {
+        log->setModel(model);
+        log->m_detailSource = newDetailSource();
+        log->m_detailSource->loadGridSetting(STKTCAppFolders::programFolder() + QStringLiteral("Detail.tbf"));
+    }
+    return log;
+}
+
+void STKTCCommandLog::setDetailDataSourceFactory(STKTCDetailDataSourceFactory factory)
+{
+    sourceFactory() = std::move(factory);
+}
+
+void STKTCCommandLog::setModel(const TBLModel& model)
+{
+    m_model = model;
+    forgetBatch();
+    m_inBatch = false;
+    if (m_fileLog) {
+        if (m_detailSource)
+            m_detailSource->setCommandLog(nullptr);
+        m_fileLog->clear();
+        m_fileLog.reset();
+    }
+}
+
+void STKTCCommandLog::startLog(const QList<TBLRecord>& records)
+{
+    if (!m_detailSource)
+        m_detailSource = newDetailSource();
+    m_detailSource->assignRecords(records);
+    m_detailSource->setActive(true);
+    m_detailSource->setCommandLog(nullptr);
+    m_fileLog.reset();
+    m_fileLog.reset(new TBLFileCommandLog(logFilePath(), m_model));
+    m_fileLog->clear();
+    forgetBatch();
+    m_inBatch = false;
+    m_detailSource->setCommandLog(m_fileLog.get());
+}
+
+QString STKTCCommandLog::logFileName(const QString& projectPath)
+{
+    const int dot = projectPath.lastIndexOf(u'.');
+    m_logName = (dot < 0 ? projectPath : projectPath.left(dot)) + QStringLiteral(".log");
+    return m_logName;
+}
+
+QString STKTCCommandLog::encodedLogName(const QString& logName)
+{
+    QString name = logName;
+    name.replace(u':', QStringLiteral("__"));
+    name.replace(u'/', u'_');
+    if (name.toUtf8().size() <= maxFileNameBytes)
+        return name;
+    // The hash keeps long paths with a common end apart.
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(logName.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    QString tail;
+    const int room = maxFileNameBytes - hash.size() - 1;
+    for (int i = name.size(); i > 0; --i) {
+        const QString candidate = name.mid(i - 1);
+        // Never cut a surrogate pair.
+        if (candidate.at(0).isLowSurrogate())
+            continue;
+        if (candidate.toUtf8().size() > room)
+            break;
+        tail = candidate;
+    }
+    return hash + u'_' + tail;
+}
+
+QString STKTCCommandLog::logFilePath() const
+{
+    return STKTCAppFolders::documentsFolder() + QStringLiteral("/STKT/log/") + encodedLogName(m_logName);
+}
+
+void STKTCCommandLog::recordCommand(const TBLCommand& command, bool useGiven)
+{
+    m_lastCommand = useGiven ? command : TBLCommand(m_model ? m_model.commandLog() : TBLCommandLog());
+    if (m_fileLog)
+        m_fileLog->addCommand(m_lastCommand);
+    // Inside a batch the batch's start stays; outside it the batch is past.
+    if (!m_inBatch)
+        forgetBatch();
+    m_batchUndo = false;
+}
+
+void STKTCCommandLog::beginBatch()
+{
+    if (m_inBatch)
+        return;
+    forgetBatch();
+    m_batchStart = m_fileLog ? m_fileLog->position() : 0;
+    m_inBatch = true;
+}
+
+void STKTCCommandLog::endBatch()
+{
+    if (!m_inBatch)
+        return;
+    m_inBatch = false;
+    m_batchEnd = m_fileLog ? m_fileLog->position() : m_batchStart;
+}
+
+void STKTCCommandLog::setBatchUndo(bool on)
+{
+    // An empty batch has nothing to take back as one step.
+    m_batchUndo = on && !m_inBatch && m_batchEnd > m_batchStart;
+    if (!m_batchUndo)
+        m_batchRedo = false;
+}
+
+int STKTCCommandLog::undo()
+{
+    if (!canUndo())
+        return -1;
+    if (m_batchUndo && m_fileLog->position() == m_batchEnd) {
+        m_fileLog->undoTo(m_batchStart);
+        m_batchUndo = false;
+        m_batchRedo = true;
+        return 0;
+    }
+    return m_fileLog->undo();
+}
+
+int STKTCCommandLog::redo()
+{
+    if (!canRedo())
+        return -1;
+    if (m_batchRedo && m_fileLog->position() == m_batchStart) {
+        while (m_fileLog->position() < m_batchEnd && m_fileLog->redo() != -1) {
+        }
+        m_batchRedo = false;
+        m_batchUndo = true;
+        return 0;
+    }
+    return m_fileLog->redo();
+}
+
+bool STKTCCommandLog::canUndo() const
+{
+    return m_fileLog && m_fileLog->canUndo();
+}
+
+bool STKTCCommandLog::canRedo() const
+{
+    return m_fileLog && m_fileLog->canRedo();
+}
+
+void STKTCCommandLog::clearLog()
+{
+    if (m_fileLog)
+        m_fileLog->clear();
+    forgetBatch();
+}
+
+void STKTCCommandLog::forgetBatch()
+{
+    m_batchUndo = false;
+    m_batchRedo = false;
+    m_batchStart = m_batchEnd = 0;
+}

@@ -1,0 +1,83 @@
+#ifndef APP_STKTCCOMMANDLOG_H
+#define APP_STKTCCOMMANDLOG_H
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+#include "STKTCDetailDataSource.h"
+#include "TBLCommand.h"
+#include "TBLCommandLog.h"
+#include "TBLFileCommandLog.h"
+#include "TBLModel.h"
+#include "TBLRecord.h"
+
+// The open project's undo history, one per process.
+//
+// Commands go to a file log below Documents/STKT/log/. A multi-row edit runs
+// between beginBatch and endBatch; setBatchUndo(true) then makes the next undo
+// take the whole batch back and the redo after it bring the whole batch again.
+// The batch is remembered by its start and end positions in the file log, so a
+// recorded command, a new batch, clearLog or a re-bind forgets it.
+class STKTCCommandLog : public QObject, public TBLCustomCommandLog
+{
+public:
+    // attach binds the model, drops the file log and makes a fresh detail data
+    // source loaded from the program folder's Detail.tbf.
+    static STKTCCommandLog* instance(const TBLModel& model, bool attach);
+    // The detail data sources made from now on (null: plain ones).
+    static void setDetailDataSourceFactory(STKTCDetailDataSourceFactory factory);
+
+    void setModel(const TBLModel& model);
+    TBLModel model() const { return m_model; }
+    // Hands the records to the detail data source and starts an empty file log.
+    void startLog(const QList<TBLRecord>& records);
+    // The project path with its extension replaced by ".log"; also the log name.
+    QString logFileName(const QString& projectPath);
+    // The file the log name stands for below Documents/STKT/log/.
+    QString logFilePath() const;
+    // The log name as a file name: ':' -> "__", '/' -> '_', and a name over 255
+    // bytes keeps its end behind a hash of the whole name.
+    static QString encodedLogName(const QString& logName);
+
+    void recordCommand(const TBLCommand& command, bool useGiven);
+    void beginBatch();
+    void endBatch();
+    void setBatchUndo(bool on);
+    bool isInBatch() const { return m_inBatch; }
+    bool batchUndo() const { return m_batchUndo; }
+
+    // -1 when there is nothing to undo or redo; 0 for a whole batch.
+    int undo() override;
+    int redo() override;
+    bool canUndo() const override;
+    bool canRedo() const override;
+    // Empties the history (a save); the batch is forgotten.
+    void clearLog();
+
+    TBLFileCommandLog* fileCommandLog() const { return m_fileLog.get(); }
+    STKTCDetailDataSource* getDetailDataSource() const { return m_detailSource.get(); }
+    std::shared_ptr<STKTCDetailDataSource> detailDataSource() const { return m_detailSource; }
+    TBLCommand lastCommand() const { return m_lastCommand; }
+
+    ~STKTCCommandLog() override;
+
+private:
+    explicit STKTCCommandLog(const TBLModel& model);
+    void forgetBatch();
+
+    TBLModel m_model;
+    std::unique_ptr<TBLFileCommandLog> m_fileLog;
+    bool m_inBatch = false;
+    bool m_batchUndo = false;
+    bool m_batchRedo = false;
+    unsigned m_batchStart = 0;
+    unsigned m_batchEnd = 0;
+    TBLCommand m_lastCommand;
+    QString m_logName;
+    std::shared_ptr<STKTCDetailDataSource> m_detailSource;
+};
+
+#endif

@@ -1,0 +1,3 @@
+#include "STKTCDetailDataSource.h"
+
+STKTCDetailDataSource::~STKTCDetailDataSource() = default;

@@ -1,0 +1,48 @@
+#ifndef APP_STKTCDETAILDATASOURCE_H
+#define APP_STKTCDETAILDATASOURCE_H
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "TBLRecord.h"
+
+class TBLFileCommandLog;
+
+// What the command log asks of the detail input table's grid data source.
+class STKTCDetailDataSource
+{
+public:
+    virtual ~STKTCDetailDataSource();
+    virtual void loadGridSetting(const QString& fileName) = 0;
+    virtual void setCommandLog(TBLFileCommandLog* log) = 0;
+    virtual void assignRecords(const QList<TBLRecord>& records) = 0;
+    virtual void setActive(bool active) = 0;
+};
+
+// Keeps what it is told; stands in until a grid data source is installed.
+class STKTCPlainDetailDataSource : public STKTCDetailDataSource
+{
+public:
+    void loadGridSetting(const QString& fileName) override { m_gridSettingFile = fileName; }
+    void setCommandLog(TBLFileCommandLog* log) override { m_log = log; }
+    void assignRecords(const QList<TBLRecord>& records) override { m_records = records; }
+    void setActive(bool active) override { m_active = active; }
+
+    QString gridSettingFile() const { return m_gridSettingFile; }
+    TBLFileCommandLog* commandLog() const { return m_log; }
+    const QList<TBLRecord>& records() const { return m_records; }
+    bool isActive() const { return m_active; }
+
+private:
+    QString m_gridSettingFile;
+    TBLFileCommandLog* m_log = nullptr;
+    QList<TBLRecord> m_records;
+    bool m_active = false;
+};
+
+using STKTCDetailDataSourceFactory = std::function<std::shared_ptr<STKTCDetailDataSource>()>;
+
+#endif

@@ -1,0 +1,211 @@
+#include "STKTCProject.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimerEvent>
+#include <QWidget>
+
+#include "STKTCAppFolders.h"
+#include "STKTCCommandLog.h"
+#include "STKTCMainFormIntf.h"
+#include "STKTCProject_p.h"
+#include "STKTCPrompt.h"
+#include "STKTCStateListener.h"
+#include "TBLEngineUtils.h"
+#include "TBXException.h"
+#include "TBXFileUtils.h"
+
+namespace {
+constexpr int autoSaveInterval = 1800000;
+}
+
+TBLModel STKTCProjectPrivate::newModel(int kind)
+{
+    return tbl::getEngine().createModel(kind);
+}
+
+void STKTCProjectPrivate::loadModel(const TBLModel& model, const QString& path, int flag2)
+{
+    TBLModelStorage(model).loadFromFile(path, 0, flag2);
+}
+
+void STKTCProjectPrivate::writeModel(const TBLModel& model, const QString& path)
+{
+    TBLModelStorage(model).saveToFile(path, 1, 1);
+}
+
+QString STKTCProjectPrivate::fileNameOf(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+void STKTCProjectPrivate::createFolders()
+{
+    QDir().mkpath(documents);
+    for (const char* sub : {"/STKT/", "/STKT/report", "/STKT/backup", "/STKT/prj/", "/STKT/log/"})
+        QDir().mkpath(documents + QLatin1String(sub));
+}
+
+void STKTCProjectPrivate::emitSync()
+{
+    emit q->syncUndoRedoAction(STKTCCommandLog::instance(projectModel, false)->fileCommandLog());
+}
+
+void STKTCProjectPrivate::warn(const QString& text)
+{
+    STKTCPrompt::instance()->warning(mainWindow, fileText("提示"), text);
+}
+
+bool STKTCProjectPrivate::guarded(const std::function<bool()>& body)
+{
+    try {
+        return body();
+    } catch (const TBXException& e) {
+        warn(e.message());
+    } catch (const std::exception& e) {
+        warn(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+STKTCProject::STKTCProject(QWidget* mainWindow)
+    : d(new STKTCProjectPrivate(this))
+{
+    qRegisterMetaType<TBLFileCommandLog*>();
+    d->mainWindow = mainWindow;
+    d->mainIntf = dynamic_cast<STKTCMainFormIntf*>(mainWindow);
+    d->documents = STKTCAppFolders::documentsFolder();
+    d->createFolders();
+
+    const QString program = STKTCAppFolders::programFolder();
+    d->sysModel = STKTCProjectPrivate::newModel(0);
+    STKTCProjectPrivate::loadModel(d->sysModel, program + QStringLiteral("SysInfo.tbl"), 1);
+    d->userModel = STKTCProjectPrivate::newModel(0);
+
+    d->userDbPath = d->stktFolder() + QStringLiteral("UserInfo.tbl");
+    d->templatePath = d->stktFolder() + QStringLiteral("ProjData.tbl");
+    d->reportDbPath = d->stktFolder() + QStringLiteral("report/Report.tbl");
+    const QString copies[][2] = {{QStringLiteral("UserInfo.tbl"), d->userDbPath},
+                                 {QStringLiteral("ProjData.tbl"), d->templatePath},
+                                 {QStringLiteral("report/Report.tbl"), d->reportDbPath}};
+    for (const auto& copy : copies) {
+        if (!QFileInfo::exists(copy[1]))
+            copyFile(program + copy[0], copy[1], true);
+    }
+    STKTCProjectPrivate::loadModel(d->userModel, d->userDbPath);
+    d->reportModel = STKTCProjectPrivate::newModel(0);
+    STKTCProjectPrivate::loadModel(d->reportModel, d->reportDbPath);
+
+    d->timerId = startTimer(autoSaveInterval, Qt::CoarseTimer);
+}
+
+STKTCProject::~STKTCProject()
+{
+    try {
+        STKTCProjectPrivate::writeModel(d->userModel, d->userDbPath);
+    } catch (const std::exception&) {
+        // Nothing is left to tell at exit; the user's previous file stays whole.
+    }
+}
+
+TBLModel STKTCProject::getProjectModel() const { return d->projectModel; }
+TBLModel STKTCProject::getUserInfoModel() const { return d->userModel; }
+TBLModel STKTCProject::getSysInfoModel() const { return d->sysModel; }
+TBLModel STKTCProject::getReportModel() const { return d->reportModel; }
+
+QString STKTCProject::getReportFilePath() const
+{
+    return d->documents + QStringLiteral("/STKT/report/Report.tbl");
+}
+
+void STKTCProject::saveReportModel(TBLModel model)
+{
+    STKTCProjectPrivate::writeModel(model, getReportFilePath());
+}
+
+QString STKTCProject::safeFileNamePart(const QString& name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        const bool bad = c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c);
+        out += bad ? QChar(u'_') : c;
+    }
+    while (out.contains(QStringLiteral("..")))
+        out.replace(QStringLiteral(".."), QStringLiteral("_"));
+    return out.trimmed();
+}
+
+void STKTCProject::setBaseName(const QString& name)
+{
+    d->baseName = safeFileNamePart(name);
+}
+
+QString STKTCProject::baseName() const { return d->baseName; }
+int STKTCProject::closeChoice() const { return d->closeChoice; }
+bool STKTCProject::isLoaded() const { return d->loaded; }
+bool STKTCProject::isNewProject() const { return d->newProject; }
+bool STKTCProject::isModified() const { return d->modified; }
+int STKTCProject::fileBacked() const { return d->fileBacked; }
+QString STKTCProject::filePath() const { return d->filePath; }
+QString STKTCProject::loadedPath() const { return d->loadedPath; }
+QString STKTCProject::openPath() const { return d->openPath; }
+QString STKTCProject::documentsFolder() const { return d->documents; }
+QString STKTCProject::snapshotPath() const { return d->stktFolder() + QStringLiteral("ProjData1.tbl"); }
+
+void STKTCProject::setModified(const QString&, const QString&)
+{
+    d->modified = true;
+    STKTCCommandLog::instance(d->projectModel, false)->recordCommand(TBLCommand(), false);
+    d->emitSync();
+}
+
+void STKTCProject::logCommand(const TBLCommand& command)
+{
+    if (command.isNull())
+        return;
+    d->modified = true;
+    STKTCCommandLog::instance(d->projectModel, false)->recordCommand(command, true);
+    d->emitSync();
+}
+
+void STKTCProject::undo()
+{
+    STKTCCommandLog::instance(d->projectModel, false)->undo();
+    d->emitSync();
+    if (d->mainIntf)
+        d->mainIntf->notifyStateListeners(StateUndone, QVariant(0), QVariant(0));
+}
+
+void STKTCProject::redo()
+{
+    STKTCCommandLog::instance(d->projectModel, false)->redo();
+    d->emitSync();
+    if (d->mainIntf)
+        d->mainIntf->notifyStateListeners(StateRedone, QVariant(0), QVariant(0));
+}
+
+void STKTCProject::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != d->timerId)
+        return QObject::timerEvent(event);
+    autoSave();
+}
+
+void STKTCProject::autoSave()
+{
+    if (d->baseName.isEmpty() || !d->loaded)
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
+    date.replace(u'/', u'-');
+    const QString name = d->baseName + u'-' + date + u'-' + now.time().toString(QStringLiteral("hh-mm"));
+    try {
+        STKTCProjectPrivate::writeModel(d->projectModel, d->documents + QStringLiteral("/STKT/prj/") + name +
+                                                             QStringLiteral(".stkt"));
+    } catch (const std::exception& e) {
+        // A timer has nobody to ask; the next run tries again.
+        qWarning("automatic save failed: %s", e.what());
+    }
+}

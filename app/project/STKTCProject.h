@@ -1,0 +1,104 @@
+#ifndef APP_STKTCPROJECT_H
+#define APP_STKTCPROJECT_H
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+#include "TBLCommand.h"
+#include "TBLFileCommandLog.h"
+#include "TBLModel.h"
+
+class QTimerEvent;
+class QWidget;
+class STKTCMainFormIntf;
+class STKTCProjectPrivate;
+
+// The version number of a dotted version text: f1 * 1000000 + f2 * 1000 + f3 + f4.
+int versionToNumber(const QString& text);
+
+// The one project object of the program: the open project, the user database, the
+// system dictionary and the report database, the working folders below Documents,
+// the file commands and undo and redo.
+//
+// Every file it writes goes through the engine's atomic save or an atomic copy, so
+// a crash leaves each file as it was or as it is meant to be.
+class STKTCProject : public QObject
+{
+    Q_OBJECT
+
+public:
+    // mainWindow must implement STKTCMainFormIntf; it is kept, not owned.
+    explicit STKTCProject(QWidget* mainWindow);
+    ~STKTCProject() override;
+
+    TBLModel getProjectModel() const;
+    TBLModel getUserInfoModel() const;
+    TBLModel getSysInfoModel() const;
+    TBLModel getReportModel() const;
+    QString getReportFilePath() const;
+    void saveReportModel(TBLModel model);
+    QString getDatabaseName() const { return QString(); }
+    // Separators, "..", control and invalid file-name characters become '_'.
+    void setBaseName(const QString& name);
+    QString baseName() const;
+    int closeChoice() const;
+
+    // Recording of edits: the modified flag, the command log and syncUndoRedoAction.
+    void setModified(const QString& = QString(), const QString& = QString());
+    void logCommand(const TBLCommand& command);
+    void undo();
+    void redo();
+
+    bool isLoaded() const;
+    bool isNewProject() const;
+    bool isModified() const;
+    int fileBacked() const;
+    QString filePath() const;
+    QString loadedPath() const;
+    QString openPath() const;
+    QString documentsFolder() const;
+    // Documents/STKT/ProjData1.tbl, the state of the last save.
+    QString snapshotPath() const;
+
+    // What the 30-minute timer runs: a dated copy named after the base name.
+    void autoSave();
+
+    void load(const QString& path);
+    QString newWorkingFileName() const;
+    void announceProjectName(const QString& path, int type);
+    void removeCommandLogFile();
+
+    // Version of the file at the open path; "1.0.0.0" without a Version record.
+    QString readProjectVersion();
+    bool checkVersion();
+    bool upgradeProject(TBLModel templateModel);
+
+    static QString safeFileNamePart(const QString& name);
+
+public slots:
+    void newProj();
+    void open();
+    bool open(QString strFilename);
+    bool save();
+    bool saveAs(bool isSaveAs);
+    bool saveAs();
+    bool close();
+
+signals:
+    void syncUndoRedoAction(TBLFileCommandLog* pLog);
+    void projectNameChanged(QString strName, QString strPath, int nType);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    Q_DISABLE_COPY(STKTCProject)
+    friend class STKTCProjectPrivate;
+    std::unique_ptr<STKTCProjectPrivate> d;
+};
+
+Q_DECLARE_METATYPE(TBLFileCommandLog*)
+
+#endif

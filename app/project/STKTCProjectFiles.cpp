@@ -1,0 +1,287 @@
+#include "STKTCProject.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryFile>
+
+#include "STKTCAppFolders.h"
+#include "STKTCCommandLog.h"
+#include "STKTCDataUpdater.h"
+#include "STKTCMainFormIntf.h"
+#include "STKTCProject_p.h"
+#include "STKTCPrompt.h"
+#include "STKTCReportState.h"
+#include "STKTCStateListener.h"
+#include "STKTCUsageLog.h"
+#include "TBLDatabase.h"
+#include "TBLTable.h"
+#include "TBLRecord.h"
+#include "TBLView.h"
+#include "TBXException.h"
+#include "TBXFileUtils.h"
+#include "STKTConsts.h"
+#include "win/WinModule.h"
+#include "win/WinVersion.h"
+
+namespace {
+
+const QString fileFilter = QStringLiteral("STKTC Files(*.stkt)");
+
+bool containsStkt(const QString& path)
+{
+    return path.toUpper().contains(QStringLiteral(".STKT"));
+}
+
+}
+
+QString STKTCProjectPrivate::backupPathFor(const QString& path) const
+{
+    return documents + QStringLiteral("/STKT/backup/") + QTime::currentTime().toString(QStringLiteral("hh-mm")) +
+           u'-' + fileNameOf(path);
+}
+
+void STKTCProjectPrivate::writeLoadedProject(bool writeBack)
+{
+    if (writeBack)
+        writeModel(projectModel, loadedPath);
+    if (newProject)
+        return;
+    // The file just written holds the same state; copying it is cheaper than a second save.
+    if (!writeBack || !copyFile(loadedPath, backupPathFor(loadedPath), false))
+        writeModel(projectModel, backupPathFor(loadedPath));
+}
+
+void STKTCProjectPrivate::addRecentProject(const QString& path)
+{
+    const TBLTable table = userModel.findTable(QStringLiteral("projectOpenInfo"), QStringLiteral("DB"));
+    if (table.isNull())
+        return;
+    // Collect first: the deletions would shift positions under a walk by index.
+    QList<TBLRecord> same;
+    for (int i = 0; i < table.recordCount(); ++i) {
+        const TBLRecord r = table.record(i);
+        if (r.asString(QStringLiteral("path")) == path)
+            same.append(r);
+    }
+    for (const TBLRecord& r : same)
+        table.deleteRecord(r);
+    const TBLRecord row = table.newRecord();
+    row.setAsString(QStringLiteral("path"), path);
+    row.setAsString(QStringLiteral("date"), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    table.append(row);
+    table.moveRecord(table.recordCount() - 1, 0);
+}
+
+void STKTCProjectPrivate::stampVersion()
+{
+    const TBLDatabase db = projectModel.databaseByName(QStringLiteral("DB"));
+    if (db.isNull())
+        return;
+    const TBLTable table = db.tableByName(QStringLiteral("Version"));
+    if (table.isNull())
+        return;
+    const TBLView view = table.createView(QString());
+    if (view.recordCount() < 1)
+        return;
+    view.record(0).setAsString(QStringLiteral("Version"), getFileVersion(win::programFilePath()));
+}
+
+void STKTCProjectPrivate::dropPendingChanges()
+{
+    if (!projectModel.isNull())
+        projectModel.commandLog();
+}
+
+void STKTCProjectPrivate::clearHistory(bool announce)
+{
+    STKTCCommandLog* log = STKTCCommandLog::instance(projectModel, false);
+    log->clearLog();
+    if (announce)
+        emitSync();
+}
+
+QString STKTCProjectPrivate::probe(const QString& path)
+{
+    probePath.clear();
+    probeModel = TBLModel();
+    if (!QFileInfo(path).isFile())
+        return fileText("文件不存在");
+    TBLModel model = newModel(1);
+    try {
+        loadModel(model, path);
+    } catch (const TBXException& e) {
+        return e.message();
+    }
+    if (model.databaseByName(QStringLiteral("DB")).isNull())
+        return fileText("文件不是工程文件");
+    probePath = path;
+    probeModel = model;
+    return QString();
+}
+
+bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
+{
+    openPath = path;
+    const QString refusal = probe(path);
+    if (!refusal.isEmpty()) {
+        warn(fileText("无法打开工程：") + path + u'\n' + refusal);
+        return false;
+    }
+    upgradeError.clear();
+    if (!q->checkVersion()) {
+        if (!upgradeError.isEmpty())
+            warn(fileText("无法打开工程：") + path + u'\n' + upgradeError);
+        probeModel = TBLModel();
+        return false;
+    }
+    newProject = false;
+    q->load(path);
+    probeModel = TBLModel();
+    if (!loaded || filePath != path)
+        return false;
+    try {
+        writeLoadedProject(true);
+    } catch (const TBXException& e) {
+        // The project stays open; its file just keeps the state it had.
+        warn(fileText("工程保存失败：") + e.message());
+    }
+    if (withDialog) {
+        STKTCDataUpdater updater(mainIntf);
+    }
+    dropPendingChanges();
+    return true;
+}
+
+bool STKTCProjectPrivate::writeProjectFile(const QString& path)
+{
+    try {
+        writeModel(projectModel, path);
+    } catch (const TBXException& e) {
+        warn(fileText("工程保存失败：") + e.message());
+        return false;
+    }
+    return true;
+}
+
+QString STKTCProject::newWorkingFileName() const
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return QString();
+    const QString name = file.fileName();
+    file.close();
+    file.remove();
+    return name;
+}
+
+void STKTCProject::announceProjectName(const QString& path, int type)
+{
+    emit projectNameChanged(STKTCProjectPrivate::fileNameOf(path), path, type);
+}
+
+void STKTCProject::removeCommandLogFile()
+{
+    STKTCCommandLog* log = STKTCCommandLog::instance(d->projectModel, true);
+    log->logFileName(d->filePath);
+    const QString file = log->logFilePath();
+    if (QFileInfo::exists(file))
+        QFile::remove(file);
+}
+
+void STKTCProject::load(const QString& path)
+{
+    d->guarded([&] {
+        if (!QFileInfo::exists(path))
+            return false;
+        d->filePath = path;
+        if (d->probePath == path && !d->probeModel.isNull()) {
+            d->projectModel = d->probeModel;
+        } else {
+            TBLModel model = STKTCProjectPrivate::newModel(1);
+            STKTCProjectPrivate::loadModel(model, path);
+            d->projectModel = model;
+        }
+        d->probePath.clear();
+        d->probeModel = TBLModel();
+        if (d->projectModel.mode() != 2)
+            d->projectModel.setMode(2);
+        d->loadedPath = d->filePath;
+        d->fileBacked = 1;
+        if (containsStkt(d->loadedPath))
+            announceProjectName(d->loadedPath, 0);
+        removeCommandLogFile();
+        if (d->mainIntf)
+            d->mainIntf->initPages();
+        d->loaded = true;
+        if (d->mainIntf)
+            d->mainIntf->notifyStateListeners(StateElementTypeSelected, QVariant(1), QVariant(0));
+        d->stampVersion();
+        d->dropPendingChanges();
+        return true;
+    });
+}
+
+void STKTCProject::newProj()
+{
+    d->guarded([&] {
+        if (!close())
+            return false;
+        QString working = newWorkingFileName();
+        if (working.isEmpty()) {
+            // Never the snapshot's name: a later save would write over the working copy.
+            QTemporaryFile fallback(d->stktFolder() + QStringLiteral("ProjWork-XXXXXX"));
+            if (fallback.open()) {
+                working = fallback.fileName();
+                fallback.close();
+                fallback.remove();
+            }
+        } else {
+            working += QStringLiteral(".tbl");
+        }
+        if (working.isEmpty() || !copyFile(d->templatePath, working, true)) {
+            d->warn(STKTCProjectPrivate::fileText("无法新建工程：") + d->templatePath);
+            return false;
+        }
+        emit projectNameChanged(STKTCProjectPrivate::fileText("工程1"), STKTCProjectPrivate::fileText("工程1"), 1);
+        d->newProject = true;
+        // A template left by an older program is brought up to date like an opened file.
+        d->openPath = working;
+        d->upgradeError.clear();
+        if (!checkVersion()) {
+            d->newProject = false;
+            QFile::remove(working);
+            d->warn(STKTCProjectPrivate::fileText("无法新建工程：") + d->upgradeError);
+            announceProjectName(QString(), 0);
+            return false;
+        }
+        load(working);
+        d->fileBacked = 0;
+        d->dropPendingChanges();
+        return true;
+    });
+}
+
+void STKTCProject::open()
+{
+    d->guarded([&] {
+        const QString path = STKTCPrompt::instance()->openFileName(
+            d->mainWindow, STKTCProjectPrivate::fileText("打开工程"), d->documents + QStringLiteral("/STKT/prj/"),
+            fileFilter);
+        if (path.isEmpty() || !close())
+            return false;
+        return d->openFile(path, true);
+    });
+}
+
+bool STKTCProject::open(QString strFilename)
+{
+    return d->guarded([&] {
+        if (!close())
+            return false;
+        return d->openFile(strFilename, false);
+    });
+}

@@ -1,0 +1,150 @@
+#include "STKTCProject.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+
+#include "STKTCMainFormIntf.h"
+#include "STKTCProject_p.h"
+#include "STKTCPrompt.h"
+#include "STKTCReportState.h"
+#include "STKTCUsageLog.h"
+#include "STKTConsts.h"
+#include "TBXException.h"
+#include "TBXFileUtils.h"
+
+namespace {
+
+const QString fileFilter = QStringLiteral("STKTC Files(*.stkt)");
+
+}
+
+// The state of the last save; a failed copy falls back to a save of its own.
+static void writeSnapshot(STKTCProjectPrivate* d, const QString& savedFile, const QString& snapshot)
+{
+    try {
+        if (savedFile.isEmpty() || !copyFile(savedFile, snapshot, false))
+            STKTCProjectPrivate::writeModel(d->projectModel, snapshot);
+    } catch (const TBXException& e) {
+        d->warn(STKTCProjectPrivate::fileText("工程保存失败：") + e.message());
+    }
+}
+
+static void writeBackup(STKTCProjectPrivate* d, const QString& savedFile)
+{
+    const QString backup = d->backupPathFor(savedFile);
+    try {
+        if (!copyFile(savedFile, backup, false))
+            STKTCProjectPrivate::writeModel(d->projectModel, backup);
+    } catch (const TBXException& e) {
+        d->warn(STKTCProjectPrivate::fileText("工程保存失败：") + e.message());
+    }
+}
+
+bool STKTCProject::save()
+{
+    return d->guarded([&] {
+        if (!d->loaded)
+            return false;
+        if (d->newProject)
+            return saveAs(false);
+        QString path = d->filePath;
+        if (!path.toUpper().endsWith(QStringLiteral(".STKT")))
+            path += QStringLiteral(".stkt");
+        // Written first: a failed write changes nothing and announces nothing.
+        if (!d->writeProjectFile(path))
+            return false;
+        d->filePath = path;
+        announceProjectName(path, 0);
+        writeBackup(d.get(), path);
+        d->clearHistory(true);
+        d->addRecentProject(path);
+        d->modified = false;
+        writeSnapshot(d.get(), path, snapshotPath());
+        return true;
+    });
+}
+
+bool STKTCProject::saveAs()
+{
+    return saveAs(true);
+}
+
+bool STKTCProject::saveAs(bool isSaveAs)
+{
+    return d->guarded([&] {
+        if (!d->loaded)
+            return false;
+        const QString caption = isSaveAs ? STKTCProjectPrivate::fileText("另存为")
+                                         : STKTCProjectPrivate::fileText("保存工程");
+        QString target;
+        if (d->fileBacked == 1) {
+            target = isSaveAs ? STKTCPrompt::instance()->saveFileName(d->mainWindow, caption, d->loadedPath, fileFilter)
+                              : d->loadedPath;
+        } else {
+            target = STKTCPrompt::instance()->saveFileName(
+                d->mainWindow, caption, d->documents + QStringLiteral("/STKT/prj/") + d->baseName, fileFilter);
+        }
+        if (target.isEmpty()) {
+            writeSnapshot(d.get(), QString(), snapshotPath());
+            return false;
+        }
+        if (!target.toUpper().contains(QStringLiteral(".STKT")))
+            target += QStringLiteral(".stkt");
+        if (!d->writeProjectFile(target))
+            return false;
+        d->filePath = target;
+        const QString name = STKTCProjectPrivate::fileNameOf(target);
+        STKTCUsageLog* usage = d->mainIntf ? d->mainIntf->getUsageLog() : nullptr;
+        if (usage && usage->isValid() && !name.isEmpty())
+            usageLogAction(actProjectName, name);
+        d->newProject = false;
+        d->modified = false;
+        d->clearHistory(false);
+        d->addRecentProject(target);
+        d->emitSync();
+        announceProjectName(target, 0);
+        writeBackup(d.get(), target);
+        writeSnapshot(d.get(), target, snapshotPath());
+        return true;
+    });
+}
+
+bool STKTCProject::close()
+{
+    return d->guarded([&] {
+        if (!d->loaded)
+            return true;
+        if (d->modified || d->newProject) {
+            const STKTCPrompt::Answer answer = STKTCPrompt::instance()->question(
+                nullptr, STKTCProjectPrivate::fileText("确定"), STKTCProjectPrivate::fileText("是否保存当前工程？"),
+                {STKTCProjectPrivate::fileText("是"), STKTCProjectPrivate::fileText("否"),
+                 STKTCProjectPrivate::fileText("取消")});
+            if (answer == STKTCPrompt::Yes) {
+                d->closeChoice = 1;
+                // A cancelled or failed save keeps the project open: nothing is lost.
+                if (!save() || d->newProject) {
+                    d->closeChoice = 3;
+                    return false;
+                }
+            } else if (answer == STKTCPrompt::No) {
+                d->closeChoice = 2;
+                QFile::remove(snapshotPath());
+            } else {
+                d->closeChoice = 3;
+                return false;
+            }
+            if (d->mainIntf)
+                if (QAction* first = d->mainIntf->getPageAction(0))
+                    emit first->triggered(false);
+        }
+        if (d->mainIntf)
+            d->mainIntf->closePages();
+        d->projectModel = TBLModel();
+        d->loaded = false;
+        d->modified = false;
+        announceProjectName(QString(), 0);
+        setReportsOutdated(true);
+        return true;
+    });
+}

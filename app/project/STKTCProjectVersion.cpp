@@ -1,0 +1,93 @@
+#include "STKTCProject.h"
+
+#include "STKProjectUpgrader.h"
+#include "STKTCAppFolders.h"
+#include "STKTCProject_p.h"
+#include "STKUpgradeFailDlg.h"
+#include "TBLDatabase.h"
+#include "TBLRecord.h"
+#include "TBLTable.h"
+#include "TBLView.h"
+#include "TBXException.h"
+#include "TBXStrUtils.h"
+#include "TBXUtils.h"
+#include "win/WinModule.h"
+#include "win/WinVersion.h"
+
+int versionToNumber(const QString& text)
+{
+    int fields[4];
+    for (int n = 1; n <= 4; ++n)
+        fields[n - 1] = strToIntDef(extractDelimited(text, u'.', n), 0);
+    return fields[0] * 1000000 + fields[1] * 1000 + fields[2] + fields[3];
+}
+
+QString STKTCProject::readProjectVersion()
+{
+    TBLModel model;
+    if (d->probePath == d->openPath && !d->probeModel.isNull()) {
+        model = d->probeModel;
+    } else {
+        model = STKTCProjectPrivate::newModel(1);
+        STKTCProjectPrivate::loadModel(model, d->openPath);
+    }
+    QString version = QStringLiteral("1.0.0.0");
+    const TBLDatabase db = model.databaseByName(QStringLiteral("DB"));
+    if (db.isNull())
+        return version;
+    const TBLTable table = db.tables().tableByName(QStringLiteral("Version"));
+    if (table.isNull())
+        return version;
+    const TBLView view = table.createView(QString());
+    // An empty Version table counts like a missing one.
+    if (view.recordCount() > 0)
+        version = view.record(0).asString(QStringLiteral("Version"));
+    return version;
+}
+
+bool STKTCProject::checkVersion()
+{
+    const int project = versionToNumber(readProjectVersion());
+    const int program = versionToNumber(getFileVersion(win::programFilePath()));
+    if (project > program) {
+        auto* window = new STKUpgradeFailDlg();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return false;
+    }
+    if (project < program) {
+        // Only an upgrade needs the template.
+        TBLModel templateModel = STKTCProjectPrivate::newModel(1);
+        STKTCProjectPrivate::loadModel(templateModel, STKTCAppFolders::programFolder() + QStringLiteral("ProjData.tbl"));
+        if (!upgradeProject(templateModel))
+            return false;
+    }
+    return true;
+}
+
+bool STKTCProject::upgradeProject(TBLModel templateModel)
+{
+    // The file changes under the model checked before.
+    d->probePath.clear();
+    d->probeModel = TBLModel();
+    TBLModel oldModel = STKTCProjectPrivate::newModel(1);
+    STKTCProjectPrivate::loadModel(oldModel, d->openPath);
+    const int mode = oldModel.mode();
+    try {
+        STKProjectUpgrader::upgradeFile(oldModel, templateModel, d->openPath, this);
+    } catch (const TBXException& e) {
+        oldModel.setMode(mode);
+        d->upgradeError = e.message();
+        return false;
+    } catch (const std::exception& e) {
+        oldModel.setMode(mode);
+        d->upgradeError = QString::fromLocal8Bit(e.what());
+        return false;
+    } catch (std::exception* e) {
+        oldModel.setMode(mode);
+        d->upgradeError = e ? QString::fromLocal8Bit(e->what()) : QString();
+        delete e;
+        return false;
+    }
+    return true;
+}

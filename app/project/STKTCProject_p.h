@@ -1,0 +1,76 @@
+#ifndef APP_STKTCPROJECT_P_H
+#define APP_STKTCPROJECT_P_H
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <functional>
+
+#include "TBLEngineRoot.h"
+#include "TBLModel.h"
+
+class QWidget;
+class STKTCMainFormIntf;
+class STKTCProject;
+
+class STKTCProjectPrivate
+{
+public:
+    explicit STKTCProjectPrivate(STKTCProject* q) : q(q) {}
+
+    static TBLModel newModel(int kind);
+    // Raises when the file exists but cannot be read; a missing file leaves the model empty.
+    static void loadModel(const TBLModel& model, const QString& path, int flag2 = 0);
+    static void writeModel(const TBLModel& model, const QString& path);
+    static QString fileNameOf(const QString& path);
+    static QString fileText(const char* text) { return QCoreApplication::translate("file", text); }
+
+    void createFolders();
+    QString stktFolder() const { return documents + QStringLiteral("/STKT/"); }
+    QString backupPathFor(const QString& path) const;
+    // The project as loaded: written to path (when asked) and then to its backup.
+    void writeLoadedProject(bool writeBack);
+    void addRecentProject(const QString& path);
+    void stampVersion();
+    // Engine changes that are no user edit must not become the first undo step.
+    void dropPendingChanges();
+    void clearHistory(bool announce);
+    void emitSync();
+    void warn(const QString& text);
+    // Runs a slot's body; engine errors are shown instead of crossing the event loop.
+    bool guarded(const std::function<bool()>& body);
+    // Why path cannot be opened, empty when it can; keeps the loaded model for load.
+    QString probe(const QString& path);
+    bool openFile(const QString& path, bool withDialog);
+    bool writeProjectFile(const QString& path);
+
+    STKTCProject* q;
+    QString filePath;
+    TBLModel projectModel;
+    TBLModel userModel;
+    TBLModel sysModel;
+    TBLModel reportModel;
+    QWidget* mainWindow = nullptr;
+    STKTCMainFormIntf* mainIntf = nullptr;
+    bool newProject = false;
+    bool loaded = false;
+    bool modified = false;
+    QString baseName;
+    QString userDbPath;
+    QString templatePath;
+    QString reportDbPath;
+    int timerId = 0;
+    int closeChoice = 1;
+    QString openPath;
+    int fileBacked = 0;
+    QString loadedPath;
+    QString documents;
+
+    // The file checked by probe, loaded once for the check, the version and the load.
+    QString probePath;
+    TBLModel probeModel;
+    // Why the last upgrade failed.
+    QString upgradeError;
+};
+
+#endif

@@ -1,0 +1,65 @@
+#include "STKTCPrompt.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+STKTCPrompt*& current()
+{
+    static STKTCPrompt* prompt = nullptr;
+    return prompt;
+}
+
+}
+
+STKTCPrompt::~STKTCPrompt()
+{
+    if (current() == this)
+        current() = nullptr;
+}
+
+STKTCPrompt::Answer STKTCPrompt::question(QWidget* parent, const QString& title, const QString& text,
+                                          const QStringList& buttonTexts)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Close,
+                    parent);
+    const QMessageBox::StandardButton kinds[] = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Close};
+    for (int i = 0; i < 3 && i < buttonTexts.size(); ++i)
+        box.button(kinds[i])->setText(buttonTexts.at(i));
+    const int r = box.exec();
+    if (r == QMessageBox::Yes)
+        return Yes;
+    if (r == QMessageBox::No)
+        return No;
+    return Cancel;
+}
+
+void STKTCPrompt::warning(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox::warning(parent, title, text);
+}
+
+QString STKTCPrompt::openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                  const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QString STKTCPrompt::saveFileName(QWidget* parent, const QString& caption, const QString& start,
+                                  const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, start, filter);
+}
+
+STKTCPrompt* STKTCPrompt::instance()
+{
+    static STKTCPrompt dialogs;
+    return current() ? current() : &dialogs;
+}
+
+void STKTCPrompt::setInstance(STKTCPrompt* prompt)
+{
+    current() = prompt;
+}

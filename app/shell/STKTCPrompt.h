@@ -1,0 +1,33 @@
+#ifndef APP_STKTCPROMPT_H
+#define APP_STKTCPROMPT_H
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The message boxes and file dialogs the project shows. One instance serves the
+// process; tests install one that answers from a script.
+class STKTCPrompt
+{
+public:
+    enum Answer { Yes = 0, No = 1, Cancel = 2 };
+
+    virtual ~STKTCPrompt();
+
+    // An information box with the three buttons captioned as given (yes, no, cancel).
+    virtual Answer question(QWidget* parent, const QString& title, const QString& text,
+                            const QStringList& buttonTexts);
+    virtual void warning(QWidget* parent, const QString& title, const QString& text);
+    // Empty when cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                 const QString& filter);
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& start,
+                                 const QString& filter);
+
+    static STKTCPrompt* instance();
+    // Not owned; null restores the dialogs.
+    static void setInstance(STKTCPrompt* prompt);
+};
+
+#endif

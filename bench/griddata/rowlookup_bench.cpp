@@ -1,0 +1,112 @@
+// Finds the row of a record in data sources over views of 1,000, 10,000 and 100,000
+// records, and compares with the baseline of scanning the top-level rows for
+// the record. Prints per-look-up times and the ratios.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
+#include <cstdio>
+
+#include "TBLDataSource.h"
+#include "TBLDatabase.h"
+#include "TBLEngineRoot.h"
+#include "TBLEngineUtils.h"
+#include "TBLFieldSchema.h"
+#include "TBLModel.h"
+#include "TBLRowNode.h"
+#include "TBLTable.h"
+#include "TBLTableSchema.h"
+#include "tblengine/TBLCodes.h"
+
+namespace {
+
+struct Fixture
+{
+    TBLModel model;
+    TBLTable table;
+    TBLDataSource source;
+};
+
+void fill(Fixture& f, int count)
+{
+    f.model = tbl::getEngine().createModel(tbl::ModelPlain);
+    const TBLDatabase db = f.model.createDatabase(QStringLiteral("DB"));
+    f.model.addDatabase(db);
+    f.table = db.tables().createTable(tbl::TableOrdinary);
+    f.table.setName(QStringLiteral("Item"));
+    f.table.tableSchema().fieldSchemas().at(0).setFieldName(QStringLiteral("ItemID"));
+    f.table.tableSchema().fieldSchemas().add(tbl::FieldData).setFieldName(QStringLiteral("Name"));
+    db.tables().add(f.table);
+    for (int i = 0; i < count; ++i) {
+        const TBLRecord r = f.table.newRecord();
+        r.setAsString(QStringLiteral("Name"), QString::number(i));
+        f.table.append(r);
+    }
+    f.source.assignViews({f.table.createView(QStringLiteral("ItemID > 0"))});
+    f.source.setActive(true);
+}
+
+// Nanoseconds per look-up of `lookups` random records.
+template <class Find>
+double timePerLookup(const Fixture& f, int lookups, Find find)
+{
+    QRandomGenerator rng(7);
+    QVector<TBLRecord> records;
+    const int count = f.table.recordCount();
+    for (int i = 0; i < lookups; ++i)
+        records.append(f.table.record(int(rng.bounded(count))));
+    QElapsedTimer timer;
+    timer.start();
+    qint64 found = 0;
+    for (const TBLRecord& r : qAsConst(records))
+        found += find(r) ? 1 : 0;
+    const double ns = double(timer.nsecsElapsed()) / lookups;
+    if (found != lookups)
+        std::fprintf(stderr, "lost rows: %lld of %d\n", static_cast<long long>(lookups - found), lookups);
+    return ns;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qputenv("TBLEngine", TBLENGINE_LIBRARY);
+    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    const int large = smoke ? 20000 : 100000;
+
+    Fixture small, middle, big;
+    fill(small, 1000);
+    fill(middle, 10000);
+    QElapsedTimer build;
+    build.start();
+    fill(big, large);
+    const double buildMs = build.nsecsElapsed() / 1e6;
+
+    auto hashed = [](const Fixture& f) {
+        return [&f](const TBLRecord& r) { return f.source.rowOfRecord(r) != nullptr; };
+    };
+    auto scanned = [](const Fixture& f) {
+        return [&f](const TBLRecord& r) {
+            for (const TBLCustomRowNode* row : f.source.rootNode()->children())
+                if (row->record() == r)
+                    return true;
+            return false;
+        };
+    };
+    const double smallNs = timePerLookup(small, 200000, hashed(small));
+    const double middleNs = timePerLookup(middle, 200000, hashed(middle));
+    const double bigNs = timePerLookup(big, 200000, hashed(big));
+    const double scanNs = timePerLookup(big, smoke ? 200 : 1000, scanned(big));
+
+    std::printf("open of %d records: %.1f ms\n", large, buildMs);
+    std::printf("rowOfRecord, 1,000 records:   %8.1f ns\n", smallNs);
+    std::printf("rowOfRecord, 10,000 records:  %8.1f ns\n", middleNs);
+    std::printf("rowOfRecord, %d records: %8.1f ns\n", large, bigNs);
+    std::printf("baseline scan of the rows, %d records: %10.1f ns\n", large, scanNs);
+    // Growth per tenfold size: 1 is constant time, 10 linear; memory caches add some.
+    std::printf("ratio 10,000/1,000: %.2f, %d/10,000: %.2f\n", middleNs / smallNs, large, bigNs / middleNs);
+    std::printf("ratio look-up/scan baseline: %.6f (scan is %.0fx slower)\n", bigNs / scanNs, scanNs / bigNs);
+    return 0;
+}

@@ -1,0 +1,184 @@
+// Keeping a data source's tree in step with the engine's change calls.
+
+#include "TBLDataSource.h"
+#include "TBLDataSource_p.h"
+
+#include "TBLField.h"
+#include "TBLFieldSchema.h"
+#include "TBLTableSchema.h"
+
+void TBLDataSource::rememberCurrentRecord(const TBLRecord& record)
+{
+    TBLDataSourcePrivate* d = d_ptr.get();
+    if (!record.isNull()) {
+        d->currentRecord = record;
+        return;
+    }
+    d->currentRecord = d->currentRow ? d->currentRow->record() : TBLRecord();
+    if (d->currentRecord.isNull() || !d->currentRecord.isDeleted())
+        return;
+    auto surviving = [](const TBLCustomRowNode* n) {
+        const TBLRecord r = n->record();
+        return !r.isNull() && !r.isDeleted();
+    };
+    const TBLCustomRowNode* found = nullptr;
+    for (const TBLCustomRowNode* n = d->currentRow->nextNode(); n && !found; n = n->nextNode()) {
+        if (surviving(n))
+            found = n;
+    }
+    for (const TBLCustomRowNode* n = d->currentRow->prevNode(); n && !found; n = n->prevNode()) {
+        if (surviving(n))
+            found = n;
+    }
+    if (found) {
+        d->currentRecord = found->record();
+        return;
+    }
+    d->currentRecord = TBLRecord();
+    d->currentRow = nullptr;
+    notifyCurrentChanged(nullptr, d->currentCol);
+}
+
+void TBLDataSource::recordInserted(ITBLView* view, int32_t index)
+{
+    TBLDataSourcePrivate* d = d_ptr.get();
+    if (d->dirty)
+        return;
+    TBLViewNode* node = d->viewNodes.nodeOfView(view);
+    if (!node)
+        return;
+    const TBLView v(view);
+    const TBLRecord record = v.record(index);
+    if (node->parent() || node->parentKeyField() != -1) {
+        rememberCurrentRecord(record);
+        d->dirty = true;
+        return;
+    }
+    TBLCustomRowNode* root = d->rootNode.get();
+    int position = -1;
+    if (!root->hasChildren()) {
+        position = 0;
+    } else {
+        const int count = v.recordCount();
+        for (int i = index + 1; i < count && position < 0; ++i) {
+            if (const TBLCustomRowNode* row = rowOfRecordInNode(v.record(i), node))
+                position = row->position();
+        }
+        for (int i = index - 1; i >= 0 && position < 0; --i) {
+            if (const TBLCustomRowNode* row = rowOfRecordInNode(v.record(i), node))
+                position = row->position() + 1;
+        }
+    }
+    if (position < 0) {
+        rememberCurrentRecord(record);
+        d->dirty = true;
+        return;
+    }
+    TBLCustomRowNode* row = createRecordRow(node, root, record, position);
+    setCurrentRow(row);
+    d->observers.onRowsInserted(root, position);
+}
+
+void TBLDataSource::recordDeleted(ITBLView*, int32_t)
+{
+    rememberCurrentRecord(TBLRecord());
+    beginUpdate();
+    d_ptr->dirty = true;
+    endUpdate();
+}
+
+void TBLDataSource::recordMoved(ITBLView* view, int32_t from, int32_t to)
+{
+    TBLDataSourcePrivate* d = d_ptr.get();
+    if (d->dirty || from == to)
+        return;
+    const TBLViewNode* node = d->viewNodes.nodeOfView(view);
+    if (!node)
+        return;
+    const TBLView v(view);
+    TBLCustomRowNode* moved = rowOfRecordInNode(v.record(to), node);
+    if (!moved)
+        return;
+    const int neighbourIndex = from < to ? to - 1 : to + 1;
+    const TBLCustomRowNode* neighbour = neighbourIndex >= 0 && neighbourIndex < v.recordCount()
+        ? rowOfRecordInNode(v.record(neighbourIndex), node)
+        : nullptr;
+    if (!neighbour || neighbour->parent() != moved->parent()) {
+        d->dirty = true;
+        return;
+    }
+    TBLCustomRowNode* parent = moved->parent();
+    const int oldPosition = moved->position();
+    const int newPosition = neighbour->position();
+    parent->moveChild(oldPosition, newPosition);
+    d->observers.onRowsMoved(parent, oldPosition, newPosition);
+}
+
+void TBLDataSource::fieldUpdated(ITBLView*, ITBLField* field)
+{
+    TBLDataSourcePrivate* d = d_ptr.get();
+    if (d->dirty || !field)
+        return;
+    const TBLFieldSchema schema = TBLField(field).fieldSchema();
+    if (schema.isNull())
+        return;
+    const int position = schema.fieldIndex();
+    if (position < 0)
+        return;
+    const TBLTableSchema tableSchema = schema.tableSchema();
+    for (const TBLViewNode* node : d->viewNodes.nodes()) {
+        if (position != node->foreignKeyField() && position != node->parentKeyField())
+            continue;
+        if (!tblSameObject(node->table().tableSchema(), tableSchema))
+            continue;
+        // A key that decides where rows hang.
+        beginUpdate();
+        d->dirty = true;
+        endUpdate();
+        return;
+    }
+}
+
+void TBLDataSource::reset(ITBLView*)
+{
+    d_ptr->dirty = true;
+}
+
+void TBLDataSource::schemaChanged(ITBLView*)
+{
+}
+
+void TBLDataSource::beginUpdate()
+{
+    ++d_ptr->updateCount;
+}
+
+void TBLDataSource::endUpdate()
+{
+    TBLDataSourcePrivate* d = d_ptr.get();
+    --d->updateCount;
+    if (d->closing || d->updateCount != 0 || !d->dirty)
+        return;
+    d->dirty = false;
+    refresh();
+    d->observers.onReset();
+
+    TBLCustomRowNode* root = d->rootNode.get();
+    if (d->currentRecord.isNull() && root->hasChildren())
+        d->currentRecord = root->child(0)->record();
+    if (d->currentRecord.isNull()) {
+        d->currentRow = nullptr;
+        notifyCurrentChanged(nullptr, d->currentCol);
+        return;
+    }
+    const QVector<TBLCustomRowNode*> rows = rowsOfRecord(d->currentRecord);
+    if (!rows.isEmpty()) {
+        setCurrentRow(rows.first());
+    } else if (root->hasChildren()) {
+        setCurrentRow(root->child(0));
+    } else {
+        d->currentRecord = TBLRecord();
+        d->currentRow = nullptr;
+        notifyCurrentChanged(nullptr, d->currentCol);
+    }
+}

@@ -1,0 +1,57 @@
+#include "TBLDataSourceObserver.h"
+
+template <class Call>
+void TBLDataSourceObservers::broadcast(Call call)
+{
+    const QVector<TBLDataSourceObserver*> copy = m_observers;
+    for (TBLDataSourceObserver* observer : copy) {
+        if (!m_observers.contains(observer))
+            continue;
+        if (auto* viewObserver = dynamic_cast<TBLDataSourceViewObserver*>(observer))
+            call(viewObserver);
+    }
+}
+
+void TBLDataSourceObservers::onCurrentChanged(TBLCustomRowNode* node, int col)
+{
+    const QVector<TBLDataSourceObserver*> copy = m_observers;
+    for (TBLDataSourceObserver* observer : copy) {
+        if (m_observers.contains(observer))
+            observer->onCurrentChanged(node, col);
+    }
+}
+
+void TBLDataSourceObservers::onRowsInserted(TBLCustomRowNode* parent, int position)
+{
+    broadcast([&](TBLDataSourceViewObserver* o) { o->onRowsInserted(parent, position); });
+}
+
+void TBLDataSourceObservers::onRowsRemoved(TBLCustomRowNode* parent, int position)
+{
+    broadcast([&](TBLDataSourceViewObserver* o) { o->onRowsRemoved(parent, position); });
+}
+
+void TBLDataSourceObservers::onRowsMoved(TBLCustomRowNode* parent, int from, int to)
+{
+    broadcast([&](TBLDataSourceViewObserver* o) { o->onRowsMoved(parent, from, to); });
+}
+
+void TBLDataSourceObservers::onDataChanged(TBLCustomRowNode* parent, int position, int col)
+{
+    broadcast([&](TBLDataSourceViewObserver* o) { o->onDataChanged(parent, position, col); });
+}
+
+void TBLDataSourceObservers::onReset()
+{
+    broadcast([](TBLDataSourceViewObserver* o) { o->onReset(); });
+}
+
+void TBLDataSourceObservers::onRowsChanged(QVector<TBLCustomRowNode*> rows, int role)
+{
+    broadcast([&](TBLDataSourceViewObserver* o) { o->onRowsChanged(rows, role); });
+}
+
+void TBLDataSourceObservers::onUpdateRowNode(TBLCustomRowNode* node, int col)
+{
+    broadcast([&](TBLDataSourceViewObserver* o) { o->onUpdateRowNode(node, col); });
+}

@@ -1,0 +1,50 @@
+#ifndef GRIDDATA_TBLDATASOURCE_P_H
+#define GRIDDATA_TBLDATASOURCE_P_H
+
+// Private to the grid data library: the state of TBLDataSource that its subclasses share.
+
+#include <QHash>
+#include <QMultiHash>
+#include <QVector>
+
+#include <memory>
+
+#include "TBLDataSource.h"
+#include "TBLDataSourceObserver.h"
+#include "TBLRecord.h"
+#include "TBLRowNode.h"
+#include "TBLView.h"
+#include "TBLViewNode.h"
+
+class TBLCustomCommandLog;
+
+class TBLDataSourcePrivate
+{
+public:
+    TBLDataSourcePrivate();
+    virtual ~TBLDataSourcePrivate();
+
+    TBLViewNodeList viewNodes;
+    std::unique_ptr<TBLCustomRowNode> rootNode;
+    TBLDataSourceObservers observers;
+    bool closing = false;
+    bool active = false;
+    bool dirty = false;
+    // Views this object is registered at as view observer.
+    QVector<TBLView> observedViews;
+    // Every record row of the tree; several rows per record.
+    QMultiHash<ITBLRecord*, TBLCustomRowNode*> rowsByRecord;
+    // Kept across a refresh; keptRecords holds the keys alive meanwhile.
+    QHash<ITBLRecord*, quint8> collapsedRecords;
+    QHash<ITBLRecord*, qint16> rowHeights;
+    QVector<TBLRecord> keptRecords;
+    TBLCustomCommandLog* commandLog = nullptr;
+    TBLCustomRowNode* currentRow = nullptr;
+    TBLRecord currentRecord;
+    qint32 currentCol = 0;
+    qint32 updateCount = 0;
+    qint32 refCount = 0;
+    bool building = false;
+};
+
+#endif

@@ -1,0 +1,174 @@
+// What cells show, what editors start with, and how edits reach the engine.
+
+#include "TBLGridDataSource.h"
+#include "TBLGridDataSource_p.h"
+
+#include "GNumberFormatter.h"
+#include "TBLGridRule.h"
+#include "TBLGridSetting.h"
+#include "TBLTableSettings.h"
+#include "TBXCellFormat.h"
+#include "TBXException.h"
+#include "TBXStrUtils.h"
+#include "tblengine/TBLCodes.h"
+#include "tblengine/TBLExceptions.h"
+
+namespace {
+
+bool isLookup(const TBLField& field)
+{
+    if (!field)
+        return false;
+    const TBLFieldEvaluator info = field.evaluatorInfo();
+    return !info.isNull() && info.isLookupField();
+}
+
+} // namespace
+
+void TBLGridDataSource::fireDisplayHandlers(TBLGridCell& cell, QVariant& value)
+{
+    if (displayDataEvents.empty())
+        return;
+    const TBLField field = cell.fieldSetting ? fieldOfCell(cell) : TBLField();
+    const TBLRecord record = recordOf(cell.node, cell.col);
+    fireHandlers(displayDataEvents, [&](TBLCellValueEvent* h, bool& handled) {
+        h->cellValue(cell.node, cell.col, field, record, value, handled);
+    });
+}
+
+QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col)
+{
+    TBLGridCell cell;
+    if (!d_func()->gridSetting || !resolveCell(cell, node, row, col, true))
+        return QVariant();
+    QVariant value;
+    const bool expandRow = cell.node->isHeaderRow() || cell.node->isTotalRow();
+    if (expandRow) {
+        value = expandRowCellValue(cell.node, cell.index);
+    } else {
+        if (const TBLVisibleRule* rule = matchCellRule<TBLVisibleRule>(cell, grtVisible, false))
+            return rule->InVisibleText;
+        value = cellValue(cell.node, col);
+        const TBLEditStyleRule* style = matchCellRule<TBLEditStyleRule>(cell, grtEditStyle, false);
+        if (style && style->EditStyle == 8)
+            value = !(value.isNull() || value.toString().compare(QLatin1String("False"), Qt::CaseInsensitive) == 0);
+    }
+
+    const TBXCellFormat* format = cellFormatOf(cell.node, cell.index);
+    bool applies = cell.fieldSetting && format && !format->FormatStr.isEmpty();
+    if (applies) {
+        if (cell.node->isHeaderRow()) {
+            applies = false;
+        } else if (cell.node->isTotalRow()) {
+            const TBLExpandRowFieldSetting* total = expandRowFieldSetting(cell.node, cell.index);
+            applies = total && !total->value().isEmpty();
+            if (applies && format->NullIsZero && value.toString().isEmpty())
+                value = QStringLiteral("0");
+        } else {
+            if (format->NullIsZero && value.toString().isEmpty())
+                value = QStringLiteral("0");
+            applies = !cell.fieldSetting->editFieldName().isEmpty() || !cell.fieldSetting->displayExpr().isEmpty();
+        }
+    }
+    if (applies) {
+        const QString text = value.toString();
+        if (!text.isEmpty() && isFloatStr(text))
+            value = formatDouble(format->FormatStr, value.toDouble());
+    }
+
+    fireDisplayHandlers(cell, value);
+    return value;
+}
+
+QVariant TBLGridDataSource::editData(TBLCustomRowNode* node, int row, int col)
+{
+    TBLGridCell cell;
+    if (!d_func()->gridSetting || !resolveCell(cell, node, row, col, true) || !cell.fieldSetting)
+        return QVariant();
+    const QString editName = cell.fieldSetting->editFieldName();
+    QVariant value;
+    if (!cell.fieldSetting->editTextIsDisplayText() && !editName.isEmpty())
+        value = fieldToVariant(fieldOfCell(cell), editName);
+    else
+        value = displayData(node, row, col);
+    if (!editDataEvents.empty()) {
+        const TBLField field = fieldOfCell(cell);
+        const TBLRecord record = recordOf(cell.node, col);
+        fireHandlers(editDataEvents, [&](TBLCellValueEvent* h, bool& handled) {
+            h->cellValue(cell.node, col, field, record, value, handled);
+        });
+    }
+    return value;
+}
+
+bool TBLGridDataSource::setCellData(TBLCustomRowNode* parent, int row, int col, const QVariant& value)
+{
+    bool result = true;
+    QVariant oldValue = editData(parent, row, col);
+    TBLCustomRowNode* node = childNode(parent, row);
+    if (!node)
+        return true;
+    const TBLField field = cellField(node, col);
+    if (isLookup(field))
+        oldValue = field.asString();
+    if ((value == oldValue && value.isNull() == oldValue.isNull()) || (value.isNull() && oldValue.isNull()))
+        return true;
+    const int index = fieldIndexOfColumn(col);
+    if (index < 0)
+        return true;
+    QVariant copy = value;
+    const TBLFieldSetting* fieldSetting = fieldSettingOf(node, index);
+    if (!fieldSetting)
+        return true;
+    const TBLField saveField = saveFieldRef(node, fieldSetting, col);
+    const TBLRecord record = recordOf(node, col);
+
+    if (!setCellDataEvents.empty()) {
+        const bool handled = fireHandlers(setCellDataEvents, [&](TBLSetCellDataEvent* h, bool& done) {
+            h->setCellData(node, col, saveField, record, copy, result, done);
+        });
+        if (handled) {
+            if (!record.isNull())
+                logCellChange(record, row, col, oldValue, copy);
+            return result;
+        }
+    }
+    if (!saveField || saveField.kind() == tbl::FieldNestedTable)
+        return result;
+    const QString name = fieldSetting->saveFieldName().isEmpty() ? fieldSetting->editFieldName()
+                                                                 : fieldSetting->saveFieldName();
+
+    auto offerError = [&](TBXException& e) {
+        if (setCellDataErrorEvents.empty())
+            return false;
+        QString message = e.message();
+        const bool handled = fireHandlers(setCellDataErrorEvents, [&](TBLSetCellDataErrorEvent* h, bool& done) {
+            h->setCellDataError(node, col, saveField, record, e.code(), message, done);
+        });
+        e = TBXException(message, e.code());
+        return handled;
+    };
+    try {
+        TBLGridSettingSaveRuleParser* parser = fieldSetting->saveRuleParser();
+        if (!parser) {
+            result = writeField(saveField, name, copy);
+        } else {
+            parser->setEditText(copy.toString());
+            parser->setValueCallback(this);
+            parser->parseWith(node, col);
+            const XPRData saved = parser->result();
+            if (saved.isNull() || saved.isEmpty())
+                result = writeField(saveField, name, QString(QLatin1String("")));
+            else
+                result = writeField(saveField, name, saved.asString());
+        }
+    } catch (TBXException& e) {
+        if (!offerError(e))
+            throw;
+        // Reported and handled: nothing was stored, so nothing is logged either.
+        return false;
+    }
+    if (!record.isNull() && !(oldValue == copy))
+        logCellChange(record, row, col, oldValue, copy);
+    return result;
+}

@@ -1,0 +1,283 @@
+// Conversions between engine fields and the values cells show and take.
+
+#include "TBLGridDataSource.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+#include "TBLDatabase.h"
+#include "TBLExpressions.h"
+#include "TBLExtPropDefs.h"
+#include "TBLField.h"
+#include "TBLFieldSchema.h"
+#include "TBLModel.h"
+#include "TBLRecord.h"
+#include "TBLTable.h"
+#include "TBLTableSchema.h"
+#include "TBXException.h"
+#include "TBLGridValueUtils.h"
+#include "TBXGridValueUtils.h"
+#include "TBXUtils.h"
+#include "tblengine/TBLCodes.h"
+
+namespace {
+
+const QString readDateFormat = QStringLiteral("yyyy-M-d hh:mm:ss");
+const QString writeDateFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+// The field's table when the field has a record that knows it.
+TBLTable tableOf(const TBLField& field)
+{
+    const TBLRecord record = field.record();
+    return record.isNull() ? TBLTable() : record.table();
+}
+
+bool isLookupField(const TBLField& field)
+{
+    const TBLFieldEvaluator info = field.evaluatorInfo();
+    return !info.isNull() && info.isLookupField();
+}
+
+QString resultText(const XPRData& result)
+{
+    return result.isNull() ? QString() : result.asString();
+}
+
+// The master table a look-up text names, seen from the record's table.
+TBLTable masterTable(const TBLTable& table, const QString& name)
+{
+    if (name.compare(table.alias(), Qt::CaseInsensitive) == 0)
+        return table;
+    const int dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0) {
+        const TBLDatabase database = table.model().databaseByName(name.left(dot));
+        return database.isNull() ? TBLTable() : database.tableByName(name.mid(dot + 1));
+    }
+    const TBLDatabase database = table.database();
+    return database.isNull() ? TBLTable() : database.tableByName(name);
+}
+
+} // namespace
+
+QVariant TBLGridDataSource::fieldToVariant(const TBLField& field, const QString& name) const
+{
+    // TBLField::isNull tells a null value; the wrapper itself is tested as a bool.
+    if (!field)
+        return QVariant();
+    const bool reference = name.startsWith(QLatin1Char('&'));
+    if (field.isTableField()) {
+        if (reference && field.kind() == tbl::FieldExpression)
+            return field.displayText();
+        return invalidValueLabel();
+    }
+    if (reference) {
+        if (field.kind() == tbl::FieldExpression)
+            return field.displayText();
+        if (field.dataType() == tbl::DataDateTime)
+            return strToQDateTime(field.asString(), readDateFormat);
+        if (field.kind() == tbl::FieldEnumeration)
+            return field.asString();
+        return QVariant();
+    }
+    if (name.startsWith(QLatin1Char('#')))
+        return isLookupField(field) ? QVariant(lookupText(field)) : QVariant();
+    if (field.isNull())
+        return QVariant(QVariant::Type(dataTypeToVariantType(field.dataType())));
+    switch (field.storageKind()) {
+    case 1:
+        return field.asInteger();
+    case 2:
+        return field.asFloat();
+    case 3:
+        return field.asString();
+    case 4:
+        return field.asBoolean();
+    case 5:
+        return floatToDateTime(field.asFloat());
+    case 7:
+        if (field.dataType() == tbl::DataUInt64)
+            return qulonglong(field.asUInt64());
+        return qlonglong(field.asInt64());
+    case 8:
+    case 9:
+        return field.asVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QString TBLGridDataSource::lookupText(const TBLField& field) const
+{
+    if (!field)
+        return QString();
+    const TBLTable table = tableOf(field);
+    if (!table.isNull() && table.stateCode() != 2)
+        return field.asString();
+    const TBLFieldSchema schema = field.fieldSchema();
+    const int expressionKind = schema.isNull() ? 0 : schema.expressionKind();
+    const QString nullText = schema.isNull() ? QString() : schema.nullDisplayText();
+    const QString overrideText = schema.isNull() ? QString() : schema.lookupOverrideText();
+    if (field.isNull() && !nullText.isEmpty()) {
+        if (!nullText.startsWith(QLatin1Char('=')))
+            return nullText;
+        const TBLRecord record = field.record();
+        return record.isNull() ? QString() : resultText(record.evaluate(nullText.mid(1)));
+    }
+    if (expressionKind == 1 && overrideText.isEmpty() && !table.isNull()) {
+        const TBLTable master = masterTable(table, schema.masterTableName());
+        const TBLFieldSchemas masterFields = master.isNull() ? TBLFieldSchemas() : master.tableSchema().fieldSchemas();
+        const QString keyName = schema.masterKeyField();
+        if (!master.isNull() && !masterFields.fieldSchemaByName(keyName).isNull()) {
+            const TBLRecord masterRecord = master.locateValue(keyName, field.asVariant());
+            if (masterRecord.isNull())
+                return field.asString();
+            const QString display = schema.masterDisplayField();
+            const int displayField = masterFields.indexOf(display);
+            if (displayField >= 0)
+                return masterRecord.asStringAt(displayField);
+            return resultText(masterRecord.evaluate(display));
+        }
+    }
+    const QString text = field.asString();
+    const TBLExtPropDefs list = field.valueList();
+    const int at = list.isNull() ? -1 : findFieldIndexByAlias(list, text);
+    return at >= 0 ? list.item(at).value() : text;
+}
+
+void TBLGridDataSource::variantToField(const TBLField& field, const QVariant& value) const
+{
+    if (value.isNull()) {
+        field.setNull(true);
+        return;
+    }
+    if (field.kind() == tbl::FieldExpression) {
+        field.setDisplayText(value.toString());
+        return;
+    }
+    const int storage = field.storageKind();
+    const int dataType = field.dataType();
+    if (int(value.type()) == dataTypeToVariantType(dataType) || storage == 8 || storage == 9) {
+        switch (storage) {
+        case 1:
+            field.setAsInteger(value.toInt());
+            break;
+        case 2:
+            field.setAsFloat(value.toDouble());
+            break;
+        case 3:
+            field.setAsString(value.toString());
+            break;
+        case 4:
+            field.setAsBoolean(value.toBool());
+            break;
+        case 5:
+            field.setAsString(formatDateTime(value.toDateTime(), writeDateFormat));
+            break;
+        case 7:
+            if (dataType == tbl::DataUInt64)
+                field.setAsUInt64(value.toULongLong());
+            else
+                field.setAsInt64(value.toLongLong());
+            break;
+        case 8:
+            field.setAsVariant(value);
+            break;
+        case 9:
+            field.setAsGUID(variantToGUID(value));
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if ((dataType == tbl::DataDateTime && value.canConvert(QMetaType::QDateTime)) || isDateTimeType(int(value.type()))) {
+        field.setAsString(formatDateTime(value.toDateTime(), writeDateFormat));
+        return;
+    }
+    // A typed formula stores its result.
+    const QString text = value.toString();
+    const TBLRecord record = field.record();
+    const XPRData result = record.isNull() ? XPRData() : record.evaluate(text);
+    if (result.isNull()) {
+        field.setAsString(text);
+        return;
+    }
+    const int type = result.dataType();
+    switch (storage) {
+    case 1:
+        if (type == 10)
+            field.setAsInteger(result.asInteger());
+        else
+            field.setAsString(result.asString());
+        break;
+    case 2:
+    case 5:
+        field.setAsFloat(result.asFloat());
+        break;
+    case 3:
+        field.setAsString(result.asString());
+        break;
+    case 4:
+        field.setAsBoolean(result.asBoolean());
+        break;
+    case 7:
+        if (type == 17)
+            field.setAsInt64(result.asInt64());
+        else if (type == 70)
+            field.setAsUInt64(result.asUInt64());
+        else
+            field.setAsString(result.asString());
+        break;
+    case 8:
+        field.setAsVariant(result.asVariant());
+        break;
+    case 9:
+        if (type == 19)
+            field.setAsGUID(result.asGUID());
+        else
+            field.setAsString(result.asString());
+        break;
+    default:
+        break;
+    }
+}
+
+bool TBLGridDataSource::writeField(const TBLField& field, const QString& name, const QVariant& value) const
+{
+    if (name.startsWith(QLatin1Char('&'))) {
+        if (field.kind() == tbl::FieldEnumeration)
+            field.setAsString(value.toString());
+        else if (field.kind() == tbl::FieldExpression)
+            field.setDisplayText(value.toString());
+        else if (field.dataType() == tbl::DataDateTime)
+            variantToField(field, value);
+        else
+            field.setDisplayText(value.toString());
+        return true;
+    }
+    if (name.startsWith(QLatin1Char('#')) || isLookupField(field)) {
+        if (value.isNull() || (value.type() == QVariant::String && value.toString().isEmpty())) {
+            field.setNull(true);
+            return true;
+        }
+        const TBLTable table = tableOf(field);
+        if (!table.isNull() && table.stateCode() == 2) {
+            const QString text = value.toString();
+            const TBLExtPropDefs list = field.valueList();
+            if (!list.isNull() && findFieldIndexByAlias(list, text) >= 0) {
+                field.setAsString(text);
+            } else {
+                const int code = list.isNull() ? -1 : findFieldIndexByName(list, text);
+                if (code >= 0)
+                    field.setAsString(list.item(code).value());
+                else if (field.kind() == tbl::FieldData)
+                    field.setAsString(text);
+                else
+                    raiseTBLError(format(tblTr("[%1] not on the list"), text, QStringLiteral("%1")), -1);
+            }
+            return true;
+        }
+    }
+    variantToField(field, value);
+    return true;
+}

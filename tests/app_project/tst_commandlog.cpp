@@ -1,0 +1,156 @@
+#include "ProjectFixture.h"
+
+#include <QSignalSpy>
+
+#include "STKTCCommandLog.h"
+#include "STKTCProject.h"
+#include "STKTCStateListener.h"
+#include "TBLModel.h"
+#include "TBLRecord.h"
+#include "TBLTable.h"
+
+namespace {
+
+class ProjectHistory : public ProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        project().newProj();
+        ASSERT_TRUE(project().isLoaded());
+        log = STKTCCommandLog::instance(project().getProjectModel(), false);
+        floors = project().getProjectModel().findTable("Floor", "DB");
+    }
+
+    void addFloor(const QString& name)
+    {
+        const TBLRecord r = floors.newRecord();
+        r.setAsString("Name", name);
+        floors.append(r);
+        project().setModified();
+    }
+
+    int count() const { return floors.recordCount(); }
+
+    STKTCCommandLog* log = nullptr;
+    TBLTable floors;
+};
+
+}
+
+TEST_F(ProjectHistory, EmptyHistoryAnswersMinusOne)
+{
+    EXPECT_EQ(log->undo(), -1);
+    EXPECT_EQ(log->redo(), -1);
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(ProjectHistory, EachEditIsOneStepAndTheListenersHearUndoAndRedo)
+{
+    QSignalSpy sync(&project(), &STKTCProject::syncUndoRedoAction);
+    addFloor("a");
+    addFloor("b");
+    EXPECT_EQ(sync.size(), 2);
+    ASSERT_EQ(sync.last().at(0).value<TBLFileCommandLog*>(), log->fileCommandLog());
+    mainForm->notices.clear();
+    project().undo();
+    EXPECT_EQ(count(), 3);
+    project().redo();
+    EXPECT_EQ(count(), 4);
+    ASSERT_EQ(mainForm->notices.size(), 2);
+    EXPECT_EQ(mainForm->notices.at(0).code, int(StateUndone));
+    EXPECT_EQ(mainForm->notices.at(1).code, int(StateRedone));
+    EXPECT_EQ(mainForm->notices.at(1).value1, QVariant(0));
+    // An empty command records nothing and says nothing.
+    project().logCommand(TBLCommand());
+    EXPECT_EQ(sync.size(), 4);
+}
+
+TEST_F(ProjectHistory, ABatchGoesBackAndForthInOneStep)
+{
+    addFloor("before");
+    log->beginBatch();
+    addFloor("a");
+    log->beginBatch();  // a second begin keeps the first mark
+    addFloor("b");
+    addFloor("c");
+    log->endBatch();
+    log->setBatchUndo(true);
+    EXPECT_EQ(count(), 6);
+    EXPECT_EQ(log->undo(), 0);
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(log->redo(), 0);
+    EXPECT_EQ(count(), 6);
+    EXPECT_EQ(log->undo(), 0);
+    EXPECT_EQ(count(), 3);
+    // Below the batch, single steps again.
+    EXPECT_GT(log->undo(), 0);
+    EXPECT_EQ(count(), 2);
+    EXPECT_GT(log->redo(), 0);
+    EXPECT_EQ(log->redo(), 0);
+    EXPECT_EQ(count(), 6);
+}
+
+TEST_F(ProjectHistory, ACommandAfterABatchIsUndoneAlone)
+{
+    log->beginBatch();
+    addFloor("a");
+    addFloor("b");
+    log->endBatch();
+    log->setBatchUndo(true);
+    addFloor("after");
+    EXPECT_FALSE(log->batchUndo());
+    EXPECT_GT(log->undo(), 0);
+    EXPECT_EQ(count(), 4);
+    EXPECT_GT(log->undo(), 0);
+    EXPECT_EQ(count(), 3);
+}
+
+TEST_F(ProjectHistory, AnEmptyBatchArmsNothing)
+{
+    addFloor("a");
+    log->beginBatch();
+    log->endBatch();
+    log->setBatchUndo(true);
+    EXPECT_FALSE(log->batchUndo());
+    EXPECT_GT(log->undo(), 0);
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(ProjectHistory, ASaveEmptiesTheHistory)
+{
+    log->beginBatch();
+    addFloor("a");
+    log->endBatch();
+    log->setBatchUndo(true);
+    prompt.saveNames << docs("STKT/prj/h.stkt");
+    ASSERT_TRUE(project().save());
+    EXPECT_EQ(log->undo(), -1);
+    EXPECT_EQ(log->redo(), -1);
+    EXPECT_EQ(count(), 3);
+}
+
+TEST(ProjectLogName, NamesFollowThePathWithinTheFileNameLimit)
+{
+    STKTCCommandLog* log = STKTCCommandLog::instance(TBLModel(), false);
+    struct Case {
+        QString path;
+        QString name;
+    };
+    const Case cases[] = {
+        {"C:/Users/u/Documents/STKT/prj/a.stkt", "C___Users_u_Documents_STKT_prj_a.log"},
+        {"/home/u/prj/noext", "_home_u_prj_noext.log"},
+        {"/home/u/prj/a.b.stkt", "_home_u_prj_a.b.log"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(STKTCCommandLog::encodedLogName(log->logFileName(c.path)), c.name) << c.path.toStdString();
+
+    const QString deep = "/data/" + QString(300, u'x') + "/工程.stkt";
+    const QString other = "/other/" + QString(300, u'x') + "/工程.stkt";
+    const QString a = STKTCCommandLog::encodedLogName(log->logFileName(deep));
+    const QString b = STKTCCommandLog::encodedLogName(log->logFileName(other));
+    EXPECT_LE(a.toUtf8().size(), 255);
+    EXPECT_TRUE(a.endsWith("_工程.log"));
+    EXPECT_NE(a, b);
+}

@@ -1,0 +1,338 @@
+#include "ProjectFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTime>
+
+#include <sys/stat.h>
+
+#include "STKTCCommandLog.h"
+#include "STKTCProject.h"
+#include "STKTCReportState.h"
+#include "TBLDatabase.h"
+#include "TBLEngineRoot.h"
+#include "TBLEngineUtils.h"
+#include "TBLModel.h"
+#include "TBLRecord.h"
+#include "TBLTable.h"
+#include "TBLView.h"
+
+namespace {
+
+TBLRecord addRecord(const TBLModel& model, const QString& table, const QList<QPair<QString, QVariant>>& values)
+{
+    const TBLTable t = model.findTable(table, "DB");
+    const TBLRecord r = t.newRecord();
+    for (const auto& v : values)
+        r.setAsVariant(v.first, v.second);
+    t.append(r);
+    return r;
+}
+
+TBLModel loadFile(const QString& file)
+{
+    TBLModel m = tbl::getEngine().createModel(1);
+    TBLModelStorage(m).loadFromFile(file, 0, 0);
+    return m;
+}
+
+QStringList namesIn(const TBLModel& m, const QString& table)
+{
+    QStringList out;
+    const TBLTable t = m.findTable(table, "DB");
+    for (int i = 0; !t.isNull() && i < t.recordCount(); ++i)
+        out << t.record(i).asString("Name");
+    return out;
+}
+
+QString versionIn(const TBLModel& m)
+{
+    return m.findTable("Version", "DB").record(0).asString("Version");
+}
+
+}
+
+using ProjectFiles = ProjectTest;
+
+TEST_F(ProjectFiles, NewEditSaveCloseAndReopenLeaveEveryFileInPlace)
+{
+    QSignalSpy names(&project(), &STKTCProject::projectNameChanged);
+    project().newProj();
+    ASSERT_TRUE(project().isLoaded());
+    EXPECT_TRUE(project().isNewProject());
+    EXPECT_EQ(project().fileBacked(), 0);
+    EXPECT_TRUE(mainForm->calls.contains("initPages"));
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.first().at(0).toString(), QString("工程1"));
+    EXPECT_EQ(names.first().at(2).toInt(), 1);
+    // The first undo never takes back the page build or the version stamp.
+    EXPECT_EQ(STKTCCommandLog::instance(project().getProjectModel(), false)->undo(), -1);
+
+    addRecord(project().getProjectModel(), "Floor", {{"Name", "第2层"}, {"Order", 2}});
+    project().setModified();
+    addRecord(project().getProjectModel(), "Element", {{"FloorID", 3}, {"ElementType", 1}, {"Name", "GZ-1"}});
+    project().setModified();
+    EXPECT_TRUE(project().isModified());
+
+    project().setBaseName("GZ/..:工程");
+    const QString file = docs("STKT/prj/bridge.stkt");
+    prompt.saveNames << docs("STKT/prj/bridge");
+    ASSERT_TRUE(project().save());
+    EXPECT_EQ(prompt.dialogStarts.last(), docs("STKT/prj/GZ___工程"));
+    EXPECT_FALSE(project().isModified());
+    EXPECT_FALSE(project().isNewProject());
+    EXPECT_EQ(project().filePath(), file);
+    EXPECT_EQ(STKTCCommandLog::instance(project().getProjectModel(), false)->undo(), -1);
+
+    ASSERT_TRUE(project().close());
+    EXPECT_TRUE(prompt.questions.isEmpty());  // saved and unchanged: nothing to ask
+    EXPECT_FALSE(project().isLoaded());
+    EXPECT_TRUE(reportsOutdated());
+    EXPECT_EQ(names.last().at(1).toString(), QString());
+
+    const QString backup = docs("STKT/backup/") + QTime::currentTime().toString("hh-mm") + "-bridge.stkt";
+    for (const QString& f : {file, backup, project().snapshotPath()}) {
+        const TBLModel m = loadFile(f);
+        EXPECT_EQ(namesIn(m, "Floor"), QStringList({"基础层", "第1层", "第2层"})) << f.toStdString();
+        EXPECT_EQ(namesIn(m, "Element"), QStringList({"GZ-1"})) << f.toStdString();
+        EXPECT_EQ(versionIn(m), programVersion());
+    }
+
+    // A log left behind by a crash is gone when the project is opened again.
+    const QString log = STKTCCommandLog::instance(TBLModel(), false)->logFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(log).path()));
+    QFile stale(log);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("stale");
+    stale.close();
+    ASSERT_TRUE(project().open(file));
+    EXPECT_EQ(namesIn(project().getProjectModel(), "Element"), QStringList({"GZ-1"}));
+    EXPECT_NE(readBytes(log), QByteArray("stale"));
+    EXPECT_EQ(STKTCCommandLog::instance(project().getProjectModel(), false)->undo(), -1);
+    EXPECT_EQ(project().fileBacked(), 1);
+    EXPECT_FALSE(project().isNewProject());
+
+    resetProject();
+    const TBLModel user = loadFile(docs("STKT/UserInfo.tbl"));
+    const TBLTable recent = user.findTable("projectOpenInfo", "DB");
+    ASSERT_EQ(recent.recordCount(), 1);
+    EXPECT_EQ(recent.record(0).asString("path"), file);
+}
+
+TEST_F(ProjectFiles, SavingTwiceKeepsOneRecentRowAtTheTop)
+{
+    const QString a = docs("STKT/prj/a.stkt"), b = docs("STKT/prj/b.stkt");
+    buildTbl(projectJson(programVersion()), a);
+    buildTbl(projectJson(programVersion()), b);
+    ASSERT_TRUE(project().open(a));
+    ASSERT_TRUE(project().save());
+    ASSERT_TRUE(project().open(b));
+    ASSERT_TRUE(project().save());
+    ASSERT_TRUE(project().open(a));
+    ASSERT_TRUE(project().save());
+    ASSERT_TRUE(project().save());
+    const TBLTable recent = project().getUserInfoModel().findTable("projectOpenInfo", "DB");
+    ASSERT_EQ(recent.recordCount(), 2);
+    EXPECT_EQ(recent.record(0).asString("path"), a);
+    EXPECT_EQ(recent.record(1).asString("path"), b);
+}
+
+// The save and close rules, one row per scenario.
+struct FileCase {
+    const char* name;
+    bool newProject;
+    bool edit;
+    QList<STKTCPrompt::Answer> answers;
+    QStringList saveNames;
+    bool closes;
+    int choice;
+    bool snapshotLeft;
+};
+
+class ProjectFileCases : public ProjectTest, public ::testing::WithParamInterface<FileCase>
+{
+};
+
+TEST_P(ProjectFileCases, CloseAsksAndActsOnTheAnswer)
+{
+    const FileCase& c = GetParam();
+    const QString file = docs("STKT/prj/p.stkt");
+    if (c.newProject) {
+        project().newProj();
+    } else {
+        buildTbl(projectJson(programVersion()), file);
+        ASSERT_TRUE(project().open(file));
+    }
+    ASSERT_TRUE(project().save() || c.newProject);  // a snapshot exists either way
+    ASSERT_TRUE(QFileInfo::exists(project().snapshotPath()));
+    if (c.edit) {
+        addRecord(project().getProjectModel(), "Floor", {{"Name", "x"}});
+        project().setModified();
+    }
+    prompt.answers = c.answers;
+    QStringList names;
+    for (const QString& n : c.saveNames)
+        names << docs("STKT/prj/") + n;
+    prompt.saveNames = names;
+    EXPECT_EQ(project().close(), c.closes);
+    EXPECT_EQ(project().isLoaded(), !c.closes);
+    EXPECT_EQ(prompt.questions.size(), (c.newProject || c.edit) ? 1 : 0);
+    EXPECT_EQ(project().closeChoice(), c.choice);
+    EXPECT_EQ(QFileInfo::exists(project().snapshotPath()), c.snapshotLeft);
+    EXPECT_TRUE(prompt.warnings.isEmpty()) << prompt.warnings.join("; ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, ProjectFileCases,
+    ::testing::Values(FileCase{"UnchangedClosesWithoutAsking", false, false, {}, {}, true, 1, true},
+                      FileCase{"EditedYesSaves", false, true, {STKTCPrompt::Yes}, {}, true, 1, true},
+                      FileCase{"EditedNoDiscardsTheSnapshot", false, true, {STKTCPrompt::No}, {}, true, 2, false},
+                      FileCase{"EditedCancelStaysOpen", false, true, {STKTCPrompt::Cancel}, {}, false, 3, true},
+                      FileCase{"NeverSavedAsksEvenUnchanged", true, false, {STKTCPrompt::No}, {}, true, 2, false},
+                      FileCase{"NewYesThenCancelledDialogStaysOpen", true, false, {STKTCPrompt::Yes}, {}, false, 3,
+                               true},
+                      FileCase{"NewYesThenNamedSaves", true, true, {STKTCPrompt::Yes}, {"n"}, true, 1, true}),
+    [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectFiles, AFailedSaveChangesNothingAndKeepsTheProjectOpen)
+{
+    const QString folder = docs("STKT/prj/ro");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + "/p.stkt";
+    buildTbl(projectJson(programVersion()), file);
+    ASSERT_TRUE(project().open(file));
+    const QByteArray before = readBytes(file);
+    addRecord(project().getProjectModel(), "Floor", {{"Name", "x"}});
+    project().setModified();
+    const int recentBefore = project().getUserInfoModel().findTable("projectOpenInfo", "DB").recordCount();
+    QSignalSpy names(&project(), &STKTCProject::projectNameChanged);
+    // A read-only folder stops other users; a folder in the file's place stops root too.
+    ASSERT_EQ(chmod(folder.toLocal8Bit().constData(), 0555), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chmod(folder.toLocal8Bit().constData(), 0755), 0);
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QDir().mkpath(file + "/blocker"));
+    }
+    EXPECT_FALSE(project().save());
+    ASSERT_EQ(prompt.warnings.size(), 1);
+    EXPECT_TRUE(prompt.warnings.first().startsWith("工程保存失败：")) << prompt.warnings.first().toStdString();
+    EXPECT_TRUE(project().isModified());
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_EQ(project().getUserInfoModel().findTable("projectOpenInfo", "DB").recordCount(), recentBefore);
+    EXPECT_TRUE(STKTCCommandLog::instance(project().getProjectModel(), false)->canUndo());
+
+    // "是" with a save that fails keeps the project open.
+    prompt.answers << STKTCPrompt::Yes;
+    EXPECT_FALSE(project().close());
+    EXPECT_EQ(project().closeChoice(), 3);
+    EXPECT_TRUE(project().isLoaded());
+    chmod(folder.toLocal8Bit().constData(), 0755);
+    if (geteuid() != 0)
+        EXPECT_EQ(readBytes(file), before);
+    else
+        EXPECT_TRUE(QFileInfo(file + "/blocker").isDir());
+}
+
+TEST_F(ProjectFiles, OpenRefusesWhatIsNoProjectAndWritesNothing)
+{
+    project();
+    const QString missing = docs("STKT/prj/missing.stkt");
+    const QString garbage = docs("STKT/prj/garbage.stkt");
+    const QString noDb = docs("STKT/prj/nodb.stkt");
+    QFile g(garbage);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("not a project");
+    g.close();
+    buildTbl(modelJson(1, {{QStringLiteral("Other"), projectTables(programVersion())}}), noDb);
+    const QByteArray garbageBytes = readBytes(garbage), noDbBytes = readBytes(noDb);
+    const QStringList backupsBefore = QDir(docs("STKT/backup")).entryList(QDir::Files);
+    for (const QString& f : {missing, garbage, noDb}) {
+        prompt.warnings.clear();
+        EXPECT_FALSE(project().open(f));
+        ASSERT_EQ(prompt.warnings.size(), 1) << f.toStdString();
+        EXPECT_TRUE(prompt.warnings.first().startsWith("无法打开工程：" + f)) << prompt.warnings.first().toStdString();
+        EXPECT_FALSE(project().isLoaded());
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(readBytes(garbage), garbageBytes);
+    EXPECT_EQ(readBytes(noDb), noDbBytes);
+    EXPECT_EQ(QDir(docs("STKT/backup")).entryList(QDir::Files), backupsBefore);
+}
+
+TEST_F(ProjectFiles, OpeningClearsTheNewProjectFlagAndWritesTheFileBack)
+{
+    const QString file = docs("STKT/prj/o.stkt");
+    buildTbl(projectJson(programVersion()), file);
+    project().newProj();
+    prompt.answers << STKTCPrompt::No;
+    ASSERT_TRUE(project().open(file));
+    EXPECT_FALSE(project().isNewProject());
+    EXPECT_EQ(project().loadedPath(), file);
+    // The write-back and its backup of the same minute.
+    const QString backup = docs("STKT/backup/") + QTime::currentTime().toString("hh-mm") + "-o.stkt";
+    EXPECT_TRUE(QFileInfo::exists(backup));
+    EXPECT_EQ(versionIn(loadFile(file)), programVersion());
+    // Unchanged after an open: close asks nothing.
+    EXPECT_TRUE(project().close());
+    EXPECT_EQ(prompt.questions.size(), 1);
+}
+
+TEST_F(ProjectFiles, SaveAndSaveAsAppendTheExtensionByTheirOwnRules)
+{
+    const QString file = docs("STKT/prj/a.stkt.old");
+    buildTbl(projectJson(programVersion()), file);
+    ASSERT_TRUE(project().open(file));
+    prompt.saveNames << docs("STKT/prj/c.stkt.old");
+    ASSERT_TRUE(project().saveAs());
+    EXPECT_EQ(project().filePath(), docs("STKT/prj/c.stkt.old"));
+    EXPECT_EQ(prompt.dialogStarts.last(), file);
+    ASSERT_TRUE(project().save());
+    EXPECT_EQ(project().filePath(), docs("STKT/prj/c.stkt.old.stkt"));
+    EXPECT_TRUE(QFileInfo::exists(docs("STKT/prj/c.stkt.old.stkt")));
+}
+
+TEST_F(ProjectFiles, TheAutomaticSaveNeedsANameAndChangesNothing)
+{
+    project().newProj();
+    const QStringList before = QDir(docs("STKT/prj")).entryList(QDir::Files);
+    project().autoSave();
+    EXPECT_EQ(QDir(docs("STKT/prj")).entryList(QDir::Files), before);
+
+    project().setBaseName("north/wing");
+    project().setModified();
+    const QString path = project().filePath();
+    project().autoSave();
+    const QStringList after = QDir(docs("STKT/prj")).entryList(QDir::Files);
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_TRUE(after.first().startsWith("north_wing-" + QDate::currentDate().toString("yyyy-MM-dd") + "-"));
+    EXPECT_TRUE(after.first().endsWith(".stkt"));
+    EXPECT_TRUE(project().isModified());
+    EXPECT_TRUE(project().isNewProject());
+    EXPECT_EQ(project().filePath(), path);
+}
+
+TEST_F(ProjectFiles, ANewProjectNeedsItsTemplateAndBringsAnOldOneUpToDate)
+{
+    project();
+    ASSERT_TRUE(QFile::remove(docs("STKT/ProjData.tbl")));
+    project().newProj();
+    EXPECT_FALSE(project().isLoaded());
+    EXPECT_FALSE(project().isNewProject());
+    ASSERT_EQ(prompt.warnings.size(), 1);
+    EXPECT_TRUE(prompt.warnings.first().startsWith("无法新建工程：")) << prompt.warnings.first().toStdString();
+
+    // A template left by an older program.
+    buildTbl(projectJson("1.0.0.100"), docs("STKT/ProjData.tbl"));
+    project().newProj();
+    ASSERT_TRUE(project().isLoaded());
+    EXPECT_NE(QFileInfo(project().filePath()).fileName(), QString("ProjData1.tbl"));
+    EXPECT_EQ(versionIn(project().getProjectModel()), programVersion());
+    // The upgrade left its backup beside the working copy.
+    const QFileInfo working(project().filePath());
+    const QStringList backups = working.dir().entryList({working.completeBaseName() + "-*(1.0.0.100版).tbl"}, QDir::Files);
+    EXPECT_EQ(backups.size(), 1);
+    for (const QString& b : backups)
+        QFile::remove(working.dir().filePath(b));
+}

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "ContentFixture.h"
+#include "GridSettingTestSupport.h"
+#include "STKTDBConsts.h"
+#include "TBLFieldSchema.h"
+#include "TBLTableSchema.h"
+#include "TBLEngineRoot.h"
+#include "TBLEngineUtils.h"
+#include "TBLGridSetting.h"
+#include "TBLRecord.h"
+#include "TBLTableSettings.h"
+#include "TBXCellFormat.h"
+#include "TBXException.h"
+#include "TBXColSettings.h"
+#include "TBXCustomGridRules.h"
+#include "TBXFieldSettings.h"
+#include "TBXGridSetting.h"
+#include "TBXTableSettings.h"
+#include "TBXTitleRows.h"
+#include "tblengine/TBLCodes.h"
+#include "win/WinModule.h"
+
+using namespace content;
+
+namespace {
+
+std::unique_ptr<TBXGridSetting> shippedGrid()
+{
+    auto s = newSetting();
+    s->loadFromFile(binPath(QStringLiteral("Detail.tbf")));
+    return s;
+}
+
+// Data column c of the detail input is setting index c + 1 (the fixed column comes first).
+struct Column {
+    const char* title;
+    const char* element;
+    const char* detail;
+};
+const Column columns[21] = {
+    {"序号", "=@OrderNo", "=@OrderNo"}, {"构件名称", "Name", ""}, {"零件类型", "", "DetailTypeName"},
+    {"零件名称", "", "Name"}, {"编号", "", "Code"}, {"材质", "Meterial", "Meterial"}, {"规格(mm)", "", "Size"},
+    {"长度(mm)", "", "Length"}, {"数量", "Count", "Count"}, {"单重(kg)", "", "Weight"},
+    {"总重(kg)", "SumWeight", "SumWeight"}, {"单面积(m2)", "", "Area"}, {"总面积(m2)", "SumArea", "SumArea"},
+    {"防火时限", "FireproofTime", "FireproofTime"}, {"防火涂料", "FireproofPaint", "FireproofPaint"},
+    {"备注", "Remark", "Remark"}, {"清单类型", "Bill", ""}, {"除锈等级", "CleanRustLevel", "CleanRustLevel"},
+    {"底漆", "BottomPaint", "BottomPaint"}, {"中间漆", "MidPaint", "MidPaint"}, {"面漆", "TopPaint", "TopPaint"},
+};
+
+QString fieldOf(const TBXFieldSetting* f)
+{
+    return f->editFieldName().isEmpty() ? f->displayExpr() : f->editFieldName();
+}
+
+} // namespace
+
+TEST(ContentDetailGrid, ColumnsCarryTheirTitlesFieldsAndFormats)
+{
+    auto s = shippedGrid();
+    EXPECT_EQ(s->identity(), QStringLiteral("Detail"));
+    EXPECT_EQ(s->fixedCols(), 1);
+    EXPECT_TRUE(s->flag(TBXCustomGridSetting::ShowAsTree));
+    EXPECT_FALSE(s->flag(TBXCustomGridSetting::ColMoving));
+    EXPECT_FALSE(s->flag(TBXCustomGridSetting::AllowCopyPaste));
+    EXPECT_FALSE(s->allowSort());
+    ASSERT_EQ(s->colSettings()->count(), 22);
+    ASSERT_EQ(s->titleRows()->count(), 1);
+    ASSERT_EQ(s->tableSettings()->count(), 2);
+    const TBXTableSetting* element = s->tableSettings()->tableSetting(0);
+    const TBXTableSetting* detail = s->tableSettings()->tableSetting(1);
+    EXPECT_EQ(element->fullTableName(), QStringLiteral("DB.Element"));
+    EXPECT_EQ(detail->fullTableName(), QStringLiteral("DB.Detail"));
+    EXPECT_EQ(detail->masterViewName(), QStringLiteral("Element"));
+    EXPECT_EQ(detail->selfFieldName(), QStringLiteral("ElementID"));
+    EXPECT_TRUE(detail->isTreeWithMasterView());
+    QStringList titles;
+    for (int c = 0; c < 21; ++c) {
+        const QString title = s->titleRows()->titleRow(0)->cell(c + 1)->caption();
+        titles.append(title);
+        EXPECT_EQ(title, QString::fromUtf8(columns[c].title)) << c;
+        EXPECT_EQ(fieldOf(element->fieldSettings()->fieldSetting(c + 1)), QString::fromUtf8(columns[c].element)) << c;
+        EXPECT_EQ(fieldOf(detail->fieldSettings()->fieldSetting(c + 1)), QString::fromUtf8(columns[c].detail)) << c;
+        for (const TBXTableSetting* t : {element, detail}) {
+            const TBXCellFormat* f = t->fieldSettings()->fieldSetting(c + 1)->cellFormat();
+            const bool masked = c == 7 || (c >= 9 && c <= 12);
+            if (!fieldOf(t->fieldSettings()->fieldSetting(c + 1)).isEmpty())
+                EXPECT_EQ(f->FormatStr, masked ? QStringLiteral("0.###") : QString()) << c;
+            EXPECT_EQ(f->NullIsZero, c == 8) << c;
+        }
+    }
+    // The column dialog finds its thirteen titles letter for letter.
+    for (const char* t : {"编号", "材质", "单重(kg)", "总重(kg)", "单面积(m2)", "总面积(m2)", "防火时限", "防火涂料",
+                          "备注", "除锈等级", "底漆", "中间漆", "面漆"})
+        EXPECT_TRUE(titles.contains(QString::fromUtf8(t))) << t;
+    EXPECT_EQ(titles.mid(17), (QStringList{"除锈等级", "底漆", "中间漆", "面漆"}));
+    EXPECT_EQ(element->rules()->count(), 2);
+}
+
+TEST(ContentDetailGrid, BinaryStreamRoundTripChangesNothing)
+{
+    auto s = shippedGrid();
+    const QByteArray bytes = binaryOf(*s);
+    auto copy = newSetting();
+    readBinary(*copy, bytes);
+    EXPECT_EQ(binaryOf(*copy), bytes);
+    EXPECT_EQ(xmlOf(*copy), xmlOf(*s));
+}
+
+TEST(ContentDetailGrid, EveryFieldItNamesIsAFieldOfTheProjectTemplate)
+{
+    auto s = shippedGrid();
+    for (int t = 0; t < s->tableSettings()->count(); ++t) {
+        const TBXTableSetting* setting = s->tableSettings()->tableSetting(t);
+        const TBLTable table = shippedTable(fileProjData, setting->refTableName());
+        ASSERT_FALSE(table.isNull());
+        const TBLFieldSchemas schema = table.tableSchema().fieldSchemas();
+        QStringList names;
+        for (int i = 0; i < schema.count(); ++i)
+            names.append(schema.at(i).fieldName());
+        QStringList named = {setting->primaryKeyFieldName(), setting->selfFieldName()};
+        for (int i = 0; i < setting->fieldSettings()->count(); ++i)
+            named.append(setting->fieldSettings()->fieldSetting(i)->editFieldName());
+        for (const QString& n : named)
+            if (!n.isEmpty())
+                EXPECT_TRUE(names.contains(n)) << setting->refTableName().toStdString() << "." << n.toStdString();
+    }
+}
+
+TEST(ContentDetailGrid, BindsToAProjectMadeFromTheTemplate)
+{
+    // Parsers over no table use the default engine: the one of the program folder.
+    qputenv("TBLEngine", binPath(win::libraryFileName(QStringLiteral("TBLEngine"))).toLocal8Bit());
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("new.stkt"));
+    ASSERT_TRUE(QFile::copy(binPath(fileProjData), project));
+    const TBLModel model = tbl::getEngine(binPath(win::libraryFileName(QStringLiteral("TBLEngine")))).createModel(tbl::ModelProject);
+    ASSERT_EQ(TBLModelStorage(model).loadFromFile(project, 0, 0), tbl::Loaded);
+    const TBLTable element = model.findTable(tableElement, dbName);
+    const TBLTable detail = model.findTable(tableDetail, dbName);
+    // One element with one detail row, so that every binding has a record to read.
+    const TBLRecord e = element.newRecord();
+    e.setAsString(fieldName, QStringLiteral("GZ-1"));
+    element.append(e);
+    const TBLRecord d = detail.newRecord();
+    d.setAsInteger(fieldElementID, e.id());
+    d.setAsString(fieldSize, QStringLiteral("H400*200*8*12"));
+    detail.append(d);
+
+    std::unique_ptr<TBLGridSetting, void (*)(TBLGridSetting*)> s(TBLGridSetting::create(), [](TBLGridSetting* p) { delete p; });
+    s->loadFromFile(binPath(QStringLiteral("Detail.tbf")));
+    auto* elementSetting = dynamic_cast<TBLTableSetting*>(s->tableSettings()->tableSetting(0));
+    auto* detailSetting = dynamic_cast<TBLTableSetting*>(s->tableSettings()->tableSetting(1));
+    ASSERT_TRUE(elementSetting && detailSetting);
+    elementSetting->setView(element.createView(QString()));
+    detailSetting->setView(detail.createView(QString()));
+    try {
+        s->setDesignState(false);
+    } catch (const TBXException& ex) {
+        FAIL() << ex.message().toStdString();
+    }
+    EXPECT_FALSE(s->designState());
+    for (TBLTableSetting* t : {elementSetting, detailSetting})
+        for (int i = 0; i < t->fieldSettings()->count(); ++i) {
+            auto* f = dynamic_cast<TBLFieldSetting*>(t->fieldSettings()->fieldSetting(i));
+            ASSERT_TRUE(f);
+            if (!f->editFieldName().isEmpty())
+                EXPECT_TRUE(f->displayIsFieldRef()) << t->refTableName().toStdString() << " column " << i;
+        }
+}

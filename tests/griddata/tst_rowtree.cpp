@@ -1,0 +1,330 @@
+#include "GridDataFixture.h"
+
+#include "TBLKeyIndex.h"
+
+using namespace griddata_test;
+
+namespace {
+
+// Floor -> Element -> (Detail, Note); Element 4 has no floor.
+class MasterDetailTree : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        floor = m.addTable(QStringLiteral("Floor"));
+        element = m.addTable(QStringLiteral("Element"), {QStringLiteral("FloorID=Floor")});
+        detail = m.addTable(QStringLiteral("Detail"), {QStringLiteral("ElementID=Element")});
+        note = m.addTable(QStringLiteral("Note"), {QStringLiteral("ElementID=Element")});
+        // A key type without a record-list hash: the filtered build groups through a sorted copy.
+        note.tableSchema().fieldByName(QStringLiteral("ElementID")).setDataType(tbl::DataInt16);
+
+        EngineModel::add(floor, QStringLiteral("G"));
+        EngineModel::add(floor, QStringLiteral("R"));
+        EngineModel::add(element, QStringLiteral("Column"), {QStringLiteral("FloorID=1")});
+        EngineModel::add(element, QStringLiteral("Beam"), {QStringLiteral("FloorID=1")});
+        EngineModel::add(element, QStringLiteral("Truss"), {QStringLiteral("FloorID=2")});
+        EngineModel::add(element, QStringLiteral("Loose"), {QStringLiteral("FloorID=")});
+        EngineModel::add(detail, QStringLiteral("d1"), {QStringLiteral("ElementID=1")});
+        EngineModel::add(detail, QStringLiteral("d2"), {QStringLiteral("ElementID=1")});
+        EngineModel::add(detail, QStringLiteral("d3"), {QStringLiteral("ElementID=3")});
+        EngineModel::add(note, QStringLiteral("n1"), {QStringLiteral("ElementID=2")});
+    }
+
+    EngineModel m;
+    TBLTable floor, element, detail, note;
+};
+
+} // namespace
+
+TEST_F(MasterDetailTree, DetailsHangUnderTheirMasterRows)
+{
+    OutlineSource source;
+    source.assignViews({TBLView(floor), TBLView(element), detail.createView(QStringLiteral("DetailID > 0")),
+                        note.createView(QStringLiteral("NoteID > 0"))});
+    const TBLViewNodeList& nodes = *source.viewNodes();
+    ASSERT_EQ(nodes.count(), 4);
+    EXPECT_EQ(nodes.topNodes().count(), 1);
+    EXPECT_EQ(nodes.at(2)->parent(), nodes.at(1));
+    EXPECT_EQ(nodes.at(3)->parent(), nodes.at(1)) << "both details of Element, Detail first";
+    EXPECT_EQ(nodes.at(2)->nextSibling(), nodes.at(3));
+
+    source.setActive(true);
+    EXPECT_TRUE(source.isActive());
+    for (int i = 0; i < nodes.count(); ++i)
+        EXPECT_EQ(nodes.at(i)->index(), i);
+    EXPECT_EQ(nodes.at(1)->foreignKeyName(), QStringLiteral("FloorID"));
+    EXPECT_EQ(nodes.at(1)->masterKeyName(), QStringLiteral("FloorID"));
+    EXPECT_EQ(nodes.at(0)->parentKeyField(), -1);
+
+    // Whole-table details get header and total rows even when empty; filtered ones only with records.
+    const QStringList expected = {
+        QStringLiteral("[H]"),
+        QStringLiteral("G"),
+        QStringLiteral("  [H]"),
+        QStringLiteral("  Column"),
+        QStringLiteral("    [H]"),
+        QStringLiteral("    d1"),
+        QStringLiteral("    d2"),
+        QStringLiteral("    [T]"),
+        QStringLiteral("  Beam"),
+        QStringLiteral("    [H]"),
+        QStringLiteral("    n1"),
+        QStringLiteral("    [T]"),
+        QStringLiteral("  [T]"),
+        QStringLiteral("R"),
+        QStringLiteral("  [H]"),
+        QStringLiteral("  Truss"),
+        QStringLiteral("    [H]"),
+        QStringLiteral("    d3"),
+        QStringLiteral("    [T]"),
+        QStringLiteral("  [T]"),
+        QStringLiteral("[T]"),
+    };
+    EXPECT_EQ(outline(source), expected);
+    EXPECT_EQ(source.rowOfRecord(element.record(3)), nullptr) << "a null foreign key hangs nowhere";
+
+    // Navigation over the same tree.
+    TBLCustomRowNode* column = source.rowOfRecord(element.record(0));
+    ASSERT_TRUE(column);
+    EXPECT_EQ(column->level(), 1);
+    EXPECT_EQ(column->rowNumber(), 4);
+    EXPECT_EQ(column->descendantCount(), 4);
+    EXPECT_EQ(nameOf(column->nextNode()->nextNode()), QStringLiteral("d1"));
+    EXPECT_EQ(nameOf(source.rowOfRecord(element.record(1))->prevNode()), QStringLiteral("(no record)"));
+    EXPECT_EQ(source.childCount(nullptr, -1, 0), 4);
+    EXPECT_EQ(source.childCount(nullptr, 1, 0), 4);
+    EXPECT_EQ(source.childCount(nullptr, 1, 1), 0);
+    EXPECT_EQ(source.childNode(nullptr, 4), nullptr);
+    EXPECT_EQ(source.childNode(nullptr, -1), nullptr);
+}
+
+TEST_F(MasterDetailTree, FilteredDetailsAndUnrelatedViews)
+{
+    const TBLTable other = m.addTable(QStringLiteral("Other"));
+    EngineModel::add(other, QStringLiteral("o1"));
+    OutlineSource source;
+    source.assignViews({floor.createView(QStringLiteral("FloorID = 2")), element.createView(QStringLiteral("ElementID > 0")),
+                        TBLView(other)});
+    ASSERT_EQ(source.viewNodes()->topNodes().count(), 2) << "a view referring to no earlier one stands at the top";
+    source.setActive(true);
+    EXPECT_EQ(outline(source), (QStringList{QStringLiteral("[H]"), QStringLiteral("R"), QStringLiteral("  [H]"),
+                                            QStringLiteral("  Truss"), QStringLiteral("  [T]"), QStringLiteral("[T]"),
+                                            QStringLiteral("[H]"), QStringLiteral("o1"), QStringLiteral("[T]")}));
+}
+
+TEST_F(MasterDetailTree, ARecordShownTwiceIsFoundPerView)
+{
+    TBLDataSource source;
+    const TBLView first(floor);
+    const TBLView second = floor.createView(QString());
+    source.assignViews({first, second});
+    source.setActive(true);
+    const TBLRecord ground = floor.record(0);
+    ASSERT_EQ(source.rowsOfRecord(ground).count(), 2);
+    EXPECT_EQ(source.rowOfRecordInView(ground, first)->viewNode()->view(), first);
+    EXPECT_EQ(source.rowOfRecordInView(ground, second)->viewNode()->view(), second);
+    EXPECT_EQ(source.rowOfRecord(ground), source.rowOfRecordInView(ground, second)) << "the row inserted last";
+    EXPECT_EQ(source.rowsOfRecord(ground).first(), source.rowOfRecordInView(ground, first));
+    EXPECT_EQ(source.rowOfRecordInView(ground, TBLView(element)), nullptr);
+}
+
+TEST_F(MasterDetailTree, RecordHashesGroupByKeyValue)
+{
+    const TBLView elements = element.createView(QStringLiteral("ElementID > 0"));
+    auto names = [](const TBLRecordList& list) {
+        QStringList result;
+        for (int i = 0; !list.isNull() && i < list.count(); ++i)
+            result << list.record(i).asString(QStringLiteral("Name"));
+        return result;
+    };
+    struct Case {
+        const char* keyName;
+        QVariant key;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"FloorID", 1, {QStringLiteral("Column"), QStringLiteral("Beam")}},
+        {"FloorID", QVariant(), {QStringLiteral("Loose")}},
+        {"FloorID", 77, {}},
+        {"Floor.Name", QStringLiteral("R"), {QStringLiteral("Truss")}},
+        {"Floor.Name", QVariant(), {QStringLiteral("Loose")}},
+        {"Name", QStringLiteral("Beam"), {QStringLiteral("Beam")}},
+        {"Name", QStringLiteral("beam"), {}},
+    };
+    for (const Case& c : cases) {
+        const TBLViewNodeRecordHash hash(elements, QLatin1String(c.keyName));
+        EXPECT_EQ(names(hash.lookup(c.key)), c.expected) << c.keyName << " " << c.key.toString().toStdString();
+    }
+    // A memo key has no hash kind: the lookup goes through the sorted copy.
+    element.tableSchema().fieldByName(QStringLiteral("Name")).setDataType(tbl::DataMemo);
+    const TBLViewNodeRecordHash memo(elements, QStringLiteral("Name"));
+    EXPECT_FALSE(memo.hasHash());
+    EXPECT_TRUE(memo.hasSortedCopy());
+    EXPECT_EQ(names(memo.lookup(QStringLiteral("Truss"))), QStringList{QStringLiteral("Truss")});
+    const TBLViewNodeRecordHash small(note.createView(QString()), QStringLiteral("ElementID"));
+    EXPECT_TRUE(small.hasSortedCopy());
+    EXPECT_EQ(names(small.lookup(2)), QStringList{QStringLiteral("n1")});
+}
+
+namespace {
+
+// Node(NodeID, Name, ParentID -> Node): A > B > C, A > D, E, and Orphan whose parent does not exist.
+class TreeTable : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        node = m.addTable(QStringLiteral("Node"), {QStringLiteral("ParentID=Node")});
+        EngineModel::add(node, QStringLiteral("A"));
+        EngineModel::add(node, QStringLiteral("B"), {QStringLiteral("ParentID=1")});
+        EngineModel::add(node, QStringLiteral("C"), {QStringLiteral("ParentID=2")});
+        EngineModel::add(node, QStringLiteral("D"), {QStringLiteral("ParentID=1")});
+        EngineModel::add(node, QStringLiteral("Orphan"), {QStringLiteral("ParentID=99")});
+        EngineModel::add(node, QStringLiteral("E"));
+    }
+
+    EngineModel m;
+    TBLTable node;
+};
+
+} // namespace
+
+TEST_F(TreeTable, WholeTableNestsByParentKeyAndHidesOrphans)
+{
+    OutlineSource source;
+    source.assignViews({TBLView(node)});
+    source.setActive(true);
+    EXPECT_EQ(source.viewNodes()->at(0)->parentKeyName(), QStringLiteral("ParentID"));
+    EXPECT_EQ(outline(source), (QStringList{QStringLiteral("[H]"), QStringLiteral("A"), QStringLiteral("  B"),
+                                            QStringLiteral("    C"), QStringLiteral("  D"), QStringLiteral("E"),
+                                            QStringLiteral("[T]")}));
+}
+
+TEST_F(TreeTable, FilteredViewShowsRecordsWithoutParentInTheViewAtTheTop)
+{
+    OutlineSource source;
+    source.assignViews({node.createView(QStringLiteral("NodeID != 2"))});
+    source.setActive(true);
+    EXPECT_EQ(outline(source), (QStringList{QStringLiteral("[H]"), QStringLiteral("A"), QStringLiteral("  D"),
+                                            QStringLiteral("C"), QStringLiteral("Orphan"), QStringLiteral("E"),
+                                            QStringLiteral("[T]")}));
+}
+
+TEST_F(TreeTable, TreeBelowAMasterInBothKindsOfView)
+{
+    const TBLTable group = m.addTable(QStringLiteral("Group"));
+    EngineModel::add(group, QStringLiteral("g1"));
+    EngineModel::add(group, QStringLiteral("g2"));
+    const TBLFieldSchema groupKey = node.tableSchema().fieldSchemas().add(tbl::FieldReference);
+    groupKey.setFieldName(QStringLiteral("GroupID"));
+    TBLTypedFieldSchema12(groupKey).setDerivedText(QStringLiteral("Group"));
+    for (int i = 0; i < node.recordCount(); ++i)
+        node.record(i).setAsInteger(QStringLiteral("GroupID"), i < 4 ? 1 : 2);
+
+    for (const TBLView& view : {TBLView(node), node.createView(QStringLiteral("NodeID > 0"))}) {
+        OutlineSource source;
+        source.assignViews({TBLView(group), view});
+        source.setActive(true);
+        EXPECT_EQ(outline(source), (QStringList{QStringLiteral("[H]"), QStringLiteral("g1"), QStringLiteral("  [H]"),
+                                                QStringLiteral("  A"), QStringLiteral("    B"), QStringLiteral("      C"),
+                                                QStringLiteral("    D"), QStringLiteral("  [T]"), QStringLiteral("g2"),
+                                                QStringLiteral("  [H]"), QStringLiteral("  Orphan"), QStringLiteral("  E"),
+                                                QStringLiteral("  [T]"), QStringLiteral("[T]")}));
+    }
+}
+
+TEST(SingleRecordTables, MasterOfKindOneShowsEveryDetailRecord)
+{
+    EngineModel m;
+    const TBLTable setting = m.addTable(QStringLiteral("Setting"), {}, tbl::TableSingleRecord);
+    setting.record(0).setAsString(QStringLiteral("Name"), QStringLiteral("S"));
+    const TBLTable item = m.addTable(QStringLiteral("Item"), {QStringLiteral("SettingID=Setting")});
+    EngineModel::add(item, QStringLiteral("i1"), {QStringLiteral("SettingID=1")});
+    EngineModel::add(item, QStringLiteral("i2"));
+    OutlineSource source;
+    source.assignViews({TBLView(setting), item.createView(QStringLiteral("ItemID > 0"))});
+    source.setActive(true);
+    EXPECT_EQ(outline(source), (QStringList{QStringLiteral("[H]"), QStringLiteral("S"), QStringLiteral("  [H]"),
+                                            QStringLiteral("  i1"), QStringLiteral("  i2"), QStringLiteral("  [T]"),
+                                            QStringLiteral("[T]")}));
+}
+
+TEST(SingleRecordTables, DetailOfKindOneOverAFilteredView)
+{
+    EngineModel m;
+    const TBLTable floor = m.addTable(QStringLiteral("Floor"));
+    EngineModel::add(floor, QStringLiteral("G"));
+    EngineModel::add(floor, QStringLiteral("R"));
+    const TBLTable info = m.addTable(QStringLiteral("Info"), {QStringLiteral("FloorID=Floor")}, tbl::TableSingleRecord);
+    info.record(0).setAsString(QStringLiteral("Name"), QStringLiteral("info"));
+    info.record(0).setAsInteger(QStringLiteral("FloorID"), 2);
+    OutlineSource source;
+    source.assignViews({TBLView(floor), info.createView(QStringLiteral("InfoID > 0"))});
+    source.setActive(true);
+    EXPECT_EQ(outline(source), (QStringList{QStringLiteral("[H]"), QStringLiteral("G"), QStringLiteral("R"),
+                                            QStringLiteral("  [H]"), QStringLiteral("  info"), QStringLiteral("  [T]"),
+                                            QStringLiteral("[T]")}));
+}
+
+TEST(DataSourceBasics, NoViewsOpensEmptyAndActivatesOnce)
+{
+    struct Resets : TBLDataSourceViewObserver {
+        void onCurrentChanged(TBLCustomRowNode*, int) override {}
+        void onRowsInserted(TBLCustomRowNode*, int) override {}
+        void onRowsRemoved(TBLCustomRowNode*, int) override {}
+        void onRowsMoved(TBLCustomRowNode*, int, int) override {}
+        void onDataChanged(TBLCustomRowNode*, int, int) override {}
+        void onReset() override { ++count; }
+        void onRowsChanged(QVector<TBLCustomRowNode*>, int) override {}
+        void onUpdateRowNode(TBLCustomRowNode*, int) override {}
+        int count = 0;
+    } resets;
+    TBLDataSource source;
+    source.addObserver(&resets);
+    source.setActive(true);
+    source.setActive(true);
+    EXPECT_TRUE(source.isActive());
+    EXPECT_EQ(resets.count, 1);
+    EXPECT_FALSE(source.rootNode()->hasChildren());
+    EXPECT_EQ(source.rowHeaderData(nullptr, 0, 0), QVariant(1));
+    EXPECT_EQ(source.colWidth(0), 160);
+    EXPECT_EQ(source.titleAlignment(0, 0), 132);
+    EXPECT_EQ(source.AddRef(), ULONG(-1));
+    EXPECT_EQ(source.release(), ULONG(-1));
+    ITBLViewObserver* observer = nullptr;
+    ASSERT_EQ(source.QueryInterface(IID_ITBLViewObserver, reinterpret_cast<void**>(&observer)), S_OK);
+    EXPECT_EQ(observer, static_cast<ITBLViewObserver*>(&source));
+    source.setActive(false);
+    EXPECT_EQ(resets.count, 2);
+}
+
+TEST(DataSourceBasics, RetainAndReleaseDeleteAtZero)
+{
+    static int deleted = 0;
+    struct Counted : TBLDataSource {
+        ~Counted() override { ++deleted; }
+    };
+    auto* source = new Counted;
+    EXPECT_EQ(source->retain(), 1);
+    EXPECT_EQ(source->retain(), 2);
+    EXPECT_EQ(source->releaseRef(), 1);
+    EXPECT_EQ(deleted, 0);
+    source->releaseRef();
+    EXPECT_EQ(deleted, 1);
+}
+
+TEST_F(TreeTable, RefreshKeepsCollapsedRowsAndHeights)
+{
+    TBLDataSource source;
+    source.assignViews({TBLView(node)});
+    source.setActive(true);
+    const TBLRecord a = node.record(0);
+    source.rowOfRecord(a)->setExpanded(false);
+    source.rowOfRecord(node.record(1))->setHeight(40);
+    source.refresh();
+    EXPECT_FALSE(source.rowOfRecord(a)->expanded());
+    EXPECT_TRUE(source.rowOfRecord(node.record(1))->expanded());
+    EXPECT_EQ(source.rowOfRecord(node.record(1))->height(), 40);
+    EXPECT_EQ(source.rowOfRecord(node.record(3))->height(), -1);
+}

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "TableTestSupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+const int kThickRightAndBottom = (3 << 24) | (3 << 8);
+
+// A sheet of take-off rows: a frozen mark column, merged element names,
+// heavy borders under each element, comments and a selected block.
+struct PaintFixture : TableFixture
+{
+    PaintFixture() : TableFixture(30, 8, QSize(520, 330))
+    {
+        const QStringList heads{"构件", "规格", "材质", "长度", "数量", "单重", "总重", "备注"};
+        for (int c = 0; c < heads.size(); ++c)
+            model->setHeaderData(c, Qt::Horizontal, heads[c]);
+        for (int r = 0; r < 30; ++r) {
+            model->setData(at(r, 0), QString("GZ-%1").arg(r / 3 + 1));
+            model->setData(at(r, 0), r / 3 + 1, TabrixTableView::MergeRole);
+            model->setData(at(r, 1), QString("H%1x200x8x12").arg(300 + 50 * (r % 3)));
+            model->setData(at(r, 2), "Q355B");
+            model->setData(at(r, 3), QString::number(6000 + 150 * r));
+            model->setData(at(r, 6), QString::number(321.5 + r, 'f', 1));
+            if (r % 3 == 2)
+                for (int c = 0; c < 8; ++c)
+                    model->setData(at(r, c), kThickRightAndBottom & 0xffff, TabrixTableView::BorderRole);
+        }
+        model->setData(at(1, 3), "按图纸复核", TabrixTableView::CommentRole);
+        model->setData(at(4, 6), "含焊缝", TabrixTableView::CommentRole);
+        view->setFixedColCount(1);
+        view->setCellFilling(true);
+        view->horizontalScrollBar()->setValue(1);
+        view->refreshLayout();
+        view->setCurrentIndex(at(2, 3));
+        view->selectionModel()->select(QItemSelection(at(2, 3), at(4, 5)), QItemSelectionModel::ClearAndSelect);
+        view->setFocus();
+        QApplication::processEvents();
+    }
+
+    QImage paint() { return view->viewport()->grab().toImage(); }
+};
+
+TEST(TableViewPaint, SheetWithFrozenColumnMergedCellsBordersAndFrame)
+{
+    PaintFixture f;
+    const QImage sheet = f.view->grab().toImage();
+    EXPECT_TRUE(sheet.save(QDir::current().filePath("tableview_core.png")));
+
+    const QImage port = f.paint();
+    const QRect cell = f.view->visualRect(f.at(7, 2));
+    // Plain grid lines are light grey, one pixel, right of and below each cell.
+    EXPECT_EQ(port.pixelColor(cell.right() + 1, cell.center().y()), QColor(192, 192, 192));
+    EXPECT_EQ(port.pixelColor(cell.center().x(), cell.bottom() + 1), QColor(192, 192, 192));
+    // The heavy border under an element is three pixels in the bound-line colour.
+    const QRect last = f.view->visualRect(f.at(8, 2));
+    const int lineEnd = f.view->rowViewportPosition(8) + f.view->rowHeight(8);
+    for (int y = lineEnd - 2; y <= lineEnd; ++y)
+        EXPECT_EQ(port.pixelColor(last.center().x(), y), QColor(Qt::black)) << y;
+    EXPECT_NE(port.pixelColor(last.center().x(), lineEnd - 3), QColor(Qt::black));
+    // Comment marks sit in the top-right corner.
+    const QRect commented = f.view->visualRect(f.at(1, 3));
+    EXPECT_EQ(port.pixelColor(commented.right() - 1, commented.top() + 1), QColor(Qt::red));
+    // The merged element name covers its three rows: no grid line crosses it.
+    const QRect merged = f.view->visualRect(f.at(4, 0));
+    EXPECT_EQ(merged.height(), 3 * TableFixture::cellHeight + 2 - 3);
+    EXPECT_NE(port.pixelColor(merged.center().x(), merged.top() + TableFixture::cellHeight), QColor(192, 192, 192));
+    // The thick frame runs around the block with its fill handle at the corner.
+    const QRect topLeft = f.view->visualRect(f.at(2, 3));
+    EXPECT_EQ(port.pixelColor(topLeft.center().x(), topLeft.top() - 1), QColor(Qt::black));
+    const int handleX = f.view->columnViewportPosition(5) + f.view->columnWidth(5);
+    const int handleY = f.view->rowViewportPosition(4) + f.view->rowHeight(4);
+    EXPECT_EQ(port.pixelColor(handleX + 2, handleY + 2), QColor(Qt::black));
+    EXPECT_EQ(port.pixelColor(handleX + 3, handleY + 3), QColor(Qt::white));
+    const QRect corner(handleX - 12, handleY - 12, 24, 24);
+    EXPECT_TRUE(port.copy(corner).scaled(corner.size() * 8).save(QDir::current().filePath("tableview_core_handle.png")));
+}
+
+TEST(TableViewPaint, FrameIsThinWhileEditingAndGreyWithoutFocus)
+{
+    PaintFixture f;
+    const QRect topLeft = f.view->visualRect(f.at(2, 3));
+    f.view->clearFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(f.paint().pixelColor(topLeft.center().x(), topLeft.top() - 1), QColor(Qt::darkGray));
+    f.view->setCellFilling(false);
+    EXPECT_EQ(f.paint().pixelColor(topLeft.center().x(), topLeft.top() - 1), QColor(107, 143, 217));
+}
+
+TEST(TableViewPaint, ExplicitGridColourSwitchesToTheBoundLineRule)
+{
+    PaintFixture f;
+    f.view->setFixedCellEvent(true);
+    f.view->setBoundLineColor(QColor(0, 0, 200));
+    f.view->setGridColor(Qt::green);
+    const QRect cell = f.view->visualRect(f.at(7, 2));
+    EXPECT_EQ(f.paint().pixelColor(cell.right() + 1, cell.center().y()), QColor(0, 0, 200));
+}
+
+TEST(TableViewPaint, PaintToDrawsIntoAnotherDevice)
+{
+    PaintFixture f;
+    QImage image(f.view->viewport()->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    f.view->paintTo(painter, QRegion(image.rect()));
+    painter.end();
+    const QRect cell = f.view->visualRect(f.at(7, 2));
+    EXPECT_EQ(image.pixelColor(cell.right() + 1, cell.center().y()), QColor(192, 192, 192));
+}
+
+} // namespace

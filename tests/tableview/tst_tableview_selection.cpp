@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "TableTestSupport.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QSignalSpy>
+
+namespace {
+
+TEST(TableViewCursor, CtrlRightJumpsAViewportOrToTheLastVisibleColumn)
+{
+    TableFixture f(20, 20);
+    f.view->setCurrentIndex(f.at(3, 1));
+    QModelIndex next = f.view->moveCursor(TabrixAbstractItemView::MoveRight, Qt::ControlModifier);
+    EXPECT_EQ(next.row(), 3);
+    EXPECT_GT(next.column(), 4);
+
+    f.view->hideColumn(19);
+    f.view->setCurrentIndex(f.at(3, 16));
+    next = f.view->moveCursor(TabrixAbstractItemView::MoveRight, Qt::ControlModifier);
+    EXPECT_EQ(next, f.at(3, 18));
+
+    f.view->setCurrentIndex(f.at(3, 2));
+    EXPECT_EQ(f.view->moveCursor(TabrixAbstractItemView::MoveLeft, Qt::ControlModifier), f.at(3, 0));
+}
+
+TEST(TableViewCursor, PlainMovesSkipHiddenCellsAndStepOverSpans)
+{
+    TableFixture f(20, 10);
+    f.view->hideColumn(2);
+    f.view->setCurrentIndex(f.at(4, 1));
+    EXPECT_EQ(f.view->moveCursor(TabrixAbstractItemView::MoveRight, Qt::NoModifier), f.at(4, 3));
+
+    f.view->setSpan(5, 3, 3, 2);
+    f.view->setCurrentIndex(f.at(4, 3));
+    EXPECT_EQ(f.view->moveCursor(TabrixAbstractItemView::MoveDown, Qt::NoModifier), f.at(5, 3));
+    f.view->setCurrentIndex(f.at(5, 3));
+    EXPECT_EQ(f.view->moveCursor(TabrixAbstractItemView::MoveDown, Qt::NoModifier), f.at(8, 3));
+    EXPECT_EQ(f.view->moveCursor(TabrixAbstractItemView::MoveEnd, Qt::ControlModifier), f.at(19, 9));
+    f.view->setCurrentIndex(f.at(0, 9));
+    EXPECT_EQ(f.view->moveCursor(TabrixAbstractItemView::MoveNext, Qt::NoModifier), f.at(1, 0));
+}
+
+TEST(TableViewHeaders, ColumnSelectionFollowsTheSwitchAndTheVeto)
+{
+    TableFixture f(10, 5);
+    f.clickHeader(f.view->horizontalHeader(), 2);
+    EXPECT_TRUE(f.view->selectionModel()->isColumnSelected(2, QModelIndex()));
+    EXPECT_EQ(f.view->currentIndex().column(), 2);
+
+    // A listener that refuses the move of the current cell keeps the selection as it was.
+    f.view->clearSelection();
+    QObject::connect(f.view, &TabrixAbstractItemView::onbeforeMoveCurrent,
+                     [](QModelIndex, QModelIndex, QItemSelectionModel::SelectionFlags &,
+                        TabrixAbstractItemView::MoveReason, bool &canMove) { canMove = false; });
+    f.clickHeader(f.view->horizontalHeader(), 3);
+    EXPECT_FALSE(f.view->selectionModel()->hasSelection());
+}
+
+TEST(TableViewHeaders, SwitchedOffHeaderSelectionLeavesTheSlotsUsable)
+{
+    TableFixture f(10, 5);
+    f.view->setAllowSelectCol(false);
+    f.view->setAllowSelectRow(false);
+    f.view->selectColumn(1);
+    f.view->selectRow(1);
+    EXPECT_FALSE(f.view->selectionModel()->hasSelection());
+    f.view->selectColumns(1, 2);
+    EXPECT_TRUE(f.view->selectionModel()->isColumnSelected(1, QModelIndex()));
+    EXPECT_TRUE(f.view->selectionModel()->isColumnSelected(2, QModelIndex()));
+    f.clickHeader(f.view->verticalHeader(), 4);
+    EXPECT_FALSE(f.view->selectionModel()->isRowSelected(4, QModelIndex()));
+    // Dragging over the header still extends a row selection.
+    QMetaObject::invokeMethod(f.view, "_q_selectRow", Q_ARG(int, 4));
+    EXPECT_TRUE(f.view->selectionModel()->isRowSelected(4, QModelIndex()));
+}
+
+TEST(TableViewHeaders, APressOnAHeaderReturnsTheFocusToAnOpenEditor)
+{
+    TableFixture f(10, 5);
+    auto *delegate = new TableTestDelegate(f.view);
+    f.view->setItemDelegate(delegate);
+    f.view->setCurrentIndex(f.at(1, 1));
+    f.view->edit(f.at(1, 1));
+    ASSERT_TRUE(f.view->editingIndex().isValid());
+    QWidget *editor = delegate->currentEditor();
+    ASSERT_NE(editor, nullptr);
+    f.view->setFocus();
+    f.clickHeader(f.view->horizontalHeader(), 3);
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_FALSE(f.view->selectionModel()->isColumnSelected(3, QModelIndex()));
+}
+
+TEST(TableViewHeaders, GroupedColumnsAreTheLeadingRun)
+{
+    TableFixture f;
+    f.view->groupChanged({0, 1, 3});
+    EXPECT_EQ(f.view->priv()->groupedColumnCount, 2);
+    f.view->groupChanged({1, 2});
+    EXPECT_EQ(f.view->priv()->groupedColumnCount, 0);
+}
+
+TEST(TableViewCopy, CellsAreTabbedAndQuotedWhereTheyHoldLineBreaks)
+{
+    TableFixture f(4, 4);
+    f.model->setData(f.at(0, 0), "a");
+    f.model->setData(f.at(0, 1), "b\tc");
+    f.model->setData(f.at(1, 0), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+    f.model->setData(f.at(1, 1), "x\ny");
+    f.view->selectionModel()->select(QItemSelection(f.at(0, 0), f.at(1, 1)), QItemSelectionModel::Select);
+    const QString expected = QStringLiteral("a\tb c\r\n2020-01-02 03:04:05\t\"x\ny\"");
+    EXPECT_EQ(f.view->copySelection(), expected);
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+
+    f.model->setData(f.at(1, 1), "say \"hi\"\r\nbye");
+    EXPECT_EQ(f.view->copySelection().split("\r\n").last(),
+              QStringLiteral("2020-01-02 03:04:05\t\"say \"\"hi\"\"\nbye\""));
+}
+
+TEST(TableViewCopy, EachRangeOfASplitSelectionKeepsItsPlace)
+{
+    TableFixture f(6, 6);
+    f.view->selectionModel()->select(QItemSelection(f.at(0, 0), f.at(0, 1)), QItemSelectionModel::Select);
+    f.view->selectionModel()->select(QItemSelection(f.at(2, 2), f.at(2, 2)), QItemSelectionModel::Select);
+    EXPECT_EQ(f.view->copySelection(), QStringLiteral("0,0\t0,1\t\r\n\t\t\r\n\t\t2,2"));
+
+    f.view->clearSelection();
+    QApplication::clipboard()->setText("kept");
+    EXPECT_EQ(f.view->copySelection(), QString());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+TEST(TableViewSelection, RectanglesSelectWholeSpansAndRowModeWholeRows)
+{
+    TableFixture f(10, 6);
+    f.view->setSpan(2, 2, 2, 2);
+    f.view->setSelection(QRect(f.centre(1, 1), f.centre(2, 2)), QItemSelectionModel::ClearAndSelect);
+    EXPECT_TRUE(f.view->selectionModel()->isSelected(f.at(3, 3)));
+    EXPECT_TRUE(f.view->selectionModel()->isSelected(f.at(3, 1)));
+    EXPECT_FALSE(f.view->selectionModel()->isSelected(f.at(4, 1)));
+
+    f.view->setSelectionBehavior(TabrixAbstractItemView::SelectRows);
+    f.view->setSelection(QRect(f.centre(5, 1), f.centre(6, 1)), QItemSelectionModel::ClearAndSelect);
+    EXPECT_TRUE(f.view->selectionModel()->isRowSelected(5, QModelIndex()));
+    EXPECT_TRUE(f.view->selectionModel()->isRowSelected(6, QModelIndex()));
+}
+
+TEST(TableViewSelection, RepaintRegionLeavesRoomForTheThickFrame)
+{
+    TableFixture f(10, 6);
+    const QRect cell = f.view->visualRect(f.at(2, 2));
+    const QRegion region = f.view->visualRegionForSelection(QItemSelection(f.at(2, 2), f.at(2, 2)));
+    EXPECT_TRUE(region.boundingRect().contains(cell.adjusted(-3, -3, 3, 3)));
+}
+
+TEST(TableViewSelection, CurrentCellInAMergedBlockSelectsTheBlock)
+{
+    TableFixture f(10, 6);
+    f.view->setSpan(1, 1, 2, 3);
+    f.click(2, 2);
+    EXPECT_EQ(f.view->currentIndex(), f.at(1, 1));
+    EXPECT_TRUE(f.view->selectionModel()->isSelected(f.at(2, 3)));
+}
+
+TEST(TableViewSelection, SetCurrentIndexMapsDataIndexesAndTakesViewIndexesAsTheyAre)
+{
+    TableFixture f(10, 6);
+    f.view->setCurrentIndex(4, 2);
+    EXPECT_EQ(f.view->currentIndex(), f.at(4, 2));
+    f.view->setCurrentIndex(f.at(5, 1));
+    EXPECT_EQ(f.view->currentIndex(), f.at(5, 1));
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "TableTestSupport.h"
+
+#include <QVector>
+
+namespace {
+
+QStringList capturedWarnings;
+
+void captureWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg)
+        capturedWarnings << QString("%1|%2").arg(QString::fromLatin1(context.file), message);
+}
+
+struct WarningCapture
+{
+    WarningCapture() : previous(qInstallMessageHandler(captureWarning)) { capturedWarnings.clear(); }
+    ~WarningCapture() { qInstallMessageHandler(previous); }
+    QtMessageHandler previous;
+};
+
+TEST(TableViewSpans, SetSpanRefusesBadRequestsWithWarnings)
+{
+    TableFixture f(10, 10);
+    WarningCapture capture;
+    f.view->setSpan(-1, 0, 2, 2);
+    f.view->setSpan(1, 1, 1, 1);
+    f.view->setSpan(2, 2, 2, 2);
+    f.view->setSpan(3, 3, 2, 2);
+    EXPECT_EQ(capturedWarnings,
+              (QStringList{"Qt/Widgets/TBXTableView|TabrixTableView::setSpan: invalid span given: (-1,0,2,2)",
+                           "Qt/Widgets/TBXTableView|TabrixTableView::setSpan: single cell span won't be added",
+                           "Qt/Widgets/TBXTableView|TabrixTableView::setSpan: span cannot overlap"}));
+    EXPECT_EQ(f.view->rowSpan(3, 3), 2);
+    EXPECT_EQ(f.view->columnSpan(2, 2), 2);
+
+    // A 1 x 1 size at a span's own start removes it.
+    f.view->setSpan(2, 2, 1, 1);
+    EXPECT_EQ(f.view->rowSpan(3, 3), 1);
+    EXPECT_FALSE(f.view->priv()->hasSpans());
+}
+
+struct MergeCase
+{
+    const char *name;
+    QVector<QVector<int>> values;
+    // Expected spans as top, left, rows, columns.
+    QVector<QVector<int>> spans;
+};
+
+TEST(TableViewSpans, EqualMergeValuesBecomeSpans)
+{
+    const MergeCase cases[] = {
+        {"three in a column", {{5}, {5}, {5}}, {{0, 0, 3, 1}}},
+        {"run cut by a zero", {{5}, {5}, {0}}, {{0, 0, 2, 1}}},
+        {"block takes its first row and column", {{7, 7}, {7, 9}}, {{0, 0, 2, 2}}},
+        {"zero merges nothing", {{0, 0}, {0, 0}}, {}},
+        {"two runs side by side", {{1, 2}, {1, 2}}, {{0, 0, 2, 1}, {0, 1, 2, 1}}},
+        {"no overlap with an earlier block", {{0, 5}, {5, 5}, {5, 0}}, {{0, 1, 2, 1}, {1, 0, 2, 1}}},
+    };
+    for (const MergeCase &c : cases) {
+        TableFixture f(6, 4);
+        for (int r = 0; r < c.values.size(); ++r)
+            for (int col = 0; col < c.values[r].size(); ++col)
+                f.model->setData(f.at(r, col), c.values[r][col], TabrixTableView::MergeRole);
+        f.view->refreshMergedCells();
+        QVector<QVector<int>> found;
+        for (TabrixTableSpan *span : f.view->priv()->spans.all())
+            found.append({span->top, span->left, span->height(), span->width()});
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.spans) << c.name;
+    }
+}
+
+TEST(TableViewSpans, MergedCellIsOneRectangleAndHidesItsOtherCells)
+{
+    TableFixture f(10, 6);
+    for (int r = 1; r <= 2; ++r)
+        f.model->setData(f.at(r, 1), 4, TabrixTableView::MergeRole);
+    f.view->refreshLayout();
+    const QRect merged = f.view->visualRect(f.at(1, 1));
+    EXPECT_EQ(merged.height(), 2 * TableFixture::cellHeight + 1);
+    EXPECT_EQ(f.view->visualRect(f.at(2, 1)), merged);
+    EXPECT_EQ(f.view->indexAt(f.view->visualRect(f.at(2, 1)).bottomLeft()), f.at(1, 1));
+    EXPECT_TRUE(f.view->isIndexHidden(f.at(2, 1)));
+    EXPECT_FALSE(f.view->isIndexHidden(f.at(1, 1)));
+}
+
+TEST(TableViewSpans, SpansFollowInsertedAndRemovedRows)
+{
+    TableFixture f(10, 6);
+    f.view->setSpan(3, 1, 3, 2);
+    f.model->insertRows(0, 2);
+    EXPECT_EQ(f.view->rowSpan(5, 1), 3);
+    f.model->insertRows(6, 1);
+    EXPECT_EQ(f.view->rowSpan(5, 1), 4);
+    f.model->removeRows(5, 2);
+    EXPECT_EQ(f.view->rowSpan(5, 1), 2);
+    f.model->removeRows(5, 2);
+    EXPECT_FALSE(f.view->priv()->hasSpans());
+}
+
+TEST(TableViewSpans, LookUpOfManySpans)
+{
+    TabrixSpanCollection spans;
+    for (int row = 0; row < 20000; row += 2)
+        spans.add(new TabrixTableSpan(row, row % 7, 2, 3));
+    EXPECT_EQ(spans.spanAt(10001, (10000 % 7) + 2)->top, 10000);
+    EXPECT_EQ(spans.spanAt(10001, (10000 % 7) + 3), nullptr);
+    EXPECT_EQ(spans.spansInRect(100, 0, 103, 20).size(), 2);
+}
+
+} // namespace

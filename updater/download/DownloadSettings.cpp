@@ -1,0 +1,21 @@
+#include "DownloadSettings.h"
+
+#include <win/WinTime.h>
+
+DownloadSettings& DownloadSettings::instance()
+{
+    static DownloadSettings settings;
+    return settings;
+}
+
+void DownloadSettings::reset()
+{
+    receiveTimeoutMs = 20000;
+    connectTimeoutMs = 20000;
+    notifyIntervalMs = 1000;
+    firstAttemptWaitMs = 1000;
+    retryWaitMs = 1000;
+    retryLimit = 10000;
+    processorCount = 0;
+    maxFileSize = int64_t(16) << 30;
+}
