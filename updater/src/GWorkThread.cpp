@@ -148,6 +148,8 @@ int GWorkThread::run()
     if (status == DOWNLOAD_FINISHED) {
         downloadFinished();
     } else {
+        RENOVA_ERROR("the download ended with status " + std::to_string(status)
+                     + (status == DOWNLOAD_MD5_MISMATCH ? ": the package differs from its MD5" : ": interrupted"));
         wchar_t message[96];
         std::swprintf(message, 96, L"Renova has encounterd an error : %u", unsigned(status));
         m_window.showMessageBox(false, message, loadString(102), MB_ICONEXCLAMATION);
