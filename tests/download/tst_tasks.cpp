@@ -114,6 +114,12 @@ TEST_F(DownloadTasks, CreationFailures)
     EXPECT_EQ(info.status, DOWNLOAD_NO_FILE);
     EXPECT_EQ(info.taskId, 0);
     EXPECT_FALSE(QFile::exists(target("a.tmp")));
+    // A temporary file that is a link is not written through.
+    ScriptedHttpServer present("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n");
+    ASSERT_TRUE(writeBytes(target("victim"), "keep"));
+    ASSERT_TRUE(QFile::link(target("victim"), target("l.bin.tmp")));
+    EXPECT_EQ(XF_CreateTask(recorder.param(present.url("/l.bin"), wide(target("l.bin")))).status, DOWNLOAD_NO_FILE);
+    EXPECT_EQ(readAll(target("victim")), QByteArray("keep"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(recorder.reports().empty());
 }
