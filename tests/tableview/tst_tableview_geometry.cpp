@@ -153,6 +153,15 @@ TEST(TableViewGeometry, ScrollToCases)
     }
 }
 
+TEST(TableViewGeometry, ColumnsAddedLaterExtendTheScrollRange)
+{
+    TableFixture f(10, 3);
+    EXPECT_EQ(f.view->horizontalScrollBar()->maximum(), 0);
+    f.model->setColumnCount(20);
+    QApplication::processEvents();
+    EXPECT_GT(f.view->horizontalScrollBar()->maximum(), 10);
+}
+
 TEST(TableViewGeometry, ScrollToIgnoresHiddenAndForeignIndexes)
 {
     TableFixture f(50, 20);

@@ -10,6 +10,7 @@
 #include "TabrixMultiHeaderView.h"
 
 #include <QApplication>
+#include <QGraphicsEffect>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -53,6 +54,10 @@ void TabrixTableViewPrivate::init()
 TabrixTableView::TabrixTableView(TabrixTableViewPrivate &dd, QWidget *parent)
     : TabrixAbstractItemView(dd, parent)
 {
+    // Argument types of queued connections to the views' slots and of the models' signals.
+    qRegisterMetaType<QVector<int>>("QVector<int>");
+    qRegisterMetaType<QWidget *>("QWidget*");
+    qRegisterMetaType<QGraphicsEffect *>("QGraphicsEffect*");
     dd.init();
     connect(this, &TabrixAbstractItemView::canShowComment, this, &TabrixTableView::onDrawComment);
 }
@@ -195,7 +200,8 @@ bool TabrixTableView::cellFilling() const { return d_func()->cellFilling; }
 void TabrixTableView::setCellFilling(bool on)
 {
     auto d = d_func();
-    if (d->cellFilling == on)
+    // Whole-row selection offers no fill handle.
+    if (d->cellFilling == on || selectionBehavior() == SelectRows)
         return;
     d->cellFilling = on;
     viewport()->update();
@@ -449,11 +455,17 @@ QAbstractItemModel *TabrixTableView::setDataModel(QAbstractItemModel *model)
         connect(shown, &M::columnsRemoved, this, &V::_q_updateSpanRemovedColumns);
     }
     d->spans.clear();
+    // A proxy this view made for tree or group mode goes once it is no longer shown.
+    QAbstractItemModel *previous = d->isEmptyModel() ? nullptr : d->model;
+    const bool ownProxy = previous && previous->parent() == this && previous != d->dataModel
+                          && (previous->inherits("TabrixTreeModel") || previous->inherits("TabrixGroupModel"));
     d->verticalHeaderView->setModel(shown);
     d->horizontalHeaderView->setModel(shown);
     static_cast<GTableCornerbutton *>(d->cornerWidget)->setModel(shown);
     TabrixAbstractItemView::setModel(shown);
     updateGeometries();
+    if (ownProxy && previous != shown)
+        previous->deleteLater();
     return shown;
 }
 
@@ -638,6 +650,7 @@ void TabrixTableView::setCommentFrame(const QModelIndex &index, GCustomCommentFr
         return;
     }
     d->comments.insert(cell, frame);
+    frame->move(index);
     connect(frame, &GCustomCommentFrame::textChanged, this, &TabrixTableView::writeComment, Qt::UniqueConnection);
     const QRect rect = visualRect(index);
     const QPoint corner = viewport()->mapToParent(QPoint(rect.right(), rect.top()));

@@ -304,22 +304,27 @@ void TabrixTableView::updateGeometries()
     TabrixHeaderView *horizontal = d->horizontalHeaderView;
     const int width = vertical->isHidden() ? 0 : vertical->thickness();
     const int height = horizontal->isHidden() ? 0 : horizontal->thickness();
-    setViewportMargins(width, height, 0, 0);
+    // Rows that derived views keep between the header and the cells, and below them.
+    const int extraTop = d->filterRowHeight();
+    const int bottom = qMax(0, d->footerStripHeight() - frameWidth());
+    setViewportMargins(width, height + extraTop, 0, bottom);
 
     const QRect vg = viewport()->geometry();
+    const int headerTop = vg.top() - height - extraTop;
     vertical->setGeometry(QRect(QPoint(vg.left() - width, vg.top()), QPoint(vg.left() - 1, vg.bottom())));
     if (vertical->isHidden())
         QMetaObject::invokeMethod(vertical, "updateGeometries");
-    horizontal->setGeometry(QRect(QPoint(vg.left(), vg.top() - height), QPoint(vg.right(), vg.top() - 1)));
+    horizontal->setGeometry(QRect(vg.left(), headerTop, vg.width(), height));
     if (horizontal->isHidden())
         QMetaObject::invokeMethod(horizontal, "updateGeometries");
 
-    if (vertical->isHidden() || horizontal->isHidden()) {
+    if (vertical->isHidden() || (horizontal->isHidden() && extraTop == 0)) {
         d->cornerWidget->setHidden(true);
     } else {
         d->cornerWidget->setHidden(false);
-        d->cornerWidget->setGeometry(vg.left() - width, vg.top() - height, width, height);
+        d->cornerWidget->setGeometry(vg.left() - width, headerTop, width, height + extraTop);
     }
+    d->placeExtraWidgets(vg, width, height);
 
     QSize vsize = viewport()->size();
     const QSize maxSize = maximumViewportSize();

@@ -82,10 +82,14 @@ QModelIndexList TabrixTableView::selectedIndexes() const
 void TabrixTableView::setCurrentIndex(const QModelIndex &index)
 {
     // Indexes of the view's own model (tree and group proxies) are used as they are.
-    if (index.isValid() && index.model() != model())
-        TabrixAbstractItemView::setCurrentIndex(viewIndex(index));
-    else
+    if (!index.isValid() || index.model() == model()) {
         TabrixAbstractItemView::setCurrentIndex(index);
+        return;
+    }
+    const QModelIndex shown = viewIndex(index);
+    if (shown.isValid() && shown.model() != model())
+        return;
+    TabrixAbstractItemView::setCurrentIndex(shown);
 }
 
 void TabrixTableView::setCurrentIndex(int row, int column)

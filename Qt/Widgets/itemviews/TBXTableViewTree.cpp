@@ -315,7 +315,7 @@ void TabrixTableView::drawExpandMark(QPainter *painter, const QRect &rect, bool 
             painter->setPen(QPen(QColor(144, 144, 144), 1));
             painter->drawPolygon(corners, 3);
         }
-    } else if (d->treeDrawStyle >= 2 && d->treeDrawStyle <= 4) {
+    } else if (d->treeDrawStyle == 2 || d->treeDrawStyle == 3) {
         QStyleOptionViewItem box = option;
         box.rect = rect;
         box.state &= ~QStyle::State_HasFocus;
@@ -327,6 +327,36 @@ void TabrixTableView::drawExpandMark(QPainter *painter, const QRect &rect, bool 
             painter->drawLine(cx, cy - 3, cx, cy + 3);
     }
     painter->restore();
+}
+
+void TabrixTableView::drawBranch(QPainter *painter, const QRect &rect, const QModelIndex &index)
+{
+    auto d = d_func();
+    if (!d->treeDrawInfo || index.row() < 0 || index.row() >= d->treeDrawInfo->nodes.size())
+        return;
+    const TabrixTreeNode &node = d->treeDrawInfo->nodes[index.row()];
+    QStyleOptionViewItem option = viewOptions();
+    option.rect = QRect(QPoint(rect.left() + 9, rect.top()), QPoint(rect.right(), rect.bottom()));
+    option.state = QStyle::State_Item;
+    if (isEnabled())
+        option.state |= QStyle::State_Enabled;
+    if (window()->isActiveWindow())
+        option.state |= QStyle::State_Active;
+    if (d->selectionModel && d->selectionModel->isSelected(index))
+        option.state |= QStyle::State_Selected;
+    if (node.has(TabrixTreeNode::HasNextSibling))
+        option.state |= QStyle::State_Sibling;
+    if (node.has(TabrixTreeNode::HasChildren))
+        option.state |= QStyle::State_Children;
+    if (node.has(TabrixTreeNode::Expanded))
+        option.state |= QStyle::State_Open;
+    if (d->hover.isValid() && d->hover.row() == index.row() && d->hover.parent() == index.parent())
+        option.state |= QStyle::State_MouseOver;
+    const QPointF origin = painter->brushOrigin();
+    if (verticalScrollMode() == ScrollPerPixel)
+        painter->setBrushOrigin(QPointF(0, verticalOffset()));
+    style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, painter, this);
+    painter->setBrushOrigin(origin);
 }
 
 bool TabrixTableViewPrivate::drawTreeCell(QPainter *painter, const QStyleOptionViewItem &option,

@@ -42,6 +42,15 @@ public:
     virtual bool drawTreeCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
     // The fill or move preview drawn over the frame pass while a range drag runs.
     virtual void drawRangePreview(QPainter *painter);
+    // Room that derived views take above and below the cells, and their placing.
+    virtual int filterRowHeight() const { return 0; }
+    virtual int footerStripHeight() const { return 0; }
+    virtual void placeExtraWidgets(const QRect &viewportGeometry, int headerWidth, int headerHeight)
+    {
+        Q_UNUSED(viewportGeometry)
+        Q_UNUSED(headerWidth)
+        Q_UNUSED(headerHeight)
+    }
     // Rows first..last of the model changed their expanded state (tree mode).
     virtual void expandedStatesChanged(int first, int last);
     // Wraps a model for tree or group mode; the plain view shows it as it is.
