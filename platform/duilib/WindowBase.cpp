@@ -31,6 +31,8 @@ struct Call
     std::mutex lock;
     std::condition_variable done;
     bool finished = false;
+    bool running = false;
+    bool abandoned = false;
 };
 
 class MessageEvent : public QEvent
@@ -59,6 +61,13 @@ public:
         if (e->type() != kCallEvent)
             return QObject::event(e);
         std::shared_ptr<Call> call = static_cast<CallEvent*>(e)->call;
+        {
+            // A caller that gave up has taken its state away with it.
+            std::lock_guard<std::mutex> lock(call->lock);
+            if (call->abandoned)
+                return true;
+            call->running = true;
+        }
         call->work();
         std::lock_guard<std::mutex> lock(call->lock);
         call->finished = true;
@@ -150,8 +159,10 @@ bool WindowBase::callOnGuiThread(const std::function<void()>& work)
         // A loop that has ended runs no more calls.
         if (call->done.wait_for(lock, std::chrono::milliseconds(100), [&] { return call->finished; }))
             break;
-        if (g_loopEnded)
+        if (g_loopEnded && !call->running) {
+            call->abandoned = true;
             return false;
+        }
     }
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -177,4 +178,26 @@ TEST_F(UpdaterWindow, MessageBoxTables)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     asker.join();
     EXPECT_EQ(answer, renova::IDYES);
+}
+
+TEST_F(UpdaterWindow, CaptionDragsTheWindow)
+{
+    m_dialog->show();
+    m_dialog->move(100, 100);
+    const QPoint start = m_dialog->pos();
+    auto send = [&](QEvent::Type type, const QPoint& local, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, local, m_dialog->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(m_dialog.get(), &event);
+    };
+    // Inside the caption, off the buttons: the window follows the mouse.
+    send(QEvent::MouseButtonPress, QPoint(200, 50), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(230, 70), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(230, 70), Qt::NoButton);
+    EXPECT_EQ(m_dialog->pos(), start + QPoint(30, 20));
+    // Below the caption nothing moves.
+    const QPoint after = m_dialog->pos();
+    send(QEvent::MouseButtonPress, QPoint(200, 100), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(260, 120), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(260, 120), Qt::NoButton);
+    EXPECT_EQ(m_dialog->pos(), after);
 }
