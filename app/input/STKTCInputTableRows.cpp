@@ -253,8 +253,9 @@ void STKTCInputTableRows::addWeldSteelPlate(QString strName, QString strNorm, in
         target.setAsFloat(QStringLiteral("Area"), a * plateLength / 1000);
         target.setAsFloat(QStringLiteral("SumArea"), sumA * plateLength / 1000);
         writeDefaultValue(target);
+        // Plates removed above can leave the split position past the table's end.
         if (isNew)
-            details.insertRecord(parent.index() + isUpPlane + 1, target);
+            details.insertRecord(qMin(parent.index() + isUpPlane + 1, details.recordCount()), target);
         setModified();
     }
     updateElementSums();
