@@ -66,6 +66,24 @@ QString STKTCPrompt::saveFileName(QWidget* parent, const QString& caption, const
     return QFileDialog::getSaveFileName(parent, caption, start, filter);
 }
 
+void STKTCPrompt::information(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox::information(parent, title, text);
+}
+
+int STKTCPrompt::choice(QWidget* parent, const QString& title, const QString& text, const QStringList& buttonTexts,
+                        int defaultButton)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> buttons;
+    for (const QString& t : buttonTexts)
+        buttons << box.addButton(t, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+    if (defaultButton >= 0 && defaultButton < buttons.size())
+        box.setDefaultButton(static_cast<QPushButton*>(buttons.at(defaultButton)));
+    box.exec();
+    return buttons.indexOf(box.clickedButton());
+}
+
 STKTCPrompt* STKTCPrompt::instance()
 {
     static STKTCPrompt dialogs;

@@ -29,6 +29,12 @@ public:
                                  const QString& filter);
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& start,
                                  const QString& filter);
+    // An information box with one OK button.
+    virtual void information(QWidget* parent, const QString& title, const QString& text);
+    // A box with the given buttons; answers the index of the one pressed. Return
+    // presses the default button; there is no escape button.
+    virtual int choice(QWidget* parent, const QString& title, const QString& text,
+                       const QStringList& buttonTexts, int defaultButton);
 
     static STKTCPrompt* instance();
     // Not owned; null restores the dialogs.

@@ -23,6 +23,7 @@
 #include "TBLRecord.h"
 #include "TBLTable.h"
 #include "TBLTableSchema.h"
+#include "TestDetailGrid.h"
 #include "win/WinVersion.h"
 
 namespace {
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
     const QString file = dir.path() + QStringLiteral("/big.stkt");
     buildProject(file, rows, colours);
     buildProject(dir.path() + QStringLiteral("/ProjData.tbl"), 0, 0);
+    writeTestDetailGrid(dir.path());
 
     const double load = median([&] {
         const TBLModel m = tbl::getEngine().createModel(1);

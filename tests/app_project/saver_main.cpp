@@ -2,14 +2,33 @@
 // loop, one new floor each time, until it is killed. Prints "ready" after the
 // first save.
 
+#include <cstdlib>
+
 #include <QApplication>
 #include <QTextStream>
 
 #include "STKTCAppFolders.h"
 #include "STKTCProject.h"
+#include "STKTCPrompt.h"
 #include "STKTCRecordingMainForm.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
+
+namespace {
+
+// Nobody answers a dialog here: any message ends the child.
+class ExitingPrompt : public STKTCPrompt
+{
+public:
+    void warning(QWidget*, const QString&, const QString& text) override
+    {
+        QTextStream(stderr) << text << Qt::endl;
+        ::exit(5);
+    }
+    Answer question(QWidget*, const QString&, const QString&, const QStringList&) override { ::exit(6); }
+};
+
+}
 
 int main(int argc, char** argv)
 {
@@ -19,6 +38,8 @@ int main(int argc, char** argv)
         return 2;
     STKTCAppFolders::setProgramFolder(QString::fromLocal8Bit(argv[1]));
     STKTCAppFolders::setDocumentsFolder(QString::fromLocal8Bit(argv[2]));
+    ExitingPrompt prompt;
+    STKTCPrompt::setInstance(&prompt);
     STKTCRecordingMainForm window;
     STKTCProject project(&window);
     window.setProject(&project);

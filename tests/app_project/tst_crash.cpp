@@ -24,6 +24,10 @@ QJsonObject largeProject()
     QJsonArray tables = projectTables(programVersion());
     for (int i = 0; i < tables.size(); ++i) {
         QJsonObject t = tables.at(i).toObject();
+        if (t.value("name") == "Element") {
+            t["records"] = QJsonArray{QJsonArray{1, 2, 1, "GZ-1"}};
+            tables[i] = t;
+        }
         if (t.value("name") == "Detail") {
             QJsonArray rows;
             for (int r = 1; r <= detailRows; ++r)
