@@ -42,13 +42,6 @@ void STKTCPrompt::warning(QWidget* parent, const QString& title, const QString& 
     QMessageBox::warning(parent, title, text);
 }
 
-void STKTCPrompt::information(QWidget* parent, const QString& title, const QString& text)
-{
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    box.exec();
-}
-
 int STKTCPrompt::execDialog(QDialog* dialog)
 {
     return dialog->exec();

@@ -20,8 +20,6 @@ public:
     virtual Answer question(QWidget* parent, const QString& title, const QString& text,
                             const QStringList& buttonTexts);
     virtual void warning(QWidget* parent, const QString& title, const QString& text);
-    // An information box with the one button "确定".
-    virtual void information(QWidget* parent, const QString& title, const QString& text);
     // Runs a modal dialog of the program and answers its result.
     virtual int execDialog(QDialog* dialog);
     // Empty when cancelled.
