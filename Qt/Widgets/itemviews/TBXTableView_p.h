@@ -61,6 +61,8 @@ public:
     bool expandRow(int row, bool notify);
     bool collapseRow(int row, bool notify);
     bool treeEvent(QEvent *event);
+    // Expands (or collapses) every node that is not yet so, notifying per node.
+    void setAllExpanded(bool expanded);
     QRect treeButtonRect(int row) const;
     int treeButtonRowAt(const QPoint &pos) const;
     int treeIndentation(const QModelIndex &index) const;
