@@ -1,5 +1,6 @@
 #include "STKTCPrompt.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -39,6 +40,11 @@ STKTCPrompt::Answer STKTCPrompt::question(QWidget* parent, const QString& title,
 void STKTCPrompt::warning(QWidget* parent, const QString& title, const QString& text)
 {
     QMessageBox::warning(parent, title, text);
+}
+
+int STKTCPrompt::execDialog(QDialog* dialog)
+{
+    return dialog->exec();
 }
 
 QString STKTCPrompt::openFileName(QWidget* parent, const QString& caption, const QString& folder,
