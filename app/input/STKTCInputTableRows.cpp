@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QVariant>
 
+#include "STKTCCellColorStore.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
 #include "STKTCTableDataManager.h"
@@ -40,6 +41,7 @@ bool isElementRow(const TBLRecord& rec)
 STKTCInputTableRows::STKTCInputTableRows(STKTCMainFormIntf* mainForm)
     : m_mainForm(mainForm), m_dataManager(new STKTCTableDataManager(mainForm, this))
 {
+    m_colorStore.reset(new STKTCCellColorStore(projectTable(QStringLiteral("CellColor")), nullptr, mainForm));
 }
 
 STKTCInputTableRows::~STKTCInputTableRows() = default;
@@ -107,16 +109,7 @@ void STKTCInputTableRows::writeDefaultValue(const TBLRecord& rec)
 
 void STKTCInputTableRows::removeColors(int recordId, int recordType)
 {
-    const TBLTable colors = projectTable(QStringLiteral("CellColor"));
-    if (colors.isNull())
-        return;
-    const TBLView view =
-        colors.createView(QStringLiteral("(RecordID = %1)and(RecordType = %2)").arg(recordId).arg(recordType));
-    QList<TBLRecord> doomed;
-    for (int i = 0; i < view.recordCount(); ++i)
-        doomed << view.record(i);
-    for (const TBLRecord& r : doomed)
-        colors.deleteRecord(r);
+    m_colorStore->removeColors(recordId, recordType);
 }
 
 void STKTCInputTableRows::setSteelPlate(QString strNorm)

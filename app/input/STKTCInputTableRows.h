@@ -10,6 +10,7 @@
 #include "TBLRecord.h"
 #include "TBLTable.h"
 
+class STKTCCellColorStore;
 class STKTCMainFormIntf;
 class STKTCTableDataManager;
 
@@ -28,6 +29,7 @@ public:
 
     STKTCMainFormIntf* mainForm() const { return m_mainForm; }
     STKTCTableDataManager* dataManager() const { return m_dataManager.get(); }
+    STKTCCellColorStore* colorStore() const { return m_colorStore.get(); }
 
     virtual QList<TBLRecord> getSelectedRecords() const;
     void setSelectedRecords(const QList<TBLRecord>& records) { m_selected = records; }
@@ -91,6 +93,7 @@ private:
 
     STKTCMainFormIntf* m_mainForm;
     std::unique_ptr<STKTCTableDataManager> m_dataManager;
+    std::unique_ptr<STKTCCellColorStore> m_colorStore;
     QList<TBLRecord> m_selected;
     int m_currentColumn = -1;
 };
