@@ -399,8 +399,21 @@ QString STKTCInputTableRows::getProjectDensity() const
     return view.recordCount() > 0 ? view.record(0).asString(QStringLiteral("Value")) : QString();
 }
 
+void STKTCInputTableRows::deferElementSums(bool on)
+{
+    m_sumsDeferred = on;
+    if (!on && m_sumsPending) {
+        m_sumsPending = false;
+        updateElementSums();
+    }
+}
+
 void STKTCInputTableRows::updateElementSums()
 {
+    if (m_sumsDeferred) {
+        m_sumsPending = true;
+        return;
+    }
     const TBLTable elements = projectTable(QStringLiteral("Element"));
     if (elements.isNull())
         return;

@@ -53,6 +53,8 @@ public:
     void calculateSteelPlate(QString size, double length, int count);
     QString getProjectDensity() const;
     void updateElementSums();
+    // While deferred, updateElementSums waits; ending the deferral runs it once.
+    void deferElementSums(bool on);
     void setBall(QString strNorm, double dWeight, double dArea);
     void setPatternPlate(QString strNorm, double dWidth, double dWeight);
     void setCurrentSize(QString size);
@@ -96,6 +98,8 @@ private:
     std::unique_ptr<STKTCCellColorStore> m_colorStore;
     QList<TBLRecord> m_selected;
     int m_currentColumn = -1;
+    bool m_sumsDeferred = false;
+    bool m_sumsPending = false;
 };
 
 #endif
