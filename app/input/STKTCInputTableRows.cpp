@@ -1,6 +1,8 @@
 #include "STKTCInputTableRows.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QPair>
 #include <QVariant>
 
 #include "STKTCCellColorStore.h"
@@ -395,8 +397,9 @@ QString STKTCInputTableRows::getProjectDensity() const
     const TBLTable info = projectTable(QStringLiteral("ProjectInfo"));
     if (info.isNull())
         return QString();
-    const TBLView view = info.createView(QStringLiteral("ProjectInfoID == %1").arg(13));
-    return view.recordCount() > 0 ? view.record(0).asString(QStringLiteral("Value")) : QString();
+    // ProjectInfoID is the record ID.
+    const TBLRecord density = info.recordByID(13);
+    return density.isNull() ? QString() : density.asString(QStringLiteral("Value"));
 }
 
 void STKTCInputTableRows::deferElementSums(bool on)
@@ -420,6 +423,18 @@ void STKTCInputTableRows::updateElementSums()
     const TBLTable details = detailTable();
     const TBLView view = elements.createView(
         QStringLiteral("(FloorID = %1) and (ElementType = %2)").arg(currentFloorId).arg(currentElementType));
+    // One pass over the details: a filtered view per element would scan them all each time.
+    QHash<int, QPair<double, double>> rowSums;
+    for (int i = 0; i < view.recordCount(); ++i)
+        rowSums.insert(view.record(i).id(), qMakePair(0.0, 0.0));
+    for (int j = 0; !rowSums.isEmpty() && j < details.recordCount(); ++j) {
+        const TBLRecord d = details.record(j);
+        const auto it = rowSums.find(d.asInteger(QStringLiteral("ElementID")));
+        if (it == rowSums.end())
+            continue;
+        it->first += d.asFloat(QStringLiteral("SumWeight"));
+        it->second += d.asFloat(QStringLiteral("SumArea"));
+    }
     int count = 0;
     double weight = 0;
     double area = 0;
@@ -428,13 +443,9 @@ void STKTCInputTableRows::updateElementSums()
         const TBLRecord e = view.record(i);
         const int n = e.asInteger(QStringLiteral("Count"));
         // The element's sums are its count times its rows' sums.
-        const TBLView rows = details.createView(QStringLiteral("ElementID = %1").arg(e.id()));
-        double rowWeight = 0;
-        double rowArea = 0;
-        for (int j = 0; j < rows.recordCount(); ++j) {
-            rowWeight += rows.record(j).asFloat(QStringLiteral("SumWeight"));
-            rowArea += rows.record(j).asFloat(QStringLiteral("SumArea"));
-        }
+        const QPair<double, double> sums = rowSums.value(e.id());
+        const double rowWeight = sums.first;
+        const double rowArea = sums.second;
         if (e.asFloat(QStringLiteral("SumWeight")) != n * rowWeight || e.isNull(QStringLiteral("SumWeight")))
             e.setAsFloat(QStringLiteral("SumWeight"), n * rowWeight);
         if (e.asFloat(QStringLiteral("SumArea")) != n * rowArea || e.isNull(QStringLiteral("SumArea")))
