@@ -36,7 +36,7 @@ public:
     // Display text of a record's cell in a view column (6 Size, 7 Length, 8 Count).
     virtual QString displayText(const TBLRecord& record, int column) const;
     virtual int currentColumn() const { return m_currentColumn; }
-    void setCurrentColumn(int column) { m_currentColumn = column; }
+    virtual void setCurrentColumn(int column) { m_currentColumn = column; }
     // Adds a row of the given kind after the selection; the widget's command.
     virtual void addRow(int kind);
 
