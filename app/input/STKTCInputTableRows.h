@@ -72,6 +72,11 @@ public:
     // Selects a row of the view; the widget's.
     virtual void selectRecord(const TBLRecord& record);
 
+    // Copies a top-level detail with its split plates under elementId at insertPos,
+    // which advances past every inserted record.
+    void pasteRecord(TBLRecord source, int& insertPos, int elementId);
+    QString makeUniqueName(QString name) const;
+
     // Removes the stored cell colours of a record (record type 0 detail, 1 element).
     void removeColors(int recordId, int recordType);
 
