@@ -108,8 +108,7 @@ public:
     int fixedColumnsWidth() const;
     int fixedRowsHeight() const;
     QRect scrollingArea(Qt::Orientation orientation) const;
-    bool hideEditorUnderFixedColumns();
-    bool hideEditorUnderFixedRows();
+    bool hideEditorUnderFixed(Qt::Orientation orientation);
 
     // Header selections; anchor is true for a press, false while dragging.
     void selectColumn(int column, bool anchor);
