@@ -255,30 +255,31 @@ void TabrixTableView::columnMoved(int, int, int)
     viewport()->update();
 }
 
+// Whether a span covers a cell of either of two rows (vertical) or columns.
+bool TabrixTableViewPrivate::spanInSections(Qt::Orientation orientation, int first, int second) const
+{
+    const bool rows = orientation == Qt::Vertical;
+    const int across = rows ? model->columnCount(root) : model->rowCount(root);
+    for (int i = 0; i < across; ++i) {
+        if (rows ? (spans.spanAt(first, i) || spans.spanAt(second, i))
+                 : (spans.spanAt(i, first) || spans.spanAt(i, second)))
+            return true;
+    }
+    return false;
+}
+
 void TabrixTableView::canRowMoved(int from, int to, bool &canMove)
 {
-    auto d = d_func();
-    const int columns = d->model->columnCount(d->root);
-    for (int column = 0; column < columns; ++column) {
-        if (d->spans.spanAt(from, column) || d->spans.spanAt(to, column)) {
-            canMove = false;
-            break;
-        }
-    }
+    if (d_func()->spanInSections(Qt::Vertical, from, to))
+        canMove = false;
     if (!canMove)
         viewport()->update();
 }
 
 void TabrixTableView::canColumnMoved(int from, int to, bool &canMove)
 {
-    auto d = d_func();
-    const int rows = d->model->rowCount(d->root);
-    for (int row = 0; row < rows; ++row) {
-        if (d->spans.spanAt(row, from) || d->spans.spanAt(row, to)) {
-            canMove = false;
-            break;
-        }
-    }
+    if (d_func()->spanInSections(Qt::Horizontal, from, to))
+        canMove = false;
     if (!canMove)
         viewport()->update();
 }
