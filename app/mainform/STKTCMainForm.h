@@ -6,10 +6,14 @@
 #include <memory>
 
 #include "STKTCMainFormIntf.h"
+#include "TBLModel.h"
 
 Q_DECLARE_INTERFACE(STKTCMainFormIntf, "stkt.STKTCMainFormIntf")
 
+class CLoginDlg;
+class KWSSSOUtils;
 class QLabel;
+class QPushButton;
 class QMdiArea;
 class QMenu;
 class QNetworkReply;
@@ -73,6 +77,19 @@ public:
     STKTCDefaultPage* startPage() const;
     QString versionText() const;
     int hitTest(QPoint point) const;
+    // The forum account's parts.
+    CLoginDlg* loginDialog() const;
+    KWSSSOUtils* signOnObject() const;
+    QAction* loginAction() const;
+    QString forumUserName() const;
+    QString forumCredit() const;
+    QStringList forumMessages() const;
+    QString forumGlobalId() const;
+    QLabel* accountPicture() const;
+    QMenu* messageMenu() const;
+    QLabel* messageCountLabel() const;
+    QPushButton* hornButton() const;
+    TBLModel forumModel() const;
 
 public slots:
     void activePage();

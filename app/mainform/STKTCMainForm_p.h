@@ -7,10 +7,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "STKTCStateListenerSet.h"
 #include "TBLModel.h"
 
+class CLoginDlg;
+class KWSSSOUtils;
 class QAction;
+class QNetworkAccessManager;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -30,7 +35,8 @@ class STKTCUsageLog;
 class STKTCMainFormPrivate
 {
 public:
-    explicit STKTCMainFormPrivate(STKTCMainForm* q) : q(q) {}
+    explicit STKTCMainFormPrivate(STKTCMainForm* q);
+    ~STKTCMainFormPrivate();
 
     struct Page {
         QAction* action = nullptr;
@@ -58,9 +64,14 @@ public:
     void createForumManager() {}
     void openForumModel();
     void readBBSSettings();
-    QString forumLoginName() const { return loginName; }
+    QString forumLoginName() const;
     bool openSignedOn(const QString& address);
     void releaseForum();
+    void saveForumModel();
+    void showAccount(const QString& reply);
+    void parseUserInfo(const QString& reply);
+    void clearAccountValues();
+    void removeAccountWidgets();
     void logCount(const QString& action);
 
     STKTCMainForm* q;
@@ -95,12 +106,24 @@ public:
     // Forum account.
     TBLModel forumModel;
     QString forumModelPath;
-    QString loginName;
-    QString password;
     bool rememberFlag = false;
     bool autoLoginFlag = false;
+    bool automaticLogin = false;
+    std::unique_ptr<KWSSSOUtils> signOn;
+    std::unique_ptr<CLoginDlg> loginDialog;
     QString userName;
+    QString credit;
+    QString pictureAddress;
+    QStringList messages;
     QString globalId;
+    QLabel* pictureLabel = nullptr;
+    QPushButton* nameButton = nullptr;
+    QLabel* creditsLabel = nullptr;
+    QPushButton* hornButton = nullptr;
+    QMenu* messageMenu = nullptr;
+    QLabel* countLabel = nullptr;
+    QWidget* hornContainer = nullptr;
+    QNetworkAccessManager* pictureManager = nullptr;
 
     QString projectName;
     QLabel* projectNameLabel = nullptr;

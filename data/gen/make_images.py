@@ -317,6 +317,22 @@ def main_window_icons(out):
     cv.polygon([(4.5, 21), (7, 15.5), (18, 15.5), (20.5, 21), (12.5, 24)], blue)
     save(cv, out, "login.png")
 
+    # The login dialog's head picture and its login button, normal and under the mouse.
+    cv = Canvas(408, 90, 2)
+    cv.rect(0, 0, 408, 90, rgba("#5776bf"))
+    cv.disc(60, 45, 28, rgba("#c8d8f0"))
+    cv.disc(60, 36, 10, blue)
+    cv.polygon([(42, 64), (48, 52), (72, 52), (78, 64), (60, 70)], blue)
+    for i in range(5):
+        cv.line(120, 25 + i * 10, 360 - i * 30, 25 + i * 10, rgba("#ffffff", 120 - i * 15), 2)
+    save(cv, out, "LoginHead.png")
+    for name, back in (("NowLogin.png", rgba("#2f6fd0")), ("NowLogin_mouse.png", rgba("#4a8ae8"))):
+        cv = Canvas(228, 42, 2)
+        cv.rect(0, 0, 228, 42, back)
+        cv.polyline([(96, 21), (132, 21)], WHITE, 3)
+        cv.polygon([(140, 21), (126, 12), (126, 30)], WHITE)
+        save(cv, out, name)
+
     # The start page's two large buttons, normal and under the mouse.
     for stem in ("newProj", "openProj"):
         for suffix, back, c in (("", rgba("#5776bf"), pale), ("1", rgba("#2d55b5"), WHITE)):

@@ -58,6 +58,7 @@ void MainFormTest::SetUp()
     http.route("GET", "/vrsk.aspx", {200, "text/html; charset=utf-8", "<html><body><a href=\"http://127.0.0.1/news\">news</a></body></html>"});
     qputenv("TBLEngine", STKT_BUILD_DIR "/bin/libTBLEngine.so");
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
     QCoreApplication::setOrganizationName(QStringLiteral("STKTTest"));
     QCoreApplication::setApplicationName(QStringLiteral("app_mainform"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path() + QStringLiteral("/config"));

@@ -4,14 +4,19 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QThread>
+
+#include <functional>
 
 class QTcpServer;
 class QTcpSocket;
 
 // An HTTP/1.1 server on 127.0.0.1 that answers canned routes and records every
-// request. It runs on the caller's event loop; unknown paths answer 404.
+// request. It runs on a thread of its own, so callers that block while they wait
+// for an answer still get one. Unknown paths answer 404.
 class HttpFixture : public QObject
 {
     Q_OBJECT
@@ -34,7 +39,7 @@ public:
 
     bool start();
     void stop();
-    quint16 port() const;
+    quint16 port() const { return m_port; }
     // "127.0.0.1:port".
     QString hostAndPort() const;
     QString url(const QString& path) const;
@@ -42,20 +47,25 @@ public:
     // The path matches the request target without its query, or with it when the
     // route names one.
     void route(const QByteArray& method, const QByteArray& path, const Reply& reply);
-    QList<Request> requests() const { return m_requests; }
+    // Asked first, on the server's thread; answers when it returns true.
+    void setHandler(std::function<bool(const Request&, Reply*)> handler);
+    QList<Request> requests() const;
     // Requests whose target starts with the text.
     QList<Request> requestsTo(const QByteArray& targetStart) const;
-    // Spins the event loop until a request to the target arrived (or the time is up).
+    // Spins the caller's event loop until such a request arrived (or the time is up).
     bool waitForRequest(const QByteArray& targetStart, int msecs = 5000);
 
 private:
-    void readFrom(QTcpSocket* socket);
-    void answer(QTcpSocket* socket, const Request& request);
+    friend class HttpFixtureServer;
+    Reply answerFor(const Request& request);
 
-    QTcpServer* m_server;
+    mutable QMutex m_mutex;
+    QThread m_thread;
+    QObject* m_server = nullptr;
+    quint16 m_port = 0;
     QHash<QByteArray, Reply> m_routes;
-    QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<Request> m_requests;
+    std::function<bool(const Request&, Reply*)> m_handler;
 };
 
 #endif
