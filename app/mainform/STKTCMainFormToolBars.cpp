@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "STKTCAppFolders.h"
+#include "STKTCForumManager.h"
 #include "STKTCHelpDialog.h"
 #include "STKTCHosts.h"
 #include "STKTCMainForm_p.h"
@@ -99,7 +100,7 @@ void STKTCMainFormPrivate::buildMainToolBar()
 
 void STKTCMainFormPrivate::buildUserToolBar()
 {
-    createForumManager();
+    STKTCForumManager::instance(q);
     auto makeBar = [this] {
         auto* bar = new QToolBar(q);
         bar->setObjectName(QStringLiteral("STKMainFormUserToolBar"));

@@ -61,7 +61,6 @@ public:
     QString image(const QString& path) const;
 
     // Forum account.
-    void createForumManager() {}
     void openForumModel();
     void readBBSSettings();
     QString forumLoginName() const;

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QTranslator>
@@ -8,12 +9,35 @@
 #include "STKTCException.h"
 #include "STKTCMainForm.h"
 
+namespace {
+
+// Whatever an event handler lets escape is reported here, never across the loop.
+class STKTCApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "Unhandled exception:" << e.what();
+        } catch (...) {
+            qWarning() << "Unhandled exception";
+        }
+        return false;
+    }
+};
+
+}
+
 int main(int argc, char** argv)
 {
     installFatalSignalHandlers();
     QCoreApplication::setOrganizationName(QStringLiteral("Tabirui"));
     QCoreApplication::setApplicationName(QStringLiteral("STKT"));
-    QApplication app(argc, argv);
+    STKTCApplication app(argc, argv);
     const QString program = STKTCAppFolders::programFolder();
     QDir::setCurrent(program);
 
