@@ -1,14 +1,19 @@
-# stkt_add_test(<name> SOURCES <files...> LIBS <targets...> [PREFIX <ctest name prefix>])
+# stkt_add_test(<name> SOURCES <files...> LIBS <targets...> [PREFIX <ctest name prefix>] [LOCK <resource>])
 # Builds a GoogleTest executable whose main creates a QApplication (offscreen, Fusion)
-# and registers its cases with CTest.
+# and registers its cases with CTest. Cases naming one LOCK never run side by side
+# (tests that pick an X display of their own share the lock "xdisplay").
 function(stkt_add_test name)
-  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX;LOCK" "SOURCES;LIBS" ${ARGN})
+  set(lock)
+  if(T_LOCK)
+    set(lock RESOURCE_LOCK ${T_LOCK})
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} stkt_testmain GTest::gtest GTest::gmock Qt5::Test)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     TEST_PREFIX "${T_PREFIX}"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock}
     DISCOVERY_TIMEOUT 60)
 endfunction()
