@@ -245,8 +245,11 @@ void TBLGridDataSource::sortRows(int col)
         }
         if (model)
             model.endUpdate();
-        if (table && table.stateCode() == 1)
+        if (table && table.stateCode() == 1) {
+            // A rebuild deletes every row node the views hold: they must hear of it.
             refresh();
+            observers().onReset();
+        }
     } catch (const TBXException& e) {
         qWarning().noquote() << QStringLiteral("The rows were not sorted: %1").arg(e.message());
     } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "STKTCElementDataHelper.h"
+#include "STKTCElementGuard.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
 #include "STKTCPrompt.h"
@@ -230,13 +231,15 @@ bool STKSelComponentFrm::saveCheckStates()
 
 void STKSelComponentFrm::accept()
 {
-    if (saveCheckStates()) {
-        const bool boxed = d->optionBox->isChecked();
-        d->elementInfo.showComponentDialog = d->newElementMode ? !boxed : boxed;
-        QDialog::accept();
-        return;
-    }
-    STKTCPrompt::instance()->information(this, tr("提示"), tr("请至少选择一种零件!"));
+    runGuarded(this, [this] {
+        if (saveCheckStates()) {
+            const bool boxed = d->optionBox->isChecked();
+            d->elementInfo.showComponentDialog = d->newElementMode ? !boxed : boxed;
+            QDialog::accept();
+            return;
+        }
+        STKTCPrompt::instance()->information(this, tr("提示"), tr("请至少选择一种零件!"));
+    });
 }
 
 void STKSelComponentFrm::reject()

@@ -10,6 +10,7 @@
 #include <QTreeView>
 
 #include "STKSelComponentFrm.h"
+#include "STKTCElementGuard.h"
 #include "STKTCElementRenameModel.h"
 #include "STKTCElementUsage.h"
 #include "STKTCPrompt.h"
@@ -21,14 +22,11 @@ using namespace elementlist;
 void STKTCElementListWidgetPrivate::runElementBatch(int kind, const QMap<int, QString>& names,
                                                     const QMap<int, QStringList>& parts)
 {
-    STKTCCommandLog* log = commandLog();
-    log->beginBatch();
+    const STKTCBatchScope batch(commandLog());
     if (kind == 1)
         dataHelper->createElement(names, parts, elementInfo.typeId, elementInfo.floorId);
     else
         dataHelper->copyElement(elementInfo.elementId, elementInfo.floorId);
-    log->endBatch();
-    log->setBatchUndo(true);
 }
 
 void STKTCElementListWidgetPrivate::createElement(const QMap<int, QString>& names, const QMap<int, QStringList>& parts)
@@ -96,58 +94,66 @@ void STKTCElementListWidgetPrivate::deleteCurrentElement(int row)
 
 void STKTCElementListWidget::onNewElement()
 {
-    if (d->elementInfo.groupId == -1) {
+    runGuarded(this, [this] { d->newElement(); });
+}
+
+void STKTCElementListWidgetPrivate::newElement()
+{
+    if (elementInfo.groupId == -1) {
         STKTCPrompt::instance()->information(nullptr, tr("提示"), tr("请选择构件"));
         return;
     }
-    logElementActCount(d->mainForm, QStringLiteral("TWNewElement"), 1);
+    logElementActCount(mainForm, QStringLiteral("TWNewElement"), 1);
     QMap<int, QString> names;
     QMap<int, QStringList> parts;
-    if (d->elementInfo.groupId == 2 || d->elementInfo.groupId == 4) {
+    if (elementInfo.groupId == 2 || elementInfo.groupId == 4) {
         names.insert(0, QString());
         parts.insert(0, QStringList{QString(), QString(), QString(), QString(), QString()});
-        d->createElement(names, parts);
+        createElement(names, parts);
         return;
     }
-    d->elementInfo.showComponentDialog = selComponentOption();
-    GElementInfo copy = d->elementInfo;
+    elementInfo.showComponentDialog = selComponentOption();
+    GElementInfo copy = elementInfo;
     {
-        STKSelComponentFrm dialog(d->mainForm, &copy, QString());
-        dialog.setParent(parentWidget(), dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+        STKSelComponentFrm dialog(mainForm, &copy, QString());
+        dialog.setParent(q->parentWidget(), dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
         dialog.resize(dialog.tableWidth(), dialog.tableHeight() + 10);
         if (dialog.confirm() == 1) {
             setSelComponentOption(dialog.optionChecked());
             dialog.collectChecked(names, parts);
-            d->logSelectedDetails(names, parts);
+            logSelectedDetails(names, parts);
             names.insert(9999, QString());
             parts.insert(9999, QStringList(QString()));
-            d->createElement(names, parts);
+            createElement(names, parts);
         }
     }
-    emit refreshTable();
+    emit q->refreshTable();
 }
 
 void STKTCElementListWidget::onCopyElement()
 {
-    if (d->elementInfo.elementId < 0) {
-        STKTCPrompt::instance()->information(nullptr, tr("提示"), tr("请选择要复制的构件"));
-        return;
-    }
-    d->runElementBatch(2, {}, {});
-    d->addElementNode();
-    emit refreshTable();
+    runGuarded(this, [this] {
+        if (d->elementInfo.elementId < 0) {
+            STKTCPrompt::instance()->information(nullptr, tr("提示"), tr("请选择要复制的构件"));
+            return;
+        }
+        d->runElementBatch(2, {}, {});
+        d->addElementNode();
+        emit refreshTable();
+    });
 }
 
 void STKTCElementListWidget::onDeleteElement()
 {
-    STKTCCommandLog* log = d->commandLog();
-    log->beginBatch();
-    d->confirmDeleteElement();
-    log->endBatch();
-    log->setBatchUndo(true);
-    emit refreshTable();
-    d->updateTypeIcons();
-    updateActions();
+    runGuarded(this, [this] {
+        {
+            const STKTCBatchScope batch(d->commandLog());
+            d->confirmDeleteElement();
+        }
+        emit refreshTable();
+        d->updateTypeIcons();
+        updateActions();
+    });
 }
 
 void STKTCElementListWidget::onRenameElement()
@@ -167,16 +173,21 @@ void STKTCElementListWidget::showMenu(QPoint)
 
 void STKTCElementListWidget::onSetElements()
 {
+    runGuarded(this, [this] { d->setElements(); });
+}
+
+void STKTCElementListWidgetPrivate::setElements()
+{
     {
-        STKTCSelEleFrm dialog(d->mainForm, d->allTypeNames, d->shownTypeNames, d->groupNames);
-        dialog.setCurrentTab(d->currentGroupRow);
-        dialog.setParent(parentWidget(), dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+        STKTCSelEleFrm dialog(mainForm, allTypeNames, shownTypeNames, groupNames);
+        dialog.setCurrentTab(currentGroupRow);
+        dialog.setParent(q->parentWidget(), dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
         dialog.exec();
         if (dialog.isOk())
-            d->applyTypeSettings(dialog);
+            applyTypeSettings(dialog);
     }
-    d->groupView->expand(d->currentGroupIndex);
-    d->updateTypeIcons();
+    groupView->expand(currentGroupIndex);
+    updateTypeIcons();
 }
 
 // The settings change elements, custom types and shown types in one undo step,
@@ -191,65 +202,64 @@ void STKTCElementListWidgetPrivate::applyTypeSettings(STKTCSelEleFrm& dialog)
     const QMap<QString, QString> renames = dialog.getRenamedElements();
     const QStringList oldNames = renames.keys();
 
-    STKTCCommandLog* log = commandLog();
-    log->beginBatch();
-    const TBLTable custom = projectTable("CustomElements");
-    const TBLTable elements = projectTable("Element");
-    QSet<int> deletedTypes, renamedTypes;
-    if (custom)
-        for (int i = 0; i < custom.recordCount(); ++i) {
-            const TBLRecord r = custom.record(i);
-            const QString name = r.asString("Name");
-            if (deleted.contains(name))
-                deletedTypes.insert(r.asInteger("TypeID"));
-            if (oldNames.contains(name))
-                renamedTypes.insert(r.asInteger("TypeID"));
-        }
-    if (elements && custom)
-        for (const TBLRecord& e : recordsOf(elements.createView(QString()))) {
-            const int type = e.asInteger("ElementType");
-            if (deletedTypes.contains(type)) {
-                dataHelper->deleteElement(e.id());
-            } else if (renamedTypes.contains(type)) {
-                const TBLView owner = custom.createView("TypeID = " + QString::number(type));
-                if (owner.recordCount() == 0)
-                    continue;
-                const QString newName = renames.value(owner.record(0).asString("Name"));
-                e.setAsString("ElementTypeName", newName);
-                modified();
-                const QStringList pieces = e.asString("Name").split(u'-');
-                if (pieces.size() == 2) {
-                    e.setAsString("Name", newName + u'-' + pieces.at(1));
+    {
+        const STKTCBatchScope batch(commandLog());
+        const TBLTable custom = projectTable("CustomElements");
+        const TBLTable elements = projectTable("Element");
+        QSet<int> deletedTypes, renamedTypes;
+        if (custom)
+            for (int i = 0; i < custom.recordCount(); ++i) {
+                const TBLRecord r = custom.record(i);
+                const QString name = r.asString("Name");
+                if (deleted.contains(name))
+                    deletedTypes.insert(r.asInteger("TypeID"));
+                if (oldNames.contains(name))
+                    renamedTypes.insert(r.asInteger("TypeID"));
+            }
+        if (elements && custom)
+            for (const TBLRecord& e : recordsOf(elements.createView(QString()))) {
+                const int type = e.asInteger("ElementType");
+                if (deletedTypes.contains(type)) {
+                    dataHelper->deleteElement(e.id());
+                } else if (renamedTypes.contains(type)) {
+                    const TBLView owner = custom.createView("TypeID = " + QString::number(type));
+                    if (owner.recordCount() == 0)
+                        continue;
+                    const QString newName = renames.value(owner.record(0).asString("Name"));
+                    e.setAsString("ElementTypeName", newName);
+                    modified();
+                    const QStringList pieces = e.asString("Name").split(u'-');
+                    if (pieces.size() == 2) {
+                        e.setAsString("Name", newName + u'-' + pieces.at(1));
+                        modified();
+                    }
+                }
+            }
+        if (custom) {
+            for (const TBLRecord& r : recordsOf(custom.createView(QString()))) {
+                const QString name = r.asString("Name");
+                if (deleted.contains(name)) {
+                    custom.deleteRecord(r);
+                    modified();
+                } else if (oldNames.contains(name)) {
+                    r.setAsString("Name", renames.value(name));
                     modified();
                 }
             }
-        }
-    if (custom) {
-        for (const TBLRecord& r : recordsOf(custom.createView(QString()))) {
-            const QString name = r.asString("Name");
-            if (deleted.contains(name)) {
-                custom.deleteRecord(r);
-                modified();
-            } else if (oldNames.contains(name)) {
-                r.setAsString("Name", renames.value(name));
+            for (const QString& n : customNames) {
+                if (custom.createView("Name = " + tblQuotedText(n)).recordCount() > 0)
+                    continue;
+                const TBLRecord r = custom.newRecord();
+                r.setAsString("Name", n);
+                r.setAsInteger("TypeID", r.id() + 1000);
+                r.setAsBoolean("CheckState", shownCustom.contains(n));
+                custom.append(r);
                 modified();
             }
         }
-        for (const QString& n : customNames) {
-            if (custom.createView("Name = " + tblQuotedText(n)).recordCount() > 0)
-                continue;
-            const TBLRecord r = custom.newRecord();
-            r.setAsString("Name", n);
-            r.setAsInteger("TypeID", r.id() + 1000);
-            r.setAsBoolean("CheckState", shownCustom.contains(n));
-            custom.append(r);
-            modified();
-        }
+        fillGroupTree(shownTypeNames);
+        saveShownTypes(shownTypeNames);
     }
-    fillGroupTree(shownTypeNames);
-    saveShownTypes(shownTypeNames);
-    log->endBatch();
-    log->setBatchUndo(true);
     if (currentGroupIndex.row() != -1)
         emit groupView->clicked(currentGroupIndex);
 }

@@ -17,6 +17,7 @@
 #include "STKSelComponentFrm.h"
 #include "STKTCCommandLog.h"
 #include "STKTCElementDataHelper.h"
+#include "STKTCElementGuard.h"
 #include "STKTCElementRenameModel.h"
 #include "STKTCElementUsage.h"
 #include "STKTCMainFormIntf.h"
@@ -392,34 +393,38 @@ GElementInfo STKTCElementListWidget::elementInfo() const
 
 void STKTCElementListWidget::onDefineElements(QModelIndex index)
 {
-    d->currentGroupIndex = index;
-    QStandardItem* item = d->groupModel->itemFromIndex(index);
-    const QString text = item ? item->text() : QString();
-    if (d->groupNames.contains(text)) {
-        d->currentGroupRow = d->groupNames.indexOf(text);
-        d->newAction->setEnabled(false);
-    } else {
-        QStandardItem* parent = item ? item->parent() : nullptr;
-        d->currentGroupRow = d->groupNames.indexOf(parent ? parent->text() : QString());
-        d->currentTypeName = text;
-        d->newAction->setEnabled(true);
-    }
-    d->updateElementInfo();
-    d->refreshElementTree();
-    if (item && item->hasChildren())
-        d->groupView->setExpanded(index, !d->groupView->isExpanded(index));
-    d->groupView->setCurrentIndex(d->currentGroupIndex);
-    d->dataHelper->setCurrentElement(d->elementInfo, d->currentTypeName);
-    emit clickTreeNode(d->elementInfo);
-    emit refreshTable();
+    runGuarded(this, [&] {
+        d->currentGroupIndex = index;
+        QStandardItem* item = d->groupModel->itemFromIndex(index);
+        const QString text = item ? item->text() : QString();
+        if (d->groupNames.contains(text)) {
+            d->currentGroupRow = d->groupNames.indexOf(text);
+            d->newAction->setEnabled(false);
+        } else {
+            QStandardItem* parent = item ? item->parent() : nullptr;
+            d->currentGroupRow = d->groupNames.indexOf(parent ? parent->text() : QString());
+            d->currentTypeName = text;
+            d->newAction->setEnabled(true);
+        }
+        d->updateElementInfo();
+        d->refreshElementTree();
+        if (item && item->hasChildren())
+            d->groupView->setExpanded(index, !d->groupView->isExpanded(index));
+        d->groupView->setCurrentIndex(d->currentGroupIndex);
+        d->dataHelper->setCurrentElement(d->elementInfo, d->currentTypeName);
+        emit clickTreeNode(d->elementInfo);
+        emit refreshTable();
+    });
 }
 
 void STKTCElementListWidget::onModifyElements(QModelIndex index)
 {
-    d->currentElementIndex = index;
-    QStandardItem* item = d->renameModel->itemFromIndex(index);
-    d->elementInfo.elementId = d->dataHelper->elementIdByName(item ? item->text() : QString(), d->elementInfo.floorId);
-    updateActions();
+    runGuarded(this, [&] {
+        d->currentElementIndex = index;
+        QStandardItem* item = d->renameModel->itemFromIndex(index);
+        d->elementInfo.elementId = d->dataHelper->elementIdByName(item ? item->text() : QString(), d->elementInfo.floorId);
+        updateActions();
+    });
 }
 
 void STKTCElementListWidget::updateActions()
@@ -434,7 +439,7 @@ void STKTCElementListWidget::updateActions()
 
 void STKTCElementListWidget::updateTreeName()
 {
-    d->refreshElementTree();
+    runGuarded(this, [this] { d->refreshElementTree(); });
 }
 
 void STKTCElementListWidget::setElementTreeIndex(int nRow)
@@ -446,41 +451,43 @@ void STKTCElementListWidget::setElementTreeIndex(int nRow)
 
 void STKTCElementListWidget::onStateChanged(int code, QVariant value1, QVariant value2)
 {
-    switch (code) {
-    case StateFloorSelected:
-        d->currentFloorId = value2.toInt();
-        d->elementInfo.floorId = d->currentFloorId;
-        if (d->groupModel->itemFromIndex(d->currentGroupIndex))
-            onDefineElements(d->currentGroupIndex);
-        d->updateTypeIcons();
-        break;
-    case StateStructTypesChanged:
-        d->applyStructTypeFilter(value2.toList());
-        break;
-    case StateElementDetailsDeleted:
-        d->removeElementOfDetails(value2.toInt());
-        break;
-    case StateElementPasted:
-        d->elementInfo.elementId = value1.toInt();
-        d->elementInfo.floorId = int(value2.toUInt());
-        d->currentFloorId = d->elementInfo.floorId;
-        onCopyElement();
-        break;
-    case StateUndone:
-    case StateRedone:
-        d->updateElementInfo();
-        d->refreshElementTree();
-        d->groupView->setCurrentIndex(d->currentGroupIndex);
-        break;
-    case StateDetailDeleted:
-        d->removeDetail(value1.toInt(), value2.toInt());
-        break;
-    case StateFloorsCopied:
-        d->updateTypeIcons();
-        break;
-    default:
-        break;
-    }
+    runGuarded(this, [&] {
+        switch (code) {
+        case StateFloorSelected:
+            d->currentFloorId = value2.toInt();
+            d->elementInfo.floorId = d->currentFloorId;
+            if (d->groupModel->itemFromIndex(d->currentGroupIndex))
+                onDefineElements(d->currentGroupIndex);
+            d->updateTypeIcons();
+            break;
+        case StateStructTypesChanged:
+            d->applyStructTypeFilter(value2.toList());
+            break;
+        case StateElementDetailsDeleted:
+            d->removeElementOfDetails(value2.toInt());
+            break;
+        case StateElementPasted:
+            d->elementInfo.elementId = value1.toInt();
+            d->elementInfo.floorId = int(value2.toUInt());
+            d->currentFloorId = d->elementInfo.floorId;
+            onCopyElement();
+            break;
+        case StateUndone:
+        case StateRedone:
+            d->updateElementInfo();
+            d->refreshElementTree();
+            d->groupView->setCurrentIndex(d->currentGroupIndex);
+            break;
+        case StateDetailDeleted:
+            d->removeDetail(value1.toInt(), value2.toInt());
+            break;
+        case StateFloorsCopied:
+            d->updateTypeIcons();
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void STKTCElementListWidget::saveUIState()

@@ -117,6 +117,8 @@ public:
     void removeDetail(int elementId, int detailId);
     void onGroupPressed(const QModelIndex& index);
 
+    void newElement();
+    void setElements();
     void createElement(const QMap<int, QString>& names, const QMap<int, QStringList>& parts);
     void runElementBatch(int kind, const QMap<int, QString>& names, const QMap<int, QStringList>& parts);
     void addElementNode();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "STKTCElementDataHelper.h"
+#include "STKTCElementGuard.h"
 #include "STKTCPrompt.h"
 
 STKTCElementRenameModel::STKTCElementRenameModel(QObject* parent, STKTCElementDataHelper* dataHelper,
@@ -28,18 +29,22 @@ bool STKTCElementRenameModel::setData(const QModelIndex& index, const QVariant& 
 {
     if (!index.isValid() || role != Qt::EditRole || !index.parent().isValid())
         return false;
-    const QString oldName = m_dataHelper->elementName(m_elementInfo->elementId);
-    const QString newName = value.toString().trimmed();
-    if (newName == oldName || newName.isEmpty())
-        return false;
-    if (m_dataHelper->renameElement(m_elementInfo->elementId, newName) != 0) {
-        STKTCPrompt::instance()->information(
-            nullptr, QCoreApplication::translate("STKTCElementRenameModel", "提示"),
-            QCoreApplication::translate("STKTCElementRenameModel", "构件名称命名重复，请重新命名"));
-        return false;
-    }
-    itemFromIndex(index)->setText(newName);
-    return true;
+    bool stored = false;
+    runGuarded(nullptr, [&] {
+        const QString oldName = m_dataHelper->elementName(m_elementInfo->elementId);
+        const QString newName = value.toString().trimmed();
+        if (newName == oldName || newName.isEmpty())
+            return;
+        if (m_dataHelper->renameElement(m_elementInfo->elementId, newName) != 0) {
+            STKTCPrompt::instance()->information(
+                nullptr, QCoreApplication::translate("STKTCElementRenameModel", "提示"),
+                QCoreApplication::translate("STKTCElementRenameModel", "构件名称命名重复，请重新命名"));
+            return;
+        }
+        itemFromIndex(index)->setText(newName);
+        stored = true;
+    });
+    return stored;
 }
 
 Qt::ItemFlags STKTCElementRenameModel::flags(const QModelIndex& index) const

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 // The message boxes and file dialogs the project shows. One instance serves the
@@ -19,6 +20,8 @@ public:
     virtual Answer question(QWidget* parent, const QString& title, const QString& text,
                             const QStringList& buttonTexts);
     virtual void warning(QWidget* parent, const QString& title, const QString& text);
+    // Runs a modal dialog of the program and answers its result.
+    virtual int execDialog(QDialog* dialog);
     // Empty when cancelled.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                                  const QString& filter);

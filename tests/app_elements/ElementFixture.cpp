@@ -6,7 +6,6 @@
 
 #include "STKTCAppFolders.h"
 #include "STKTCCommandLog.h"
-#include "STKTCElementUsage.h"
 #include "STKTCProject.h"
 #include "TBLExpressions.h"
 #include "TBLRecord.h"
@@ -16,7 +15,14 @@ using namespace elementjson;
 
 void ElementTest::SetUp()
 {
+    // A registry of our own, in which only the fake usage server is found.
+    m_savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
     ProjectTest::SetUp();
+    m_server.reset(new FakeUsageServer());
+    m_usageLog.reset(new STKTCUsageLog(programVersion()));
+    ASSERT_TRUE(m_usageLog->isValid());
+    mainForm->setUsageLog(m_usageLog.get());
     buildTbl(elementProjectJson(programVersion()), programFile("ProjData.tbl"));
     buildTbl(elementSysJson(), programFile("SysInfo.tbl"));
     buildTbl(db(0, QJsonArray{makeTable("UIState", QStringList{"UIStateID:key/int", "ToolBarState:data/bytes", "ElementListState:data/bytes"},
@@ -24,17 +30,27 @@ void ElementTest::SetUp()
                      makeTable("projectOpenInfo", QStringList{"projectOpenInfoID:key/int", "path", "date"}, QJsonArray{})}),
              programFile("UserInfo.tbl"));
     STKTCPrompt::setInstance(&elementPrompt);
-    setElementUsageRecorder([this](const QString& action, const QString& data) { usage << action + u' ' + data; });
     project().newProj();
     ASSERT_TRUE(project().isLoaded());
     // What the input table does when it is built: the history starts.
     STKTCCommandLog::instance(project().getProjectModel(), true)->startLog({});
+    FakeUsageServer::records().clear();
+}
+
+QStringList ElementTest::usage() const
+{
+    QStringList out;
+    for (const FakeUsageServer::Record& r : FakeUsageServer::records())
+        out << r.action + u' ' + (r.kind == 2 ? QString::number(r.count) : r.data);
+    return out;
 }
 
 void ElementTest::TearDown()
 {
-    setElementUsageRecorder(nullptr);
     ProjectTest::TearDown();
+    m_usageLog.reset();
+    m_server.reset();
+    qputenv("XDG_CONFIG_HOME", m_savedConfig);
 }
 
 TBLTable ElementTest::table(const char* name)

@@ -3,6 +3,13 @@
 
 #include "ProjectFixture.h"
 
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "FakeUsageServer.h"
+#include "STKTCUsageLog.h"
+
 #include <QStringList>
 
 #include "STKTCProject.h"
@@ -39,10 +46,16 @@ protected:
     // "Name" of the records of the filter, in order.
     QStringList names(const char* tableName, const QString& filter, const char* field = "Name");
     int count(const char* tableName, const QString& filter = QString());
-    // Takes the usage records of the element commands as "action data".
-    QStringList usage;
+    // The usage records sent since the project was opened, as "action data".
+    QStringList usage() const;
 
     ElementPrompt elementPrompt;
+
+private:
+    QTemporaryDir m_config;
+    QByteArray m_savedConfig;
+    std::unique_ptr<FakeUsageServer> m_server;
+    std::unique_ptr<STKTCUsageLog> m_usageLog;
 };
 
 #endif

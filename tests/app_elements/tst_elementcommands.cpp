@@ -71,11 +71,11 @@ TEST_F(ElementCommands, NewElementOfGroupsTwoAndFourGetsFiveEmptyRows)
 {
     for (const auto& c : {std::make_pair(2, QString("WMB-1")), std::make_pair(4, QString("X-1"))}) {
         clickType(c.first, 0);
-        usage.clear();
+        FakeUsageServer::records().clear();
         QSignalSpy refresh(list.get(), &STKTCElementListWidget::refreshTable);
         list->onNewElement();
         EXPECT_EQ(rowsOf(c.second), QStringList({"", "", "", "", ""})) << c.second.toStdString();
-        EXPECT_EQ(usage, QStringList({"TWNewElement 1"}));
+        EXPECT_EQ(usage(), QStringList({"TWNewElement 1"}));
         EXPECT_TRUE(refresh.isEmpty());
         EXPECT_EQ(elementNodes().last(), c.second);
         EXPECT_EQ(elements()->currentIndex().data().toString(), c.second);
@@ -90,7 +90,7 @@ TEST_F(ElementCommands, NewElementRightAfterOpeningUsesTheStoredChoice)
     list->onNewElement();
     EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-3", "GZ-2"}));
     EXPECT_EQ(rowsOf("GZ-2"), QStringList({"柱身", "隔板", "底板", ""}));
-    EXPECT_EQ(usage, QStringList({"TWNewElement 1", "TWSelectDetails 柱身+柱身;隔板|柱脚+底板"}));
+    EXPECT_EQ(usage(), QStringList({"TWNewElement 1", "TWSelectDetails 柱身+柱身;隔板|柱脚+底板"}));
     EXPECT_EQ(refresh.size(), 1);
     EXPECT_EQ(list->elementInfo().elementId, table("Element").createView("Name = 'GZ-2'").record(0).id());
 
@@ -119,7 +119,7 @@ TEST_F(ElementCommands, ShownDialogWithTwoComponents)
         f->accept();
     });
     list->onNewElement();
-    EXPECT_EQ(usage.last(), "TWSelectDetails 柱身+柱身|柱脚+底板;地脚锚栓|连接+螺栓");
+    EXPECT_EQ(usage().last(), "TWSelectDetails 柱身+柱身|柱脚+底板;地脚锚栓|连接+螺栓");
     EXPECT_EQ(rowsOf("GZ-2"), QStringList({"柱身", "底板", "地脚锚栓", "螺栓", ""}));
     EXPECT_EQ(names("Detail", "Part = '螺栓'", "Meterial"), QStringList({"六角高强HS10.9"}));
     EXPECT_TRUE(selComponentOption());
@@ -186,15 +186,19 @@ TEST_F(ElementCommands, ReturnInTheDeleteQuestionAnswersCancel)
 {
     STKTCPrompt::setInstance(nullptr);
     QString asked;
+    bool escaped = false;
     QTimer::singleShot(0, [&] {
         QWidget* box = QApplication::activeModalWidget();
         ASSERT_TRUE(qobject_cast<QMessageBox*>(box));
         asked = static_cast<QMessageBox*>(box)->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+        escaped = box->isVisible();
         QTest::keyClick(box, Qt::Key_Return);
     });
     list->onDeleteElement();
     STKTCPrompt::setInstance(&elementPrompt);
     EXPECT_EQ(asked, "是否删除当前构件？");
+    EXPECT_TRUE(escaped);  // no escape button
     EXPECT_EQ(count("Element", "ElementID == 1"), 1);
     EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-3"}));
 }
@@ -264,5 +268,5 @@ TEST_F(ElementCommands, DeletedAndNewCustomTypes)
     EXPECT_EQ(added.asInteger("TypeID"), added.id() + 1000);
     EXPECT_TRUE(added.asBoolean("CheckState"));
     EXPECT_EQ(names("SelectedElement", "GroupID == 4", "Description"), QStringList({"N'1"}));
-    EXPECT_EQ(usage, QStringList({"TWNewComponentType N'1"}));
+    EXPECT_EQ(usage(), QStringList({"TWNewComponentType N'1"}));
 }

@@ -97,7 +97,7 @@ TEST_F(SelEleFrm, AddThenRenameRecordsNoRename)
     EXPECT_EQ(f->getAllElements().value(4), QStringList({"A", "新型2"}));
     EXPECT_TRUE(f->getRenamedElements().isEmpty());
     EXPECT_EQ(f->getCheckedElements().value(4), QStringList({"新型2"}));
-    EXPECT_EQ(usage, QStringList({"TWNewComponentType 新型", "TWNewComponentType 新型2"}));
+    EXPECT_EQ(usage(), QStringList({"TWNewComponentType 新型", "TWNewComponentType 新型2"}));
     // A blank-padded type of another tab is refused and the add cell comes back.
     add(*f, 0, 2, "  钢柱 ");
     EXPECT_EQ(elementPrompt.warnings, QStringList({"该构件已存在"}));

@@ -29,6 +29,9 @@ public:
         EngineModel::addField(detail, "Qty", tbl::FieldData, tbl::DataInt32);
         EngineModel::addField(detail, "Secret", tbl::FieldData, tbl::DataText);
         EngineModel::addField(detail, "Amount", tbl::FieldData, tbl::DataDouble);
+        // For grid settings that show them too.
+        EngineModel::addField(detail, "Steel", tbl::FieldData, tbl::DataText);
+        EngineModel::addField(detail, "Checked", tbl::FieldData, tbl::DataInt32);
         m.database.tables().add(detail);
         for (int i = 0; i < 6; ++i) {
             const TBLRecord r = detail.newRecord();
