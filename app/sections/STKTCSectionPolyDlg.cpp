@@ -24,6 +24,7 @@
 #include "STKTCUsageLog.h"
 #include "STKTCWeldSectionEditor.h"
 #include "STKTConsts.h"
+#include "TBLExpressions.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
 #include "TBLView.h"
@@ -575,7 +576,8 @@ void STKTCSectionPolyDlgPrivate::selectInitialSection(int openingKind, QString s
         if ((i == 6 || i == 10) && sizeText.split(u'*').size() == 4) {
             const TBLTable dict = sysModel().findTable(QStringLiteral("SectionInfoDict"), QStringLiteral("DB"));
             const TBLView view = dict.createView(
-                QStringLiteral("(Pos('%1',Norm)>0) and (ShortCut = '%2')").arg(sizeText.mid(2), sizeText.left(2)));
+                QStringLiteral("(Pos(%1,Norm)>0) and (ShortCut = %2)")
+                    .arg(tblQuotedText(sizeText.mid(2)), tblQuotedText(sizeText.left(2))));
             if (view.recordCount() > 0)
                 text = view.record(0).asString(QStringLiteral("Norm")).split(u' ', Qt::SkipEmptyParts).value(0);
         }
