@@ -383,6 +383,8 @@ void TBLTableView::updateTitleHeights()
         const TBLGridDataSource* grid = gridDataSource();
         if (grid && grid->gridSetting() && grid->gridSetting()->titleRows()->count() > 0)
             multi->setMinimumHeight(source->titleRowHeight(levels.count()) + 1);
+        // The level views take their new heights outside the header's cells.
+        multi->rebuildCells();
     } else if (horizontalHeader()) {
         horizontalHeader()->setMinimumHeight(source->titleRowHeight(0));
     }
