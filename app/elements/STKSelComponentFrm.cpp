@@ -250,7 +250,7 @@ void STKSelComponentFrm::reject()
 int STKSelComponentFrm::confirm()
 {
     if (!d->newElementMode || d->elementInfo.showComponentDialog)
-        return exec();
+        return STKTCPrompt::instance()->execDialog(this);
     if (!saveCheckStates()) {
         if (QTableWidgetItem* first = d->componentTable->item(0, 1)) {
             first->setCheckState(Qt::Checked);

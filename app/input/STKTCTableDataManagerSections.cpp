@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 
+#include "STKTCInputSectionTarget.h"
 #include "STKTCInputTableRows.h"
 #include "STKTCPrompt.h"
 #include "STKTCSectionPolyDlg.h"
@@ -50,7 +51,8 @@ void STKTCTableDataManager::giveUp(const char* text)
 
 void STKTCTableDataManager::openSectionDialog()
 {
-    auto* dialog = new STKTCSectionPolyDlg(mainForm, nullptr, 0, QString(), 0.0);
+    STKTCInputSectionTarget target(inputTable);
+    auto* dialog = new STKTCSectionPolyDlg(mainForm, nullptr, 0, QString(), 0.0, &target);
     STKTCPrompt::instance()->execDialog(dialog);
     sectionApplied = dialog->isApplied();
     delete dialog;

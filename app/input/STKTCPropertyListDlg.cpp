@@ -1,6 +1,0 @@
-#include "STKTCPropertyListDlg.h"
-
-STKTCPropertyListDlg::STKTCPropertyListDlg(STKTCMainFormIntf*, QWidget* parent)
-    : QDialog(parent)
-{
-}

@@ -1,6 +1,0 @@
-#include "STKTCSectionPolyDlg.h"
-
-STKTCSectionPolyDlg::STKTCSectionPolyDlg(STKTCMainFormIntf*, QWidget* parent, int, QString, double)
-    : QDialog(parent)
-{
-}
