@@ -12,6 +12,7 @@
 #include "STKTCProject.h"
 #include "STKTCPrompt.h"
 #include "STKTCTableDataManager.h"
+#include "TBLExpressions.h"
 #include "TBLView.h"
 
 namespace {
@@ -187,6 +188,50 @@ bool STKTCInputTableRows::validateCellText(const TBLRecord& rec, int column, QSt
     default:
         return true;
     }
+}
+
+bool STKTCInputTableRows::closeElementCell(const TBLRecord& rec, int column, QString value)
+{
+    value = value.simplified();
+    switch (column) {
+    case 5:
+    case 13:
+    case 14:
+    case 17:
+    case 18:
+    case 19:
+    case 20: {
+        if (value.isEmpty())
+            return false;
+        const TBLView paints = projectTable(QStringLiteral("ProInfoSel"))
+                                   .createView(QStringLiteral("Name = %1").arg(tblQuotedText(QStringLiteral("BottomPaint"))));
+        const QString defaultBottom =
+            paints.recordCount() > 0 ? paints.record(paints.recordCount() - 1).asString(QStringLiteral("Value")) : QString();
+        // The element is the edited record itself, not a look-up by the typed name.
+        const TBLView details = detailTable().createView(
+            QStringLiteral("ElementID == %1").arg(rec.asInteger(QStringLiteral("ElementID"))));
+        const QString field = propertyField(column);
+        for (int i = 0; i < details.recordCount(); ++i) {
+            const TBLRecord d = details.record(i);
+            if (column == 5 && d.asString(QStringLiteral("DetailTypeName")) == tr("螺栓"))
+                continue;
+            d.setAsString(field, value);
+            if (column == 18 && value == defaultBottom) {
+                d.setAsString(QStringLiteral("MidPaint"), value);
+                d.setAsString(QStringLiteral("TopPaint"), value);
+            }
+        }
+        refilter();
+        break;
+    }
+    case 7:
+        refilter();
+        break;
+    default:
+        break;
+    }
+    updateElementSums();
+    return true;
 }
 
 void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QString value)
