@@ -35,6 +35,12 @@ bool isConnector(const QString& kind)
     return false;
 }
 
+// Columns whose value a row hands down to its details or split plates.
+bool isPropertyColumn(int column)
+{
+    return column == 5 || column == 13 || column == 14 || (column >= 17 && column <= 20);
+}
+
 // The detail field of a property column of the shipped grid.
 QString propertyField(int column)
 {
@@ -193,14 +199,7 @@ bool STKTCInputTableRows::validateCellText(const TBLRecord& rec, int column, QSt
 bool STKTCInputTableRows::closeElementCell(const TBLRecord& rec, int column, QString value)
 {
     value = value.simplified();
-    switch (column) {
-    case 5:
-    case 13:
-    case 14:
-    case 17:
-    case 18:
-    case 19:
-    case 20: {
+    if (isPropertyColumn(column)) {
         if (value.isEmpty())
             return false;
         const TBLView paints = projectTable(QStringLiteral("ProInfoSel"))
@@ -222,13 +221,8 @@ bool STKTCInputTableRows::closeElementCell(const TBLRecord& rec, int column, QSt
             }
         }
         refilter();
-        break;
-    }
-    case 7:
+    } else if (column == 7) {
         refilter();
-        break;
-    default:
-        break;
     }
     updateElementSums();
     return true;
@@ -239,6 +233,11 @@ void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QStr
     value = value.simplified();
     STKTCTableDataManager* calc = dataManager();
     const QStringList defaults = rec.asString(QStringLiteral("DefaultValue")).split(QLatin1Char(';'));
+    if (isPropertyColumn(column)) {
+        const QString field = propertyField(column);
+        for (const TBLRecord& child : childRows(rec))
+            child.setAsString(field, value);
+    }
     switch (column) {
     case 2:
         rec.setAsString(QStringLiteral("DetailTypeName"), value);
@@ -250,18 +249,6 @@ void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QStr
         }
         addRowWhenLastRecordEdited();
         break;
-    case 5:
-    case 13:
-    case 14:
-    case 17:
-    case 18:
-    case 19:
-    case 20: {
-        const QString field = propertyField(column);
-        for (const TBLRecord& child : childRows(rec))
-            child.setAsString(field, value);
-        break;
-    }
     case 6: {
         if (!calc->isValueChanged(value))
             break;
