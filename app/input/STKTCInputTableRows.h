@@ -69,6 +69,8 @@ public:
     static void evaluateFormula(QString& text);
     // What follows when the editor of a detail cell closed with value.
     void closeDetailCell(const TBLRecord& rec, int column, QString value);
+    // The same for an element row; false when nothing was done (an empty property).
+    bool closeElementCell(const TBLRecord& rec, int column, QString value);
     // Selects a row of the view; the widget's.
     virtual void selectRecord(const TBLRecord& record);
 

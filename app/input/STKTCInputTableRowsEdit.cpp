@@ -12,6 +12,7 @@
 #include "STKTCProject.h"
 #include "STKTCPrompt.h"
 #include "STKTCTableDataManager.h"
+#include "TBLExpressions.h"
 #include "TBLView.h"
 
 namespace {
@@ -32,6 +33,12 @@ bool isConnector(const QString& kind)
         if (kind == QString::fromUtf8(k))
             return true;
     return false;
+}
+
+// Columns whose value a row hands down to its details or split plates.
+bool isPropertyColumn(int column)
+{
+    return column == 5 || column == 13 || column == 14 || (column >= 17 && column <= 20);
 }
 
 // The detail field of a property column of the shipped grid.
@@ -189,11 +196,48 @@ bool STKTCInputTableRows::validateCellText(const TBLRecord& rec, int column, QSt
     }
 }
 
+bool STKTCInputTableRows::closeElementCell(const TBLRecord& rec, int column, QString value)
+{
+    value = value.simplified();
+    if (isPropertyColumn(column)) {
+        if (value.isEmpty())
+            return false;
+        const TBLView paints = projectTable(QStringLiteral("ProInfoSel"))
+                                   .createView(QStringLiteral("Name = %1").arg(tblQuotedText(QStringLiteral("BottomPaint"))));
+        const QString defaultBottom =
+            paints.recordCount() > 0 ? paints.record(paints.recordCount() - 1).asString(QStringLiteral("Value")) : QString();
+        // The element is the edited record itself, not a look-up by the typed name.
+        const TBLView details = detailTable().createView(
+            QStringLiteral("ElementID == %1").arg(rec.asInteger(QStringLiteral("ElementID"))));
+        const QString field = propertyField(column);
+        for (int i = 0; i < details.recordCount(); ++i) {
+            const TBLRecord d = details.record(i);
+            if (column == 5 && d.asString(QStringLiteral("DetailTypeName")) == tr("螺栓"))
+                continue;
+            d.setAsString(field, value);
+            if (column == 18 && value == defaultBottom) {
+                d.setAsString(QStringLiteral("MidPaint"), value);
+                d.setAsString(QStringLiteral("TopPaint"), value);
+            }
+        }
+        refilter();
+    } else if (column == 7) {
+        refilter();
+    }
+    updateElementSums();
+    return true;
+}
+
 void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QString value)
 {
     value = value.simplified();
     STKTCTableDataManager* calc = dataManager();
     const QStringList defaults = rec.asString(QStringLiteral("DefaultValue")).split(QLatin1Char(';'));
+    if (isPropertyColumn(column)) {
+        const QString field = propertyField(column);
+        for (const TBLRecord& child : childRows(rec))
+            child.setAsString(field, value);
+    }
     switch (column) {
     case 2:
         rec.setAsString(QStringLiteral("DetailTypeName"), value);
@@ -205,18 +249,6 @@ void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QStr
         }
         addRowWhenLastRecordEdited();
         break;
-    case 5:
-    case 13:
-    case 14:
-    case 17:
-    case 18:
-    case 19:
-    case 20: {
-        const QString field = propertyField(column);
-        for (const TBLRecord& child : childRows(rec))
-            child.setAsString(field, value);
-        break;
-    }
     case 6: {
         if (!calc->isValueChanged(value))
             break;

@@ -1,5 +1,6 @@
 // Recalculates 100,000 detail rows of 1,000 elements (plates, hot-rolled rows and
-// split plates) one row at a time as the input table does after an edit, the
+// split plates) one row at a time as the input table does after an edit, each row
+// selected in the engine-bound grid and its texts read from the grid cells, the
 // element sums refreshed once at the end; beside it a plain loop that reads the
 // same five fields, computes the same formulas and writes the same four fields.
 // Prints both times and the ratio (goal: within 2).
@@ -12,7 +13,12 @@
 #include <cstdio>
 
 #include "STKTCAppFolders.h"
-#include "STKTCInputTableRows.h"
+#include "STKTCInputGridRows.h"
+#include "TBLDataSource.h"
+#include "TBLGridDataSource.h"
+#include "TBLGridDataSourceModel.h"
+#include "TBLGridSetting.h"
+#include "TBLTableView.h"
 #include "STKTCProject.h"
 #include "STKTCRecordingMainForm.h"
 #include "STKTCTableDataManager.h"
@@ -117,15 +123,29 @@ int main(int argc, char** argv)
     fill(model.findTable("Element", "DB"), details);
     std::printf("%d detail rows of %d elements\n", details.recordCount(), elementCount);
 
-    STKTCInputTableRows rows(&mainForm);
+    // The shipped detail grid over all records; the texts come from its cells.
+    TBLGridDataSourceModel gridModel;
+    auto* source = dynamic_cast<TBLGridDataSource*>(gridModel.dataSource());
+    source->loadGridSetting(program.path() + "/Detail.tbf");
+    source->gridSetting()->setTotalRowAtFooter(false);
+    QList<TBLRecord> records;
+    for (const char* name : {"Element", "Detail"}) {
+        const TBLTable t = model.findTable(name, "DB");
+        for (int i = 0; i < t.recordCount(); ++i)
+            records << t.record(i);
+    }
+    assignRecords(source, records);
+    source->setActive(true);
+    TBLTableView view;
+    view.setModel(&gridModel);
+    STKTCInputGridRows rows(&mainForm, &view);
     rows.currentFloorId = 1;
     rows.currentElementType = 1;
-    rows.setCurrentColumn(7);
     QElapsedTimer timer;
     timer.start();
     rows.deferElementSums(true);
     for (int i = 0; i < details.recordCount(); ++i) {
-        rows.setSelectedRecords({details.record(i)});
+        rows.selectRecord(details.record(i));
         rows.recalcDetail();
     }
     rows.deferElementSums(false);

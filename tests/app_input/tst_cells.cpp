@@ -1,8 +1,10 @@
 #include "InputFixture.h"
 
 #include <QColor>
+#include <QSignalSpy>
 
 #include <algorithm>
+#include <functional>
 
 #include "STKTCCellColorStore.h"
 #include "TBLField.h"
@@ -261,4 +263,44 @@ TEST_F(InputTest, ATypedUnitWeightTurnsRed)
     EXPECT_EQ(display(angle, "SumWeight"), "90");
     const TBLView plates = table("Detail").createView(QStringLiteral("pID = %1").arg(welded.id()));
     EXPECT_EQ(font(store, plates.record(0), 9, "Weight").value<QColor>(), QColor(0, 170, 255));
+}
+
+TEST_F(InputTest, ClosedCellsOfElementRows)
+{
+    const TBLRecord plate = addDetail();
+    const TBLRecord bolt = addDetail(QString::fromUtf8("螺栓"));
+    EXPECT_FALSE(rows->closeElementCell(element, 5, " "));
+    mainForm->notices.clear();
+    EXPECT_TRUE(rows->closeElementCell(element, 5, "Q235B"));
+    EXPECT_EQ(plate.asString("Meterial"), "Q235B");
+    EXPECT_NE(bolt.asString("Meterial"), "Q235B");
+    ASSERT_FALSE(mainForm->notices.isEmpty());
+    EXPECT_EQ(mainForm->notices.first().code, 5);
+    rows->closeElementCell(element, 18, QString::fromUtf8("不做"));
+    EXPECT_EQ(bolt.asString("MidPaint"), QString::fromUtf8("不做"));
+    EXPECT_EQ(plate.asString("TopPaint"), QString::fromUtf8("不做"));
+    rows->closeElementCell(element, 18, QString::fromUtf8("做"));
+    EXPECT_EQ(plate.asString("BottomPaint"), QString::fromUtf8("做"));
+    EXPECT_EQ(plate.asString("TopPaint"), QString::fromUtf8("不做"));
+}
+
+// Panels, balls and pattern plates mark the project modified like every other write.
+TEST_F(InputTest, EveryRecalculationPathMarksTheProjectModified)
+{
+    const TBLView types = sysTable("ElementTypeDict").createView("GroupID = 2");
+    QSignalSpy marks(project.get(), &STKTCProject::syncUndoRedoAction);
+    const auto marked = [&](const char* size, double length, int count) {
+        const TBLRecord rec = addDetail();
+        rec.setAsString("Size", QString::fromUtf8(size));
+        if (length > 0)
+            rec.setAsFloat("Length", length);
+        rec.setAsInteger("Count", count);
+        marks.clear();
+        rows->recalcDetail();
+        return marks.size() > 0;
+    };
+    EXPECT_TRUE(marked("BS200", 0, 2));
+    EXPECT_TRUE(marked("菱形4*1000", 1000, 1));
+    element.setAsInteger("ElementType", types.record(0).asInteger("TypeID"));
+    EXPECT_TRUE(marked("1200", 6000, 1));
 }
