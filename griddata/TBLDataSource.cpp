@@ -192,7 +192,12 @@ void TBLDataSource::open()
             buildTree();
         }
     } catch (...) {
+        // Leaves nothing half open: no registrations, no rows.
         d->building = false;
+        stopObserving();
+        d->rowsByRecord.clear();
+        d->rootNode->clearChildren();
+        d->currentRow = nullptr;
         throw;
     }
     d->active = true;
@@ -447,8 +452,9 @@ void TBLDataSource::logCellChange(const TBLRecord& record, int row, int col, con
     }
     if (command.isNull())
         return;
-    log->addCommand(command);
+    // Named before it is logged: the log stores the command as it is when added.
     const QString fieldName = col >= 0 && col < record.fieldCount() ? record.field(col).fieldName() : QString();
     command.setText(model.name() + table.name() + QString::number(row) + fieldName + oldValue.toString()
                     + newValue.toString());
+    log->addCommand(command);
 }

@@ -158,7 +158,16 @@ TBXColSetting* TBLGridDataSource::colSettingOfColumn(int col) const
 void TBLGridDataSource::open()
 {
     TBLDataSource::open();
-    initGrid();
+    try {
+        initGrid();
+    } catch (...) {
+        // The data source stays closed, as if the base had not opened.
+        try {
+            TBLDataSource::close();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void TBLGridDataSource::initGrid()
@@ -288,14 +297,6 @@ TBLGridCols* TBLGridDataSource::gridCols() const
 TBLGridRows* TBLGridDataSource::gridRows() const
 {
     return d_func()->gridRows.get();
-}
-
-void TBLGridDataSource::setUpFieldTriggers()
-{
-}
-
-void TBLGridDataSource::setUpRowTriggers(TBLGridRow*)
-{
 }
 
 void TBLGridDataSource::createHeaderRowNodes(TBLViewNode* viewNode, TBLCustomRowNode* parent)
@@ -429,6 +430,24 @@ int TBLGridDataSource::defaultRowHeight(TBLCustomRowNode* node, int row, int)
 const QVector<int>* TBLGridDataSource::visibleColMap()
 {
     return &d_func()->visibleColumns;
+}
+
+int TBLGridDataSource::viewColumnOf(int position) const
+{
+    const int at = d_func()->visibleColumns.indexOf(position);
+    return at < 0 ? -1 : at - fixedCols();
+}
+
+int TBLGridDataSource::footerRowCount() const
+{
+    const TBLViewNodeList* nodes = viewNodes();
+    const TBLViewNode* chosen = nullptr;
+    for (int i = 0; i < nodes->count(); ++i) {
+        if (!chosen || !nodes->at(i)->parent())
+            chosen = nodes->at(i);
+    }
+    const TBLTableSetting* table = chosen ? tableSettingOf(chosen) : nullptr;
+    return table ? table->totalRowCount() : 0;
 }
 
 // --- font cache ---

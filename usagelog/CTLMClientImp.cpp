@@ -1,59 +1,11 @@
 #include "CTLMClientImp.h"
 
 #include "CTransportByCom.h"
-
-#include <json/json.h>
+#include "TlmRecordReader.h"
 
 #include <cstdio>
-#include <sstream>
-
-namespace {
-
-// Members of the wrong type read as empty or 0.
-std::string textMember(const Json::Value& record, const char* name)
-{
-    const Json::Value& member = record[name];
-    return member.isString() ? member.asString() : std::string();
-}
-
-int intMember(const Json::Value& record, const char* name)
-{
-    const Json::Value& member = record[name];
-    return member.isInt() ? member.asInt() : 0;
-}
-
-bool parseRecord(const char* jsonText, TlmQueuedRecord* record)
-{
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    Json::Value root;
-    std::string errors;
-    std::istringstream input(jsonText);
-    if (!Json::parseFromStream(builder, input, &root, &errors) || !root.isObject())
-        return false;
-    record->actType = intMember(root, "ActType");
-    switch (record->actType) {
-    case 0:
-        record->appName = textMember(root, "AppName");
-        record->appVersion = textMember(root, "AppVersion");
-        return true;
-    case 1:
-        record->actName = textMember(root, "ActName");
-        record->actData = textMember(root, "ActData");
-        return true;
-    case 2:
-        record->actName = textMember(root, "ActName");
-        record->actCount = intMember(root, "ActCount");
-        return true;
-    case 3:
-        record->traceData = textMember(root, "TraceData");
-        return true;
-    default:
-        return false;
-    }
-}
-
-}
+#include <cstring>
+#include <thread>
 
 CTLMClientImp::CTLMClientImp(std::chrono::milliseconds tick, std::chrono::milliseconds idleWakeUp,
                              std::chrono::milliseconds failurePause)
@@ -100,13 +52,7 @@ bool CTLMClientImp::AddRecord(const char* jsonText)
     if (!jsonText)
         return false;
     std::unique_ptr<TlmQueuedRecord> record(new TlmQueuedRecord);
-    bool parsed = false;
-    try {
-        parsed = parseRecord(jsonText, record.get());
-    } catch (const std::exception&) {
-        parsed = false;
-    }
-    if (!parsed) {
+    if (!readTlmRecord(jsonText, record.get())) {
         std::printf("invalid JSON %s\n", jsonText);
         std::fflush(stdout);
         return false;
@@ -118,11 +64,16 @@ bool CTLMClientImp::Enqueue(std::unique_ptr<TlmQueuedRecord> record)
 {
     if (!record || !m_running)
         return false;
-    boost::lock_guard<boost::mutex> locker(m_queueLock);
+    boost::unique_lock<boost::mutex> locker = lockQueue();
     if (m_queue.size() > queueLimit)
         m_queue.pop_front();
+    const bool wasEmpty = m_queue.empty();
     m_queue.push_back(std::move(record));
-    m_wakeUp.notify_all();
+    m_queued = m_queue.size();
+    // The worker tests for an empty queue under this lock before it waits, so
+    // only the first record of an empty queue can find it waiting.
+    if (wasEmpty)
+        m_wakeUp.notify_all();
     return true;
 }
 
@@ -152,12 +103,39 @@ bool CTLMClientImp::send(const TlmQueuedRecord& record)
     }
 }
 
+boost::unique_lock<boost::mutex> CTLMClientImp::lockQueue()
+{
+    // The lock is held just to add or take one record; under load, sleeping for
+    // it costs far more than waiting for it.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (m_queueLock.try_lock())
+            return boost::unique_lock<boost::mutex>(m_queueLock, boost::adopt_lock);
+        if (attempt >= 20)
+            std::this_thread::yield();
+    }
+    return boost::unique_lock<boost::mutex>(m_queueLock);
+}
+
+void CTLMClientImp::awaitBriefly()
+{
+    // Records of a burst come faster than a sleeping thread wakes up: look again
+    // for a moment before going to sleep.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+    while (m_queued.load(std::memory_order_relaxed) == 0 && !m_stop && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+}
+
 void CTLMClientImp::WorkerThread()
 {
     while (!m_stop) {
         std::unique_ptr<TlmQueuedRecord> record;
         {
-            boost::unique_lock<boost::mutex> locker(m_queueLock);
+            boost::unique_lock<boost::mutex> locker = lockQueue();
+            if (m_queue.empty() && !m_stop) {
+                locker.unlock();
+                awaitBriefly();
+                locker.lock();
+            }
             if (m_queue.empty() && !m_stop) {
                 m_wakeUp.wait_for(locker, boost::chrono::milliseconds(m_idleWakeUp.count()));
                 locker.unlock();
@@ -170,6 +148,7 @@ void CTLMClientImp::WorkerThread()
                 continue;
             record = std::move(m_queue.front());
             m_queue.pop_front();
+            m_queued = m_queue.size();
         }
         if (!send(*record)) {
             // The pause keeps its length unless the client stops.

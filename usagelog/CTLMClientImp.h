@@ -50,6 +50,8 @@ private:
     void CreateTransport();
     void WorkerThread();
     bool send(const TlmQueuedRecord& record);
+    void awaitBriefly();
+    boost::unique_lock<boost::mutex> lockQueue();
 
     std::chrono::milliseconds m_tick;
     std::chrono::milliseconds m_idleWakeUp;
@@ -61,6 +63,7 @@ private:
     boost::condition_variable m_wakeUp;
     std::atomic<bool> m_stop{false};
     std::deque<std::unique_ptr<TlmQueuedRecord>> m_queue;
+    std::atomic<size_t> m_queued{0}; // the queue's size, for a look without the lock
     boost::thread m_worker;
 };
 

@@ -6,24 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace {
-
-// A COM string of UTF-8 text, freed with the object.
-class Utf8Bstr
-{
-public:
-    explicit Utf8Bstr(const std::string& text) : m_text(utf8ToBstr(text)) {}
-    ~Utf8Bstr() { SysFreeString(m_text); }
-    Utf8Bstr(const Utf8Bstr&) = delete;
-    Utf8Bstr& operator=(const Utf8Bstr&) = delete;
-    operator BSTR() const { return m_text; }
-
-private:
-    BSTR m_text;
-};
-
-}
-
 CTransportByCom::CTransportByCom(std::chrono::milliseconds tick) : m_tickPeriod(tick)
 {
 }
@@ -52,8 +34,8 @@ bool CTransportByCom::Connect(const std::string& appName, const std::string& app
     }
     if (!m_service)
         return false;
-    Utf8Bstr name(appName);
-    Utf8Bstr version(appVersion);
+    ScopedBstr name(appName);
+    ScopedBstr version(appVersion);
     LONG id = 0;
     if (FAILED(m_service->Register(name, version, &id)))
         return fail();
@@ -88,7 +70,7 @@ bool CTransportByCom::SendTrace(const std::string& traceText)
 {
     if (!m_service)
         return false;
-    Utf8Bstr text(traceText);
+    ScopedBstr text(traceText);
     return SUCCEEDED(m_service->PostTrace(m_serviceId, text)) || fail();
 }
 
@@ -96,8 +78,8 @@ bool CTransportByCom::SendAction(const std::string& actName, const std::string& 
 {
     if (!m_service)
         return false;
-    Utf8Bstr name(actName);
-    Utf8Bstr data(actData);
+    ScopedBstr name(actName);
+    ScopedBstr data(actData);
     return SUCCEEDED(m_service->PostAction(m_serviceId, name, data)) || fail();
 }
 
@@ -105,7 +87,7 @@ bool CTransportByCom::SendActCount(const std::string& actName, int count)
 {
     if (!m_service)
         return false;
-    Utf8Bstr name(actName);
+    ScopedBstr name(actName);
     return SUCCEEDED(m_service->PostActCount(m_serviceId, name, count)) || fail();
 }
 

@@ -6,9 +6,11 @@
 #include "STKTCDataUpdater.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
+#include "STKTCPrompt.h"
 #include "STKTConsts.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
+#include "TBXException.h"
 
 STKTCTableFrame::STKTCTableFrame(STKTCMainFormIntf* mainForm)
     : QFrame(nullptr)
@@ -29,7 +31,12 @@ void STKTCTableFrame::initFrame()
         for (int i = 0; !table.isNull() && i < table.recordCount(); ++i)
             records.append(table.record(i));
     }
-    log->startLog(records);
+    // A grid that cannot be built is told; the project stays open without its table.
+    try {
+        log->startLog(records);
+    } catch (const TBXException& e) {
+        STKTCPrompt::instance()->warning(this, QCoreApplication::translate("page", "提示"), e.message());
+    }
     STKTCDataUpdater updater(m_mainForm);
 }
 

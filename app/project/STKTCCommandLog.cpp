@@ -4,6 +4,8 @@
 #include <QFile>
 
 #include "STKTCAppFolders.h"
+#include "STKTCGridDetailDataSource.h"
+#include "TBXException.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ std::shared_ptr<STKTCDetailDataSource> newDetailSource()
     if (sourceFactory())
         if (std::shared_ptr<STKTCDetailDataSource> source = sourceFactory()())
             return source;
-    return std::make_shared<STKTCPlainDetailDataSource>();
+    return std::make_shared<STKTCGridDetailDataSource>();
 }
 
 constexpr int maxFileNameBytes = 255;
@@ -39,7 +41,13 @@ STKTCCommandLog* STKTCCommandLog::instance(const TBLModel& model, bool attach)
     if (attach) {
         log->setModel(model);
         log->m_detailSource = newDetailSource();
-        log->m_detailSource->loadGridSetting(STKTCAppFolders::programFolder() + QStringLiteral("Detail.tbf"));
+        log->m_gridSettingError.clear();
+        // Without its grid setting the table stays empty; the project itself still opens.
+        try {
+            log->m_detailSource->loadGridSetting(STKTCAppFolders::programFolder() + QStringLiteral("Detail.tbf"));
+        } catch (const TBXException& e) {
+            log->m_gridSettingError = e.message();
+        }
     }
     return log;
 }

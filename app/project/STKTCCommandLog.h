@@ -27,7 +27,7 @@ public:
     // attach binds the model, drops the file log and makes a fresh detail data
     // source loaded from the program folder's Detail.tbf.
     static STKTCCommandLog* instance(const TBLModel& model, bool attach);
-    // The detail data sources made from now on (null: plain ones).
+    // The detail data sources made from now on (null: grid data sources).
     static void setDetailDataSourceFactory(STKTCDetailDataSourceFactory factory);
 
     void setModel(const TBLModel& model);
@@ -61,6 +61,8 @@ public:
     STKTCDetailDataSource* getDetailDataSource() const { return m_detailSource.get(); }
     std::shared_ptr<STKTCDetailDataSource> detailDataSource() const { return m_detailSource; }
     TBLCommand lastCommand() const { return m_lastCommand; }
+    // Why the last re-bind could not load the detail grid setting; empty when it could.
+    QString gridSettingError() const { return m_gridSettingError; }
 
     ~STKTCCommandLog() override;
 
@@ -78,6 +80,7 @@ private:
     TBLCommand m_lastCommand;
     QString m_logName;
     std::shared_ptr<STKTCDetailDataSource> m_detailSource;
+    QString m_gridSettingError;
 };
 
 #endif

@@ -172,7 +172,11 @@ void STKTCProject::logCommand(const TBLCommand& command)
 
 void STKTCProject::undo()
 {
-    STKTCCommandLog::instance(d->projectModel, false)->undo();
+    // A command that no longer fits the model is reported; the buttons follow the log.
+    d->guarded([&] {
+        STKTCCommandLog::instance(d->projectModel, false)->undo();
+        return true;
+    });
     d->emitSync();
     if (d->mainIntf)
         d->mainIntf->notifyStateListeners(StateUndone, QVariant(0), QVariant(0));
@@ -180,7 +184,10 @@ void STKTCProject::undo()
 
 void STKTCProject::redo()
 {
-    STKTCCommandLog::instance(d->projectModel, false)->redo();
+    d->guarded([&] {
+        STKTCCommandLog::instance(d->projectModel, false)->redo();
+        return true;
+    });
     d->emitSync();
     if (d->mainIntf)
         d->mainIntf->notifyStateListeners(StateRedone, QVariant(0), QVariant(0));

@@ -17,6 +17,10 @@ class STKTCProjectPrivate;
 
 // The version number of a dotted version text: f1 * 1000000 + f2 * 1000 + f3 + f4.
 int versionToNumber(const QString& text);
+// Compares the first four fields in order (a field that is no number counts 0):
+// negative when a is older, 0 when equal, positive when a is newer. Unlike the
+// numbers, 1.0.488.0 is newer than 1.0.0.488.
+int compareVersions(const QString& a, const QString& b);
 
 // The one project object of the program: the open project, the user database, the
 // system dictionary and the report database, the working folders below Documents,

@@ -139,7 +139,9 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
         return false;
     }
     newProject = false;
+    deferBackup = true;
     q->load(path);
+    deferBackup = false;
     probeModel = TBLModel();
     if (!loaded || filePath != path)
         return false;
@@ -194,9 +196,10 @@ void STKTCProject::removeCommandLogFile()
 
 void STKTCProject::load(const QString& path)
 {
-    d->guarded([&] {
+    bool pagesBuilt = false;
+    const bool done = d->guarded([&] {
         if (!QFileInfo::exists(path))
-            return false;
+            return true;
         d->filePath = path;
         if (d->probePath == path && !d->probeModel.isNull()) {
             d->projectModel = d->probeModel;
@@ -214,15 +217,29 @@ void STKTCProject::load(const QString& path)
         if (containsStkt(d->loadedPath))
             announceProjectName(d->loadedPath, 0);
         removeCommandLogFile();
-        if (d->mainIntf)
+        const QString gridError = STKTCCommandLog::instance(d->projectModel, false)->gridSettingError();
+        if (!gridError.isEmpty())
+            d->warn(STKTCProjectPrivate::fileText("无法读取明细表设置：") + gridError);
+        if (d->mainIntf) {
+            pagesBuilt = true;
             d->mainIntf->initPages();
+        }
         d->loaded = true;
         if (d->mainIntf)
             d->mainIntf->notifyStateListeners(StateElementTypeSelected, QVariant(1), QVariant(0));
         d->stampVersion();
         d->dropPendingChanges();
+        if (!d->deferBackup)
+            d->writeLoadedProject(false);
         return true;
     });
+    if (!done && !d->loaded) {
+        // A load that failed half-way leaves no half-open project behind.
+        if (pagesBuilt && d->mainIntf)
+            d->mainIntf->closePages();
+        d->projectModel = TBLModel();
+        announceProjectName(QString(), 0);
+    }
 }
 
 void STKTCProject::newProj()

@@ -1,5 +1,7 @@
 #include "STKTCProject.h"
 
+#include <array>
+
 #include "STKProjectUpgrader.h"
 #include "STKTCAppFolders.h"
 #include "STKTCProject_p.h"
@@ -14,12 +16,33 @@
 #include "win/WinModule.h"
 #include "win/WinVersion.h"
 
-int versionToNumber(const QString& text)
+namespace {
+
+std::array<int, 4> versionFields(const QString& text)
 {
-    int fields[4];
+    std::array<int, 4> fields;
     for (int n = 1; n <= 4; ++n)
         fields[n - 1] = strToIntDef(extractDelimited(text, u'.', n), 0);
-    return fields[0] * 1000000 + fields[1] * 1000 + fields[2] + fields[3];
+    return fields;
+}
+
+}
+
+int versionToNumber(const QString& text)
+{
+    const std::array<int, 4> f = versionFields(text);
+    return f[0] * 1000000 + f[1] * 1000 + f[2] + f[3];
+}
+
+int compareVersions(const QString& a, const QString& b)
+{
+    const std::array<int, 4> x = versionFields(a);
+    const std::array<int, 4> y = versionFields(b);
+    for (int i = 0; i < 4; ++i) {
+        if (x[i] != y[i])
+            return x[i] < y[i] ? -1 : 1;
+    }
+    return 0;
 }
 
 QString STKTCProject::readProjectVersion()
@@ -47,15 +70,15 @@ QString STKTCProject::readProjectVersion()
 
 bool STKTCProject::checkVersion()
 {
-    const int project = versionToNumber(readProjectVersion());
-    const int program = versionToNumber(getFileVersion(win::programFilePath()));
-    if (project > program) {
+    // Field by field: the numbers would take 1.0.488.0 for 1.0.0.488.
+    const int order = compareVersions(readProjectVersion(), getFileVersion(win::programFilePath()));
+    if (order > 0) {
         auto* window = new STKUpgradeFailDlg();
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
         return false;
     }
-    if (project < program) {
+    if (order < 0) {
         // Only an upgrade needs the template.
         TBLModel templateModel = STKTCProjectPrivate::newModel(1);
         STKTCProjectPrivate::loadModel(templateModel, STKTCAppFolders::programFolder() + QStringLiteral("ProjData.tbl"));

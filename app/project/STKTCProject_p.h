@@ -69,6 +69,8 @@ public:
     // The file checked by probe, loaded once for the check, the version and the load.
     QString probePath;
     TBLModel probeModel;
+    // Set while an open loads: it writes the file back first and copies the backup from it.
+    bool deferBackup = false;
     // Why the last upgrade failed.
     QString upgradeError;
 };

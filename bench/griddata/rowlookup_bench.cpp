@@ -1,4 +1,4 @@
-// Finds the row of a record in data sources over views of 1,000 and 100,000
+// Finds the row of a record in data sources over views of 1,000, 10,000 and 100,000
 // records, and compares with the baseline of scanning the top-level rows for
 // the record. Prints per-look-up times and the ratios.
 
@@ -76,8 +76,9 @@ int main(int argc, char** argv)
     const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
     const int large = smoke ? 20000 : 100000;
 
-    Fixture small, big;
+    Fixture small, middle, big;
     fill(small, 1000);
+    fill(middle, 10000);
     QElapsedTimer build;
     build.start();
     fill(big, large);
@@ -95,14 +96,17 @@ int main(int argc, char** argv)
         };
     };
     const double smallNs = timePerLookup(small, 200000, hashed(small));
+    const double middleNs = timePerLookup(middle, 200000, hashed(middle));
     const double bigNs = timePerLookup(big, 200000, hashed(big));
     const double scanNs = timePerLookup(big, smoke ? 200 : 1000, scanned(big));
 
     std::printf("open of %d records: %.1f ms\n", large, buildMs);
     std::printf("rowOfRecord, 1,000 records:   %8.1f ns\n", smallNs);
+    std::printf("rowOfRecord, 10,000 records:  %8.1f ns\n", middleNs);
     std::printf("rowOfRecord, %d records: %8.1f ns\n", large, bigNs);
     std::printf("baseline scan of the rows, %d records: %10.1f ns\n", large, scanNs);
-    std::printf("ratio large/small view (1 = constant time): %.2f\n", bigNs / smallNs);
+    // Growth per tenfold size: 1 is constant time, 10 linear; memory caches add some.
+    std::printf("ratio 10,000/1,000: %.2f, %d/10,000: %.2f\n", middleNs / smallNs, large, bigNs / middleNs);
     std::printf("ratio look-up/scan baseline: %.6f (scan is %.0fx slower)\n", bigNs / scanNs, scanNs / bigNs);
     return 0;
 }

@@ -1,7 +1,5 @@
 #include "Bstr.h"
 
-#include <QString>
-
 #include <cstdlib>
 
 namespace {
@@ -60,17 +58,115 @@ unsigned int SysStringLen(BSTR text)
     return SysStringByteLen(text) / sizeof(OLECHAR);
 }
 
+namespace {
+
+constexpr char32_t replacementCharacter = 0xFFFD;
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// The character at text[i] (moving i past it), or U+FFFD for a byte that does not
+// start a well-formed sequence (i then moves past that byte only).
+char32_t decodeUtf8(const unsigned char* text, size_t size, size_t& i)
+{
+    const unsigned char first = text[i++];
+    if (first < 0x80)
+        return first;
+    int length;
+    char32_t c;
+    char32_t least;
+    if (first >= 0xC2 && first <= 0xDF) {
+        length = 1;
+        c = first & 0x1F;
+        least = 0x80;
+    } else if (first >= 0xE0 && first <= 0xEF) {
+        length = 2;
+        c = first & 0x0F;
+        least = 0x800;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+        length = 3;
+        c = first & 0x07;
+        least = 0x10000;
+    } else {
+        return replacementCharacter;
+    }
+    if (size - i < size_t(length))
+        return replacementCharacter;
+    for (int k = 0; k < length; ++k) {
+        if ((text[i + size_t(k)] & 0xC0) != 0x80)
+            return replacementCharacter;
+        c = (c << 6) | (text[i + size_t(k)] & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return replacementCharacter;
+    i += size_t(length);
+    return c;
+}
+
+}
+
 std::string bstrToUtf8(BSTR text)
 {
+    std::string out;
+    appendBstrAsUtf8(out, text);
+    return out;
+}
+
+void appendBstrAsUtf8(std::string& out, BSTR text)
+{
     if (!text)
-        return std::string();
-    return QString::fromUtf16(text, int(SysStringLen(text))).toStdString();
+        return;
+    const unsigned int length = SysStringLen(text);
+    out.reserve(out.size() + length);
+    for (unsigned int i = 0; i < length; ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = replacementCharacter;
+        appendUtf8(out, c);
+    }
 }
 
 BSTR utf8ToBstr(const std::string& text)
 {
-    const QString wide = QString::fromUtf8(text.data(), int(text.size()));
-    return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.utf16()), unsigned(wide.size()));
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    // UTF-16 never needs more units than UTF-8 has bytes.
+    BSTR result = SysAllocStringLen(nullptr, unsigned(size));
+    if (!result)
+        return nullptr;
+    size_t units = 0;
+    for (size_t i = 0; i < size;) {
+        const char32_t c = decodeUtf8(bytes, size, i);
+        if (c >= 0x10000) {
+            result[units++] = OLECHAR(0xD800 + ((c - 0x10000) >> 10));
+            result[units++] = OLECHAR(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            result[units++] = OLECHAR(c);
+        }
+    }
+    result[units] = 0;
+    // The string's length is what the text gave.
+    const uint32_t byteCount = uint32_t(units * sizeof(OLECHAR));
+    std::memcpy(reinterpret_cast<char*>(result) - prefixSize, &byteCount, prefixSize);
+    return result;
 }
 
 BSTR utf8ToBstr(const char* text)

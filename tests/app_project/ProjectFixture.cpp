@@ -7,6 +7,7 @@
 
 #include "STKTCAppFolders.h"
 #include "STKTCProject.h"
+#include "TestDetailGrid.h"
 #include "win/WinVersion.h"
 
 STKTCPrompt::Answer ScriptedPrompt::question(QWidget*, const QString&, const QString& text, const QStringList&)
@@ -132,6 +133,7 @@ void ProjectTest::SetUp()
     buildTbl(userJson(), programFile("UserInfo.tbl"));
     buildTbl(modelJson(0, {{QStringLiteral("DB"), QJsonArray()}}), programFile("SysInfo.tbl"));
     buildTbl(modelJson(0, {{QStringLiteral("DB"), QJsonArray()}}), programFile("report/Report.tbl"));
+    ASSERT_TRUE(writeTestDetailGrid(program.path()));
     STKTCAppFolders::setProgramFolder(program.path());
     STKTCAppFolders::setDocumentsFolder(documents.path() + QStringLiteral("/Documents"));
     STKTCPrompt::setInstance(&prompt);

@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 
 #include "STKTCCommandLog.h"
+#include "STKTCGridDetailDataSource.h"
+#include "TBLGridDataSource.h"
 #include "STKTCProject.h"
 #include "STKTCStateListener.h"
 #include "TBLModel.h"
@@ -44,6 +46,14 @@ TEST_F(ProjectHistory, EmptyHistoryAnswersMinusOne)
     EXPECT_EQ(log->undo(), -1);
     EXPECT_EQ(log->redo(), -1);
     EXPECT_EQ(count(), 2);
+}
+
+TEST_F(ProjectHistory, TheDetailGridRecordsIntoTheFileLog)
+{
+    auto* source = dynamic_cast<STKTCGridDetailDataSource*>(log->getDetailDataSource());
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->gridDataSource()->commandLog(), log->fileCommandLog());
+    EXPECT_TRUE(source->gridDataSource()->isGridSettingLoaded());
 }
 
 TEST_F(ProjectHistory, EachEditIsOneStepAndTheListenersHearUndoAndRedo)

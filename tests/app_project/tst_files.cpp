@@ -73,6 +73,7 @@ TEST_F(ProjectFiles, NewEditSaveCloseAndReopenLeaveEveryFileInPlace)
     addRecord(project().getProjectModel(), "Floor", {{"Name", "第2层"}, {"Order", 2}});
     project().setModified();
     addRecord(project().getProjectModel(), "Element", {{"FloorID", 3}, {"ElementType", 1}, {"Name", "GZ-1"}});
+    addRecord(project().getProjectModel(), "Detail", {{"ElementID", 1}, {"pID", 0}, {"Name", "GZ-1"}});
     project().setModified();
     EXPECT_TRUE(project().isModified());
 
@@ -311,4 +312,55 @@ TEST_F(ProjectFiles, TheAutomaticSaveNeedsANameAndChangesNothing)
     EXPECT_TRUE(project().isModified());
     EXPECT_TRUE(project().isNewProject());
     EXPECT_EQ(project().filePath(), path);
+}
+
+TEST_F(ProjectFiles, ANewProjectNeedsItsTemplateAndBringsAnOldOneUpToDate)
+{
+    project();
+    ASSERT_TRUE(QFile::remove(docs("STKT/ProjData.tbl")));
+    project().newProj();
+    EXPECT_FALSE(project().isLoaded());
+    EXPECT_FALSE(project().isNewProject());
+    ASSERT_EQ(prompt.warnings.size(), 1);
+    EXPECT_TRUE(prompt.warnings.first().startsWith("无法新建工程：")) << prompt.warnings.first().toStdString();
+
+    // A template left by an older program.
+    buildTbl(projectJson("1.0.0.100"), docs("STKT/ProjData.tbl"));
+    project().newProj();
+    ASSERT_TRUE(project().isLoaded());
+    EXPECT_NE(QFileInfo(project().filePath()).fileName(), QString("ProjData1.tbl"));
+    EXPECT_EQ(versionIn(project().getProjectModel()), programVersion());
+    // The upgrade left its backup beside the working copy.
+    const QFileInfo working(project().filePath());
+    const QStringList backups = working.dir().entryList({working.completeBaseName() + "-*(1.0.0.100版).tbl"}, QDir::Files);
+    EXPECT_EQ(backups.size(), 1);
+    for (const QString& b : backups)
+        QFile::remove(working.dir().filePath(b));
+}
+
+TEST_F(ProjectFiles, OpenWithTheDialogStartsInTheProjectFolder)
+{
+    project();
+    const QString file = docs("STKT/prj/d.stkt");
+    buildTbl(projectJson(programVersion()), file);
+    project().open();  // cancelled: nothing happens
+    EXPECT_FALSE(project().isLoaded());
+    prompt.openNames << file;
+    project().open();
+    EXPECT_TRUE(project().isLoaded());
+    EXPECT_EQ(prompt.dialogStarts, QStringList({docs("STKT/prj/"), docs("STKT/prj/")}));
+    EXPECT_EQ(project().openPath(), file);
+    EXPECT_FALSE(project().isModified());
+}
+
+TEST_F(ProjectFiles, WithoutItsGridSettingTheProjectStillOpens)
+{
+    ASSERT_TRUE(QFile::remove(programFile("Detail.tbf")));
+    const QString file = docs("STKT/prj/g.stkt");
+    project();
+    buildTbl(projectJson(programVersion()), file);
+    EXPECT_TRUE(project().open(file));
+    EXPECT_TRUE(project().isLoaded());
+    ASSERT_EQ(prompt.warnings.size(), 1);
+    EXPECT_TRUE(prompt.warnings.first().startsWith("无法读取明细表设置：")) << prompt.warnings.first().toStdString();
 }

@@ -79,6 +79,13 @@ TEST_F(ProjectUpgrade, AnOlderFileGainsWhatTheTemplateHasAndKeepsItsData)
                                             {"ElementType", data, integer}, {"Name", data, text},
                                             {"OnlyOld", data, text}},
                                 QJsonArray{QJsonArray{7, 2, 1, "GZ-1", "mine"}}));
+    for (int i = 0; i < old.size(); ++i) {
+        QJsonObject t = old.at(i).toObject();
+        if (t.value("name") == "Detail") {
+            t["records"] = QJsonArray{QJsonArray{1, 7, 0, "GZ-1", "GZ", 0, 0, 0, 0, 0}};
+            old[i] = t;
+        }
+    }
     const QString file = docs("STKT/prj/old.stkt");
     buildTbl(modelJson(1, {{QStringLiteral("DB"), old}}), file);
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMouseEvent>
+#include <QToolButton>
 
 #include "STKTCProject.h"
 #include "STKUpgradeFailDlg.h"
@@ -42,6 +44,23 @@ TEST(ProjectVersion, NumbersAddTheFourFields)
         EXPECT_EQ(versionToNumber(c.first), c.second) << c.first.toStdString();
 }
 
+TEST(ProjectVersion, ComparisonGoesFieldByField)
+{
+    struct Case {
+        QString a, b;
+        int order;
+    };
+    const Case cases[] = {
+        {"1.0.0.488", "1.0.0.488", 0}, {"1.0.0.489", "1.0.0.488", 1}, {"1.0.488.0", "1.0.0.488", 1},
+        {"1.1", "1.0.0.999", 1},       {"1.0.0.300", "1.0.0.488", -1}, {"1.0.0.0", "1", 0},
+        {"1.1000.0.0", "2.0.0.0", -1}, {"", "1.0.0.488", -1},          {" 1 .0.0.488", "1.0.0.488", 0},
+    };
+    for (const Case& c : cases) {
+        const int order = compareVersions(c.a, c.b);
+        EXPECT_EQ((order > 0) - (order < 0), c.order) << c.a.toStdString() << " vs " << c.b.toStdString();
+    }
+}
+
 struct VersionCase {
     const char* name;
     QString version;  // empty: no Version table
@@ -78,8 +97,9 @@ TEST_P(ProjectVersionCases, TheCheckOpensRefusesOrUpgrades)
     EXPECT_TRUE(prompt.warnings.isEmpty());
     const QStringList beside = QDir(folder).entryList(QDir::Files);
     EXPECT_EQ(beside.size(), c.upgraded ? 2 : 1) << beside.join(", ").toStdString();
-    if (!c.opens)
+    if (!c.opens) {
         EXPECT_EQ(readBytes(file), before);
+    }
     if (c.upgraded) {
         const QString version = c.version.isEmpty() ? QStringLiteral("1.0.0.0") : c.version;
         EXPECT_TRUE(beside.filter("(" + version + "版).stkt").size() == 1) << beside.join(", ").toStdString();
@@ -90,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
     Versions, ProjectVersionCases,
     ::testing::Values(VersionCase{"Equal", programVersion(), true, false},
                       VersionCase{"NewerByOne", "1.0.0.489", false, false},
-                      VersionCase{"SameNumberOtherFields", "1.0.488.0", true, false},
+                      VersionCase{"SameNumberButNewerThirdField", "1.0.488.0", false, false},
+                      VersionCase{"BlanksAroundAField", " 1 .0.0.488", true, false},
                       VersionCase{"NewerMinor", "1.1", false, false},
                       VersionCase{"Older", "1.0.0.300", true, true},
                       VersionCase{"WithoutVersionTable", QString(), true, true}),
@@ -119,4 +140,21 @@ TEST_F(ProjectTest, TheFailureWindowOffersTheDownloadPage)
     EXPECT_TRUE(window.findChild<QWidget*>("STKTCMainFormCloseBtn"));
     QDir().mkpath(QStringLiteral(STKT_BUILD_DIR));
     window.grab().save(QStringLiteral(STKT_BUILD_DIR "/upgrade_fail_window.png"));
+}
+
+TEST_F(ProjectTest, TheTitleStripTakesItsOwnEventsAndLeavesItsButtonsAlone)
+{
+    STKUpgradeFailDlg window;
+    window.show();
+    QWidget* strip = window.titleWidget();
+    ASSERT_NE(strip, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_TRUE(QCoreApplication::sendEvent(strip, &press));
+    EXPECT_FALSE(press.isAccepted());
+    auto* close = window.findChild<QToolButton*>("STKTCMainFormCloseBtn");
+    ASSERT_NE(close, nullptr);
+    QMouseEvent onButton(QEvent::MouseButtonPress, QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(close, &onButton);
+    EXPECT_TRUE(onButton.isAccepted());
+    EXPECT_TRUE(close->isDown());
 }

@@ -7,7 +7,10 @@
 
 #include <win/WinRegistry.h>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 NginxFixture* sharedNginx(QString* reason)
 {
@@ -86,8 +89,30 @@ struct PrivateRegistry
     PrivateRegistry() { qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit()); }
 };
 
-PrivateRegistry privateRegistry;
+const bool registryReady = ensurePrivateRegistry();
 
+}
+
+bool ensurePrivateRegistry()
+{
+    static PrivateRegistry registry;
+    return registry.dir.isValid();
+}
+
+std::string captureStandardError(const std::function<void()>& work)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/stderr";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int file = ::open(path.toLocal8Bit().constData(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    ::dup2(file, 2);
+    ::close(file);
+    work();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    return readAll(path).toStdString();
 }
 
 void setRegistryDword(bool machine, const std::wstring& key, const std::wstring& name, uint32_t value)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The binary's one nginx, started on first use; null (with the reason) when it cannot run.
@@ -33,6 +34,10 @@ QByteArray pattern(qint64 size, int seed = 0);
 bool writeBytes(const QString& path, const QByteArray& bytes);
 
 #endif
+
+bool ensurePrivateRegistry();
+// Runs work with standard error going to a file; answers what was written.
+std::string captureStandardError(const std::function<void()>& work);
 
 // The test binary's registry lives in a temporary folder (XDG_CONFIG_HOME), set before main.
 void setRegistryDword(bool machine, const std::wstring& key, const std::wstring& name, uint32_t value);

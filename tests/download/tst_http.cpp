@@ -178,8 +178,9 @@ TEST(DownloadHttp, TextBodies)
         ScriptedHttpServer server(c.answer);
         std::string text = "old";
         EXPECT_EQ(XF_DownloadTextFile(server.url("/t"), text), c.ok) << c.answer;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(text, c.text) << c.answer;
+        }
     }
     // A head that came alone still has its body read.
     ScriptedHttpServer alone([](const std::string&, TestConnection& c) {

@@ -195,7 +195,7 @@ TEST_F(DownloadProxy, Socks5)
     EXPECT_FALSE(XF_DownloadTextFile(wide(nginx->url("/files/socks.txt")), text));
 
     // Only 01 00 authenticates.
-    for (const std::string reply : {std::string("\x01\x01", 2), std::string("\x02\x00", 2), std::string("\x00\x00", 2)}) {
+    for (const std::string& reply : std::vector<std::string>{std::string("\x01\x01", 2), std::string("\x02\x00", 2), std::string("\x00\x00", 2)}) {
         SocksProxy denied(0x02, reply);
         useProxy(1, denied.port(), L"user", "secret");
         EXPECT_FALSE(XF_DownloadTextFile(wide(nginx->url("/files/socks.txt")), text));

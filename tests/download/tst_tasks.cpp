@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -114,6 +115,12 @@ TEST_F(DownloadTasks, CreationFailures)
     EXPECT_EQ(info.status, DOWNLOAD_NO_FILE);
     EXPECT_EQ(info.taskId, 0);
     EXPECT_FALSE(QFile::exists(target("a.tmp")));
+    // A temporary file that is a link is not written through.
+    ScriptedHttpServer present("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n");
+    ASSERT_TRUE(writeBytes(target("victim"), "keep"));
+    ASSERT_TRUE(QFile::link(target("victim"), target("l.bin.tmp")));
+    EXPECT_EQ(XF_CreateTask(recorder.param(present.url("/l.bin"), wide(target("l.bin")))).status, DOWNLOAD_NO_FILE);
+    EXPECT_EQ(readAll(target("victim")), QByteArray("keep"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(recorder.reports().empty());
 }
@@ -306,8 +313,9 @@ TEST_F(DownloadTasks, UnknownSizeProgress)
     for (const auto& r : reports) {
         EXPECT_GE(r.percent, previous);
         previous = r.percent;
-        if (r.status != DOWNLOAD_FINISHED)
+        if (r.status != DOWNLOAD_FINISHED) {
             EXPECT_LE(r.percent, 98);
+        }
     }
     EXPECT_EQ(reports.back().status, DOWNLOAD_FINISHED);
     EXPECT_EQ(reports.back().percent, 100);
@@ -408,4 +416,78 @@ TEST_F(DownloadTasks, TinyFiles)
     EXPECT_EQ(readAll(target("t4")), QByteArray("to the close"));
     EXPECT_FALSE(XF_DownloadTinyFile(whole.url("/t"), wide(target("none/t5"))));
     EXPECT_EQ(tempFiles(), before);
+}
+
+namespace {
+
+// A callback that works the task list from inside a pass.
+struct Reentrant
+{
+    TaskRecorder recorder;
+    DOWNLOAD_PARAM added;
+    int32_t victim = 0;
+    int32_t addedId = -1;
+    bool acted = false;
+};
+Reentrant* reentrant = nullptr;
+
+void reentrantCallback(DOWNLOAD_SOFTWARE_INFO* info)
+{
+    TaskRecorder::callback(info);
+    if (reentrant->acted || info->status != DOWNLOAD_RUNNING)
+        return;
+    reentrant->acted = true;
+    EXPECT_TRUE(XF_PauseTask(reentrant->victim));
+    reentrant->addedId = XF_CreateTask(reentrant->added).taskId;
+}
+
+}
+
+TEST_F(DownloadTasks, CallbacksMayCallBack)
+{
+    REQUIRE_NGINX(nginx);
+    ASSERT_TRUE(nginx->writeFile("slow/reentrant.bin", pattern(3 << 20, 10)));
+    ASSERT_TRUE(nginx->writeFile("files/added.bin", pattern(2000, 11)));
+    Reentrant state;
+    reentrant = &state;
+    TaskRecorder victim, added;
+    state.added = added.param(wide(nginx->url("/files/added.bin")), wide(target("added.bin")));
+    // The victim is listed after the acting task, so the pass meets it removed.
+    DOWNLOAD_PARAM acting = state.recorder.param(wide(nginx->url("/slow/reentrant.bin")), wide(target("acting.bin")));
+    acting.callback = reentrantCallback;
+    const int32_t actingId = XF_CreateTask(acting).taskId;
+    state.victim = XF_CreateTask(victim.param(wide(nginx->url("/slow/reentrant.bin")), wide(target("victim.bin")))).taskId;
+    ASSERT_GT(actingId, 0);
+    ASSERT_GT(state.victim, 0);
+    ASSERT_TRUE(state.recorder.waitFinal());
+    ASSERT_TRUE(added.waitFinal());
+    EXPECT_GT(state.addedId, state.victim);
+    EXPECT_EQ(added.finalStatuses(), std::vector<int32_t>{8});
+    EXPECT_EQ(readAll(target("added.bin")), pattern(2000, 11));
+    EXPECT_FALSE(victim.waitFinal(300));
+    EXPECT_FALSE(XF_PauseTask(state.victim));
+    reentrant = nullptr;
+}
+
+TEST_F(DownloadTasks, ManyTasksTakeOnePartEach)
+{
+    REQUIRE_NGINX(nginx);
+    ASSERT_TRUE(nginx->writeFile("slow/busy.bin", pattern(4 << 20, 12)));
+    const qint64 size = 12 << 20;
+    ASSERT_TRUE(nginx->writeFile("files/sixth.bin", pattern(size, 13)));
+    std::vector<std::unique_ptr<TaskRecorder>> busy;
+    for (int i = 0; i < 5; ++i) {
+        busy.emplace_back(new TaskRecorder);
+        const QString name = QStringLiteral("busy%1.bin").arg(i);
+        ASSERT_EQ(XF_CreateTask(busy.back()->param(wide(nginx->url("/slow/busy.bin")), wide(target(name)))).status,
+                  DOWNLOAD_CREATED);
+    }
+    // More than four tasks are listed: the sixth, large enough for parts, is fetched whole.
+    TaskRecorder sixth;
+    ASSERT_EQ(XF_CreateTask(sixth.param(wide(nginx->url("/files/sixth.bin")), wide(target("sixth.bin")))).status,
+              DOWNLOAD_CREATED);
+    ASSERT_TRUE(sixth.waitFinal());
+    EXPECT_EQ(sixth.finalStatuses(), std::vector<int32_t>{8});
+    EXPECT_EQ(loggedRanges(nginx, "/files/sixth.bin"), (std::vector<Range>{{0, size - 1}}));
+    EXPECT_EQ(readAll(target("sixth.bin")), pattern(size, 13));
 }

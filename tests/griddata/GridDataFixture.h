@@ -66,6 +66,14 @@ public:
         return table;
     }
 
+    static TBLFieldSchema addField(const TBLTable& table, const char* name, int type, int dataType)
+    {
+        const TBLFieldSchema field = table.tableSchema().fieldSchemas().add(type);
+        field.setFieldName(QLatin1String(name));
+        field.setDataType(dataType);
+        return field;
+    }
+
     // keys: "Field=value" pairs; an empty value leaves the field null.
     static TBLRecord add(const TBLTable& table, const QString& name, const QStringList& keys = {})
     {

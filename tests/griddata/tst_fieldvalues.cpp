@@ -22,12 +22,7 @@ protected:
         EngineModel::add(material, QStringLiteral("Q235"));
         item = m.addTable(QStringLiteral("Item"), {QStringLiteral("MaterialID=Material")});
         const TBLFieldSchemas fields = item.tableSchema().fieldSchemas();
-        auto add = [&](const char* name, int type, int dataType) {
-            const TBLFieldSchema f = fields.add(type);
-            f.setFieldName(QLatin1String(name));
-            f.setDataType(dataType);
-            return f;
-        };
+        auto add = [&](const char* name, int type, int dataType) { return EngineModel::addField(item, name, type, dataType); };
         add("Qty", tbl::FieldData, tbl::DataInt32);
         add("Price", tbl::FieldData, tbl::DataDouble);
         add("When", tbl::FieldData, tbl::DataDateTime);

@@ -201,3 +201,54 @@ TEST_F(Notifications, CurrentNodeChangesOnlyWhenRowOrColumnDiffers)
     EXPECT_EQ(source.rowsOfTable(0), QVector<TBLCustomRowNode*>{f1});
     EXPECT_TRUE(source.rowsOfTable(1).isEmpty());
 }
+
+TEST(RowStates, CreatedRowsAskTheHandlersOnlyWhileOpening)
+{
+    EngineModel m;
+    const TBLTable floor = m.addTable(QStringLiteral("Floor"));
+    EngineModel::add(floor, QStringLiteral("F1"));
+    EngineModel::add(floor, QStringLiteral("F2"));
+    struct Collapse : TBLRowCreatedEvent, TBLRowStateEvent {
+        void rowCreated(TBLCustomRowNode*, bool& expanded, bool& handled) override
+        {
+            expanded = false;
+            handled = true;
+            ++created;
+        }
+        void rowState(const TBLRecord&, bool&, bool&) override { ++states; }
+        int created = 0;
+        int states = 0;
+    } handler;
+    TBLDataSource source;
+    source.rowCreatedEvents.push_back(&handler);
+    source.saveRowStateEvents.push_back(&handler);
+    source.restoreRowStateEvents.push_back(&handler);
+    source.assignViews({TBLView(floor)});
+    source.setActive(true);
+    EXPECT_EQ(handler.created, 2);
+    EXPECT_FALSE(source.childNode(nullptr, 0)->expanded());
+    source.refresh();
+    EXPECT_EQ(handler.created, 2) << "a refresh is no opening";
+    EXPECT_EQ(handler.states, 4) << "saved and restored once per row";
+    EXPECT_FALSE(source.childNode(nullptr, 1)->expanded()) << "collapsed rows stay collapsed";
+}
+
+TEST_F(Notifications, AMovePastAnotherParentRebuildsAtTheNextEndOfUpdate)
+{
+    const TBLRecord e0 = element.newRecord();
+    e0.setAsString(QStringLiteral("Name"), QStringLiteral("E0"));
+    e0.setAsInteger(QStringLiteral("FloorID"), 1);
+    element.insertRecord(0, e0);
+    m.model.beginUpdate();
+    m.model.endUpdate();
+    log.calls.clear();
+
+    element.moveRecord(1, 0);
+    EXPECT_TRUE(source.isDirty()) << "the neighbour hangs under another floor";
+    EXPECT_TRUE(log.calls.isEmpty());
+    m.model.beginUpdate();
+    m.model.endUpdate();
+    EXPECT_EQ(log.calls.first(), QStringLiteral("reset"));
+    EXPECT_EQ(outline(source), (QStringList{QStringLiteral("F1"), QStringLiteral("  E0"), QStringLiteral("F2"),
+                                            QStringLiteral("  E1"), QStringLiteral("  E2"), QStringLiteral("F3")}));
+}

@@ -2,6 +2,7 @@
 
 #include "TempConfigHome.h"
 #include "TestServer.h"
+#include "com/Bstr.h"
 #include "com/ComObject.h"
 #include "com/ComRuntime.h"
 #include "com/ComServer.h"
@@ -243,4 +244,36 @@ TEST_F(ComFactory, ServerKeysDecideContextAndLoadFailures)
     out = poisoned();
     EXPECT_EQ(CoCreateInstance(CLSID_Fake, nullptr, CLSCTX_INPROC_SERVER, IID_ITestCounter, &out), CO_E_ERRORINDLL);
     EXPECT_EQ(out, nullptr);
+}
+
+TEST(ComText, Utf8AndComStringsConvertBothWays)
+{
+    const struct {
+        std::string utf8;
+        std::u16string wide;
+        std::string back; // the UTF-8 of the string made from utf8
+    } cases[] = {
+        {"", u"", ""},
+        {"plain", u"plain", "plain"},
+        {"\xE5\xB7\xA5\xE7\xA8\x8B \xC3\xA9", u"\x5DE5\x7A0B \xE9", "\xE5\xB7\xA5\xE7\xA8\x8B \xC3\xA9"},
+        {"\xF0\x9F\x98\x80", u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+        {std::string("a\0b", 3), std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+        // Bytes that do not decode: a stray byte, a cut sequence, an overlong form, a surrogate.
+        {"A\xFF" "B", u"A\xFFFD" u"B", "A\xEF\xBF\xBD" "B"},
+        {"\xE5\xB7", u"\xFFFD\xFFFD", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xC0\xAF", u"\xFFFD\xFFFD", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        BSTR text = utf8ToBstr(c.utf8);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(std::u16string(text, SysStringLen(text)), c.wide);
+        EXPECT_EQ(bstrToUtf8(text), c.back);
+        SysFreeString(text);
+    }
+    EXPECT_EQ(utf8ToBstr(static_cast<const char*>(nullptr)), nullptr);
+    EXPECT_EQ(bstrToUtf8(nullptr), "");
+    BSTR lone = SysAllocString(u"x\xD800y\xDC00");
+    EXPECT_EQ(bstrToUtf8(lone), "x\xEF\xBF\xBDy\xEF\xBF\xBD");
+    SysFreeString(lone);
 }

@@ -96,4 +96,23 @@ TEST(TableViewInput, OnlyWebAndMailLinksAreOpened)
     EXPECT_EQ(catcher.opened, QStringList{"https://example.com/drawing"});
 }
 
+TEST(TableViewInput, ColumnBordersDragInsideTheGrid)
+{
+    TableFixture f(6, 6);
+    f.view->setResizeSectionsInViewport(true);
+    QWidget *port = f.view->viewport();
+    const int border = f.view->columnViewportPosition(1) + f.view->columnWidth(1);
+    const QPoint on(border, f.centre(2, 1).y());
+    QMouseEvent hover(QEvent::MouseMove, on, port->mapToGlobal(on), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &hover);
+    ASSERT_EQ(port->cursor().shape(), Qt::SplitHCursor);
+    f.mouse(port, QEvent::MouseButtonPress, on);
+    EXPECT_EQ(int(f.view->state()), 9);
+    // Released left of the column's start: the column keeps the header's minimum size.
+    const QPoint left(f.view->columnViewportPosition(1) - 10, on.y());
+    f.mouse(port, QEvent::MouseButtonRelease, left);
+    EXPECT_EQ(f.view->columnWidth(1), f.view->horizontalHeader()->minimumSectionSize());
+    EXPECT_EQ(f.view->state(), TabrixAbstractItemView::NoState);
+}
+
 } // namespace

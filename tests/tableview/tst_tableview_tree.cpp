@@ -6,6 +6,7 @@
 #include "TabrixTreeModel.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QSignalSpy>
 
 namespace {
@@ -74,6 +75,13 @@ TEST(TableViewTree, ShowAsTreeWrapsOnceAndRestoresTheModel)
     EXPECT_EQ(f.view->model(), &f.model);
     EXPECT_EQ(f.view->dataModel(), nullptr);
     EXPECT_FALSE(f.view->isTreeMode());
+
+    // Switching back and forth keeps no stale proxies.
+    f.view->setShowAsTree(true);
+    f.view->setShowAsTree(false);
+    f.view->setShowAsTree(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f.view->findChildren<TabrixTreeModel *>().size(), 1);
 }
 
 TEST(TableViewTree, GroupModeIgnoresShowAsTree)
@@ -156,6 +164,41 @@ TEST(TableViewTree, TreeButtonTogglesWithoutMovingTheCurrentCell)
     // The indentation of a leaf is an ordinary press.
     f.press(f.buttonOf(3));
     EXPECT_EQ(f.view->currentIndex().row(), 3);
+}
+
+TEST(TableViewTree, ExpandMarksPerDrawStyle)
+{
+    TreeFixture f;
+    const QStyleOptionViewItem option;
+    auto marked = [&](int style) {
+        f.view->setTreeDrawStyle(style);
+        QImage image(13, 13, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        f.view->drawExpandMark(&painter, QRect(0, 0, 13, 13), false, option);
+        painter.end();
+        int dark = 0;
+        for (int y = 0; y < 13; ++y)
+            for (int x = 0; x < 13; ++x)
+                dark += image.pixelColor(x, y).lightness() < 160;
+        return dark;
+    };
+    EXPECT_EQ(marked(0), 0);
+    EXPECT_EQ(marked(4), 0);
+    EXPECT_GT(marked(1), 0);
+    EXPECT_GT(marked(2), 0);
+    EXPECT_GT(marked(3), 0);
+}
+
+TEST(TableViewTree, SelectingACollapsedParentTakesItsSubtree)
+{
+    TreeFixture f;
+    f.view->collapse(0, false);
+    ASSERT_TRUE(f.view->isRowHidden(1));
+    f.view->selectRow(0);
+    for (int r = 0; r <= 3; ++r)
+        EXPECT_TRUE(f.view->selectionModel()->isRowSelected(r, QModelIndex())) << r;
+    EXPECT_FALSE(f.view->selectionModel()->isRowSelected(4, QModelIndex()));
 }
 
 TEST(TableViewTree, ConnectorLinesAndFillPreviewPicture)

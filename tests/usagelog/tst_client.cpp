@@ -3,7 +3,11 @@
 #include "CTLMClient.h"
 #include "CTlmLogBase.h"
 #include "FakeTracewell.h"
+#include "TempConfigHome.h"
+#include "TlmRecordReader.h"
 #include "com/ComObject.h"
+
+#include <json/json.h>
 
 #include <QString>
 
@@ -16,16 +20,6 @@ using namespace std::chrono_literals;
 namespace {
 
 // A COM string for the length of a test statement.
-class Text
-{
-public:
-    explicit Text(const char16_t* text) : m_text(SysAllocString(text)) {}
-    ~Text() { SysFreeString(m_text); }
-    operator BSTR() const { return m_text; }
-
-private:
-    BSTR m_text;
-};
 
 std::string saved(ITlmLogBase* record)
 {
@@ -65,14 +59,14 @@ protected:
     static std::string startRecord(const char16_t* name = u"App", const char16_t* version = u"1.0")
     {
         CTlmLogBase record;
-        record.InitLog(Text(name), Text(version));
+        record.InitLog(ScopedBstr(name), ScopedBstr(version));
         return record.toJson();
     }
     static std::string actionRecord(const std::string& name, const char16_t* data = u"d")
     {
         CTlmLogBase record;
         const std::u16string wide = QString::fromStdString(name).toStdU16String();
-        record.LogAction(Text(wide.c_str()), Text(data));
+        record.LogAction(ScopedBstr(wide.c_str()), ScopedBstr(data));
         return record.toJson();
     }
 
@@ -94,9 +88,9 @@ TEST(UsageRecord, SavesTheStyledJsonOfItsFields)
                              "   \"AppVersion\" : \"\",\n"
                              "   \"TraceData\" : \"\"\n"
                              "}\n");
-    EXPECT_EQ(record->InitLog(Text(u"Ferrotab"), Text(u"1.0.0.488")), S_OK);
-    EXPECT_EQ(record->LogAction(Text(u"TWProjectName"), Text(u"a \"b\".stkt")), S_OK);
-    EXPECT_EQ(record->LogActCount(Text(u"TWAddRow"), 7), S_OK);
+    EXPECT_EQ(record->InitLog(ScopedBstr(u"Ferrotab"), ScopedBstr(u"1.0.0.488")), S_OK);
+    EXPECT_EQ(record->LogAction(ScopedBstr(u"TWProjectName"), ScopedBstr(u"a \"b\".stkt")), S_OK);
+    EXPECT_EQ(record->LogActCount(ScopedBstr(u"TWAddRow"), 7), S_OK);
     EXPECT_EQ(saved(record), "{\n"
                              "   \"ActCount\" : 7,\n"
                              "   \"ActData\" : \"a \\\"b\\\".stkt\",\n"
@@ -109,6 +103,85 @@ TEST(UsageRecord, SavesTheStyledJsonOfItsFields)
     EXPECT_EQ(record->LogTrace(nullptr), S_OK);
     EXPECT_NE(saved(record).find("\"ActType\" : 3"), std::string::npos);
     record->Release();
+}
+
+TEST(UsageRecord, WritesWhatStyledWriterWrites)
+{
+    const std::u16string texts[] = {u"", u"plain / text", u"q\"b\\s", u"\b\f\n\r\t", u"\x01\x1f\x7f",
+                                    u"\x5DE5\x7A0B \xE9", u"\xD83D\xDE00", std::u16string(u"a\0b", 3), u"\xD800 lone"};
+    for (const std::u16string& text : texts) {
+        BSTR value = SysAllocStringLen(text.data(), unsigned(text.size()));
+        CTlmLogBase record;
+        record.InitLog(value, value);
+        record.LogAction(value, value);
+        record.LogTrace(value);
+        record.LogActCount(value, -5);
+        Json::Value expected(Json::objectValue);
+        const std::string utf8 = bstrToUtf8(value);
+        for (const char* name : {"ActData", "ActName", "AppName", "AppVersion", "TraceData"})
+            expected[name] = utf8;
+        expected["ActCount"] = -5;
+        expected["ActType"] = 2;
+        EXPECT_EQ(record.toJson(), Json::StyledWriter().write(expected)) << utf8;
+        SysFreeString(value);
+    }
+}
+
+TEST(UsageRecord, TheShortReadingAgreesWithJsonCpp)
+{
+    const auto same = [](const TlmQueuedRecord& a, const TlmQueuedRecord& b) {
+        return a.actType == b.actType && a.actCount == b.actCount && a.actName == b.actName
+            && a.actData == b.actData && a.traceData == b.traceData && a.appName == b.appName
+            && a.appVersion == b.appVersion;
+    };
+    std::vector<std::string> texts;
+    const std::u16string values[] = {u"", u"plain / text", u"q\"b\\s", u"\b\f\n\r\t\x01\x7f", u"\x5DE5\x7A0B \xE9",
+                                     u"\xD83D\xDE00", std::u16string(u"a\0b", 3)};
+    for (const std::u16string& value : values) {
+        BSTR text = SysAllocStringLen(value.data(), unsigned(value.size()));
+        CTlmLogBase record;
+        record.InitLog(text, text);
+        texts.push_back(record.toJson());
+        record.LogAction(text, text);
+        texts.push_back(record.toJson());
+        record.LogActCount(text, -123456789);
+        texts.push_back(record.toJson());
+        record.LogTrace(text);
+        texts.push_back(record.toJson());
+        SysFreeString(text);
+    }
+    size_t shortReadings = 0;
+    for (const std::string& text : texts) {
+        TlmQueuedRecord quick;
+        TlmQueuedRecord full;
+        ASSERT_TRUE(readTlmRecordWithJsonCpp(text.c_str(), &full)) << text;
+        shortReadings += readStyledTlmRecord(text, &quick);
+        EXPECT_TRUE(!readStyledTlmRecord(text, &quick) || same(quick, full)) << text;
+    }
+    // Only texts with characters beyond the basic plane take the long way.
+    EXPECT_EQ(shortReadings, texts.size() - 4);
+
+    // Near misses: the short reading either agrees or leaves the text to JsonCpp.
+    const std::string base = texts[5];
+    const std::string variants[] = {
+        "{\n   \"ActCount\" : 01,\n   \"ActData\" : \"\\/\\u00E9\",\n   \"ActName\" : \"n\",\n   \"ActType\" : 1,\n"
+        "   \"AppName\" : \"\",\n   \"AppVersion\" : \"\",\n   \"TraceData\" : \"\"\n}\n",
+        "{\n   \"ActCount\" : 1,\n   \"ActData\" : \"\\/\\u00E9\",\n   \"ActName\" : \"n\",\n   \"ActType\" : 1,\n"
+        "   \"AppName\" : \"\",\n   \"AppVersion\" : \"\",\n   \"TraceData\" : \"\"\n}\n",
+        "{\n   \"ActCount\" : 1234567890,\n   \"ActData\" : \"\",\n   \"ActName\" : \"n\",\n   \"ActType\" : 2,\n"
+        "   \"AppName\" : \"\",\n   \"AppVersion\" : \"\",\n   \"TraceData\" : \"\"\n}\n",
+        base + "garbage", base.substr(0, base.size() - 1), "/* c */" + base,
+    };
+    for (const std::string& text : variants) {
+        TlmQueuedRecord quick;
+        TlmQueuedRecord full;
+        const bool fullRead = readTlmRecordWithJsonCpp(text.c_str(), &full);
+        if (readStyledTlmRecord(text, &quick)) {
+            EXPECT_TRUE(fullRead && same(quick, full)) << text;
+        }
+        TlmQueuedRecord either;
+        EXPECT_EQ(readTlmRecord(text.c_str(), &either), fullRead) << text;
+    }
 }
 
 TEST_F(UsageClient, AddRecordRefusesWhatIsNoRecord)
@@ -140,13 +213,13 @@ TEST_F(UsageClient, RecordsBecomeServiceCallsInOrder)
 {
     auto queue = makeQueue();
     CTlmLogBase record;
-    record.InitLog(Text(u"\x5DE5\x7A0B App"), Text(u"1.0 \xD83D\xDE00"));
+    record.InitLog(ScopedBstr(u"\x5DE5\x7A0B App"), ScopedBstr(u"1.0 \xD83D\xDE00"));
     ASSERT_TRUE(queue->AddRecord(record.toJson().c_str()));
-    record.LogAction(Text(u"TWSelectDetails"), Text(u"H300+Q235;1|\x5DE5"));
+    record.LogAction(ScopedBstr(u"TWSelectDetails"), ScopedBstr(u"H300+Q235;1|\x5DE5"));
     ASSERT_TRUE(queue->AddRecord(record.toJson().c_str()));
-    record.LogActCount(Text(u"TWAddRow"), 1);
+    record.LogActCount(ScopedBstr(u"TWAddRow"), 1);
     ASSERT_TRUE(queue->AddRecord(record.toJson().c_str()));
-    record.LogTrace(Text(u"trace"));
+    record.LogTrace(ScopedBstr(u"trace"));
     ASSERT_TRUE(queue->AddRecord(record.toJson().c_str()));
     ASSERT_TRUE(m_service.waitForCalls(5));
     EXPECT_EQ(m_service.calls(), (std::vector<std::string>{
@@ -166,7 +239,7 @@ TEST_F(UsageClient, LogHandsOverTheRecordAndIgnoresEmptyOnes)
     ASSERT_EQ(CTlmLogBase::create(nullptr, IID_ITlmLogBase, reinterpret_cast<void**>(&record)), S_OK);
 
     m_service.holdNextCallStartingWith("Register");
-    record->InitLog(Text(u"App"), Text(u"1.0"));
+    record->InitLog(ScopedBstr(u"App"), ScopedBstr(u"1.0"));
     EXPECT_EQ(log->Log(record), S_OK);
     ASSERT_TRUE(m_service.waitUntilHeld());
     auto* empty = new EmptyRecord;
@@ -181,7 +254,7 @@ TEST_F(UsageClient, LogHandsOverTheRecordAndIgnoresEmptyOnes)
     EXPECT_EQ(log->Log(fresh), S_OK);
     EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("invalid JSON {", 0), 0u);
     fresh->Release();
-    record->LogAction(Text(u"after"), Text(u""));
+    record->LogAction(ScopedBstr(u"after"), ScopedBstr(u""));
     EXPECT_EQ(log->Log(record), S_OK);
     m_service.release();
 
@@ -265,4 +338,24 @@ TEST_F(UsageClient, StoppingEndsThePauseAndTheTimerAtOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(m_service.calls().empty());
+}
+
+TEST(UsageTransport, AServiceThatCannotBeCreatedIsReportedOnStandardOutput)
+{
+    // No fake and an empty registry: the service is not registered.
+    TempConfigHome home;
+    auto queue = std::make_unique<CTLMClientImp>();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(queue->AddRecord(CTlmLogBase().toJson().c_str()));
+    CTlmLogBase start;
+    start.InitLog(ScopedBstr(u"App"), ScopedBstr(u"1.0"));
+    ASSERT_TRUE(queue->AddRecord(start.toJson().c_str()));
+    for (int i = 0; i < 500 && queue->queuedCount() > 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    // Stopping waits for the worker's attempt to connect, then ends its pause.
+    queue.reset();
+    const std::string output = testing::internal::GetCapturedStdout();
+    const size_t wrong = output.find("Wrong :");
+    ASSERT_NE(wrong, std::string::npos) << output;
+    EXPECT_NE(output.find("\nHr:80040154\n", wrong), std::string::npos) << output;
 }

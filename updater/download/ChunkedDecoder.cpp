@@ -1,20 +1,12 @@
 #include "ChunkedDecoder.h"
 
+#include "HexDigit.h"
+
 namespace {
 
 const size_t kMaxSizeDigits = 15;
 const size_t kMaxSizeLine = 4096;
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 }
 
@@ -33,7 +25,7 @@ bool ChunkedDecoder::endSizeLine()
         return false;
     int64_t size = 0;
     for (char c : line) {
-        const int digit = hexDigit(c);
+        const int digit = hexDigitValue(c);
         if (digit < 0)
             return false;
         size = size * 16 + digit;

@@ -10,7 +10,16 @@
 #include <win/WinThreadMessages.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
+
+namespace {
+
+// Bytes between two progress messages of a part: the reports come once a second, so
+// a message per received block would only wake the update thread for nothing.
+const int64_t kProgressStep = 1 << 20;
+
+}
 
 CHttpTransfer::CHttpTransfer() = default;
 
@@ -38,6 +47,19 @@ void CHttpTransfer::replaceHttp(std::unique_ptr<CHttp> http)
     m_http = std::move(http);
     if (m_cancelled && m_http)
         m_http->Abort();
+}
+
+void CHttpTransfer::decodeChunks(CHttp& http, ChunkedDecoder& decoder)
+{
+    CHttp::Block block = http.BodyStart();
+    if (block.length == 0)
+        block = http.ReceiveMore();
+    while (block.data && block.length > 0 && !m_cancelled) {
+        const ChunkedDecoder::State state = decoder.feed(block.data, block.length);
+        if (state == ChunkedDecoder::Done || state == ChunkedDecoder::Broken)
+            break;
+        block = http.ReceiveMore();
+    }
 }
 
 void CHttpTransfer::closeHttp()
@@ -163,6 +185,18 @@ int64_t CHttpTransfer::DownloadRange(DownloadPart& part, bool& complete)
     int64_t written = 0;
     bool writeFailed = false;
     bool dropped = false;
+    // Progress goes out every step and, whatever ends the attempt, once more at its end.
+    int64_t posted = 0;
+    auto post = [&] {
+        if (part.updateThreadId && written != posted)
+            win::PostThreadMessageW(part.updateThreadId, DOWNLOAD_MSG_PROGRESS, uint64_t(part.rangeStart), written);
+        posted = written;
+    };
+    struct FinalPost
+    {
+        std::function<void()> post;
+        ~FinalPost() { post(); }
+    } finalPost{post};
     auto write = [&](const char* data, int64_t length) -> bool {
         int64_t take = std::min(length, limit - written);
         if (take < length && !dropped) {
@@ -185,22 +219,14 @@ int64_t CHttpTransfer::DownloadRange(DownloadPart& part, bool& complete)
             return false;
         }
         written += take;
-        if (part.updateThreadId)
-            win::PostThreadMessageW(part.updateThreadId, DOWNLOAD_MSG_PROGRESS, uint64_t(part.rangeStart), written);
+        if (written - posted >= kProgressStep)
+            post();
         return true;
     };
 
     if (http.IsChunked()) {
         ChunkedDecoder decoder(write);
-        CHttp::Block block = http.BodyStart();
-        if (block.length == 0)
-            block = http.ReceiveMore();
-        while (block.data && block.length > 0 && !m_cancelled) {
-            const ChunkedDecoder::State state = decoder.feed(block.data, block.length);
-            if (state == ChunkedDecoder::Done || state == ChunkedDecoder::Broken)
-                break;
-            block = http.ReceiveMore();
-        }
+        decodeChunks(http, decoder);
         complete = decoder.state() == ChunkedDecoder::Done && (expected < 0 || written == expected);
         file.Close();
         http.CloseSocket();
@@ -261,14 +287,7 @@ bool CHttpTransfer::DownloadText(const std::wstring& url, std::string& text)
             text.append(data, size_t(length));
             return true;
         });
-        if (block.length == 0)
-            block = http.ReceiveMore();
-        while (block.data && block.length > 0 && !m_cancelled) {
-            const ChunkedDecoder::State state = decoder.feed(block.data, block.length);
-            if (state == ChunkedDecoder::Done || state == ChunkedDecoder::Broken)
-                break;
-            block = http.ReceiveMore();
-        }
+        decodeChunks(http, decoder);
         ok = decoder.state() == ChunkedDecoder::Done;
     } else {
         // Neither length nor chunks: the body runs to the peer's orderly close.

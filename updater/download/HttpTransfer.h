@@ -11,6 +11,7 @@
 #include <string>
 
 class CHttp;
+class ChunkedDecoder;
 
 // Whole request flows over CHttp: sizes, times, ranges into files, texts.
 // Cancel may come from another thread; everything else runs on the owner's.
@@ -45,6 +46,8 @@ private:
     int openFlow(const std::wstring& url, Request request, int64_t start, int64_t end);
     void replaceHttp(std::unique_ptr<CHttp> http);
     void closeHttp();
+    // Feeds the body to decoder until its last chunk, broken syntax, the end of data or a cancel.
+    void decodeChunks(CHttp& http, ChunkedDecoder& decoder);
 
     mutable std::mutex m_lock;
     std::unique_ptr<CHttp> m_http;

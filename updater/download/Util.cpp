@@ -1,5 +1,7 @@
 #include "Util.h"
 
+#include "HexDigit.h"
+
 #include <win/WinPath.h>
 
 #include <QString>
@@ -29,16 +31,6 @@ bool isAsciiAlnum(unsigned char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-int hexValue(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::string percentEncode(const std::string& bytes, const char* safe, const char* digits)
 {
@@ -140,8 +132,8 @@ std::wstring CUtil::URLDecode(const std::wstring& text)
             out += in[i];
             continue;
         }
-        const int high = i + 1 < in.size() ? hexValue(in[i + 1]) : -1;
-        const int low = i + 2 < in.size() ? hexValue(in[i + 2]) : -1;
+        const int high = i + 1 < in.size() ? hexDigitValue(in[i + 1]) : -1;
+        const int low = i + 2 < in.size() ? hexDigitValue(in[i + 2]) : -1;
         if (high < 0 || low < 0)
             return std::wstring();
         out += char(high * 16 + low);
@@ -161,8 +153,8 @@ std::wstring CUtil::URLNoEscape(const std::wstring& text)
     std::string out;
     out.reserve(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
-        const int high = (in[i] == '%' && i + 1 < in.size()) ? hexValue(in[i + 1]) : -1;
-        const int low = (high >= 0 && i + 2 < in.size()) ? hexValue(in[i + 2]) : -1;
+        const int high = (in[i] == '%' && i + 1 < in.size()) ? hexDigitValue(in[i + 1]) : -1;
+        const int low = (high >= 0 && i + 2 < in.size()) ? hexDigitValue(in[i + 2]) : -1;
         if (low < 0) {
             // A "%" without two hex digits stays as it is.
             out += in[i];

@@ -10,6 +10,7 @@
 #include "TabrixMultiHeaderView.h"
 
 #include <QApplication>
+#include <QGraphicsEffect>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -53,6 +54,10 @@ void TabrixTableViewPrivate::init()
 TabrixTableView::TabrixTableView(TabrixTableViewPrivate &dd, QWidget *parent)
     : TabrixAbstractItemView(dd, parent)
 {
+    // Argument types of queued connections to the views' slots and of the models' signals.
+    qRegisterMetaType<QVector<int>>("QVector<int>");
+    qRegisterMetaType<QWidget *>("QWidget*");
+    qRegisterMetaType<QGraphicsEffect *>("QGraphicsEffect*");
     dd.init();
     connect(this, &TabrixAbstractItemView::canShowComment, this, &TabrixTableView::onDrawComment);
 }
@@ -195,7 +200,8 @@ bool TabrixTableView::cellFilling() const { return d_func()->cellFilling; }
 void TabrixTableView::setCellFilling(bool on)
 {
     auto d = d_func();
-    if (d->cellFilling == on)
+    // Whole-row selection offers no fill handle.
+    if (d->cellFilling == on || selectionBehavior() == SelectRows)
         return;
     d->cellFilling = on;
     viewport()->update();
@@ -327,22 +333,33 @@ void TabrixTableViewPrivate::wireHeader(TabrixHeaderView *header, bool horizonta
     QObject::connect(header, &H::sectionResizing, view, &V::sectionResizing, unique);
 }
 
+// Puts a header in place of the view's own on one side, deleting the old one
+// if the view owns it; false when there is nothing to change.
+bool TabrixTableViewPrivate::installHeader(TabrixHeaderView *header, bool horizontal)
+{
+    TabrixTableView *q = q_func();
+    TabrixHeaderView *&slot = horizontal ? horizontalHeaderView : verticalHeaderView;
+    if (!header || header == slot)
+        return false;
+    if (slot && slot->parent() == q)
+        delete slot;
+    slot = header;
+    header->setParent(q);
+    if (!header->model() || header->model() == TabrixAbstractItemViewPrivate::staticEmptyModel()) {
+        header->setModel(model);
+        if (selectionModel)
+            header->setSelectionModel(selectionModel);
+    }
+    header->setFixedCount(horizontal ? fixedColCount : fixedRowCount);
+    wireHeader(header, horizontal);
+    return true;
+}
+
 void TabrixTableView::setHorizontalHeader(TabrixHeaderView *header)
 {
     auto d = d_func();
-    if (!header || header == d->horizontalHeaderView)
+    if (!d->installHeader(header, true))
         return;
-    if (d->horizontalHeaderView && d->horizontalHeaderView->parent() == this)
-        delete d->horizontalHeaderView;
-    d->horizontalHeaderView = header;
-    header->setParent(this);
-    if (!header->model() || header->model() == TabrixAbstractItemViewPrivate::staticEmptyModel()) {
-        header->setModel(d->model);
-        if (d->selectionModel)
-            header->setSelectionModel(d->selectionModel);
-    }
-    header->setFixedCount(d->fixedColCount);
-    d->wireHeader(header, true);
     connect(header, &TabrixHeaderView::sectionEntered, this, &TabrixTableView::_q_selectColumn, Qt::UniqueConnection);
     if (auto multi = qobject_cast<TabrixMultiHeaderView *>(header)) {
         connect(multi, &TabrixMultiHeaderView::headerSpanPressed, this, &TabrixTableView::_q_selectColumns);
@@ -358,20 +375,8 @@ void TabrixTableView::setHorizontalHeader(TabrixHeaderView *header)
 
 void TabrixTableView::setVerticalHeader(TabrixHeaderView *header)
 {
-    auto d = d_func();
-    if (!header || header == d->verticalHeaderView)
+    if (!d_func()->installHeader(header, false))
         return;
-    if (d->verticalHeaderView && d->verticalHeaderView->parent() == this)
-        delete d->verticalHeaderView;
-    d->verticalHeaderView = header;
-    header->setParent(this);
-    if (!header->model() || header->model() == TabrixAbstractItemViewPrivate::staticEmptyModel()) {
-        header->setModel(d->model);
-        if (d->selectionModel)
-            header->setSelectionModel(d->selectionModel);
-    }
-    header->setFixedCount(d->fixedRowCount);
-    d->wireHeader(header, false);
     connect(header, &TabrixHeaderView::sectionEntered, this, &TabrixTableView::_q_selectRow, Qt::UniqueConnection);
     if (auto multi = qobject_cast<TabrixMultiHeaderView *>(header))
         connect(multi, &TabrixMultiHeaderView::headerSpanPressed, this, &TabrixTableView::_q_selectRows);
@@ -449,11 +454,17 @@ QAbstractItemModel *TabrixTableView::setDataModel(QAbstractItemModel *model)
         connect(shown, &M::columnsRemoved, this, &V::_q_updateSpanRemovedColumns);
     }
     d->spans.clear();
+    // A proxy this view made for tree or group mode goes once it is no longer shown.
+    QAbstractItemModel *previous = d->isEmptyModel() ? nullptr : d->model;
+    const bool ownProxy = previous && previous->parent() == this && previous != d->dataModel
+                          && (previous->inherits("TabrixTreeModel") || previous->inherits("TabrixGroupModel"));
     d->verticalHeaderView->setModel(shown);
     d->horizontalHeaderView->setModel(shown);
     static_cast<GTableCornerbutton *>(d->cornerWidget)->setModel(shown);
     TabrixAbstractItemView::setModel(shown);
     updateGeometries();
+    if (ownProxy && previous != shown)
+        previous->deleteLater();
     return shown;
 }
 
@@ -638,6 +649,7 @@ void TabrixTableView::setCommentFrame(const QModelIndex &index, GCustomCommentFr
         return;
     }
     d->comments.insert(cell, frame);
+    frame->move(index);
     connect(frame, &GCustomCommentFrame::textChanged, this, &TabrixTableView::writeComment, Qt::UniqueConnection);
     const QRect rect = visualRect(index);
     const QPoint corner = viewport()->mapToParent(QPoint(rect.right(), rect.top()));

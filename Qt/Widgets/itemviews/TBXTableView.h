@@ -179,6 +179,7 @@ public:
     void collapseAll();
     bool answerHasChildren() const;
     void drawExpandMark(QPainter *painter, const QRect &rect, bool isExpanded, const QStyleOptionViewItem &option);
+    void drawBranch(QPainter *painter, const QRect &rect, const QModelIndex &index);
 
     // Range fill and range move; cells are visual rows and columns.
     virtual void setRangeMoveEnabled(bool on);

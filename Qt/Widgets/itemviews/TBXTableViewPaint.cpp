@@ -291,6 +291,12 @@ void TabrixTableView::paintRegion(QPainter &painter, const QRegion &region)
     QVector<int> columns;
     d->visibleSections(vertical, d->fixedRowCount, viewport()->height() - offset.y(), rows);
     d->visibleSections(horizontal, d->fixedColCount, viewport()->width() - offset.x(), columns);
+    if (rows.isEmpty() && isShowFilter()) {
+        // Every row filtered away: a strip across the top says so.
+        option.rect = QRect(0, 0, viewport()->width(), qMax(vertical->defaultSectionSize(), 24));
+        paintEmptyArea(&painter, option);
+        return;
+    }
     if (rows.isEmpty() || columns.isEmpty())
         return;
     const int firstRow = rows.first();
@@ -331,6 +337,23 @@ void TabrixTableViewPrivate::paintCells(QPainter &painter, const QStyleOptionVie
     const int fixedHeight = fixedRowsHeight();
     const int columnCount = columns.last() - firstColumn + 1;
     const bool alternate = q->alternatingRowColors();
+    // Stripes count the rows shown, so hidden rows do not break the pattern.
+    QHash<int, bool> oddRow;
+    if (alternate) {
+        const bool hidden = verticalHeaderView->sectionsHidden();
+        int shownBefore = 0;
+        int counted = 0;
+        for (int vr : rows) {
+            if (hidden) {
+                for (; counted < vr; ++counted)
+                    if (!isRowHidden(logicalRow(counted)))
+                        ++shownBefore;
+                oddRow.insert(vr, shownBefore & 1);
+            } else {
+                oddRow.insert(vr, vr & 1);
+            }
+        }
+    }
     const bool rtl = q->isRightToLeft();
     const QRect port = q->viewport()->rect();
     for (int vr : rows) {
@@ -358,7 +381,7 @@ void TabrixTableViewPrivate::paintCells(QPainter &painter, const QStyleOptionVie
             const int bottom = borderWidth(border, false, true);
             opt.rect = QRect(x, y, width - (right ? right - gridLineWidth : 0),
                              height - (bottom ? bottom - gridLineWidth : 0));
-            if (alternate && (vr & 1))
+            if (alternate && oddRow.value(vr))
                 opt.features |= QStyleOptionViewItem::Alternate;
             else
                 opt.features &= ~QStyleOptionViewItem::Alternate;

@@ -151,46 +151,37 @@ void TabrixTableView::collapse(int row, bool notify)
 
 void TabrixTableView::expandAll()
 {
-    auto d = d_func();
-    if (!d->treeMode || !d->treeDrawInfo)
-        return;
-    d->state = ExpandingState;
-    try {
-        for (int i = 0; d->treeDrawInfo && i < d->treeDrawInfo->nodes.size(); ++i) {
-            if (!d->treeDrawInfo->nodes[i].has(TabrixTreeNode::Expanded)) {
-                d->treeDrawInfo->expand(i);
-                doExpandedOrCollapsed(i, true, true);
-            }
-        }
-    } catch (...) {
-        d->state = NoState;
-        throw;
-    }
-    d->state = NoState;
-    refreshLayout();
-    viewport()->update();
+    d_func()->setAllExpanded(true);
 }
 
 void TabrixTableView::collapseAll()
 {
-    auto d = d_func();
-    if (!d->treeMode || !d->treeDrawInfo)
+    d_func()->setAllExpanded(false);
+}
+
+void TabrixTableViewPrivate::setAllExpanded(bool expanded)
+{
+    auto q = q_func();
+    if (!treeMode || !treeDrawInfo)
         return;
-    d->state = CollapsingState;
+    state = expanded ? TabrixAbstractItemView::ExpandingState : TabrixAbstractItemView::CollapsingState;
     try {
-        for (int i = 0; d->treeDrawInfo && i < d->treeDrawInfo->nodes.size(); ++i) {
-            if (d->treeDrawInfo->nodes[i].has(TabrixTreeNode::Expanded)) {
-                d->treeDrawInfo->collapse(i);
-                doExpandedOrCollapsed(i, false, true);
-            }
+        for (int i = 0; treeDrawInfo && i < treeDrawInfo->nodes.size(); ++i) {
+            if (treeDrawInfo->nodes[i].has(TabrixTreeNode::Expanded) == expanded)
+                continue;
+            if (expanded)
+                treeDrawInfo->expand(i);
+            else
+                treeDrawInfo->collapse(i);
+            q->doExpandedOrCollapsed(i, expanded, true);
         }
     } catch (...) {
-        d->state = NoState;
+        state = TabrixAbstractItemView::NoState;
         throw;
     }
-    d->state = NoState;
-    refreshLayout();
-    viewport()->update();
+    state = TabrixAbstractItemView::NoState;
+    q->refreshLayout();
+    q->viewport()->update();
 }
 
 void TabrixTableViewPrivate::expandedStatesChanged(int first, int last)
@@ -315,7 +306,7 @@ void TabrixTableView::drawExpandMark(QPainter *painter, const QRect &rect, bool 
             painter->setPen(QPen(QColor(144, 144, 144), 1));
             painter->drawPolygon(corners, 3);
         }
-    } else if (d->treeDrawStyle >= 2 && d->treeDrawStyle <= 4) {
+    } else if (d->treeDrawStyle == 2 || d->treeDrawStyle == 3) {
         QStyleOptionViewItem box = option;
         box.rect = rect;
         box.state &= ~QStyle::State_HasFocus;
@@ -327,6 +318,36 @@ void TabrixTableView::drawExpandMark(QPainter *painter, const QRect &rect, bool 
             painter->drawLine(cx, cy - 3, cx, cy + 3);
     }
     painter->restore();
+}
+
+void TabrixTableView::drawBranch(QPainter *painter, const QRect &rect, const QModelIndex &index)
+{
+    auto d = d_func();
+    if (!d->treeDrawInfo || index.row() < 0 || index.row() >= d->treeDrawInfo->nodes.size())
+        return;
+    const TabrixTreeNode &node = d->treeDrawInfo->nodes[index.row()];
+    QStyleOptionViewItem option = viewOptions();
+    option.rect = QRect(QPoint(rect.left() + 9, rect.top()), QPoint(rect.right(), rect.bottom()));
+    option.state = QStyle::State_Item;
+    if (isEnabled())
+        option.state |= QStyle::State_Enabled;
+    if (window()->isActiveWindow())
+        option.state |= QStyle::State_Active;
+    if (d->selectionModel && d->selectionModel->isSelected(index))
+        option.state |= QStyle::State_Selected;
+    if (node.has(TabrixTreeNode::HasNextSibling))
+        option.state |= QStyle::State_Sibling;
+    if (node.has(TabrixTreeNode::HasChildren))
+        option.state |= QStyle::State_Children;
+    if (node.has(TabrixTreeNode::Expanded))
+        option.state |= QStyle::State_Open;
+    if (d->hover.isValid() && d->hover.row() == index.row() && d->hover.parent() == index.parent())
+        option.state |= QStyle::State_MouseOver;
+    const QPointF origin = painter->brushOrigin();
+    if (verticalScrollMode() == ScrollPerPixel)
+        painter->setBrushOrigin(QPointF(0, verticalOffset()));
+    style()->drawPrimitive(QStyle::PE_IndicatorBranch, &option, painter, this);
+    painter->setBrushOrigin(origin);
 }
 
 bool TabrixTableViewPrivate::drawTreeCell(QPainter *painter, const QStyleOptionViewItem &option,

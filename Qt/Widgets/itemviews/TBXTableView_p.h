@@ -29,6 +29,7 @@ public:
     TabrixTableView *q_func() { return static_cast<TabrixTableView *>(q_ptr); }
     const TabrixTableView *q_func() const { return static_cast<const TabrixTableView *>(q_ptr); }
 
+    bool installHeader(TabrixHeaderView *header, bool horizontal);
     void wireHeader(TabrixHeaderView *header, bool horizontal);
 
     // Paint hooks that derived views replace.
@@ -42,6 +43,15 @@ public:
     virtual bool drawTreeCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
     // The fill or move preview drawn over the frame pass while a range drag runs.
     virtual void drawRangePreview(QPainter *painter);
+    // Room that derived views take above and below the cells, and their placing.
+    virtual int filterRowHeight() const { return 0; }
+    virtual int footerStripHeight() const { return 0; }
+    virtual void placeExtraWidgets(const QRect &viewportGeometry, int headerWidth, int headerHeight)
+    {
+        Q_UNUSED(viewportGeometry)
+        Q_UNUSED(headerWidth)
+        Q_UNUSED(headerHeight)
+    }
     // Rows first..last of the model changed their expanded state (tree mode).
     virtual void expandedStatesChanged(int first, int last);
     // Wraps a model for tree or group mode; the plain view shows it as it is.
@@ -51,6 +61,8 @@ public:
     void closeOpenEditor();
     bool expandRow(int row, bool notify);
     bool collapseRow(int row, bool notify);
+    // Expands (or collapses) every node that is not yet so, notifying per node.
+    void setAllExpanded(bool expanded);
     bool treeEvent(QEvent *event);
     QRect treeButtonRect(int row) const;
     int treeButtonRowAt(const QPoint &pos) const;
@@ -96,8 +108,8 @@ public:
     int fixedColumnsWidth() const;
     int fixedRowsHeight() const;
     QRect scrollingArea(Qt::Orientation orientation) const;
-    bool hideEditorUnderFixedColumns();
-    bool hideEditorUnderFixedRows();
+    bool hideEditorUnderFixed(Qt::Orientation orientation);
+    bool spanInSections(Qt::Orientation orientation, int first, int second) const;
 
     // Header selections; anchor is true for a press, false while dragging.
     void selectColumn(int column, bool anchor);

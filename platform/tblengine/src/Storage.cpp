@@ -6,12 +6,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-#include <QUrl>
+#include <QThread>
 #include <QUuid>
 #include <sqlite3.h>
 
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <thread>
+#include <vector>
 
 #include "Errors.h"
 #include "FileLayout.h"
@@ -52,9 +55,11 @@ void bindText(sqlite3_stmt* st, int i, const QString& s)
     sqlite3_bind_text(st, i, u.constData(), u.size(), SQLITE_TRANSIENT);
 }
 
+QString valueText(sqlite3_value* v);
+
 QString columnText(sqlite3_stmt* st, int i)
 {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+    return valueText(sqlite3_column_value(st, i));
 }
 
 QVector<int> dataTypesOf(TableSchema* s)
@@ -139,60 +144,71 @@ void bindColumn(sqlite3_stmt* st, int i, const QVariant& v, int dataType, QByteA
     }
 }
 
+// The bytes of a text or blob value as they lie in the page (text would first
+// be copied to add a terminating zero).
+QString valueText(sqlite3_value* v)
+{
+    const void* p = sqlite3_value_blob(v);
+    if (!p)
+        return QString(QLatin1String(""));   // empty, not null
+    return QString::fromUtf8(static_cast<const char*>(p), sqlite3_value_bytes(v));
+}
+
 // False when the column does not hold a value of that data type.
 bool readColumn(sqlite3_stmt* st, int i, int dataType, QVariant& out)
 {
-    const int type = sqlite3_column_type(st, i);
+    sqlite3_value* v = sqlite3_column_value(st, i);
+    const int type = sqlite3_value_type(v);
     if (type == SQLITE_NULL) {
         out = QVariant();
         return true;
     }
     switch (dataType) {
     case tbl::DataText: case tbl::DataMemo:
-        out = columnText(st, i);
+        out = valueText(v);
         return type == SQLITE_TEXT;
     case tbl::DataGUID: {
-        const QString text = columnText(st, i);
+        const QString text = valueText(v);
         const QUuid u(text);
         out = u;
         return type == SQLITE_TEXT && u.toString() == text;
     }
     case tbl::DataBoolean: {
-        const sqlite3_int64 x = sqlite3_column_int64(st, i);
+        const sqlite3_int64 x = sqlite3_value_int64(v);
         out = x != 0;
         return type == SQLITE_INTEGER && (x == 0 || x == 1);
     }
     case tbl::DataDouble: case tbl::DataFloat: case tbl::DataDateTime:
         if (type == SQLITE_BLOB) {
             double x = 0;
-            if (sqlite3_column_bytes(st, i) != int(sizeof x))
+            if (sqlite3_value_bytes(v) != int(sizeof x))
                 return false;
-            std::memcpy(&x, sqlite3_column_blob(st, i), sizeof x);
+            std::memcpy(&x, sqlite3_value_blob(v), sizeof x);
             out = x;
             return true;
         }
-        out = sqlite3_column_double(st, i);
+        out = sqlite3_value_double(v);
         return type == SQLITE_FLOAT || type == SQLITE_INTEGER;
     case tbl::DataInt64:
-        out = qlonglong(sqlite3_column_int64(st, i));
+        out = qlonglong(sqlite3_value_int64(v));
         return type == SQLITE_INTEGER;
     case tbl::DataUInt64:
-        out = qulonglong(sqlite3_column_int64(st, i));
+        out = qulonglong(sqlite3_value_int64(v));
         return type == SQLITE_INTEGER;
     case tbl::DataBytes:
-        out = QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        out = QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
         return type == SQLITE_BLOB;
     case tbl::DataVariant: {
         if (type != SQLITE_BLOB)
             return false;
         QByteArray bytes(1, char(TagVariant));
-        bytes.append(reinterpret_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        bytes.append(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
         const char* p = bytes.constData();
         const char* const end = p + bytes.size();
         return decodeValue(p, end, dataType, out) && p == end;
     }
     default: {
-        const sqlite3_int64 x = sqlite3_column_int64(st, i);
+        const sqlite3_int64 x = sqlite3_value_int64(v);
         out = int(x);
         return type == SQLITE_INTEGER && x >= std::numeric_limits<qint32>::min()
             && x <= std::numeric_limits<qint32>::max();
@@ -407,12 +423,64 @@ QByteArray serialiseModel(Model* model)
 
 // ---------------------------------------------------------------- loading
 
+// The bytes of a file opened as a database in memory.
+struct FileImage {
+    unsigned char* bytes;
+    sqlite3_int64 size;
+};
+
+// Rows from to to (by "@Row") of a data table, read apart from the table.
+struct RowBlock {
+    qint64 from = 0;
+    qint64 to = 0;
+    QVector<QVector<QVariant>> rows;
+    int badField = -1;   // a value of the wrong type
+    QString error;       // anything else
+};
+
+void readRows(sqlite3* db, const QByteArray& sql, const QVector<int>& types, RowBlock& b)
+{
+    Stmt s;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
+        b.error = QString::fromUtf8(sqlite3_errmsg(db));
+        return;
+    }
+    sqlite3_stmt* st = s.st;
+    if (sqlite3_column_count(st) != types.size() + 1) {
+        b.error = QStringLiteral("the columns are not its fields");
+        return;
+    }
+    sqlite3_bind_int64(st, 1, b.from);
+    sqlite3_bind_int64(st, 2, b.to);
+    b.rows.reserve(int(b.to - b.from));
+    qint64 expected = b.from;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QVector<QVariant> values(types.size());
+        for (int f = 0; f < types.size(); ++f) {
+            if (!readColumn(st, f + 1, types.at(f), values[f])) {
+                b.badField = f;
+                return;
+            }
+        }
+        if (sqlite3_column_int64(st, 0) != expected++ || types.isEmpty() || !values.at(0).isValid()) {
+            b.error = QStringLiteral("rows out of order or without key");
+            return;
+        }
+        b.rows.append(std::move(values));
+    }
+    if (rc != SQLITE_DONE)
+        b.error = QString::fromUtf8(sqlite3_errmsg(db));
+    else if (expected != b.to)
+        b.error = QStringLiteral("rows out of order or without key");
+}
+
 struct Loaded {
     QVector<Database*> dbs;
     ~Loaded() { for (Database* d : dbs) d->Release(); }
 };
 
-void readModel(Model* model, sqlite3* db, Loaded& out, int* storedKind)
+void readModel(Model* model, sqlite3* db, const FileImage& image, Loaded& out, int* storedKind)
 {
     auto prepare = [&](Stmt& s, const char* sql) {
         if (sqlite3_prepare_v2(db, sql, -1, &s.st, nullptr) != SQLITE_OK) {
@@ -520,30 +588,73 @@ void readModel(Model* model, sqlite3* db, Loaded& out, int* storedKind)
     for (const auto& dt : qAsConst(dataTables)) {
         Table* t = dt.first;
         const QVector<int> types = dataTypesOf(t->schema());
-        Stmt s;
-        const QByteArray sql = "SELECT * FROM " + quoted(dt.second) + " ORDER BY "
+        qint64 rows = 0;
+        {
+            Stmt s;
+            if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + quoted(dt.second)).constData(), -1, &s.st, nullptr)
+                != SQLITE_OK)
+                damaged(msg("the records of table [%1]: %2", t->name(), QString::fromUtf8(sqlite3_errmsg(db))));
+            if (stepRow(s.st))
+                rows = sqlite3_column_int64(s.st, 0);
+        }
+        // Large tables are read in parts, each by a connection of its own in a
+        // thread of its own; the records join the table in order afterwards.
+        const int parts = int(qBound<qint64>(1, rows / 25000, qMax(1, qMin(4, QThread::idealThreadCount()))));
+        QVector<RowBlock> blocks(parts);
+        const QByteArray sql = "SELECT * FROM " + quoted(dt.second) + " WHERE " + quoted(QString::fromLatin1(layout::rowColumn))
+            + " >= ? AND " + quoted(QString::fromLatin1(layout::rowColumn)) + " < ? ORDER BY "
             + quoted(QString::fromLatin1(layout::rowColumn));
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK)
-            damaged(msg("the records of table [%1]: %2", t->name(), QString::fromUtf8(sqlite3_errmsg(db))));
-        sqlite3_stmt* st = s.st;
-        if (sqlite3_column_count(st) != types.size() + 1)
-            damaged(msg("the records of table [%1] do not have its fields", t->name()));
-        qint64 expectedRow = 0;
-        while (stepRow(st)) {
-            QVector<QVariant> values(types.size());
-            for (int f = 0; f < types.size(); ++f)
-                if (!readColumn(st, f + 1, types.at(f), values[f]))
-                    damaged(msg("a value of field [%1] in table [%2] has the wrong type",
-                                t->schema()->at(f)->props().name, t->name()));
-            if (sqlite3_column_int64(st, 0) != expectedRow++ || types.isEmpty() || !values.at(0).isValid())
-                damaged(msg("the records of table [%1] are out of order or without key", t->name()));
-            const int rid = values.at(0).toInt();
-            if (t->byId(rid))
-                damaged(msg("duplicate record identifier %1 in table [%2]", QString::number(rid), t->name()));
-            const int next = t->nextID().toInt();
-            t->appendLoaded(rid, std::move(values));
-            if (t->nextID().toInt() < next)
-                t->setNextIdRaw(next);
+        auto readPart = [&](int k, sqlite3* con) {
+            RowBlock& b = blocks[k];
+            b.from = rows * k / parts;
+            b.to = rows * (k + 1) / parts;
+            readRows(con, sql, types, b);
+        };
+        std::vector<std::thread> workers;
+        for (int k = 1; k < parts; ++k)
+            workers.emplace_back([&, k] {
+                // The same bytes, read-only and owned by the first connection.
+                Db con;
+                if (sqlite3_open_v2(":memory:", &con.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
+                    || sqlite3_deserialize(con.db, "main", image.bytes, image.size, image.size,
+                                           SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+                    blocks[k].error = QStringLiteral("cannot open a reader");
+                    return;
+                }
+                sqlite3_exec(con.db, "PRAGMA mmap_size=1099511627776", nullptr, nullptr, nullptr);
+                try {
+                    readPart(k, con.db);
+                } catch (...) {
+                    blocks[k].error = QStringLiteral("out of memory");
+                }
+            });
+        // The readers finish before anything leaves this frame.
+        std::exception_ptr failure;
+        try {
+            readPart(0, db);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        for (std::thread& w : workers)
+            w.join();
+        if (failure)
+            std::rethrow_exception(failure);
+        for (RowBlock& b : blocks) {
+            if (b.badField >= 0)
+                damaged(msg("a value of field [%1] in table [%2] has the wrong type",
+                            t->schema()->at(b.badField)->props().name, t->name()));
+            if (!b.error.isEmpty())
+                damaged(msg("the records of table [%1]: %2", t->name(), b.error));
+            for (QVector<QVariant>& values : b.rows) {
+                const int rid = values.at(0).toInt();
+                if (t->byId(rid))
+                    damaged(msg("duplicate record identifier %1 in table [%2]", QString::number(rid), t->name()));
+                const int next = t->nextID().toInt();
+                t->appendLoaded(rid, std::move(values));
+                if (t->nextID().toInt() < next)
+                    t->setNextIdRaw(next);
+            }
+            b.rows = QVector<QVector<QVariant>>();
         }
     }
     {
@@ -612,21 +723,37 @@ int loadModelFile(Model* model, const QString& fileName, int* storedKind)
     const QByteArray head = file.read(100);
     if (head.size() < 100 || std::memcmp(head.constData(), header, sizeof header) != 0)
         fail(notOurs);
-    file.close();
 
-    // Read in place through SQLite's own page cache: "immutable" opens the file
-    // read-only, without locks or journal, and it is closed before returning.
-    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(fileName).absoluteFilePath(), "/")
-        + "?immutable=1";
+    // The whole file is read with one call and opened as a database in memory
+    // (read-only, its pages used where they lie): nothing is copied page by
+    // page, and no other program's change to the file can reach the reader.
+    const qint64 size = file.size();
+    unsigned char* bytes = size > 0 ? static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(size))) : nullptr;
+    if (!bytes)
+        fail(msg("Cannot read file [%1]: %2", fileName, QStringLiteral("out of memory")));
+    std::memcpy(bytes, head.constData(), 100);
+    qint64 got = 100;
+    while (got < size) {
+        const qint64 n = file.read(reinterpret_cast<char*>(bytes) + got, size - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    file.close();
     Db db;
-    if (sqlite3_open_v2(uri.constData(), &db.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
-        fail(msg("Cannot read file [%1]: %2", fileName,
-                 QString::fromUtf8(db.db ? sqlite3_errmsg(db.db) : "out of memory")));
-    sqlite3_exec(db.db, "PRAGMA cache_size=-8192", nullptr, nullptr, nullptr);
+    if (got != size || sqlite3_open_v2(":memory:", &db.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_free(bytes);
+        fail(msg("Cannot read file [%1]: %2", fileName, got != size ? file.errorString() : QStringLiteral("out of memory")));
+    }
+    // The database owns the bytes from here on, even when this fails.
+    if (sqlite3_deserialize(db.db, "main", bytes, size, size, SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY)
+        != SQLITE_OK)
+        fail(notOurs);
+    sqlite3_exec(db.db, "PRAGMA mmap_size=1099511627776", nullptr, nullptr, nullptr);
 
     Loaded loaded;
     try {
-        readModel(model, db.db, loaded, storedKind);
+        readModel(model, db.db, FileImage{bytes, size}, loaded, storedKind);
     } catch (const LoadError& e) {
         switch (e.kind) {
         case LoadError::NotOurs: fail(notOurs);

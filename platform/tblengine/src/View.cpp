@@ -139,17 +139,17 @@ View::View(Table* table, View* parent, const QString& filterText, std::unique_pt
         rebuild();
     } catch (...) {
         // No destructor runs for a half-built view: undo what it took.
-        m_table->removeView(this);
-        m_observers->detach();
-        m_observers->Release();
-        if (m_parent)
-            m_parent->Release();
-        m_table->Release();
+        release();
         throw;
     }
 }
 
 View::~View()
+{
+    release();
+}
+
+void View::release()
 {
     m_table->removeView(this);
     m_observers->detach();

@@ -151,6 +151,8 @@ private:
     int positionFor(Record* r) const;
     int find(Record* r) const;
     void applySort();
+    // Leaves the table and drops what the view holds.
+    void release();
 
     Table* m_table;
     View* m_parent;

@@ -1,0 +1,35 @@
+#include "STKTCGridDetailDataSource.h"
+
+#include "TBLFileCommandLog.h"
+#include "TBLGridDataSource.h"
+
+STKTCGridDetailDataSource::STKTCGridDetailDataSource()
+    : m_source(new TBLGridDataSource())
+{
+}
+
+STKTCGridDetailDataSource::~STKTCGridDetailDataSource()
+{
+    // The log may go before the source; the source must not write to it on its way out.
+    m_source->setCommandLog(nullptr);
+}
+
+void STKTCGridDetailDataSource::loadGridSetting(const QString& fileName)
+{
+    m_source->loadGridSetting(fileName);
+}
+
+void STKTCGridDetailDataSource::setCommandLog(TBLFileCommandLog* log)
+{
+    m_source->setCommandLog(log);
+}
+
+void STKTCGridDetailDataSource::assignRecords(const QList<TBLRecord>& records)
+{
+    ::assignRecords(m_source.get(), records);
+}
+
+void STKTCGridDetailDataSource::setActive(bool active)
+{
+    m_source->setActive(active);
+}

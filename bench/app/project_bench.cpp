@@ -1,0 +1,194 @@
+// project_bench [rows] [colours]: opens and saves a project of that many detail rows
+// (50,000) and cell colours (5,000) through the project object, and times the
+// engine's plain load and save of the same file in the same run. Open covers the
+// version check, load, data update, write-back and backup; save the project file,
+// its backup and the snapshot. Medians of five runs each.
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QVector>
+
+#include "STKTCAppFolders.h"
+#include "STKTCProject.h"
+#include "STKTCPrompt.h"
+#include "STKTCRecordingMainForm.h"
+#include "TBLDatabase.h"
+#include "TBLEngineRoot.h"
+#include "TBLEngineUtils.h"
+#include "TBLFieldSchema.h"
+#include "TBLRecord.h"
+#include "TBLTable.h"
+#include "TBLTableSchema.h"
+#include "TestDetailGrid.h"
+#include "win/WinVersion.h"
+
+namespace {
+
+struct Field {
+    const char* name;
+    int type;
+    int dataType;
+};
+
+constexpr int text = 0, integer = 2, real = 7, boolean = 1;
+
+TBLTable addTable(const TBLDatabase& db, const char* name, const QVector<Field>& fields, int kind = 0)
+{
+    const TBLTable t = db.tables().createTable(kind);
+    t.setName(QLatin1String(name));
+    const TBLFieldSchemas fs = t.tableSchema().fieldSchemas();
+    fs.at(0).setFieldName(QLatin1String(name) + QStringLiteral("ID"));
+    for (const Field& f : fields) {
+        const TBLFieldSchema s = fs.add(f.type);
+        s.setFieldName(QString::fromUtf8(f.name));
+        s.setDataType(f.dataType);
+    }
+    db.tables().add(t);
+    return t;
+}
+
+void buildProject(const QString& file, int rows, int colours)
+{
+    const TBLModel m = tbl::getEngine().createModel(0);
+    const TBLDatabase db = m.createDatabase("DB");
+    m.addDatabase(db);
+    const TBLTable version = addTable(db, "Version", {{"Version", 2, text}});
+    const TBLRecord v = version.newRecord();
+    v.setAsString("Version", getFileVersion(QCoreApplication::applicationFilePath()));
+    version.append(v);
+    addTable(db, "Floor", {{"Name", 2, text}, {"Order", 2, integer}});
+    const TBLTable element = addTable(db, "Element", {{"FloorID", 2, integer}, {"ElementType", 2, integer},
+                                                      {"ElementTypeName", 2, text}, {"Name", 2, text},
+                                                      {"Count", 2, integer}, {"SumWeight", 2, real}});
+    QVector<Field> detailFields = {{"ElementID", 2, integer}, {"pID", 2, integer}};
+    for (const char* name : {"Part", "Name", "DetailTypeName", "Code", "Meterial", "Size"})
+        detailFields.append({name, 2, text});
+    for (const char* name : {"Length", "Weight", "SumWeight", "Area", "SumArea", "WeightPerM", "AreaOfPerMeter",
+                             "KmPerM", "M2PerM"})
+        detailFields.append({name, 2, real});
+    detailFields.append({"Count", 2, integer});
+    for (const char* name : {"LengthFormula", "CountFormula", "WeightFormula", "AreaFormula", "DefaultValue",
+                             "Remark", "Bill", "CleanRustLevel", "BottomPaint", "MidPaint", "TopPaint"})
+        detailFields.append({name, 2, text});
+    for (const char* name : {"BBottomPaint", "BMidPaint", "BTopPaint"})
+        detailFields.append({name, 2, boolean});
+    const TBLTable detail = addTable(db, "Detail", detailFields);
+    const TBLTable cell = addTable(db, "CellColor", {{"RecordID", 2, integer}, {"RecordType", 2, integer},
+                                                     {"Coloum", 2, integer}, {"red", 2, integer},
+                                                     {"green", 2, integer}, {"blue", 2, integer}});
+    addTable(db, "ProjectInfo", {{"Type", 2, text}, {"Value", 2, text}, {"Name", 2, text}});
+    addTable(db, "ProInfoSel", {{"Parent", 2, text}, {"Name", 2, text}, {"Value", 2, text}});
+    addTable(db, "UpdataManager", {{"Type", 2, text}, {"oldValue", 2, text}, {"newValue", 2, text}});
+
+    const int elements = rows / 25;
+    for (int e = 0; e < elements; ++e) {
+        const TBLRecord r = element.newRecord();
+        r.setAsInteger("FloorID", 2);
+        r.setAsString("Name", QStringLiteral("GZ-%1").arg(e));
+        element.append(r);
+    }
+    for (int i = 0; i < rows; ++i) {
+        const TBLRecord r = detail.newRecord();
+        r.setAsInteger("ElementID", 1 + i % elements);
+        r.setAsInteger("pID", i % 25 == 0 ? 0 : 1);
+        r.setAsString("Name", QStringLiteral("PL%1*200").arg(10 + i % 20));
+        r.setAsString("DetailTypeName", QStringLiteral("PL"));
+        r.setAsString("Meterial", QStringLiteral("Q345B"));
+        r.setAsFloat("Length", 1000 + i % 500);
+        r.setAsFloat("Weight", 12.5 + i % 7);
+        r.setAsFloat("Area", 0.4);
+        r.setAsFloat("KmPerM", 0.012);
+        r.setAsFloat("M2PerM", 0.4);
+        r.setAsInteger("Count", 1 + i % 4);
+        r.setAsString("WeightFormula", QStringLiteral("L*W*T*7.85/1000000"));
+        detail.append(r);
+    }
+    for (int i = 0; i < colours; ++i) {
+        const TBLRecord r = cell.newRecord();
+        r.setAsInteger("RecordID", 1 + (i * 7) % rows);
+        r.setAsInteger("RecordType", 0);
+        r.setAsInteger("Coloum", i % 20);
+        r.setAsInteger("red", 255);
+        cell.append(r);
+    }
+    TBLModelStorage(m).saveToFile(file, 1, 1);
+}
+
+// Any message the project shows ends the run.
+class FailingPrompt : public STKTCPrompt
+{
+public:
+    void warning(QWidget*, const QString&, const QString& text) override { qFatal("%s", qPrintable(text)); }
+    Answer question(QWidget*, const QString&, const QString& text, const QStringList&) override
+    {
+        qFatal("asked: %s", qPrintable(text));
+    }
+};
+
+template <class F>
+double median(F&& run)
+{
+    QVector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        times.append(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TBLEngine", TBLENGINE_LIBRARY);
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? QString(argv[1]).toInt() : 50000;
+    const int colours = argc > 2 ? QString(argv[2]).toInt() : 5000;
+    QTemporaryDir dir;
+    STKTCAppFolders::setProgramFolder(dir.path());
+    STKTCAppFolders::setDocumentsFolder(dir.path() + QStringLiteral("/Documents"));
+    const QString file = dir.path() + QStringLiteral("/big.stkt");
+    buildProject(file, rows, colours);
+    buildProject(dir.path() + QStringLiteral("/ProjData.tbl"), 0, 0);
+    writeTestDetailGrid(dir.path());
+
+    const double load = median([&] {
+        const TBLModel m = tbl::getEngine().createModel(1);
+        TBLModelStorage(m).loadFromFile(file, 0, 0);
+    });
+    const TBLModel loaded = tbl::getEngine().createModel(1);
+    TBLModelStorage(loaded).loadFromFile(file, 0, 0);
+    const QString plainCopy = dir.path() + QStringLiteral("/plain.stkt");
+    const double save = median([&] { TBLModelStorage(loaded).saveToFile(plainCopy, 1, 1); });
+
+    FailingPrompt prompt;
+    STKTCPrompt::setInstance(&prompt);
+    STKTCRecordingMainForm window;
+    STKTCProject project(&window);
+    window.setProject(&project);
+    const double open = median([&] {
+        if (!project.open(file))
+            qFatal("open failed");
+    });
+    const double saved = median([&] {
+        project.setModified();
+        if (!project.save())
+            qFatal("save failed");
+    });
+
+    QTextStream out(stdout);
+    out << "project of " << rows << " detail rows and " << colours << " cell colours\n";
+    out << "engine load " << load << " ms, project open " << open << " ms, ratio " << open / load
+        << " (goal <= 5)\n";
+    out << "engine save " << save << " ms, project save " << saved << " ms, ratio " << saved / save
+        << " (goal <= 3.5)\n";
+    return 0;
+}

@@ -1,0 +1,118 @@
+// fuzz_seeds FOLDER [GRID_XML]: writes seed inputs for the binary forms, made
+// by the writers themselves so that they follow the current formats, into
+// FOLDER/<harness>/.
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+
+#include "FuzzSupport.h"
+#include "GIStreamImpl.h"
+#include "TBLCommand.h"
+#include "TBLCommandLog.h"
+#include "TBLModel.h"
+#include "TBXBinaryIO.h"
+#include "TBXGridSetting.h"
+#include "TBXStream.h"
+
+namespace {
+
+QString folder;
+
+void put(const char* harness, const char* name, const QByteArray& bytes)
+{
+    QDir().mkpath(folder + "/" + harness);
+    QFile f(folder + "/" + harness + "/" + name);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+// A few changes of every kind on the project, left pending as one command.
+void change(fuzz::Project& p)
+{
+    fuzz::Own<ITBLRecord> r(p.element->record(0));
+    r->setAsString("Name", "变更");
+    r->setAsFloat("Weight", 2.5);
+    fuzz::Own<ITBLRecord> fresh(p.element->newRecord());
+    fresh->setAsString("Name", "new");
+    p.element->append(fresh.p);
+    fuzz::Own<ITBLRecord> gone(p.detail->record(0));
+    p.detail->deleteRecord(gone.p);
+    p.element->sortByField("Weight");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    fuzz::ensureApplication();
+    folder = QString::fromLocal8Bit(argv[1]);
+    try {
+        {
+            fuzz::Project p;
+            const QString file = folder + "/project.stkt";
+            QDir().mkpath(folder);
+            ITBLModelStorage* s = nullptr;
+            p.model->QueryInterface(IID_ITBLModelStorage, reinterpret_cast<void**>(&s));
+            fuzz::Own<ITBLModelStorage> storage(s);
+            storage->saveToFile(file, 1, 1);
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            put("fuzz_model_file", "project.stkt", f.readAll());
+            f.remove();
+        }
+        {
+            fuzz::Project p;
+            change(p);
+            fuzz::Own<ITBLCommand> c(p.model->takeCommand());
+            ITBLPersistStream* persist = nullptr;
+            c->QueryInterface(IID_ITBLPersistStream, reinterpret_cast<void**>(&persist));
+            fuzz::Own<ITBLPersistStream> ps(persist);
+            QBuffer b;
+            b.open(QIODevice::ReadWrite);
+            auto* stream = new GIStreamImpl(&b);
+            stream->AddRef();
+            ps->save(stream);
+            stream->Release();
+            put("fuzz_command_stream", "changes", b.data().mid(2));   // after the command's identifier
+        }
+        {
+            fuzz::Project p;
+            QBuffer b;
+            b.open(QIODevice::ReadWrite);
+            TBLCustomCommandLog log;
+            log.attach(&b, TBLModel(p.model.p), false);
+            change(p);
+            log.addCommand(TBLCommand(p.model->takeCommand(), TBLAdoptTag()));
+            fuzz::Own<ITBLRecord> r(p.element->record(1));
+            r->setAsInteger("Qty", 42);
+            log.addCommand(TBLCommand(p.model->takeCommand(), TBLAdoptTag()));
+            log.undo();
+            put("fuzz_command_log", "two-commands", b.data());
+        }
+        if (argc > 2) {
+            TBXGridSetting setting;
+            setting.createSubObjects();
+            setting.loadFromFile(QString::fromLocal8Bit(argv[2]));
+            QBuffer b;
+            b.open(QIODevice::WriteOnly);
+            setting.write(&b);
+            put("fuzz_gridsetting_binary", "sample", b.data());
+        }
+        {
+            QBuffer b;
+            b.open(QIODevice::WriteOnly);
+            writeString(&b, QStringLiteral("宽 wide"), true);
+            writeString(&b, QStringLiteral("窄 narrow"), false);
+            writeLongString(&b, QStringLiteral("long 长"), true);
+            tbxio::writeShortText(&b, QStringLiteral("short"));
+            tbxio::writeU32(&b, 3);
+            put("fuzz_base_streams", "strings", QByteArray("\x00\x01\x02\x04", 4) + b.data());
+        }
+    } catch (const TBXException& e) {
+        qFatal("seeds: %s", qPrintable(e.message()));
+    }
+    return 0;
+}

@@ -1,0 +1,16 @@
+#ifndef UPDATER_DOWNLOAD_HEXDIGIT_H
+#define UPDATER_DOWNLOAD_HEXDIGIT_H
+
+// The value of a hexadecimal digit of either case, -1 for any other character.
+inline int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+#endif
