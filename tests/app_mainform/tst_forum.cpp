@@ -3,7 +3,10 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -332,4 +335,27 @@ TEST_F(ForumTest, MissingComponentOrCredentialsNeverSignOn)
     missing.openForum();
     missing.logout();
     EXPECT_TRUE(urls.urls.isEmpty());
+}
+
+TEST_F(ForumTest, ScreenshotsOfTheAccountAndTheLoginDialog)
+{
+    userInfo = userInfo.arg(http.url(QStringLiteral("/pic.png")));
+    writeAccount(true, true, win::protectText(password));
+    QFile qss(programFolder() + QStringLiteral("StyleSheet/mainform.qss"));
+    ASSERT_TRUE(qss.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromLatin1(qss.readAll()));
+    STKTCMainForm& w = mainForm();
+    w.resize(1280, 800);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(http.waitForRequest("/pic.png"));
+    QTest::qWait(300);
+    QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
+    EXPECT_TRUE(w.grab().save(QStringLiteral(STKT_BUILD_DIR "/screenshots/mainform_account.png")));
+    CLoginDlg dialog(w.forumModel(), nullptr);
+    dialog.show();
+    QTest::qWait(50);
+    EXPECT_TRUE(dialog.grab().save(QStringLiteral(STKT_BUILD_DIR "/screenshots/login_dialog.png")));
+    resetMainForm();
+    qApp->setStyleSheet(QString());
 }
