@@ -341,21 +341,17 @@ TEST_F(ForumTest, ScreenshotsOfTheAccountAndTheLoginDialog)
 {
     userInfo = userInfo.arg(http.url(QStringLiteral("/pic.png")));
     writeAccount(true, true, win::protectText(password));
-    QFile qss(programFolder() + QStringLiteral("StyleSheet/mainform.qss"));
-    ASSERT_TRUE(qss.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromLatin1(qss.readAll()));
+    ASSERT_TRUE(applyProgramStyleSheet());
     STKTCMainForm& w = mainForm();
     w.resize(1280, 800);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ASSERT_TRUE(http.waitForRequest("/pic.png"));
     QTest::qWait(300);
-    QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
-    EXPECT_TRUE(w.grab().save(QStringLiteral(STKT_BUILD_DIR "/screenshots/mainform_account.png")));
+    EXPECT_TRUE(saveScreenshot(&w, "mainform_account"));
     CLoginDlg dialog(w.forumModel(), nullptr);
     dialog.show();
     QTest::qWait(50);
-    EXPECT_TRUE(dialog.grab().save(QStringLiteral(STKT_BUILD_DIR "/screenshots/login_dialog.png")));
+    EXPECT_TRUE(saveScreenshot(&dialog, "login_dialog"));
     resetMainForm();
-    qApp->setStyleSheet(QString());
 }
