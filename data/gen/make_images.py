@@ -200,6 +200,27 @@ def ui_icons(out):
     save(cv, out, "UIIcons", "close.png")
 
 
+def element_icons(out):
+    # Marks of the element-type tree: the floor holds elements of the type, or not.
+    cv = Canvas(16, 16, 4)
+    cv.disc(8, 8, 5, rgba("#2e9e4f"))
+    cv.line(5.5, 8, 7.5, 10, WHITE, 1.4)
+    cv.line(7.5, 10, 10.8, 5.8, WHITE, 1.4)
+    save(cv, out, "UIIcons", "have.png")
+    cv = Canvas(16, 16, 4)
+    cv.ring(8, 8, 5, 1.2, rgba("#9aa8bd"))
+    save(cv, out, "UIIcons", "haveNo.png")
+    # The search box's find button.
+    cv = Canvas(16, 16, 4)
+    cv.ring(6.5, 6.5, 4.5, 1.5, INK)
+    cv.line(9.8, 9.8, 14, 14, INK, 2.2)
+    save(cv, out, "UIIcons", "find.png")
+    # The add cell of the custom element types.
+    cv = Canvas(16, 16, 4)
+    cv.rect(7, 2, 2, 12, STEEL)
+    cv.rect(2, 7, 12, 2, STEEL)
+    save(cv, out, "add.png")
+
 def main_window_icons(out):
     """Title bar, main tool bar, drop-down and help menu, close-project and account pictures."""
     pale, bright, grey = rgba("#eef3fb"), rgba("#ffd966"), rgba("#9aa3b3")
@@ -349,29 +370,6 @@ def main_window_icons(out):
                 cv.polyline([(60, 104), (78, 66), (160, 66), (150, 104)], c, 5)
             save(cv, out, "defaultPage", stem + suffix + ".png")
 
-
-def element_icons(out):
-    # Marks of the element-type tree: the floor holds elements of the type, or not.
-    cv = Canvas(16, 16, 4)
-    cv.disc(8, 8, 5, rgba("#2e9e4f"))
-    cv.line(5.5, 8, 7.5, 10, WHITE, 1.4)
-    cv.line(7.5, 10, 10.8, 5.8, WHITE, 1.4)
-    save(cv, out, "UIIcons", "have.png")
-    cv = Canvas(16, 16, 4)
-    cv.ring(8, 8, 5, 1.2, rgba("#9aa8bd"))
-    save(cv, out, "UIIcons", "haveNo.png")
-    # The search box's find button.
-    cv = Canvas(16, 16, 4)
-    cv.ring(6.5, 6.5, 4.5, 1.5, INK)
-    cv.line(9.8, 9.8, 14, 14, INK, 2.2)
-    save(cv, out, "UIIcons", "find.png")
-    # The add cell of the custom element types.
-    cv = Canvas(16, 16, 4)
-    cv.rect(7, 2, 2, 12, STEEL)
-    cv.rect(2, 7, 12, 2, STEEL)
-    save(cv, out, "add.png")
-
-
 def main():
     out = output_folder()
     small_icons(out)
@@ -379,8 +377,8 @@ def main():
     spots = editor_drawings(out)
     structure_types(out)
     ui_icons(out)
-    main_window_icons(out)
     element_icons(out)
+    main_window_icons(out)
     write_text(os.path.join(out, "gen", "weld_spots.json"), json.dumps(spots, indent=1, sort_keys=True) + "\n")
 
 

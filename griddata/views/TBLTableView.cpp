@@ -403,7 +403,9 @@ void TBLTableView::updateSortIndicator()
 void TBLTableView::updateFooterRows()
 {
     TBLGridDataSource* grid = gridDataSource();
-    if (!isTotalRowAtFooter() || !dataModel() || !grid || !grid->isActive())
+    // With totals at the footer the view's model is held by the footer part until rows are split off.
+    const bool hasModel = dataModel() || d_func()->sourceModel;
+    if (!isTotalRowAtFooter() || !hasModel || !grid || !grid->isActive())
         return;
     setFooterRowCount(grid->footerRowCount());
 }

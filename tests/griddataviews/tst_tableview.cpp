@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 
 #include "GCustomCommentFrame.h"
+#include "GFooterView.h"
 #include "TBLDefaultItemDelegate.h"
 #include "TBLGridDataSourceModel.h"
 #include "TBLGridSetting.h"
@@ -126,6 +127,8 @@ TEST_F(TableViewTest, RenderForReview)
     QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
     const QString path = QStringLiteral(STKT_BUILD_DIR "/screenshots/tblTableView.png");
     ASSERT_TRUE(view.grab().save(path));
+    EXPECT_EQ(view.footerRowCount(), 1) << "the total row stands in the footer";
+    EXPECT_TRUE(view.footerView()->isVisible());
 }
 
 TEST_F(TableViewTest, AnOpenCommentIsWrittenBackBeforeARebuildClosesIt)
