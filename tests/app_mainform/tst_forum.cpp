@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
@@ -285,6 +286,30 @@ TEST_F(ForumTest, DialogLoginAfterThreeFailuresRemembersOnlyTheProtectedPassword
     EXPECT_EQ(win::unprotectText(sealed), password);
     EXPECT_TRUE(stored.asBoolean(QStringLiteral("RembemPass")));
     EXPECT_FALSE(stored.asBoolean(QStringLiteral("AutoLogin")));
+}
+
+TEST_F(ForumTest, AFailedSaveOfTheAccountWarns)
+{
+    // The per-user folder cannot be made: a file stands in its place.
+    QDir().mkpath(home.path() + QStringLiteral("/data/STKTTest"));
+    QFile blocker(home.path() + QStringLiteral("/data/STKTTest/app_mainform"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    STKTCMainForm& w = mainForm();
+    ModalHandler handler([](QWidget* modal) {
+        if (auto* dialog = qobject_cast<CLoginDlg*>(modal))
+            dialog->closeLoginDlg();
+    });
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg)
+            warnings << text;
+    });
+    w.loginBBS();
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(w.loginDialog()->isLoggedIn());
+    EXPECT_EQ(warnings.filter(QRegularExpression(QStringLiteral("^The forum account could not be saved to .*UserInfo.tbl"))).size(), 1);
 }
 
 TEST_F(ForumTest, BbsInfoCombinationsOfRememberAndAutoLogin)
