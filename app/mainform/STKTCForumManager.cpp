@@ -29,16 +29,14 @@ STKTCForumManager* STKTCForumManager::instance(STKTCMainFormIntf* mainForm)
     return manager;
 }
 
-STKTCForumManager::STKTCForumManager(STKTCMainFormIntf* mainForm) : QObject(QCoreApplication::instance()), m_mainForm(mainForm) {}
-
-QWidget* STKTCForumManager::window() const
+STKTCForumManager::STKTCForumManager(STKTCMainFormIntf* mainForm)
+    : QObject(QCoreApplication::instance()), m_window(dynamic_cast<QWidget*>(mainForm))
 {
-    return dynamic_cast<QWidget*>(m_mainForm);
 }
 
 void STKTCForumManager::login()
 {
-    STKTCLoginDialog dialog(window());
+    STKTCLoginDialog dialog(m_window);
     dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowStaysOnTopHint);
     dialog.setFixedSize(320, 240);
     dialog.setWindowTitle(QStringLiteral("login"));
@@ -47,7 +45,7 @@ void STKTCForumManager::login()
 
 void STKTCForumManager::execForum()
 {
-    auto* dialog = new STKTCForumDialog(window());
+    auto* dialog = new STKTCForumDialog(m_window);
     dialog->setWindowFlags(dialog->windowFlags() | Qt::WindowStaysOnTopHint);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFixedSize(640, 480);

@@ -2,6 +2,8 @@
 #define APP_STKTCFORUMMANAGER_H
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 class STKTCMainFormIntf;
 
@@ -19,9 +21,8 @@ public slots:
 
 private:
     explicit STKTCForumManager(STKTCMainFormIntf* mainForm);
-    QWidget* window() const;
-
-    STKTCMainFormIntf* m_mainForm;
+    // The window of the first call; null once it is gone.
+    QPointer<QWidget> m_window;
 };
 
 #endif

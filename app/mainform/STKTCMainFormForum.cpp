@@ -71,11 +71,15 @@ void STKTCMainFormPrivate::openForumModel()
 
 void STKTCMainFormPrivate::saveForumModel()
 {
+    QString error;
     try {
-        TBLModelStorage(forumModel).saveToFile(forumModelPath, 1, 1);
+        if (TBLModelStorage(forumModel).saveToFile(forumModelPath, 1, 1) < 0)
+            error = QStringLiteral("write failed");
     } catch (const std::exception& e) {
-        qWarning().noquote() << "The forum account could not be saved to" << forumModelPath << ':' << e.what();
+        error = QString::fromLocal8Bit(e.what());
     }
+    if (!error.isEmpty())
+        qWarning().noquote() << "The forum account could not be saved to" << forumModelPath << ':' << error;
 }
 
 void STKTCMainFormPrivate::readBBSSettings()

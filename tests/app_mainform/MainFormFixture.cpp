@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTimer>
 #include <QTimerEvent>
@@ -77,9 +78,25 @@ void MainFormTest::SetUp()
     });
 }
 
+bool MainFormTest::applyProgramStyleSheet()
+{
+    QFile qss(programFolder() + QStringLiteral("StyleSheet/mainform.qss"));
+    if (!qss.open(QIODevice::ReadOnly))
+        return false;
+    qApp->setStyleSheet(QString::fromLatin1(qss.readAll()));
+    return true;
+}
+
+bool MainFormTest::saveScreenshot(QWidget* widget, const char* name)
+{
+    QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
+    return widget->grab().save(QStringLiteral(STKT_BUILD_DIR "/screenshots/") + QLatin1String(name) + QStringLiteral(".png"));
+}
+
 void MainFormTest::TearDown()
 {
     m_mainForm.reset();
+    qApp->setStyleSheet(QString());
     STKTCHelpDialog::release();
     win::setDetachedStarter({});
     for (const char* scheme : {"http", "https", "file"})

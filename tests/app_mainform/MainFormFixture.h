@@ -81,6 +81,10 @@ protected:
     QString makeProjectFile(const QString& name);
     QString docs(const QString& name) const { return home.path() + QStringLiteral("/Documents/") + name; }
     static QString programFolder();
+    // The program's own style sheet on the application, until the test ends.
+    bool applyProgramStyleSheet();
+    // build/screenshots/<name>.png.
+    static bool saveScreenshot(QWidget* widget, const char* name);
 
     QTemporaryDir home;
     HttpFixture http;

@@ -3,7 +3,10 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
@@ -284,6 +288,30 @@ TEST_F(ForumTest, DialogLoginAfterThreeFailuresRemembersOnlyTheProtectedPassword
     EXPECT_FALSE(stored.asBoolean(QStringLiteral("AutoLogin")));
 }
 
+TEST_F(ForumTest, AFailedSaveOfTheAccountWarns)
+{
+    // The per-user folder cannot be made: a file stands in its place.
+    QDir().mkpath(home.path() + QStringLiteral("/data/STKTTest"));
+    QFile blocker(home.path() + QStringLiteral("/data/STKTTest/app_mainform"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    STKTCMainForm& w = mainForm();
+    ModalHandler handler([](QWidget* modal) {
+        if (auto* dialog = qobject_cast<CLoginDlg*>(modal))
+            dialog->closeLoginDlg();
+    });
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg)
+            warnings << text;
+    });
+    w.loginBBS();
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(w.loginDialog()->isLoggedIn());
+    EXPECT_EQ(warnings.filter(QRegularExpression(QStringLiteral("^The forum account could not be saved to .*UserInfo.tbl"))).size(), 1);
+}
+
 TEST_F(ForumTest, BbsInfoCombinationsOfRememberAndAutoLogin)
 {
     struct Case {
@@ -332,4 +360,23 @@ TEST_F(ForumTest, MissingComponentOrCredentialsNeverSignOn)
     missing.openForum();
     missing.logout();
     EXPECT_TRUE(urls.urls.isEmpty());
+}
+
+TEST_F(ForumTest, ScreenshotsOfTheAccountAndTheLoginDialog)
+{
+    userInfo = userInfo.arg(http.url(QStringLiteral("/pic.png")));
+    writeAccount(true, true, win::protectText(password));
+    ASSERT_TRUE(applyProgramStyleSheet());
+    STKTCMainForm& w = mainForm();
+    w.resize(1280, 800);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(http.waitForRequest("/pic.png"));
+    QTest::qWait(300);
+    EXPECT_TRUE(saveScreenshot(&w, "mainform_account"));
+    CLoginDlg dialog(w.forumModel(), nullptr);
+    dialog.show();
+    QTest::qWait(50);
+    EXPECT_TRUE(saveScreenshot(&dialog, "login_dialog"));
+    resetMainForm();
 }

@@ -213,17 +213,13 @@ TEST_F(MainFormTest, HelpMenuReachesTheUrlOpenerAndAboutIsOneDialog)
 
 TEST_F(MainFormTest, ScreenshotOfTheStartPage)
 {
-    QFile qss(programFolder() + QStringLiteral("StyleSheet/mainform.qss"));
-    ASSERT_TRUE(qss.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromLatin1(qss.readAll()));
+    ASSERT_TRUE(applyProgramStyleSheet());
     STKTCMainForm& w = mainForm();
     w.resize(1280, 800);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     http.waitForRequest("/vrsk.aspx");
     QTest::qWait(300);
-    QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
-    EXPECT_TRUE(w.grab().save(QStringLiteral(STKT_BUILD_DIR "/screenshots/mainform_start.png")));
+    EXPECT_TRUE(saveScreenshot(&w, "mainform_start"));
     resetMainForm();
-    qApp->setStyleSheet(QString());
 }
