@@ -23,6 +23,12 @@ bool isLookup(const TBLField& field)
     return !info.isNull() && info.isLookupField();
 }
 
+// A null number's own text would be "0"; an empty value has no text.
+QString shownText(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
 } // namespace
 
 void TBLGridDataSource::fireDisplayHandlers(TBLGridCell& cell, QVariant& value)
@@ -62,19 +68,24 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
         } else if (cell.node->isTotalRow()) {
             const TBLExpandRowFieldSetting* total = expandRowFieldSetting(cell.node, cell.index);
             applies = total && !total->value().isEmpty();
-            if (applies && format->NullIsZero && value.toString().isEmpty())
+            if (applies && format->NullIsZero && shownText(value).isEmpty())
                 value = QStringLiteral("0");
         } else {
-            if (format->NullIsZero && value.toString().isEmpty())
-                value = QStringLiteral("0");
             applies = !cell.fieldSetting->editFieldName().isEmpty() || !cell.fieldSetting->displayExpr().isEmpty();
         }
     }
+    // A data column's zero for an empty value needs no number format of its own.
+    const bool dataRow = !cell.node->isHeaderRow() && !cell.node->isTotalRow();
+    if (dataRow && cell.fieldSetting && format && format->NullIsZero && shownText(value).isEmpty())
+        value = QStringLiteral("0");
     if (applies) {
-        const QString text = value.toString();
+        const QString text = shownText(value);
         if (!text.isEmpty() && isFloatStr(text))
             value = formatDouble(format->FormatStr, value.toDouble());
     }
+    // An empty number shows empty, not as the zero its type would print.
+    if (value.isValid() && value.isNull())
+        value = QString();
 
     fireDisplayHandlers(cell, value);
     return value;

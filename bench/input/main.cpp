@@ -127,7 +127,6 @@ int main(int argc, char** argv)
     TBLGridDataSourceModel gridModel;
     auto* source = dynamic_cast<TBLGridDataSource*>(gridModel.dataSource());
     source->loadGridSetting(program.path() + "/Detail.tbf");
-    source->gridSetting()->setTotalRowAtFooter(false);
     QList<TBLRecord> records;
     for (const char* name : {"Element", "Detail"}) {
         const TBLTable t = model.findTable(name, "DB");

@@ -22,9 +22,6 @@ protected:
         source = dynamic_cast<TBLGridDataSource*>(model.dataSource());
         ASSERT_TRUE(source);
         source->loadGridSetting(STKTCAppFolders::programFolder() + "Detail.tbf");
-        // The tree of a grid with a footer total row recurses in the view's tree
-        // model; this grid shows the rows without the total.
-        source->gridSetting()->setTotalRowAtFooter(false);
     }
 
     // Shows the project's elements and details in the grid.

@@ -136,6 +136,25 @@ TEST_F(GridDataSourceTest, DisplayAndEditValues)
     EXPECT_EQ(source.rowHeaderData(nullptr, 1, -2), QVariant(2));
 }
 
+// An empty number shows empty under a number format unless the column turns it into zero.
+TEST_F(GridDataSourceTest, AnEmptyNumberShowsEmptyWithoutNullIsZero)
+{
+    const int amountIndex = source.visibleColMap()->at(source.fixedCols() + 1);
+    TBLFieldSetting* amount = source.fieldSettingOf(source.rootNode()->child(2), amountIndex);
+    ASSERT_TRUE(amount);
+    ASSERT_FALSE(amount->cellFormat()->FormatStr.isEmpty());
+    amount->cellFormat()->NullIsZero = false;
+    const QVariant empty = source.displayData(nullptr, 2, 1); // r7 has no amount
+    EXPECT_TRUE(empty.toString().isEmpty()) << empty.toString().toStdString();
+    EXPECT_EQ(source.displayData(nullptr, 1, 1), QVariant(QStringLiteral("1.50")));
+    amount->cellFormat()->NullIsZero = true;
+    EXPECT_EQ(source.displayData(nullptr, 2, 1), QVariant(QStringLiteral("0.00")));
+    amount->cellFormat()->FormatStr.clear();
+    EXPECT_EQ(source.displayData(nullptr, 2, 1), QVariant(QStringLiteral("0"))) << "zero without a number format";
+    amount->cellFormat()->NullIsZero = false;
+    EXPECT_EQ(source.displayData(nullptr, 2, 1), QVariant(QString())) << "empty without either";
+}
+
 TEST_F(GridDataSourceTest, ExpressionsThatFailShowTheInvalidValueLabel)
 {
     TBLGridSetting* setting = source.gridSetting();

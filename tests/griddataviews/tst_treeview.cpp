@@ -4,8 +4,11 @@
 
 #include "TBLGridDataSource.h"
 #include "TBLGridDataSourceModel.h"
+#include "TBLGridSetting.h"
 #include "TBLRowNode.h"
 #include "TBLTableView.h"
+#include "TabrixFooterModel.h"
+#include "TabrixTreeModel.h"
 #include "TBXException.h"
 
 using namespace griddata_test;
@@ -37,6 +40,7 @@ protected:
         source = dynamic_cast<TBLGridDataSource*>(model.dataSource());
         try {
             source->loadGridSetting(QStringLiteral(GRIDDATA_TEST_DATA "/Tree.tbf"));
+            source->gridSetting()->setTotalRowAtFooter(totalAtFooter());
             source->assignViews({TBLView(node)});
             source->setActive(true);
         } catch (const TBXException& e) {
@@ -46,6 +50,8 @@ protected:
         view.setModel(&model);
         view.show();
     }
+
+    virtual bool totalAtFooter() const { return false; }
 
     EngineModel m;
     TBLTable node;
@@ -74,4 +80,39 @@ TEST_F(TreeViewTest, RenderForReview)
     view.collapse(3); // Beam has no rows below: nothing changes
     QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
     ASSERT_TRUE(view.grab().save(QStringLiteral(STKT_BUILD_DIR "/screenshots/tblTableView_tree.png")));
+}
+
+// With the total row in the footer strip the body holds the tree: every row
+// maps to its own source row, however deep.
+class FooterTreeViewTest : public TreeViewTest
+{
+protected:
+    bool totalAtFooter() const override { return true; }
+};
+
+TEST_F(FooterTreeViewTest, TheBodyKeepsTheTree)
+{
+    ASSERT_TRUE(view.isTreeMode());
+    ASSERT_TRUE(view.isTotalRowAtFooter());
+    const auto* tree = qobject_cast<const TabrixTreeModel*>(view.model());
+    ASSERT_TRUE(tree);
+    const auto* body = qobject_cast<const TabrixFooterBodyModel*>(tree->sourceModel());
+    ASSERT_TRUE(body);
+    const QModelIndex frame = body->index(0, 0);
+    ASSERT_EQ(body->rowCount(frame), 2);
+    const QModelIndex column = body->index(0, 0, frame);
+    EXPECT_EQ(body->parent(column), frame);
+    ASSERT_EQ(body->rowCount(column), 1);
+    const QModelIndex plate = body->index(0, 0, column);
+    EXPECT_EQ(body->rowCount(plate), 0);
+    EXPECT_EQ(body->parent(plate), column);
+    EXPECT_EQ(plate.data(), model.index(0, 0, model.index(0, 0, model.index(0, 0))).data());
+    EXPECT_EQ(body->index(1, 1, frame).data(), model.index(1, 1, model.index(0, 0)).data());
+    EXPECT_EQ(body->mapToSource(plate), model.index(0, 0, model.index(0, 0, model.index(0, 0))));
+    EXPECT_EQ(view.model()->index(2, 0).data(), plate.data()) << "the third view row is the base plate";
+    view.collapse(0);
+    EXPECT_TRUE(view.isRowHidden(1));
+    EXPECT_TRUE(view.isRowHidden(2));
+    view.expand(0);
+    EXPECT_FALSE(view.isRowHidden(2));
 }

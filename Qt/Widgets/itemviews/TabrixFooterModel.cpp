@@ -111,35 +111,50 @@ void TabrixFooterBodyModel::setFooterRowCount(int count)
 {
     beginResetModel();
     footerRows = count;
+    sourceParents.clear();
     endResetModel();
+}
+
+QModelIndex TabrixFooterBodyModel::bodyIndex(const QModelIndex &sourceIndex, const QModelIndex &sourceParent) const
+{
+    if (!sourceIndex.isValid())
+        return QModelIndex();
+    sourceParents.insert(sourceIndex.internalPointer(), sourceParent.sibling(sourceParent.row(), 0));
+    return createIndex(sourceIndex.row(), sourceIndex.column(), sourceIndex.internalPointer());
+}
+
+QModelIndex TabrixFooterBodyModel::sourceParent(const QModelIndex &index) const
+{
+    return sourceParents.value(index.internalPointer());
 }
 
 QModelIndex TabrixFooterBodyModel::mapToSource(const QModelIndex &index) const
 {
-    if (!index.isValid() || !source)
+    if (!index.isValid() || !source || index.model() != this)
         return QModelIndex();
-    return source->index(index.row(), index.column());
+    return source->index(index.row(), index.column(), sourceParent(index));
 }
 
 QModelIndex TabrixFooterBodyModel::mapFromSource(const QModelIndex &index) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || !source)
         return QModelIndex();
-    return createIndex(index.row(), index.column(), index.internalPointer());
+    return bodyIndex(index, source->parent(index));
 }
 
 QModelIndex TabrixFooterBodyModel::index(int row, int column, const QModelIndex &parent) const
 {
     if (!source || row < 0 || column < 0 || row >= rowCount(parent))
         return QModelIndex();
-    const QModelIndex sourceIndex = source->index(row, column, mapToSource(parent));
-    return sourceIndex.isValid() ? createIndex(row, column, sourceIndex.internalPointer()) : QModelIndex();
+    const QModelIndex parentInSource = mapToSource(parent);
+    return bodyIndex(source->index(row, column, parentInSource), parentInSource);
 }
 
-// The body shows the source's root rows, which have no parent.
-QModelIndex TabrixFooterBodyModel::parent(const QModelIndex &) const
+QModelIndex TabrixFooterBodyModel::parent(const QModelIndex &child) const
 {
-    return QModelIndex();
+    if (!child.isValid() || !source)
+        return QModelIndex();
+    return mapFromSource(sourceParent(child));
 }
 
 int TabrixFooterBodyModel::rowCount(const QModelIndex &parent) const
@@ -160,7 +175,7 @@ int TabrixFooterBodyModel::columnCount(const QModelIndex &parent) const
 
 bool TabrixFooterBodyModel::hasChildren(const QModelIndex &parent) const
 {
-    return source && !parent.isValid() && rowCount(parent) > 0;
+    return source && rowCount(parent) > 0;
 }
 
 QVariant TabrixFooterBodyModel::data(const QModelIndex &index, int role) const
@@ -245,6 +260,7 @@ void TabrixFooterBodyModel::onUpdate(QModelIndex &topLeft)
 void TabrixFooterBodyModel::onResetModel()
 {
     beginResetModel();
+    sourceParents.clear();
     if (source)
         footerRows = source->data(QModelIndex(), kFooterRowCountRole).toInt();
     endResetModel();

@@ -3,6 +3,8 @@
 
 #include "TabrixAbstractItemModel.h"
 
+#include <QHash>
+#include <QPersistentModelIndex>
 #include <QPointer>
 
 // The last n root rows of a source model, the total rows, renumbered from 0:
@@ -83,7 +85,13 @@ private slots:
     void onDataChange(const QModelIndex &topLeft, const QModelIndex &bottomRight);
 
 private:
+    // A body index carries its source index's internal pointer; the source
+    // parent it was made under maps it back to its own source row.
+    QModelIndex bodyIndex(const QModelIndex &sourceIndex, const QModelIndex &sourceParent) const;
+    QModelIndex sourceParent(const QModelIndex &index) const;
+
     QPointer<QAbstractItemModel> source;
+    mutable QHash<void *, QPersistentModelIndex> sourceParents;
     int footerRows = 1;
 };
 
