@@ -18,6 +18,13 @@ void TBLGridCellTriggers::clear()
 
 // --- columns ---
 
+void TBLGridCol::notifyRowsChanged(const QVector<TBLCustomRowNode*>& rows) const
+{
+    TBLDataSourceObservers& observers = cols->owner()->observers();
+    for (TBLCustomRowNode* node : rows)
+        observers.onDataChanged(node->parent(), node->position(), index);
+}
+
 TBLGridCols::TBLGridCols(TBLGridDataSource* owner)
     : m_owner(owner)
 {

@@ -36,6 +36,9 @@ struct TBLGridCol
     TBLGridCols* cols = nullptr;
     int index = 0;
     std::unique_ptr<TBLGridCellTriggers> triggers;
+
+    // Tells the data source's observers that this column's cell of each row changed.
+    void notifyRowsChanged(const QVector<TBLCustomRowNode*>& rows) const;
 };
 
 // The grid columns of a data source, fixed columns first.

@@ -299,14 +299,6 @@ TBLGridRows* TBLGridDataSource::gridRows() const
     return d_func()->gridRows.get();
 }
 
-void TBLGridDataSource::setUpFieldTriggers()
-{
-}
-
-void TBLGridDataSource::setUpRowTriggers(TBLGridRow*)
-{
-}
-
 void TBLGridDataSource::createHeaderRowNodes(TBLViewNode* viewNode, TBLCustomRowNode* parent)
 {
     const TBLTableSetting* table = tableSettingOf(viewNode);
@@ -438,6 +430,24 @@ int TBLGridDataSource::defaultRowHeight(TBLCustomRowNode* node, int row, int)
 const QVector<int>* TBLGridDataSource::visibleColMap()
 {
     return &d_func()->visibleColumns;
+}
+
+int TBLGridDataSource::viewColumnOf(int position) const
+{
+    const int at = d_func()->visibleColumns.indexOf(position);
+    return at < 0 ? -1 : at - fixedCols();
+}
+
+int TBLGridDataSource::footerRowCount() const
+{
+    const TBLViewNodeList* nodes = viewNodes();
+    const TBLViewNode* chosen = nullptr;
+    for (int i = 0; i < nodes->count(); ++i) {
+        if (!chosen || !nodes->at(i)->parent())
+            chosen = nodes->at(i);
+    }
+    const TBLTableSetting* table = chosen ? tableSettingOf(chosen) : nullptr;
+    return table ? table->totalRowCount() : 0;
 }
 
 // --- font cache ---

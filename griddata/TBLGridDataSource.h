@@ -8,6 +8,9 @@
 #include "TBLDataSource.h"
 #include "TBLExpressions.h"
 #include "TBLGridSettingParser.h"
+#include "TBLGridSort.h"
+#include "TBLNamedItem.h"
+#include "TBLTable.h"
 
 class TBLColSetting;
 class TBLExpandRowFieldSetting;
@@ -22,6 +25,7 @@ class TBLTableSetting;
 class TBXCellFormat;
 class TBXColSetting;
 struct TBLGridCell;
+struct TBLGridCol;
 
 // The data source of every grid: the row tree of TBLDataSource shaped by a
 // grid setting. The setting decides the columns (visible, fixed), the header
@@ -145,6 +149,24 @@ public:
     // The engine's text for an aggregate variable name, over viewNode's table.
     QString gridTotalText(const QString& name, const TBLViewNode* viewNode) const;
 
+    // Sorting of the first table's rows by a model column and the setting's
+    // further sort fields; column -1 sorts again by the stored sort state.
+    void sortByColumn(int col, bool ascending);
+    void applyDefaultSort();
+    void reapplySort();
+    // Leaves both unchanged when no column is the primary key.
+    void primarySortColumn(int& col, bool& ascending) const;
+    void buildSortKeys(int col, bool ascending);
+    // Raises "Invalid Sequencing Field Name [text]" for a malformed entry.
+    static QVector<TBLSortFieldEntry> parseSortFieldNames(const QString& text);
+    const QVector<TBLFieldSetting*>& sortKeys() const;
+    bool isSorting() const;
+
+    // The model column that shows column setting position, -1 when none shows it.
+    int viewColumnOf(int position) const;
+    // Total rows of the table setting of the last top-level view.
+    int footerRowCount() const;
+
     // Font cache, for the fore colour of the latest font computed per cell.
     QVariant cachedFontEntry(const TBLCustomRowNode* node, int index) const;
     void trimFontCache();
@@ -153,9 +175,15 @@ public:
 protected:
     explicit TBLGridDataSource(TBLGridDataSourcePrivate* dd);
 
-    // Hooks of the cell triggers, which repaint cells when engine data change.
+    // Cell triggers repaint cells when engine data change: field triggers per
+    // column and field schema, macro triggers per shown cell and expression item.
     virtual void setUpFieldTriggers();
     virtual void setUpRowTriggers(TBLGridRow* row);
+    void addFieldTriggers(TBLGridCol* col, int tableIndex, const XPRParserItem& item);
+    // Errors of the evaluator go to the caller.
+    void addRecordMacroTrigger(const TBLRecord& record, TBLGridRow* row, TBLGridCol* col, const QString& text);
+    // An expression the engine rejects gets no trigger.
+    void addTableMacroTrigger(const TBLTable& table, TBLGridRow* row, TBLGridCol* col, const QString& text);
 
 private:
     Q_DISABLE_COPY(TBLGridDataSource)
@@ -170,6 +198,10 @@ private:
     bool isRejected(TBLCustomRowNode* node, int kind);
     void restoreCollapsedRows();
     void clearFontCache();
+    void sortRows(int col);
+    TBLTableSetting* firstTableSetting() const;
+    TBLTable firstTable() const;
+    int clickedValueKind(const TBLFieldSetting* field) const;
 };
 
 #endif

@@ -61,6 +61,9 @@ public:
     // Fore colour of the font rule per (row node, column-setting index).
     QHash<QPair<const TBLCustomRowNode*, int>, QVariant> fontCache;
     TBLGridNodeVisitor visitor;
+    // The keys of the latest sort, primary first; set while a sort runs.
+    QVector<TBLFieldSetting*> sortKeys;
+    bool sorting = false;
 };
 
 #endif

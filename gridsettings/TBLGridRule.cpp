@@ -111,10 +111,10 @@ bool TBLGridRule::matchConditions(TBLQueryGridVarValueEvent* varQuery, TBLCustom
 {
     if (m_recordConditionRefused)
         return false;
-    const int gridColumn = fixedCols() + column;
     if (m_recordConditionParser) {
+        // The variable query takes model columns, as every other parser's caller passes them.
         m_recordConditionParser->setValueCallback(varQuery);
-        if (!m_recordConditionParser->parseWith(rowNode, gridColumn)) {
+        if (!m_recordConditionParser->parseWith(rowNode, column)) {
             if (isRejectRule()) {
                 qWarning().noquote() << QStringLiteral("Record condition of %1 failed: %2; the operation is refused")
                                             .arg(describe(), m_recordConditionParser->lastError());
@@ -126,7 +126,8 @@ bool TBLGridRule::matchConditions(TBLQueryGridVarValueEvent* varQuery, TBLCustom
             return false;
     }
     if (m_fieldConditionParser) {
-        m_fieldConditionParser->parseWith(varQuery, fieldSetting, rowNode, gridColumn, field);
+        // The field parser's own "ColNo" counts the fixed columns, as the grid does.
+        m_fieldConditionParser->parseWith(varQuery, fieldSetting, rowNode, fixedCols() + column, field);
         if (!holds(m_fieldConditionParser->result()))
             return false;
     }

@@ -117,8 +117,20 @@ public:
 
     TBXFieldSettings* owner() const { return m_owner; }
 
+    // Sort state of the grid data source while it runs; never stored.
+    // Index -1 is no key, 0 the primary key; the kind says how values compare.
+    int sortIndex() const { return m_sortIndex; }
+    void setSortIndex(int index) { m_sortIndex = index; }
+    quint8 sortAscending() const { return m_sortAscending; }
+    void setSortAscending(quint8 ascending) { m_sortAscending = ascending; }
+    quint8 sortValueKind() const { return m_sortValueKind; }
+    void setSortValueKind(quint8 kind) { m_sortValueKind = kind; }
+
 private:
     TBXFieldSettings* m_owner;
+    int m_sortIndex = -1;
+    quint8 m_sortAscending = 1;
+    quint8 m_sortValueKind = 0;
 };
 
 // The field settings of one table, one per column in column order.

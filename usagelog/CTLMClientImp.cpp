@@ -64,7 +64,7 @@ bool CTLMClientImp::Enqueue(std::unique_ptr<TlmQueuedRecord> record)
 {
     if (!record || !m_running)
         return false;
-    boost::lock_guard<boost::mutex> locker(m_queueLock);
+    boost::unique_lock<boost::mutex> locker = lockQueue();
     if (m_queue.size() > queueLimit)
         m_queue.pop_front();
     const bool wasEmpty = m_queue.empty();
@@ -103,6 +103,19 @@ bool CTLMClientImp::send(const TlmQueuedRecord& record)
     }
 }
 
+boost::unique_lock<boost::mutex> CTLMClientImp::lockQueue()
+{
+    // The lock is held just to add or take one record; under load, sleeping for
+    // it costs far more than waiting for it.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (m_queueLock.try_lock())
+            return boost::unique_lock<boost::mutex>(m_queueLock, boost::adopt_lock);
+        if (attempt >= 20)
+            std::this_thread::yield();
+    }
+    return boost::unique_lock<boost::mutex>(m_queueLock);
+}
+
 void CTLMClientImp::awaitBriefly()
 {
     // Records of a burst come faster than a sleeping thread wakes up: look again
@@ -117,7 +130,7 @@ void CTLMClientImp::WorkerThread()
     while (!m_stop) {
         std::unique_ptr<TlmQueuedRecord> record;
         {
-            boost::unique_lock<boost::mutex> locker(m_queueLock);
+            boost::unique_lock<boost::mutex> locker = lockQueue();
             if (m_queue.empty() && !m_stop) {
                 locker.unlock();
                 awaitBriefly();

@@ -51,6 +51,7 @@ private:
     void WorkerThread();
     bool send(const TlmQueuedRecord& record);
     void awaitBriefly();
+    boost::unique_lock<boost::mutex> lockQueue();
 
     std::chrono::milliseconds m_tick;
     std::chrono::milliseconds m_idleWakeUp;

@@ -1,5 +1,6 @@
 #include "STKTCPrompt.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -41,6 +42,11 @@ void STKTCPrompt::warning(QWidget* parent, const QString& title, const QString& 
     QMessageBox::warning(parent, title, text);
 }
 
+int STKTCPrompt::execDialog(QDialog* dialog)
+{
+    return dialog->exec();
+}
+
 QString STKTCPrompt::openFileName(QWidget* parent, const QString& caption, const QString& folder,
                                   const QString& filter)
 {
@@ -51,6 +57,25 @@ QString STKTCPrompt::saveFileName(QWidget* parent, const QString& caption, const
                                   const QString& filter)
 {
     return QFileDialog::getSaveFileName(parent, caption, start, filter);
+}
+
+void STKTCPrompt::information(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox::information(parent, title, text);
+}
+
+int STKTCPrompt::choice(QWidget* parent, const QString& title, const QString& text, const QStringList& buttonTexts,
+                        int defaultButton)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, parent);
+    // No button takes the reject role, so Escape presses none of them.
+    QList<QAbstractButton*> buttons;
+    for (const QString& t : buttonTexts)
+        buttons << box.addButton(t, QMessageBox::AcceptRole);
+    if (defaultButton >= 0 && defaultButton < buttons.size())
+        box.setDefaultButton(static_cast<QPushButton*>(buttons.at(defaultButton)));
+    box.exec();
+    return buttons.indexOf(box.clickedButton());
 }
 
 STKTCPrompt* STKTCPrompt::instance()

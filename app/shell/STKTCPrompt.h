@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 // The message boxes and file dialogs the project shows. One instance serves the
@@ -19,11 +20,19 @@ public:
     virtual Answer question(QWidget* parent, const QString& title, const QString& text,
                             const QStringList& buttonTexts);
     virtual void warning(QWidget* parent, const QString& title, const QString& text);
+    // Runs a modal dialog of the program and answers its result.
+    virtual int execDialog(QDialog* dialog);
     // Empty when cancelled.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                                  const QString& filter);
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& start,
                                  const QString& filter);
+    // An information box with one OK button.
+    virtual void information(QWidget* parent, const QString& title, const QString& text);
+    // A box with the given buttons; answers the index of the one pressed. Return
+    // presses the default button; there is no escape button.
+    virtual int choice(QWidget* parent, const QString& title, const QString& text,
+                       const QStringList& buttonTexts, int defaultButton);
 
     static STKTCPrompt* instance();
     // Not owned; null restores the dialogs.

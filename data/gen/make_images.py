@@ -254,10 +254,6 @@ def table_page_icons(out):
             glyph(cv, stem, colour)
             save(cv, out, "UIIcons", "toolbar", stem + suffix + ".png")
 
-    cv = Canvas(16, 16, 4)
-    cv.rect(3, 7, 10, 2, STEEL)
-    cv.rect(7, 3, 2, 10, STEEL)
-    save(cv, out, "add.png")
     for name, mark in (("addFloor.png", True), ("deleteFloor.png", False)):
         cv = Canvas(16, 16, 4)
         cv.frame(1, 3, 9, 4, STEEL, 1)
@@ -281,6 +277,28 @@ def table_page_icons(out):
     save(cv, out, "SetElementGroup.PNG")
 
 
+def element_icons(out):
+    # Marks of the element-type tree: the floor holds elements of the type, or not.
+    cv = Canvas(16, 16, 4)
+    cv.disc(8, 8, 5, rgba("#2e9e4f"))
+    cv.line(5.5, 8, 7.5, 10, WHITE, 1.4)
+    cv.line(7.5, 10, 10.8, 5.8, WHITE, 1.4)
+    save(cv, out, "UIIcons", "have.png")
+    cv = Canvas(16, 16, 4)
+    cv.ring(8, 8, 5, 1.2, rgba("#9aa8bd"))
+    save(cv, out, "UIIcons", "haveNo.png")
+    # The search box's find button.
+    cv = Canvas(16, 16, 4)
+    cv.ring(6.5, 6.5, 4.5, 1.5, INK)
+    cv.line(9.8, 9.8, 14, 14, INK, 2.2)
+    save(cv, out, "UIIcons", "find.png")
+    # The add cell of the custom element types.
+    cv = Canvas(16, 16, 4)
+    cv.rect(7, 2, 2, 12, STEEL)
+    cv.rect(2, 7, 12, 2, STEEL)
+    save(cv, out, "add.png")
+
+
 def main():
     out = output_folder()
     small_icons(out)
@@ -289,6 +307,7 @@ def main():
     structure_types(out)
     ui_icons(out)
     table_page_icons(out)
+    element_icons(out)
     write_text(os.path.join(out, "gen", "weld_spots.json"), json.dumps(spots, indent=1, sort_keys=True) + "\n")
 
 

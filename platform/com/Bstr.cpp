@@ -124,10 +124,16 @@ char32_t decodeUtf8(const unsigned char* text, size_t size, size_t& i)
 std::string bstrToUtf8(BSTR text)
 {
     std::string out;
+    appendBstrAsUtf8(out, text);
+    return out;
+}
+
+void appendBstrAsUtf8(std::string& out, BSTR text)
+{
     if (!text)
-        return out;
+        return;
     const unsigned int length = SysStringLen(text);
-    out.reserve(length);
+    out.reserve(out.size() + length);
     for (unsigned int i = 0; i < length; ++i) {
         char32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
@@ -136,7 +142,6 @@ std::string bstrToUtf8(BSTR text)
             c = replacementCharacter;
         appendUtf8(out, c);
     }
-    return out;
 }
 
 BSTR utf8ToBstr(const std::string& text)

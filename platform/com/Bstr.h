@@ -18,6 +18,7 @@ unsigned int SysStringByteLen(BSTR text);
 
 // The UTF-8 form of the string's full length; a null string gives "".
 std::string bstrToUtf8(BSTR text);
+void appendBstrAsUtf8(std::string& out, BSTR text);
 // A new string from UTF-8 text, bytes that do not decode becoming U+FFFD; the
 // caller frees it. A null text gives a null string.
 BSTR utf8ToBstr(const char* text);

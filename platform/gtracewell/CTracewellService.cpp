@@ -8,62 +8,75 @@
 
 namespace {
 
-// The line up to its arguments: time (UTC, milliseconds), process, operation, id.
-std::string lineHead(const char* operation, long id)
+// One spool line: time (UTC, milliseconds), process, operation, id, then the
+// arguments by name.
+class SpoolLine
 {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    // The date and time of day change once a second; format them only then.
-    thread_local time_t formattedSecond = -1;
-    thread_local char second[32];
-    if (now.tv_sec != formattedSecond) {
-        tm utc;
-        gmtime_r(&now.tv_sec, &utc);
-        std::snprintf(second, sizeof second, "%04d-%02d-%02dT%02d:%02d:%02d", utc.tm_year + 1900, utc.tm_mon + 1,
-                      utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
-        formattedSecond = now.tv_sec;
+public:
+    SpoolLine(const char* operation, long id)
+    {
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        // The date and time of day change once a second; format them only then.
+        thread_local time_t formattedSecond = -1;
+        thread_local char second[32];
+        if (now.tv_sec != formattedSecond) {
+            tm utc;
+            gmtime_r(&now.tv_sec, &utc);
+            std::snprintf(second, sizeof second, "%04d-%02d-%02dT%02d:%02d:%02d", utc.tm_year + 1900,
+                          utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+            formattedSecond = now.tv_sec;
+        }
+        const long milliseconds = now.tv_nsec / 1000000;
+        m_text.reserve(256);
+        m_text += "{\"time\":\"";
+        m_text += second;
+        m_text += '.';
+        m_text += char('0' + milliseconds / 100);
+        m_text += char('0' + milliseconds / 10 % 10);
+        m_text += char('0' + milliseconds % 10);
+        m_text += "Z\",\"pid\":";
+        m_text += std::to_string(getpid());
+        m_text += ",\"op\":\"";
+        m_text += operation;
+        m_text += "\",\"id\":";
+        m_text += std::to_string(id);
+        m_text += ",\"args\":{";
     }
-    const long milliseconds = now.tv_nsec / 1000000;
-    std::string head = "{\"time\":\"";
-    head += second;
-    head += '.';
-    head += char('0' + milliseconds / 100);
-    head += char('0' + milliseconds / 10 % 10);
-    head += char('0' + milliseconds % 10);
-    head += "Z\",\"pid\":";
-    head += std::to_string(getpid());
-    head += ",\"op\":\"";
-    head += operation;
-    head += "\",\"id\":";
-    head += std::to_string(id);
-    head += ",\"args\":{";
-    return head;
-}
 
-void addText(std::string& arguments, const char* name, BSTR value)
-{
-    if (!arguments.empty())
-        arguments += ',';
-    arguments += '"';
-    arguments += name;
-    arguments += "\":";
-    appendJsonString(arguments, bstrToUtf8(value));
-}
+    SpoolLine& text(const char* name, BSTR value)
+    {
+        thread_local std::string utf8;
+        utf8.clear();
+        appendBstrAsUtf8(utf8, value);
+        member(name);
+        appendJsonString(m_text, utf8);
+        return *this;
+    }
+    SpoolLine& number(const char* name, long value)
+    {
+        member(name);
+        m_text += std::to_string(value);
+        return *this;
+    }
+    std::string finish()
+    {
+        m_text += "}}";
+        return std::move(m_text);
+    }
 
-void addNumber(std::string& arguments, const char* name, long value)
-{
-    if (!arguments.empty())
-        arguments += ',';
-    arguments += '"';
-    arguments += name;
-    arguments += "\":";
-    arguments += std::to_string(value);
-}
+private:
+    void member(const char* name)
+    {
+        if (m_text.back() != '{')
+            m_text += ',';
+        m_text += '"';
+        m_text += name;
+        m_text += "\":";
+    }
 
-std::string line(const char* operation, long id, const std::string& arguments)
-{
-    return lineHead(operation, id) + arguments + "}}";
-}
+    std::string m_text;
+};
 
 }
 
@@ -95,20 +108,20 @@ HRESULT CTracewellService::QueryInterface(REFIID iid, void** out)
     return ComObject::QueryInterface(iid, out);
 }
 
-HRESULT CTracewellService::post(const char* operation, long id, const std::string& arguments)
+HRESULT CTracewellService::post(const std::string& line)
 {
-    return m_spool.append(line(operation, id, arguments)) ? S_OK : E_FAIL;
+    return m_spool.append(line) ? S_OK : E_FAIL;
 }
 
 HRESULT CTracewellService::Register(BSTR appName, BSTR appVersion, LONG* id)
 {
     if (!id)
         return E_POINTER;
-    std::string arguments;
-    addText(arguments, "appName", appName);
-    addText(arguments, "appVersion", appVersion);
     long given = 0;
-    if (!m_spool.appendWithNewId([&](long next) { return line("Register", next, arguments); }, &given))
+    const auto makeLine = [&](long next) {
+        return SpoolLine("Register", next).text("appName", appName).text("appVersion", appVersion).finish();
+    };
+    if (!m_spool.appendWithNewId(makeLine, &given))
         return E_FAIL;
     *id = LONG(given);
     return S_OK;
@@ -116,35 +129,25 @@ HRESULT CTracewellService::Register(BSTR appName, BSTR appVersion, LONG* id)
 
 HRESULT CTracewellService::ReportState(LONG id, LONG code)
 {
-    std::string arguments;
-    addNumber(arguments, "code", code);
-    return post("ReportState", id, arguments);
+    return post(SpoolLine("ReportState", id).number("code", code).finish());
 }
 
 HRESULT CTracewellService::PostAction(LONG id, BSTR actName, BSTR actData)
 {
-    std::string arguments;
-    addText(arguments, "actName", actName);
-    addText(arguments, "actData", actData);
-    return post("PostAction", id, arguments);
+    return post(SpoolLine("PostAction", id).text("actName", actName).text("actData", actData).finish());
 }
 
 HRESULT CTracewellService::PostActCount(LONG id, BSTR actName, LONG count)
 {
-    std::string arguments;
-    addText(arguments, "actName", actName);
-    addNumber(arguments, "count", count);
-    return post("PostActCount", id, arguments);
+    return post(SpoolLine("PostActCount", id).text("actName", actName).number("count", count).finish());
 }
 
 HRESULT CTracewellService::PostTrace(LONG id, BSTR traceText)
 {
-    std::string arguments;
-    addText(arguments, "traceText", traceText);
-    return post("PostTrace", id, arguments);
+    return post(SpoolLine("PostTrace", id).text("traceText", traceText).finish());
 }
 
 HRESULT CTracewellService::KeepAlive(LONG id)
 {
-    return post("KeepAlive", id, std::string());
+    return post(SpoolLine("KeepAlive", id).finish());
 }

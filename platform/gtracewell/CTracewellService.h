@@ -24,7 +24,7 @@ public:
     HRESULT STDMETHODCALLTYPE KeepAlive(LONG id) override;
 
 private:
-    HRESULT post(const char* operation, long id, const std::string& arguments);
+    HRESULT post(const std::string& line);
 
     TracewellSpool m_spool;
 };

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -114,6 +115,12 @@ TEST_F(DownloadTasks, CreationFailures)
     EXPECT_EQ(info.status, DOWNLOAD_NO_FILE);
     EXPECT_EQ(info.taskId, 0);
     EXPECT_FALSE(QFile::exists(target("a.tmp")));
+    // A temporary file that is a link is not written through.
+    ScriptedHttpServer present("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n");
+    ASSERT_TRUE(writeBytes(target("victim"), "keep"));
+    ASSERT_TRUE(QFile::link(target("victim"), target("l.bin.tmp")));
+    EXPECT_EQ(XF_CreateTask(recorder.param(present.url("/l.bin"), wide(target("l.bin")))).status, DOWNLOAD_NO_FILE);
+    EXPECT_EQ(readAll(target("victim")), QByteArray("keep"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(recorder.reports().empty());
 }
@@ -460,4 +467,27 @@ TEST_F(DownloadTasks, CallbacksMayCallBack)
     EXPECT_FALSE(victim.waitFinal(300));
     EXPECT_FALSE(XF_PauseTask(state.victim));
     reentrant = nullptr;
+}
+
+TEST_F(DownloadTasks, ManyTasksTakeOnePartEach)
+{
+    REQUIRE_NGINX(nginx);
+    ASSERT_TRUE(nginx->writeFile("slow/busy.bin", pattern(4 << 20, 12)));
+    const qint64 size = 12 << 20;
+    ASSERT_TRUE(nginx->writeFile("files/sixth.bin", pattern(size, 13)));
+    std::vector<std::unique_ptr<TaskRecorder>> busy;
+    for (int i = 0; i < 5; ++i) {
+        busy.emplace_back(new TaskRecorder);
+        const QString name = QStringLiteral("busy%1.bin").arg(i);
+        ASSERT_EQ(XF_CreateTask(busy.back()->param(wide(nginx->url("/slow/busy.bin")), wide(target(name)))).status,
+                  DOWNLOAD_CREATED);
+    }
+    // More than four tasks are listed: the sixth, large enough for parts, is fetched whole.
+    TaskRecorder sixth;
+    ASSERT_EQ(XF_CreateTask(sixth.param(wide(nginx->url("/files/sixth.bin")), wide(target("sixth.bin")))).status,
+              DOWNLOAD_CREATED);
+    ASSERT_TRUE(sixth.waitFinal());
+    EXPECT_EQ(sixth.finalStatuses(), std::vector<int32_t>{8});
+    EXPECT_EQ(loggedRanges(nginx, "/files/sixth.bin"), (std::vector<Range>{{0, size - 1}}));
+    EXPECT_EQ(readAll(target("sixth.bin")), pattern(size, 13));
 }

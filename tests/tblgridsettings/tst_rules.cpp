@@ -59,8 +59,10 @@ TEST_F(RuleTest, TheFirstApplyingEnabledRuleOfTheKindWins)
 
 TEST_F(RuleTest, ConditionsSeeGridColumnsAndFieldProperties)
 {
-    TBLGridRule* column = addRule(grtFont, "@ColNo = 2");
-    TBLGridRule* row = addRule(grtBackColor, "@ColNo = 0");
+    // The variable query is handed the model column, which it maps itself; the
+    // field condition's own ColNo counts the fixed column.
+    TBLGridRule* column = addRule(grtFont, "@ColNo = 1");
+    TBLGridRule* row = addRule(grtBackColor, "@ColNo = -1");
     TBLGridRule* field = addRule(grtAlignment, "", "FieldName = 'Qty' and ColNo = 3");
     setting->setDesignState(false);
     // One fixed column: data column 1 is grid column 2.

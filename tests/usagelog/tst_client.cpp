@@ -3,6 +3,7 @@
 #include "CTLMClient.h"
 #include "CTlmLogBase.h"
 #include "FakeTracewell.h"
+#include "TempConfigHome.h"
 #include "TlmRecordReader.h"
 #include "com/ComObject.h"
 
@@ -337,4 +338,24 @@ TEST_F(UsageClient, StoppingEndsThePauseAndTheTimerAtOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(m_service.calls().empty());
+}
+
+TEST(UsageTransport, AServiceThatCannotBeCreatedIsReportedOnStandardOutput)
+{
+    // No fake and an empty registry: the service is not registered.
+    TempConfigHome home;
+    auto queue = std::make_unique<CTLMClientImp>();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(queue->AddRecord(CTlmLogBase().toJson().c_str()));
+    CTlmLogBase start;
+    start.InitLog(ScopedBstr(u"App"), ScopedBstr(u"1.0"));
+    ASSERT_TRUE(queue->AddRecord(start.toJson().c_str()));
+    for (int i = 0; i < 500 && queue->queuedCount() > 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    // Stopping waits for the worker's attempt to connect, then ends its pause.
+    queue.reset();
+    const std::string output = testing::internal::GetCapturedStdout();
+    const size_t wrong = output.find("Wrong :");
+    ASSERT_NE(wrong, std::string::npos) << output;
+    EXPECT_NE(output.find("\nHr:80040154\n", wrong), std::string::npos) << output;
 }

@@ -16,7 +16,8 @@ bool CFileHandle::Open(const std::wstring& path, uint32_t access, uint32_t shari
 {
     if (path.empty() || IsOpen())
         return false;
-    int flags = O_CLOEXEC;
+    // The download's own files are never reached through a link.
+    int flags = O_CLOEXEC | O_NOFOLLOW;
     const bool read = access & GENERIC_READ;
     const bool write = access & GENERIC_WRITE;
     flags |= (read && write) ? O_RDWR : write ? O_WRONLY : O_RDONLY;

@@ -150,7 +150,8 @@ bool CHttp::ConnectAddress(uint32_t address, int port)
     if (!connected && errno == EINPROGRESS) {
         // Wait in short slices so that a cancel ends the wait.
         const uint32_t begin = win::GetTickCount();
-        const uint32_t limit = uint32_t(DownloadSettings::instance().connectTimeoutMs.load());
+        const uint32_t limit =
+            uint32_t(m_connectTimeout >= 0 ? m_connectTimeout : DownloadSettings::instance().connectTimeoutMs.load());
         while (!isCancelled() && win::GetTickCount() - begin < limit) {
             pollfd p = {m_socket, POLLOUT, 0};
             const int n = ::poll(&p, 1, 50);

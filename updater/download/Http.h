@@ -58,6 +58,8 @@ public:
     bool ReceiveExact(void* buffer, size_t count);
     bool ReceiveHead(std::string& head, size_t limit);
     bool OpenSocket();
+    // A connect time-out of this exchange alone; -1 takes the engine's setting.
+    void setConnectTimeout(int ms) { m_connectTimeout = ms; }
 
     const std::string& host() const { return m_host; }
     int port() const { return m_port; }
@@ -74,6 +76,7 @@ private:
     std::mutex m_socketLock;
     std::vector<char> m_buffer;
     int m_receiveTimeout = 20000;
+    int m_connectTimeout = -1;
     std::string m_path;
     std::string m_host;
     int m_port = 80;

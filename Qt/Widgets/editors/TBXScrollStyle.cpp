@@ -20,6 +20,7 @@ public:
     void readIni();
 
     bool iniPending = true;
+    bool drawFlag = false;
     int sliderMinLength = 60;
     int sliderSize = 8;
     int arrowWidth = 8;
@@ -63,6 +64,16 @@ void TBXScrollStylePrivate::readIni()
     fillColour = QColor(ini.value("bkFillColor").toString());
     fillHoverColour = QColor(ini.value("bkHoverColor").toString());
     iniPending = false;
+}
+
+void TBXScrollStyle::setDrawFlag(bool on)
+{
+    d->drawFlag = on;
+}
+
+bool TBXScrollStyle::drawFlag() const
+{
+    return d->drawFlag;
 }
 
 TBXScrollStyle::TBXScrollStyle(QObject *parent, bool shortSlider)

@@ -22,6 +22,10 @@ public:
     int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
                     const QWidget *widget = nullptr) const override;
 
+    // Cleared by the constructor; the engine-bound table view sets it on its own style.
+    void setDrawFlag(bool on);
+    bool drawFlag() const;
+
     int sliderMinLength() const;
     int sliderSize() const;
     QColor sliderColour() const;

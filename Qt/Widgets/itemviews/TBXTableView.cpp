@@ -333,22 +333,33 @@ void TabrixTableViewPrivate::wireHeader(TabrixHeaderView *header, bool horizonta
     QObject::connect(header, &H::sectionResizing, view, &V::sectionResizing, unique);
 }
 
+// Puts a header in place of the view's own on one side, deleting the old one
+// if the view owns it; false when there is nothing to change.
+bool TabrixTableViewPrivate::installHeader(TabrixHeaderView *header, bool horizontal)
+{
+    TabrixTableView *q = q_func();
+    TabrixHeaderView *&slot = horizontal ? horizontalHeaderView : verticalHeaderView;
+    if (!header || header == slot)
+        return false;
+    if (slot && slot->parent() == q)
+        delete slot;
+    slot = header;
+    header->setParent(q);
+    if (!header->model() || header->model() == TabrixAbstractItemViewPrivate::staticEmptyModel()) {
+        header->setModel(model);
+        if (selectionModel)
+            header->setSelectionModel(selectionModel);
+    }
+    header->setFixedCount(horizontal ? fixedColCount : fixedRowCount);
+    wireHeader(header, horizontal);
+    return true;
+}
+
 void TabrixTableView::setHorizontalHeader(TabrixHeaderView *header)
 {
     auto d = d_func();
-    if (!header || header == d->horizontalHeaderView)
+    if (!d->installHeader(header, true))
         return;
-    if (d->horizontalHeaderView && d->horizontalHeaderView->parent() == this)
-        delete d->horizontalHeaderView;
-    d->horizontalHeaderView = header;
-    header->setParent(this);
-    if (!header->model() || header->model() == TabrixAbstractItemViewPrivate::staticEmptyModel()) {
-        header->setModel(d->model);
-        if (d->selectionModel)
-            header->setSelectionModel(d->selectionModel);
-    }
-    header->setFixedCount(d->fixedColCount);
-    d->wireHeader(header, true);
     connect(header, &TabrixHeaderView::sectionEntered, this, &TabrixTableView::_q_selectColumn, Qt::UniqueConnection);
     if (auto multi = qobject_cast<TabrixMultiHeaderView *>(header)) {
         connect(multi, &TabrixMultiHeaderView::headerSpanPressed, this, &TabrixTableView::_q_selectColumns);
@@ -364,20 +375,8 @@ void TabrixTableView::setHorizontalHeader(TabrixHeaderView *header)
 
 void TabrixTableView::setVerticalHeader(TabrixHeaderView *header)
 {
-    auto d = d_func();
-    if (!header || header == d->verticalHeaderView)
+    if (!d_func()->installHeader(header, false))
         return;
-    if (d->verticalHeaderView && d->verticalHeaderView->parent() == this)
-        delete d->verticalHeaderView;
-    d->verticalHeaderView = header;
-    header->setParent(this);
-    if (!header->model() || header->model() == TabrixAbstractItemViewPrivate::staticEmptyModel()) {
-        header->setModel(d->model);
-        if (d->selectionModel)
-            header->setSelectionModel(d->selectionModel);
-    }
-    header->setFixedCount(d->fixedRowCount);
-    d->wireHeader(header, false);
     connect(header, &TabrixHeaderView::sectionEntered, this, &TabrixTableView::_q_selectRow, Qt::UniqueConnection);
     if (auto multi = qobject_cast<TabrixMultiHeaderView *>(header))
         connect(multi, &TabrixMultiHeaderView::headerSpanPressed, this, &TabrixTableView::_q_selectRows);

@@ -6,6 +6,27 @@
 
 #include <QPainter>
 
+namespace {
+
+// The source range shifted so that its nearest edge reaches the target cell;
+// a target inside the range leaves it where it is.
+QRect movedRange(const QRect &source, int targetRow, int targetColumn)
+{
+    int dRow = 0;
+    if (targetRow < source.top())
+        dRow = targetRow - source.top();
+    else if (targetRow >= source.bottom())
+        dRow = targetRow - source.bottom();
+    int dColumn = 0;
+    if (targetColumn < source.left())
+        dColumn = targetColumn - source.left();
+    else if (targetColumn >= source.right())
+        dColumn = targetColumn - source.right();
+    return source.translated(dColumn, dRow);
+}
+
+}
+
 // ---------------------------------------------------------------------------
 // Switches and hit tests
 
@@ -127,21 +148,13 @@ QRect TabrixTableView::rangeFillDestination()
 bool TabrixTableView::computeMoveDestination()
 {
     auto d = d_func();
-    int dRow = 0;
-    if (rangeTargetRow < rangeSource.top())
-        dRow = rangeTargetRow - rangeSource.top();
-    else if (rangeTargetRow >= rangeSource.bottom())
-        dRow = rangeTargetRow - rangeSource.bottom();
-    int dColumn = 0;
-    if (rangeTargetColumn < rangeSource.left())
-        dColumn = rangeTargetColumn - rangeSource.left();
-    else if (rangeTargetColumn >= rangeSource.right())
-        dColumn = rangeTargetColumn - rangeSource.right();
-    rangeTarget = rangeSource.translated(dColumn, dRow);
+    rangeTarget = movedRange(rangeSource, rangeTargetRow, rangeTargetColumn);
     if (rangeTarget.top() < 0 || rangeTarget.left() < 0
         || rangeTarget.bottom() >= d->verticalHeaderView->count()
         || rangeTarget.right() >= d->horizontalHeaderView->count())
         return false;
+    const int dRow = rangeTarget.top() - rangeSource.top();
+    const int dColumn = rangeTarget.left() - rangeSource.left();
     // Every cell must land on a cell of the same span shape.
     for (int r = rangeSource.top(); r <= rangeSource.bottom(); ++r) {
         for (int c = rangeSource.left(); c <= rangeSource.right(); ++c) {
@@ -234,17 +247,7 @@ void TabrixTableView::doRangeFill(const QRect &source, const QRect &target)
 QRect TabrixTableView::movePreviewRectFor()
 {
     auto d = d_func();
-    int dRow = 0;
-    if (rangeTargetRow < rangeSource.top())
-        dRow = rangeTargetRow - rangeSource.top();
-    else if (rangeTargetRow >= rangeSource.bottom())
-        dRow = rangeTargetRow - rangeSource.bottom();
-    int dColumn = 0;
-    if (rangeTargetColumn < rangeSource.left())
-        dColumn = rangeTargetColumn - rangeSource.left();
-    else if (rangeTargetColumn >= rangeSource.right())
-        dColumn = rangeTargetColumn - rangeSource.right();
-    QRect cells = rangeSource.translated(dColumn, dRow);
+    QRect cells = movedRange(rangeSource, rangeTargetRow, rangeTargetColumn);
     cells &= QRect(0, 0, d->horizontalHeaderView->count(), d->verticalHeaderView->count());
     return d->cellsPixelRect(cells);
 }

@@ -151,46 +151,37 @@ void TabrixTableView::collapse(int row, bool notify)
 
 void TabrixTableView::expandAll()
 {
-    auto d = d_func();
-    if (!d->treeMode || !d->treeDrawInfo)
-        return;
-    d->state = ExpandingState;
-    try {
-        for (int i = 0; d->treeDrawInfo && i < d->treeDrawInfo->nodes.size(); ++i) {
-            if (!d->treeDrawInfo->nodes[i].has(TabrixTreeNode::Expanded)) {
-                d->treeDrawInfo->expand(i);
-                doExpandedOrCollapsed(i, true, true);
-            }
-        }
-    } catch (...) {
-        d->state = NoState;
-        throw;
-    }
-    d->state = NoState;
-    refreshLayout();
-    viewport()->update();
+    d_func()->setAllExpanded(true);
 }
 
 void TabrixTableView::collapseAll()
 {
-    auto d = d_func();
-    if (!d->treeMode || !d->treeDrawInfo)
+    d_func()->setAllExpanded(false);
+}
+
+void TabrixTableViewPrivate::setAllExpanded(bool expanded)
+{
+    auto q = q_func();
+    if (!treeMode || !treeDrawInfo)
         return;
-    d->state = CollapsingState;
+    state = expanded ? TabrixAbstractItemView::ExpandingState : TabrixAbstractItemView::CollapsingState;
     try {
-        for (int i = 0; d->treeDrawInfo && i < d->treeDrawInfo->nodes.size(); ++i) {
-            if (d->treeDrawInfo->nodes[i].has(TabrixTreeNode::Expanded)) {
-                d->treeDrawInfo->collapse(i);
-                doExpandedOrCollapsed(i, false, true);
-            }
+        for (int i = 0; treeDrawInfo && i < treeDrawInfo->nodes.size(); ++i) {
+            if (treeDrawInfo->nodes[i].has(TabrixTreeNode::Expanded) == expanded)
+                continue;
+            if (expanded)
+                treeDrawInfo->expand(i);
+            else
+                treeDrawInfo->collapse(i);
+            q->doExpandedOrCollapsed(i, expanded, true);
         }
     } catch (...) {
-        d->state = NoState;
+        state = TabrixAbstractItemView::NoState;
         throw;
     }
-    d->state = NoState;
-    refreshLayout();
-    viewport()->update();
+    state = TabrixAbstractItemView::NoState;
+    q->refreshLayout();
+    q->viewport()->update();
 }
 
 void TabrixTableViewPrivate::expandedStatesChanged(int first, int last)

@@ -29,6 +29,7 @@ public:
     TabrixTableView *q_func() { return static_cast<TabrixTableView *>(q_ptr); }
     const TabrixTableView *q_func() const { return static_cast<const TabrixTableView *>(q_ptr); }
 
+    bool installHeader(TabrixHeaderView *header, bool horizontal);
     void wireHeader(TabrixHeaderView *header, bool horizontal);
 
     // Paint hooks that derived views replace.
@@ -60,6 +61,8 @@ public:
     void closeOpenEditor();
     bool expandRow(int row, bool notify);
     bool collapseRow(int row, bool notify);
+    // Expands (or collapses) every node that is not yet so, notifying per node.
+    void setAllExpanded(bool expanded);
     bool treeEvent(QEvent *event);
     QRect treeButtonRect(int row) const;
     int treeButtonRowAt(const QPoint &pos) const;

@@ -8,7 +8,6 @@
 
 #include <limits>
 
-#include "GBlockMemoryStream.h"
 #include "GIStreamImpl.h"
 #include "TBXException.h"
 
@@ -102,8 +101,15 @@ public:
     void walkRestoring(quint32 fallback, Walk walk);
     TBLCommand commandFromRecord(const QByteArray& data);
     void writeRecord(const TBLPersistStream& persist);
-    bool takeBackup(GBlockMemoryStream& backup);
-    bool restoreBackup(GBlockMemoryStream& backup, qint64 offset);
+    // What a write from offset from on can change: the header and the device from there.
+    struct Backup {
+        QByteArray head;
+        QByteArray tail;
+        qint64 from = 0;
+        qint64 size = 0;
+    };
+    bool takeBackup(Backup& backup, qint64 from);
+    bool restoreBackup(const Backup& backup, qint64 offset);
 
     // The position an undo starts from (stepping back over the gap) and the one
     // a redo starts from (stepping forward over it).
@@ -299,31 +305,35 @@ void TBLCustomCommandLogPrivate::writeRecord(const TBLPersistStream& persist)
     q->flush();
 }
 
-// A copy of the whole device, or false when it could not be taken completely.
-bool TBLCustomCommandLogPrivate::takeBackup(GBlockMemoryStream& backup)
+// A copy of the header and of the device from `from` on, or false when it could
+// not be taken completely. A write never touches the bytes between them, so the
+// copy stays small however long the log grows.
+bool TBLCustomCommandLogPrivate::takeBackup(Backup& backup, qint64 from)
 {
-    const qint64 size = device->size();
-    if (!device->seek(0))
-        return false;
-    qint64 copied = 0;
-    while (copied < size) {
-        const QByteArray chunk = device->read(qMin(copyChunk, size - copied));
-        if (chunk.isEmpty() || backup.write(chunk) != chunk.size())
+    backup.size = device->size();
+    backup.from = qBound(qint64(headerSize), from, backup.size);
+    auto copy = [this](qint64 at, qint64 length, QByteArray& out) {
+        if (!device->seek(at))
             return false;
-        copied += chunk.size();
-    }
-    return backup.size() == size;
+        while (out.size() < length) {
+            const QByteArray chunk = device->read(qMin(copyChunk, length - out.size()));
+            if (chunk.isEmpty())
+                return false;
+            out += chunk;
+        }
+        return true;
+    };
+    return copy(0, qMin(qint64(headerSize), backup.size), backup.head)
+        && copy(backup.from, backup.size - backup.from, backup.tail);
 }
 
-bool TBLCustomCommandLogPrivate::restoreBackup(GBlockMemoryStream& backup, qint64 offset)
+bool TBLCustomCommandLogPrivate::restoreBackup(const Backup& backup, qint64 offset)
 {
     try {
-        backup.seek(0);
-        const QByteArray content = backup.readAll();
-        if (content.size() != backup.size())
-            return false;
-        writeBytes(0, content);
-        cutDevice(quint32(content.size()));
+        writeBytes(0, backup.head);
+        if (!backup.tail.isEmpty())
+            writeBytes(quint32(backup.from), backup.tail);
+        cutDevice(quint32(backup.size));
         device->seek(offset);
         return true;
     } catch (...) {
@@ -434,9 +444,9 @@ void TBLCustomCommandLog::addCommand(const TBLCommand& command)
     const quint32 savedMark = d->savedMark;
     const quint32 gap = d->gap;
     const qint64 offset = d->device->pos();
-    GBlockMemoryStream backup(QIODevice::ReadWrite);
+    TBLCustomCommandLogPrivate::Backup backup;
     // Retrying is only safe when the device can be put back exactly.
-    const bool backedUp = d->takeBackup(backup);
+    const bool backedUp = d->takeBackup(backup, position < savedMark ? savedMark : position);
     d->device->seek(offset);
 
     for (int attempt = 1;; ++attempt) {

@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-#include <QUrl>
 #include <QUuid>
 #include <sqlite3.h>
 
@@ -52,9 +51,11 @@ void bindText(sqlite3_stmt* st, int i, const QString& s)
     sqlite3_bind_text(st, i, u.constData(), u.size(), SQLITE_TRANSIENT);
 }
 
+QString valueText(sqlite3_value* v);
+
 QString columnText(sqlite3_stmt* st, int i)
 {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+    return valueText(sqlite3_column_value(st, i));
 }
 
 QVector<int> dataTypesOf(TableSchema* s)
@@ -139,60 +140,71 @@ void bindColumn(sqlite3_stmt* st, int i, const QVariant& v, int dataType, QByteA
     }
 }
 
+// The bytes of a text or blob value as they lie in the page (text would first
+// be copied to add a terminating zero).
+QString valueText(sqlite3_value* v)
+{
+    const void* p = sqlite3_value_blob(v);
+    if (!p)
+        return QString(QLatin1String(""));   // empty, not null
+    return QString::fromUtf8(static_cast<const char*>(p), sqlite3_value_bytes(v));
+}
+
 // False when the column does not hold a value of that data type.
 bool readColumn(sqlite3_stmt* st, int i, int dataType, QVariant& out)
 {
-    const int type = sqlite3_column_type(st, i);
+    sqlite3_value* v = sqlite3_column_value(st, i);
+    const int type = sqlite3_value_type(v);
     if (type == SQLITE_NULL) {
         out = QVariant();
         return true;
     }
     switch (dataType) {
     case tbl::DataText: case tbl::DataMemo:
-        out = columnText(st, i);
+        out = valueText(v);
         return type == SQLITE_TEXT;
     case tbl::DataGUID: {
-        const QString text = columnText(st, i);
+        const QString text = valueText(v);
         const QUuid u(text);
         out = u;
         return type == SQLITE_TEXT && u.toString() == text;
     }
     case tbl::DataBoolean: {
-        const sqlite3_int64 x = sqlite3_column_int64(st, i);
+        const sqlite3_int64 x = sqlite3_value_int64(v);
         out = x != 0;
         return type == SQLITE_INTEGER && (x == 0 || x == 1);
     }
     case tbl::DataDouble: case tbl::DataFloat: case tbl::DataDateTime:
         if (type == SQLITE_BLOB) {
             double x = 0;
-            if (sqlite3_column_bytes(st, i) != int(sizeof x))
+            if (sqlite3_value_bytes(v) != int(sizeof x))
                 return false;
-            std::memcpy(&x, sqlite3_column_blob(st, i), sizeof x);
+            std::memcpy(&x, sqlite3_value_blob(v), sizeof x);
             out = x;
             return true;
         }
-        out = sqlite3_column_double(st, i);
+        out = sqlite3_value_double(v);
         return type == SQLITE_FLOAT || type == SQLITE_INTEGER;
     case tbl::DataInt64:
-        out = qlonglong(sqlite3_column_int64(st, i));
+        out = qlonglong(sqlite3_value_int64(v));
         return type == SQLITE_INTEGER;
     case tbl::DataUInt64:
-        out = qulonglong(sqlite3_column_int64(st, i));
+        out = qulonglong(sqlite3_value_int64(v));
         return type == SQLITE_INTEGER;
     case tbl::DataBytes:
-        out = QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        out = QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
         return type == SQLITE_BLOB;
     case tbl::DataVariant: {
         if (type != SQLITE_BLOB)
             return false;
         QByteArray bytes(1, char(TagVariant));
-        bytes.append(reinterpret_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        bytes.append(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
         const char* p = bytes.constData();
         const char* const end = p + bytes.size();
         return decodeValue(p, end, dataType, out) && p == end;
     }
     default: {
-        const sqlite3_int64 x = sqlite3_column_int64(st, i);
+        const sqlite3_int64 x = sqlite3_value_int64(v);
         out = int(x);
         return type == SQLITE_INTEGER && x >= std::numeric_limits<qint32>::min()
             && x <= std::numeric_limits<qint32>::max();
@@ -612,17 +624,33 @@ int loadModelFile(Model* model, const QString& fileName, int* storedKind)
     const QByteArray head = file.read(100);
     if (head.size() < 100 || std::memcmp(head.constData(), header, sizeof header) != 0)
         fail(notOurs);
-    file.close();
 
-    // Read in place through SQLite's own page cache: "immutable" opens the file
-    // read-only, without locks or journal, and it is closed before returning.
-    const QByteArray uri = "file:" + QUrl::toPercentEncoding(QFileInfo(fileName).absoluteFilePath(), "/")
-        + "?immutable=1";
+    // The whole file is read with one call and opened as a database in memory
+    // (read-only, its pages used where they lie): nothing is copied page by
+    // page, and no other program's change to the file can reach the reader.
+    const qint64 size = file.size();
+    unsigned char* bytes = size > 0 ? static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(size))) : nullptr;
+    if (!bytes)
+        fail(msg("Cannot read file [%1]: %2", fileName, QStringLiteral("out of memory")));
+    std::memcpy(bytes, head.constData(), 100);
+    qint64 got = 100;
+    while (got < size) {
+        const qint64 n = file.read(reinterpret_cast<char*>(bytes) + got, size - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    file.close();
     Db db;
-    if (sqlite3_open_v2(uri.constData(), &db.db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
-        fail(msg("Cannot read file [%1]: %2", fileName,
-                 QString::fromUtf8(db.db ? sqlite3_errmsg(db.db) : "out of memory")));
-    sqlite3_exec(db.db, "PRAGMA cache_size=-8192", nullptr, nullptr, nullptr);
+    if (got != size || sqlite3_open_v2(":memory:", &db.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_free(bytes);
+        fail(msg("Cannot read file [%1]: %2", fileName, got != size ? file.errorString() : QStringLiteral("out of memory")));
+    }
+    // The database owns the bytes from here on, even when this fails.
+    if (sqlite3_deserialize(db.db, "main", bytes, size, size, SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY)
+        != SQLITE_OK)
+        fail(notOurs);
+    sqlite3_exec(db.db, "PRAGMA mmap_size=1099511627776", nullptr, nullptr, nullptr);
 
     Loaded loaded;
     try {

@@ -1,0 +1,35 @@
+#include "STKTCElementGuard.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+
+#include "STKTCCommandLog.h"
+#include "STKTCPrompt.h"
+#include "TBXException.h"
+
+void runGuarded(QWidget* parent, const std::function<void()>& body)
+{
+    QString message;
+    try {
+        body();
+        return;
+    } catch (const TBXException& e) {
+        message = e.message();
+    } catch (const std::exception& e) {
+        message = QString::fromLocal8Bit(e.what());
+    }
+    STKTCPrompt::instance()->warning(parent, QCoreApplication::translate("element", "提示"), message);
+}
+
+STKTCBatchScope::STKTCBatchScope(STKTCCommandLog* log)
+    : m_log(log)
+{
+    m_log->beginBatch();
+}
+
+STKTCBatchScope::~STKTCBatchScope()
+{
+    m_log->endBatch();
+    m_log->setBatchUndo(true);
+}

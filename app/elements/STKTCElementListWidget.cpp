@@ -1,0 +1,507 @@
+#include "STKTCElementListWidget.h"
+#include "STKTCElementListWidget_p.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSet>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "STKSelComponentFrm.h"
+#include "STKTCCommandLog.h"
+#include "STKTCElementDataHelper.h"
+#include "STKTCElementGuard.h"
+#include "STKTCElementRenameModel.h"
+#include "STKTCElementUsage.h"
+#include "STKTCMainFormIntf.h"
+#include "STKTCProject.h"
+#include "STKTCPrompt.h"
+#include "STKTCSelEleFrm.h"
+#include "TBLExpressions.h"
+#include "TBLField.h"
+#include "TBLTable.h"
+#include "TBLView.h"
+
+using namespace elementlist;
+
+void STKTCElementListWidgetPrivate::setupTreeView(QTreeView* view, bool editable)
+{
+    if (editable) {
+        view->setEditTriggers(QAbstractItemView::DoubleClicked);
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+    } else {
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    }
+    view->header()->setStretchLastSection(false);
+    view->setColumnWidth(0, 95);
+    view->setContentsMargins(0, 0, 0, 0);
+    view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->header()->hide();
+    view->expandAll();
+    view->setMinimumWidth(95);
+}
+
+void STKTCElementListWidgetPrivate::resetSelectedTypes()
+{
+    const TBLTable selected = projectTable("SelectedElement");
+    const TBLTable types = sysTable("ElementTypeDict");
+    if (!selected)
+        return;
+    selected.clear();
+    if (!types)
+        return;
+    const TBLView view = types.createView(QString());
+    const int n = view.recordCount();
+    for (int i = 0; i < n; ++i) {
+        const TBLRecord t = view.record(i);
+        const TBLRecord r = selected.newRecordWithValue("SelectedElementID", selected.nextID());
+        r.setAsInteger("ElementTypeID", t.asInteger("TypeID"));
+        r.setAsInteger("GroupID", t.asInteger("GroupID"));
+        r.setAsString("Description", t.asString("Description"));
+        selected.append(r);
+    }
+}
+
+void STKTCElementListWidgetPrivate::loadAllTypeNames()
+{
+    allTypeNames.clear();
+    if (const TBLTable types = sysTable("ElementTypeDict"))
+        for (const TBLRecord& t : recordsOf(types.createView(QString())))
+            allTypeNames[t.asInteger("GroupID")] << t.asString("Description");
+    if (const TBLTable custom = projectTable("CustomElements"))
+        for (int i = 0; i < custom.recordCount(); ++i)
+            allTypeNames[4] << custom.record(i).asString("Name");
+}
+
+void STKTCElementListWidgetPrivate::loadShownTypeNames()
+{
+    shownTypeNames.clear();
+    const TBLTable selected = projectTable("SelectedElement");
+    if (!selected)
+        return;
+    for (const TBLRecord& r : recordsOf(selected.createView(QString())))
+        shownTypeNames[r.asInteger("GroupID")] << r.asString("Description");
+    if (const TBLTable custom = projectTable("CustomElements"))
+        for (int i = 0; i < custom.recordCount(); ++i) {
+            const TBLRecord r = custom.record(i);
+            if (r.asBoolean("CheckState"))
+                shownTypeNames[4] << r.asString("Name");
+        }
+}
+
+void STKTCElementListWidgetPrivate::loadGroupNames()
+{
+    groupNames.clear();
+    if (const TBLTable groups = sysTable("ElementTypeGroupDict"))
+        for (const TBLRecord& r : recordsOf(groups.createView(QString())))
+            groupNames << r.asString("Description");
+}
+
+QModelIndex STKTCElementListWidgetPrivate::firstGroupIndex() const
+{
+    return groupModel->invisibleRootItem()->rowCount() > 0 ? groupModel->index(0, 0) : QModelIndex();
+}
+
+void STKTCElementListWidgetPrivate::fillGroupTree(const QMap<int, QStringList>& names)
+{
+    for (int i = 0; i < groupNames.size(); ++i) {
+        QStandardItem* group = groupModel->item(i, 0);
+        if (!group)
+            continue;
+        group->removeRows(0, group->rowCount());
+        for (const QString& name : names.value(i))
+            group->appendRow(new QStandardItem(name));
+    }
+    currentGroupIndex = groupModel->index(0, 0, firstGroupIndex());
+    updateElementInfo();
+    refreshElementTree();
+}
+
+void STKTCElementListWidgetPrivate::updateElementInfo()
+{
+    if (QStandardItem* item = groupModel->itemFromIndex(currentGroupIndex))
+        dataHelper->findElements(item->text(), &elementInfo);
+}
+
+void STKTCElementListWidgetPrivate::refreshElementTree()
+{
+    QStringList names;
+    dataHelper->elementNames(names, elementInfo.typeId, currentFloorId);
+    renameModel->clear();
+    auto* root = new QStandardItem(currentTypeName);
+    renameModel->appendRow(root);
+    if (names.isEmpty())
+        return;
+    QList<QStandardItem*> children;
+    children.reserve(names.size());
+    for (const QString& name : names)
+        children << new QStandardItem(name);
+    root->appendRows(children);
+    currentElementIndex = renameModel->index(0, 0, root->index());
+    elementView->setCurrentIndex(currentElementIndex);
+    q->onModifyElements(currentElementIndex);
+    notifyTypeSelected();
+}
+
+void STKTCElementListWidgetPrivate::updateTypeIcons()
+{
+    QSet<QString> present;
+    if (const TBLTable elements = projectTable("Element"))
+        for (const TBLRecord& r : recordsOf(elements.createView("FloorID = " + QString::number(currentFloorId))))
+            present.insert(r.asString("ElementTypeName"));
+    const QIcon have(QStringLiteral("images/UIIcons/have.png"));
+    const QIcon haveNo(QStringLiteral("images/UIIcons/haveNo.png"));
+    for (int g = 0; g < groupModel->rowCount(); ++g) {
+        QStandardItem* group = groupModel->item(g, 0);
+        for (int t = 0; t < group->rowCount(); ++t) {
+            QStandardItem* type = group->child(t, 0);
+            const bool on = present.contains(type->text());
+            type->setIcon(on ? have : haveNo);
+            type->setForeground(QColor(on ? "#000000" : "#4A5B86"));
+        }
+    }
+}
+
+void STKTCElementListWidgetPrivate::applyProjectStructureTypes()
+{
+    const TBLTable info = projectTable("ProjectInfo");
+    const TBLTable structs = sysTable("StructType");
+    const TBLRecord r = info ? info.recordByID(3) : TBLRecord();
+    if (!r || !structs)
+        return;
+    QVariantList ids;
+    for (const QString& part : r.asString("Value").split(u'+')) {
+        const TBLView view = structs.createView("Description = " + tblQuotedText(part));
+        if (view.recordCount() == 0)
+            return;
+        ids << view.record(0).id();
+    }
+    mainForm->notifyStateListeners(StateStructTypesChanged, ids, ids);
+}
+
+void STKTCElementListWidgetPrivate::applyStructTypeFilter(const QVariantList& ids)
+{
+    QMap<int, QString> codes;
+    if (const TBLTable structs = sysTable("StructType"))
+        for (const TBLRecord& r : recordsOf(structs.createView(QString())))
+            codes.insert(r.asInteger("StructTypeID"), r.asString("Code"));
+    QStringList pieces;
+    for (const QVariant& v : ids) {
+        const int id = v.toInt();
+        // An id without a record would give the filter "( = '5')": it is left out.
+        if (!codes.contains(id) || codes.value(id).isEmpty())
+            continue;
+        pieces << QStringLiteral("(%1 = %2)").arg(codes.value(id), tblQuotedText(QString::number(id)));
+    }
+    QMap<int, QStringList> shown;
+    if (const TBLTable types = sysTable("ElementTypeDict"))
+        for (const TBLRecord& t : recordsOf(types.createView(pieces.join(QStringLiteral(" or ")))))
+            shown[t.asInteger("GroupID")] << t.asString("Description");
+    shown[4] = shownTypeNames.value(4);
+    shownTypeNames = shown;
+    fillGroupTree(shownTypeNames);
+    currentGroupIndex = groupModel->index(0, 0, firstGroupIndex());
+    groupView->setCurrentIndex(currentGroupIndex);
+    updateTypeIcons();
+}
+
+void STKTCElementListWidgetPrivate::removeElementOfDetails(int elementId)
+{
+    const TBLTable elements = projectTable("Element");
+    if (!elements)
+        return;
+    for (const TBLRecord& r : recordsOf(elements.createView(QString()))) {
+        if (r.asInteger("ElementID") != elementId || r.asInteger("FloorID") != elementInfo.floorId
+            || r.asInteger("ElementType") != elementInfo.typeId)
+            continue;
+        const QString name = r.asString("Name");
+        const int previous = elementInfo.elementId;
+        elementInfo.elementId = elementId;
+        int row = -1;
+        if (QStandardItem* root = renameModel->item(0, 0))
+            for (int i = 0; i < root->rowCount() && row < 0; ++i)
+                if (root->child(i, 0)->text() == name)
+                    row = i;
+        deleteCurrentElement(row);
+        elementInfo.elementId = previous;
+        return;
+    }
+}
+
+void STKTCElementListWidgetPrivate::removeDetail(int elementId, int detailId)
+{
+    const TBLTable elements = projectTable("Element");
+    const TBLTable details = projectTable("Detail");
+    if (!elements || !details)
+        return;
+    const TBLView owner = elements.createView(QStringLiteral("ElementID = %1 ").arg(elementId));
+    if (owner.recordCount() != 1 || owner.record(0).asInteger("FloorID") != elementInfo.floorId
+        || owner.record(0).asInteger("ElementType") != elementInfo.typeId)
+        return;
+    const TBLView found = details.createView(QStringLiteral("%1 = %2").arg("DetailID").arg(detailId));
+    if (found.recordCount() == 0)
+        return;
+    const TBLRecord d = found.record(0);
+    for (const TBLRecord& sub : recordsOf(details.createView("pID = " + QString::number(d.id())))) {
+        const int subId = sub.id();
+        details.deleteRecord(sub);
+        modified();
+        dataHelper->deleteCellColors(subId, 0);
+    }
+    details.deleteRecord(d);
+    modified();
+    dataHelper->deleteCellColors(detailId, 0);
+}
+
+void STKTCElementListWidgetPrivate::onGroupPressed(const QModelIndex& index)
+{
+    if (QGuiApplication::mouseButtons() != Qt::RightButton)
+        return;
+    groupView->setCurrentIndex(index);
+    emit groupView->clicked(index);
+    q->onSetElements();
+}
+
+STKTCElementListWidget::STKTCElementListWidget(STKTCMainFormIntf* mainForm)
+    : QFrame(nullptr)
+    , d(new STKTCElementListWidgetPrivate(this))
+{
+    qRegisterMetaType<GElementInfo>("GElementInfo");
+    d->mainForm = mainForm;
+    d->elementInfo.floorId = 1;
+    d->dataHelper.reset(new STKTCElementDataHelper(mainForm));
+    setSelComponentOption(false);
+
+    auto* outer = new QVBoxLayout();
+    outer->setContentsMargins(1, 1, 1, 1);
+    d->splitter = new QSplitter(Qt::Horizontal);
+    d->splitter->setChildrenCollapsible(false);
+    d->groupModel = new QStandardItemModel(this);
+
+    d->resetSelectedTypes();
+    d->loadAllTypeNames();
+    d->loadShownTypeNames();
+    d->loadGroupNames();
+
+    for (int i = 0; i < d->groupNames.size(); ++i) {
+        auto* group = new QStandardItem(d->groupNames.at(i));
+        for (const QString& name : d->allTypeNames.value(i))
+            group->appendRow(new QStandardItem(name));
+        d->groupModel->setItem(i, 0, group);
+    }
+
+    d->groupView = new QTreeView(this);
+    d->groupView->setObjectName(QStringLiteral("elementGroupView"));
+    d->groupView->setModel(d->groupModel);
+    d->groupView->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+    d->groupView->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+    d->groupView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    d->setupTreeView(d->groupView, false);
+
+    auto* groupPane = new QWidget();
+    auto* groupLayout = new QVBoxLayout(groupPane);
+    groupLayout->setContentsMargins(0, 0, 0, 0);
+    groupLayout->setSpacing(1);
+    d->groupToolBar = new QToolBar();
+    d->groupToolBar->setObjectName(QStringLiteral("groupToolBar"));
+    d->groupToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    d->groupToolBar->setMovable(false);
+    d->groupToolBar->setContentsMargins(0, 0, 0, 0);
+    d->groupToolBar->setFixedHeight(28);
+    groupLayout->addWidget(d->groupToolBar);
+    groupLayout->addWidget(d->groupView);
+    d->splitter->addWidget(groupPane);
+    d->addTypeAction = d->groupToolBar->addAction(tr("添加构件类型"));
+
+    auto* elementPane = new QWidget();
+    auto* elementLayout = new QVBoxLayout(elementPane);
+    elementLayout->setContentsMargins(0, 0, 0, 0);
+    elementLayout->setSpacing(1);
+    d->elementToolBar = new QToolBar();
+    d->elementToolBar->setObjectName(QStringLiteral("ElementToolBar"));
+    d->elementToolBar->setMovable(false);
+    d->elementToolBar->setContentsMargins(0, 0, 0, 0);
+    d->elementToolBar->setFixedHeight(28);
+    d->renameModel = new STKTCElementRenameModel(this, d->dataHelper.get(), &d->elementInfo);
+    d->elementView = new QTreeView(this);
+    d->elementView->setObjectName(QStringLiteral("STKTCElementListElementView"));
+    d->elementView->setModel(d->renameModel);
+    d->setupTreeView(d->elementView, true);
+    elementLayout->addWidget(d->elementToolBar);
+    elementLayout->addWidget(d->elementView);
+    d->splitter->addWidget(elementPane);
+
+    d->splitter->setContentsMargins(0, 0, 0, 0);
+    d->splitter->setStretchFactor(1, 1);
+    outer->addWidget(d->splitter);
+    setLayout(outer);
+
+    d->newAction = d->elementToolBar->addAction(tr("新建"));
+    d->copyAction = d->elementToolBar->addAction(tr("复制"));
+    d->deleteAction = d->elementToolBar->addAction(tr("删除"));
+    d->renameAction = d->elementToolBar->addAction(tr("重命名"));
+    d->contextMenu = new QMenu(this);
+    d->contextMenu->addAction(d->newAction);
+    d->contextMenu->addAction(d->copyAction);
+    d->contextMenu->addAction(d->deleteAction);
+    d->contextMenu->addAction(d->renameAction);
+
+    connect(d->addTypeAction, &QAction::triggered, this, &STKTCElementListWidget::onSetElements);
+    connect(d->newAction, &QAction::triggered, this, &STKTCElementListWidget::onNewElement);
+    connect(d->copyAction, &QAction::triggered, this, &STKTCElementListWidget::onCopyElement);
+    connect(d->deleteAction, &QAction::triggered, this, &STKTCElementListWidget::onDeleteElement);
+    connect(d->renameAction, &QAction::triggered, this, &STKTCElementListWidget::onRenameElement);
+    connect(d->elementView, &QTreeView::clicked, this, &STKTCElementListWidget::onModifyElements);
+    connect(d->elementView, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        if (index.parent().isValid())
+            emit setTableIndex(index.row());
+    });
+    connect(d->groupView, &QTreeView::clicked, this, &STKTCElementListWidget::onDefineElements);
+    connect(d->groupView, &QTreeView::doubleClicked, this, &STKTCElementListWidget::onSetElements);
+    connect(d->groupView, &QTreeView::pressed, this, [this](const QModelIndex& index) { d->onGroupPressed(index); });
+    connect(d->elementView, &QTreeView::customContextMenuRequested, this, &STKTCElementListWidget::showMenu);
+    connect(d->renameModel, &QAbstractItemModel::modelReset, this, &STKTCElementListWidget::updateActions);
+
+    d->fillGroupTree(d->shownTypeNames.isEmpty() ? d->allTypeNames : d->shownTypeNames);
+    d->currentGroupIndex = d->groupModel->index(0, 0, d->firstGroupIndex());
+    if (QStandardItem* item = d->groupModel->itemFromIndex(d->currentGroupIndex))
+        d->currentTypeName = item->text();
+    d->updateElementInfo();
+    d->refreshElementTree();
+    d->groupView->setCurrentIndex(d->currentGroupIndex);
+    mainForm->addStateListener(this);
+    d->applyProjectStructureTypes();
+    d->updateTypeIcons();
+}
+
+STKTCElementListWidget::~STKTCElementListWidget()
+{
+    d->mainForm->removeStateListener(this);
+}
+
+GElementInfo STKTCElementListWidget::elementInfo() const
+{
+    return d->elementInfo;
+}
+
+void STKTCElementListWidget::onDefineElements(QModelIndex index)
+{
+    runGuarded(this, [&] {
+        d->currentGroupIndex = index;
+        QStandardItem* item = d->groupModel->itemFromIndex(index);
+        const QString text = item ? item->text() : QString();
+        if (d->groupNames.contains(text)) {
+            d->currentGroupRow = d->groupNames.indexOf(text);
+            d->newAction->setEnabled(false);
+        } else {
+            QStandardItem* parent = item ? item->parent() : nullptr;
+            d->currentGroupRow = d->groupNames.indexOf(parent ? parent->text() : QString());
+            d->currentTypeName = text;
+            d->newAction->setEnabled(true);
+        }
+        d->updateElementInfo();
+        d->refreshElementTree();
+        if (item && item->hasChildren())
+            d->groupView->setExpanded(index, !d->groupView->isExpanded(index));
+        d->groupView->setCurrentIndex(d->currentGroupIndex);
+        d->dataHelper->setCurrentElement(d->elementInfo, d->currentTypeName);
+        emit clickTreeNode(d->elementInfo);
+        emit refreshTable();
+    });
+}
+
+void STKTCElementListWidget::onModifyElements(QModelIndex index)
+{
+    runGuarded(this, [&] {
+        d->currentElementIndex = index;
+        QStandardItem* item = d->renameModel->itemFromIndex(index);
+        d->elementInfo.elementId = d->dataHelper->elementIdByName(item ? item->text() : QString(), d->elementInfo.floorId);
+        updateActions();
+    });
+}
+
+void STKTCElementListWidget::updateActions()
+{
+    QStandardItem* root = d->renameModel->item(0, 0);
+    const bool enabled = root && root->hasChildren();
+    d->renameAction->setEnabled(enabled);
+    d->deleteAction->setEnabled(enabled);
+    d->copyAction->setEnabled(enabled);
+    d->notifyTypeSelected();
+}
+
+void STKTCElementListWidget::updateTreeName()
+{
+    runGuarded(this, [this] { d->refreshElementTree(); });
+}
+
+void STKTCElementListWidget::setElementTreeIndex(int nRow)
+{
+    QStandardItem* root = d->renameModel->item(0, 0);
+    if (root && nRow >= 0 && nRow < root->rowCount())
+        d->elementView->setCurrentIndex(root->child(nRow, 0)->index());
+}
+
+void STKTCElementListWidget::onStateChanged(int code, QVariant value1, QVariant value2)
+{
+    runGuarded(this, [&] {
+        switch (code) {
+        case StateFloorSelected:
+            d->currentFloorId = value2.toInt();
+            d->elementInfo.floorId = d->currentFloorId;
+            if (d->groupModel->itemFromIndex(d->currentGroupIndex))
+                onDefineElements(d->currentGroupIndex);
+            d->updateTypeIcons();
+            break;
+        case StateStructTypesChanged:
+            d->applyStructTypeFilter(value2.toList());
+            break;
+        case StateElementDetailsDeleted:
+            d->removeElementOfDetails(value2.toInt());
+            break;
+        case StateElementPasted:
+            d->elementInfo.elementId = value1.toInt();
+            d->elementInfo.floorId = int(value2.toUInt());
+            d->currentFloorId = d->elementInfo.floorId;
+            onCopyElement();
+            break;
+        case StateUndone:
+        case StateRedone:
+            d->updateElementInfo();
+            d->refreshElementTree();
+            d->groupView->setCurrentIndex(d->currentGroupIndex);
+            break;
+        case StateDetailDeleted:
+            d->removeDetail(value1.toInt(), value2.toInt());
+            break;
+        case StateFloorsCopied:
+            d->updateTypeIcons();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void STKTCElementListWidget::saveUIState()
+{
+    STKTCProject* p = d->project();
+    const TBLTable state = p ? p->getUserInfoModel().findTable("UIState", db) : TBLTable();
+    if (state && state.recordCount() > 0 && state.record(0).fieldByName("ElementListState"))
+        state.record(0).setAsVariant("ElementListState", d->splitter->saveState());
+}
+
+void STKTCElementListWidget::restoreUIState()
+{
+    STKTCProject* p = d->project();
+    const TBLTable state = p ? p->getUserInfoModel().findTable("UIState", db) : TBLTable();
+    if (state && state.recordCount() > 0 && state.record(0).fieldByName("ElementListState"))
+        d->splitter->restoreState(state.record(0).asVariant("ElementListState").toByteArray());
+}

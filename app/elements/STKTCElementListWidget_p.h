@@ -1,0 +1,132 @@
+#ifndef APP_STKTCELEMENTLISTWIDGET_P_H
+#define APP_STKTCELEMENTLISTWIDGET_P_H
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QList>
+#include <QMap>
+#include <QModelIndex>
+#include <QStringList>
+
+#include <memory>
+
+#include "GElementInfo.h"
+#include "STKTCCommandLog.h"
+#include "STKTCElementDataHelper.h"
+#include "STKTCMainFormIntf.h"
+#include "STKTCProject.h"
+#include "STKTCStateListener.h"
+#include "TBLTable.h"
+#include "TBLView.h"
+
+class QMenu;
+class QSplitter;
+class QStandardItemModel;
+class QToolBar;
+class QTreeView;
+class STKTCElementListWidget;
+class STKTCElementRenameModel;
+class STKTCSelEleFrm;
+
+namespace elementlist {
+
+inline const QString db = QStringLiteral("DB");
+
+inline QString tr(const char* text)
+{
+    return QCoreApplication::translate("element", text);
+}
+
+// Views follow deletions at once: take the records first.
+inline QList<TBLRecord> recordsOf(const TBLView& view)
+{
+    QList<TBLRecord> out;
+    const int n = view.recordCount();
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out << view.record(i);
+    return out;
+}
+
+}
+
+class STKTCElementListWidgetPrivate
+{
+public:
+    explicit STKTCElementListWidgetPrivate(STKTCElementListWidget* q)
+        : q(q)
+    {
+    }
+
+    STKTCElementListWidget* q;
+    STKTCMainFormIntf* mainForm = nullptr;
+    QSplitter* splitter = nullptr;
+    STKTCElementRenameModel* renameModel = nullptr;
+    QTreeView* elementView = nullptr;
+    QToolBar* groupToolBar = nullptr;
+    QToolBar* elementToolBar = nullptr;
+    QAction* addTypeAction = nullptr;
+    QAction* renameAction = nullptr;
+    QAction* newAction = nullptr;
+    QAction* deleteAction = nullptr;
+    QAction* copyAction = nullptr;
+    QMenu* contextMenu = nullptr;
+    QModelIndex currentGroupIndex;
+    QModelIndex currentElementIndex;
+    QStandardItemModel* groupModel = nullptr;
+    QTreeView* groupView = nullptr;
+    QMap<int, QStringList> allTypeNames;
+    QMap<int, QStringList> shownTypeNames;
+    QStringList groupNames;
+    GElementInfo elementInfo;
+    std::unique_ptr<STKTCElementDataHelper> dataHelper;
+    QString currentTypeName;
+    int currentFloorId = 1;
+    int currentGroupRow = 0;
+
+    STKTCProject* project() const { return mainForm->getProject(); }
+    TBLModel projectModel() const { return project() ? project()->getProjectModel() : TBLModel(); }
+    TBLModel sysModel() const { return project() ? project()->getSysInfoModel() : TBLModel(); }
+    TBLTable projectTable(const char* name) const { return projectModel().findTable(name, elementlist::db); }
+    TBLTable sysTable(const char* name) const { return sysModel().findTable(name, elementlist::db); }
+    void modified() const
+    {
+        if (project())
+            project()->setModified(QString(), QString());
+    }
+    STKTCCommandLog* commandLog() const { return STKTCCommandLog::instance(projectModel(), false); }
+    void notifyTypeSelected()
+    {
+        mainForm->notifyStateListeners(StateElementTypeSelected, currentFloorId, elementInfo.typeId);
+        mainForm->notifyStateListeners(StateElementsEdited, 0, 0);
+    }
+
+    void setupTreeView(QTreeView* view, bool editable);
+    void resetSelectedTypes();
+    void loadAllTypeNames();
+    void loadShownTypeNames();
+    void loadGroupNames();
+    QModelIndex firstGroupIndex() const;
+    void fillGroupTree(const QMap<int, QStringList>& names);
+    void updateElementInfo();
+    void refreshElementTree();
+    void updateTypeIcons();
+    void applyProjectStructureTypes();
+    void applyStructTypeFilter(const QVariantList& ids);
+    void removeElementOfDetails(int elementId);
+    void removeDetail(int elementId, int detailId);
+    void onGroupPressed(const QModelIndex& index);
+
+    void newElement();
+    void setElements();
+    void createElement(const QMap<int, QString>& names, const QMap<int, QStringList>& parts);
+    void runElementBatch(int kind, const QMap<int, QString>& names, const QMap<int, QStringList>& parts);
+    void addElementNode();
+    void confirmDeleteElement();
+    void deleteCurrentElement(int row);
+    void logSelectedDetails(const QMap<int, QString>& names, const QMap<int, QStringList>& parts);
+    void saveShownTypes(const QMap<int, QStringList>& names);
+    void applyTypeSettings(STKTCSelEleFrm& dialog);
+};
+
+#endif

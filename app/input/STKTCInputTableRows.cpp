@@ -1,0 +1,490 @@
+#include "STKTCInputTableRows.h"
+
+#include <QCoreApplication>
+#include <QVariant>
+
+#include "STKTCMainFormIntf.h"
+#include "STKTCProject.h"
+#include "STKTCTableDataManager.h"
+#include "TBLField.h"
+#include "TBLModel.h"
+#include "TBLView.h"
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("input", text);
+}
+
+// The shortest decimal that reads back as the same float, so 15.7f is stored as 15.7.
+double floatValue(float value)
+{
+    for (int precision = 6; precision < 9; ++precision) {
+        const QString text = QString::number(double(value), 'g', precision);
+        if (text.toFloat() == value)
+            return text.toDouble();
+    }
+    return QString::number(double(value), 'g', 9).toDouble();
+}
+
+const char* const viewFields[] = {"Size", "Length", "Count"};
+
+bool isElementRow(const TBLRecord& rec)
+{
+    return rec.fieldCount() > 0 && rec.field(0).fieldName() == QLatin1String("ElementID");
+}
+
+}
+
+STKTCInputTableRows::STKTCInputTableRows(STKTCMainFormIntf* mainForm)
+    : m_mainForm(mainForm), m_dataManager(new STKTCTableDataManager(mainForm, this))
+{
+}
+
+STKTCInputTableRows::~STKTCInputTableRows() = default;
+
+QList<TBLRecord> STKTCInputTableRows::getSelectedRecords() const
+{
+    return m_selected;
+}
+
+QString STKTCInputTableRows::displayText(const TBLRecord& record, int column) const
+{
+    if (column < 6 || column > 8)
+        return QString();
+    const QString field = QString::fromLatin1(viewFields[column - 6]);
+    // The detail grid shows an empty count as 0.
+    if (column == 8 && record.isNull(field))
+        return QStringLiteral("0");
+    return record.asString(field);
+}
+
+void STKTCInputTableRows::addRow(int)
+{
+}
+
+TBLTable STKTCInputTableRows::projectTable(const QString& name) const
+{
+    STKTCProject* project = m_mainForm ? m_mainForm->getProject() : nullptr;
+    return project ? project->getProjectModel().findTable(name, QStringLiteral("DB")) : TBLTable();
+}
+
+TBLTable STKTCInputTableRows::sysTable(const QString& name) const
+{
+    STKTCProject* project = m_mainForm ? m_mainForm->getProject() : nullptr;
+    return project ? project->getSysInfoModel().findTable(name, QStringLiteral("DB")) : TBLTable();
+}
+
+TBLTable STKTCInputTableRows::detailTable() const
+{
+    return projectTable(QStringLiteral("Detail"));
+}
+
+TBLRecord STKTCInputTableRows::firstSelected() const
+{
+    const QList<TBLRecord> records = getSelectedRecords();
+    return records.isEmpty() ? TBLRecord() : records.first();
+}
+
+void STKTCInputTableRows::setModified()
+{
+    if (STKTCProject* project = m_mainForm ? m_mainForm->getProject() : nullptr)
+        project->setModified(QString(), QString());
+}
+
+void STKTCInputTableRows::refilter()
+{
+    if (m_mainForm)
+        m_mainForm->notifyStateListeners(5, QVariant(currentFloorId), QVariant(currentElementType));
+}
+
+void STKTCInputTableRows::writeDefaultValue(const TBLRecord& rec)
+{
+    rec.setAsString(QStringLiteral("DefaultValue"),
+                    rec.asString(QStringLiteral("Weight")) + QLatin1Char(';') + rec.asString(QStringLiteral("Area")));
+}
+
+void STKTCInputTableRows::removeColors(int recordId, int recordType)
+{
+    const TBLTable colors = projectTable(QStringLiteral("CellColor"));
+    if (colors.isNull())
+        return;
+    const TBLView view =
+        colors.createView(QStringLiteral("(RecordID = %1)and(RecordType = %2)").arg(recordId).arg(recordType));
+    QList<TBLRecord> doomed;
+    for (int i = 0; i < view.recordCount(); ++i)
+        doomed << view.record(i);
+    for (const TBLRecord& r : doomed)
+        colors.deleteRecord(r);
+}
+
+void STKTCInputTableRows::setSteelPlate(QString strNorm)
+{
+    sizeKind = 0;
+    QStringList parts = strNorm.split(QLatin1Char('*'));
+    for (QString& part : parts)
+        part = STKTCTableDataManager::roundToText(float(part.toDouble()));
+    const TBLRecord rec = firstSelected();
+    if (!rec.isNull()) {
+        rec.setAsString(QStringLiteral("Size"), parts.join(QLatin1Char('*')));
+        recalcDetail();
+        rec.clearValue(QStringLiteral("AreaFormula"), 1);
+        rec.clearValue(QStringLiteral("WeightFormula"), 1);
+        writeDefaultValue(rec);
+        setModified();
+    }
+    refilter();
+}
+
+void STKTCInputTableRows::applySection(const TBLTable& table, const QString& idField, int id, bool shorten)
+{
+    sizeKind = 2;
+    const TBLView view = table.isNull() ? TBLView() : table.createView(QStringLiteral("%1 == %2").arg(idField).arg(id));
+    if (!view.isNull() && view.recordCount() > 0) {
+        const TBLRecord section = view.record(0);
+        QString norm = section.asString(QStringLiteral("Norm"));
+        const double wpm = section.asFloat(QStringLiteral("WeightPerM"));
+        const double apm = section.asFloat(QStringLiteral("AreaOfPerMeter"));
+        if (shorten) {
+            if (norm.contains(QLatin1Char(']')))
+                norm = norm.mid(1, norm.size() - 2);
+            QString head = norm.section(QLatin1Char(' '), 0, 0);
+            const int type = STKTCTableDataManager::getHotRolledType(norm);
+            if (type == 6 || type == 10)
+                head = head.left(2) + norm.section(QLatin1Char(' '), 1, 1);
+            norm = head;
+        }
+        const TBLRecord rec = firstSelected();
+        if (!rec.isNull()) {
+            rec.setAsString(QStringLiteral("Size"), norm);
+            rec.setAsFloat(QStringLiteral("WeightPerM"), wpm);
+            rec.setAsFloat(QStringLiteral("AreaOfPerMeter"), apm);
+            recalcDetail();
+            const TBLRecord again = firstSelected();
+            again.clearValue(QStringLiteral("AreaFormula"), 1);
+            again.clearValue(QStringLiteral("WeightFormula"), 1);
+            writeDefaultValue(again);
+            setModified();
+        }
+    }
+    refilter();
+}
+
+void STKTCInputTableRows::setHotRolledSteelSection(int nSectionId)
+{
+    applySection(sysTable(QStringLiteral("SectionInfoDict")), QStringLiteral("SectionInfoDictID"), nSectionId, true);
+}
+
+void STKTCInputTableRows::setCustiomHotRolledSteelSection(int nCustomSectionId)
+{
+    applySection(projectTable(QStringLiteral("CustomHotRolledSection")), QStringLiteral("CustomHotRolledSectionID"),
+                 nCustomSectionId, false);
+}
+
+void STKTCInputTableRows::addWeldSteelPlate(QString strName, QString strNorm, int nCount, int nSectionTypeID,
+                                            int isUpPlane, QStringList oNameList, int nLength1, int nLength2)
+{
+    sizeKind = 1;
+    const TBLTable details = detailTable();
+    const TBLRecord parent = firstSelected();
+    // Children belong to a selected top-level detail; without one nothing changes.
+    if (!parent.isNull() && !isElementRow(parent) && parent.asString(QStringLiteral("pID")).toInt() == 0) {
+        const TBLView children = details.createView(QStringLiteral("pID = %1").arg(parent.id()));
+        TBLRecord target;
+        QList<TBLRecord> doomed;
+        for (int i = 0; i < children.recordCount(); ++i) {
+            const TBLRecord child = children.record(i);
+            const QString type = child.asString(QStringLiteral("DetailTypeName"));
+            if (type == strName)
+                target = child;
+            if (!oNameList.isEmpty() && !oNameList.contains(type))
+                doomed << child;
+        }
+        for (const TBLRecord& child : doomed) {
+            if (!target.isNull() && child.id() == target.id())
+                target = TBLRecord();
+            removeColors(child.id(), 0);
+            details.deleteRecord(child);
+        }
+
+        const int count = parent.asInteger(QStringLiteral("Count")) * nCount;
+        const bool isNew = target.isNull();
+        if (isNew)
+            target = details.newRecord();
+        double length = parent.asFloat(QStringLiteral("Length"));
+        if (nSectionTypeID == 19 && isUpPlane == 0) {
+            parent.setAsFloat(QStringLiteral("Length"), nLength1);
+            length = nLength2;
+        }
+        target.setAsFloat(QStringLiteral("Length"), length);
+        for (const char* field : {"ElementID", "Part", "Code", "Meterial", "CleanRustLevel", "BottomPaint", "MidPaint",
+                                  "TopPaint", "FireproofTime", "FireproofPaint"})
+            target.setAsString(QString::fromLatin1(field), parent.asString(QString::fromLatin1(field)));
+        for (const char* field : {"BBottomPaint", "BMidPaint", "BTopPaint"})
+            target.setAsBoolean(QString::fromLatin1(field), parent.asBoolean(QString::fromLatin1(field)));
+        target.setAsString(QStringLiteral("Name"), strName);
+        target.setAsString(QStringLiteral("DetailTypeName"), strName);
+        target.setAsString(QStringLiteral("Size"), strNorm);
+        target.setAsInteger(QStringLiteral("Count"), count);
+        target.setAsString(QStringLiteral("pID"), parent.asString(QStringLiteral("DetailID")));
+
+        const int star = strNorm.indexOf(QLatin1Char('*'));
+        const double t = strNorm.left(star).toDouble();
+        const double w = strNorm.mid(star + 1).toDouble();
+        const double plateLength = target.asFloat(QStringLiteral("Length"));
+        const double density = getProjectDensity().toDouble();
+        double k = t * w * 1000 * density / 1000000000;
+        double a = 2 * w / 1000;
+        if (nSectionTypeID == 14 || (nSectionTypeID == 18 && isUpPlane == 1))
+            a = w / 1000;
+        else if (nSectionTypeID == 15)
+            a = (w + t * 3.14) / 1000;
+        else if (nSectionTypeID == 18 && isUpPlane == 0)
+            a = (w + nLength1 + nLength2) / 1000;
+        const double sumK = count * k;
+        const double sumA = count * a;
+        k = STKTCTableDataManager::roundToText(float(k)).toDouble();
+        a = STKTCTableDataManager::roundToText(float(a)).toDouble();
+        target.setAsFloat(QStringLiteral("M2PerM"), a);
+        target.setAsFloat(QStringLiteral("KmPerM"), k);
+        target.setAsFloat(QStringLiteral("Weight"), k * plateLength / 1000);
+        target.setAsFloat(QStringLiteral("SumWeight"), sumK * plateLength / 1000);
+        target.setAsFloat(QStringLiteral("Area"), a * plateLength / 1000);
+        target.setAsFloat(QStringLiteral("SumArea"), sumA * plateLength / 1000);
+        writeDefaultValue(target);
+        // Plates removed above can leave the split position past the table's end.
+        if (isNew)
+            details.insertRecord(qMin(parent.index() + isUpPlane + 1, details.recordCount()), target);
+        setModified();
+    }
+    updateElementSums();
+    refilter();
+}
+
+void STKTCInputTableRows::removeSplitSteelPlate(int nID)
+{
+    const TBLTable details = detailTable();
+    if (details.isNull())
+        return;
+    const TBLView view = details.createView(QStringLiteral("pID == %1").arg(nID));
+    QList<TBLRecord> doomed;
+    for (int i = 0; i < view.recordCount(); ++i)
+        doomed << view.record(i);
+    for (const TBLRecord& r : doomed) {
+        removeColors(r.id(), 0);
+        details.deleteRecord(r);
+    }
+}
+
+void STKTCInputTableRows::addRowWhenLastRecordEdited()
+{
+    const TBLRecord rec = firstSelected();
+    if (rec.isNull() || isElementRow(rec))
+        return;
+    const TBLView rows =
+        detailTable().createView(QStringLiteral("ElementID = %1").arg(rec.asInteger(QStringLiteral("ElementID"))));
+    if (rows.recordCount() == 0)
+        return;
+    if (rows.record(rows.recordCount() - 1).id() == rec.id())
+        addRow(2);
+}
+
+void STKTCInputTableRows::setDefaultGroupSectionType(QString& strSize)
+{
+    sizeKind = m_dataManager->getSizeKind(strSize);
+}
+
+void STKTCInputTableRows::recalcDetail()
+{
+    const QList<TBLRecord> selected = getSelectedRecords();
+    if (selected.size() != 1)
+        return;
+    const TBLRecord rec = selected.first();
+    QString size = displayText(rec, 6);
+    const QString lengthText = displayText(rec, 7);
+    const QString countText = displayText(rec, 8);
+    QString classified = size;
+    const int kind = m_dataManager->getSizeKind(classified);
+    const bool ball = m_dataManager->isBall(QString());
+    const int count = countText.toInt(nullptr, 10);
+
+    // A ball has no length; its unit values come with the ball.
+    if (ball && !size.isEmpty() && !countText.isEmpty()) {
+        rec.clearValue(QStringLiteral("Length"), 1);
+        rec.clearValue(QStringLiteral("LengthFormula"), 1);
+        rec.setAsFloat(QStringLiteral("SumArea"), count * rec.asFloat(QStringLiteral("Area")));
+        rec.setAsFloat(QStringLiteral("SumWeight"), count * rec.asFloat(QStringLiteral("Weight")));
+        setModified();
+        updateElementSums();
+        return;
+    }
+    if (size.isEmpty() || lengthText.isEmpty() || countText.isEmpty() || kind == STKTCTableDataManager::WeldSection) {
+        for (const char* field : {"Weight", "SumWeight", "Area", "SumArea", "WeightFormula", "AreaFormula", "DefaultValue"})
+            rec.clearValue(QString::fromLatin1(field), 1);
+        setModified();
+        updateElementSums();
+        return;
+    }
+    const double length = lengthText.toDouble();
+    if (m_dataManager->isPanelElement()) {
+        const double area = STKTCTableDataManager::roundToText(float(size.toDouble() * length / 1000000)).toDouble();
+        rec.clearValue(QStringLiteral("Weight"), 1);
+        rec.clearValue(QStringLiteral("SumWeight"), 1);
+        rec.setAsFloat(QStringLiteral("Area"), area);
+        rec.setAsFloat(QStringLiteral("SumArea"), count * area);
+        setModified();
+        updateElementSums();
+        return;
+    }
+    if (STKTCTableDataManager::isPatternPlate(size)) {
+        rec.clearValue(QStringLiteral("LengthFormula"), 1);
+        const float w = float(rec.asFloat(QStringLiteral("WeightPerM")));
+        const float a = float(rec.asFloat(QStringLiteral("AreaOfPerMeter")));
+        const float l = float(rec.asFloat(QStringLiteral("Length")));
+        const int n = rec.asInteger(QStringLiteral("Count"));
+        rec.setAsFloat(QStringLiteral("Weight"), double(w) * l / 1000);
+        rec.setAsFloat(QStringLiteral("Area"), double(a) * l / 1000);
+        rec.setAsFloat(QStringLiteral("SumWeight"), n * double(w) * l / 1000);
+        rec.setAsFloat(QStringLiteral("SumArea"), n * double(a) * l / 1000);
+        setModified();
+        updateElementSums();
+        return;
+    }
+
+    if (sizeKind == -1 || sizeKind == 0)
+        sizeKind = size.at(0).isDigit() ? 0 : 2;
+    else
+        sizeKind = 2;
+    if (sizeKind == 0) {
+        calculateSteelPlate(size, length, count);
+    } else if (currentColumn() == 8) {
+        const double w = STKTCTableDataManager::roundToText(float(rec.asFloat(QStringLiteral("Weight")))).toDouble();
+        const double a = STKTCTableDataManager::roundToText(float(rec.asFloat(QStringLiteral("Area")))).toDouble();
+        rec.setAsFloat(QStringLiteral("SumWeight"), count * w);
+        rec.setAsFloat(QStringLiteral("SumArea"), count * a);
+        setModified();
+        updateElementSums();
+    } else {
+        rec.setAsFloat(QStringLiteral("Weight"), rec.asFloat(QStringLiteral("WeightPerM")) * length / 1000);
+        rec.setAsFloat(QStringLiteral("Area"), rec.asFloat(QStringLiteral("AreaOfPerMeter")) * length / 1000);
+        rec.setAsFloat(QStringLiteral("SumWeight"), count * rec.asFloat(QStringLiteral("Weight")));
+        rec.setAsFloat(QStringLiteral("SumArea"), count * rec.asFloat(QStringLiteral("Area")));
+        setModified();
+        updateElementSums();
+    }
+    sizeKind = -1;
+}
+
+void STKTCInputTableRows::calculateSteelPlate(QString size, double length, int count)
+{
+    const int p = size.indexOf(QLatin1Char('*'));
+    const double t = (p < 0 ? size : size.left(p)).toDouble();
+    const double w = (p < 0 ? size : size.mid(p + 1)).toDouble();
+    const float density = getProjectDensity().toFloat();
+    const float weight = STKTCTableDataManager::roundToText(float(t * w * length * density / 1000000000)).toFloat();
+    const float sumWeight = float(count * weight);
+    const float area = STKTCTableDataManager::roundToText(float(w / 1000 * (length / 1000) * 2)).toFloat();
+    const float sumArea = float(count * area);
+    const TBLRecord rec = firstSelected();
+    if (rec.isNull())
+        return;
+    rec.setAsFloat(QStringLiteral("Weight"), floatValue(weight));
+    rec.setAsFloat(QStringLiteral("SumWeight"), floatValue(sumWeight));
+    rec.setAsFloat(QStringLiteral("Area"), floatValue(area));
+    rec.setAsFloat(QStringLiteral("SumArea"), floatValue(sumArea));
+    setModified();
+    updateElementSums();
+}
+
+QString STKTCInputTableRows::getProjectDensity() const
+{
+    const TBLTable info = projectTable(QStringLiteral("ProjectInfo"));
+    if (info.isNull())
+        return QString();
+    const TBLView view = info.createView(QStringLiteral("ProjectInfoID == %1").arg(13));
+    return view.recordCount() > 0 ? view.record(0).asString(QStringLiteral("Value")) : QString();
+}
+
+void STKTCInputTableRows::updateElementSums()
+{
+    const TBLTable elements = projectTable(QStringLiteral("Element"));
+    if (elements.isNull())
+        return;
+    const TBLTable details = detailTable();
+    const TBLView view = elements.createView(
+        QStringLiteral("(FloorID = %1) and (ElementType = %2)").arg(currentFloorId).arg(currentElementType));
+    int count = 0;
+    double weight = 0;
+    double area = 0;
+    QString typeName;
+    for (int i = 0; i < view.recordCount(); ++i) {
+        const TBLRecord e = view.record(i);
+        const int n = e.asInteger(QStringLiteral("Count"));
+        // The element's sums are its count times its rows' sums.
+        const TBLView rows = details.createView(QStringLiteral("ElementID = %1").arg(e.id()));
+        double rowWeight = 0;
+        double rowArea = 0;
+        for (int j = 0; j < rows.recordCount(); ++j) {
+            rowWeight += rows.record(j).asFloat(QStringLiteral("SumWeight"));
+            rowArea += rows.record(j).asFloat(QStringLiteral("SumArea"));
+        }
+        if (e.asFloat(QStringLiteral("SumWeight")) != n * rowWeight || e.isNull(QStringLiteral("SumWeight")))
+            e.setAsFloat(QStringLiteral("SumWeight"), n * rowWeight);
+        if (e.asFloat(QStringLiteral("SumArea")) != n * rowArea || e.isNull(QStringLiteral("SumArea")))
+            e.setAsFloat(QStringLiteral("SumArea"), n * rowArea);
+        count += n;
+        weight += e.asFloat(QStringLiteral("SumWeight"));
+        area += e.asFloat(QStringLiteral("SumArea"));
+        typeName = e.asString(QStringLiteral("ElementTypeName"));
+    }
+    const QString blanks = QStringLiteral("    ");
+    const QString text = tr("构件类型：") + typeName + blanks + tr("构件数量：") + QString::number(count) + blanks
+                         + tr("总重(kg)：") + QStringLiteral("%1").arg(weight, 0, 'f', 1) + blanks
+                         + tr("总面积(m2)：") + QStringLiteral("%1").arg(area, 0, 'f', 1) + blanks;
+    if (m_mainForm)
+        m_mainForm->setStatusText(tr("提示信息："), text);
+}
+
+void STKTCInputTableRows::setBall(QString strNorm, double dWeight, double dArea)
+{
+    const TBLRecord rec = firstSelected();
+    if (rec.isNull())
+        return;
+    removeSplitSteelPlate(rec.id());
+    rec.setAsString(QStringLiteral("Size"), strNorm);
+    rec.clearValue(QStringLiteral("Length"), 1);
+    rec.setAsFloat(QStringLiteral("Weight"), dWeight);
+    rec.setAsFloat(QStringLiteral("Area"), dArea);
+    rec.setAsFloat(QStringLiteral("SumWeight"), rec.asInteger(QStringLiteral("Count")) * rec.asFloat(QStringLiteral("Weight")));
+    rec.setAsFloat(QStringLiteral("SumArea"), rec.asInteger(QStringLiteral("Count")) * rec.asFloat(QStringLiteral("Area")));
+    for (const char* field : {"LengthFormula", "CountFormula", "AreaFormula", "WeightFormula"})
+        rec.clearValue(QString::fromLatin1(field), 1);
+    writeDefaultValue(rec);
+    setModified();
+    refilter();
+}
+
+void STKTCInputTableRows::setPatternPlate(QString strNorm, double dWidth, double dWeight)
+{
+    const TBLRecord rec = firstSelected();
+    if (rec.isNull() || isElementRow(rec))
+        return;
+    const double areaPerM = 2 * dWidth * 1000 / 1000000;
+    const double weightPerM = dWidth * 1000 * dWeight / 1000000;
+    rec.setAsString(QStringLiteral("Size"), strNorm);
+    rec.setAsFloat(QStringLiteral("WeightPerM"), weightPerM);
+    rec.setAsFloat(QStringLiteral("AreaOfPerMeter"), areaPerM);
+    recalcDetail();
+    rec.clearValue(QStringLiteral("AreaFormula"), 1);
+    rec.clearValue(QStringLiteral("WeightFormula"), 1);
+    writeDefaultValue(rec);
+    setModified();
+}
+
+void STKTCInputTableRows::setCurrentSize(QString size)
+{
+    const TBLRecord rec = firstSelected();
+    if (!rec.isNull())
+        rec.setAsString(QStringLiteral("Size"), size);
+}

@@ -1,0 +1,98 @@
+#ifndef APP_STKTCINPUTTABLEROWS_H
+#define APP_STKTCINPUTTABLEROWS_H
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "TBLRecord.h"
+#include "TBLTable.h"
+
+class STKTCMainFormIntf;
+class STKTCTableDataManager;
+
+// The row arithmetic of the detail input table: sections applied to the first
+// selected row, the row's weight, area and sums, the split plates of welded
+// sections and the totals of the shown element type.
+//
+// The table widget owns one and answers the selection, the cells' display texts,
+// the current column and the adding of rows; by default the selection is the one
+// given to setSelectedRecords and a cell's text is its record field's.
+class STKTCInputTableRows
+{
+public:
+    explicit STKTCInputTableRows(STKTCMainFormIntf* mainForm);
+    virtual ~STKTCInputTableRows();
+
+    STKTCMainFormIntf* mainForm() const { return m_mainForm; }
+    STKTCTableDataManager* dataManager() const { return m_dataManager.get(); }
+
+    virtual QList<TBLRecord> getSelectedRecords() const;
+    void setSelectedRecords(const QList<TBLRecord>& records) { m_selected = records; }
+    // Display text of a record's cell in a view column (6 Size, 7 Length, 8 Count).
+    virtual QString displayText(const TBLRecord& record, int column) const;
+    virtual int currentColumn() const { return m_currentColumn; }
+    void setCurrentColumn(int column) { m_currentColumn = column; }
+    // Adds a row of the given kind after the selection; the widget's command.
+    virtual void addRow(int kind);
+
+    void setSteelPlate(QString strNorm);
+    void setHotRolledSteelSection(int nSectionId);
+    void setCustiomHotRolledSteelSection(int nCustomSectionId);
+    void addWeldSteelPlate(QString strName, QString strNorm, int nCount, int nSectionTypeID, int isUpPlane,
+                           QStringList oNameList, int nLength1 = 0, int nLength2 = 0);
+    void removeSplitSteelPlate(int nID);
+    void addRowWhenLastRecordEdited();
+
+    void recalcDetail();
+    void setDefaultGroupSectionType(QString& strSize);
+    void calculateSteelPlate(QString size, double length, int count);
+    QString getProjectDensity() const;
+    void updateElementSums();
+    void setBall(QString strNorm, double dWeight, double dArea);
+    void setPatternPlate(QString strNorm, double dWidth, double dWeight);
+    void setCurrentSize(QString size);
+
+    // Commit checks of an edited cell; false refuses after one message. text is
+    // the edited value; an accepted Size, Length or Count keeps the old value in
+    // the calculator.
+    bool commitElementCell(const TBLRecord& rec, int column, QString text);
+    bool commitDetailCell(const TBLRecord& rec, int column, QString text);
+    bool validateCellText(const TBLRecord& rec, int column, QString& text);
+    // The value of an arithmetic text as text; empty when it is no number.
+    static void evaluateFormula(QString& text);
+    // What follows when the editor of a detail cell closed with value.
+    void closeDetailCell(const TBLRecord& rec, int column, QString value);
+    // Selects a row of the view; the widget's.
+    virtual void selectRecord(const TBLRecord& record);
+
+    // Removes the stored cell colours of a record (record type 0 detail, 1 element).
+    void removeColors(int recordId, int recordType);
+
+    TBLTable detailTable() const;
+    TBLTable projectTable(const QString& name) const;
+    TBLTable sysTable(const QString& name) const;
+
+    bool showFormulaOnEdit = true;
+    int sizeKind = -1;
+    int currentFloorId = -1;
+    int currentElementType = -1;
+
+private:
+    TBLRecord firstSelected() const;
+    void setModified();
+    void refilter();
+    void applySection(const TBLTable& table, const QString& idField, int id, bool shorten);
+    void writeDefaultValue(const TBLRecord& rec);
+    void refuse(const char* text);
+    QList<TBLRecord> childRows(const TBLRecord& rec) const;
+
+    STKTCMainFormIntf* m_mainForm;
+    std::unique_ptr<STKTCTableDataManager> m_dataManager;
+    QList<TBLRecord> m_selected;
+    int m_currentColumn = -1;
+};
+
+#endif

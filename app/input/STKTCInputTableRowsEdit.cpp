@@ -1,0 +1,315 @@
+// Commit checks and the work after an editor of a detail cell closed.
+#include "STKTCInputTableRows.h"
+
+#include <QCoreApplication>
+#include <QScriptEngine>
+#include <QScriptValue>
+#include <QVariant>
+
+#include <cmath>
+
+#include "STKTCMainFormIntf.h"
+#include "STKTCProject.h"
+#include "STKTCPrompt.h"
+#include "STKTCTableDataManager.h"
+#include "TBLView.h"
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("input", text);
+}
+
+const char* const messageWrongInput = "抱歉！亲，您的输入错误，请重新输入！";
+const char* const messageCountRange = "超出数值提示范围[0,100000]";
+
+const char* const connectorKinds[] = {"栓钉", "螺栓", "钢筋连接器", "花篮螺栓", "顶丝", "椎头", "销钉"};
+
+bool isConnector(const QString& kind)
+{
+    for (const char* k : connectorKinds)
+        if (kind == QString::fromUtf8(k))
+            return true;
+    return false;
+}
+
+// The detail field of a property column of the shipped grid.
+QString propertyField(int column)
+{
+    switch (column) {
+    case 5: return QStringLiteral("Meterial");
+    case 13: return QStringLiteral("FireproofTime");
+    case 14: return QStringLiteral("FireproofPaint");
+    case 17: return QStringLiteral("CleanRustLevel");
+    case 18: return QStringLiteral("BottomPaint");
+    case 19: return QStringLiteral("MidPaint");
+    default: return QStringLiteral("TopPaint");
+    }
+}
+
+}
+
+void STKTCInputTableRows::refuse(const char* text)
+{
+    STKTCPrompt::instance()->information(nullptr, tr("提示"), tr(text));
+}
+
+void STKTCInputTableRows::selectRecord(const TBLRecord& record)
+{
+    setSelectedRecords({record});
+}
+
+QList<TBLRecord> STKTCInputTableRows::childRows(const TBLRecord& rec) const
+{
+    QList<TBLRecord> out;
+    const TBLView view = detailTable().createView(QStringLiteral("pID = %1").arg(rec.id()));
+    for (int i = 0; i < view.recordCount(); ++i)
+        out << view.record(i);
+    return out;
+}
+
+void STKTCInputTableRows::evaluateFormula(QString& text)
+{
+    QScriptEngine engine;
+    const QScriptValue result = engine.evaluate(text, QString(), 1);
+    text = result.isNumber() ? result.toString() : QString();
+}
+
+bool STKTCInputTableRows::commitElementCell(const TBLRecord& rec, int column, QString text)
+{
+    text = text.simplified();
+    if (column == 1) {
+        if (text.isEmpty()) {
+            refuse("此处不可为空，请重新输入");
+            return false;
+        }
+        const TBLView view = projectTable(QStringLiteral("Element"))
+                                 .createView(QStringLiteral("%1 = %2").arg(QStringLiteral("FloorID"))
+                                                 .arg(rec.asInteger(QStringLiteral("FloorID"))));
+        for (int i = 0; i < view.recordCount(); ++i) {
+            const TBLRecord other = view.record(i);
+            if (other.id() != rec.id() && other.asString(QStringLiteral("Name")) == text) {
+                refuse("您编辑的构件名已存在，请重新输入");
+                return false;
+            }
+        }
+        return true;
+    }
+    if (column == 8) {
+        bool ok = false;
+        const int n = text.toInt(&ok, 10);
+        if (!ok) {
+            refuse("抱歉！亲，数量只能输入整数");
+            return false;
+        }
+        if (n < 0 || n > 100000 || text.size() > 8) {
+            refuse(messageCountRange);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool STKTCInputTableRows::commitDetailCell(const TBLRecord& rec, int column, QString text)
+{
+    text = text.simplified();
+    if (text.isEmpty() && (column == 7 || column == 9 || column == 11)) {
+        showFormulaOnEdit = false;
+        return true;
+    }
+    if (!validateCellText(rec, column, text))
+        return false;
+    const char* fields[] = {"Size", "Length", "Count"};
+    if (column >= 6 && column <= 8)
+        dataManager()->previousValue = rec.asString(QString::fromLatin1(fields[column - 6]));
+    return true;
+}
+
+bool STKTCInputTableRows::validateCellText(const TBLRecord& rec, int column, QString& text)
+{
+    switch (column) {
+    case 4:
+        if (text.isEmpty() || STKTCTableDataManager::matchesPattern(text, QStringLiteral("[A-Za-z0-9]{1,}")))
+            return true;
+        refuse("抱歉！亲，只能输入字母、数字或两者的组合");
+        return false;
+    case 5:
+        if (text.size() <= 12)
+            return true;
+        refuse("抱歉！亲，输入的字符的长度不能超过12个");
+        return false;
+    case 6:
+        return dataManager()->checkSizeText(rec, text);
+    case 7:
+    case 9:
+    case 11: {
+        showFormulaOnEdit = false;
+        if (!STKTCTableDataManager::matchesPattern(text, QStringLiteral("[0-9\\+\\-\\*\\/\\.\\(\\)]{1,}"))) {
+            refuse(messageWrongInput);
+            return false;
+        }
+        evaluateFormula(text);
+        if (text.isEmpty()) {
+            refuse(messageWrongInput);
+            return false;
+        }
+        if (column != 7)
+            return true;
+        const double value = std::nearbyint(text.toDouble()); // halves to even
+        text = QString::number(value, 'f', 0);
+        if (value < -10000000 || value > 10000000 || text.size() > 8) {
+            refuse("超出数值提示范围(-10000000,10000000)");
+            return false;
+        }
+        return true;
+    }
+    case 8: {
+        showFormulaOnEdit = false;
+        if (!STKTCTableDataManager::matchesPattern(text, QStringLiteral("[0-9\\+\\-\\*\\/\\(\\)]{1,}"))) {
+            refuse(messageWrongInput);
+            return false;
+        }
+        evaluateFormula(text);
+        bool ok = false;
+        text.toUInt(&ok, 10);
+        if (!ok) {
+            refuse(messageWrongInput);
+            return false;
+        }
+        const int n = text.toInt(nullptr, 10);
+        if (n < 0 || n > 100000 || text.size() > 8) {
+            refuse(messageCountRange);
+            return false;
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QString value)
+{
+    value = value.simplified();
+    STKTCTableDataManager* calc = dataManager();
+    const QStringList defaults = rec.asString(QStringLiteral("DefaultValue")).split(QLatin1Char(';'));
+    switch (column) {
+    case 2:
+        rec.setAsString(QStringLiteral("DetailTypeName"), value);
+        setModified();
+        for (const TBLRecord& child : childRows(rec)) {
+            child.setAsString(QStringLiteral("DetailTypeName"), value);
+            child.setAsString(QStringLiteral("Part"), value);
+            setModified();
+        }
+        addRowWhenLastRecordEdited();
+        break;
+    case 5:
+    case 13:
+    case 14:
+    case 17:
+    case 18:
+    case 19:
+    case 20: {
+        const QString field = propertyField(column);
+        for (const TBLRecord& child : childRows(rec))
+            child.setAsString(field, value);
+        break;
+    }
+    case 6: {
+        if (!calc->isValueChanged(value))
+            break;
+        calc->editedColumn = QStringLiteral("Size");
+        calc->applyCompletedSize();
+        QString size = rec.asString(QStringLiteral("Size"));
+        calc->calculateBySize(size);
+        selectRecord(rec);
+        setDefaultGroupSectionType(value);
+        recalcDetail();
+        calc->clearEditState();
+        rec.setNull(QStringLiteral("AreaFormula"), true);
+        rec.setNull(QStringLiteral("WeightFormula"), true);
+        writeDefaultValue(rec);
+        if (isConnector(rec.asString(QStringLiteral("DetailTypeName"))))
+            removeSplitSteelPlate(rec.id());
+        addRowWhenLastRecordEdited();
+        break;
+    }
+    case 7: {
+        showFormulaOnEdit = true;
+        rec.setAsString(QStringLiteral("LengthFormula"), value);
+        evaluateFormula(value);
+        if (value.isEmpty())
+            value = QStringLiteral("0");
+        QString size = rec.asString(QStringLiteral("Size"));
+        calc->editedColumn = QStringLiteral("Length");
+        calc->calculateWeldPlate(rec.asInteger(QStringLiteral("DetailID")), value);
+        if (!calc->calculateSplitPlateRow(value)) {
+            setDefaultGroupSectionType(size);
+            recalcDetail();
+        }
+        if (calc->isValueChanged(value)) {
+            rec.clearValue(QStringLiteral("AreaFormula"), 1);
+            rec.clearValue(QStringLiteral("WeightFormula"), 1);
+            writeDefaultValue(rec);
+            setModified();
+        }
+        break;
+    }
+    case 8: {
+        showFormulaOnEdit = true;
+        rec.setAsString(QStringLiteral("CountFormula"), value);
+        evaluateFormula(value);
+        if (value.isEmpty())
+            value = QStringLiteral("0");
+        calc->editedColumn = QStringLiteral("Count");
+        calc->calculateWeldSplit(rec.asInteger(QStringLiteral("DetailID")), value);
+        if (!calc->calculateSplitPlateRow(value)) {
+            QString size = firstSelected().asString(QStringLiteral("Size"));
+            setDefaultGroupSectionType(size);
+            const int previous = currentColumn();
+            setCurrentColumn(8);
+            recalcDetail();
+            setCurrentColumn(previous);
+        }
+        break;
+    }
+    case 9:
+    case 11: {
+        const QString field = column == 9 ? QStringLiteral("Weight") : QStringLiteral("Area");
+        value = value.trimmed();
+        showFormulaOnEdit = true;
+        rec.setAsString(field + QStringLiteral("Formula"), value);
+        evaluateFormula(value);
+        if (!childRows(rec).isEmpty()) {
+            rec.setNull(field, true);
+            rec.setNull(field + QStringLiteral("Formula"), true);
+            break;
+        }
+        if (value.isEmpty()) {
+            if (defaults.size() != 1) {
+                value = column == 9 ? defaults.value(0) : defaults.value(1);
+            } else {
+                rec.clearValue(field, 1);
+                rec.clearValue(QStringLiteral("Sum") + field, 1);
+                rec.clearValue(field + QStringLiteral("Formula"), 1);
+                setModified();
+                updateElementSums();
+                return;
+            }
+        }
+        rec.setAsFloat(field, value.toDouble());
+        rec.setAsFloat(QStringLiteral("Sum") + field, rec.asInteger(QStringLiteral("Count")) * value.toDouble());
+        setModified();
+        break;
+    }
+    default:
+        break;
+    }
+    updateElementSums();
+    if (column == 5 && rec.asString(QStringLiteral("DetailTypeName")) == tr("螺栓"))
+        rec.setAsString(QStringLiteral("Meterial"), value);
+    else if (mainForm())
+        mainForm()->notifyStateListeners(7, QVariant(0), QVariant(0));
+}

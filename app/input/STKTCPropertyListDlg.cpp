@@ -1,0 +1,6 @@
+#include "STKTCPropertyListDlg.h"
+
+STKTCPropertyListDlg::STKTCPropertyListDlg(STKTCMainFormIntf*, QWidget* parent)
+    : QDialog(parent)
+{
+}

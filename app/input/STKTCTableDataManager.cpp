@@ -1,0 +1,424 @@
+#include "STKTCTableDataManager.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegExp>
+#include <QTextBrowser>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+#include "STKTCAppFolders.h"
+#include "STKTCInputTableRows.h"
+#include "STKTCMainFormIntf.h"
+#include "STKTCProject.h"
+#include "STKTCPrompt.h"
+#include "TBLTable.h"
+#include "TBLView.h"
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("STKTCTableDataManager", text);
+}
+
+struct Connector {
+    const char* kind;
+    const char* symbol;
+};
+
+const Connector connectors[] = {
+    {"栓钉", "Ф"}, {"螺栓", "M"}, {"钢筋连接器", "TD"}, {"花篮螺栓", "M"},
+    {"顶丝", "DS"}, {"椎头", "ZT"}, {"销钉", "XD"},
+};
+
+const char* const anchors[] = {"地脚螺栓", "地脚锚栓", "预埋锚栓"};
+const char* const patternPlates[] = {"圆豆形", "扁豆形", "菱形"};
+
+int connectorIndex(const QString& kind)
+{
+    for (int i = 0; i < int(sizeof connectors / sizeof connectors[0]); ++i)
+        if (kind == QString::fromUtf8(connectors[i].kind))
+            return i;
+    return -1;
+}
+
+bool isAnchor(const QString& kind)
+{
+    for (const char* a : anchors)
+        if (kind == QString::fromUtf8(a))
+            return true;
+    return false;
+}
+
+bool isNumber(const QString& text)
+{
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok;
+}
+
+bool isInteger(const QString& text)
+{
+    bool ok = false;
+    text.toInt(&ok, 10);
+    return ok;
+}
+
+int partCount(const QString& size)
+{
+    return size.split(QLatin1Char('*')).size();
+}
+
+}
+
+STKTCTableDataManager::STKTCTableDataManager(STKTCMainFormIntf* mainForm, STKTCInputTableRows* rows)
+    : mainForm(mainForm), inputTable(rows)
+{
+}
+
+TBLModel STKTCTableDataManager::projectModel() const
+{
+    STKTCProject* project = mainForm ? mainForm->getProject() : nullptr;
+    return project ? project->getProjectModel() : TBLModel();
+}
+
+TBLModel STKTCTableDataManager::sysInfoModel() const
+{
+    STKTCProject* project = mainForm ? mainForm->getProject() : nullptr;
+    return project ? project->getSysInfoModel() : TBLModel();
+}
+
+TBLTable STKTCTableDataManager::projectTable(const QString& name) const
+{
+    return projectModel().findTable(name, QStringLiteral("DB"));
+}
+
+TBLTable STKTCTableDataManager::sysTable(const QString& name) const
+{
+    return sysInfoModel().findTable(name, QStringLiteral("DB"));
+}
+
+TBLRecord STKTCTableDataManager::firstSelected() const
+{
+    const QList<TBLRecord> records = inputTable ? inputTable->getSelectedRecords() : QList<TBLRecord>();
+    return records.isEmpty() ? TBLRecord() : records.first();
+}
+
+void STKTCTableDataManager::setFirstSize(const QString& size)
+{
+    const TBLRecord rec = firstSelected();
+    if (!rec.isNull())
+        rec.setAsString(QStringLiteral("Size"), size);
+}
+
+void STKTCTableDataManager::removeSpaces(QString& text)
+{
+    text.remove(QLatin1Char(' '));
+}
+
+void STKTCTableDataManager::trimToUpper(QString& text)
+{
+    text = text.trimmed();
+    for (QChar& c : text)
+        c = c.toUpper();
+}
+
+bool STKTCTableDataManager::matchesPattern(QString text, QString pattern)
+{
+    return QRegExp(pattern, Qt::CaseSensitive).exactMatch(text);
+}
+
+bool STKTCTableDataManager::checkSizeText(TBLRecord detail, QString& text)
+{
+    removeSpaces(text);
+    trimToUpper(text);
+    sizeCompleted = 0;
+    completedSize = text;
+    sizeMode.clear();
+    if (text.isEmpty())
+        return true;
+    const QString kind = detail.isNull() ? QString() : detail.asString(QStringLiteral("DetailTypeName"));
+
+    if (isPanelElement()) {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (ok && value >= 0 && value <= 1000000)
+            return true;
+        showSizePrompt(tr("面板零件"), tr("  请直接输入一个[0,1000000]的数字作为面板零件的规格！"));
+        return false;
+    }
+    if (isPatternPlate(text))
+        return true;
+
+    const int connector = connectorIndex(kind);
+    if (connector >= 0) {
+        const QString symbol = connector == 0 ? tr(connectors[0].symbol)
+                                              : QString::fromUtf8(connectors[connector].symbol);
+        sizeMode = QStringLiteral("Front");
+        if (isInteger(text)) {
+            completedSize = symbol + text;
+            sizeCompleted = 1;
+            return true;
+        }
+        if (text.startsWith(symbol) && isInteger(text.mid(symbol.size()))) {
+            completedSize = text;
+            sizeCompleted = 1;
+            return true;
+        }
+        showSizePrompt(kind, tr("栓钉、螺栓、钢筋连接器直接输入直径，软件根据类型自动补全符号,\n"
+                                "如栓钉输入20,自动补齐为Ф20。"));
+        return false;
+    }
+    if (isAnchor(kind)) {
+        sizeMode = QStringLiteral("Section");
+        if (isInteger(text) || isNumber(text)) {
+            completedSize = QLatin1Char('D') + text;
+            sizeCompleted = 1;
+            return true;
+        }
+        const QString rest = text.mid(1);
+        if (text.startsWith(QLatin1Char('D')) && (isInteger(rest) || isNumber(rest))) {
+            completedSize = text;
+            sizeCompleted = 1;
+            return true;
+        }
+        showSizePrompt(kind, tr("请按照型钢的截面输入方式，选择截面库或输入快捷字符，\n一般为圆钢，输入D30。"));
+        return false;
+    }
+
+    const QString pattern = QStringLiteral("[A-Za-z0-9\\+\\-\\*\\/\\[\\.]{1,}");
+    QString custom = text;
+    if (findCustomSectionId(custom) != -1)
+        return true;
+    if (isPlateSize(text))
+        return true;
+    if (matchesPattern(text, pattern) && text.at(0).isLetter())
+        return true;
+    if ((text.startsWith(QLatin1Char('[')) || text.startsWith(QLatin1Char('+')))
+        && matchesPattern(text.mid(1), pattern))
+        return true;
+    if (text.startsWith(tr("口")) && matchesPattern(text.mid(1), pattern))
+        return true;
+    showSizePrompt(QString(), tr("提示"));
+    return false;
+}
+
+void STKTCTableDataManager::applyCompletedSize()
+{
+    if (sizeCompleted == 1)
+        setFirstSize(completedSize);
+}
+
+void STKTCTableDataManager::showSizePrompt(QString kind, QString message)
+{
+    auto* dialog = new QDialog(nullptr, Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    dialog->setWindowTitle(tr("提示"));
+    auto* layout = new QVBoxLayout(dialog);
+    if (!kind.isEmpty()) {
+        layout->addWidget(new QLabel(kind + tr("的输入方式:"), dialog));
+        auto* text = new QLabel(message, dialog);
+        text->adjustSize();
+        layout->addWidget(text);
+    } else {
+        auto* browser = new QTextBrowser(dialog);
+        browser->setReadOnly(true);
+        QFile file(STKTCAppFolders::programFolder() + QStringLiteral("SizePrompt.txt"));
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+            browser->setPlainText(QString::fromUtf8(file.readAll()));
+        browser->setObjectName(QStringLiteral("sizePromptText"));
+        layout->addWidget(browser);
+        dialog->setFixedWidth(600);
+        dialog->setMinimumHeight(360);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = new QPushButton(tr("确定"), dialog);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    STKTCPrompt::instance()->execDialog(dialog);
+    delete dialog;
+}
+
+bool STKTCTableDataManager::isPlateSize(QString size)
+{
+    if (!size.contains(QLatin1Char('*')))
+        return false;
+    const QStringList parts = size.split(QLatin1Char('*'));
+    return parts.size() == 2 && isNumber(parts.at(0)) && isNumber(parts.at(1));
+}
+
+bool STKTCTableDataManager::isPatternPlate(QString size)
+{
+    if (partCount(size) != 2)
+        return false;
+    for (const char* name : patternPlates)
+        if (size.startsWith(QString::fromUtf8(name)))
+            return true;
+    return false;
+}
+
+bool STKTCTableDataManager::isBall(QString size)
+{
+    if (size.isEmpty()) {
+        const TBLRecord rec = firstSelected();
+        if (!rec.isNull())
+            size = rec.asString(QStringLiteral("Size"));
+    }
+    return size.startsWith(QLatin1String("BS")) || size.startsWith(QLatin1String("WS"));
+}
+
+int STKTCTableDataManager::getBallType(QString size)
+{
+    const int parts = partCount(size);
+    if (size.startsWith(QLatin1String("BS")) && parts == 1)
+        return 1;
+    if (size.startsWith(QLatin1String("WS")) && parts == 2)
+        return 2;
+    return -1;
+}
+
+int STKTCTableDataManager::getHotRolledType(QString size)
+{
+    if (size.size() < 2)
+        return -1;
+    const QChar c0 = size.at(0);
+    const QChar c1 = size.at(1);
+    const int parts = partCount(size);
+    if (c0 == QLatin1Char('I'))
+        return 0;
+    if (c0 == QLatin1Char('['))
+        return 1;
+    if (c0 == QLatin1Char('L') && parts == 2)
+        return 2;
+    if (c0 == QLatin1Char('L') && parts == 3)
+        return 3;
+    if (c0 == QLatin1Char('D') && parts == 2)
+        return 4;
+    if (c0 == QLatin1Char('D') && parts == 1)
+        return 5;
+    if (c0 == QLatin1Char('H') && QStringLiteral("MNWT").contains(c1))
+        return 6;
+    if (c0 == QLatin1Char('C'))
+        return 7;
+    if (c0 == QLatin1Char('Z'))
+        return 8;
+    if (c0 == tr("口").at(0) || c0 == QLatin1Char('F'))
+        return 9;
+    if (c0 == QLatin1Char('T') && QStringLiteral("NWM").contains(c1))
+        return 10;
+    return -1;
+}
+
+int STKTCTableDataManager::getWeldSectionType(QString& size)
+{
+    if (size.size() < 2)
+        return -1;
+    const QChar c0 = size.at(0);
+    const QChar c1 = size.at(1);
+    const QStringList parts = size.split(QLatin1Char('*'));
+    const int n = parts.size();
+    if (c0 == QLatin1Char('H') && n == 4) {
+        size += QLatin1Char('*') + parts.last();
+        return 0;
+    }
+    if (c0 == QLatin1Char('H') && n == 5)
+        return 0;
+    if (c0 == QLatin1Char('H') && c1 == QLatin1Char('B') && n == 6)
+        return 6;
+    if (c0 == QLatin1Char('H') && n == 6)
+        return 1;
+    if (c0 == QLatin1Char('B') && n == 4)
+        return 2;
+    if (c0 == QLatin1Char('H') && c1 == QLatin1Char('D') && n == 2)
+        return 3;
+    if (c0 == QLatin1Char('+') && n == 10)
+        return 4;
+    if (c0 == QLatin1Char('T') && n == 4)
+        return 5;
+    if (c0 == QLatin1Char('H') && n == 7)
+        return 7;
+    return -1;
+}
+
+int STKTCTableDataManager::findCustomSectionId(QString& size)
+{
+    removeSpaces(size);
+    trimToUpper(size);
+    const TBLTable table = projectTable(QStringLiteral("CustomHotRolledSection"));
+    if (table.isNull())
+        return -1;
+    for (int i = 0; i < table.recordCount(); ++i) {
+        const TBLRecord r = table.record(i);
+        QString norm = r.asString(QStringLiteral("Norm"));
+        removeSpaces(norm);
+        trimToUpper(norm);
+        if (norm == size)
+            return r.id();
+    }
+    return -1;
+}
+
+int STKTCTableDataManager::getSizeKind(QString& size)
+{
+    if (size.isEmpty())
+        return UnknownSize;
+    if (findCustomSectionId(size) != -1)
+        return CustomSection;
+    if (isPlateSize(size))
+        return SteelPlate;
+    if (getHotRolledType(size) != -1)
+        return HotRolled;
+    if (getWeldSectionType(size) != -1)
+        return WeldSection;
+    if (getBallType(size) != -1)
+        return Ball;
+    if (isPatternPlate(size))
+        return PatternPlate;
+    return UnknownSize;
+}
+
+bool STKTCTableDataManager::isPanelElement()
+{
+    const TBLRecord rec = firstSelected();
+    if (rec.isNull())
+        return false;
+    const TBLTable elements = projectTable(QStringLiteral("Element"));
+    const TBLTable types = sysTable(QStringLiteral("ElementTypeDict"));
+    if (elements.isNull() || types.isNull())
+        return false;
+    const TBLView element =
+        elements.createView(QStringLiteral("ElementID = %1").arg(rec.asInteger(QStringLiteral("ElementID"))));
+    if (element.recordCount() == 0)
+        return false;
+    const TBLView type = types.createView(
+        QStringLiteral("TypeID = %1").arg(element.record(0).asInteger(QStringLiteral("ElementType"))));
+    return type.recordCount() > 0 && type.record(0).asInteger(QStringLiteral("GroupID")) == 2;
+}
+
+bool STKTCTableDataManager::allowsSectionDialog()
+{
+    const TBLRecord rec = firstSelected();
+    if (rec.isNull())
+        return false;
+    return connectorIndex(rec.asString(QStringLiteral("DetailTypeName"))) < 0;
+}
+
+QString STKTCTableDataManager::roundToText(float value)
+{
+    value = value + 0.0005f;
+    value = value * 1000;
+    value = float(qint64(value));
+    value = value / 1000;
+    QString text = QStringLiteral("%1").arg(double(value), 0, 'f', 3, QLatin1Char(' '));
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}

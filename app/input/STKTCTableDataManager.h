@@ -1,0 +1,86 @@
+#ifndef APP_STKTCTABLEDATAMANAGER_H
+#define APP_STKTCTABLEDATAMANAGER_H
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+#include "TBLModel.h"
+#include "TBLRecord.h"
+
+class QWidget;
+class STKTCInputTableRows;
+class STKTCMainFormIntf;
+
+// The detail calculator of the input table: what a size text denotes, the check
+// made when a size is committed, its resolution against the dictionaries and the
+// arithmetic of welded sections' split plates.
+class STKTCTableDataManager
+{
+public:
+    // rows is the input table's row arithmetic; neither pointer is owned.
+    STKTCTableDataManager(STKTCMainFormIntf* mainForm, STKTCInputTableRows* rows);
+
+    // Size kinds of getSizeKind.
+    enum SizeKind { SteelPlate = 0, HotRolled = 1, WeldSection = 2, CustomSection = 3, UnknownSize = 4,
+                    Ball = 5, PatternPlate = 6 };
+
+    // Commit of a size: normalises text in place; false refuses after the hint dialog.
+    bool checkSizeText(TBLRecord detail, QString& text);
+    void applyCompletedSize();
+    void showSizePrompt(QString kind, QString message);
+    static bool matchesPattern(QString text, QString pattern);
+    static void removeSpaces(QString& text);
+    static void trimToUpper(QString& text);
+
+    int getSizeKind(QString& size);
+    static bool isPlateSize(QString size);
+    static bool isPatternPlate(QString size);
+    bool isBall(QString size);
+    static int getBallType(QString size);
+    static int getHotRolledType(QString size);
+    static int getWeldSectionType(QString& size);
+    int findCustomSectionId(QString& size);
+    bool isPanelElement();
+    bool allowsSectionDialog();
+    static QString roundToText(float value);
+
+    // Resolves the first selected row's size and applies it.
+    void calculateBySize(QString& size);
+    bool parseWeldSection(QString size, int& sectionTypeId, std::map<QString, double>& arguments);
+    static bool matchWeldArguments(QString& size, QStringList& values, QStringList& names);
+    int getSectionTypeId(QString index);
+    void openSectionDialog();
+
+    void calculateWeldPlate(int nDetailId, QString strLength);
+    void calculateWeldSplit(int nDetailId, QString strCount);
+    bool calculateSplitPlateRow(QString value);
+    bool isValueChanged(QString text);
+    void clearEditState();
+    void getCurrentWeldType(int& sectionTypeId, int& sizeKind);
+
+    QString previousValue;
+    QString editedColumn;
+    QString sizeMode;
+    QString completedSize;
+    int sizeCompleted = 0;
+    bool sectionApplied = false;
+
+private:
+    TBLModel projectModel() const;
+    TBLModel sysInfoModel() const;
+    TBLTable projectTable(const QString& name) const;
+    TBLTable sysTable(const QString& name) const;
+    TBLRecord firstSelected() const;
+    void setFirstSize(const QString& size);
+    void message(const char* text);
+    void giveUp(const char* text);
+    bool parseArguments(const QString& size, const QString& values, int sectionTypeId,
+                        std::map<QString, double>& arguments);
+
+    STKTCMainFormIntf* mainForm;
+    STKTCInputTableRows* inputTable;
+};
+
+#endif

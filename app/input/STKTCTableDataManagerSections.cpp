@@ -1,0 +1,416 @@
+// Resolution of typed sizes and the split plates of welded sections.
+#include "STKTCTableDataManager.h"
+
+#include <QCoreApplication>
+
+#include "STKTCInputTableRows.h"
+#include "STKTCPrompt.h"
+#include "STKTCSectionPolyDlg.h"
+#include "TBLExpressions.h"
+#include "TBLTable.h"
+#include "TBLView.h"
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("STKTCTableDataManager", text);
+}
+
+const char* const messageWrongSize =
+    "    您输入的型号有误，如果您不确定的话，\n可以进入截面库进行选择或者输入哦！";
+const char* const messageNoHotRolled = "    没有找到该规格的热轧型钢，请到截面库\n选择或者重新输入!";
+const char* const messageWrongWeld = "    您输入的焊接型钢数据有误！请到截面库输入哦！";
+const char* const messageWrongBall = "    您输入的焊接球/螺栓球数据有误！请到截面库输入哦！";
+
+const double pi = 3.1415926;
+
+// At most three digits after the point, cut, not rounded.
+QString cutDecimals(const QString& part)
+{
+    const int dot = part.indexOf(QLatin1Char('.'));
+    if (dot < 0 || part.size() - dot - 1 < 3)
+        return part;
+    return part.left(dot + 4);
+}
+
+}
+
+void STKTCTableDataManager::message(const char* text)
+{
+    STKTCPrompt::instance()->information(nullptr, tr("提示"), tr(text));
+}
+
+void STKTCTableDataManager::giveUp(const char* text)
+{
+    message(text);
+    setFirstSize(QString());
+    openSectionDialog();
+}
+
+void STKTCTableDataManager::openSectionDialog()
+{
+    auto* dialog = new STKTCSectionPolyDlg(mainForm, nullptr, 0, QString(), 0.0);
+    STKTCPrompt::instance()->execDialog(dialog);
+    sectionApplied = dialog->isApplied();
+    delete dialog;
+}
+
+void STKTCTableDataManager::calculateBySize(QString& size)
+{
+    sizeCompleted = 0;
+    trimToUpper(size);
+    removeSpaces(size);
+    if (size.isEmpty() || sizeMode == QLatin1String("Front"))
+        return;
+
+    if (isPanelElement()) {
+        const QStringList parts = size.split(QLatin1Char('.'));
+        if (parts.size() == 2 && parts.at(1).size() > 2) {
+            size = QString::number(size.toDouble(), 'f', 2);
+            setFirstSize(size);
+        }
+        return;
+    }
+
+    if (isPatternPlate(size)) {
+        const int star = size.indexOf(QLatin1Char('*'));
+        const TBLView plates = sysTable(QStringLiteral("PatternPlate"))
+                                   .createView(QStringLiteral("Norm = %1").arg(tblQuotedText(size.left(star))));
+        if (plates.recordCount() == 0) {
+            message(messageWrongSize);
+            return;
+        }
+        const float weight = plates.record(0).asString(QStringLiteral("Weight")).toFloat();
+        const float width = size.mid(star + 1).toFloat();
+        inputTable->setPatternPlate(size, width, weight);
+        return;
+    }
+
+    if (size.size() < 2 || size.contains(QLatin1Char('-'))) {
+        giveUp(messageWrongSize);
+        return;
+    }
+
+    const int kind = getSizeKind(size);
+    const QChar c0 = size.at(0);
+    switch (kind) {
+    case SteelPlate: {
+        QStringList parts = size.split(QLatin1Char('*'));
+        for (QString& part : parts)
+            part = cutDecimals(part);
+        size = parts.join(QLatin1Char('*'));
+        setFirstSize(size);
+        break;
+    }
+    case HotRolled: {
+        if (c0 == QLatin1Char('F')) {
+            const TBLRecord type = sysTable(QStringLiteral("SectionTypeDict")).recordByID(10);
+            size = (type.isNull() ? QString() : type.asString(QStringLiteral("Index"))) + size.mid(1);
+        }
+        if (size.at(size.size() - 1).isLetter())
+            size[size.size() - 1] = size.at(size.size() - 1).toLower();
+        const TBLTable sections = sysTable(QStringLiteral("SectionInfoDict"));
+        const int type = getHotRolledType(size);
+        TBLRecord match;
+        if ((type == 6 || type == 10) && size.split(QLatin1Char('*')).size() == 4) {
+            const TBLView view = sections.createView(QStringLiteral("(Pos(%1,Norm)>0) and (ShortCut = %2)")
+                                                         .arg(tblQuotedText(size.mid(2)), tblQuotedText(size.left(2))));
+            if (view.recordCount() > 0)
+                match = view.record(0);
+        } else {
+            const TBLView view = sections.createView(QStringLiteral("Pos(%1,Norm)>0").arg(tblQuotedText(size)));
+            for (int i = 0; i < view.recordCount(); ++i) {
+                const TBLRecord r = view.record(i);
+                if (r.asString(QStringLiteral("Norm")).split(QLatin1Char(' ')).first() == size) {
+                    match = r;
+                    break;
+                }
+            }
+        }
+        if (match.isNull()) {
+            giveUp(messageNoHotRolled);
+            return;
+        }
+        inputTable->setHotRolledSteelSection(match.id());
+        break;
+    }
+    case WeldSection: {
+        int typeId = -1;
+        std::map<QString, double> arguments;
+        auto fail = [&](const QString& text) {
+            STKTCPrompt::instance()->information(nullptr, tr("提示"), text);
+            setFirstSize(QString());
+            openSectionDialog();
+            if (!sectionApplied)
+                setFirstSize(previousValue);
+        };
+        if (!parseWeldSection(size, typeId, arguments)) {
+            fail(tr(messageWrongWeld));
+            return;
+        }
+        const TBLView splits =
+            sysTable(QStringLiteral("WeldSplitDict")).createView(QStringLiteral("SectionTypeID = %1").arg(typeId));
+        const TBLTable calcTable = projectTable(QStringLiteral("SectionCalculate"));
+        if (calcTable.recordCount() == 0)
+            calcTable.append(calcTable.newRecord());
+        const TBLRecord calc = calcTable.createView(QString()).record(0);
+        for (const auto& argument : arguments)
+            calc.setAsFloat(argument.first, argument.second);
+        for (int i = 0; i < splits.recordCount(); ++i) {
+            const TBLRecord split = splits.record(i);
+            const QString value = calc.asString(split.asString(QStringLiteral("SectionCalculateStr")));
+            if (value.contains(QLatin1Char('-'))) {
+                fail(tr("    输入的规格信息有误,")
+                     + QStringLiteral("%1 %2 %3").arg(split.asString(QStringLiteral("Description")),
+                                                      tr("规格计算出来为"), value)
+                     + QLatin1Char('\n') + tr("如果您不确定，请到截面库输入哦!"));
+                return;
+            }
+        }
+        const QList<TBLRecord> selected = inputTable->getSelectedRecords();
+        inputTable->addRowWhenLastRecordEdited();
+        if (selected.isEmpty())
+            return;
+        selected.first().setAsString(QStringLiteral("Size"), size);
+        QStringList names;
+        for (int i = 0; i < splits.recordCount(); ++i)
+            names << splits.record(i).asString(QStringLiteral("Description"));
+        for (int j = 0; j < splits.recordCount(); ++j) {
+            const TBLRecord split = splits.record(j);
+            int length1 = 0;
+            int length2 = 0;
+            if (typeId == 19 && j == 0) {
+                length1 = calc.asInteger(QStringLiteral("L"));
+                length2 = int(calc.asString(QStringLiteral("UpLenth")).toDouble());
+            } else if (typeId == 18 && j == 0) {
+                length1 = calc.asInteger(QStringLiteral("D1"));
+                length2 = calc.asInteger(QStringLiteral("D2"));
+            }
+            inputTable->addWeldSteelPlate(split.asString(QStringLiteral("Description")),
+                                          calc.asString(split.asString(QStringLiteral("SectionCalculateStr"))),
+                                          split.asString(QStringLiteral("SplitCount")).toInt(), typeId, j, names,
+                                          length1, length2);
+        }
+        return;
+    }
+    case CustomSection:
+        inputTable->setCustiomHotRolledSteelSection(findCustomSectionId(size));
+        return;
+    case Ball: {
+        const int type = getBallType(size);
+        const QStringList parts = size.mid(2).split(QLatin1Char('*'));
+        const double r = parts.at(0).toDouble() / 2 / 1000;
+        const double area = pi * 4 * r * r;
+        double t = 0;
+        double volume = 0;
+        if (type == 1) {
+            volume = pi * r * r * r * 4 / 3;
+        } else if (type == 2) {
+            t = parts.value(1).toDouble() / 1000;
+            const double ri = r - t;
+            volume = pi * r * r * r * 4 / 3 - pi * ri * ri * ri * 4 / 3;
+        }
+        if (!(volume > 0 && area > 0 && r > t)) {
+            giveUp(messageWrongBall);
+            break;
+        }
+        const TBLView density = projectTable(QStringLiteral("ProjectInfo"))
+                                    .createView(QStringLiteral("Code = 'Density'"));
+        if (density.recordCount() == 0)
+            return;
+        const double weight = density.record(0).asString(QStringLiteral("Value")).toDouble() * volume;
+        inputTable->setBall(size, weight, area);
+        break;
+    }
+    default:
+        giveUp(messageWrongSize);
+        return;
+    }
+    const TBLRecord rec = firstSelected();
+    if (!rec.isNull())
+        inputTable->removeSplitSteelPlate(rec.id());
+}
+
+int STKTCTableDataManager::getSectionTypeId(QString index)
+{
+    const TBLView view = sysTable(QStringLiteral("SectionTypeDict"))
+                             .createView(QStringLiteral("Index = %1").arg(tblQuotedText(index)));
+    if (view.recordCount() == 0)
+        return -1;
+    return view.record(0).asString(QStringLiteral("SectionTypeID")).toInt();
+}
+
+bool STKTCTableDataManager::parseArguments(const QString& size, const QString& values, int sectionTypeId,
+                                           std::map<QString, double>& arguments)
+{
+    const TBLView args = sysTable(QStringLiteral("WeldSectionArgsDict"))
+                             .createView(QStringLiteral("SectionType == %1").arg(sectionTypeId));
+    QStringList names;
+    for (int i = 0; i < args.recordCount(); ++i)
+        names << args.record(i).asString(QStringLiteral("ArgName"));
+    QStringList parts = values.split(QLatin1Char('*'));
+    QString copy = size;
+    if (!matchWeldArguments(copy, parts, names))
+        return false;
+    for (int i = 0; i < names.size() && i < parts.size(); ++i)
+        arguments[names.at(i)] = parts.at(i).toDouble();
+    return true;
+}
+
+bool STKTCTableDataManager::parseWeldSection(QString size, int& sectionTypeId, std::map<QString, double>& arguments)
+{
+    arguments.clear();
+    if (size.isEmpty()) {
+        sectionTypeId = -99;
+        return false;
+    }
+    const QChar c0 = size.at(0);
+    const QChar c1 = size.size() > 1 ? size.at(1) : QChar();
+    if (c0 == QLatin1Char('B') || c0 == QLatin1Char('T') || c0 == QLatin1Char('+')) {
+        const TBLView type = sysTable(QStringLiteral("SectionTypeDict"))
+                                 .createView(QStringLiteral("Index == %1").arg(tblQuotedText(QString(c0))));
+        if (type.recordCount() == 0)
+            return false;
+        sectionTypeId = getSectionTypeId(QString(c0));
+        return parseArguments(size, size.mid(1), sectionTypeId, arguments);
+    }
+    if (c0 == QLatin1Char('H') && (c1 == QLatin1Char('D') || c1 == QLatin1Char('B'))) {
+        sectionTypeId = getSectionTypeId(size.left(2));
+        return parseArguments(size, size.mid(2), sectionTypeId, arguments);
+    }
+    if (c0 == QLatin1Char('H')) {
+        if (!size.contains(QLatin1Char('~')) && !size.contains(QLatin1Char('+')) && !size.contains(QLatin1Char('/'))) {
+            const QString index = size.split(QLatin1Char('*')).size() == 6 ? QStringLiteral("H/") : QStringLiteral("H");
+            sectionTypeId = getSectionTypeId(index);
+            return parseArguments(size, size.mid(1), sectionTypeId, arguments);
+        }
+        if (size.contains(QLatin1Char('~')))
+            sectionTypeId = getSectionTypeId(QStringLiteral("H~"));
+        else if (size.contains(QLatin1Char('/')))
+            sectionTypeId = getSectionTypeId(QStringLiteral("H/"));
+        return false;
+    }
+    sectionTypeId = -99;
+    return false;
+}
+
+bool STKTCTableDataManager::matchWeldArguments(QString& size, QStringList& values, QStringList& names)
+{
+    for (const QString& v : values) {
+        bool ok = false;
+        v.toDouble(&ok);
+        if (!ok)
+            return false;
+    }
+    if (values.size() > names.size() || values.size() < names.size() - 1)
+        return false;
+    if (values.size() == names.size() - 1) {
+        const QString& a = names.at(names.size() - 2);
+        const QString& b = names.at(names.size() - 1);
+        if (values.isEmpty() || a.isEmpty() || b.isEmpty() || a.at(0) != b.at(0))
+            return false;
+        values.append(values.last());
+        size += QLatin1Char('*') + values.last();
+    }
+    return true;
+}
+
+void STKTCTableDataManager::calculateWeldPlate(int nDetailId, QString strLength)
+{
+    const double length = strLength.toDouble();
+    const TBLView children = projectTable(QStringLiteral("Detail")).createView(QStringLiteral("pID = %1").arg(nDetailId));
+    for (int i = 0; i < children.recordCount(); ++i) {
+        const TBLRecord c = children.record(i);
+        const double m2 = c.asFloat(QStringLiteral("M2PerM"));
+        const double km = c.asFloat(QStringLiteral("KmPerM"));
+        const int n = c.asInteger(QStringLiteral("Count"));
+        if (c.asFloat(QStringLiteral("Length")) != length)
+            c.clearValue(QStringLiteral("LengthFormula"), 1);
+        c.setAsFloat(QStringLiteral("Area"), m2 * length / 1000);
+        c.setAsFloat(QStringLiteral("Weight"), km * length / 1000);
+        c.setAsFloat(QStringLiteral("SumArea"), c.asFloat(QStringLiteral("Area")) * n);
+        c.setAsFloat(QStringLiteral("SumWeight"), c.asFloat(QStringLiteral("Weight")) * n);
+        c.setAsFloat(QStringLiteral("Length"), length);
+        c.clearValue(QStringLiteral("WeightFormula"), 1);
+        c.clearValue(QStringLiteral("AreaFormula"), 1);
+        c.setAsString(QStringLiteral("DefaultValue"),
+                      c.asString(QStringLiteral("Weight")) + QLatin1Char(';') + c.asString(QStringLiteral("Area")));
+    }
+}
+
+void STKTCTableDataManager::calculateWeldSplit(int nDetailId, QString strCount)
+{
+    const int count = strCount.toInt(nullptr, 10);
+    const TBLTable splitDict = sysTable(QStringLiteral("WeldSplitDict"));
+    const TBLView children = projectTable(QStringLiteral("Detail")).createView(QStringLiteral("pID = %1").arg(nDetailId));
+    for (int i = 0; i < children.recordCount(); ++i) {
+        const TBLRecord c = children.record(i);
+        int typeId = -99;
+        int kind = -99;
+        getCurrentWeldType(typeId, kind);
+        const TBLView splits = splitDict.createView(
+            QStringLiteral("(Description == %1) and (SectionTypeID == %2)")
+                .arg(tblQuotedText(c.asString(QStringLiteral("DetailTypeName"))))
+                .arg(typeId));
+        if (splits.recordCount() == 0)
+            return;
+        const int n = splits.record(0).asInteger(QStringLiteral("SplitCount")) * count;
+        if (c.asInteger(QStringLiteral("Count")) != count)
+            c.clearValue(QStringLiteral("CountFormula"), 1);
+        c.setAsInteger(QStringLiteral("Count"), n);
+        c.setAsFloat(QStringLiteral("SumArea"), c.asFloat(QStringLiteral("Area")) * n);
+        c.setAsFloat(QStringLiteral("SumWeight"), c.asFloat(QStringLiteral("Weight")) * n);
+    }
+}
+
+bool STKTCTableDataManager::calculateSplitPlateRow(QString value)
+{
+    const TBLRecord rec = firstSelected();
+    if (rec.isNull() || rec.asString(QStringLiteral("pID")).toInt() == 0)
+        return false;
+    if (editedColumn == QLatin1String("Length")) {
+        const double length = value.toDouble();
+        const double lm = length / 1000;
+        rec.setAsFloat(QStringLiteral("Area"), rec.asFloat(QStringLiteral("M2PerM")) * lm);
+        rec.setAsFloat(QStringLiteral("Weight"), rec.asFloat(QStringLiteral("KmPerM")) * lm);
+        rec.setAsFloat(QStringLiteral("SumArea"), rec.asFloat(QStringLiteral("Area")) * rec.asInteger(QStringLiteral("Count")));
+        rec.setAsFloat(QStringLiteral("SumWeight"),
+                       rec.asFloat(QStringLiteral("Weight")) * rec.asInteger(QStringLiteral("Count")));
+        rec.setAsFloat(QStringLiteral("Length"), length);
+        return true;
+    }
+    if (editedColumn == QLatin1String("Count")) {
+        const int n = value.toInt(nullptr, 10);
+        rec.setAsFloat(QStringLiteral("SumArea"), rec.asFloat(QStringLiteral("Area")) * n);
+        rec.setAsFloat(QStringLiteral("SumWeight"), rec.asFloat(QStringLiteral("Weight")) * n);
+        return true;
+    }
+    return false;
+}
+
+bool STKTCTableDataManager::isValueChanged(QString text)
+{
+    removeSpaces(text);
+    trimToUpper(text);
+    return text != previousValue;
+}
+
+void STKTCTableDataManager::clearEditState()
+{
+    previousValue.clear();
+    editedColumn.clear();
+}
+
+void STKTCTableDataManager::getCurrentWeldType(int& sectionTypeId, int& sizeKind)
+{
+    const TBLRecord rec = firstSelected();
+    QString size = rec.isNull() ? QString() : rec.asString(QStringLiteral("Size"));
+    sizeKind = getSizeKind(size);
+    if (sizeKind == WeldSection) {
+        std::map<QString, double> arguments;
+        parseWeldSection(size, sectionTypeId, arguments);
+    } else {
+        sectionTypeId = -99;
+    }
+}

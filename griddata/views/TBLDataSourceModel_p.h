@@ -1,0 +1,30 @@
+#ifndef GRIDDATA_TBLDATASOURCEMODEL_P_H
+#define GRIDDATA_TBLDATASOURCEMODEL_P_H
+
+#include <QHash>
+#include <QIcon>
+#include <QList>
+
+#include "TabrixAbstractItemModel_p.h"
+
+class TBLCustomRowNode;
+class TBLDataSource;
+
+class TBLDataSourceModelPrivate : public TBLAbstractItemModelPrivate
+{
+public:
+    ~TBLDataSourceModelPrivate() override;
+
+    TBLDataSource* dataSource = nullptr;
+    const QList<QIcon*>* imageList = nullptr;
+    QHash<int, QByteArray> roleNames;
+    bool ownRoleNames = false;
+    // A row the data source has already inserted while Qt announces it: until
+    // the announcement ends, the model answers as if it were not there yet.
+    TBLCustomRowNode* pendingParent = nullptr;
+    int pendingRow = -1;
+    // Detaches from the data source and releases it.
+    void detach(TBLDataSourceViewObserver* observer);
+};
+
+#endif

@@ -1,0 +1,272 @@
+#include "ElementFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
+
+#include "STKSelComponentFrm.h"
+#include "STKTCElementListWidget.h"
+#include "STKTCProject.h"
+#include "STKTCSelEleFrm.h"
+#include "TBLRecord.h"
+#include "TBLView.h"
+
+namespace {
+
+class ElementCommands : public ElementTest
+{
+protected:
+    void SetUp() override
+    {
+        ElementTest::SetUp();
+        list.reset(new STKTCElementListWidget(mainForm.get()));
+    }
+    void TearDown() override
+    {
+        list.reset();
+        ElementTest::TearDown();
+    }
+    QTreeView* groups() { return list->findChild<QTreeView*>("elementGroupView"); }
+    QTreeView* elements() { return list->findChild<QTreeView*>("STKTCElementListElementView"); }
+    QModelIndex elementNode(int row) { return elements()->model()->index(row, 0, elements()->model()->index(0, 0)); }
+    QStringList elementNodes()
+    {
+        QStringList out;
+        const QModelIndex root = elements()->model()->index(0, 0);
+        for (int r = 0; r < elements()->model()->rowCount(root); ++r)
+            out << elements()->model()->index(r, 0, root).data().toString();
+        return out;
+    }
+    void clickType(int group, int row)
+    {
+        const QModelIndex g = groups()->model()->index(group, 0);
+        list->onDefineElements(groups()->model()->index(row, 0, g));
+    }
+    void select(int row) { emit elements()->clicked(elementNode(row)); }
+    QStringList rowsOf(const QString& name, int floor = 1)
+    {
+        const int id = table("Element").createView(QStringLiteral("(Name = '%1') and (FloorID = %2)").arg(name).arg(floor)).record(0).id();
+        return names("Detail", "ElementID == " + QString::number(id), "Part");
+    }
+    static QTableWidget* customGrid(STKTCSelEleFrm* f)
+    {
+        auto* tabs = f->findChild<QTabWidget*>("STKTCSelEleFrmEleTabWgt");
+        return tabs->widget(tabs->count() - 1)->findChild<QTableWidget*>();
+    }
+    std::unique_ptr<STKTCElementListWidget> list;
+};
+
+}
+
+TEST_F(ElementCommands, NewElementOfGroupsTwoAndFourGetsFiveEmptyRows)
+{
+    for (const auto& c : {std::make_pair(2, QString("WMB-1")), std::make_pair(4, QString("X-1"))}) {
+        clickType(c.first, 0);
+        FakeUsageServer::records().clear();
+        QSignalSpy refresh(list.get(), &STKTCElementListWidget::refreshTable);
+        list->onNewElement();
+        EXPECT_EQ(rowsOf(c.second), QStringList({"", "", "", "", ""})) << c.second.toStdString();
+        EXPECT_EQ(usage(), QStringList({"TWNewElement 1"}));
+        EXPECT_TRUE(refresh.isEmpty());
+        EXPECT_EQ(elementNodes().last(), c.second);
+        EXPECT_EQ(elements()->currentIndex().data().toString(), c.second);
+    }
+    EXPECT_TRUE(elementPrompt.infos.isEmpty());
+}
+
+TEST_F(ElementCommands, NewElementRightAfterOpeningUsesTheStoredChoice)
+{
+    EXPECT_FALSE(selComponentOption());
+    QSignalSpy refresh(list.get(), &STKTCElementListWidget::refreshTable);
+    list->onNewElement();
+    EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-3", "GZ-2"}));
+    EXPECT_EQ(rowsOf("GZ-2"), QStringList({"柱身", "隔板", "底板", ""}));
+    EXPECT_EQ(usage(), QStringList({"TWNewElement 1", "TWSelectDetails 柱身+柱身;隔板|柱脚+底板"}));
+    EXPECT_EQ(refresh.size(), 1);
+    EXPECT_EQ(list->elementInfo().elementId, table("Element").createView("Name = 'GZ-2'").record(0).id());
+
+    // One undo takes the element and its rows back; one redo brings them again.
+    const int elements = count("Element"), details = count("Detail");
+    project().undo();
+    EXPECT_EQ(count("Element"), elements - 1);
+    EXPECT_EQ(count("Detail"), details - 4);
+    EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-3"}));
+    project().redo();
+    EXPECT_EQ(count("Element"), elements);
+    EXPECT_EQ(count("Detail"), details);
+    EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-3", "GZ-2"}));
+}
+
+TEST_F(ElementCommands, ShownDialogWithTwoComponents)
+{
+    setSelComponentOption(true);
+    QTimer::singleShot(0, [] {
+        auto* f = qobject_cast<STKSelComponentFrm*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(f);
+        QTableWidget* t = f->findChild<QTableWidget*>();
+        t->item(1, 2)->setCheckState(Qt::Checked);
+        t->item(2, 1)->setCheckState(Qt::Checked);
+        t->item(0, 2)->setCheckState(Qt::Unchecked);
+        f->accept();
+    });
+    list->onNewElement();
+    EXPECT_EQ(usage().last(), "TWSelectDetails 柱身+柱身|柱脚+底板;地脚锚栓|连接+螺栓");
+    EXPECT_EQ(rowsOf("GZ-2"), QStringList({"柱身", "底板", "地脚锚栓", "螺栓", ""}));
+    EXPECT_EQ(names("Detail", "Part = '螺栓'", "Meterial"), QStringList({"六角高强HS10.9"}));
+    EXPECT_TRUE(selComponentOption());
+
+    // Cancelling creates nothing but still refreshes the table.
+    const int before = count("Element");
+    QSignalSpy refresh(list.get(), &STKTCElementListWidget::refreshTable);
+    QTimer::singleShot(0, [] { static_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
+    list->onNewElement();
+    EXPECT_EQ(count("Element"), before);
+    EXPECT_EQ(refresh.size(), 1);
+}
+
+TEST_F(ElementCommands, NoElementAsks)
+{
+    list.reset();
+    table("Element").recordByID(1).setAsInteger("ElementType", 3);
+    table("Element").recordByID(2).setAsInteger("ElementType", 3);
+    list.reset(new STKTCElementListWidget(mainForm.get()));
+    EXPECT_EQ(list->elementInfo().elementId, -1);
+    list->onCopyElement();
+    list->onDeleteElement();
+    list->onRenameElement();
+    EXPECT_EQ(elementPrompt.infos, QStringList({"请选择要复制的构件", "请选择构件", "请选择要重命名的构件"}));
+    EXPECT_TRUE(elementPrompt.choiceTexts.isEmpty());
+    EXPECT_EQ(count("Element"), 7);
+}
+
+TEST_F(ElementCommands, DeleteMiddleLastAndOnly)
+{
+    list->onNewElement();  // GZ-1, GZ-3, GZ-2
+    const int total = count("Element");
+    select(1);
+    elementPrompt.choices = {0};
+    list->onDeleteElement();
+    EXPECT_EQ(elementPrompt.choiceTexts, QStringList({"是否删除当前构件？"}));
+    EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-2"}));
+    EXPECT_EQ(elements()->currentIndex(), elementNode(1));
+    EXPECT_EQ(list->elementInfo().elementId, table("Element").createView("Name = 'GZ-2'").record(0).id());
+    EXPECT_EQ(count("Element"), total - 1);
+    EXPECT_EQ(count("Detail", "ElementID == 2"), 0);
+
+    elementPrompt.choices = {0};
+    list->onDeleteElement();
+    EXPECT_EQ(elementNodes(), QStringList({"GZ-1"}));
+    EXPECT_EQ(elements()->currentIndex(), elementNode(0));
+
+    // One undo brings the last deletion back with its rows.
+    project().undo();
+    EXPECT_EQ(count("Element"), total - 1);
+    EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-2"}));
+    select(1);
+    elementPrompt.choices = {0};
+    list->onDeleteElement();
+    elementPrompt.choices = {0};
+    list->onDeleteElement();
+    EXPECT_TRUE(elementNodes().isEmpty());
+    QToolBar* bar = list->findChild<QToolBar*>("ElementToolBar");
+    for (QAction* a : bar->actions())
+        EXPECT_EQ(a->isEnabled(), a->text() == "新建") << a->text().toStdString();
+}
+
+TEST_F(ElementCommands, ReturnInTheDeleteQuestionAnswersCancel)
+{
+    STKTCPrompt::setInstance(nullptr);
+    QString asked;
+    bool escaped = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_TRUE(qobject_cast<QMessageBox*>(box));
+        asked = static_cast<QMessageBox*>(box)->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+        escaped = box->isVisible();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    list->onDeleteElement();
+    STKTCPrompt::setInstance(&elementPrompt);
+    EXPECT_EQ(asked, "是否删除当前构件？");
+    EXPECT_TRUE(escaped);  // no escape button
+    EXPECT_EQ(count("Element", "ElementID == 1"), 1);
+    EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-3"}));
+}
+
+TEST_F(ElementCommands, RenameTrimsAndRefusesDuplicates)
+{
+    QAbstractItemModel* model = elements()->model();
+    select(1);
+    EXPECT_TRUE(model->setData(elementNode(1), "  GZ-9 "));
+    EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-9"}));
+    EXPECT_EQ(names("Element", "ElementID == 2"), QStringList({"GZ-9"}));
+    EXPECT_FALSE(model->setData(elementNode(1), "GZ-1"));
+    EXPECT_EQ(elementPrompt.infos, QStringList({"构件名称命名重复，请重新命名"}));
+    EXPECT_FALSE(model->setData(elementNode(1), "   "));
+    EXPECT_FALSE(model->setData(elements()->model()->index(0, 0), "root"));
+    EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-9"}));
+    EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model->flags(elementNode(0)) & Qt::ItemIsEditable);
+}
+
+TEST_F(ElementCommands, RenamedCustomTypeRenamesItsElementsInOneStep)
+{
+    clickType(4, 0);
+    QTimer::singleShot(0, [] {
+        auto* f = qobject_cast<STKTCSelEleFrm*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(f);
+        f->reNameElement(0, 0);
+        QTableWidget* grid = customGrid(f);
+        auto* editor = qobject_cast<QLineEdit*>(grid->cellWidget(0, 0));
+        ASSERT_TRUE(editor);
+        editor->setText("Y");
+        emit editor->editingFinished();
+        f->onOk();
+    });
+    EXPECT_FALSE(project().isModified());
+    list->onSetElements();
+    EXPECT_EQ(elementPrompt.choiceTexts.size(), 1);
+    EXPECT_EQ(names("Element", "ElementType = 1001"), QStringList({"Y-3", "X-3-1", "Y-1"}));
+    EXPECT_EQ(names("Element", "ElementType = 1001", "ElementTypeName"), QStringList({"Y", "Y", "Y"}));
+    EXPECT_EQ(names("CustomElements", ""), QStringList({"Y", "Z"}));
+    EXPECT_TRUE(project().isModified());
+    project().undo();
+    EXPECT_EQ(names("Element", "ElementType = 1001"), QStringList({"X-3", "X-3-1", "X-1"}));
+    EXPECT_EQ(names("CustomElements", ""), QStringList({"X", "Z"}));
+}
+
+TEST_F(ElementCommands, DeletedAndNewCustomTypes)
+{
+    QTimer::singleShot(0, [] {
+        auto* f = qobject_cast<STKTCSelEleFrm*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(f);
+        QTableWidget* grid = customGrid(f);
+        grid->setCurrentCell(0, 0);
+        f->deleteElements();
+        f->addElement(0, 1);
+        auto* editor = qobject_cast<QLineEdit*>(grid->cellWidget(0, 1));
+        ASSERT_TRUE(editor);
+        editor->setText(" N'1 ");
+        emit editor->editingFinished();
+        f->onOk();
+    });
+    list->onSetElements();
+    EXPECT_EQ(count("Element", "ElementType = 1001"), 0);
+    EXPECT_EQ(count("Detail", "ElementID == 5"), 0);
+    EXPECT_EQ(names("CustomElements", ""), QStringList({"Z", "N'1"}));
+    const TBLRecord added = table("CustomElements").createView("Name = 'N''1'").record(0);
+    EXPECT_EQ(added.asInteger("TypeID"), added.id() + 1000);
+    EXPECT_TRUE(added.asBoolean("CheckState"));
+    EXPECT_EQ(names("SelectedElement", "GroupID == 4", "Description"), QStringList({"N'1"}));
+    EXPECT_EQ(usage(), QStringList({"TWNewComponentType N'1"}));
+}

@@ -1,0 +1,219 @@
+#include "InputFixture.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include "STKTCAppFolders.h"
+#include "TBLView.h"
+
+TEST(SizeTexts, Classifiers)
+{
+    const struct {
+        const char* size;
+        int hotRolled;
+        int weld;
+        const char* weldSize;
+        int ball;
+        bool plate;
+        bool pattern;
+    } cases[] = {
+        {"I20a", 0, -1, "I20a", -1, false, false},
+        {"[16A", 1, -1, "[16A", -1, false, false},
+        {"L100*10", 2, -1, "L100*10", -1, false, false},
+        {"L100*63*6", 3, -1, "L100*63*6", -1, false, false},
+        {"D159*6", 4, -1, "D159*6", -1, false, false},
+        {"D20", 5, -1, "D20", -1, false, false},
+        {"HN400*200*8*13", 6, 0, "HN400*200*8*13*13", -1, false, false},
+        {"C160*60*20*2.5", 7, -1, "C160*60*20*2.5", -1, false, false},
+        {"Z160*60*20*2.5", 8, -1, "Z160*60*20*2.5", -1, false, false},
+        {"口200*100*6", 9, -1, "口200*100*6", -1, false, false},
+        {"F100*5", 9, -1, "F100*5", -1, false, false},
+        {"TN200*200*8*13", 10, 5, "TN200*200*8*13", -1, false, false},
+        {"H400*200*8*12", -1, 0, "H400*200*8*12*12", -1, false, false},
+        {"H400*200*8*12*14", -1, 0, "H400*200*8*12*14", -1, false, false},
+        {"H400*200*300*8*12*14", -1, 1, "H400*200*300*8*12*14", -1, false, false},
+        {"HB400*300*200*8*12*14", -1, 6, "HB400*300*200*8*12*14", -1, false, false},
+        {"B400*300*12*14", -1, 2, "B400*300*12*14", -1, false, false},
+        {"HD500*10", -1, 3, "HD500*10", -1, false, false},
+        {"+400*200*8*12*12*400*200*8*12*12", -1, 4, "+400*200*8*12*12*400*200*8*12*12", -1, false, false},
+        {"T400*200*8*12", -1, 5, "T400*200*8*12", -1, false, false},
+        {"H600*400*200*8*12*14*3000", -1, 7, "H600*400*200*8*12*14*3000", -1, false, false},
+        {"BS200", -1, -1, "BS200", 1, false, false},
+        {"BS200*8", -1, -1, "BS200*8", -1, false, false},
+        {"WS300*8", -1, -1, "WS300*8", 2, false, false},
+        {"10*200", -1, -1, "10*200", -1, true, false},
+        {"12.5*", -1, -1, "12.5*", -1, false, false},
+        {"圆豆形4.5*1200", -1, -1, "圆豆形4.5*1200", -1, false, true},
+        {"菱形4", -1, -1, "菱形4", -1, false, false},
+        {"X", -1, -1, "X", -1, false, false},
+    };
+    for (const auto& c : cases) {
+        const QString size = QString::fromUtf8(c.size);
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(STKTCTableDataManager::getHotRolledType(size), c.hotRolled);
+        QString weld = size;
+        EXPECT_EQ(STKTCTableDataManager::getWeldSectionType(weld), c.weld);
+        EXPECT_EQ(weld, QString::fromUtf8(c.weldSize));
+        EXPECT_EQ(STKTCTableDataManager::getBallType(size), c.ball);
+        EXPECT_EQ(STKTCTableDataManager::isPlateSize(size), c.plate);
+        EXPECT_EQ(STKTCTableDataManager::isPatternPlate(size), c.pattern);
+    }
+}
+
+TEST(SizeTexts, RoundToText)
+{
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {{2.5f, "2.5"}, {3, "3"}, {0.12345f, "0.123"}, {0.0004f, "0"}, {1.9996f, "2"},
+                 {15.7f, "15.7"}, {23.6128f, "23.613"}, {200.5f, "200.5"}, {0, "0"}, {100, "100"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(STKTCTableDataManager::roundToText(c.value), c.text) << c.value;
+}
+
+TEST(SizeTexts, Normalisation)
+{
+    QString text = QStringLiteral(" m 20\t ");
+    STKTCTableDataManager::removeSpaces(text);
+    EXPECT_EQ(text, "m20\t");
+    STKTCTableDataManager::trimToUpper(text);
+    EXPECT_EQ(text, "M20");
+    EXPECT_TRUE(STKTCTableDataManager::matchesPattern("A12b", "[A-Za-z0-9]{1,}"));
+    EXPECT_FALSE(STKTCTableDataManager::matchesPattern("A-12", "[A-Za-z0-9]{1,}"));
+}
+
+TEST_F(InputTest, SizeKindsWithTheProjectsCustomSections)
+{
+    const TBLTable custom = table("CustomHotRolledSection");
+    const TBLRecord r = custom.newRecord();
+    r.setAsString("Norm", "my 100");
+    custom.append(r);
+    const struct {
+        const char* size;
+        int kind;
+        const char* after;
+    } cases[] = {
+        {"", 4, ""},          {"MY100", 3, "MY100"}, {" my 100 ", 3, "MY100"}, {"10*200", 0, "10*200"},
+        {"I20A", 1, "I20A"},  {"H400*200*8*12", 2, "H400*200*8*12*12"},    {"WS300*8", 5, "WS300*8"},
+        {"菱形4.5*1200", 6, "菱形4.5*1200"}, {"ABC", 4, "ABC"},
+    };
+    for (const auto& c : cases) {
+        QString size = QString::fromUtf8(c.size);
+        EXPECT_EQ(calc->getSizeKind(size), c.kind) << c.size;
+        EXPECT_EQ(size, QString::fromUtf8(c.after)) << c.size;
+    }
+    QString norm = "my100";
+    EXPECT_EQ(calc->findCustomSectionId(norm), r.id());
+    EXPECT_EQ(norm, "MY100");
+}
+
+TEST_F(InputTest, CheckSizeText)
+{
+    const struct {
+        const char* kind;
+        const char* text;
+        bool accepted;
+        const char* normalised;
+        const char* completed;
+        const char* mode;
+        bool prompt;
+    } cases[] = {
+        {"螺栓", " m 20 ", true, "M20", "M20", "Front", false},
+        {"螺栓", "20", true, "20", "M20", "Front", false},
+        {"螺栓", "M20.5", false, "M20.5", "M20.5", "Front", true},
+        {"螺栓", "M20*80", false, "M20*80", "M20*80", "Front", true},
+        {"栓钉", "20", true, "20", "Ф20", "Front", false},
+        {"栓钉", "ф20", true, "Ф20", "Ф20", "Front", false},
+        {"地脚螺栓", "30", true, "30", "D30", "Section", false},
+        {"地脚螺栓", "30.5", true, "30.5", "D30.5", "Section", false},
+        {"地脚螺栓", "d30", true, "D30", "D30", "Section", false},
+        {"地脚螺栓", "M30", false, "M30", "M30", "Section", true},
+        {"柱身", "", true, "", "", "", false},
+        {"柱身", "i20a", true, "I20A", "I20A", "", false},
+        {"柱身", "口200*10", true, "口200*10", "口200*10", "", false},
+        {"柱身", "[16A", true, "[16A", "[16A", "", false},
+        {"柱身", "200*10", true, "200*10", "200*10", "", false},
+        {"柱身", "+400*200*8*12*12*400*200*8*12*12", true, "+400*200*8*12*12*400*200*8*12*12", "", "", false},
+        {"柱身", "20", false, "20", "20", "", true},
+        {"柱身", "圆豆形4.5*1200", true, "圆豆形4.5*1200", "圆豆形4.5*1200", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.text);
+        const TBLRecord rec = addDetail(QString::fromUtf8(c.kind));
+        prompt.dialogs.clear();
+        QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(calc->checkSizeText(rec, text), c.accepted);
+        EXPECT_EQ(text, QString::fromUtf8(c.normalised));
+        if (*c.completed)
+            EXPECT_EQ(calc->completedSize, QString::fromUtf8(c.completed));
+        EXPECT_EQ(calc->sizeCompleted, c.accepted && std::string(c.mode).size() ? 1 : 0);
+        EXPECT_EQ(calc->sizeMode, QString::fromUtf8(c.mode));
+        EXPECT_EQ(prompt.dialogs.size(), c.prompt ? 1 : 0);
+    }
+}
+
+TEST_F(InputTest, TheHelpFileIsShownForAnUnknownSizeAndHintsForConnectors)
+{
+    QString text = "20";
+    EXPECT_FALSE(calc->checkSizeText(addDetail(), text));
+    ASSERT_EQ(prompt.dialogs.size(), 1);
+    EXPECT_EQ(prompt.dialogs.at(0), QString::fromUtf8("QDialog: 规格输入"));
+    text = "M20.5";
+    EXPECT_FALSE(calc->checkSizeText(addDetail(QString::fromUtf8("螺栓")), text));
+    EXPECT_TRUE(prompt.dialogs.at(1).startsWith(QString::fromUtf8("QDialog: 螺栓的输入方式:|栓钉、螺栓")));
+    const TBLRecord applied = addDetail(QString::fromUtf8("螺栓"));
+    text = "20";
+    ASSERT_TRUE(calc->checkSizeText(applied, text));
+    calc->applyCompletedSize();
+    EXPECT_EQ(applied.asString("Size"), "M20");
+}
+
+TEST_F(InputTest, PanelPartsTakeANumber)
+{
+    const TBLView types = sysTable("ElementTypeDict").createView("GroupID = 2");
+    ASSERT_GT(types.recordCount(), 0);
+    element.setAsInteger("ElementType", types.record(0).asInteger("TypeID"));
+    const TBLRecord rec = addDetail();
+    ASSERT_TRUE(calc->isPanelElement());
+    for (const char* ok : {"0", "1000000", "3.5"}) {
+        QString t = ok;
+        EXPECT_TRUE(calc->checkSizeText(rec, t)) << ok;
+    }
+    for (const char* bad : {"-1", "1000001", "A1"}) {
+        QString t = bad;
+        EXPECT_FALSE(calc->checkSizeText(rec, t)) << bad;
+    }
+    EXPECT_EQ(prompt.dialogs.size(), 3);
+    EXPECT_TRUE(prompt.dialogs.last().contains(QString::fromUtf8("面板零件的输入方式:")));
+}
+
+// Every example of the shipped help text classifies as its heading says.
+TEST_F(InputTest, TheHelpFilesExamplesClassifyAsListed)
+{
+    QFile file(STKTCAppFolders::programFolder() + "SizePrompt.txt");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    const QMap<QString, int> kinds = {{"钢板", 0}, {"热轧型钢", 1}, {"焊接型钢", 2}, {"球", 5}, {"花纹钢板", 6}};
+    int kind = -1;
+    int examples = 0;
+    for (const QString& line : lines) {
+        if (!line.isEmpty() && !line.startsWith(' ')) {
+            const QString head = line.section(QString::fromUtf8("（"), 0, 0).trimmed();
+            kind = kinds.value(head, -1);
+            continue;
+        }
+        const int at = line.indexOf(QString::fromUtf8("例："));
+        if (kind < 0 || at < 0)
+            continue;
+        QString rest = line.mid(at + 2).section(QString::fromUtf8("（"), 0, 0);
+        for (QString example : rest.split(QString::fromUtf8(" 或 "))) {
+            example = example.trimmed();
+            QString size = example;
+            EXPECT_EQ(calc->getSizeKind(size), kind) << example.toStdString();
+            QString checked = example;
+            EXPECT_TRUE(calc->checkSizeText(addDetail(), checked)) << example.toStdString();
+            ++examples;
+        }
+    }
+    EXPECT_GE(examples, 20);
+}

@@ -1,0 +1,128 @@
+#include "LiveGridFixture.h"
+
+#include <QDir>
+#include <QItemSelectionModel>
+
+#include "TBLDefaultItemDelegate.h"
+#include "TBLGridDataSourceModel.h"
+#include "TBLGridSetting.h"
+#include "TBLRowNode.h"
+#include "TBLTableView.h"
+#include "TBXScrollStyle.h"
+#include "TabrixMultiHeaderView.h"
+
+using namespace griddata_test;
+
+namespace {
+
+class TableViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        source = dynamic_cast<TBLGridDataSource*>(model.dataSource());
+        try {
+            grid.open(*source);
+        } catch (const TBXException& e) {
+            FAIL() << e.message().toStdString();
+        }
+        view.resize(640, 320);
+        view.setModel(&model);
+        view.show();
+    }
+
+    LiveGrid grid;
+    TBLGridDataSourceModel model;
+    TBLGridDataSource* source = nullptr;
+    TBLTableView view;
+};
+
+} // namespace
+
+TEST_F(TableViewTest, TheViewTakesTheGridSettingsOptions)
+{
+    EXPECT_EQ(view.horizontalHeader()->resizeMode(0), TabrixHeaderView::ResizeMode(0)) << "ColSizing";
+    EXPECT_EQ(view.verticalHeader()->resizeMode(0), TabrixHeaderView::ResizeMode(2)) << "no RowSizing";
+    EXPECT_FALSE(view.allowCopy());
+    EXPECT_FALSE(view.allowPaste());
+    EXPECT_EQ(view.boundLineColor(), QColor(255, 0, 0)) << "0x000000FF is red";
+    EXPECT_EQ(view.fixedColCount(), 2) << "three frozen column settings, one of them hidden";
+    EXPECT_EQ(view.columnWidth(0), 100);
+    EXPECT_EQ(view.columnWidth(2), 70);
+    EXPECT_TRUE(view.isSortingEnabled());
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("a")) << "the default sort by Name";
+    EXPECT_EQ(view.horizontalHeader()->sortIndicatorSection(), 0);
+    EXPECT_TRUE(qobject_cast<TabrixMultiHeaderView*>(view.horizontalHeader()));
+    EXPECT_FALSE(qobject_cast<TabrixMultiHeaderView*>(view.verticalHeader())) << "one fixed column";
+    auto* delegate = qobject_cast<TBLDefaultItemDelegate*>(view.itemDelegate());
+    ASSERT_TRUE(delegate);
+    EXPECT_EQ(delegate->model(), &model);
+    auto* style = qobject_cast<TBXScrollStyle*>(view.style());
+    ASSERT_TRUE(style);
+    EXPECT_TRUE(style->drawFlag());
+}
+
+TEST_F(TableViewTest, TwoFixedColumnsGetAMultiLevelRowHeader)
+{
+    TBLGridDataSourceModel other;
+    auto* detail = dynamic_cast<TBLGridDataSource*>(other.dataSource());
+    detail->loadGridSetting(QStringLiteral(GRIDDATA_TEST_DATA "/Detail.tbf"));
+    detail->assignViews({grid.detail.createView(QStringLiteral("Qty > 3"))});
+    detail->setActive(true);
+    view.setModel(&other);
+    EXPECT_TRUE(qobject_cast<TabrixMultiHeaderView*>(view.verticalHeader()));
+    TabrixHeaderView* header = view.verticalHeader();
+    view.setModel(&model);
+    view.setModel(&other);
+    EXPECT_EQ(view.verticalHeader(), header) << "replaced once";
+    EXPECT_TRUE(view.isColumnHidden(4) || model.columnCount() == 4);
+}
+
+TEST_F(TableViewTest, ResizedRowsAndUserWidthsSurviveARebuild)
+{
+    view.setRowHeight(1, 44, true);
+    view.afterRowResized(1, 44);
+    const TBLRecord second = view.recordAt(1)->record();
+    view.setColumnWidth(1, 90);
+    view.afterColumnResized(1, 90);
+    grid.detail.deleteRecord(grid.rec(6)); // the engine's rebuild and reset
+    const QModelIndex at = view.indexOfRecord(second, 0);
+    ASSERT_TRUE(at.isValid());
+    EXPECT_EQ(view.rowHeight(at.row()), 44);
+    EXPECT_EQ(view.columnWidth(1), 90);
+    EXPECT_EQ(source->colWidth(1), 90) << "kept in the column setting";
+}
+
+TEST_F(TableViewTest, SelectedRecordsFollowTheOrderOfTheSelectedRows)
+{
+    QItemSelectionModel* selection = view.selectionModel();
+    for (int c : {0, 1, 2})
+        selection->select(view.model()->index(4, c), QItemSelectionModel::Select);
+    selection->select(view.model()->index(1, 0), QItemSelectionModel::Select);
+    selection->select(view.model()->index(6, 0), QItemSelectionModel::Select); // the total row
+    const TBLRecordList records = view.selectedRecords();
+    ASSERT_EQ(records.count(), 2);
+    EXPECT_EQ(records.record(0).id(), view.recordAt(4)->record().id());
+    EXPECT_EQ(records.record(1).id(), view.recordAt(1)->record().id());
+}
+
+TEST_F(TableViewTest, TheCurrentRowFollowsTheDataSourceAndAnOldModelMovesNothing)
+{
+    source->setCurrentNode(source->rootNode()->child(3), 1);
+    EXPECT_EQ(view.currentIndex().row(), 3);
+    view.setCurrentIndex(view.model()->index(2, 0));
+    EXPECT_EQ(source->currentRow(), source->rootNode()->child(2));
+
+    TBLGridDataSourceModel other;
+    view.setModel(&other);
+    emit model.currentChanged(model.index(4, 0));
+    EXPECT_NE(view.currentIndex().row(), 4) << "the previous model is disconnected";
+}
+
+TEST_F(TableViewTest, RenderForReview)
+{
+    source->setCurrentNode(source->rootNode()->child(1), 1);
+    QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
+    const QString path = QStringLiteral(STKT_BUILD_DIR "/screenshots/tblTableView.png");
+    ASSERT_TRUE(view.grab().save(path));
+}

@@ -1,0 +1,274 @@
+#include "GWorkThread.h"
+
+#include "CommandLine.h"
+#include "GLog.h"
+#include "GZip.h"
+#include "PackageFiles.h"
+#include "RenovaUtil.h"
+#include "UpdateQuery.h"
+#include "WindowMessages.h"
+
+#include <cstdio>
+
+namespace renova {
+
+namespace {
+
+std::wstring slashed(std::wstring path)
+{
+    for (wchar_t& c : path)
+        if (c == L'\\')
+            c = L'/';
+    return path;
+}
+
+}
+
+GWorkThread::GWorkThread(UpdateWindowLink& window, const UpdateSettings& settings, InstallerStarter starter)
+    : m_window(window)
+    , m_settings(settings)
+    , m_starter(std::move(starter))
+{
+}
+
+GWorkThread::~GWorkThread()
+{
+    stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void GWorkThread::start()
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+void GWorkThread::stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_stopped = true;
+    }
+    m_reported.notify_all();
+}
+
+void GWorkThread::failure(int stringId)
+{
+    m_window.postMessage(MsgStatusOrFailure, 1, stringId);
+}
+
+int GWorkThread::run()
+{
+    GLog& log = GLog::instance();
+    const std::wstring url = m_settings.appId == 5 ? buildQueryUrl(m_settings) : plainConfigUrl(m_settings);
+    std::string text;
+    if (!XF_DownloadTextFile(url, text)) {
+        RENOVA_ERROR("下载config.xml失败");
+        RENOVA_ERROR(toNarrow(url));
+        failure(115);
+        return 1;
+    }
+    log.info(toNarrow(url));
+    log.info(text);
+    log.info("成功下载了conf.xml");
+    if (!readConfigXml(text, m_settings, m_config)) {
+        RENOVA_ERROR("解析config.xml失败");
+        failure(114);
+        return 2;
+    }
+    log.info("成功解析了conf.xml");
+    if (m_settings.appId == 5 && !compareFileVersion(m_settings.version, m_config.productVersion)) {
+        log.info("不需要更新");
+        m_window.postMessage(MsgDone);
+        return 3;
+    }
+    if (!m_settings.hide)
+        m_window.postMessage(MsgShow);
+
+    DOWNLOAD_PARAM param;
+    param.url = m_config.uri + m_config.packFile.webName;
+    param.partCount = 4;
+    param.userData = this;
+    param.callback = &GWorkThread::downloadCallback;
+    m_downloadFolder = slashed(expandEnvironmentPath(m_config.downloadPath));
+    if (!isSafeDownloadFolder(m_downloadFolder)) {
+        RENOVA_WARNING("refused the download folder " + toNarrow(m_downloadFolder));
+        failure(114);
+        return 2;
+    }
+    const std::wstring localConfig = m_downloadFolder + L"/config.xml";
+    const PackFileInfo& pack = m_config.packFile;
+    m_isZip = endsWith(pack.webName, L".zip", true);
+    std::wstring local = m_downloadFolder + L"/";
+    std::wstring expected;
+    if (m_isZip) {
+        m_installerPath = local + slashed(pack.localName);
+        local += pack.webName;
+        expected = pack.zipMd5.empty() ? pack.fileMd5 : pack.zipMd5;
+    } else {
+        local += pack.webName;
+        m_installerPath = local;
+        expected = pack.fileMd5;
+    }
+    if (compareFiles(local, expected)) {
+        m_packPath = local;
+        if (!m_isZip)
+            m_installerPath = local;
+        m_window.postMessage(MsgProgress, 100);
+        downloadFinished();
+        return 4;
+    }
+    m_packPath = local;
+    if (!m_isZip)
+        m_installerPath = local;
+    m_window.sendStatus(loadString(103));
+    GLog::download(toNarrow(local));
+    makeParentDirs(local);
+    if (!isLinkFree(m_downloadFolder, local)) {
+        RENOVA_WARNING("refused a link on the way to " + toNarrow(local));
+        failure(114);
+        return 2;
+    }
+    if (m_settings.appId == 5 && !storeXml(text, localConfig))
+        return 9;
+    param.savePath = local;
+    param.md5 = expected;
+    if (!startDownload(param))
+        return 9;
+
+    // The engine's thread only reports; the rest of the work happens here.
+    int status;
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_reported.wait(lock, [this] { return m_finalStatus >= 0 || m_stopped; });
+        if (m_finalStatus < 0)
+            return 4;
+        status = m_finalStatus;
+    }
+    if (status == DOWNLOAD_FINISHED) {
+        downloadFinished();
+    } else {
+        RENOVA_ERROR("the download ended with status " + std::to_string(status)
+                     + (status == DOWNLOAD_MD5_MISMATCH ? ": the package differs from its MD5" : ": interrupted"));
+        wchar_t message[96];
+        std::swprintf(message, 96, L"Renova has encounterd an error : %u", unsigned(status));
+        m_window.showMessageBox(false, message, loadString(102), MB_ICONEXCLAMATION);
+        failure(116);
+    }
+    return 4;
+}
+
+bool GWorkThread::compareFiles(std::wstring& path, const std::wstring& expectedMd5)
+{
+    return renova::compareFiles(path, expectedMd5);
+}
+
+bool GWorkThread::storeXml(const std::string& text, const std::wstring& path)
+{
+    GLog::download(toNarrow(path));
+    GLog::instance().info("开始存储xml");
+    makeParentDirs(path);
+    if (!isLinkFree(m_downloadFolder.empty() ? path.substr(0, path.rfind(L'/')) : m_downloadFolder, path)
+        || !writeTextFile(text, path)) {
+        GLog::instance().info("写入xml失败！");
+        m_window.postMessage(MsgError, 100);
+        failure(119);
+        return false;
+    }
+    return true;
+}
+
+bool GWorkThread::startDownload(const DOWNLOAD_PARAM& param)
+{
+    GLog::instance().info("开始下载更新" + toNarrow(param.url));
+    if (!startsWith(param.url, L"http", true)) {
+        GLog::instance().info("错误的协议开头");
+        failure(116);
+        return false;
+    }
+    const DOWNLOAD_SOFTWARE_INFO info = XF_CreateTask(param);
+    if (info.status == DOWNLOAD_CREATED) {
+        m_window.postMessage(MsgTaskStarted, info.taskId);
+        return true;
+    }
+    if (info.status == DOWNLOAD_NO_FILE) {
+        GLog::instance().info("无法找到更新文件" + toNarrow(param.url));
+        m_window.postMessage(MsgNotOnServer);
+        return false;
+    }
+    m_window.postMessage(MsgError, info.status);
+    failure(116);
+    return false;
+}
+
+void GWorkThread::downloadCallback(DOWNLOAD_SOFTWARE_INFO* info)
+{
+    GWorkThread* self = static_cast<GWorkThread*>(info->userData);
+    switch (info->status) {
+    case DOWNLOAD_PREPARING:
+    case DOWNLOAD_CHECKING:
+    case DOWNLOAD_MD5_MATCH:
+        return;
+    case DOWNLOAD_RUNNING:
+        self->m_window.postMessage(MsgProgress, info->percent);
+        return;
+    case DOWNLOAD_FINISHED:
+        self->m_window.postMessage(MsgProgress, info->percent);
+        // Only the final report finishes, and only once.
+        if (info->percent != 100)
+            return;
+        break;
+    default:
+        break;
+    }
+    {
+        std::lock_guard<std::mutex> lock(self->m_lock);
+        if (self->m_finalStatus >= 0)
+            return;
+        self->m_finalStatus = info->status;
+    }
+    self->m_reported.notify_all();
+}
+
+void GWorkThread::downloadFinished()
+{
+    GLog& log = GLog::instance();
+    m_window.sendPackageComplete(m_packPath);
+    log.info("下载完成");
+    if (m_isZip) {
+        log.info("开始解压缩");
+        m_window.sendStatus(loadString(106));
+        GZip zip(m_packPath);
+        if (!zip.isOpen() || !zip.unzipFile()) {
+            RENOVA_WARNING("解压缩失败");
+            failure(117);
+            return;
+        }
+    }
+    if (!onUserCancel()) {
+        log.info("用户取消了安装");
+        m_window.postMessage(MsgDeclined);
+        return;
+    }
+    // What runs must be what the server described, and lie where it was put.
+    if (!isLinkFree(m_downloadFolder, m_installerPath) || !checkFileMD5(m_installerPath, m_config.packFile.fileMd5)) {
+        RENOVA_ERROR("the installer does not match its MD5, nothing is started: " + toNarrow(m_installerPath));
+        failure(116);
+        return;
+    }
+    log.info("开始运行更新安装程序");
+    m_window.postMessage(MsgInstalling);
+    if (!runInstaller(m_installerPath, m_starter)) {
+        failure(117);
+        return;
+    }
+    log.info("已经开始安装");
+    m_window.postMessage(MsgDone);
+}
+
+bool GWorkThread::onUserCancel()
+{
+    return m_window.showMessageBox(true, loadString(108), loadString(102), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+}
