@@ -84,15 +84,29 @@ int TBLCustomRowNode::descendantCount() const
 
 int TBLCustomRowNode::rowNumber() const
 {
-    // Every earlier sibling on the way up counts with its subtree, every ancestor but the root once.
-    int before = 0;
-    for (const TBLCustomRowNode* n = this; n->m_parent; n = n->m_parent) {
-        for (int i = 0; i < n->m_position; ++i)
-            before += 1 + n->m_parent->m_children.at(i)->descendantCount();
-        if (n->m_parent->m_parent)
-            ++before;
+    // Counted for the whole tree at once and kept until the tree changes, so a
+    // painted page of a long grid does not walk every row before it.
+    const TBLCustomRowNode* top = root();
+    if (top->m_numberedGeneration != top->m_generation) {
+        int number = 0;
+        for (const TBLCustomRowNode* n = top->child(0); n; n = n->nextNode())
+            n->m_rowNumber = ++number;
+        top->m_numberedGeneration = top->m_generation;
     }
-    return before + 1;
+    return m_parent ? m_rowNumber : 1;
+}
+
+TBLCustomRowNode* TBLCustomRowNode::root() const
+{
+    const TBLCustomRowNode* n = this;
+    while (n->m_parent)
+        n = n->m_parent;
+    return const_cast<TBLCustomRowNode*>(n);
+}
+
+void TBLCustomRowNode::treeChanged()
+{
+    ++root()->m_generation;
 }
 
 void TBLCustomRowNode::insertChild(int position, TBLCustomRowNode* node)
@@ -102,6 +116,7 @@ void TBLCustomRowNode::insertChild(int position, TBLCustomRowNode* node)
     m_children.insert(position, node);
     node->m_parent = this;
     renumber(position, m_children.count() - 1);
+    treeChanged();
 }
 
 void TBLCustomRowNode::moveChild(int from, int to)
@@ -110,12 +125,15 @@ void TBLCustomRowNode::moveChild(int from, int to)
         return;
     m_children.move(from, to);
     renumber(std::min(from, to), std::max(from, to));
+    treeChanged();
 }
 
 void TBLCustomRowNode::clearChildren()
 {
     // Detach first so that a destructor reaching back into the tree sees no stale rows.
     const QVector<TBLCustomRowNode*> children = std::exchange(m_children, {});
+    if (!children.isEmpty())
+        treeChanged();
     for (TBLCustomRowNode* c : children)
         delete c;
 }

@@ -60,6 +60,9 @@ public:
 private:
     Q_DISABLE_COPY(TBLCustomRowNode)
     void renumber(int from, int to);
+    // Tells the root that pre-order numbers must be counted again.
+    void treeChanged();
+    TBLCustomRowNode* root() const;
 
     TBLCustomRowNode* m_parent;
     TBLViewNode* m_viewNode;
@@ -67,6 +70,10 @@ private:
     int m_position = 0;
     bool m_expanded = true;
     qint16 m_height = -1;
+    // Pre-order number, valid while the root's two counters agree.
+    mutable int m_rowNumber = 0;
+    quint32 m_generation = 0;
+    mutable quint32 m_numberedGeneration = ~0u;
 };
 
 // The row of one engine record.

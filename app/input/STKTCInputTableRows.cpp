@@ -1,8 +1,11 @@
 #include "STKTCInputTableRows.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QPair>
 #include <QVariant>
 
+#include "STKTCCellColorStore.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
 #include "STKTCTableDataManager.h"
@@ -40,6 +43,7 @@ bool isElementRow(const TBLRecord& rec)
 STKTCInputTableRows::STKTCInputTableRows(STKTCMainFormIntf* mainForm)
     : m_mainForm(mainForm), m_dataManager(new STKTCTableDataManager(mainForm, this))
 {
+    m_colorStore.reset(new STKTCCellColorStore(projectTable(QStringLiteral("CellColor")), nullptr, mainForm));
 }
 
 STKTCInputTableRows::~STKTCInputTableRows() = default;
@@ -107,16 +111,7 @@ void STKTCInputTableRows::writeDefaultValue(const TBLRecord& rec)
 
 void STKTCInputTableRows::removeColors(int recordId, int recordType)
 {
-    const TBLTable colors = projectTable(QStringLiteral("CellColor"));
-    if (colors.isNull())
-        return;
-    const TBLView view =
-        colors.createView(QStringLiteral("(RecordID = %1)and(RecordType = %2)").arg(recordId).arg(recordType));
-    QList<TBLRecord> doomed;
-    for (int i = 0; i < view.recordCount(); ++i)
-        doomed << view.record(i);
-    for (const TBLRecord& r : doomed)
-        colors.deleteRecord(r);
+    m_colorStore->removeColors(recordId, recordType);
 }
 
 void STKTCInputTableRows::setSteelPlate(QString strNorm)
@@ -402,18 +397,44 @@ QString STKTCInputTableRows::getProjectDensity() const
     const TBLTable info = projectTable(QStringLiteral("ProjectInfo"));
     if (info.isNull())
         return QString();
-    const TBLView view = info.createView(QStringLiteral("ProjectInfoID == %1").arg(13));
-    return view.recordCount() > 0 ? view.record(0).asString(QStringLiteral("Value")) : QString();
+    // ProjectInfoID is the record ID.
+    const TBLRecord density = info.recordByID(13);
+    return density.isNull() ? QString() : density.asString(QStringLiteral("Value"));
+}
+
+void STKTCInputTableRows::deferElementSums(bool on)
+{
+    m_sumsDeferred = on;
+    if (!on && m_sumsPending) {
+        m_sumsPending = false;
+        updateElementSums();
+    }
 }
 
 void STKTCInputTableRows::updateElementSums()
 {
+    if (m_sumsDeferred) {
+        m_sumsPending = true;
+        return;
+    }
     const TBLTable elements = projectTable(QStringLiteral("Element"));
     if (elements.isNull())
         return;
     const TBLTable details = detailTable();
     const TBLView view = elements.createView(
         QStringLiteral("(FloorID = %1) and (ElementType = %2)").arg(currentFloorId).arg(currentElementType));
+    // One pass over the details: a filtered view per element would scan them all each time.
+    QHash<int, QPair<double, double>> rowSums;
+    for (int i = 0; i < view.recordCount(); ++i)
+        rowSums.insert(view.record(i).id(), qMakePair(0.0, 0.0));
+    for (int j = 0; !rowSums.isEmpty() && j < details.recordCount(); ++j) {
+        const TBLRecord d = details.record(j);
+        const auto it = rowSums.find(d.asInteger(QStringLiteral("ElementID")));
+        if (it == rowSums.end())
+            continue;
+        it->first += d.asFloat(QStringLiteral("SumWeight"));
+        it->second += d.asFloat(QStringLiteral("SumArea"));
+    }
     int count = 0;
     double weight = 0;
     double area = 0;
@@ -422,13 +443,9 @@ void STKTCInputTableRows::updateElementSums()
         const TBLRecord e = view.record(i);
         const int n = e.asInteger(QStringLiteral("Count"));
         // The element's sums are its count times its rows' sums.
-        const TBLView rows = details.createView(QStringLiteral("ElementID = %1").arg(e.id()));
-        double rowWeight = 0;
-        double rowArea = 0;
-        for (int j = 0; j < rows.recordCount(); ++j) {
-            rowWeight += rows.record(j).asFloat(QStringLiteral("SumWeight"));
-            rowArea += rows.record(j).asFloat(QStringLiteral("SumArea"));
-        }
+        const QPair<double, double> sums = rowSums.value(e.id());
+        const double rowWeight = sums.first;
+        const double rowArea = sums.second;
         if (e.asFloat(QStringLiteral("SumWeight")) != n * rowWeight || e.isNull(QStringLiteral("SumWeight")))
             e.setAsFloat(QStringLiteral("SumWeight"), n * rowWeight);
         if (e.asFloat(QStringLiteral("SumArea")) != n * rowArea || e.isNull(QStringLiteral("SumArea")))

@@ -10,6 +10,7 @@
 #include "TBLRecord.h"
 #include "TBLTable.h"
 
+class STKTCCellColorStore;
 class STKTCMainFormIntf;
 class STKTCTableDataManager;
 
@@ -28,13 +29,14 @@ public:
 
     STKTCMainFormIntf* mainForm() const { return m_mainForm; }
     STKTCTableDataManager* dataManager() const { return m_dataManager.get(); }
+    STKTCCellColorStore* colorStore() const { return m_colorStore.get(); }
 
     virtual QList<TBLRecord> getSelectedRecords() const;
     void setSelectedRecords(const QList<TBLRecord>& records) { m_selected = records; }
     // Display text of a record's cell in a view column (6 Size, 7 Length, 8 Count).
     virtual QString displayText(const TBLRecord& record, int column) const;
     virtual int currentColumn() const { return m_currentColumn; }
-    void setCurrentColumn(int column) { m_currentColumn = column; }
+    virtual void setCurrentColumn(int column) { m_currentColumn = column; }
     // Adds a row of the given kind after the selection; the widget's command.
     virtual void addRow(int kind);
 
@@ -51,6 +53,8 @@ public:
     void calculateSteelPlate(QString size, double length, int count);
     QString getProjectDensity() const;
     void updateElementSums();
+    // While deferred, updateElementSums waits; ending the deferral runs it once.
+    void deferElementSums(bool on);
     void setBall(QString strNorm, double dWeight, double dArea);
     void setPatternPlate(QString strNorm, double dWidth, double dWeight);
     void setCurrentSize(QString size);
@@ -67,6 +71,11 @@ public:
     void closeDetailCell(const TBLRecord& rec, int column, QString value);
     // Selects a row of the view; the widget's.
     virtual void selectRecord(const TBLRecord& record);
+
+    // Copies a top-level detail with its split plates under elementId at insertPos,
+    // which advances past every inserted record.
+    void pasteRecord(TBLRecord source, int& insertPos, int elementId);
+    QString makeUniqueName(QString name) const;
 
     // Removes the stored cell colours of a record (record type 0 detail, 1 element).
     void removeColors(int recordId, int recordType);
@@ -91,8 +100,11 @@ private:
 
     STKTCMainFormIntf* m_mainForm;
     std::unique_ptr<STKTCTableDataManager> m_dataManager;
+    std::unique_ptr<STKTCCellColorStore> m_colorStore;
     QList<TBLRecord> m_selected;
     int m_currentColumn = -1;
+    bool m_sumsDeferred = false;
+    bool m_sumsPending = false;
 };
 
 #endif

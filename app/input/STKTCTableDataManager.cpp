@@ -392,13 +392,12 @@ bool STKTCTableDataManager::isPanelElement()
     const TBLTable types = sysTable(QStringLiteral("ElementTypeDict"));
     if (elements.isNull() || types.isNull())
         return false;
-    const TBLView element =
-        elements.createView(QStringLiteral("ElementID = %1").arg(rec.asInteger(QStringLiteral("ElementID"))));
-    if (element.recordCount() == 0)
+    // ElementID is the element's record ID: a direct look-up, not a filtered view.
+    const TBLRecord element = elements.recordByID(rec.asInteger(QStringLiteral("ElementID")));
+    if (element.isNull())
         return false;
-    const TBLView type = types.createView(
-        QStringLiteral("TypeID = %1").arg(element.record(0).asInteger(QStringLiteral("ElementType"))));
-    return type.recordCount() > 0 && type.record(0).asInteger(QStringLiteral("GroupID")) == 2;
+    const TBLRecord type = types.locateValue(QStringLiteral("TypeID"), element.asInteger(QStringLiteral("ElementType")));
+    return !type.isNull() && type.asInteger(QStringLiteral("GroupID")) == 2;
 }
 
 bool STKTCTableDataManager::allowsSectionDialog()

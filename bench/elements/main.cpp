@@ -12,6 +12,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "ElementJson.h"
 #include "STKTCAppFolders.h"
@@ -19,11 +20,13 @@
 #include "STKTCElementDataHelper.h"
 #include "STKTCElementListWidget.h"
 #include "STKTCProject.h"
+#include "STKTCPrompt.h"
 #include "STKTCRecordingMainForm.h"
 #include "TBLField.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
 #include "TBLView.h"
+#include "TestDetailGrid.h"
 #include "win/WinVersion.h"
 
 using namespace elementjson;
@@ -88,6 +91,17 @@ double timed(F f, int runs = 3)
     return best;
 }
 
+// A benchmark has no one to answer: a warning ends the run.
+class FailingPrompt : public STKTCPrompt
+{
+public:
+    void warning(QWidget*, const QString&, const QString& text) override
+    {
+        std::fprintf(stderr, "elements_bench: %s\n", qPrintable(text));
+        std::exit(1);
+    }
+};
+
 QList<TBLRecord> all(const TBLView& v)
 {
     QList<TBLRecord> out;
@@ -106,9 +120,12 @@ int main(int argc, char** argv)
     QTemporaryDir program, documents;
     STKTCAppFolders::setProgramFolder(program.path());
     STKTCAppFolders::setDocumentsFolder(documents.path());
+    FailingPrompt prompt;
+    STKTCPrompt::setInstance(&prompt);
     if (!build(largeProject(), program.path() + "/ProjData.tbl") || !build(elementSysJson(), program.path() + "/SysInfo.tbl")
         || !build(db(0, QJsonArray{makeTable("UIState", {"UIStateID:key/int"}, QJsonArray{QJsonArray{1}})}),
-                  program.path() + "/UserInfo.tbl")) {
+                  program.path() + "/UserInfo.tbl")
+        || !writeTestDetailGrid(program.path())) {
         std::fprintf(stderr, "tblbuild failed\n");
         return 1;
     }
@@ -188,14 +205,14 @@ int main(int argc, char** argv)
     // The element tree of the 2,000-element floor against reading its names.
     STKTCElementListWidget list(&form);
     form.notifyStateListeners(0, QVariant(), 2);
-    const double treeTime = timed([&] { list.updateTreeName(); });
+    const double treeTime = timed([&] { list.updateTreeName(); }, 9);
     QStringList names;
     const double readTime = timed([&] {
         names.clear();
         const TBLView v = elements.createView("(ElementType = 1) and (FloorID = 2)");
         for (int i = 0; i < v.recordCount(); ++i)
             names << v.record(i).asString("Name");
-    });
+    }, 9);
 
     std::printf("elements_bench: %d detail rows, element of %d rows, floor of %d elements\n", details.recordCount(),
                 elementRows, int(names.size()));

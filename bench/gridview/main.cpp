@@ -6,6 +6,8 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+
+#include "PageScroll.h"
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -44,11 +46,6 @@ public:
     GridView() : TabrixTableView(*new TabrixTableViewPrivate, nullptr) {}
 };
 
-double medianMs(std::vector<qint64> &samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2] / 1e6;
-}
 
 // Median time of one full paint of the viewport.
 double timePaint(QWidget *viewport, int rounds)
@@ -63,22 +60,6 @@ double timePaint(QWidget *viewport, int rounds)
     return medianMs(samples);
 }
 
-// Median time of one page down, with the paint it causes.
-double timePageScroll(QAbstractScrollArea *view, int rounds)
-{
-    std::vector<qint64> samples;
-    QScrollBar *bar = view->verticalScrollBar();
-    bar->setValue(0);
-    QApplication::processEvents();
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        QApplication::processEvents();
-        samples.push_back(timer.nsecsElapsed());
-    }
-    return medianMs(samples);
-}
 
 void prepare(QAbstractScrollArea *view)
 {

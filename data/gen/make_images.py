@@ -298,6 +298,154 @@ def element_icons(out):
     cv.rect(2, 7, 12, 2, STEEL)
     save(cv, out, "add.png")
 
+def main_window_icons(out):
+    """Title bar, main tool bar, drop-down and help menu, close-project and account pictures."""
+    pale, bright, grey = rgba("#eef3fb"), rgba("#ffd966"), rgba("#9aa3b3")
+    blue, orange = rgba("#2f6fd0"), rgba("#e67e22")
+
+    def page(cv, c, k=1.0):
+        cv.polyline([(6 * k, 3 * k), (15 * k, 3 * k), (19 * k, 7 * k), (19 * k, 21 * k), (6 * k, 21 * k), (6 * k, 3 * k)], c, 1.6 * k)
+        cv.polyline([(15 * k, 3 * k), (15 * k, 7 * k), (19 * k, 7 * k)], c, 1.2 * k)
+
+    def new(cv, c, k=1.0):
+        page(cv, c, k)
+        cv.line(9 * k, 14 * k, 16 * k, 14 * k, c, 1.6 * k)
+        cv.line(12.5 * k, 10.5 * k, 12.5 * k, 17.5 * k, c, 1.6 * k)
+
+    def open_(cv, c, k=1.0):
+        cv.polyline([(3 * k, 6 * k), (9 * k, 6 * k), (11 * k, 8 * k), (20 * k, 8 * k), (20 * k, 19 * k), (3 * k, 19 * k), (3 * k, 6 * k)], c, 1.6 * k)
+        cv.polyline([(3 * k, 19 * k), (7 * k, 12 * k), (22 * k, 12 * k), (20 * k, 19 * k)], c, 1.4 * k)
+
+    def save_(cv, c, k=1.0):
+        cv.frame(4 * k, 4 * k, 16 * k, 16 * k, c, 1.6 * k)
+        cv.rect(8 * k, 4 * k, 8 * k, 5 * k, c)
+        cv.frame(7 * k, 13 * k, 10 * k, 7 * k, c, 1.2 * k)
+
+    def save_as(cv, c, k=1.0):
+        save_(cv, c, k)
+        cv.line(14 * k, 22 * k, 22 * k, 14 * k, c, 2 * k)
+
+    def undo(cv, c, k=1.0):
+        cv.polyline([(19 * k, 18 * k), (19 * k, 12 * k), (16 * k, 9 * k), (6 * k, 9 * k)], c, 1.8 * k)
+        cv.polygon([(3 * k, 9 * k), (9 * k, 4.5 * k), (9 * k, 13.5 * k)], c)
+
+    def redo(cv, c, k=1.0):
+        cv.polyline([(5 * k, 18 * k), (5 * k, 12 * k), (8 * k, 9 * k), (18 * k, 9 * k)], c, 1.8 * k)
+        cv.polygon([(21 * k, 9 * k), (15 * k, 4.5 * k), (15 * k, 13.5 * k)], c)
+
+    def cross(cv, c, k=1.0):
+        cv.line(6 * k, 6 * k, 18 * k, 18 * k, c, 2 * k)
+        cv.line(18 * k, 6 * k, 6 * k, 18 * k, c, 2 * k)
+
+    def exit_(cv, c, k=1.0):
+        cv.polyline([(13 * k, 4 * k), (5 * k, 4 * k), (5 * k, 20 * k), (13 * k, 20 * k)], c, 1.6 * k)
+        cv.line(10 * k, 12 * k, 21 * k, 12 * k, c, 1.8 * k)
+        cv.polygon([(22 * k, 12 * k), (17 * k, 8 * k), (17 * k, 16 * k)], c)
+
+    shapes = {"new": new, "open": open_, "save": save_, "saveAs": save_as, "undo": undo, "redo": redo}
+    for stem, draw in shapes.items():
+        for suffix, c in (("", pale), ("1", bright), ("2", grey)):
+            cv = Canvas(24, 24)
+            draw(cv, c)
+            save(cv, out, "UIIcons", "icons", stem + suffix + ".png")
+    for name, draw in (("new.png", new), ("open.png", open_), ("save.png", save_), ("saveas.png", save_as),
+                       ("close.png", cross), ("exit.png", exit_)):
+        cv = Canvas(16, 16)
+        draw(cv, blue, 16 / 24)
+        save(cv, out, "UIIcons", "dropDown", name)
+
+    cv = Canvas(16, 16, 4)
+    cv.line(4, 8, 12, 8, WHITE, 1.8)
+    save(cv, out, "UIIcons", "min.png")
+    cv = Canvas(16, 16, 4)
+    cv.frame(3, 3, 10, 10, WHITE, 1.6)
+    save(cv, out, "UIIcons", "max.png")
+    cv = Canvas(16, 16, 4)
+    cv.frame(3, 6, 8, 7, WHITE, 1.4)
+    cv.polyline([(6, 6), (6, 3), (13, 3), (13, 10), (11, 10)], WHITE, 1.4)
+    save(cv, out, "UIIcons", "nomal.png")
+    cv = Canvas(40, 30)
+    cv.rect(4, 3, 32, 24, rgba("#ffffff", 40))
+    cv.rect(9, 7, 22, 3, WHITE)
+    cv.rect(18.5, 10, 3, 10, WHITE)
+    cv.rect(9, 20, 22, 3, WHITE)
+    save(cv, out, "UIIcons", "Ferrotab.png")
+
+    for suffix, c, back in (("", INK, rgba("#dfe7f3")), ("1", blue, rgba("#c8d8f0")), ("2", grey, rgba("#eceff3"))):
+        cv = Canvas(48, 48)
+        cv.rect(3, 3, 42, 42, back)
+        cv.frame(3, 3, 42, 42, c, 1.5)
+        cv.line(15, 15, 33, 33, c, 3)
+        cv.line(33, 15, 15, 33, c, 3)
+        save(cv, out, "UIIcons", "toolbar", "close" + suffix + ".png")
+
+    cv = Canvas(20, 20)
+    cv.polygon([(3, 8), (7, 8), (13, 3), (13, 17), (7, 12), (3, 12)], bright)
+    cv.line(15, 6, 17, 4, bright, 1.2)
+    cv.line(15.5, 10, 18.5, 10, bright, 1.2)
+    cv.line(15, 14, 17, 16, bright, 1.2)
+    save(cv, out, "UIIcons", "icons", "Horn.png")
+
+    cv = Canvas(8, 8)
+    cv.polygon([(1, 2), (7, 2), (4, 6)], WHITE)
+    save(cv, out, "help", "droppoint.png")
+    cv = Canvas(8, 8)
+    cv.disc(4, 4, 2, blue)
+    save(cv, out, "help", "point.png")
+    cv = Canvas(16, 16)
+    cv.polygon([(8, 1), (10, 6), (15, 6), (11, 9.5), (12.5, 15), (8, 11.5), (3.5, 15), (5, 9.5), (1, 6), (6, 6)], orange)
+    save(cv, out, "help", "newfeature.png")
+    cv = Canvas(16, 16)
+    cv.polyline([(1, 4), (8, 2), (15, 4), (15, 14), (8, 12), (1, 14), (1, 4)], blue, 1.4)
+    cv.line(8, 2, 8, 12, blue, 1.2)
+    save(cv, out, "help", "learning.png")
+    cv = Canvas(16, 16)
+    cv.frame(1.5, 3.5, 13, 9, blue, 1.4)
+    cv.polyline([(1.5, 3.5), (8, 9), (14.5, 3.5)], blue, 1.2)
+    save(cv, out, "help", "connect.png")
+    cv = Canvas(16, 16)
+    cv.ring(8, 8, 7, 1.4, blue)
+    cv.disc(8, 4.5, 1.1, blue)
+    cv.rect(7.1, 6.8, 1.8, 5.5, blue)
+    save(cv, out, "help", "about.png")
+
+    cv = Canvas(25, 25)
+    cv.disc(12.5, 12.5, 12, rgba("#c8d8f0"))
+    cv.disc(12.5, 9.5, 4.5, blue)
+    cv.polygon([(4.5, 21), (7, 15.5), (18, 15.5), (20.5, 21), (12.5, 24)], blue)
+    save(cv, out, "login.png")
+
+    # The login dialog's head picture and its login button, normal and under the mouse.
+    cv = Canvas(408, 90, 2)
+    cv.rect(0, 0, 408, 90, rgba("#5776bf"))
+    cv.disc(60, 45, 28, rgba("#c8d8f0"))
+    cv.disc(60, 36, 10, blue)
+    cv.polygon([(42, 64), (48, 52), (72, 52), (78, 64), (60, 70)], blue)
+    for i in range(5):
+        cv.line(120, 25 + i * 10, 360 - i * 30, 25 + i * 10, rgba("#ffffff", 120 - i * 15), 2)
+    save(cv, out, "LoginHead.png")
+    for name, back in (("NowLogin.png", rgba("#2f6fd0")), ("NowLogin_mouse.png", rgba("#4a8ae8"))):
+        cv = Canvas(228, 42, 2)
+        cv.rect(0, 0, 228, 42, back)
+        cv.polyline([(96, 21), (132, 21)], WHITE, 3)
+        cv.polygon([(140, 21), (126, 12), (126, 30)], WHITE)
+        save(cv, out, name)
+
+    # The start page's two large buttons, normal and under the mouse.
+    for stem in ("newProj", "openProj"):
+        for suffix, back, c in (("", rgba("#5776bf"), pale), ("1", rgba("#2d55b5"), WHITE)):
+            cv = Canvas(215, 135, 2)
+            cv.rect(0, 0, 215, 135, back)
+            cv.frame(6, 6, 203, 123, c, 2)
+            if stem == "newProj":
+                cv.polyline([(82, 22), (122, 22), (136, 36), (136, 112), (82, 112), (82, 22)], c, 5)
+                cv.polyline([(122, 22), (122, 36), (136, 36)], c, 4)
+                cv.line(94, 70, 124, 70, c, 6)
+                cv.line(109, 55, 109, 85, c, 6)
+            else:
+                cv.polyline([(60, 32), (88, 32), (98, 42), (150, 42), (150, 104), (60, 104), (60, 32)], c, 5)
+                cv.polyline([(60, 104), (78, 66), (160, 66), (150, 104)], c, 5)
+            save(cv, out, "defaultPage", stem + suffix + ".png")
 
 def main():
     out = output_folder()
@@ -308,6 +456,7 @@ def main():
     ui_icons(out)
     table_page_icons(out)
     element_icons(out)
+    main_window_icons(out)
     write_text(os.path.join(out, "gen", "weld_spots.json"), json.dumps(spots, indent=1, sort_keys=True) + "\n")
 
 

@@ -383,6 +383,8 @@ void TBLTableView::updateTitleHeights()
         const TBLGridDataSource* grid = gridDataSource();
         if (grid && grid->gridSetting() && grid->gridSetting()->titleRows()->count() > 0)
             multi->setMinimumHeight(source->titleRowHeight(levels.count()) + 1);
+        // The level views take their new heights outside the header's cells.
+        multi->rebuildCells();
     } else if (horizontalHeader()) {
         horizontalHeader()->setMinimumHeight(source->titleRowHeight(0));
     }
@@ -401,7 +403,9 @@ void TBLTableView::updateSortIndicator()
 void TBLTableView::updateFooterRows()
 {
     TBLGridDataSource* grid = gridDataSource();
-    if (!isTotalRowAtFooter() || !dataModel() || !grid || !grid->isActive())
+    // With totals at the footer the view's model is held by the footer part until rows are split off.
+    const bool hasModel = dataModel() || d_func()->sourceModel;
+    if (!isTotalRowAtFooter() || !hasModel || !grid || !grid->isActive())
         return;
     setFooterRowCount(grid->footerRowCount());
 }

@@ -14,6 +14,7 @@
 #include <QTreeView>
 
 #include "STKSelComponentFrm.h"
+#include "STKTCCommandLog.h"
 #include "STKTCElementListWidget.h"
 #include "STKTCProject.h"
 #include "STKTCSelEleFrm.h"
@@ -269,4 +270,22 @@ TEST_F(ElementCommands, DeletedAndNewCustomTypes)
     EXPECT_TRUE(added.asBoolean("CheckState"));
     EXPECT_EQ(names("SelectedElement", "GroupID == 4", "Description"), QStringList({"N'1"}));
     EXPECT_EQ(usage(), QStringList({"TWNewComponentType N'1"}));
+}
+
+TEST_F(ElementCommands, EngineErrorsAreShownAndTheBatchCloses)
+{
+    // A project default that the element's integer field cannot take.
+    const TBLTable info = table("ProjectInfo");
+    const TBLRecord bad = info.newRecord();
+    bad.setAsString("Own", "1");
+    bad.setAsString("Code", "Count");
+    bad.setAsString("Value", "many");
+    info.append(bad);
+    clickType(2, 0);
+    const int before = count("Element");
+    list->onNewElement();
+    ASSERT_EQ(elementPrompt.warnings.size(), 1);
+    EXPECT_TRUE(elementPrompt.warnings.first().contains("many")) << elementPrompt.warnings.first().toStdString();
+    EXPECT_EQ(count("Element"), before);
+    EXPECT_FALSE(STKTCCommandLog::instance(project().getProjectModel(), false)->isInBatch());
 }

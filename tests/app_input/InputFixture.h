@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "STKTCCellColorStore.h"
 #include "STKTCInputTableRows.h"
 #include "STKTCPrompt.h"
 #include "STKTCRecordingMainForm.h"

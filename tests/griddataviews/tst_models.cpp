@@ -8,6 +8,7 @@
 
 #include "TBLDataSourceModel.h"
 #include "TBLGridDataSourceModel.h"
+#include "TBLGridSetting.h"
 #include "TBLRowNode.h"
 
 using namespace griddata_test;
@@ -182,4 +183,13 @@ TEST_F(ModelTest, ObserverCallsBecomeModelSignals)
     model.setDataSource(nullptr);
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(), 0);
+}
+
+TEST_F(ModelTest, AMalformedSortSettingKeepsTheOrderAndNothingLeavesTheModel)
+{
+    const QString first = model.data(model.index(0, 0)).toString();
+    source->gridSetting()->setSortFieldNames(QStringLiteral("Name Down"));
+    EXPECT_NO_THROW(model.sort(2, Qt::DescendingOrder));
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), first);
+    EXPECT_FALSE(source->isSorting());
 }

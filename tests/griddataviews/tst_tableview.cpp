@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QItemSelectionModel>
 
+#include "GCustomCommentFrame.h"
+#include "GFooterView.h"
 #include "TBLDefaultItemDelegate.h"
 #include "TBLGridDataSourceModel.h"
 #include "TBLGridSetting.h"
@@ -125,4 +127,38 @@ TEST_F(TableViewTest, RenderForReview)
     QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
     const QString path = QStringLiteral(STKT_BUILD_DIR "/screenshots/tblTableView.png");
     ASSERT_TRUE(view.grab().save(path));
+    EXPECT_EQ(view.footerRowCount(), 1) << "the total row stands in the footer";
+    EXPECT_TRUE(view.footerView()->isVisible());
+}
+
+TEST_F(TableViewTest, AnOpenCommentIsWrittenBackBeforeARebuildClosesIt)
+{
+    struct Store : TBLQueryCellAttributeEvent {
+        QString name;
+        int col = -1;
+        QString text;
+        void queryCellAttribute(TBLCustomRowNode*, int c, const TBLField&, const TBLRecord& record, int,
+                                QVariant& value, bool& handled) override
+        {
+            name = record.asString(QStringLiteral("Name"));
+            col = c;
+            text = value.toString();
+            handled = true;
+        }
+    } store;
+    source->setCellCommentEvents.push_back(&store);
+    const QModelIndex cell = view.model()->index(2, 1);
+    const QString name = view.recordAt(2)->record().asString(QStringLiteral("Name"));
+    auto* frame = new GCustomCommentFrame(view.viewport());
+    view.setCommentFrame(cell, frame);
+    frame->show(true);
+    frame->setCommentText(QStringLiteral("check the weld"));
+    view.viewport()->repaint(); // the view reports its rows, open frames included
+
+    grid.detail.deleteRecord(grid.rec(6)); // the engine's rebuild and reset
+    EXPECT_EQ(store.text, QStringLiteral("check the weld"));
+    EXPECT_EQ(store.name, name);
+    EXPECT_EQ(store.col, 1);
+    EXPECT_EQ(view.commentFrameAt(cell), nullptr);
+    source->setCellCommentEvents.clear();
 }

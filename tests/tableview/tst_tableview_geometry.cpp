@@ -189,16 +189,23 @@ TEST(TableViewGeometry, CellBordersNarrowTheVisualRect)
     EXPECT_EQ(f.view->visualRect(f.at(1, 1)).height(), TableFixture::cellHeight - 0);
 }
 
-TEST(TableViewGeometry, RowsThatCarryASpanCannotBeMoved)
+TEST(TableViewGeometry, RowsAndColumnsThatCarryASpanCannotBeMoved)
 {
-    TableFixture f;
-    f.view->setSpan(2, 1, 2, 1);
-    bool canMove = true;
-    QMetaObject::invokeMethod(f.view, "canRowMoved", Q_ARG(int, 3), Q_ARG(int, 8), Q_ARG(bool &, canMove));
-    EXPECT_FALSE(canMove);
-    canMove = true;
-    QMetaObject::invokeMethod(f.view, "canRowMoved", Q_ARG(int, 5), Q_ARG(int, 8), Q_ARG(bool &, canMove));
-    EXPECT_TRUE(canMove);
+    for (const bool rows : {true, false}) {
+        SCOPED_TRACE(rows ? "rows" : "columns");
+        TableFixture f;
+        const char *slot = rows ? "canRowMoved" : "canColumnMoved";
+        if (rows)
+            f.view->setSpan(2, 1, 2, 1);
+        else
+            f.view->setSpan(1, 2, 1, 2);
+        bool canMove = true;
+        QMetaObject::invokeMethod(f.view, slot, Q_ARG(int, 3), Q_ARG(int, 8), Q_ARG(bool &, canMove));
+        EXPECT_FALSE(canMove);
+        canMove = true;
+        QMetaObject::invokeMethod(f.view, slot, Q_ARG(int, 5), Q_ARG(int, 8), Q_ARG(bool &, canMove));
+        EXPECT_TRUE(canMove);
+    }
 }
 
 TEST(TableViewGeometry, SortingTogglesTheHeaderConnectionsOnce)

@@ -42,6 +42,42 @@ TEST(TableViewCursor, PlainMovesSkipHiddenCellsAndStepOverSpans)
     EXPECT_EQ(f.view->moveCursor(TabrixAbstractItemView::MoveNext, Qt::NoModifier), f.at(1, 0));
 }
 
+TEST(TableViewCursor, SidewaysMovesSkipHiddenAndDisabledCellsAndWrapOnlyForNextAndPrevious)
+{
+    // Column 2 hidden, cell (1, 3) disabled, cells (2, 0) and (2, 1) merged.
+    TableFixture f(4, 5);
+    f.view->hideColumn(2);
+    f.model->item(1, 3)->setEnabled(false);
+    f.view->setSpan(2, 0, 1, 2);
+    using V = TabrixAbstractItemView;
+    const struct
+    {
+        int row, column;
+        V::CursorAction action;
+        int toRow, toColumn;
+    } cases[] = {
+        {0, 1, V::MoveRight, 0, 3},
+        {0, 4, V::MoveRight, 0, 4},
+        {1, 1, V::MoveRight, 1, 4},
+        {1, 4, V::MoveLeft, 1, 1},
+        {0, 0, V::MoveLeft, 0, 0},
+        {0, 4, V::MoveNext, 1, 0},
+        {1, 1, V::MoveNext, 1, 4},
+        {3, 4, V::MoveNext, 0, 0},
+        {1, 0, V::MovePrevious, 0, 4},
+        {0, 0, V::MovePrevious, 3, 4},
+        {2, 0, V::MoveRight, 2, 3},
+        {2, 3, V::MoveLeft, 2, 0},
+        {2, 0, V::MovePrevious, 1, 4},
+        {1, 4, V::MoveNext, 2, 0},
+    };
+    for (const auto &c : cases) {
+        f.view->setCurrentIndex(f.at(c.row, c.column));
+        EXPECT_EQ(f.view->moveCursor(c.action, Qt::NoModifier), f.at(c.toRow, c.toColumn))
+            << "from " << c.row << "," << c.column << " action " << int(c.action);
+    }
+}
+
 TEST(TableViewHeaders, ColumnSelectionFollowsTheSwitchAndTheVeto)
 {
     TableFixture f(10, 5);

@@ -88,18 +88,29 @@ TEST(TableViewSpans, MergedCellIsOneRectangleAndHidesItsOtherCells)
     EXPECT_FALSE(f.view->isIndexHidden(f.at(1, 1)));
 }
 
-TEST(TableViewSpans, SpansFollowInsertedAndRemovedRows)
+TEST(TableViewSpans, SpansFollowInsertedAndRemovedRowsAndColumns)
 {
-    TableFixture f(10, 6);
-    f.view->setSpan(3, 1, 3, 2);
-    f.model->insertRows(0, 2);
-    EXPECT_EQ(f.view->rowSpan(5, 1), 3);
-    f.model->insertRows(6, 1);
-    EXPECT_EQ(f.view->rowSpan(5, 1), 4);
-    f.model->removeRows(5, 2);
-    EXPECT_EQ(f.view->rowSpan(5, 1), 2);
-    f.model->removeRows(5, 2);
-    EXPECT_FALSE(f.view->priv()->hasSpans());
+    for (const bool rows : {true, false}) {
+        SCOPED_TRACE(rows ? "rows" : "columns");
+        TableFixture f(10, 10);
+        QStandardItemModel *m = f.model;
+        auto insert = [&](int at, int n) { rows ? m->insertRows(at, n) : m->insertColumns(at, n); };
+        auto remove = [&](int at, int n) { rows ? m->removeRows(at, n) : m->removeColumns(at, n); };
+        // The length along the axis of the span that starts at `at`.
+        auto length = [&](int at) { return rows ? f.view->rowSpan(at, 1) : f.view->columnSpan(1, at); };
+        if (rows)
+            f.view->setSpan(3, 1, 3, 2);
+        else
+            f.view->setSpan(1, 3, 2, 3);
+        insert(0, 2);
+        EXPECT_EQ(length(5), 3);
+        insert(6, 1);
+        EXPECT_EQ(length(5), 4);
+        remove(5, 2);
+        EXPECT_EQ(length(5), 2);
+        remove(5, 2);
+        EXPECT_FALSE(f.view->priv()->hasSpans());
+    }
 }
 
 TEST(TableViewSpans, LookUpOfManySpans)

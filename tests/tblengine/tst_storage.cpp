@@ -526,3 +526,51 @@ TEST(TblengineCoreStorage, TablesAreSqliteTablesWithAColumnPerField)
     ASSERT_EQ(back.load(file), tbl::Loaded);
     EXPECT_EQ(dumpModel(back.model.get()), dumpModel(m.model.get()));
 }
+
+// Large tables are read in parts side by side: the records come back in table
+// order, and damage in any part is found.
+TEST(TblengineCoreStorage, LargeTablesReadInPartsKeepTheirOrder)
+{
+    QTemporaryDir dir;
+    TestModel m;
+    Ref<ITBLTable> t = m.addTable("T", {{"N", tbl::FieldData, tbl::DataInt32}, {"S", tbl::FieldData, tbl::DataText}});
+    const int n = 120000;
+    for (int i = 0; i < n; ++i)
+        m.append(t.get(), {n - i, QString::number(i % 7)});
+    Ref<ITBLRecord> first = t->newRecord();
+    first->setAsInteger("N", -1);
+    t->insertRecord(0, first.get());
+    const QString file = dir.filePath("big.tbl");
+    m.save(file);
+
+    TestModel back;
+    ASSERT_EQ(back.load(file), tbl::Loaded);
+    Ref<ITBLTable> bt = back.model->findTable("T", "DB");
+    ASSERT_TRUE(bt);
+    ASSERT_EQ(bt->recordCount(), n + 1);
+    bool inOrder = true;
+    for (int i = 0; i <= n && inOrder; i += 997) {
+        Ref<ITBLRecord> a = t->record(i);
+        Ref<ITBLRecord> b = bt->record(i);
+        inOrder = a->id() == b->id() && a->asString("N") == b->asString("N") && a->asString("S") == b->asString("S");
+    }
+    EXPECT_TRUE(inOrder);
+
+    for (const char* damage : {"UPDATE \"T\" SET \"S\"=x'00' WHERE \"@Row\"=100000",
+                               "DELETE FROM \"T\" WHERE \"@Row\"=70000",
+                               "UPDATE \"T\" SET \"ID\"=5 WHERE \"@Row\"=90000"}) {
+        SCOPED_TRACE(damage);
+        const QString copy = dir.filePath("damaged.tbl");
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(file, copy));
+        execOn(copy, damage);
+        TestModel d;
+        QString message;
+        try {
+            d.load(copy);
+        } catch (const TBXException& e) {
+            message = e.message();
+        }
+        EXPECT_TRUE(message.startsWith(QString("File [%1] is damaged: ").arg(copy))) << message.toStdString();
+    }
+}

@@ -18,6 +18,15 @@ std::string ansi(const std::wstring& text)
     return CUtil::TToANSI(text);
 }
 
+// Frees the task's URL for other tasks before stopping it.
+void stopTask(CDownloadTask& task)
+{
+    CUrlMutexMap& marks = CUrlMutexMap::GetInstance();
+    if (marks.IsLocked(task.url()))
+        marks.Unlock(task.url());
+    task.Stop();
+}
+
 }
 
 CTaskMgr& CTaskMgr::GetInstance()
@@ -98,10 +107,7 @@ bool CTaskMgr::PauseTask(int32_t taskId)
         DL_TRACE("PauseTask() TaskId = %d error, TaskIndex = %d\r\n", taskId, m_lastTaskId);
         return false;
     }
-    CUrlMutexMap& marks = CUrlMutexMap::GetInstance();
-    if (marks.IsLocked(task->url()))
-        marks.Unlock(task->url());
-    task->Stop();
+    stopTask(*task);
     return true;
 }
 
@@ -122,12 +128,8 @@ bool CTaskMgr::DeleteAllTask()
         }
         m_tasks.clear();
     }
-    CUrlMutexMap& marks = CUrlMutexMap::GetInstance();
-    for (auto& task : tasks) {
-        if (marks.IsLocked(task->url()))
-            marks.Unlock(task->url());
-        task->Stop();
-    }
+    for (auto& task : tasks)
+        stopTask(*task);
     return true;
 }
 

@@ -24,6 +24,15 @@ void makeFolder(const std::wstring& path)
     ::mkdir(QFile::encodeName(QString::fromStdWString(path)).constData(), 0700);
 }
 
+bool sameText(std::wstring a, std::wstring b, bool ignoreCase)
+{
+    if (ignoreCase) {
+        toLower(a);
+        toLower(b);
+    }
+    return a == b;
+}
+
 }
 
 std::wstring toWide(const std::string& text)
@@ -71,26 +80,12 @@ void replaceAll(std::wstring& text, const std::wstring& what, const std::wstring
 
 bool startsWith(const std::wstring& text, const std::wstring& prefix, bool ignoreCase)
 {
-    if (prefix.size() > text.size())
-        return false;
-    std::wstring a = text.substr(0, prefix.size()), b = prefix;
-    if (ignoreCase) {
-        toLower(a);
-        toLower(b);
-    }
-    return a == b;
+    return prefix.size() <= text.size() && sameText(text.substr(0, prefix.size()), prefix, ignoreCase);
 }
 
 bool endsWith(const std::wstring& text, const std::wstring& suffix, bool ignoreCase)
 {
-    if (suffix.size() > text.size())
-        return false;
-    std::wstring a = text.substr(text.size() - suffix.size()), b = suffix;
-    if (ignoreCase) {
-        toLower(a);
-        toLower(b);
-    }
-    return a == b;
+    return suffix.size() <= text.size() && sameText(text.substr(text.size() - suffix.size()), suffix, ignoreCase);
 }
 
 void toLower(std::wstring& text)

@@ -64,41 +64,32 @@ void TabrixTableView::rowResized(int row, int, int newHeight, bool isManual)
 void TabrixTableView::timerEvent(QTimerEvent *event)
 {
     auto d = d_func();
-    auto visibleRows = [this] {
+    // A deferred resize of columns (horizontal) or rows: repaint from the first
+    // resized section on, or everything where spans may cross it.
+    auto finishResize = [&](bool horizontal) {
+        int &timerId = horizontal ? d->columnResizeTimerId : d->rowResizeTimerId;
+        QList<int> &sections = horizontal ? d->columnsToUpdate : d->rowsToUpdate;
+        updateGeometries();
+        killTimer(timerId);
+        timerId = 0;
+        if (d->hasSpans()) {
+            viewport()->update();
+        } else {
+            int first = horizontal ? viewport()->width() : viewport()->height();
+            for (int section : qAsConst(sections))
+                first = qMin(first, horizontal ? columnViewportPosition(section) : rowViewportPosition(section));
+            first = qMax(0, first);
+            viewport()->update(QRect(horizontal ? QPoint(first, 0) : QPoint(0, first), viewport()->rect().bottomRight()));
+        }
+        sections.clear();
         QModelIndexList rows;
         visibleDataIndexes(rows);
         visibleRowsChanged(rows);
     };
-    if (event->timerId() == d->columnResizeTimerId) {
-        updateGeometries();
-        killTimer(d->columnResizeTimerId);
-        d->columnResizeTimerId = 0;
-        if (d->hasSpans()) {
-            viewport()->update();
-        } else {
-            int left = viewport()->width();
-            for (int column : qAsConst(d->columnsToUpdate))
-                left = qMin(left, columnViewportPosition(column));
-            viewport()->update(QRect(QPoint(qMax(0, left), 0), viewport()->rect().bottomRight()));
-        }
-        d->columnsToUpdate.clear();
-        visibleRows();
-    }
-    if (event->timerId() == d->rowResizeTimerId) {
-        updateGeometries();
-        killTimer(d->rowResizeTimerId);
-        d->rowResizeTimerId = 0;
-        if (d->hasSpans()) {
-            viewport()->update();
-        } else {
-            int top = viewport()->height();
-            for (int row : qAsConst(d->rowsToUpdate))
-                top = qMin(top, rowViewportPosition(row));
-            viewport()->update(QRect(QPoint(0, qMax(0, top)), viewport()->rect().bottomRight()));
-        }
-        d->rowsToUpdate.clear();
-        visibleRows();
-    }
+    if (event->timerId() == d->columnResizeTimerId)
+        finishResize(true);
+    if (event->timerId() == d->rowResizeTimerId)
+        finishResize(false);
     TabrixAbstractItemView::timerEvent(event);
 }
 

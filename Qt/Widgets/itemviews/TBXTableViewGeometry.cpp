@@ -255,30 +255,31 @@ void TabrixTableView::columnMoved(int, int, int)
     viewport()->update();
 }
 
+// Whether a span covers a cell of either of two rows (vertical) or columns.
+bool TabrixTableViewPrivate::spanInSections(Qt::Orientation orientation, int first, int second) const
+{
+    const bool rows = orientation == Qt::Vertical;
+    const int across = rows ? model->columnCount(root) : model->rowCount(root);
+    for (int i = 0; i < across; ++i) {
+        if (rows ? (spans.spanAt(first, i) || spans.spanAt(second, i))
+                 : (spans.spanAt(i, first) || spans.spanAt(i, second)))
+            return true;
+    }
+    return false;
+}
+
 void TabrixTableView::canRowMoved(int from, int to, bool &canMove)
 {
-    auto d = d_func();
-    const int columns = d->model->columnCount(d->root);
-    for (int column = 0; column < columns; ++column) {
-        if (d->spans.spanAt(from, column) || d->spans.spanAt(to, column)) {
-            canMove = false;
-            break;
-        }
-    }
+    if (d_func()->spanInSections(Qt::Vertical, from, to))
+        canMove = false;
     if (!canMove)
         viewport()->update();
 }
 
 void TabrixTableView::canColumnMoved(int from, int to, bool &canMove)
 {
-    auto d = d_func();
-    const int rows = d->model->rowCount(d->root);
-    for (int row = 0; row < rows; ++row) {
-        if (d->spans.spanAt(row, from) || d->spans.spanAt(row, to)) {
-            canMove = false;
-            break;
-        }
-    }
+    if (d_func()->spanInSections(Qt::Horizontal, from, to))
+        canMove = false;
     if (!canMove)
         viewport()->update();
 }
@@ -437,8 +438,8 @@ void TabrixTableView::scrollContentsBy(int dx, int dy)
             viewport()->update(QRect(QPoint(dx, 0), QPoint(2 * dx - 1, viewport()->height())));
     }
     if (d->state == EditingState) {
-        d->hideEditorUnderFixedColumns();
-        d->hideEditorUnderFixedRows();
+        d->hideEditorUnderFixed(Qt::Horizontal);
+        d->hideEditorUnderFixed(Qt::Vertical);
     }
     moveAnchoredWidget();
     resetCommentPosition(true, dx, dy);
@@ -786,38 +787,25 @@ int TabrixTableView::textHeight(const QModelIndex &index, int width, const QVari
 // ---------------------------------------------------------------------------
 // Editors under frozen sections
 
-bool TabrixTableViewPrivate::hideEditorUnderFixedColumns()
+// Shows the editor of the current cell only where the frozen sections of one
+// orientation do not cover it; true while the editor of a frozen cell is shown.
+bool TabrixTableViewPrivate::hideEditorUnderFixed(Qt::Orientation orientation)
 {
     TabrixTableView *q = q_func();
     if (state != TabrixAbstractItemView::EditingState)
         return false;
     TabrixDefaultItemDelegate *delegate = defaultDelegate();
     QWidget *editor = delegate ? delegate->currentEditor() : nullptr;
-    const int column = q->currentIndex().column();
-    if (!editor || column < 0)
+    const bool horizontal = orientation == Qt::Horizontal;
+    const int section = horizontal ? q->currentIndex().column() : q->currentIndex().row();
+    if (!editor || section < 0)
         return false;
-    if (column >= fixedColCount) {
-        const int visual = horizontalHeaderView->visualIndexAt(q->columnViewportPosition(column));
-        const bool shown = visual == column || visual > fixedColCount;
-        editor->setVisible(shown);
-        return false;
-    }
-    return editor->isVisible();
-}
-
-bool TabrixTableViewPrivate::hideEditorUnderFixedRows()
-{
-    TabrixTableView *q = q_func();
-    if (state != TabrixAbstractItemView::EditingState)
-        return false;
-    TabrixDefaultItemDelegate *delegate = defaultDelegate();
-    QWidget *editor = delegate ? delegate->currentEditor() : nullptr;
-    const int row = q->currentIndex().row();
-    if (!editor || row < 0)
-        return false;
-    if (row >= fixedRowCount) {
-        const int visual = verticalHeaderView->visualIndexAt(q->rowViewportPosition(row));
-        const bool shown = visual == row || visual > fixedRowCount;
+    const int fixedCount = horizontal ? fixedColCount : fixedRowCount;
+    if (section >= fixedCount) {
+        const int visual = horizontal
+            ? horizontalHeaderView->visualIndexAt(q->columnViewportPosition(section))
+            : verticalHeaderView->visualIndexAt(q->rowViewportPosition(section));
+        const bool shown = visual == section || visual > fixedCount;
         editor->setVisible(shown);
         return false;
     }

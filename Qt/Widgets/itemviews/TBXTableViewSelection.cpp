@@ -251,48 +251,15 @@ QModelIndex TabrixTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardM
         break;
     }
     case MovePrevious:
-    case MoveLeft: {
-        const int originalRow = visualRow;
-        const int originalColumn = visualColumn;
-        bool firstTime = true;
-        bool looped = false;
-        bool wrapped = false;
-        do {
-            int r = d->logicalRow(visualRow);
-            int c = d->logicalColumn(visualColumn);
-            if (firstTime && c != -1 && d->hasSpans()) {
-                firstTime = false;
-                const TabrixTableSpan here = d->spanAt(r, c);
-                if (here.width() > 1 || here.height() > 1)
-                    visualColumn = d->visualColumn(here.left);
-            }
-            while (visualColumn >= 0) {
-                --visualColumn;
-                r = d->logicalRow(visualRow);
-                c = d->logicalColumn(visualColumn);
-                if (r == -1 || c == -1 || (!d->isRowHidden(r) && !d->isColumnHidden(c) && d->isCellEnabled(r, c)))
-                    break;
-                if (wrapped && visualRow == originalRow && visualColumn == originalColumn) {
-                    looped = true;
-                    break;
-                }
-            }
-            if (cursorAction == MoveLeft || visualColumn >= 0)
-                break;
-            visualColumn = right + 1;
-            if (visualRow == 0) {
-                wrapped = true;
-                visualRow = bottom;
-            } else {
-                --visualRow;
-            }
-        } while (!looped);
-        if (visualColumn < 0)
-            visualColumn = originalColumn;
-        break;
-    }
+    case MoveLeft:
     case MoveNext:
     case MoveRight: {
+        // Sideways, skipping hidden and disabled cells; Next and Previous go on
+        // into the next or previous row and wrap around the table.
+        const bool forward = cursorAction == MoveNext || cursorAction == MoveRight;
+        const bool wraps = cursorAction == MoveNext || cursorAction == MovePrevious;
+        const int step = forward ? 1 : -1;
+        auto inside = [&] { return forward ? visualColumn <= right : visualColumn >= 0; };
         const int originalRow = visualRow;
         const int originalColumn = visualColumn;
         bool firstTime = true;
@@ -305,10 +272,10 @@ QModelIndex TabrixTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardM
                 firstTime = false;
                 const TabrixTableSpan here = d->spanAt(r, c);
                 if (here.width() > 1 || here.height() > 1)
-                    visualColumn = d->visualColumn(here.right);
+                    visualColumn = d->visualColumn(forward ? here.right : here.left);
             }
-            while (visualColumn <= right) {
-                ++visualColumn;
+            while (inside()) {
+                visualColumn += step;
                 r = d->logicalRow(visualRow);
                 c = d->logicalColumn(visualColumn);
                 if (r == -1 || c == -1 || (!d->isRowHidden(r) && !d->isColumnHidden(c) && d->isCellEnabled(r, c)))
@@ -318,17 +285,17 @@ QModelIndex TabrixTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardM
                     break;
                 }
             }
-            if (cursorAction == MoveRight || visualColumn <= right)
+            if (!wraps || inside())
                 break;
-            visualColumn = -1;
-            if (visualRow == bottom) {
+            visualColumn = forward ? -1 : right + 1;
+            if (visualRow == (forward ? bottom : 0)) {
                 wrapped = true;
-                visualRow = 0;
+                visualRow = forward ? 0 : bottom;
             } else {
-                ++visualRow;
+                visualRow += step;
             }
         } while (!looped);
-        if (visualColumn > right)
+        if (!inside())
             visualColumn = originalColumn;
         break;
     }

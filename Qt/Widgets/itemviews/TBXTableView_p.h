@@ -108,8 +108,8 @@ public:
     int fixedColumnsWidth() const;
     int fixedRowsHeight() const;
     QRect scrollingArea(Qt::Orientation orientation) const;
-    bool hideEditorUnderFixedColumns();
-    bool hideEditorUnderFixedRows();
+    bool hideEditorUnderFixed(Qt::Orientation orientation);
+    bool spanInSections(Qt::Orientation orientation, int first, int second) const;
 
     // Header selections; anchor is true for a press, false while dragging.
     void selectColumn(int column, bool anchor);

@@ -100,27 +100,34 @@ QVector<TabrixTableSpan *> TabrixSpanCollection::all() const
 
 void TabrixSpanCollection::rowsInserted(int start, int end)
 {
-    const int n = end - start + 1;
-    for (const auto &span : spans) {
-        if (span->top >= start) {
-            span->top += n;
-            span->bottom += n;
-        } else if (span->bottom >= start) {
-            span->bottom += n;
-        }
-    }
-    reindexAll();
+    insertBand(&TabrixTableSpan::top, &TabrixTableSpan::bottom, start, end);
 }
 
 void TabrixSpanCollection::columnsInserted(int start, int end)
 {
+    insertBand(&TabrixTableSpan::left, &TabrixTableSpan::right, start, end);
+}
+
+void TabrixSpanCollection::rowsRemoved(int start, int end)
+{
+    removeBand(&TabrixTableSpan::top, &TabrixTableSpan::bottom, start, end);
+}
+
+void TabrixSpanCollection::columnsRemoved(int start, int end)
+{
+    removeBand(&TabrixTableSpan::left, &TabrixTableSpan::right, start, end);
+}
+
+// A span at or after the inserted band moves by its size; one it crosses grows.
+void TabrixSpanCollection::insertBand(int TabrixTableSpan::*first, int TabrixTableSpan::*last, int start, int end)
+{
     const int n = end - start + 1;
     for (const auto &span : spans) {
-        if (span->left >= start) {
-            span->left += n;
-            span->right += n;
-        } else if (span->right >= start) {
-            span->right += n;
+        if ((*span).*first >= start) {
+            (*span).*first += n;
+            (*span).*last += n;
+        } else if ((*span).*last >= start) {
+            (*span).*last += n;
         }
     }
     reindexAll();
@@ -149,21 +156,10 @@ bool cutBand(int &first, int &last, int start, int end)
 
 } // namespace
 
-void TabrixSpanCollection::rowsRemoved(int start, int end)
+void TabrixSpanCollection::removeBand(int TabrixTableSpan::*first, int TabrixTableSpan::*last, int start, int end)
 {
     for (const auto &span : spans)
-        span->willBeDeleted = !cutBand(span->top, span->bottom, start, end)
-                              || (span->height() == 1 && span->width() == 1);
-    spans.erase(std::remove_if(spans.begin(), spans.end(),
-                               [](const std::unique_ptr<TabrixTableSpan> &s) { return s->willBeDeleted; }),
-                spans.end());
-    reindexAll();
-}
-
-void TabrixSpanCollection::columnsRemoved(int start, int end)
-{
-    for (const auto &span : spans)
-        span->willBeDeleted = !cutBand(span->left, span->right, start, end)
+        span->willBeDeleted = !cutBand((*span).*first, (*span).*last, start, end)
                               || (span->height() == 1 && span->width() == 1);
     spans.erase(std::remove_if(spans.begin(), spans.end(),
                                [](const std::unique_ptr<TabrixTableSpan> &s) { return s->willBeDeleted; }),

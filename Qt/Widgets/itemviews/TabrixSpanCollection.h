@@ -64,6 +64,9 @@ private:
     void index(TabrixTableSpan *span);
     void unindex(TabrixTableSpan *span);
     void reindexAll();
+    // The repairs along one axis: first and last name the span's edges on it.
+    void insertBand(int TabrixTableSpan::*first, int TabrixTableSpan::*last, int start, int end);
+    void removeBand(int TabrixTableSpan::*first, int TabrixTableSpan::*last, int start, int end);
 
     std::vector<std::unique_ptr<TabrixTableSpan>> spans;
     // row -> (left column -> span covering that row)

@@ -6,11 +6,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QThread>
 #include <QUuid>
 #include <sqlite3.h>
 
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <thread>
+#include <vector>
 
 #include "Errors.h"
 #include "FileLayout.h"
@@ -419,12 +423,64 @@ QByteArray serialiseModel(Model* model)
 
 // ---------------------------------------------------------------- loading
 
+// The bytes of a file opened as a database in memory.
+struct FileImage {
+    unsigned char* bytes;
+    sqlite3_int64 size;
+};
+
+// Rows from to to (by "@Row") of a data table, read apart from the table.
+struct RowBlock {
+    qint64 from = 0;
+    qint64 to = 0;
+    QVector<QVector<QVariant>> rows;
+    int badField = -1;   // a value of the wrong type
+    QString error;       // anything else
+};
+
+void readRows(sqlite3* db, const QByteArray& sql, const QVector<int>& types, RowBlock& b)
+{
+    Stmt s;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
+        b.error = QString::fromUtf8(sqlite3_errmsg(db));
+        return;
+    }
+    sqlite3_stmt* st = s.st;
+    if (sqlite3_column_count(st) != types.size() + 1) {
+        b.error = QStringLiteral("the columns are not its fields");
+        return;
+    }
+    sqlite3_bind_int64(st, 1, b.from);
+    sqlite3_bind_int64(st, 2, b.to);
+    b.rows.reserve(int(b.to - b.from));
+    qint64 expected = b.from;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QVector<QVariant> values(types.size());
+        for (int f = 0; f < types.size(); ++f) {
+            if (!readColumn(st, f + 1, types.at(f), values[f])) {
+                b.badField = f;
+                return;
+            }
+        }
+        if (sqlite3_column_int64(st, 0) != expected++ || types.isEmpty() || !values.at(0).isValid()) {
+            b.error = QStringLiteral("rows out of order or without key");
+            return;
+        }
+        b.rows.append(std::move(values));
+    }
+    if (rc != SQLITE_DONE)
+        b.error = QString::fromUtf8(sqlite3_errmsg(db));
+    else if (expected != b.to)
+        b.error = QStringLiteral("rows out of order or without key");
+}
+
 struct Loaded {
     QVector<Database*> dbs;
     ~Loaded() { for (Database* d : dbs) d->Release(); }
 };
 
-void readModel(Model* model, sqlite3* db, Loaded& out, int* storedKind)
+void readModel(Model* model, sqlite3* db, const FileImage& image, Loaded& out, int* storedKind)
 {
     auto prepare = [&](Stmt& s, const char* sql) {
         if (sqlite3_prepare_v2(db, sql, -1, &s.st, nullptr) != SQLITE_OK) {
@@ -532,30 +588,73 @@ void readModel(Model* model, sqlite3* db, Loaded& out, int* storedKind)
     for (const auto& dt : qAsConst(dataTables)) {
         Table* t = dt.first;
         const QVector<int> types = dataTypesOf(t->schema());
-        Stmt s;
-        const QByteArray sql = "SELECT * FROM " + quoted(dt.second) + " ORDER BY "
+        qint64 rows = 0;
+        {
+            Stmt s;
+            if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + quoted(dt.second)).constData(), -1, &s.st, nullptr)
+                != SQLITE_OK)
+                damaged(msg("the records of table [%1]: %2", t->name(), QString::fromUtf8(sqlite3_errmsg(db))));
+            if (stepRow(s.st))
+                rows = sqlite3_column_int64(s.st, 0);
+        }
+        // Large tables are read in parts, each by a connection of its own in a
+        // thread of its own; the records join the table in order afterwards.
+        const int parts = int(qBound<qint64>(1, rows / 25000, qMax(1, qMin(4, QThread::idealThreadCount()))));
+        QVector<RowBlock> blocks(parts);
+        const QByteArray sql = "SELECT * FROM " + quoted(dt.second) + " WHERE " + quoted(QString::fromLatin1(layout::rowColumn))
+            + " >= ? AND " + quoted(QString::fromLatin1(layout::rowColumn)) + " < ? ORDER BY "
             + quoted(QString::fromLatin1(layout::rowColumn));
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK)
-            damaged(msg("the records of table [%1]: %2", t->name(), QString::fromUtf8(sqlite3_errmsg(db))));
-        sqlite3_stmt* st = s.st;
-        if (sqlite3_column_count(st) != types.size() + 1)
-            damaged(msg("the records of table [%1] do not have its fields", t->name()));
-        qint64 expectedRow = 0;
-        while (stepRow(st)) {
-            QVector<QVariant> values(types.size());
-            for (int f = 0; f < types.size(); ++f)
-                if (!readColumn(st, f + 1, types.at(f), values[f]))
-                    damaged(msg("a value of field [%1] in table [%2] has the wrong type",
-                                t->schema()->at(f)->props().name, t->name()));
-            if (sqlite3_column_int64(st, 0) != expectedRow++ || types.isEmpty() || !values.at(0).isValid())
-                damaged(msg("the records of table [%1] are out of order or without key", t->name()));
-            const int rid = values.at(0).toInt();
-            if (t->byId(rid))
-                damaged(msg("duplicate record identifier %1 in table [%2]", QString::number(rid), t->name()));
-            const int next = t->nextID().toInt();
-            t->appendLoaded(rid, std::move(values));
-            if (t->nextID().toInt() < next)
-                t->setNextIdRaw(next);
+        auto readPart = [&](int k, sqlite3* con) {
+            RowBlock& b = blocks[k];
+            b.from = rows * k / parts;
+            b.to = rows * (k + 1) / parts;
+            readRows(con, sql, types, b);
+        };
+        std::vector<std::thread> workers;
+        for (int k = 1; k < parts; ++k)
+            workers.emplace_back([&, k] {
+                // The same bytes, read-only and owned by the first connection.
+                Db con;
+                if (sqlite3_open_v2(":memory:", &con.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
+                    || sqlite3_deserialize(con.db, "main", image.bytes, image.size, image.size,
+                                           SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+                    blocks[k].error = QStringLiteral("cannot open a reader");
+                    return;
+                }
+                sqlite3_exec(con.db, "PRAGMA mmap_size=1099511627776", nullptr, nullptr, nullptr);
+                try {
+                    readPart(k, con.db);
+                } catch (...) {
+                    blocks[k].error = QStringLiteral("out of memory");
+                }
+            });
+        // The readers finish before anything leaves this frame.
+        std::exception_ptr failure;
+        try {
+            readPart(0, db);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        for (std::thread& w : workers)
+            w.join();
+        if (failure)
+            std::rethrow_exception(failure);
+        for (RowBlock& b : blocks) {
+            if (b.badField >= 0)
+                damaged(msg("a value of field [%1] in table [%2] has the wrong type",
+                            t->schema()->at(b.badField)->props().name, t->name()));
+            if (!b.error.isEmpty())
+                damaged(msg("the records of table [%1]: %2", t->name(), b.error));
+            for (QVector<QVariant>& values : b.rows) {
+                const int rid = values.at(0).toInt();
+                if (t->byId(rid))
+                    damaged(msg("duplicate record identifier %1 in table [%2]", QString::number(rid), t->name()));
+                const int next = t->nextID().toInt();
+                t->appendLoaded(rid, std::move(values));
+                if (t->nextID().toInt() < next)
+                    t->setNextIdRaw(next);
+            }
+            b.rows = QVector<QVector<QVariant>>();
         }
     }
     {
@@ -654,7 +753,7 @@ int loadModelFile(Model* model, const QString& fileName, int* storedKind)
 
     Loaded loaded;
     try {
-        readModel(model, db.db, loaded, storedKind);
+        readModel(model, db.db, FileImage{bytes, size}, loaded, storedKind);
     } catch (const LoadError& e) {
         switch (e.kind) {
         case LoadError::NotOurs: fail(notOurs);

@@ -228,7 +228,9 @@ void Table::collectObservers(QVector<ObserverList*>& lists) const
 
 ITBLRecord* Table::newRecord()
 {
-    auto* r = new Record(this, m_nextId++, m_schema->size());
+    auto* r = new Record(this, m_nextId, m_schema->size());
+    // Past the last identifier a new record repeats it, which attaching refuses.
+    followId(m_nextId);
     m_loose.insert(r);
     return r;
 }
@@ -273,8 +275,7 @@ void Table::attach(Record* r, int pos)
     r->m_attached = true;
     invalidatePositions(pos);
     m_columns->inserted(pos, r);
-    if (r->m_id >= m_nextId)
-        m_nextId = r->m_id + 1;
+    followId(r->m_id);
     const quint64 shape = m_shapeVersion;
     bumpVersions();
     if (m_keyIndexes)
@@ -734,8 +735,7 @@ Record* Table::appendLoaded(int id, QVector<QVariant>&& values)
     ++m_shapeVersion;
     m_byId.insert(id, r);
     m_validUpTo = m_records.size();
-    if (id >= m_nextId)
-        m_nextId = id + 1;
+    followId(id);
     return r;
 }
 
@@ -802,9 +802,9 @@ void Table::copyRecords(ITBLTable* source)
         int id = sr->id();
         if (m_byId.contains(id)) {
             id = m_nextId;
-            while (kept.contains(id) || m_byId.contains(id))
+            while ((kept.contains(id) || m_byId.contains(id)) && id < std::numeric_limits<int>::max())
                 ++id;
-            m_nextId = id + 1;
+            followId(id);
         }
         QVector<QVariant> values(m_schema->size());
         values[0] = QVariant(id);

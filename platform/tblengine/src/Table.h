@@ -2,6 +2,7 @@
 #define TBLENGINE_TABLE_H
 
 #include <QHash>
+#include <limits>
 #include <QSet>
 #include <QVector>
 
@@ -135,6 +136,12 @@ public:
     // Loading and copying: records made with their ids and values, no notifications.
     Record* appendLoaded(int id, QVector<QVariant>&& values);
     void setNextIdRaw(int next) { m_nextId = next; }
+    // The next identifier comes after id (and stays at the largest one).
+    void followId(int id)
+    {
+        if (id >= m_nextId)
+            m_nextId = id < std::numeric_limits<int>::max() ? id + 1 : id;
+    }
     void copyContentFrom(Table* source);
     void resetViews();
 

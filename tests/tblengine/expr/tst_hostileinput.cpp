@@ -119,3 +119,17 @@ TEST(TblengineExprHostileInput, FailedParseLeavesNothing)
     EXPECT_EQ(errorOf([&] { Ref<ITBLExprEvaluator> e(s.element->createEvaluator("1/")); }), "Syntax error at position 3: operand expected");
     EXPECT_EQ(errorOf([&] { Ref<IXPRData> d = s.e1->evaluate("Qty + sum(Detail.Amount[ElementID = 1/])"); }), "Syntax error at position 39: operand expected");
 }
+
+// Identifiers end at the largest integer: a record given it takes the last
+// one, and the next new record is refused instead of counting past it.
+TEST(TblengineExprHostileInput, RecordIdentifiersStopAtTheLargestInteger)
+{
+    TestModel m;
+    Ref<ITBLTable> t = m.addTable("T", {{"A", tbl::FieldData, tbl::DataInt32}});
+    t->setNextID(2147483647);
+    Ref<ITBLRecord> last = m.append(t.get(), {1});
+    EXPECT_EQ(last->id(), 2147483647);
+    EXPECT_EQ(t->nextID().toInt(), 2147483647);
+    EXPECT_EQ(errorOf([&] { m.append(t.get(), {2}); }), "Duplicate record identifier 2147483647 in table [T]");
+    EXPECT_EQ(t->recordCount(), 1);
+}

@@ -1,0 +1,208 @@
+#include "STKTCCellColorStore.h"
+
+#include <algorithm>
+
+#include "STKTCMainFormIntf.h"
+#include "STKTCProject.h"
+#include "TBLField.h"
+#include "TBLGridDataSource.h"
+#include "TBLView.h"
+
+namespace {
+
+QString colorFilter(int recordId, int recordType)
+{
+    return QStringLiteral("(RecordID = %1)and(RecordType = %2)").arg(recordId).arg(recordType);
+}
+
+QString cellFilter(int recordId, int recordType, int column)
+{
+    return colorFilter(recordId, recordType) + QStringLiteral("and(Coloum = %1)").arg(column);
+}
+
+// A formula that no longer gives its default: not a number, or another number.
+bool differs(const QString& formula, const QString& reference)
+{
+    bool ok = false;
+    const double value = formula.toDouble(&ok);
+    return !ok || value != reference.toDouble();
+}
+
+}
+
+STKTCQueryColorEvent::STKTCQueryColorEvent(const TBLTable& table, STKTCCellColorStore* store,
+                                           STKTCMainFormIntf* mainForm)
+    : m_table(table), m_store(store), m_mainForm(mainForm)
+{
+}
+
+void STKTCQueryColorEvent::queryCellAttribute(TBLCustomRowNode* node, int col, const TBLField& field,
+                                              const TBLRecord& record, int role, QVariant& value, bool& handled)
+{
+    queryAttribute(node, col, field, record, role, value, handled);
+}
+
+void STKTCQueryColorEvent::queryAttribute(TBLCustomRowNode*, int column, const TBLField& field,
+                                          const TBLRecord& record, int kind, QVariant& value, bool&)
+{
+    if (record.isNull() || m_table.isNull())
+        return;
+    const int type = STKTCCellColorStore::recordTypeOf(record);
+    if (kind == 8) {
+        const TBLView view = m_table.createView(cellFilter(record.id(), type, column));
+        if (view.recordCount() == 0)
+            return;
+        const TBLRecord c = view.record(0);
+        value = QColor(c.asInteger(QStringLiteral("red")), c.asInteger(QStringLiteral("green")),
+                       c.asInteger(QStringLiteral("blue")));
+        return;
+    }
+    if (kind != 9 || type == 1)
+        return;
+    if (record.asInteger(QStringLiteral("pID")) > 0)
+        value = QColor(0, 170, 255);
+    QString formulaField;
+    int part = 0;
+    switch (column) {
+    case 9:
+        formulaField = field.isNull() ? QStringLiteral("Weight") : field.fieldName();
+        break;
+    case 10:
+        formulaField = QStringLiteral("Weight");
+        break;
+    case 11:
+        formulaField = field.isNull() ? QStringLiteral("Area") : field.fieldName();
+        part = 1;
+        break;
+    case 12:
+        formulaField = QStringLiteral("Area");
+        part = 1;
+        break;
+    default:
+        return;
+    }
+    const QString formula = record.asString(formulaField + QStringLiteral("Formula"));
+    const QStringList defaults = record.asString(QStringLiteral("DefaultValue")).split(QLatin1Char(';'));
+    const QString reference = defaults.size() == 2 ? defaults.at(part) : QString();
+    if (!formula.isEmpty() && differs(formula, reference))
+        value = QColor(255, 0, 0);
+}
+
+STKTCCellColorStore::STKTCCellColorStore(const TBLTable& cellColorTable, TBLGridDataSource* dataSource,
+                                         STKTCMainFormIntf* mainForm)
+    : m_event(new STKTCQueryColorEvent(cellColorTable, this, mainForm)),
+      m_dataSource(dataSource),
+      m_mainForm(mainForm),
+      m_table(cellColorTable)
+{
+    registerEvent(true);
+}
+
+STKTCCellColorStore::~STKTCCellColorStore()
+{
+    // The data source outlives the store; it must not call a deleted event.
+    registerEvent(false);
+    delete m_event;
+}
+
+void STKTCCellColorStore::registerEvent(bool on)
+{
+    if (!m_dataSource)
+        return;
+    auto& events = m_dataSource->queryCellAttributeEvents;
+    events.erase(std::remove(events.begin(), events.end(), m_event), events.end());
+    if (on)
+        events.push_back(m_event);
+}
+
+void STKTCCellColorStore::setDataSource(TBLGridDataSource* dataSource)
+{
+    registerEvent(false);
+    m_dataSource = dataSource;
+    registerEvent(true);
+}
+
+int STKTCCellColorStore::recordTypeOf(const TBLRecord& record)
+{
+    return record.fieldCount() > 0 && record.field(0).fieldName() == QLatin1String("ElementID") ? 1 : 0;
+}
+
+void STKTCCellColorStore::setModified()
+{
+    if (STKTCProject* project = m_mainForm ? m_mainForm->getProject() : nullptr)
+        project->setModified(QString(), QString());
+}
+
+QList<TBLRecord> STKTCCellColorStore::colorsOf(int recordId, int recordType) const
+{
+    QList<TBLRecord> out;
+    if (m_table.isNull())
+        return out;
+    const TBLView view = m_table.createView(colorFilter(recordId, recordType));
+    for (int i = 0; i < view.recordCount(); ++i)
+        out << view.record(i);
+    return out;
+}
+
+void STKTCCellColorStore::storeColor(const QColor& colour, const QList<QPair<TBLRecord, int>>& cells)
+{
+    const bool white = colour.red() == 255 && colour.green() == 255 && colour.blue() == 255;
+    for (const auto& cell : cells) {
+        const TBLRecord& rec = cell.first;
+        if (rec.isNull())
+            continue;
+        const int type = recordTypeOf(rec);
+        const TBLView view = m_table.createView(cellFilter(rec.id(), type, cell.second));
+        if (white) {
+            if (view.recordCount() > 0)
+                m_table.deleteRecord(view.record(0));
+            setModified();
+            continue;
+        }
+        if (view.recordCount() > 0) {
+            const TBLRecord c = view.record(0);
+            c.setAsInteger(QStringLiteral("red"), colour.red());
+            c.setAsInteger(QStringLiteral("blue"), colour.blue());
+            c.setAsInteger(QStringLiteral("green"), colour.green());
+            continue;
+        }
+        const TBLRecord c = m_table.newRecord();
+        c.setAsInteger(QStringLiteral("RecordID"), rec.id());
+        c.setAsInteger(QStringLiteral("RecordType"), type);
+        c.setAsInteger(QStringLiteral("Coloum"), cell.second);
+        c.setAsInteger(QStringLiteral("red"), colour.red());
+        c.setAsInteger(QStringLiteral("blue"), colour.blue());
+        c.setAsInteger(QStringLiteral("green"), colour.green());
+        m_table.append(c);
+        setModified();
+    }
+}
+
+void STKTCCellColorStore::removeColors(int recordId, int recordType)
+{
+    for (const TBLRecord& c : colorsOf(recordId, recordType)) {
+        m_table.deleteRecord(c);
+        setModified();
+    }
+}
+
+void STKTCCellColorStore::moveColors(int oldRecordId, int newRecordId, int recordType)
+{
+    for (const TBLRecord& c : colorsOf(oldRecordId, recordType)) {
+        c.setAsInteger(QStringLiteral("RecordID"), newRecordId);
+        setModified();
+    }
+}
+
+void STKTCCellColorStore::copyColors(int sourceRecordId, int targetRecordId, int recordType)
+{
+    for (const TBLRecord& source : colorsOf(sourceRecordId, recordType)) {
+        const TBLRecord c = m_table.newRecord();
+        c.setAsInteger(QStringLiteral("RecordID"), targetRecordId);
+        c.setAsInteger(QStringLiteral("RecordType"), recordType);
+        for (int i = 3; i < source.fieldCount(); ++i)
+            c.field(i).setAsInteger(source.field(i).asInteger());
+        m_table.append(c);
+        setModified();
+    }
+}

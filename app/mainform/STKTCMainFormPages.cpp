@@ -1,0 +1,225 @@
+// The main window's side of the page framework.
+#include "STKTCMainForm.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "STKTCDefaultPage.h"
+#include "STKTCFrameIntf.h"
+#include "STKTCMainForm_p.h"
+#include "STKTCPageFactoryRegistry.h"
+#include "STKTCProject.h"
+#include "STKTConsts.h"
+
+void STKTCMainForm::initPages()
+{
+    d->pageToolBar = new QToolBar(this);
+    d->pageToolBar->setObjectName(QStringLiteral("pageToolBar"));
+    d->pageToolBar->setFloatable(false);
+    d->pageToolBar->setMovable(false);
+    d->pageToolBar->setAllowedAreas(Qt::BottomToolBarArea);
+    d->pageToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    d->pageToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::BottomToolBarArea, d->pageToolBar);
+
+    QList<int> numbers;
+    for (const auto& entry : STKTCPageFactoryRegistry::instance().factories())
+        numbers << entry.first;
+    for (int i = 0; i < numbers.size(); ++i) {
+        d->addPage(numbers.at(i));
+        if (i + 1 < numbers.size())
+            d->pageToolBar->addSeparator();
+    }
+    d->currentPageName.clear();
+    if (!numbers.isEmpty())
+        showPage(pageTableFrame);
+
+    auto* spacer = new QWidget;
+    spacer->setMinimumWidth(100);
+    d->pageToolBar->addWidget(spacer);
+    d->pageLabel = new QLabel;
+    d->pageToolBar->addWidget(d->pageLabel);
+
+    d->restoreLayout();
+    d->tableToolBar->show();
+    setProjectActionsEnabled(true);
+    d->closeToolBar->show();
+    d->reportToolBar->hide();
+}
+
+void STKTCMainFormPrivate::addPage(int pageNumber)
+{
+    STKTCPageFactoryIntf* factory = STKTCPageFactoryRegistry::instance().factory(pageNumber);
+    if (!factory)
+        return;
+    auto* window = new QMdiSubWindow;
+    window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
+    STKTCFrameIntf* page = factory->createFrame(q);
+    QWidget* widget = dynamic_cast<QWidget*>(page);
+    const QString name = page ? page->getFrameName() : QString();
+    if (!widget || pageMap.contains(name)) {
+        if (widget)
+            delete widget;
+        else
+            delete page;
+        delete window;
+        return;
+    }
+    page->initFrame();
+    window->setWidget(widget);
+    mdi->addSubWindow(window);
+
+    auto* action = new QAction(page->getFrameTitle(), pageToolBar);
+    action->setData(name);
+    action->setCheckable(true);
+    action->setChecked(false);
+    pageToolBar->addAction(action);
+    pageActions << action;
+    QObject::connect(action, &QAction::triggered, q, &STKTCMainForm::activePage);
+    pageMap.insert(name, Page{action, window});
+}
+
+void STKTCMainForm::showPage(QString name)
+{
+    if (!d->pageMap.contains(name) || name == d->currentPageName)
+        return;
+    if (STKTCFrameIntf* old = currentPage()) {
+        old->saveState();
+        old->deactivate();
+    }
+    for (QAction* a : d->pageActions)
+        a->setChecked(false);
+    const STKTCMainFormPrivate::Page page = d->pageMap.value(name);
+    page.action->setChecked(true);
+    page.window->showMaximized();
+    d->mdi->setActiveSubWindow(page.window);
+    d->currentPageName = name;
+    d->updateToolBarActions();
+    if (STKTCFrameIntf* now = currentPage()) {
+        now->restoreState();
+        now->activate();
+    }
+}
+
+void STKTCMainFormPrivate::updateToolBarActions()
+{
+    STKTCFrameIntf* page = q->currentPage();
+    if (!page)
+        return;
+    const bool report = page->isReportFrame();
+    for (QAction* a : tableToolBar->actions())
+        a->setEnabled(!report);
+    for (QAction* a : reportToolBar->actions())
+        a->setEnabled(report);
+}
+
+STKTCFrameIntf* STKTCMainForm::currentPage()
+{
+    const auto it = d->pageMap.constFind(d->currentPageName);
+    if (it == d->pageMap.constEnd() || !it->window)
+        return nullptr;
+    return dynamic_cast<STKTCFrameIntf*>(it->window->widget());
+}
+
+void STKTCMainForm::activePage()
+{
+    auto* action = qobject_cast<QAction*>(sender());
+    if (!action)
+        return;
+    showPage(action->data().toString());
+    d->reportToolBar->setVisible(action != d->pageActions.value(0));
+}
+
+void STKTCMainForm::closePages()
+{
+    if (STKTCFrameIntf* page = currentPage())
+        page->saveState();
+    d->storeLayout();
+    for (const STKTCMainFormPrivate::Page& page : qAsConst(d->pageMap)) {
+        page.window->hide();
+        if (auto* frame = dynamic_cast<STKTCFrameIntf*>(page.window->widget()))
+            frame->releaseFrame();
+        d->mdi->removeSubWindow(page.window);
+        delete page.window;
+    }
+    d->pageMap.clear();
+    d->pageActions.clear();
+    d->currentPageName.clear();
+    delete d->pageToolBar;
+    d->pageToolBar = nullptr;
+    d->pageLabel = nullptr;
+
+    d->tableToolBar->hide();
+    STKTCMainFormPrivate::removeToolBarActions(d->tableToolBar);
+    d->reportToolBar->hide();
+    STKTCMainFormPrivate::removeToolBarActions(d->reportToolBar);
+    setProjectActionsEnabled(false);
+    d->closeToolBar->hide();
+
+    d->showStartPage();
+    setStatusText(QCoreApplication::translate("STKTCMainForm", "人生充满了期待,梦想链接着未来"), d->versionText);
+}
+
+void STKTCMainFormPrivate::showStartPage()
+{
+    // The start page lives as long as the window, in a sub-window of its own.
+    if (!startWindow)
+        startWindow = mdi->addSubWindow(startPage, Qt::FramelessWindowHint);
+    startPage->show();
+    startWindow->showMaximized();
+    mdi->setActiveSubWindow(startWindow);
+    startPage->loadRecentProjectsInfo();
+}
+
+void STKTCMainForm::showStatusMessage(QString text)
+{
+    if (currentPage())
+        statusBar()->showMessage(text);
+    else
+        d->messageLabel->setText(text);
+}
+
+void STKTCMainForm::setStatusText(QString caption, QString text)
+{
+    d->tipLabel->setText(caption.isEmpty() ? QCoreApplication::translate("main", "提示信息:") : caption);
+    d->messageLabel->setText(text);
+}
+
+STKTCProject* STKTCMainForm::getProject() { return d->project; }
+STKTCUsageLog* STKTCMainForm::getUsageLog() { return d->usageLog; }
+QString STKTCMainForm::getLoginName() { return d->projectName; }
+
+void STKTCMainForm::setLoginInfo(QString name, QString toolTip, int kind)
+{
+    if (kind != 2) {
+        d->projectNameKind = kind;
+    } else if (d->projectNameKind == 0) {
+        return;
+    } else if (d->projectNameKind == 1) {
+        d->projectNameKind = 0;
+    }
+    d->projectName = name;
+    d->project->setBaseName(name.section(u'.', 0, 0));
+    d->projectNameLabel->setText(name);
+    d->projectNameLabel->setToolTip(toolTip);
+}
+
+QAction* STKTCMainForm::getPageAction(int index)
+{
+    return index < 0 || index >= d->pageActions.size() ? nullptr : d->pageActions.at(index);
+}
+
+int STKTCMainForm::pageActionCount() { return d->pageActions.size(); }
+
+void STKTCMainForm::addStateListener(STKTCStateListener* listener) { d->stateListeners.add(listener); }
+void STKTCMainForm::removeStateListener(STKTCStateListener* listener) { d->stateListeners.remove(listener); }
+
+void STKTCMainForm::notifyStateListeners(int code, QVariant value1, QVariant value2)
+{
+    d->stateListeners.notify(code, value1, value2);
+}

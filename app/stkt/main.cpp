@@ -1,0 +1,66 @@
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QTranslator>
+
+#include "STKTCAppFolders.h"
+#include "STKTCCommandLine.h"
+#include "STKTCException.h"
+#include "STKTCMainForm.h"
+
+namespace {
+
+// Whatever an event handler lets escape is reported here, never across the loop.
+class STKTCApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "Unhandled exception:" << e.what();
+        } catch (...) {
+            qWarning() << "Unhandled exception";
+        }
+        return false;
+    }
+};
+
+}
+
+int main(int argc, char** argv)
+{
+    installFatalSignalHandlers();
+    QCoreApplication::setOrganizationName(QStringLiteral("Tabirui"));
+    QCoreApplication::setApplicationName(QStringLiteral("STKT"));
+    STKTCApplication app(argc, argv);
+    const QString program = STKTCAppFolders::programFolder();
+    QDir::setCurrent(program);
+
+    QTranslator own;
+    own.load(program + QStringLiteral("Ferrotab_zh.qm"));
+    app.installTranslator(&own);
+    QTranslator qt;
+    qt.load(program + QStringLiteral("qt_zh_CN.qm"));
+    app.installTranslator(&qt);
+
+    QFile styleFile(program + QStringLiteral("StyleSheet/mainform.qss"));
+    QString styleSheet;
+    if (styleFile.open(QIODevice::ReadOnly))
+        styleSheet = QString::fromLatin1(styleFile.readAll());
+    app.setStyleSheet(styleSheet);
+
+    int result = 0;
+    {
+        STKTCMainForm mainForm;
+        mainForm.showMaximized();
+        if (argc == 2)
+            mainForm.openProjectFile(projectPathArgument(argv[1]));
+        result = app.exec();
+    }
+    return result;
+}

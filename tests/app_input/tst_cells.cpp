@@ -1,0 +1,264 @@
+#include "InputFixture.h"
+
+#include <QColor>
+
+#include <algorithm>
+
+#include "STKTCCellColorStore.h"
+#include "TBLField.h"
+#include "TBLGridDataSource.h"
+#include "TBLView.h"
+
+namespace {
+
+QVariant font(STKTCCellColorStore* store, const TBLRecord& rec, int column, const QString& field = QString())
+{
+    QVariant value = QColor(Qt::black);
+    bool handled = false;
+    store->colorEvent()->queryAttribute(nullptr, column, field.isEmpty() ? TBLField() : rec.fieldByName(field), rec,
+                                        9, value, handled);
+    EXPECT_FALSE(handled);
+    return value;
+}
+
+QVariant background(STKTCCellColorStore* store, const TBLRecord& rec, int column)
+{
+    QVariant value = QColor(Qt::white);
+    bool handled = false;
+    store->colorEvent()->queryAttribute(nullptr, column, TBLField(), rec, 8, value, handled);
+    return value;
+}
+
+}
+
+TEST_F(InputTest, FontColoursMarkSplitPlatesAndChangedFormulas)
+{
+    STKTCCellColorStore* store = rows->colorStore();
+    const QColor blue(0, 170, 255), red(255, 0, 0), black(Qt::black);
+    const struct {
+        int pID;
+        const char* weightFormula;
+        const char* areaFormula;
+        const char* defaults;
+        int column;
+        QColor colour;
+    } cases[] = {
+        {7, "", "", "", 3, blue},
+        {7, "1+1", "", "2;5", 9, red},
+        {0, "2.50", "", "2.5;0", 10, black},
+        {0, "2.6", "", "2.5;0", 10, red},
+        {0, "", "", "2.5;0", 11, black},
+        {0, "", "0.4", "15.7;0.4", 12, black},
+        {0, "", "0.5", "15.7;0.4", 11, red},
+        {0, "0", "", "15.7", 9, black},
+        {0, "3", "", "15.7", 9, red},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.weightFormula) + "/" + c.areaFormula + " column " + std::to_string(c.column));
+        const TBLRecord rec = addDetail();
+        rec.setAsInteger("pID", c.pID);
+        rec.setAsString("WeightFormula", c.weightFormula);
+        rec.setAsString("AreaFormula", c.areaFormula);
+        rec.setAsString("DefaultValue", c.defaults);
+        const QString field = c.column == 9 ? "Weight" : c.column == 11 ? "Area" : QString();
+        EXPECT_EQ(font(store, rec, c.column, field).value<QColor>(), c.colour);
+    }
+    // Element rows keep the grid's colour.
+    EXPECT_EQ(font(store, element, 9).value<QColor>(), black);
+}
+
+TEST_F(InputTest, StoredBackgroundsPerCellAndRowKind)
+{
+    STKTCCellColorStore* store = rows->colorStore();
+    const TBLTable colors = table("CellColor");
+    const TBLRecord rec = addDetail();
+    // A detail with the element's ID keeps a colour of its own.
+    ASSERT_EQ(rec.id(), element.id());
+    store->storeColor(QColor(10, 20, 30), {{element, 2}, {rec, 2}, {rec, 3}});
+    EXPECT_EQ(colors.recordCount(), 3);
+    EXPECT_EQ(colors.record(0).asInteger("RecordType"), 1);
+    EXPECT_EQ(background(store, element, 2).value<QColor>(), QColor(10, 20, 30));
+    store->storeColor(QColor(1, 2, 3), {{rec, 2}});
+    EXPECT_EQ(colors.recordCount(), 3);
+    EXPECT_EQ(background(store, rec, 2).value<QColor>(), QColor(1, 2, 3));
+    EXPECT_EQ(background(store, element, 2).value<QColor>(), QColor(10, 20, 30));
+    EXPECT_EQ(background(store, rec, 4).value<QColor>(), QColor(Qt::white));
+
+    mainForm->calls.clear();
+    project->setModified(); // a known state
+    store->storeColor(Qt::white, {{rec, 9}});
+    EXPECT_EQ(colors.recordCount(), 3);
+    EXPECT_TRUE(project->isModified());
+
+    const TBLRecord copy = addDetail();
+    store->copyColors(rec.id(), copy.id(), 0);
+    EXPECT_EQ(background(store, copy, 3).value<QColor>(), QColor(10, 20, 30));
+    store->moveColors(copy.id(), 999, 0);
+    EXPECT_EQ(background(store, copy, 3).value<QColor>(), QColor(Qt::white));
+    store->removeColors(rec.id(), 0);
+    EXPECT_EQ(colors.recordCount(), 3); // the element's and the moved two
+}
+
+TEST_F(InputTest, TheColourEventLeavesTheDataSourceWithTheStore)
+{
+    TBLGridDataSource source;
+    {
+        STKTCCellColorStore store(table("CellColor"), &source, mainForm.get());
+        ASSERT_EQ(source.queryCellAttributeEvents.size(), 1u);
+        EXPECT_EQ(source.queryCellAttributeEvents.front(), store.colorEvent());
+    }
+    EXPECT_TRUE(source.queryCellAttributeEvents.empty());
+}
+
+TEST_F(InputTest, CommitChecksOfDetailCells)
+{
+    const struct {
+        int column;
+        const char* text;
+        bool accepted;
+        const char* message;
+    } cases[] = {
+        {7, "1500.5", true, ""},
+        {7, "0.5+7", true, ""},
+        {7, "10000000", true, ""},
+        {7, "-10000000", false, "超出数值提示范围(-10000000,10000000)"},
+        {7, "-1000000", true, ""},
+        {7, "1e3", false, "抱歉！亲，您的输入错误，请重新输入！"},
+        {7, "(1+2", false, "抱歉！亲，您的输入错误，请重新输入！"},
+        {7, "", true, ""},
+        {8, "2+4", true, ""},
+        {8, "7/2", false, "抱歉！亲，您的输入错误，请重新输入！"},
+        {8, "0", true, ""},
+        {8, "", false, "抱歉！亲，您的输入错误，请重新输入！"},
+        {8, "100001", false, "超出数值提示范围[0,100000]"},
+        {9, "", true, ""},
+        {11, "1+1", true, ""},
+        {4, "A12b", true, ""},
+        {4, "", true, ""},
+        {4, "A-12", false, "抱歉！亲，只能输入字母、数字或两者的组合"},
+        {5, "一二三四五六七八九十一二", true, ""},
+        {5, "一二三四五六七八九十一二三", false, "抱歉！亲，输入的字符的长度不能超过12个"},
+        {6, "hw200*200", true, ""},
+    };
+    const TBLRecord rec = addDetail();
+    rec.setAsString("Size", "OLD");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + " " + c.text);
+        prompt.messages.clear();
+        rows->showFormulaOnEdit = true;
+        EXPECT_EQ(rows->commitDetailCell(rec, c.column, QString::fromUtf8(c.text)), c.accepted);
+        EXPECT_EQ(prompt.messages.join('|'), QString::fromUtf8(c.message));
+        if (c.column == 7 || c.column == 8 || c.column == 9 || c.column == 11)
+            EXPECT_FALSE(rows->showFormulaOnEdit);
+    }
+    EXPECT_EQ(calc->previousValue, "OLD"); // the Size before the accepted edit
+}
+
+TEST_F(InputTest, CommitChecksOfElementCells)
+{
+    const TBLTable elements = table("Element");
+    const TBLRecord other = elements.newRecord();
+    other.setAsInteger("FloorID", 1);
+    other.setAsString("Name", "GZ-2");
+    elements.append(other);
+    const TBLRecord elsewhere = elements.newRecord();
+    elsewhere.setAsInteger("FloorID", 2);
+    elsewhere.setAsString("Name", "GZ-3");
+    elements.append(elsewhere);
+    const struct {
+        int column;
+        const char* text;
+        bool accepted;
+    } cases[] = {{8, " 12 ", true},  {8, "1.0", false}, {8, "000000012", false}, {8, "100001", false},
+                 {1, "GZ-1", true},  {1, "GZ-3", true}, {1, "GZ-2", false},      {1, "", false},
+                 {5, "", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(rows->commitElementCell(element, c.column, c.text), c.accepted) << c.column << " " << c.text;
+    EXPECT_EQ(prompt.messages.size(), 5);
+}
+
+TEST_F(InputTest, FormulaValues)
+{
+    const struct {
+        const char* text;
+        const char* value;
+    } cases[] = {{"(3+4)+7", "14"}, {"7/2", "3.5"}, {"1000+500", "1500"}, {"(1+2", ""}, {"abc", ""}};
+    for (const auto& c : cases) {
+        QString text = c.text;
+        STKTCInputTableRows::evaluateFormula(text);
+        EXPECT_EQ(text, c.value) << c.text;
+    }
+}
+
+TEST_F(InputTest, ClosedCellsOfDetailRows)
+{
+    TBLRecord rec = addDetail();
+    type(rec, 6, "10*200");
+    type(rec, 7, "1000+500");
+    EXPECT_EQ(rec.asString("LengthFormula"), "1000+500");
+    EXPECT_EQ(display(rec, "Length"), "1500");
+    type(rec, 8, "2");
+    EXPECT_EQ(display(rec, "SumWeight"), "47.1");
+    EXPECT_EQ(mainForm->notices.last().code, 7);
+
+    // A cleared unit weight falls back to the size's; without one it empties.
+    rows->closeDetailCell(rec, 9, "30");
+    EXPECT_EQ(display(rec, "SumWeight"), "60");
+    rows->closeDetailCell(rec, 9, "");
+    EXPECT_EQ(display(rec, "Weight"), "23.55");
+    EXPECT_EQ(display(rec, "SumWeight"), "47.1");
+    rec.setAsString("DefaultValue", "");
+    mainForm->notices.clear();
+    rows->closeDetailCell(rec, 11, "");
+    EXPECT_TRUE(rec.isNull("Area") && rec.isNull("SumArea") && rec.isNull("AreaFormula"));
+    EXPECT_TRUE(mainForm->notices.isEmpty());
+
+    // The same size again recalculates nothing.
+    rec.setAsFloat("Weight", 1);
+    type(rec, 6, "10 * 200");
+    EXPECT_EQ(display(rec, "Weight"), "1");
+
+    // A property typed on a detail row reaches its split plates; a bolt's material stays on the row.
+    const TBLRecord welded = addDetail();
+    type(welded, 6, "H400*200*8*12");
+    rows->closeDetailCell(welded, 17, "St3");
+    const TBLView plates = table("Detail").createView(QStringLiteral("pID = %1").arg(welded.id()));
+    ASSERT_EQ(plates.recordCount(), 3);
+    EXPECT_EQ(plates.record(2).asString("CleanRustLevel"), "St3");
+    rows->closeDetailCell(welded, 9, "5");
+    EXPECT_TRUE(welded.isNull("Weight"));
+    const TBLRecord bolt = addDetail(QString::fromUtf8("螺栓"));
+    mainForm->notices.clear();
+    rows->closeDetailCell(bolt, 5, "8.8");
+    EXPECT_EQ(bolt.asString("Meterial"), "8.8");
+    EXPECT_TRUE(mainForm->notices.isEmpty());
+}
+
+TEST_F(InputTest, AConnectorSizeRemovesSplitPlates)
+{
+    const TBLRecord rec = addDetail();
+    type(rec, 6, "H400*200*8*12");
+    ASSERT_EQ(table("Detail").createView(QStringLiteral("pID = %1").arg(rec.id())).recordCount(), 3);
+    rec.setAsString("DetailTypeName", QString::fromUtf8("螺栓"));
+    select(rec);
+    type(rec, 6, "20");
+    EXPECT_EQ(rec.asString("Size"), "M20");
+    EXPECT_EQ(table("Detail").createView(QStringLiteral("pID = %1").arg(rec.id())).recordCount(), 0);
+}
+
+// The angle row's unit weight typed as 30 turns its cell red; the split plates stay blue.
+TEST_F(InputTest, ATypedUnitWeightTurnsRed)
+{
+    const TBLRecord angle = addDetail();
+    type(angle, 6, "L100*10");
+    type(angle, 7, "2000");
+    type(angle, 8, "3");
+    const TBLRecord welded = addDetail();
+    type(welded, 6, "H400*200*8*12");
+    rows->closeDetailCell(angle, 9, "30");
+    STKTCCellColorStore* store = rows->colorStore();
+    EXPECT_EQ(font(store, angle, 9, "Weight").value<QColor>(), QColor(255, 0, 0));
+    EXPECT_EQ(display(angle, "SumWeight"), "90");
+    const TBLView plates = table("Detail").createView(QStringLiteral("pID = %1").arg(welded.id()));
+    EXPECT_EQ(font(store, plates.record(0), 9, "Weight").value<QColor>(), QColor(0, 170, 255));
+}

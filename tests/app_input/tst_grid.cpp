@@ -1,0 +1,107 @@
+#include "InputFixture.h"
+
+#include <QDir>
+
+#include "STKTCAppFolders.h"
+#include "STKTCInputGridRows.h"
+#include "TBLDataSource.h"
+#include "TBLGridDataSource.h"
+#include "TBLGridDataSourceModel.h"
+#include "TBLGridSetting.h"
+#include "TBLTableView.h"
+#include "TBLView.h"
+
+namespace {
+
+class GridTest : public InputTest
+{
+protected:
+    void SetUp() override
+    {
+        InputTest::SetUp();
+        source = dynamic_cast<TBLGridDataSource*>(model.dataSource());
+        ASSERT_TRUE(source);
+        source->loadGridSetting(STKTCAppFolders::programFolder() + "Detail.tbf");
+        // The tree of a grid with a footer total row recurses in the view's tree
+        // model; this grid shows the rows without the total.
+        source->gridSetting()->setTotalRowAtFooter(false);
+    }
+
+    // Shows the project's elements and details in the grid.
+    void show(bool visible = false)
+    {
+        QList<TBLRecord> records;
+        for (const char* name : {"Element", "Detail"}) {
+            const TBLTable t = table(name);
+            for (int i = 0; i < t.recordCount(); ++i)
+                records << t.record(i);
+        }
+        source->setActive(false);
+        assignRecords(source, records);
+        source->setActive(true);
+        view.setModel(&model);
+        view.resize(1400, 360);
+        if (visible)
+            view.show();
+    }
+
+    TBLGridDataSourceModel model;
+    TBLGridDataSource* source = nullptr;
+    TBLTableView view;
+};
+
+}
+
+// The grid's texts drive the recalculation: an empty count shows 0, a length its format.
+TEST_F(GridTest, TheRecalculationReadsTheGridsTexts)
+{
+    TBLRecord rec = addDetail();
+    type(rec, 6, "hw200*200");
+    type(rec, 7, "6000");
+    const TBLRecord next = addDetail();
+    show();
+    STKTCInputGridRows grid(mainForm.get(), &view);
+    grid.currentFloorId = 1;
+    grid.currentElementType = 1;
+    EXPECT_EQ(grid.displayText(rec, 6), "HW200*200*8*12");
+    EXPECT_EQ(grid.displayText(rec, 7), "6000");
+    EXPECT_EQ(grid.displayText(next, 8), "0");
+
+    grid.selectRecord(rec);
+    ASSERT_EQ(grid.getSelectedRecords().size(), 1);
+    EXPECT_EQ(grid.getSelectedRecords().first().id(), rec.id());
+    rec.setAsInteger("Count", 2);
+    grid.setCurrentColumn(8);
+    EXPECT_EQ(grid.currentColumn(), 8);
+    grid.recalcDetail();
+    EXPECT_EQ(display(rec, "SumWeight"), "598.8");
+}
+
+TEST_F(GridTest, RenderTheTakeOffForReview)
+{
+    const char* rowsTyped[][3] = {{"hw200*200", "6000", "2"}, {"[20a", "3000", "4"}, {"L100*10", "2000", "3"},
+                                  {"10*200", "1000", "2"},    {"WS200*10", nullptr, "5"},
+                                  {"H400*200*8*12", "6000", "2"}};
+    TBLRecord rec = addDetail();
+    TBLRecord angle;
+    for (const auto& r : rowsTyped) {
+        type(rec, 6, QString::fromUtf8(r[0]));
+        if (r[1])
+            type(rec, 7, r[1]);
+        type(rec, 8, r[2]);
+        if (QString(r[0]) == "L100*10")
+            angle = rec;
+        const TBLView all = table("Detail").createView(QStringLiteral("ElementID = %1").arg(element.id()));
+        rec = all.record(all.recordCount() - 1);
+    }
+    rows->closeDetailCell(angle, 9, "30");
+    element.setAsInteger("Count", 2);
+    rows->updateElementSums();
+    show(true);
+    source->queryCellAttributeEvents.push_back(rows->colorStore()->colorEvent());
+    view.viewport()->update();
+    QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
+    const QString path = QStringLiteral(STKT_BUILD_DIR "/screenshots/inputTakeOff.png");
+    EXPECT_TRUE(view.grab().save(path));
+    source->queryCellAttributeEvents.clear();
+}

@@ -1,0 +1,335 @@
+// The forum account with the real sign-on component against the HTTP fixture.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include "CLoginDlg.h"
+#include "KWSSSOUtils.h"
+#include "MainFormFixture.h"
+#include "STKTCAppFolders.h"
+#include "STKTCMainForm.h"
+#include "STKTDBConsts.h"
+#include "TBLEngineRoot.h"
+#include "TBLEngineUtils.h"
+#include "TBLRecord.h"
+#include "TBLTable.h"
+#include "win/WinDataProtection.h"
+
+class ForumTest : public MainFormTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFormTest::SetUp();
+        QSettings s;
+        s.setValue(QStringLiteral("accountService"), http.url(QString()));
+        s.setValue(QStringLiteral("ssoCredential1"), QStringLiteral("c1c1"));
+        s.setValue(QStringLiteral("ssoCredential2"), QStringLiteral("c2c2"));
+        forumLoginName().clear();
+        forumPassword().clear();
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        picture.save(&png, "PNG");
+        pictureBytes = png.data();
+        http.setHandler([this](const HttpFixture::Request& r, HttpFixture::Reply* reply) {
+            if (r.target == "/api/login") {
+                const QJsonObject o = QJsonDocument::fromJson(r.body).object();
+                const bool ok = o.value("account").toString() == "zhang" && o.value("password").toString() == password
+                                && o.value("credential1").toString() == "c1c1" && o.value("credential2").toString() == "c2c2";
+                *reply = ok ? HttpFixture::Reply{200, "application/json", "{\"token\":\"tok-1\"}"}
+                            : HttpFixture::Reply{401, "application/json", "{}"};
+                return true;
+            }
+            const bool signedOn = r.headers.value("authorization") == "Bearer tok-1";
+            if (r.target == "/api/account") {
+                *reply = signedOn ? HttpFixture::Reply{200, "application/json", R"({"name":"x","id":123,"globalId":"g-77"})"}
+                                  : HttpFixture::Reply{401, "text/plain", ""};
+                return true;
+            }
+            if (r.target.startsWith("/aspx/2/vynservice.asmx/GetUserInfo")) {
+                *reply = signedOn ? HttpFixture::Reply{200, "text/xml", userInfo.toUtf8()} : HttpFixture::Reply{401, "text/plain", ""};
+                return true;
+            }
+            if (r.target == "/pic.png") {
+                *reply = {200, "image/png", pictureBytes};
+                return true;
+            }
+            return false;
+        });
+        http.route("POST", "/api/logout", {200, "application/json", "{}"});
+        http.route("GET", "/aspx/2/vynservice.asmx/UpdateUserPMs", {200, "text/xml", "<ok/>"});
+    }
+    void TearDown() override
+    {
+        MainFormTest::TearDown();
+        forumLoginName().clear();
+        forumPassword().clear();
+    }
+
+    // BBSInfo of the per-user forum model before the window reads it.
+    void writeAccount(bool remember, bool autoLogin, const QString& storedPassword)
+    {
+        const TBLModel model = tbl::getEngine().createModel(0);
+        TBLModelStorage(model).loadFromFile(programFolder() + QStringLiteral("UserInfo.tbl"), 0, 0);
+        const TBLRecord r = model.findTable(QStringLiteral("BBSInfo"), dbName).record(0);
+        r.setAsString(QStringLiteral("username"), QStringLiteral("zhang"));
+        r.setAsString(QStringLiteral("password"), storedPassword);
+        r.setAsBoolean(QStringLiteral("RembemPass"), remember);
+        r.setAsBoolean(QStringLiteral("AutoLogin"), autoLogin);
+        QDir().mkpath(home.path() + QStringLiteral("/data/STKTTest/app_mainform"));
+        TBLModelStorage(model).saveToFile(forumModelFile(), 1, 1);
+    }
+    QString forumModelFile() const { return home.path() + QStringLiteral("/data/STKTTest/app_mainform/UserInfo.tbl"); }
+    TBLRecord storedAccount()
+    {
+        storedModel = tbl::getEngine().createModel(0);
+        TBLModelStorage(storedModel).loadFromFile(forumModelFile(), 0, 0);
+        return storedModel.findTable(QStringLiteral("BBSInfo"), dbName).record(0);
+    }
+
+    TBLModel storedModel;  // keeps the records of storedAccount alive
+    QString password = QStringLiteral("p w");
+    QString userInfo = QStringLiteral(
+        "<reply><UserPms><user><name>张三</name><credit>50</credit><imgurl>%1</imgurl></user></UserPms>"
+        "<ShotPms><Message>第一条消息，很长很长很长很长很长很长很长很长很长很长很长很长很长很长很长很长很长很长</Message>"
+        "<Message>two</Message><Message>&lt;b&gt;three&lt;/b&gt;</Message></ShotPms></reply>");
+    QByteArray pictureBytes;
+};
+
+TEST(SignOnIdentifiers, AccountInfoParsedAsJson)
+{
+    struct Case {
+        const char* json;
+        const char* id;
+        const char* globalId;
+    };
+    const Case cases[] = {
+        {R"({"id":123,"name":"a","globalId":"g-1"})", "123", "g-1"},
+        {R"({"globalId":"g-2","x":{"id":9},"id":45})", "45", "g-2"},
+        {R"({"name":"a","id":7})", "7", ""},
+        {R"({"id":"12&x=1","globalId":5})", "", ""},
+        {R"({"id":1.5})", "", ""},
+        {"not json", "", ""},
+    };
+    for (const Case& c : cases) {
+        QString id, global;
+        KWSSSOUtils::parseAccountInfo(QString::fromUtf8(c.json), &id, &global);
+        EXPECT_EQ(id, QString::fromUtf8(c.id)) << c.json;
+        EXPECT_EQ(global, QString::fromUtf8(c.globalId)) << c.json;
+    }
+}
+
+TEST_F(ForumTest, AutomaticLoginShowsTheAccountWithThreeMessages)
+{
+    userInfo = userInfo.arg(http.url(QStringLiteral("/pic.png")));
+    writeAccount(true, true, win::protectText(password));
+    STKTCMainForm& w = mainForm();
+    ASSERT_TRUE(w.signOnObject());
+    ASSERT_TRUE(w.signOnObject()->isLoggedIn());
+    EXPECT_EQ(w.signOnObject()->accountId(), QStringLiteral("123"));
+    const QList<HttpFixture::Request> info = http.requestsTo("/aspx/2/vynservice.asmx/GetUserInfo");
+    ASSERT_EQ(info.size(), 1);
+    EXPECT_EQ(info[0].target, QByteArray("/aspx/2/vynservice.asmx/GetUserInfo?vynid=123"));
+    EXPECT_EQ(info[0].headers.value("authorization"), QByteArray("Bearer tok-1"));
+    EXPECT_FALSE(w.loginAction()->isVisible());
+    EXPECT_EQ(w.forumUserName(), QStringLiteral("张三"));
+    EXPECT_EQ(w.forumCredit(), QStringLiteral("50"));
+    EXPECT_EQ(w.forumMessages().size(), 3);
+    EXPECT_EQ(w.forumMessages().value(2), QStringLiteral("<b>three</b>"));
+    ASSERT_TRUE(w.messageCountLabel());
+    EXPECT_EQ(w.messageCountLabel()->text(), QStringLiteral("3"));
+    ASSERT_TRUE(w.messageMenu());
+    ASSERT_EQ(w.messageMenu()->actions().size(), 4);
+    auto* first = qobject_cast<QLabel*>(w.messageMenu()->findChildren<QLabel*>().value(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(first->text().endsWith(QChar(0x2026))) << first->text().toStdString();
+    EXPECT_TRUE(w.messageMenu()->findChild<QPushButton*>());
+    EXPECT_EQ(w.messageMenu()->findChild<QPushButton*>()->text(), QStringLiteral("忽略全部"));
+
+    // The updater starts with the account: twelve arguments, "-global_id=" eighth.
+    ASSERT_EQ(starts.size(), 1);
+    ASSERT_EQ(starts[0].size(), 13);
+    EXPECT_EQ(starts[0][3], QStringLiteral("-login_name=zhang"));
+    EXPECT_EQ(starts[0][7], QStringLiteral("-user_name=张三"));
+    EXPECT_EQ(starts[0][8], QStringLiteral("-global_id=g-77"));
+
+    // The picture is downloaded and shown.
+    ASSERT_TRUE(http.waitForRequest("/pic.png"));
+    QTRY_VERIFY_WITH_TIMEOUT(w.accountPicture() && w.accountPicture()->pixmap() && !w.accountPicture()->pixmap()->isNull(), 5000);
+    EXPECT_EQ(w.accountPicture()->size(), QSize(25, 25));
+
+    // Opening a page goes through the component: the browser gets the address only.
+    w.openUrl(http.url(QStringLiteral("/bbstopic.aspx?Tid=511")));
+    ASSERT_EQ(urls.urls.size(), 1);
+    EXPECT_EQ(urls.urls[0].toString(), http.url(QStringLiteral("/bbstopic.aspx?Tid=511")));
+
+    w.ignoreAll();
+    EXPECT_EQ(w.messageMenu(), nullptr);
+    EXPECT_EQ(w.messageCountLabel(), nullptr);
+    EXPECT_TRUE(w.hornButton());
+    const QList<HttpFixture::Request> read = http.requestsTo("/aspx/2/vynservice.asmx/UpdateUserPMs?vynid=123");
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read[0].headers.value("authorization"), QByteArray("Bearer tok-1"));
+
+    w.exitBBS();
+    EXPECT_EQ(http.requestsTo("/api/logout").size(), 1);
+    EXPECT_FALSE(!w.loginAction()->isVisible());
+    EXPECT_TRUE(w.forumUserName().isEmpty());
+    EXPECT_TRUE(w.forumCredit().isEmpty());
+    EXPECT_TRUE(w.forumMessages().isEmpty());
+    EXPECT_TRUE(w.forumGlobalId().isEmpty());
+    EXPECT_EQ(w.hornButton(), nullptr);
+    EXPECT_EQ(w.signOnObject(), nullptr);
+    EXPECT_FALSE(w.forumModel().findTable(QStringLiteral("BBSInfo"), dbName).record(0).asBoolean(QStringLiteral("AutoLogin")));
+}
+
+TEST_F(ForumTest, NoMessagesShowsTheHornAloneAndAnEmptyPictureTheDefault)
+{
+    userInfo = QStringLiteral("<user><name>n</name><credit>1</credit></user>");
+    writeAccount(true, true, win::protectText(password));
+    STKTCMainForm& w = mainForm();
+    ASSERT_TRUE(w.hornButton());
+    EXPECT_EQ(w.hornButton()->menu(), nullptr);
+    EXPECT_EQ(w.messageCountLabel(), nullptr);
+    ASSERT_TRUE(w.accountPicture()->pixmap());
+    EXPECT_FALSE(w.accountPicture()->pixmap()->isNull());
+}
+
+TEST_F(ForumTest, RefusedAutomaticLoginWarnsAndKeepsItsSignOnObject)
+{
+    writeAccount(true, true, win::protectText(QStringLiteral("wrong")));
+    QStringList texts;
+    ModalHandler handler([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            texts << box->text();
+            box->buttons().value(0)->click();
+        }
+    });
+    STKTCMainForm& w = mainForm();
+    EXPECT_EQ(texts, QStringList{"账号或密码错误，请重新输入"});
+    ASSERT_TRUE(w.signOnObject());
+    EXPECT_FALSE(w.signOnObject()->isLoggedIn());
+    EXPECT_FALSE(!w.loginAction()->isVisible());
+    EXPECT_TRUE(starts.isEmpty());  // no updater after a failed login
+}
+
+TEST_F(ForumTest, OldPlainPasswordIsReadAndOpenBbsLoggedOutUsesTheBrowser)
+{
+    writeAccount(true, false, password);  // stored in clear by an earlier version
+    STKTCMainForm& w = mainForm();
+    EXPECT_EQ(forumLoginName(), QStringLiteral("zhang"));
+    EXPECT_EQ(forumPassword(), password);
+    w.openBBS();
+    ASSERT_EQ(urls.urls.size(), 1);
+    EXPECT_EQ(urls.urls[0].toString(), QStringLiteral("http://") + http.hostAndPort());
+}
+
+TEST_F(ForumTest, DialogLoginAfterThreeFailuresRemembersOnlyTheProtectedPassword)
+{
+    writeAccount(false, true, QString());  // automatic login without remember: the dialog
+    int attempts = 0;
+    bool scripted = false;
+    QStringList warnings;
+    ModalHandler handler([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            warnings << box->text();
+            box->buttons().value(0)->click();
+            return;
+        }
+        auto* dialog = qobject_cast<CLoginDlg*>(modal);
+        if (!dialog || scripted)
+            return;
+        scripted = true;
+        EXPECT_TRUE(dialog->accountField()->text().isEmpty());
+        dialog->accountField()->setText(QStringLiteral("  zhang "));
+        dialog->rememberBox()->setChecked(true);
+        for (attempts = 0; attempts < 3; ++attempts) {
+            dialog->passwordField()->setText(QStringLiteral("bad%1").arg(attempts));
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            QTest::qWait(200);
+        }
+        dialog->passwordField()->setText(password);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    STKTCMainForm& w = mainForm();
+    EXPECT_EQ(warnings.size(), 3);
+    ASSERT_TRUE(w.loginDialog());
+    EXPECT_TRUE(w.loginDialog()->isLoggedIn());
+    EXPECT_EQ(w.loginDialog()->signOnObjects(), 1);
+    EXPECT_EQ(w.forumUserName(), QStringLiteral("张三"));
+    EXPECT_EQ(forumLoginName(), QStringLiteral("zhang"));
+
+    const TBLRecord stored = storedAccount();
+    EXPECT_EQ(stored.asString(QStringLiteral("username")), QStringLiteral("zhang"));
+    const QString sealed = stored.asString(QStringLiteral("password"));
+    EXPECT_TRUE(win::isProtectedText(sealed));
+    EXPECT_FALSE(sealed.contains(password));
+    EXPECT_EQ(win::unprotectText(sealed), password);
+    EXPECT_TRUE(stored.asBoolean(QStringLiteral("RembemPass")));
+    EXPECT_FALSE(stored.asBoolean(QStringLiteral("AutoLogin")));
+}
+
+TEST_F(ForumTest, BbsInfoCombinationsOfRememberAndAutoLogin)
+{
+    struct Case {
+        bool remember, autoLogin;
+        const char* password;  // stored afterwards, unprotected; null: empty field
+        bool rememberAfter, autoAfter;
+    };
+    const Case cases[] = {
+        {true, true, "p w", true, true},
+        {true, false, "p w", true, false},
+        {false, true, nullptr, false, true},
+        {false, false, nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        writeAccount(true, false, win::protectText(QStringLiteral("old")));
+        resetMainForm();
+        STKTCMainForm& w = mainForm();
+        CLoginDlg dialog(w.forumModel(), nullptr);
+        dialog.accountField()->setText(QStringLiteral("zhang"));
+        dialog.passwordField()->setText(password);
+        dialog.rememberBox()->setChecked(c.remember);
+        dialog.autoLoginBox()->setChecked(c.autoLogin);
+        dialog.accept();
+        EXPECT_TRUE(dialog.isLoggedIn());
+        const TBLRecord r = w.forumModel().findTable(QStringLiteral("BBSInfo"), dbName).record(0);
+        EXPECT_EQ(r.asBoolean(QStringLiteral("RembemPass")), c.rememberAfter);
+        EXPECT_EQ(r.asBoolean(QStringLiteral("AutoLogin")), c.autoAfter);
+        EXPECT_EQ(win::unprotectText(r.asString(QStringLiteral("password"))), QString::fromUtf8(c.password ? c.password : ""));
+        EXPECT_FALSE(r.asString(QStringLiteral("password")).contains(password));
+    }
+}
+
+TEST_F(ForumTest, MissingComponentOrCredentialsNeverSignOn)
+{
+    QSettings().remove(QStringLiteral("ssoCredential1"));
+    KWSSSOUtils noCredential(QStringLiteral("zhang"), password);
+    EXPECT_TRUE(noCredential.hasComponent());
+    EXPECT_FALSE(noCredential.isLoggedIn());
+    EXPECT_TRUE(http.requestsTo("/api/login").isEmpty());
+
+    QTemporaryDir empty;
+    STKTCAppFolders::setProgramFolder(empty.path());
+    KWSSSOUtils missing(QStringLiteral("zhang"), password);
+    EXPECT_FALSE(missing.hasComponent());
+    EXPECT_FALSE(missing.isLoggedIn());
+    missing.openForum();
+    missing.logout();
+    EXPECT_TRUE(urls.urls.isEmpty());
+}

@@ -1,0 +1,131 @@
+// The start page against the HTTP fixture: recent projects and the news panel.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebView>
+
+#include "MainFormFixture.h"
+#include "STKTCDefaultPage.h"
+#include "STKTCMainForm.h"
+#include "STKTCProject.h"
+#include "STKTDBConsts.h"
+#include "TBLRecord.h"
+#include "TBLTable.h"
+
+class StartPageTest : public MainFormTest
+{
+protected:
+    // Writes the recent list, most recent first, and refills the page.
+    void setRecent(const QStringList& paths)
+    {
+        const TBLTable table = mainForm().getProject()->getUserInfoModel().findTable(
+            QStringLiteral("projectOpenInfo"), dbName);
+        table.clear();
+        int i = 0;
+        for (const QString& p : paths) {
+            const TBLRecord r = table.newRecord();
+            r.setAsString(QStringLiteral("path"), p);
+            r.setAsString(QStringLiteral("date"), QStringLiteral("2026-12-0%1").arg(++i));
+            table.append(r);
+        }
+        mainForm().startPage()->loadRecentProjectsInfo();
+    }
+    QString file(const QString& name)
+    {
+        const QString path = home.path() + u'/' + name;
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+        return path;
+    }
+    QTableWidget* table() { return mainForm().startPage()->recentTable(); }
+    QString cell(int row, int column) { return table()->item(row, column)->text(); }
+};
+
+TEST_F(StartPageTest, RecentRowsEmptyFiveOfSevenAndGoneFiles)
+{
+    setRecent({});
+    ASSERT_EQ(table()->rowCount(), 5);
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 2; ++column) {
+            EXPECT_EQ(table()->item(row, column)->flags(), Qt::NoItemFlags);
+            EXPECT_TRUE(cell(row, column).isEmpty());
+        }
+
+    QStringList seven;
+    for (int i = 0; i < 7; ++i)
+        seven << file(QStringLiteral("p%1.stkt").arg(i));
+    setRecent(seven);
+    for (int row = 0; row < 5; ++row) {
+        EXPECT_EQ(cell(row, 0), seven[row]);
+        EXPECT_EQ(cell(row, 1), QStringLiteral("2026-12-0%1").arg(row + 1));
+    }
+    int height = 2;
+    for (int row = 0; row < 5; ++row)
+        height += table()->rowHeight(row);
+    EXPECT_EQ(table()->height(), height);
+
+    // A file that went away leaves its row empty on the refill, never another path.
+    QFile::remove(seven[0]);
+    setRecent({seven[0], seven[1]});
+    EXPECT_TRUE(cell(0, 0).isEmpty());
+    EXPECT_EQ(table()->item(0, 0)->flags(), Qt::NoItemFlags);
+    EXPECT_EQ(cell(1, 0), seven[1]);
+    EXPECT_TRUE(cell(2, 0).isEmpty());
+}
+
+TEST_F(StartPageTest, DoubleClickOnTheDateOpensThatRowsProject)
+{
+    const QString project = makeProjectFile(QStringLiteral("recent.stkt"));
+    setRecent({project});
+    QTableWidget* t = table();
+    mainForm().resize(1200, 800);
+    mainForm().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainForm()));
+    const QRect r = t->visualItemRect(t->item(0, 1));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseDClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    EXPECT_TRUE(mainForm().getProject()->isLoaded());
+    EXPECT_EQ(mainForm().getProject()->filePath(), project);
+}
+
+TEST_F(StartPageTest, OnlineNewsLinksAndTheLocalPage)
+{
+    STKTCDefaultPage* page = mainForm().startPage();
+    ASSERT_TRUE(http.waitForRequest("/vrsk.aspx"));
+    EXPECT_FALSE(page->onlineView()->isHidden());
+    EXPECT_TRUE(page->localView()->isHidden());
+    EXPECT_EQ(page->onlineView()->page()->linkDelegationPolicy(), QWebPage::DelegateAllLinks);
+
+    emit page->onlineView()->linkClicked(QUrl(QStringLiteral("http://127.0.0.1/news")));
+    emit page->onlineView()->linkClicked(QUrl(QStringLiteral("file:///etc/passwd")));
+    emit page->onlineView()->linkClicked(QUrl(QStringLiteral("javascript:alert(1)")));
+    ASSERT_EQ(urls.urls.size(), 1);
+    EXPECT_EQ(urls.urls[0], QUrl(QStringLiteral("http://127.0.0.1/news")));
+    EXPECT_FALSE(STKTCDefaultPage::openWebLink(QUrl(QStringLiteral("file:///tmp/x"))));
+    EXPECT_TRUE(STKTCDefaultPage::openWebLink(QUrl(QStringLiteral("https://127.0.0.1/a"))));
+}
+
+TEST_F(StartPageTest, ServerDownShowsTheLocalPageAndALinkThereTriesAgain)
+{
+    http.stop();
+    STKTCDefaultPage* page = mainForm().startPage();
+    QSignalSpy loaded(page->onlineView(), &QWebView::loadFinished);
+    ASSERT_TRUE(loaded.wait(10000));
+    QTest::qWait(50);
+    EXPECT_TRUE(page->onlineView()->isHidden());
+    EXPECT_FALSE(page->localView()->isHidden());
+    EXPECT_TRUE(page->localView()->url().isLocalFile());
+    EXPECT_TRUE(page->localView()->url().toLocalFile().endsWith(QStringLiteral("/images/web/tsxb.html")));
+
+    emit page->localView()->linkClicked(QUrl(QStringLiteral("retry")));
+    EXPECT_FALSE(page->onlineView()->isHidden());
+    EXPECT_TRUE(page->localView()->isHidden());
+    EXPECT_TRUE(urls.urls.isEmpty());
+}

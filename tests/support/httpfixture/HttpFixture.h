@@ -1,0 +1,71 @@
+#ifndef TESTS_HTTPFIXTURE_H
+#define TESTS_HTTPFIXTURE_H
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <functional>
+
+class QTcpServer;
+class QTcpSocket;
+
+// An HTTP/1.1 server on 127.0.0.1 that answers canned routes and records every
+// request. It runs on a thread of its own, so callers that block while they wait
+// for an answer still get one. Unknown paths answer 404.
+class HttpFixture : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Request {
+        QByteArray method;
+        QByteArray target;  // path with its query
+        QHash<QByteArray, QByteArray> headers;  // names in lower case
+        QByteArray body;
+    };
+    struct Reply {
+        int status = 200;
+        QByteArray contentType = "text/html; charset=utf-8";
+        QByteArray body;
+    };
+
+    HttpFixture();
+    ~HttpFixture() override;
+
+    bool start();
+    void stop();
+    quint16 port() const { return m_port; }
+    // "127.0.0.1:port".
+    QString hostAndPort() const;
+    QString url(const QString& path) const;
+
+    // The path matches the request target without its query, or with it when the
+    // route names one.
+    void route(const QByteArray& method, const QByteArray& path, const Reply& reply);
+    // Asked first, on the server's thread; answers when it returns true.
+    void setHandler(std::function<bool(const Request&, Reply*)> handler);
+    QList<Request> requests() const;
+    // Requests whose target starts with the text.
+    QList<Request> requestsTo(const QByteArray& targetStart) const;
+    // Spins the caller's event loop until such a request arrived (or the time is up).
+    bool waitForRequest(const QByteArray& targetStart, int msecs = 5000);
+
+private:
+    friend class HttpFixtureServer;
+    Reply answerFor(const Request& request);
+
+    mutable QMutex m_mutex;
+    QThread m_thread;
+    QObject* m_server = nullptr;
+    quint16 m_port = 0;
+    QHash<QByteArray, Reply> m_routes;
+    QList<Request> m_requests;
+    std::function<bool(const Request&, Reply*)> m_handler;
+};
+
+#endif
