@@ -23,6 +23,7 @@
 #include "STKTCPrompt.h"
 #include "STKTCRecordingMainForm.h"
 #include "TBLField.h"
+#include "TestDetailGrid.h"
 #include "TBLModel.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
@@ -159,7 +160,7 @@ int main(int argc, char** argv)
     STKTCAppFolders::setProgramFolder(program.path());
     STKTCAppFolders::setDocumentsFolder(documents.path());
     if (!build(projectTemplate(), program.path() + "/ProjData.tbl") || !build(model(0, {}), program.path() + "/SysInfo.tbl")
-        || !build(model(0, {}), program.path() + "/UserInfo.tbl")) {
+        || !build(model(0, {}), program.path() + "/UserInfo.tbl") || !writeTestDetailGrid(program.path())) {
         std::fprintf(stderr, "tblbuild failed\n");
         return 1;
     }
