@@ -26,7 +26,7 @@ namespace {
 const int OrderRole = Qt::UserRole;
 const int NamedRole = Qt::UserRole + 1;
 
-QString tr(const char* text)
+QString floorText(const char* text)
 {
     return QCoreApplication::translate("STKTCFloorSetting", text);
 }
@@ -35,7 +35,7 @@ QString tr(const char* text)
 
 QString defaultFloorName(int order)
 {
-    return QStringLiteral("%1 %2 %3").arg(tr("第")).arg(order).arg(tr("层"));
+    return QStringLiteral("%1 %2 %3").arg(floorText("第")).arg(order).arg(floorText("层"));
 }
 
 class STKTCFloorSettingPrivate
@@ -169,10 +169,10 @@ STKTCFloorSetting::STKTCFloorSetting(QWidget* parent, STKTCMainFormIntf* mainFor
     : QDialog(parent), d(new STKTCFloorSettingPrivate(this, mainForm))
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    setWindowTitle(tr("楼层设置"));
+    setWindowTitle(floorText("楼层设置"));
     const QString icons = STKTCAppFolders::programFolder() + QStringLiteral("images/UIIcons/");
-    d->insertButton = new QPushButton(QIcon(icons + QStringLiteral("addFloor.png")), tr("插入楼层"), this);
-    d->deleteButton = new QPushButton(QIcon(icons + QStringLiteral("deleteFloor.png")), tr("删除选中楼层"), this);
+    d->insertButton = new QPushButton(QIcon(icons + QStringLiteral("addFloor.png")), floorText("插入楼层"), this);
+    d->deleteButton = new QPushButton(QIcon(icons + QStringLiteral("deleteFloor.png")), floorText("删除选中楼层"), this);
     for (QPushButton* b : {d->insertButton, d->deleteButton}) {
         b->setEnabled(false);
         b->setFocusPolicy(Qt::NoFocus);
@@ -187,7 +187,7 @@ STKTCFloorSetting::STKTCFloorSetting(QWidget* parent, STKTCMainFormIntf* mainFor
     d->list->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     d->list->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
 
-    auto* closeButton = new QPushButton(tr("关闭"), this);
+    auto* closeButton = new QPushButton(floorText("关闭"), this);
     closeButton->setFocusPolicy(Qt::NoFocus);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -236,7 +236,7 @@ void STKTCFloorSetting::updateFloorList()
     for (const auto& e : d->entries)
         if (e.item)
             d->list->addItem(e.item);
-    d->foundation = new QListWidgetItem(tr("基础层"));
+    d->foundation = new QListWidgetItem(floorText("基础层"));
     d->foundation->setData(OrderRole, 0);
     d->foundation->setFlags(d->foundation->flags() & ~Qt::ItemIsEditable);
     d->list->addItem(d->foundation);
@@ -304,7 +304,7 @@ void STKTCFloorSetting::changeFloorName()
     for (int i = 0; i < d->list->count(); ++i) {
         QListWidgetItem* other = d->list->item(i);
         if (other != item && other->text() == name) {
-            STKTCPrompt::instance()->warning(nullptr, tr("提示"), tr("楼层不可重名，请重新输入"));
+            STKTCPrompt::instance()->warning(nullptr, floorText("提示"), floorText("楼层不可重名，请重新输入"));
             return finish();
         }
     }
@@ -339,8 +339,8 @@ void STKTCFloorSetting::deleteFloor()
     for (int id : floorIds)
         elementCount += elements.createView(QStringLiteral("FloorID == %1").arg(id)).recordCount();
     if (elementCount > 0) {
-        const auto answer = STKTCPrompt::instance()->question(this, tr("提示"), tr("是否确定删除"),
-                                                              {tr("确定"), tr("取消")});
+        const auto answer = STKTCPrompt::instance()->question(this, floorText("提示"), floorText("是否确定删除"),
+                                                              {floorText("确定"), floorText("取消")});
         if (answer != STKTCPrompt::Yes)
             return;
     }
