@@ -200,6 +200,83 @@ def ui_icons(out):
     save(cv, out, "UIIcons", "close.png")
 
 
+def table_page_icons(out):
+    """The table tool bar's ten buttons (normal, hover "1", disabled "2") and the
+    pictures of the floor and column dialogs."""
+    def glyph(cv, stem, c):
+        if stem == "projectInf":
+            cv.frame(7, 5, 18, 22, c, 2)
+            for y in (11, 16, 21):
+                cv.rect(11, y, 10, 2, c)
+        elif stem == "addParts":
+            cv.frame(5, 9, 14, 14, c, 2)
+            cv.rect(21, 15, 8, 2, c)
+            cv.rect(24, 12, 2, 8, c)
+        elif stem == "deleteRow":
+            cv.frame(5, 9, 22, 6, c, 2)
+            cv.frame(5, 17, 22, 6, c, 1)
+            cv.line(10, 8, 22, 16, DIM, 2)
+            cv.line(22, 8, 10, 16, DIM, 2)
+        elif stem == "FillColor":
+            cv.polygon([(8, 14), (16, 6), (24, 14), (16, 22)], c)
+            cv.disc(25, 22, 3, DIM)
+        elif stem == "sumReport":
+            for i, h in enumerate((8, 14, 20)):
+                cv.rect(7 + i * 7, 26 - h, 5, h, c)
+            cv.rect(5, 26, 22, 2, c)
+        elif stem == "floorCopy":
+            cv.frame(5, 5, 14, 10, c, 2)
+            cv.frame(13, 17, 14, 10, c, 2)
+            cv.line(12, 15, 12, 22, c, 2)
+            cv.line(12, 22, 13, 22, c, 2)
+        elif stem == "exportExcel":
+            cv.frame(5, 5, 16, 22, c, 2)
+            cv.line(9, 11, 17, 21, rgba("#2e8b57"), 2)
+            cv.line(17, 11, 9, 21, rgba("#2e8b57"), 2)
+            cv.line(21, 16, 28, 16, c, 2)
+            cv.polygon([(25, 12), (29, 16), (25, 20)], c)
+        elif stem == "setColum":
+            for x in (6, 14, 22):
+                cv.frame(x, 6, 5, 20, c, 1)
+            cv.rect(14, 6, 5, 20, c)
+        elif stem == "moveUp":
+            cv.polygon([(16, 6), (26, 18), (6, 18)], c)
+            cv.rect(13, 18, 6, 8, c)
+        elif stem == "moveDown":
+            cv.polygon([(16, 26), (26, 14), (6, 14)], c)
+            cv.rect(13, 6, 6, 8, c)
+
+    states = (("", STEEL, CLEAR), ("1", rgba("#2a5db0"), rgba("#dbe6f5")), ("2", rgba("#a0a8b4"), CLEAR))
+    for stem in ("projectInf", "addParts", "deleteRow", "FillColor", "sumReport", "floorCopy", "exportExcel",
+                 "setColum", "moveUp", "moveDown"):
+        for suffix, colour, back in states:
+            cv = Canvas(32, 32, 3, back)
+            glyph(cv, stem, colour)
+            save(cv, out, "UIIcons", "toolbar", stem + suffix + ".png")
+
+    for name, mark in (("addFloor.png", True), ("deleteFloor.png", False)):
+        cv = Canvas(16, 16, 4)
+        cv.frame(1, 3, 9, 4, STEEL, 1)
+        cv.frame(1, 9, 9, 4, STEEL, 1)
+        cv.rect(10, 7, 6, 2, DIM if not mark else rgba("#2e8b57"))
+        if mark:
+            cv.rect(12, 5, 2, 6, rgba("#2e8b57"))
+        save(cv, out, "UIIcons", name)
+    cv = Canvas(32, 32, 3)
+    cv.polygon([(16, 2), (30, 28), (2, 28)], rgba("#f0a30a"))
+    cv.rect(15, 10, 3, 10, WHITE)
+    cv.rect(15, 22, 3, 3, WHITE)
+    save(cv, out, "UIIcons", "attention.png")
+    cv = Canvas(16, 16, 4)
+    cv.disc(5.5, 6, 3.5, DIM)
+    cv.disc(10.5, 6, 3.5, DIM)
+    cv.polygon([(2.2, 7.5), (13.8, 7.5), (8, 14)], DIM)
+    save(cv, out, "heart.png")
+    cv = Canvas(16, 16, 4)
+    cv.ring(8, 8, 6, 1.2, rgba("#a0a8b4"))
+    save(cv, out, "SetElementGroup.PNG")
+
+
 def element_icons(out):
     # Marks of the element-type tree: the floor holds elements of the type, or not.
     cv = Canvas(16, 16, 4)
@@ -377,6 +454,7 @@ def main():
     spots = editor_drawings(out)
     structure_types(out)
     ui_icons(out)
+    table_page_icons(out)
     element_icons(out)
     main_window_icons(out)
     write_text(os.path.join(out, "gen", "weld_spots.json"), json.dumps(spots, indent=1, sort_keys=True) + "\n")

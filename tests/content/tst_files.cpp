@@ -34,6 +34,13 @@ QStringList namedPictures()
     for (int i = 0; i < structs.recordCount(); ++i)
         for (const char* suffix : {".png", "1.png"})
             out << QStringLiteral("images/StructTypeselect/") + structs.record(i).asString(fieldCode) + suffix;
+    for (const char* stem : {"projectInf", "addParts", "deleteRow", "FillColor", "sumReport", "floorCopy",
+                             "exportExcel", "setColum", "moveUp", "moveDown"})
+        for (const char* suffix : {".png", "1.png", "2.png"})
+            out << QStringLiteral("images/UIIcons/toolbar/") + stem + suffix;
+    out << QStringLiteral("images/UIIcons/addFloor.png") << QStringLiteral("images/UIIcons/deleteFloor.png")
+        << QStringLiteral("images/UIIcons/attention.png") << QStringLiteral("images/add.png")
+        << QStringLiteral("images/heart.png") << QStringLiteral("images/SetElementGroup.PNG");
     return out;
 }
 

@@ -1,0 +1,249 @@
+// Copies 200 elements of 20 detail rows each onto 5 floors, and deletes a floor
+// that holds 1,000 elements, through the floor dialogs' code; beside each, the
+// same appends and deletions done directly on the tables. Prints each time and
+// the ratio (goal: within 3).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include "STKTCAppFolders.h"
+#include "STKTCCommandLog.h"
+#include "STKTCFloorElementCopy.h"
+#include "STKTCFloorSetting.h"
+#include "STKTCProject.h"
+#include "STKTCPrompt.h"
+#include "STKTCRecordingMainForm.h"
+#include "TBLField.h"
+#include "TestDetailGrid.h"
+#include "TBLModel.h"
+#include "TBLRecord.h"
+#include "TBLTable.h"
+#include "TBLView.h"
+#include "win/WinVersion.h"
+
+namespace {
+
+constexpr int copiedElements = 200, rowsPerElement = 20, targetFloors = 5, floorElements = 1000, rowsOnFloor = 5;
+
+QJsonObject table(const QString& name, const QJsonArray& fields)
+{
+    QJsonArray fs;
+    for (const QJsonValue& f : fields) {
+        const QJsonArray d = f.toArray();
+        fs.append(QJsonObject{{"name", d.at(0)}, {"fieldType", d.at(1)}, {"dataType", d.at(2)}});
+    }
+    return QJsonObject{{"name", name}, {"kind", 0}, {"schema", QJsonObject{{"fields", fs}}}, {"records", QJsonArray()}};
+}
+
+QJsonObject model(int kind, const QJsonArray& tables)
+{
+    return QJsonObject{{"modelKind", kind},
+                       {"databases", QJsonArray{QJsonObject{{"name", "DB"}, {"caption", ""}, {"tables", tables}}}}};
+}
+
+bool build(const QJsonObject& m, const QString& file)
+{
+    QFile out(file + ".json");
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(QJsonDocument(m).toJson(QJsonDocument::Compact));
+    out.close();
+    QProcess p;
+    p.start(TBLBUILD_PROGRAM, {"build", file + ".json", file});
+    return p.waitForFinished(600000) && p.exitCode() == 0;
+}
+
+QJsonObject projectTemplate()
+{
+    QJsonObject version = table("Version", QJsonArray{QJsonArray{"VersionID", 0, 2}, QJsonArray{"Version", 2, 0}});
+    version["records"] = QJsonArray{QJsonArray{1, win::programFileVersion()}};
+    QJsonObject floors = table("Floor", QJsonArray{QJsonArray{"FloorID", 0, 2}, QJsonArray{"Name", 2, 0},
+                                                   QJsonArray{"Order", 2, 2}});
+    floors["records"] = QJsonArray{QJsonArray{1, "基础层", 0}, QJsonArray{2, "1层", 1}};
+    return model(1, QJsonArray{
+        version, floors,
+        table("Element", QJsonArray{QJsonArray{"ElementID", 0, 2}, QJsonArray{"FloorID", 2, 2},
+                                    QJsonArray{"ElementType", 2, 2}, QJsonArray{"ElementTypeName", 2, 0},
+                                    QJsonArray{"Name", 2, 0}, QJsonArray{"Count", 2, 2},
+                                    QJsonArray{"SumWeight", 2, 7}}),
+        table("Detail", QJsonArray{QJsonArray{"DetailID", 0, 2}, QJsonArray{"ElementID", 2, 2},
+                                   QJsonArray{"pID", 2, 2}, QJsonArray{"Name", 2, 0}, QJsonArray{"Size", 2, 0},
+                                   QJsonArray{"Length", 2, 7}, QJsonArray{"Count", 2, 2},
+                                   QJsonArray{"Weight", 2, 7}})});
+}
+
+template <class F>
+double timed(F f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+QList<TBLRecord> all(const TBLView& v)
+{
+    QList<TBLRecord> out;
+    for (int i = 0; i < v.recordCount(); ++i)
+        out << v.record(i);
+    return out;
+}
+
+class AlwaysYes : public STKTCPrompt
+{
+public:
+    Answer question(QWidget*, const QString&, const QString&, const QStringList&) override { return Yes; }
+    void warning(QWidget*, const QString&, const QString& text) override
+    {
+        std::fprintf(stderr, "floors_bench: %s\n", qPrintable(text));
+    }
+};
+
+struct Tables {
+    TBLTable floors, elements, details;
+
+    int addFloor(const QString& name, int order) const
+    {
+        const TBLRecord f = floors.newRecord();
+        f.setAsString("Name", name);
+        f.setAsInteger("Order", order);
+        floors.append(f);
+        return f.id();
+    }
+    // Elements of rows detail rows each: top-level rows, every second one with a sub-row.
+    QList<int> fill(int floor, int count, int rows, const QString& prefix) const
+    {
+        QList<int> ids;
+        for (int e = 0; e < count; ++e) {
+            const TBLRecord r = elements.newRecord();
+            r.setAsInteger("FloorID", floor);
+            r.setAsInteger("ElementType", 1 + e % 3);
+            r.setAsString("ElementTypeName", "钢柱");
+            r.setAsString("Name", prefix + QString::number(e));
+            r.setAsInteger("Count", 1);
+            elements.append(r);
+            ids << r.id();
+            int top = 0;
+            for (int d = 0; d < rows; ++d) {
+                const TBLRecord row = details.newRecord();
+                row.setAsInteger("ElementID", r.id());
+                row.setAsInteger("pID", d % 2 ? top : 0);
+                row.setAsString("Name", "板");
+                row.setAsString("Size", "10*200");
+                row.setAsFloat("Length", 1000);
+                details.append(row);
+                if (d % 2 == 0)
+                    top = row.id();
+            }
+        }
+        return ids;
+    }
+};
+
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TBLEngine", TBLENGINE_LIBRARY);
+    QApplication app(argc, argv);
+    QTemporaryDir program, documents;
+    STKTCAppFolders::setProgramFolder(program.path());
+    STKTCAppFolders::setDocumentsFolder(documents.path());
+    if (!build(projectTemplate(), program.path() + "/ProjData.tbl") || !build(model(0, {}), program.path() + "/SysInfo.tbl")
+        || !build(model(0, {}), program.path() + "/UserInfo.tbl") || !writeTestDetailGrid(program.path())) {
+        std::fprintf(stderr, "tblbuild failed\n");
+        return 1;
+    }
+    AlwaysYes yes;
+    STKTCPrompt::setInstance(&yes);
+    STKTCRecordingMainForm form;
+    STKTCProject project(&form);
+    form.setProject(&project);
+    project.newProj();
+    const TBLModel m = project.getProjectModel();
+    STKTCCommandLog::instance(m, true)->startLog({});
+    const Tables t{m.findTable("Floor", "DB"), m.findTable("Element", "DB"), m.findTable("Detail", "DB")};
+    const QList<int> source = t.fill(2, copiedElements, rowsPerElement, "E");
+    m.commandLog();
+
+    // Copy: 200 elements onto 5 fresh floors, one batch with each change recorded.
+    int order = 2;
+    QList<int> targets;
+    for (int i = 0; i < targetFloors; ++i)
+        targets << t.addFloor(QStringLiteral("copy %1").arg(i), order++);
+    m.commandLog();
+    const double copyTime = timed([&] { copyElementsToFloors(&project, source, targets, PolicyNewName, {}); });
+
+    QList<int> direct;
+    for (int i = 0; i < targetFloors; ++i)
+        direct << t.addFloor(QStringLiteral("direct %1").arg(i), order++);
+    m.commandLog();
+    const double directCopyTime = timed([&] {
+        for (int floor : direct) {
+            QSet<QString> names;
+            for (const TBLRecord& r : all(t.elements.createView(QStringLiteral("FloorID = %1").arg(floor))))
+                names.insert(r.asString("Name"));
+            for (int id : source) {
+                const TBLRecord s = t.elements.recordByID(id);
+                const TBLRecord e = t.elements.newRecord();
+                for (int f = 1; f < s.fieldCount(); ++f)
+                    e.setAsVariant(s.field(f).fieldName(), s.field(f).asVariant());
+                e.setAsInteger("FloorID", floor);
+                t.elements.append(e);
+                int top = 0;
+                for (const TBLRecord& row : all(t.details.createView(QStringLiteral("ElementID = %1").arg(id)))) {
+                    const TBLRecord d = t.details.newRecord();
+                    for (int f = 1; f < row.fieldCount(); ++f)
+                        d.setAsVariant(row.field(f).fieldName(), row.field(f).asVariant());
+                    d.setAsInteger("ElementID", e.id());
+                    if (row.asInteger("pID") != 0)
+                        d.setAsInteger("pID", top);
+                    t.details.append(d);
+                    if (row.asInteger("pID") == 0)
+                        top = d.id();
+                }
+            }
+        }
+        m.commandLog();
+    });
+
+    // Delete: a floor of 1,000 elements through the floor editor, then the same
+    // deletions straight on the tables.
+    const int doomed = t.addFloor(QStringLiteral("doomed"), order++);
+    t.fill(doomed, floorElements, rowsOnFloor, "D");
+    m.commandLog();
+    STKTCFloorSetting editor(nullptr, &form);
+    auto* list = editor.findChild<QListWidget*>();
+    list->setCurrentItem(list->findItems(QStringLiteral("doomed"), Qt::MatchExactly).first());
+    const double deleteTime = timed([&] { editor.deleteFloor(); });
+
+    const int plain = t.addFloor(QStringLiteral("plain"), order++);
+    t.fill(plain, floorElements, rowsOnFloor, "P");
+    m.commandLog();
+    const double directDeleteTime = timed([&] {
+        for (const TBLRecord& e : all(t.elements.createView(QStringLiteral("FloorID == %1").arg(plain)))) {
+            for (const TBLRecord& d : all(t.details.createView(QStringLiteral("ElementID == %1").arg(e.id()))))
+                t.details.deleteRecord(d);
+            t.elements.deleteRecord(e);
+        }
+        t.floors.deleteRecord(t.floors.recordByID(plain));
+        m.commandLog();
+    });
+
+    std::printf("floors_bench: copy %d elements x %d rows onto %d floors: %.1f ms, direct %.1f ms, ratio %.2f\n",
+                copiedElements, rowsPerElement, targetFloors, copyTime, directCopyTime, copyTime / directCopyTime);
+    std::printf("floors_bench: delete a floor of %d elements x %d rows: %.1f ms, direct %.1f ms, ratio %.2f\n",
+                floorElements, rowsOnFloor, deleteTime, directDeleteTime, deleteTime / directDeleteTime);
+    STKTCPrompt::setInstance(nullptr);
+    return 0;
+}
