@@ -176,7 +176,9 @@ TEST_F(ForumTest, AutomaticLoginShowsTheAccountWithThreeMessages)
 
     // The picture is downloaded and shown.
     ASSERT_TRUE(http.waitForRequest("/pic.png"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.accountPicture() && w.accountPicture()->pixmap() && !w.accountPicture()->pixmap()->isNull(), 5000);
+    // QtTest's own checks would return silently under gtest.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w.accountPicture() && w.accountPicture()->pixmap() && !w.accountPicture()->pixmap()->isNull(); }, 5000));
     EXPECT_EQ(w.accountPicture()->size(), QSize(25, 25));
 
     // Opening a page goes through the component: the browser gets the address only.
