@@ -7,6 +7,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <utility>
+
 #include "STKTCAppFolders.h"
 #include "STKTCForumManager.h"
 #include "STKTCHelpDialog.h"
@@ -86,8 +88,17 @@ void STKTCMainFormPrivate::buildMainToolBar()
     QToolButton* saveAsButton = mainButton("另存为", QStringLiteral("saveAs"), "");
     QToolButton* undoButton = mainButton("撤销", QStringLiteral("undo"), ";");
     QToolButton* redoButton = mainButton("恢复", QStringLiteral("redo"), ";");
-    undoButton->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-    redoButton->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
+    // The window holds the two shortcuts: a narrow window moves the buttons into the
+    // tool bar's overflow menu, where their own shortcuts would no longer fire.
+    for (auto [button, keys] : {std::pair{undoButton, "Ctrl+Z"}, std::pair{redoButton, "Ctrl+Y"}}) {
+        auto* shortcut = new QAction(q);
+        shortcut->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+        QObject::connect(shortcut, &QAction::triggered, button, [button = button] {
+            if (button->isEnabled())
+                button->click();
+        });
+        q->addAction(shortcut);
+    }
 
     QObject::connect(newButton, &QToolButton::clicked, q, &STKTCMainForm::newProject);
     QObject::connect(openButton, &QToolButton::clicked, project, [this] { project->open(); });

@@ -39,10 +39,7 @@ void ElementTest::SetUp()
 
 QStringList ElementTest::usage() const
 {
-    QStringList out;
-    for (const FakeUsageServer::Record& r : FakeUsageServer::records())
-        out << r.action + u' ' + (r.kind == 2 ? QString::number(r.count) : r.data);
-    return out;
+    return FakeUsageServer::actions();
 }
 
 void ElementTest::TearDown()

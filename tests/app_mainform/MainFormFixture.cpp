@@ -9,6 +9,7 @@
 #include <QTimerEvent>
 #include <QWidget>
 
+#include "FakeUsageServer.h"
 #include "STKTCAppFolders.h"
 #include "STKTCHelpDialog.h"
 #include "STKTCMainForm.h"
@@ -19,6 +20,11 @@ STKTCPrompt::Answer ScriptedPrompt::question(QWidget*, const QString&, const QSt
 {
     questions << text;
     return answers.isEmpty() ? Cancel : answers.takeFirst();
+}
+
+QString ScriptedPrompt::openFileName(QWidget*, const QString&, const QString&, const QString&)
+{
+    return openNames.isEmpty() ? QString() : openNames.takeFirst();
 }
 
 QString ScriptedPrompt::saveFileName(QWidget*, const QString&, const QString&, const QString&)
@@ -96,6 +102,7 @@ bool MainFormTest::saveScreenshot(QWidget* widget, const char* name)
 void MainFormTest::TearDown()
 {
     m_mainForm.reset();
+    m_usageServer.reset();
     qApp->setStyleSheet(QString());
     STKTCHelpDialog::release();
     win::setDetachedStarter({});
@@ -112,6 +119,11 @@ STKTCMainForm& MainFormTest::mainForm()
     if (!m_mainForm)
         m_mainForm.reset(new STKTCMainForm);
     return *m_mainForm;
+}
+
+void MainFormTest::startUsageServer()
+{
+    m_usageServer.reset(new FakeUsageServer);
 }
 
 void MainFormTest::resetMainForm()

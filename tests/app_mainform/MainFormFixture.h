@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "FakeUsageServer.h"
 #include "HttpFixture.h"
 #include "STKTCPrompt.h"
 
@@ -28,12 +31,13 @@ class ScriptedPrompt : public STKTCPrompt
 public:
     QList<Answer> answers;
     QStringList saveNames;
+    QStringList openNames;
     QStringList questions;
     QStringList warnings;
 
     Answer question(QWidget*, const QString&, const QString& text, const QStringList&) override;
     void warning(QWidget*, const QString&, const QString& text) override { warnings << text; }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override;
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override;
 };
 
@@ -62,7 +66,7 @@ protected:
 
 private:
     std::function<void(QWidget*)> m_handler;
-    QWidget* m_last = nullptr;
+    QPointer<QWidget> m_last;  // a later window at a freed address is new
     int m_timer;
 };
 
@@ -77,6 +81,8 @@ protected:
 
     STKTCMainForm& mainForm();
     void resetMainForm();
+    // The recording usage server; a window made afterwards logs to it.
+    void startUsageServer();
     // A saved project file made from the template.
     QString makeProjectFile(const QString& name);
     QString docs(const QString& name) const { return home.path() + QStringLiteral("/Documents/") + name; }
@@ -92,6 +98,7 @@ protected:
     UrlRecorder urls;
     QList<QStringList> starts;  // program followed by its arguments
     std::unique_ptr<STKTCMainForm> m_mainForm;
+    std::unique_ptr<FakeUsageServer> m_usageServer;
 };
 
 #endif

@@ -18,12 +18,14 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
+#include <QToolTip>
 
 #include "CLoginDlg.h"
 #include "KWSSSOUtils.h"
 #include "MainFormFixture.h"
 #include "STKTCAppFolders.h"
 #include "STKTCMainForm.h"
+#include "STKTCUsageLog.h"
 #include "STKTDBConsts.h"
 #include "TBLEngineRoot.h"
 #include "TBLEngineUtils.h"
@@ -174,7 +176,9 @@ TEST_F(ForumTest, AutomaticLoginShowsTheAccountWithThreeMessages)
 
     // The picture is downloaded and shown.
     ASSERT_TRUE(http.waitForRequest("/pic.png"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.accountPicture() && w.accountPicture()->pixmap() && !w.accountPicture()->pixmap()->isNull(), 5000);
+    // QtTest's own checks would return silently under gtest.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w.accountPicture() && w.accountPicture()->pixmap() && !w.accountPicture()->pixmap()->isNull(); }, 5000));
     EXPECT_EQ(w.accountPicture()->size(), QSize(25, 25));
 
     // Opening a page goes through the component: the browser gets the address only.
@@ -379,4 +383,107 @@ TEST_F(ForumTest, ScreenshotsOfTheAccountAndTheLoginDialog)
     QTest::qWait(50);
     EXPECT_TRUE(saveScreenshot(&dialog, "login_dialog"));
     resetMainForm();
+}
+
+TEST_F(ForumTest, EmptyAccountOrPasswordShowsAHintAtTheFieldAndTriesNothing)
+{
+    writeAccount(false, false, QString());
+    STKTCMainForm& w = mainForm();
+    struct Case {
+        const char* account;
+        const char* password;
+        bool accountField;  // where the hint shows
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"", "p w", true, "请您输入账号后再登录"},
+        {"   ", "p w", true, "请您输入账号后再登录"},
+        {"", "", true, "请您输入账号后再登录"},
+        {"li", "", false, "请您输入密码后再登录"},
+    };
+    for (const Case& c : cases) {
+        CLoginDlg dialog(w.forumModel(), nullptr);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        dialog.accountField()->setText(QString::fromUtf8(c.account));
+        dialog.passwordField()->setText(QString::fromUtf8(c.password));
+        dialog.rememberBox()->setChecked(true);
+        dialog.autoLoginBox()->setChecked(true);
+        dialog.accept();
+        QLineEdit* hinted = c.accountField ? dialog.accountField() : dialog.passwordField();
+        QLineEdit* other = c.accountField ? dialog.passwordField() : dialog.accountField();
+        EXPECT_EQ(hinted->toolTip(), QString::fromUtf8(c.tip)) << c.account;
+        EXPECT_TRUE(other->toolTip().isEmpty()) << c.account;
+        EXPECT_TRUE(QToolTip::isVisible()) << c.account;
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.tip)) << c.account;
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(dialog.isLoggedIn());
+        EXPECT_EQ(dialog.signOnObjects(), 0);
+        QToolTip::hideText();
+    }
+    // Nothing was written or tried.
+    EXPECT_TRUE(http.requestsTo("/api/login").isEmpty());
+    EXPECT_TRUE(forumLoginName().isEmpty());
+    const TBLRecord r = w.forumModel().findTable(QStringLiteral("BBSInfo"), dbName).record(0);
+    EXPECT_EQ(r.asString(QStringLiteral("username")), QStringLiteral("zhang"));
+    EXPECT_FALSE(r.asBoolean(QStringLiteral("RembemPass")));
+    EXPECT_FALSE(r.asBoolean(QStringLiteral("AutoLogin")));
+}
+
+TEST_F(ForumTest, UsageLogOfAutomaticLoginMessagesAndTheForum)
+{
+    startUsageServer();
+    userInfo = userInfo.arg(QString());
+    writeAccount(true, true, win::protectText(password));
+    STKTCMainForm& w = mainForm();
+    ASSERT_TRUE(w.getUsageLog()->isValid());
+    ASSERT_FALSE(FakeUsageServer::records().isEmpty());
+    EXPECT_EQ(FakeUsageServer::records()[0].kind, 0);  // the announcement first
+    EXPECT_EQ(FakeUsageServer::actions(), QStringList{"TWLoginBBS 1"});  // no name after an automatic login
+
+    // Each opening of the message menu counts once.
+    ASSERT_TRUE(w.messageMenu());
+    for (int i = 0; i < 2; ++i) {
+        w.messageMenu()->popup(w.mapToGlobal(QPoint(10, 10)));
+        w.messageMenu()->hide();
+    }
+    EXPECT_EQ(FakeUsageServer::actions(), (QStringList{"TWLoginBBS 1", "TWReadMessage 1", "TWReadMessage 1"}));
+
+    // The forum, signed on and logged out, counts each time.
+    w.openBBS();
+    w.exitBBS();
+    w.openBBS();
+    EXPECT_EQ(urls.urls.size(), 2);
+    EXPECT_EQ(FakeUsageServer::actions().mid(3), (QStringList{"TWOpenBBS 1", "TWOpenBBS 1"}));
+}
+
+TEST_F(ForumTest, UsageLogOfDialogLoginNamesTheAccountWithoutBlanks)
+{
+    startUsageServer();
+    STKTCMainForm& w = mainForm();
+    EXPECT_TRUE(FakeUsageServer::actions().isEmpty());  // no login at start
+    bool login = false;
+    ModalHandler handler([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CLoginDlg*>(modal);
+        if (!dialog)
+            return;
+        if (!login) {
+            dialog->closeLoginDlg();
+            return;
+        }
+        dialog->accountField()->setText(QStringLiteral("  zhang "));
+        dialog->passwordField()->setText(password);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    w.loginBBS();  // closed without login: counted, no name
+    EXPECT_EQ(FakeUsageServer::actions(), QStringList{"TWLoginBBS 1"});
+    login = true;
+    w.loginBBS();
+    ASSERT_TRUE(w.loginDialog()->isLoggedIn());
+    EXPECT_EQ(FakeUsageServer::actions(), (QStringList{"TWLoginBBS 1", "TWLoginBBS 1", "TWUserLoginName zhang"}));
+    const FakeUsageServer::Record last = FakeUsageServer::records().last();
+    EXPECT_EQ(last.kind, 1);
+    EXPECT_EQ(last.data, QStringLiteral("zhang"));
+    w.openBBS();
+    EXPECT_EQ(FakeUsageServer::actions().last(), QStringLiteral("TWOpenBBS 1"));
 }

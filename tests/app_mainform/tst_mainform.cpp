@@ -137,8 +137,12 @@ TEST_F(MainFormTest, ToolBarsOrderObjectNamesAndShortcuts)
               QStringLiteral("QToolButton{image:url(images/UIIcons/icons/open.png); } \n QToolButton:hover{image: "
                              "url(images/UIIcons/icons/open1.png)} \n QToolButton:disabled { image: "
                              "url(images/UIIcons/icons/open2.png); }"));
-    EXPECT_EQ(w.mainToolButton(4)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
-    EXPECT_EQ(w.mainToolButton(5)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
+    // Undo and redo keys are the window's, so they work while the buttons overflow.
+    QStringList windowKeys;
+    for (QAction* a : w.actions())
+        windowKeys << a->shortcut().toString();
+    EXPECT_TRUE(windowKeys.contains(QStringLiteral("Ctrl+Z")));
+    EXPECT_TRUE(windowKeys.contains(QStringLiteral("Ctrl+Y")));
 
     QStringList userTexts;
     for (QAction* a : w.toolBar(3)->actions())

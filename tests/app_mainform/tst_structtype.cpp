@@ -118,3 +118,44 @@ TEST_F(StructTypeTest, NoneChosenKeepsItOpenAndClosingStoresNothing)
     EXPECT_EQ(storedValue(), before);
     EXPECT_TRUE(tipWanted());
 }
+
+TEST_F(StructTypeTest, ConfirmationRecordsTheJoinedTypesOnlyWhenStored)
+{
+    startUsageServer();
+    resetMainForm();
+    mainForm().getProject()->newProj();
+    FakeUsageServer::records().clear();
+    ModalHandler handler([](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            box->buttons().value(0)->click();
+        else if (modal->findChild<QCheckBox*>())
+            modal->close();  // the tip
+    });
+
+    STKTCStructTypeSelectDialog none(&mainForm(), &mainForm());
+    none.show();
+    none.isSelectStructType();  // nothing chosen: nothing stored or recorded
+    EXPECT_TRUE(FakeUsageServer::actions().isEmpty());
+    none.hide();
+
+    STKTCStructTypeSelectDialog dialog(&mainForm(), &mainForm());
+    QListWidget* list = dialog.listWidget();
+    list->itemClicked(list->item(3));
+    list->itemClicked(list->item(0));
+    dialog.show();
+    dialog.isSelectStructType();
+    const QString joined = list->item(0)->text() + u'+' + list->item(3)->text();
+    EXPECT_EQ(storedValue(), joined);
+    EXPECT_EQ(FakeUsageServer::actions(), QStringList{QStringLiteral("TWStructType ") + joined});
+
+    // Without the record that holds the choice nothing is stored and nothing recorded.
+    const TBLTable info = mainForm().getProject()->getProjectModel().findTable(tableProjectInfo, dbName);
+    info.deleteRecord(info.createView(QStringLiteral("ProjectInfoID == 3")).record(0));
+    ASSERT_EQ(info.createView(QStringLiteral("ProjectInfoID == 3")).recordCount(), 0);
+    STKTCStructTypeSelectDialog without(&mainForm(), &mainForm());
+    without.listWidget()->itemClicked(without.listWidget()->item(1));
+    without.show();
+    without.isSelectStructType();
+    EXPECT_FALSE(without.isVisible());
+    EXPECT_EQ(FakeUsageServer::actions().size(), 1);
+}

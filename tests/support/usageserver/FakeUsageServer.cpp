@@ -113,6 +113,15 @@ QList<FakeUsageServer::Record>& FakeUsageServer::records()
     return list;
 }
 
+QStringList FakeUsageServer::actions()
+{
+    QStringList out;
+    for (const Record& r : records())
+        if (r.kind != 0)
+            out << r.action + u' ' + (r.kind == 2 ? QString::number(r.count) : r.data);
+    return out;
+}
+
 int& FakeUsageServer::liveObjects()
 {
     static int n = 0;

@@ -1,8 +1,9 @@
-#ifndef TESTS_APP_PROJECT_FAKEUSAGESERVER_H
-#define TESTS_APP_PROJECT_FAKEUSAGESERVER_H
+#ifndef TESTS_SUPPORT_FAKEUSAGESERVER_H
+#define TESTS_SUPPORT_FAKEUSAGESERVER_H
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Stands in for the usage-log server: registers class objects under its two
 // programmatic identifiers in this process and records every submitted record.
@@ -23,6 +24,8 @@ public:
     ~FakeUsageServer();
 
     static QList<Record>& records();
+    // The action and count records, as "action count" or "action data".
+    static QStringList actions();
     // Objects of the fake still alive.
     static int& liveObjects();
 
