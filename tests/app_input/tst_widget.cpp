@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QTest>
 
 #include "STKTCCommandLog.h"
@@ -173,7 +175,10 @@ TEST_F(WidgetTest, EditorsFollowTheEditedRow)
     const QModelIndex size = grid()->indexOfRecord(first, 6);
     grid()->setCurrentIndex(size);
     grid()->edit(size);
-    EXPECT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr);
+    bool buttonEdit = false;
+    for (QObject* o = QApplication::focusWidget(); o; o = o->parent())
+        buttonEdit = buttonEdit || o->inherits("TBXAbstractButtonEdit");
+    EXPECT_TRUE(buttonEdit);
 }
 
 // Leaving the widget takes its handlers off the shared data source.
@@ -188,4 +193,51 @@ TEST_F(WidgetTest, DestroyingLeavesNoHandlerBehind)
     EXPECT_TRUE(source->gridDataSource()->logCommandEvents.empty());
     EXPECT_TRUE(source->gridDataSource()->setCellDataEvents.empty());
     EXPECT_TRUE(source->gridDataSource()->queryCellAttributeEvents.empty());
+}
+
+// The slots and signals stand in the order string-based connections and indexes rely on.
+TEST_F(WidgetTest, TheMetaObjectKeepsItsOrder)
+{
+    const QMetaObject* meta = widget->metaObject();
+    QStringList names;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+        names << QString::fromLatin1(meta->method(i).name());
+    const QStringList expected = QStringLiteral(
+        "reloadTreeNames setTreeNamesIndex reSetMoveButtonState clickCopy clickPaste clickCut addRow addRow "
+        "addComponent fillColor deleteRows autoNumber exportToExcel refreshTableView addRowWhenLastRecordEdited "
+        "moveUp moveDown getSelectionType setMoveButtonState onCommitPlan onDoubleClickedTable onClickedTable "
+        "showMenu setSteelPlate setPatternPlate setHotRolledSteelSection setCustiomHotRolledSteelSection setBall "
+        "addWeldSteelPlate addWeldSteelPlate addWeldSteelPlate keyPressEvent closeEditor isEdoRow "
+        "setDefaultGroupSectionType removeSplitSteelPlate answerElementClicked treeCollapsed treeexpanded "
+        "setCurrentElementIndex setTableEnterMoveDown").split(u' ');
+    EXPECT_EQ(names, expected);
+}
+
+// Floor changes refilter and drop the paste; undo reloads through state 5; the
+// paint columns start hidden; shortcuts need exactly Control.
+TEST_F(WidgetTest, StatesColumnsAndShortcuts)
+{
+    for (int column : {17, 18, 19, 20})
+        EXPECT_TRUE(grid()->isColumnHidden(column)) << column;
+    grid()->selectRow(grid()->indexOfRecord(first, 1).row());
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    widget->keyPressEvent(&shifted);
+    EXPECT_EQ(widget->clipboardMode(), -1);
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    widget->keyPressEvent(&copy);
+    EXPECT_EQ(widget->clipboardMode(), 1);
+    EXPECT_TRUE(widget->canPaste());
+
+    mainForm->notifyStateListeners(0, 0, 3);
+    EXPECT_FALSE(widget->canPaste());
+    EXPECT_FALSE(grid()->indexOfRecord(first, 1).isValid());
+
+    mainForm->notices.clear();
+    widget->onStateChanged(11, 0, 0);
+    ASSERT_EQ(mainForm->notices.size(), 1);
+    EXPECT_EQ(mainForm->notices.first().code, 5);
+    EXPECT_EQ(mainForm->notices.first().value1.toInt(), 3);
+    EXPECT_EQ(mainForm->notices.first().value2.toInt(), 1);
+    mainForm->notifyStateListeners(5, 1, 1);
+    EXPECT_TRUE(grid()->indexOfRecord(first, 1).isValid());
 }
