@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -219,6 +220,7 @@ STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
     delegate->setModel(d->model);
     d->grid->setItemDelegate(delegate);
 
+    refreshElementTypeNames();
     d->grid->setShowResizeInfo(false);
     d->grid->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     d->grid->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
@@ -651,6 +653,7 @@ void STKTCInputTableWidget::onDoubleClickedTable(QModelIndex)
 void STKTCInputTableWidget::onClickedTable(QModelIndex)
 {
     updateRowKindFlag();
+    syncElementTreeIndex();
 }
 
 void STKTCInputTableWidget::showMenu(QPoint)
@@ -707,9 +710,10 @@ void STKTCInputTableWidget::setMoveButtonState()
 
 void STKTCInputTableWidget::refreshTableView()
 {
-    setElementFilter(d->rows->currentFloorId, d->rows->currentElementType);
-    d->repaint();
     emit reloadTreeNames();
+    update();
+    d->rows->updateElementSums();
+    syncElementTreeIndex();
 }
 
 void STKTCInputTableWidget::addRowWhenLastRecordEdited() { d->rows->addRowWhenLastRecordEdited(); }
@@ -745,11 +749,41 @@ void STKTCInputTableWidget::addWeldSteelPlate(QString strName, QString strNorm, 
 void STKTCInputTableWidget::setDefaultGroupSectionType(QString& strSize) { d->rows->setDefaultGroupSectionType(strSize); }
 void STKTCInputTableWidget::removeSplitSteelPlate(int nID) { d->rows->removeSplitSteelPlate(nID); }
 
-void STKTCInputTableWidget::answerElementClicked(GElementInfo info)
+void STKTCInputTableWidget::answerElementClicked(GElementInfo)
 {
-    const TBLRecord element = d->table(QStringLiteral("Element")).recordByID(info.elementId);
-    if (element.fieldCount() > 0)
-        d->rows->selectRecord(element);
+}
+
+void STKTCInputTableWidget::refreshElementTypeNames()
+{
+    QHash<int, QString> names;
+    const TBLTable types = d->rows->sysTable(QStringLiteral("ElementTypeDict"));
+    for (int i = 0; i < types.recordCount(); ++i)
+        names.insert(types.record(i).asInteger(QStringLiteral("TypeID")),
+                     types.record(i).asString(QStringLiteral("Description")));
+    const TBLTable elements = d->table(QStringLiteral("Element"));
+    for (int i = 0; i < elements.recordCount(); ++i) {
+        const TBLRecord rec = elements.record(i);
+        const auto name = names.constFind(rec.asInteger(QStringLiteral("ElementType")));
+        if (name != names.constEnd() && rec.asString(QStringLiteral("ElementTypeName")) != *name)
+            rec.setAsString(QStringLiteral("ElementTypeName"), *name);
+    }
+}
+
+void STKTCInputTableWidget::syncElementTreeIndex()
+{
+    if (!d->grid->hasFocus() || d->grid->selectionModel()->selectedIndexes().isEmpty())
+        return;
+    const QList<TBLRecord> selected = getSelectedRecords();
+    if (selected.isEmpty())
+        return;
+    const int elementId = selected.first().asInteger(QStringLiteral("ElementID"));
+    const TBLView elements = d->table(QStringLiteral("Element"))
+                                 .createView(QStringLiteral("(FloorID = %1)and(ElementType = %2)")
+                                                 .arg(d->rows->currentFloorId)
+                                                 .arg(d->rows->currentElementType));
+    for (int i = 0; i < elements.recordCount(); ++i)
+        if (elements.record(i).id() == elementId)
+            return emit setTreeNamesIndex(i);
 }
 
 void STKTCInputTableWidget::setCurrentElementIndex(int nRow)
@@ -764,5 +798,5 @@ void STKTCInputTableWidget::setCurrentElementIndex(int nRow)
 
 void STKTCInputTableWidget::setTableEnterMoveDown(TabrixAbstractItemView::CursorAction& direction)
 {
-    Q_UNUSED(direction);
+    direction = TabrixAbstractItemView::MoveDown;
 }

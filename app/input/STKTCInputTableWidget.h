@@ -44,6 +44,9 @@ public:
     static bool currentRowIsElement();
     void updateRowKindFlag();
     void restoreCollapseState();
+    void refreshElementTypeNames();
+    // Moves the element list to the element of the current row.
+    void syncElementTreeIndex();
     int clipboardMode() const;
     bool canPaste() const;
 

@@ -37,6 +37,7 @@ protected:
         InputTest::SetUp();
         STKTCCommandLog::setDetailDataSourceFactory([] { return std::make_shared<NoFooterSource>(); });
         first = addDetail();
+        element.setAsString("ElementTypeName", "?");
         widget.reset(new STKTCInputTableWidget(mainForm.get()));
         widget->resize(1500, 420);
         widget->show();
@@ -213,12 +214,16 @@ TEST_F(WidgetTest, TheMetaObjectKeepsItsOrder)
     EXPECT_EQ(names, expected);
 }
 
-// Floor changes refilter and drop the paste; undo reloads through state 5; the
+// The type names follow the dictionary; Enter moves down; floor changes refilter and drop the paste; undo reloads through state 5; the
 // paint columns start hidden; shortcuts need exactly Control.
 TEST_F(WidgetTest, StatesColumnsAndShortcuts)
 {
+    EXPECT_EQ(element.asString("ElementTypeName"), QString::fromUtf8("钢柱"));
     for (int column : {17, 18, 19, 20})
         EXPECT_TRUE(grid()->isColumnHidden(column)) << column;
+    TabrixAbstractItemView::CursorAction direction = TabrixAbstractItemView::MoveNext;
+    widget->setTableEnterMoveDown(direction);
+    EXPECT_EQ(direction, TabrixAbstractItemView::MoveDown);
     grid()->selectRow(grid()->indexOfRecord(first, 1).row());
     QKeyEvent shifted(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     widget->keyPressEvent(&shifted);
