@@ -246,3 +246,15 @@ TEST_F(WidgetTest, StatesColumnsAndShortcuts)
     mainForm->notifyStateListeners(5, 1, 1);
     EXPECT_TRUE(grid()->indexOfRecord(first, 1).isValid());
 }
+
+// The splitter state goes to "UIState", whose record is made when the user file has none.
+TEST_F(WidgetTest, UIStateIsCreatedWhenMissing)
+{
+    const TBLTable state = project->getUserInfoModel().findTable("UIState", "DB");
+    while (state.recordCount() > 0)
+        state.deleteRecord(state.record(0));
+    widget->saveUIState();
+    ASSERT_EQ(state.recordCount(), 1);
+    EXPECT_FALSE(state.record(0).asVariant("InputTableState").toByteArray().isEmpty());
+    widget->restoreUIState();
+}
