@@ -6,12 +6,15 @@
 STKTCGridDetailDataSource::STKTCGridDetailDataSource()
     : m_source(new TBLGridDataSource())
 {
+    // Models share the source by reference; this holder counts as one of them.
+    m_source->retain();
 }
 
 STKTCGridDetailDataSource::~STKTCGridDetailDataSource()
 {
     // The log may go before the source; the source must not write to it on its way out.
     m_source->setCommandLog(nullptr);
+    m_source.release()->releaseRef();
 }
 
 void STKTCGridDetailDataSource::loadGridSetting(const QString& fileName)

@@ -1,0 +1,213 @@
+#include "STKTCInputTableDelegate.h"
+
+#include <QComboBox>
+#include <QHash>
+#include <QCoreApplication>
+#include <QLineEdit>
+
+#include "STKTCInputSectionTarget.h"
+#include "STKTCInputTableRows.h"
+#include "STKTCInputTableWidget.h"
+#include "STKTCMainFormIntf.h"
+#include "STKTCProject.h"
+#include "STKTCPrompt.h"
+#include "STKTCPropertyListDlg.h"
+#include "STKTCSectionPolyDlg.h"
+#include "STKTCTableDataManager.h"
+#include "TBLDataSourceModel.h"
+#include "TBLField.h"
+#include "TBLRowNode.h"
+#include "TBLView.h"
+
+namespace {
+
+bool isElementRow(const TBLRecord& rec)
+{
+    return rec.fieldCount() > 0 && rec.field(0).fieldName() == QLatin1String("ElementID");
+}
+
+const char* choiceName(int column)
+{
+    switch (column) {
+    case 13: return "FireproofTime";
+    case 14: return "FireproofPaint";
+    case 17: return "CleanRustLevel";
+    case 18: return "BottomPaint";
+    case 19: return "MidPaint";
+    case 20: return "TopPaint";
+    default: return nullptr;
+    }
+}
+
+void pickOnly(QComboBox* combo)
+{
+    if (combo->lineEdit())
+        combo->lineEdit()->setReadOnly(true);
+    combo->setFocusPolicy(Qt::NoFocus);
+}
+
+void addValues(QComboBox* combo, const TBLView& view, const QString& field)
+{
+    for (int i = 0; i < view.recordCount(); ++i)
+        combo->addItem(view.record(i).asString(field));
+}
+
+}
+
+TabrixTableViewDelegate::TabrixTableViewDelegate(STKTCMainFormIntf* mainForm, STKTCInputTableWidget* inputTable,
+                                                 QObject* parent)
+    : TBLDefaultItemDelegate(parent), m_mainForm(mainForm), m_inputTable(inputTable)
+{
+}
+
+TBLRecord TabrixTableViewDelegate::recordOf(const QModelIndex& dataIndex) const
+{
+    TBLCustomRowNode* node = model() ? model()->nodeOfIndex(dataIndex) : nullptr;
+    if (node && node->record().fieldCount() > 0)
+        return node->record();
+    const QList<TBLRecord> selected = m_inputTable->getSelectedRecords();
+    return selected.isEmpty() ? TBLRecord() : selected.first();
+}
+
+int TabrixTableViewDelegate::columnStyle(int column, bool elementRow, bool& readOnly)
+{
+    switch (column) {
+    case 1: return elementRow ? 3 : 0;
+    case 2: return elementRow ? 0 : 15;
+    case 3: case 4: return elementRow ? 0 : 3;
+    case 5: return 15;
+    case 6: return elementRow ? 0 : 5;
+    case 7: case 9: case 11: return elementRow ? 0 : 3;
+    case 8: case 15: return 3;
+    case 13: case 14: case 17: case 18: case 19: case 20: return 15;
+    case 16: return elementRow ? 15 : 0;
+    default: Q_UNUSED(readOnly); return 0;
+    }
+}
+
+int TabrixTableViewDelegate::editStyle(const QModelIndex& dataIndex, bool& readOnly)
+{
+    // The edited row decides, so a keyboard move onto a row of the other kind
+    // gets that row's editors.
+    return columnStyle(dataIndex.column(), isElementRow(recordOf(dataIndex)), readOnly);
+}
+
+void TabrixTableViewDelegate::initButtonEdit(QWidget* editor, const QModelIndex& dataIndex)
+{
+    editor->setContextMenuPolicy(Qt::NoContextMenu);
+    for (QWidget* child : editor->findChildren<QWidget*>())
+        child->setContextMenuPolicy(Qt::NoContextMenu);
+    if (dataIndex.column() == 6)
+        connect(editor, SIGNAL(ellipsisButtonClicked()), this, SLOT(clickSectionPolyDlg()), Qt::UniqueConnection);
+}
+
+void TabrixTableViewDelegate::initComboBox(QWidget* editor, const QModelIndex& dataIndex)
+{
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    const TBLRecord rec = recordOf(dataIndex);
+    STKTCInputTableRows* rows = m_inputTable->rows();
+    if (!combo || rec.fieldCount() == 0)
+        return;
+    const int column = dataIndex.column();
+    if (column == 5) {
+        const QString type = isElementRow(rec) ? QString() : rec.asString(QStringLiteral("DetailTypeName"));
+        const TBLRecord plate = rows->projectTable(QStringLiteral("DetailComponentDict")).recordByID(24);
+        const QString key = plate.fieldCount() > 0 && type == plate.asString(QStringLiteral("Description"))
+                                ? QStringLiteral("19")
+                                : QStringLiteral("14");
+        addValues(combo, rows->projectTable(QStringLiteral("ProInfoSel")).createView(QStringLiteral("Parent == '%1'").arg(key)),
+                  QStringLiteral("Value"));
+    } else if (column == 16) {
+        addValues(combo, rows->sysTable(QStringLiteral("BillType")).createView(QString()), QStringLiteral("Description"));
+    } else if (const char* name = choiceName(column)) {
+        addValues(combo,
+                  rows->projectTable(QStringLiteral("ProInfoSel"))
+                      .createView(QStringLiteral("Name = '%1'").arg(QLatin1String(name))),
+                  QStringLiteral("Value"));
+        pickOnly(combo);
+    } else if (column == 2 && !isElementRow(rec)) {
+        pickOnly(combo);
+        const TBLRecord element =
+            rows->projectTable(QStringLiteral("Element")).recordByID(rec.asInteger(QStringLiteral("ElementID")));
+        const int type = element.fieldCount() > 0 ? element.asInteger(QStringLiteral("ElementType")) : -1;
+        addValues(combo,
+                  rows->projectTable(QStringLiteral("DetailComponentDict"))
+                      .createView(QStringLiteral("ElementTypeID = %1").arg(type)),
+                  QStringLiteral("Description"));
+    }
+}
+
+void TabrixTableViewDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    editor->setContextMenuPolicy(Qt::NoContextMenu);
+    const QModelIndex data = dataIndex(index);
+    const int column = data.column();
+    const TBLRecord rec = recordOf(data);
+    static const QHash<int, QString> formulas = {{7, QStringLiteral("LengthFormula")},
+                                                  {8, QStringLiteral("CountFormula")},
+                                                  {9, QStringLiteral("WeightFormula")},
+                                                  {11, QStringLiteral("AreaFormula")}};
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line)
+        line = editor->findChild<QLineEdit*>();
+    if (!formulas.contains(column) || rec.fieldCount() == 0 || isElementRow(rec) || !line) {
+        TBLDefaultItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    const QString formula = rec.asString(formulas.value(column));
+    if (m_inputTable->isShowFormulaOnEdit() && !formula.isEmpty()) {
+        line->setText(formula);
+        line->selectAll();
+        return;
+    }
+    m_inputTable->setShowFormulaOnEdit(true);
+    TBLDefaultItemDelegate::setEditorData(editor, index);
+    line->selectAll();
+}
+
+void TabrixTableViewDelegate::clickSectionPolyDlg()
+{
+    STKTCTableDataManager* calc = m_inputTable->getDetailCalculator();
+    if (calc->isPanelElement()) {
+        STKTCPrompt::instance()->information(nullptr, QCoreApplication::translate("input", "提示"),
+                                             QCoreApplication::translate("input", "面板零件的规格不能在截面库选择！"));
+        return;
+    }
+    if (!calc->allowsSectionDialog())
+        return;
+    const QList<TBLRecord> selected = m_inputTable->getSelectedRecords();
+    if (selected.isEmpty())
+        return;
+    const TBLRecord rec = selected.first();
+    QString size = rec.asString(QStringLiteral("Size"));
+    const int kind = calc->getSizeKind(size);
+    {
+        STKTCInputSectionTarget target(m_inputTable->rows());
+        STKTCSectionPolyDlg dialog(m_mainForm, m_inputTable, kind, size, rec.asFloat(QStringLiteral("AreaOfPerMeter")),
+                                   &target);
+        STKTCPrompt::instance()->execDialog(&dialog);
+    }
+    m_inputTable->rows()->recalcDetail();
+    m_inputTable->setFocus();
+}
+
+void TabrixTableViewDelegate::clickPropertyListDlg()
+{
+    const QList<TBLRecord> selected = m_inputTable->getSelectedRecords();
+    if (selected.isEmpty())
+        return;
+    const TBLRecord rec = selected.first();
+    QString name;
+    int id = 0, detail = 0, withoutPerMetre = 0;
+    if (m_inputTable->isEdoRow(name)) {
+        id = rec.asInteger(QStringLiteral("ElementID"));
+    } else {
+        id = rec.asInteger(QStringLiteral("DetailID"));
+        detail = 1;
+        QString size = rec.asString(QStringLiteral("Size"));
+        const int kind = m_inputTable->getDetailCalculator()->getSizeKind(size);
+        withoutPerMetre = kind != 1 && kind != 3 ? 1 : 0;
+    }
+    STKTCPropertyListDlg dialog(m_mainForm, id, detail, withoutPerMetre, nullptr);
+    STKTCPrompt::instance()->execDialog(&dialog);
+}

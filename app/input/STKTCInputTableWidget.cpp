@@ -1,0 +1,802 @@
+#include "STKTCInputTableWidget.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QHash>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "STKTCCellColorStore.h"
+#include "STKTCCommandLog.h"
+#include "STKTCDetailTableLogCommand.h"
+#include "STKTCGridDetailDataSource.h"
+#include "STKTCInputGridRows.h"
+#include "STKTCInputTableCommands.h"
+#include "STKTCInputTableDelegate.h"
+#include "STKTCMainFormIntf.h"
+#include "STKTCProject.h"
+#include "STKTCPrompt.h"
+#include "STKTCTableDataManager.h"
+#include "TBLDataSource.h"
+#include "TBLField.h"
+#include "TBLGridDataSource.h"
+#include "TBLGridDataSourceModel.h"
+#include "TBLRowNode.h"
+#include "TBLTableView.h"
+#include "TBLView.h"
+
+namespace {
+
+bool g_currentRowIsElement = false;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("input", text);
+}
+
+bool isElementRow(const TBLRecord& rec)
+{
+    return rec.fieldCount() > 0 && rec.field(0).fieldName() == QLatin1String("ElementID");
+}
+
+// The row arithmetic of the widget: the edited record stands first in the
+// selection while its cell is checked and closed.
+class WidgetRows : public STKTCInputGridRows
+{
+public:
+    WidgetRows(STKTCMainFormIntf* mainForm, TBLTableView* grid, STKTCInputTableWidget* widget)
+        : STKTCInputGridRows(mainForm, grid), m_widget(widget)
+    {
+    }
+    QList<TBLRecord> getSelectedRecords() const override
+    {
+        return m_edited.isEmpty() ? STKTCInputGridRows::getSelectedRecords() : m_edited;
+    }
+    void addRow(int kind) override { m_widget->addRow(kind); }
+
+    QList<TBLRecord> m_edited;
+
+private:
+    STKTCInputTableWidget* m_widget;
+};
+
+// Makes rec the row the arithmetic works on for the scope's lifetime.
+class EditedRecordScope
+{
+public:
+    EditedRecordScope(WidgetRows* rows, const TBLRecord& rec) : m_rows(rows), m_saved(rows->m_edited)
+    {
+        rows->m_edited = {rec};
+    }
+    ~EditedRecordScope() { m_rows->m_edited = m_saved; }
+
+private:
+    WidgetRows* m_rows;
+    QList<TBLRecord> m_saved;
+};
+
+// A batch of the command log that closes however the command ends.
+class BatchScope
+{
+public:
+    explicit BatchScope(STKTCCommandLog* log) : m_log(log)
+    {
+        if (m_log)
+            m_log->beginBatch();
+    }
+    ~BatchScope()
+    {
+        if (m_log) {
+            m_log->endBatch();
+            m_log->setBatchUndo(true);
+        }
+    }
+
+private:
+    STKTCCommandLog* m_log;
+};
+
+}
+
+class STKTCInputTableWidgetPrivate
+{
+public:
+    STKTCInputTableWidget* q;
+    STKTCMainFormIntf* mainForm;
+    QSplitter* splitter = nullptr;
+    TBLTableView* grid = nullptr;
+    TBLGridDataSourceModel* model = nullptr;
+    TBLGridDataSource* source = nullptr;
+    std::unique_ptr<WidgetRows> rows;
+    std::unique_ptr<STKTCInputTableCommands> commands;
+    std::unique_ptr<STKTCDetailTableLogCommand> logCommand;
+    STKTCFormulaCellEvent formulaEvent;
+    QMenu* menu = nullptr;
+    QAction* copyAction = nullptr;
+    QAction* cutAction = nullptr;
+    QAction* pasteAction = nullptr;
+    int clipboardMode = -1;
+    QList<TBLRecord> copiedRecords;
+    int copiedFloorId = -1;
+    int clipboardElementType = -1;
+    TBLRecord cutBuffer;
+    TBLRecord cutSource;
+
+    STKTCProject* project() const { return mainForm ? mainForm->getProject() : nullptr; }
+    TBLTable table(const QString& name) const { return rows->projectTable(name); }
+    STKTCCommandLog* log() const
+    {
+        STKTCProject* p = project();
+        return p ? STKTCCommandLog::instance(p->getProjectModel(), false) : nullptr;
+    }
+    TBLRecord recordOf(const QModelIndex& index) const
+    {
+        TBLCustomRowNode* node = model ? model->nodeOfIndex(index) : nullptr;
+        return node ? node->record() : TBLRecord();
+    }
+    void info(const char* text) const
+    {
+        STKTCPrompt::instance()->information(q, tr("提示"), tr(text));
+    }
+    bool hasChildren(int id) const
+    {
+        return table(QStringLiteral("Detail")).createView(QStringLiteral("pID = %1").arg(id)).recordCount() > 0;
+    }
+    void refresh() const
+    {
+        if (!mainForm)
+            return;
+        mainForm->notifyStateListeners(5, rows->currentFloorId, rows->currentElementType);
+        mainForm->notifyStateListeners(7, 0, 0);
+    }
+    // Below a welded section and its split plates, never between them.
+    int insertPosition(const TBLRecord& target) const
+    {
+        int position = target.index() + 1;
+        if (isElementRow(target))
+            return position;
+        const int pid = target.asInteger(QStringLiteral("pID"));
+        const int parent = pid > 0 ? pid : target.id();
+        const TBLView children = table(QStringLiteral("Detail")).createView(QStringLiteral("pID = %1").arg(parent));
+        if (children.recordCount() > 0)
+            position = children.record(children.recordCount() - 1).index() + 1;
+        return position;
+    }
+    void repaint() const
+    {
+        grid->updateHeaders();
+        grid->viewport()->update();
+    }
+};
+
+STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
+    : QFrame(nullptr), d(new STKTCInputTableWidgetPrivate)
+{
+    d->q = this;
+    d->mainForm = mainForm;
+    auto* layout = new QVBoxLayout;
+    layout->setMargin(1);
+    d->splitter = new QSplitter(Qt::Vertical);
+    d->splitter->setChildrenCollapsible(false);
+    d->grid = new TBLTableView(d->splitter);
+    d->grid->setReturnKeyAsTab(true);
+    d->grid->setTabKeyNavigation(true);
+    d->splitter->addWidget(d->grid);
+    layout->addWidget(d->splitter);
+    setLayout(layout);
+    d->grid->horizontalHeader()->setObjectName(QStringLiteral("oHeaderView"));
+
+    d->rows.reset(new WidgetRows(mainForm, d->grid, this));
+    d->rows->currentFloorId = 1;
+    d->rows->currentElementType = 0;
+    d->commands.reset(new STKTCInputTableCommands(d->rows.get(), this));
+
+    STKTCProject* project = d->project();
+    STKTCCommandLog* log = project ? STKTCCommandLog::instance(project->getProjectModel(), true) : nullptr;
+    if (log)
+        log->startLog({});
+    auto* detailSource = log ? dynamic_cast<STKTCGridDetailDataSource*>(log->getDetailDataSource()) : nullptr;
+    d->source = detailSource ? detailSource->gridDataSource() : nullptr;
+    d->model = new TBLGridDataSourceModel(this);
+    if (d->source) {
+        d->model->setDataSource(d->source);
+        d->logCommand.reset(new STKTCDetailTableLogCommand(mainForm));
+        d->source->logCommandEvents.push_back(d->logCommand.get());
+        d->source->setCellDataEvents.push_back(&d->formulaEvent);
+    }
+    d->grid->setModel(d->model);
+    if (d->source)
+        d->source->setActive(true);
+
+    auto* delegate = new TabrixTableViewDelegate(mainForm, this, d->grid);
+    delegate->setModel(d->model);
+    d->grid->setItemDelegate(delegate);
+
+    refreshElementTypeNames();
+    d->grid->setShowResizeInfo(false);
+    d->grid->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+    d->grid->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+    d->grid->setAutoScroll(false);
+    d->rows->colorStore()->setDataSource(d->source);
+
+    connect(d->grid, SIGNAL(onCommitEditor(QModelIndex, QVariant, bool&)), this,
+            SLOT(onCommitPlan(QModelIndex, QVariant, bool&)));
+    connect(d->grid, SIGNAL(doubleClicked(QModelIndex)), this, SLOT(onDoubleClickedTable(QModelIndex)));
+    connect(d->grid, SIGNAL(clicked(QModelIndex)), this, SLOT(onClickedTable(QModelIndex)));
+    connect(d->grid, SIGNAL(onPressEnter(TabrixAbstractItemView::CursorAction&)), this,
+            SLOT(setTableEnterMoveDown(TabrixAbstractItemView::CursorAction&)));
+    connect(d->grid, &TabrixAbstractItemView::onCloseEditor, this, &STKTCInputTableWidget::closeEditor);
+    connect(d->grid, SIGNAL(collapsed(int)), this, SLOT(treeCollapsed(int)));
+    connect(d->grid, SIGNAL(expanded(int)), this, SLOT(treeexpanded(int)));
+    if (d->grid->selectionModel())
+        connect(d->grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this]() { setMoveButtonState(); });
+
+    d->grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    d->menu = new QMenu(this);
+    auto addAction = [this](const char* text, const QKeySequence& keys, const char* slot) {
+        QAction* action = d->menu->addAction(tr(text));
+        action->setShortcut(keys);
+        connect(action, SIGNAL(triggered()), this, slot);
+        return action;
+    };
+    addAction("添加行", QKeySequence(QStringLiteral("Ctrl+R")), SLOT(addRow()));
+    addAction("添加零件", QKeySequence(QStringLiteral("Ctrl+B")), SLOT(addComponent()));
+    d->menu->addSeparator();
+    addAction("删除行", QKeySequence(QStringLiteral("Ctrl+D")), SLOT(deleteRows()));
+    d->menu->addSeparator();
+    d->copyAction = addAction("复制", QKeySequence(QStringLiteral("Ctrl+C")), SLOT(clickCopy()));
+    d->cutAction = addAction("剪切", QKeySequence(QStringLiteral("Ctrl+X")), SLOT(clickCut()));
+    d->pasteAction = addAction("粘贴", QKeySequence(QStringLiteral("Ctrl+V")), SLOT(clickPaste()));
+    d->pasteAction->setEnabled(false);
+    connect(d->grid, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(showMenu(QPoint)));
+
+    if (mainForm)
+        mainForm->addStateListener(this);
+
+    if (project) {
+        QStringList titles;
+        for (int c = 0; c < d->model->columnCount(); ++c)
+            titles << d->model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const TBLView hidden =
+            project->getUserInfoModel().findTable(QStringLiteral("hideHeader"), QStringLiteral("DB")).createView(QString());
+        for (int i = 0; i < hidden.recordCount(); ++i) {
+            const TBLRecord rec = hidden.record(i);
+            const int column = titles.indexOf(rec.asString(QStringLiteral("header")));
+            if (column >= 0 && !rec.asBoolean(QStringLiteral("isHide")))
+                d->grid->setColumnHidden(column, true);
+        }
+    }
+    setShowFormulaOnEdit(true);
+    restoreCollapseState();
+    for (int column : {18, 17, 20, 19})
+        d->grid->setColumnHidden(column, true);
+}
+
+STKTCInputTableWidget::~STKTCInputTableWidget()
+{
+    if (d->mainForm)
+        d->mainForm->removeStateListener(this);
+    if (d->source) {
+        auto& logs = d->source->logCommandEvents;
+        logs.erase(std::remove(logs.begin(), logs.end(), d->logCommand.get()), logs.end());
+        auto& sets = d->source->setCellDataEvents;
+        sets.erase(std::remove(sets.begin(), sets.end(), &d->formulaEvent), sets.end());
+    }
+    d->commands.reset();
+    d->rows.reset();
+    delete d;
+}
+
+TBLTableView* STKTCInputTableWidget::grid() const { return d->grid; }
+STKTCInputTableRows* STKTCInputTableWidget::rows() const { return d->rows.get(); }
+STKTCTableDataManager* STKTCInputTableWidget::getDetailCalculator() const { return d->rows->dataManager(); }
+void STKTCInputTableWidget::setShowFormulaOnEdit(bool on) { d->rows->showFormulaOnEdit = on; }
+bool STKTCInputTableWidget::isShowFormulaOnEdit() const { return d->rows->showFormulaOnEdit; }
+bool STKTCInputTableWidget::currentRowIsElement() { return g_currentRowIsElement; }
+int STKTCInputTableWidget::clipboardMode() const { return d->clipboardMode; }
+bool STKTCInputTableWidget::canPaste() const { return d->pasteAction->isEnabled(); }
+
+QList<TBLRecord> STKTCInputTableWidget::getSelectedRecords() const
+{
+    return d->rows->getSelectedRecords();
+}
+
+static TBLRecord uiState(STKTCProject* project)
+{
+    const TBLTable table = project->getUserInfoModel().findTable(QStringLiteral("UIState"), QStringLiteral("DB"));
+    if (table.recordCount() == 0)
+        table.append(table.newRecord());
+    return table.record(0);
+}
+
+void STKTCInputTableWidget::saveUIState()
+{
+    if (STKTCProject* project = d->project())
+        uiState(project).setAsVariant(QStringLiteral("InputTableState"), d->splitter->saveState());
+}
+
+void STKTCInputTableWidget::restoreUIState()
+{
+    if (STKTCProject* project = d->project())
+        d->splitter->restoreState(uiState(project).asVariant(QStringLiteral("InputTableState")).toByteArray());
+}
+
+void STKTCInputTableWidget::setElementFilter(int floorId, int elementType)
+{
+    STKTCProject* project = d->project();
+    if (!project || !d->source)
+        return;
+    const TBLView elements = d->table(QStringLiteral("Element"))
+                                 .createView(QStringLiteral("(FloorID = %1) and (ElementType == %2)")
+                                                 .arg(floorId)
+                                                 .arg(elementType));
+    const TBLTable details = d->table(QStringLiteral("Detail"));
+    QList<TBLRecord> records;
+    for (int i = 0; i < elements.recordCount(); ++i) {
+        const TBLRecord element = elements.record(i);
+        records << element;
+        const TBLView rows = details.createView(QStringLiteral("ElementID = %1").arg(element.id()));
+        for (int r = 0; r < rows.recordCount(); ++r)
+            records << rows.record(r);
+    }
+    d->source->setActive(false);
+    assignRecords(d->source, records);
+    d->source->setActive(true);
+}
+
+void STKTCInputTableWidget::onStateChanged(int state, QVariant first, QVariant second)
+{
+    switch (state) {
+    case 0:
+        d->rows->currentFloorId = second.toInt();
+        setElementFilter(d->rows->currentFloorId, d->rows->currentElementType);
+        d->rows->updateElementSums();
+        d->pasteAction->setEnabled(false);
+        d->repaint();
+        break;
+    case 4: {
+        const QList<QVariant> hidden = first.toList();
+        const QStringList titles = second.toStringList();
+        for (int c = 0; c < d->model->columnCount(); ++c) {
+            const int at = titles.indexOf(d->model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+            if (at >= 0 && at < hidden.size())
+                d->grid->setColumnHidden(c, hidden.at(at).toBool());
+        }
+        break;
+    }
+    case 5:
+        setElementFilter(first.toInt(), second.toInt());
+        d->rows->currentFloorId = first.toInt();
+        d->rows->currentElementType = second.toInt();
+        d->rows->updateElementSums();
+        break;
+    case 11:
+    case 12:
+        if (d->mainForm)
+            d->mainForm->notifyStateListeners(5, d->rows->currentFloorId, d->rows->currentElementType);
+        break;
+    default:
+        break;
+    }
+}
+
+void STKTCInputTableWidget::updateRowKindFlag()
+{
+    QString name;
+    g_currentRowIsElement = isEdoRow(name);
+}
+
+bool STKTCInputTableWidget::isEdoRow(QString& oElementName)
+{
+    const QList<TBLRecord> selected = getSelectedRecords();
+    if (selected.isEmpty() || !isElementRow(selected.first()))
+        return false;
+    oElementName = selected.first().asString(QStringLiteral("Name"));
+    return true;
+}
+
+void STKTCInputTableWidget::clickCopy()
+{
+    const QList<TBLRecord> selected = getSelectedRecords();
+    if (selected.isEmpty())
+        return d->info("请选择需要复制的单行");
+    int floorId = d->copiedFloorId;
+    for (const TBLRecord& rec : selected) {
+        if (isElementRow(rec)) {
+            if (selected.size() > 1)
+                return d->info("构件不能跟零件一起复制，只能单独选择复制");
+            floorId = rec.asInteger(QStringLiteral("FloorID"));
+        } else if (rec.asInteger(QStringLiteral("pID")) > 0) {
+            return d->info("抱歉！焊接型钢拆分的钢板不允许剪切和复制！");
+        }
+    }
+    // A refused copy keeps what was held, a cut row included.
+    d->clipboardMode = 1;
+    d->copiedFloorId = floorId;
+    d->copiedRecords = selected;
+    d->pasteAction->setEnabled(true);
+    d->clipboardElementType = d->rows->currentElementType;
+}
+
+void STKTCInputTableWidget::clickCut()
+{
+    const QList<TBLRecord> selected = getSelectedRecords();
+    QString name;
+    if (selected.isEmpty() || isEdoRow(name))
+        return d->info("请选择零件进行剪切");
+    const TBLRecord source = selected.first();
+    if (source.asInteger(QStringLiteral("pID")) > 0 || d->hasChildren(source.id()))
+        return d->info("抱歉！焊接型钢拆分的钢板不允许剪切和复制！");
+    BatchScope batch(d->log());
+    if (d->clipboardMode == 2 && d->pasteAction->isEnabled())
+        d->rows->colorStore()->removeColors(d->cutSource.id(), 0);
+    d->clipboardMode = 2;
+    const TBLTable details = d->table(QStringLiteral("Detail"));
+    d->cutBuffer = details.newRecord();
+    d->cutSource = source;
+    for (int f = 1; f < source.fieldCount(); ++f) {
+        const QString field = source.field(f).fieldName();
+        d->cutBuffer.setAsVariant(field, source.asVariant(field));
+    }
+    details.deleteRecord(source);
+    if (STKTCProject* project = d->project())
+        project->setModified();
+    d->pasteAction->setEnabled(true);
+    d->refresh();
+    d->clipboardElementType = d->rows->currentElementType;
+}
+
+void STKTCInputTableWidget::clickPaste()
+{
+    const QList<TBLRecord> selected = getSelectedRecords();
+    if (selected.isEmpty() || d->clipboardElementType != d->rows->currentElementType)
+        return;
+    const TBLRecord target = selected.first();
+    const bool elementTarget = isElementRow(target);
+    if (d->clipboardMode == 1) {
+        if (d->copiedRecords.isEmpty())
+            return;
+        const TBLRecord sample = d->copiedRecords.first();
+        if (elementTarget && isElementRow(sample) && d->copiedRecords.size() == 1) {
+            if (d->mainForm)
+                d->mainForm->notifyStateListeners(9, d->copiedFloorId, sample.asInteger(QStringLiteral("ElementID")));
+        } else if (!elementTarget && !isElementRow(sample)) {
+            const int elementId = target.asInteger(QStringLiteral("ElementID"));
+            int position = d->insertPosition(target);
+            BatchScope batch(d->log());
+            for (const TBLRecord& rec : d->copiedRecords)
+                d->rows->pasteRecord(rec, position, elementId);
+        } else {
+            STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"),
+                                                 QStringLiteral("构件(零件)不可在零件(构件)位置粘贴"));
+            return;
+        }
+    } else if (d->clipboardMode == 2) {
+        if (elementTarget)
+            return;
+        {
+            BatchScope batch(d->log());
+            d->cutBuffer.setAsInteger(QStringLiteral("ElementID"), target.asInteger(QStringLiteral("ElementID")));
+            d->table(QStringLiteral("Detail")).insertRecord(d->insertPosition(target), d->cutBuffer);
+            d->rows->colorStore()->moveColors(d->cutSource.id(), d->cutBuffer.id(), 0);
+            if (STKTCProject* project = d->project())
+                project->setModified();
+        }
+        d->pasteAction->setEnabled(false);
+    }
+    d->repaint();
+    d->refresh();
+}
+
+void STKTCInputTableWidget::addRow()
+{
+    addRow(1);
+}
+
+void STKTCInputTableWidget::addRow(int nPostion)
+{
+    const QList<TBLRecord> selected = getSelectedRecords();
+    if (selected.isEmpty())
+        return d->info("请选择插入位置");
+    QString name;
+    if (isEdoRow(name))
+        return;
+    if (selected.size() > 1)
+        return d->info("只能选择单行进行添加");
+    const TBLRecord rec = selected.first();
+    if (rec.asInteger(QStringLiteral("pID")) > 0 || d->hasChildren(rec.id()))
+        return d->info("抱歉！焊接型钢及拆分的钢板处不允许添加！");
+    const int position = rec.index() + (nPostion == 2 ? 1 : 0);
+    const int elementId = rec.asInteger(QStringLiteral("ElementID"));
+    const TBLTable details = d->table(QStringLiteral("Detail"));
+    const TBLRecord row = details.newRecordWithValue(QStringLiteral("ElementID"), elementId);
+    row.setAsInteger(QStringLiteral("pID"), 0);
+    const TBLView info = d->table(QStringLiteral("ProjectInfo")).createView(QString());
+    for (int i = 0; i < info.recordCount(); ++i)
+        if (info.record(i).asString(QStringLiteral("Name")) == tr("工程主要材料"))
+            row.setAsString(QStringLiteral("Meterial"), info.record(i).asString(QStringLiteral("Value")));
+    const TBLRecord element = d->table(QStringLiteral("Element")).recordByID(elementId);
+    for (const char* field : {"CleanRustLevel", "BottomPaint", "MidPaint", "TopPaint", "FireproofTime", "FireproofPaint"})
+        row.setAsString(QLatin1String(field), element.asString(QLatin1String(field)));
+    for (const char* field : {"BBottomPaint", "BMidPaint", "BTopPaint"})
+        row.setAsBoolean(QLatin1String(field), element.asBoolean(QLatin1String(field)));
+    details.insertRecord(position, row);
+    if (STKTCProject* project = d->project())
+        project->setModified();
+    d->refresh();
+}
+
+void STKTCInputTableWidget::fillColor()
+{
+    const TBLTable custom = d->table(QStringLiteral("CustomColors"));
+    for (int i = 0; i < custom.recordCount(); ++i) {
+        const TBLRecord rec = custom.record(i);
+        QColorDialog::setCustomColor(rec.asInteger(QStringLiteral("Index")),
+                                     QColor(rec.asInteger(QStringLiteral("R")), rec.asInteger(QStringLiteral("G")),
+                                            rec.asInteger(QStringLiteral("B")), 255));
+    }
+    const QColor colour = QColorDialog::getColor(Qt::white, nullptr, QString());
+    if (!colour.isValid())
+        return;
+    custom.clear();
+    for (int i = 0; i < QColorDialog::customCount(); ++i) {
+        const QColor c = QColorDialog::customColor(i);
+        const TBLRecord rec = custom.newRecord();
+        rec.setAsInteger(QStringLiteral("Index"), i);
+        rec.setAsInteger(QStringLiteral("R"), c.red());
+        rec.setAsInteger(QStringLiteral("G"), c.green());
+        rec.setAsInteger(QStringLiteral("B"), c.blue());
+        custom.append(rec);
+    }
+    QList<QPair<TBLRecord, int>> cells;
+    for (const QModelIndex& index : d->grid->selectionModel()->selectedIndexes()) {
+        const TBLRecord rec = d->recordOf(d->grid->dataIndex(index));
+        if (rec.fieldCount() > 0)
+            cells << qMakePair(rec, index.column());
+    }
+    {
+        BatchScope batch(d->log());
+        d->rows->colorStore()->storeColor(colour, cells);
+    }
+    d->repaint();
+}
+
+// The "collapse" records of the element at grid row index; false when the row has no record.
+static bool collapseRecords(STKTCInputTableWidgetPrivate* d, int index, int& elementId, TBLView& view)
+{
+    TBLCustomRowNode* node = d->grid->recordAt(index);
+    if (!node)
+        return false;
+    elementId = node->record().asInteger(QStringLiteral("ElementID"));
+    view = d->table(QStringLiteral("collapse")).createView(QStringLiteral("ElementID == %1").arg(elementId));
+    return true;
+}
+
+void STKTCInputTableWidget::treeCollapsed(int index)
+{
+    int elementId = 0;
+    TBLView view;
+    if (!collapseRecords(d, index, elementId, view))
+        return;
+    const TBLTable collapse = d->table(QStringLiteral("collapse"));
+    if (view.recordCount() > 0) {
+        view.record(0).setAsInteger(QStringLiteral("collapse"), index);
+        return;
+    }
+    const TBLRecord rec = collapse.newRecord();
+    rec.setAsInteger(QStringLiteral("collapse"), index);
+    rec.setAsInteger(QStringLiteral("ElementID"), elementId);
+    collapse.append(rec);
+}
+
+void STKTCInputTableWidget::treeexpanded(int index)
+{
+    int elementId = 0;
+    TBLView view;
+    if (collapseRecords(d, index, elementId, view) && view.recordCount() > 0)
+        d->table(QStringLiteral("collapse")).deleteRecord(view.record(0));
+}
+
+void STKTCInputTableWidget::restoreCollapseState()
+{
+    const TBLTable collapse = d->table(QStringLiteral("collapse"));
+    for (int i = 0; i < collapse.recordCount(); ++i)
+        d->grid->collapse(collapse.record(i).asInteger(QStringLiteral("collapse")), false);
+    setElementFilter(d->rows->currentFloorId, d->rows->currentElementType);
+}
+
+void STKTCInputTableWidget::onCommitPlan(QModelIndex index, QVariant data, bool& commit)
+{
+    const TBLRecord rec = d->recordOf(index);
+    if (rec.fieldCount() == 0)
+        return;
+    EditedRecordScope scope(d->rows.get(), rec);
+    commit = isElementRow(rec) ? d->rows->commitElementCell(rec, index.column(), data.toString())
+                               : d->rows->commitDetailCell(rec, index.column(), data.toString());
+}
+
+void STKTCInputTableWidget::closeEditor(QModelIndex index, QVariant data, bool& close)
+{
+    Q_UNUSED(close);
+    const TBLRecord rec = d->recordOf(index);
+    if (rec.fieldCount() == 0)
+        return;
+    if (isElementRow(rec)) {
+        bool done;
+        {
+            EditedRecordScope scope(d->rows.get(), rec);
+            done = d->rows->closeElementCell(rec, index.column(), data.toString());
+        }
+        if (done)
+            emit reloadTreeNames();
+        return;
+    }
+    // The grid's own selection decides where the next row goes.
+    EditedRecordScope scope(d->rows.get(), rec);
+    d->rows->closeDetailCell(rec, index.column(), data.toString());
+}
+
+void STKTCInputTableWidget::onDoubleClickedTable(QModelIndex)
+{
+    updateRowKindFlag();
+}
+
+void STKTCInputTableWidget::onClickedTable(QModelIndex)
+{
+    updateRowKindFlag();
+    syncElementTreeIndex();
+}
+
+void STKTCInputTableWidget::showMenu(QPoint)
+{
+    d->menu->popup(QCursor::pos());
+}
+
+void STKTCInputTableWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() != Qt::ControlModifier)
+        return;
+    switch (event->key()) {
+    case Qt::Key_R:
+        addRow(1);
+        break;
+    case Qt::Key_B:
+        addComponent();
+        break;
+    case Qt::Key_D:
+        deleteRows();
+        break;
+    case Qt::Key_C:
+        if (d->copyAction->isEnabled())
+            clickCopy();
+        break;
+    case Qt::Key_X:
+        if (d->cutAction->isEnabled())
+            clickCut();
+        break;
+    case Qt::Key_V:
+        if (d->pasteAction->isEnabled())
+            clickPaste();
+        break;
+    default:
+        break;
+    }
+}
+
+void STKTCInputTableWidget::addComponent() { d->commands->addComponent(); }
+void STKTCInputTableWidget::deleteRows() { d->commands->deleteRows(); }
+void STKTCInputTableWidget::autoNumber() { d->commands->autoNumber(); }
+void STKTCInputTableWidget::exportToExcel() { d->commands->exportToExcel(); }
+void STKTCInputTableWidget::moveUp() { d->commands->moveUp(); }
+void STKTCInputTableWidget::moveDown() { d->commands->moveDown(); }
+int STKTCInputTableWidget::getSelectionType() { return d->commands->getSelectionType(); }
+
+void STKTCInputTableWidget::setMoveButtonState()
+{
+    bool up = false;
+    bool down = false;
+    d->commands->moveButtonState(up, down);
+    emit reSetMoveButtonState(up, down);
+}
+
+void STKTCInputTableWidget::refreshTableView()
+{
+    emit reloadTreeNames();
+    update();
+    d->rows->updateElementSums();
+    syncElementTreeIndex();
+}
+
+void STKTCInputTableWidget::addRowWhenLastRecordEdited() { d->rows->addRowWhenLastRecordEdited(); }
+void STKTCInputTableWidget::setSteelPlate(QString strNorm) { d->rows->setSteelPlate(strNorm); }
+void STKTCInputTableWidget::setPatternPlate(QString strNorm, double dWidth, double dWeight)
+{
+    d->rows->setPatternPlate(strNorm, dWidth, dWeight);
+}
+void STKTCInputTableWidget::setHotRolledSteelSection(int nSectionId) { d->rows->setHotRolledSteelSection(nSectionId); }
+void STKTCInputTableWidget::setCustiomHotRolledSteelSection(int nCustomSectionId)
+{
+    d->rows->setCustiomHotRolledSteelSection(nCustomSectionId);
+}
+void STKTCInputTableWidget::setBall(QString strNorm, double dWeight, double dArea)
+{
+    d->rows->setBall(strNorm, dWeight, dArea);
+}
+void STKTCInputTableWidget::addWeldSteelPlate(QString strName, QString strNorm, int nCount, int nSectionTypeID,
+                                              int isUpPlane, QStringList oNameList, int nLength1, int nLength2)
+{
+    d->rows->addWeldSteelPlate(strName, strNorm, nCount, nSectionTypeID, isUpPlane, oNameList, nLength1, nLength2);
+}
+void STKTCInputTableWidget::addWeldSteelPlate(QString strName, QString strNorm, int nCount, int nSectionTypeID,
+                                              int isUpPlane, QStringList oNameList, int nLength1)
+{
+    addWeldSteelPlate(strName, strNorm, nCount, nSectionTypeID, isUpPlane, oNameList, nLength1, 0);
+}
+void STKTCInputTableWidget::addWeldSteelPlate(QString strName, QString strNorm, int nCount, int nSectionTypeID,
+                                              int isUpPlane, QStringList oNameList)
+{
+    addWeldSteelPlate(strName, strNorm, nCount, nSectionTypeID, isUpPlane, oNameList, 0, 0);
+}
+void STKTCInputTableWidget::setDefaultGroupSectionType(QString& strSize) { d->rows->setDefaultGroupSectionType(strSize); }
+void STKTCInputTableWidget::removeSplitSteelPlate(int nID) { d->rows->removeSplitSteelPlate(nID); }
+
+void STKTCInputTableWidget::answerElementClicked(GElementInfo)
+{
+}
+
+void STKTCInputTableWidget::refreshElementTypeNames()
+{
+    QHash<int, QString> names;
+    const TBLTable types = d->rows->sysTable(QStringLiteral("ElementTypeDict"));
+    for (int i = 0; i < types.recordCount(); ++i)
+        names.insert(types.record(i).asInteger(QStringLiteral("TypeID")),
+                     types.record(i).asString(QStringLiteral("Description")));
+    const TBLTable elements = d->table(QStringLiteral("Element"));
+    for (int i = 0; i < elements.recordCount(); ++i) {
+        const TBLRecord rec = elements.record(i);
+        const auto name = names.constFind(rec.asInteger(QStringLiteral("ElementType")));
+        if (name != names.constEnd() && rec.asString(QStringLiteral("ElementTypeName")) != *name)
+            rec.setAsString(QStringLiteral("ElementTypeName"), *name);
+    }
+}
+
+void STKTCInputTableWidget::syncElementTreeIndex()
+{
+    if (!d->grid->hasFocus() || d->grid->selectionModel()->selectedIndexes().isEmpty())
+        return;
+    const QList<TBLRecord> selected = getSelectedRecords();
+    if (selected.isEmpty())
+        return;
+    const int elementId = selected.first().asInteger(QStringLiteral("ElementID"));
+    const TBLView elements = d->table(QStringLiteral("Element"))
+                                 .createView(QStringLiteral("(FloorID = %1)and(ElementType = %2)")
+                                                 .arg(d->rows->currentFloorId)
+                                                 .arg(d->rows->currentElementType));
+    for (int i = 0; i < elements.recordCount(); ++i)
+        if (elements.record(i).id() == elementId)
+            return emit setTreeNamesIndex(i);
+}
+
+void STKTCInputTableWidget::setCurrentElementIndex(int nRow)
+{
+    const TBLView elements = d->table(QStringLiteral("Element"))
+                                 .createView(QStringLiteral("(FloorID = %1) and (ElementType == %2)")
+                                                 .arg(d->rows->currentFloorId)
+                                                 .arg(d->rows->currentElementType));
+    if (nRow >= 0 && nRow < elements.recordCount())
+        d->rows->selectRecord(elements.record(nRow));
+}
+
+void STKTCInputTableWidget::setTableEnterMoveDown(TabrixAbstractItemView::CursorAction& direction)
+{
+    direction = TabrixAbstractItemView::MoveDown;
+}
