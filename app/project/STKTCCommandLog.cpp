@@ -80,6 +80,10 @@ void STKTCCommandLog::startLog(const QList<TBLRecord>& records)
     m_fileLog.reset();
     m_fileLog.reset(new TBLFileCommandLog(logFilePath(), m_model));
     m_fileLog->clear();
+    // The history starts from what the table now holds: changes made before it
+    // must not ride on the first command and be undone with it.
+    if (m_model)
+        m_model.takeCommand();
     forgetBatch();
     m_inBatch = false;
     m_detailSource->setCommandLog(m_fileLog.get());
@@ -136,6 +140,12 @@ void STKTCCommandLog::beginBatch()
 {
     if (m_inBatch)
         return;
+    // Changes not yet logged are a step of their own, not part of the batch.
+    if (m_model && m_fileLog) {
+        const TBLCommand pending = m_model.takeCommand();
+        if (!pending.isNull())
+            m_fileLog->addCommand(pending);
+    }
     forgetBatch();
     m_batchStart = m_fileLog ? m_fileLog->position() : 0;
     m_inBatch = true;

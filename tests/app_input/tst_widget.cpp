@@ -85,6 +85,15 @@ protected:
         return true;
     }
 
+    // Selects the grid rows of the records, and only them.
+    void selectRows(const QList<TBLRecord>& records)
+    {
+        QItemSelection selection;
+        for (const TBLRecord& rec : records)
+            selection.select(grid()->indexOfRecord(rec, 1), grid()->indexOfRecord(rec, 1));
+        grid()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
     TBLRecord lastDetail() const
     {
         const TBLView all = table("Detail").createView(QStringLiteral("ElementID = %1").arg(element.id()));
@@ -257,4 +266,43 @@ TEST_F(WidgetTest, UIStateIsCreatedWhenMissing)
     ASSERT_EQ(state.recordCount(), 1);
     EXPECT_FALSE(state.record(0).asVariant("InputTableState").toByteArray().isEmpty());
     widget->restoreUIState();
+}
+
+// A paste or a cut is one undo step: it takes out exactly the pasted rows, rows made
+// before it stay, and one redo brings the pasted rows back.
+TEST_F(WidgetTest, OneUndoTakesBackExactlyThePaste)
+{
+    first.setAsString("Size", "10*200");
+    const TBLRecord second = addDetail();
+    second.setAsString("Size", "L100*10");
+    mainForm->notifyStateListeners(5, 1, 1);
+    const auto count = [&] {
+        return table("Detail").createView(QStringLiteral("ElementID = %1").arg(element.id())).recordCount();
+    };
+    const auto sizes = [&](const QString& size) {
+        return table("Detail").createView(QStringLiteral("Size = '%1'").arg(size)).recordCount();
+    };
+    selectRows({first, second});
+    widget->clickCopy();
+    ASSERT_EQ(widget->clipboardMode(), 1);
+    selectRows({second});
+    widget->clickPaste();
+    ASSERT_EQ(count(), 4);
+
+    project->undo();
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(sizes("10*200"), 1);
+    EXPECT_EQ(sizes("L100*10"), 1);
+    project->redo();
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(sizes("10*200"), 2);
+    EXPECT_EQ(sizes("L100*10"), 2);
+
+    // A cut is one step too.
+    selectRows({first});
+    widget->clickCut();
+    EXPECT_EQ(count(), 3);
+    project->undo();
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(sizes("10*200"), 2);
 }

@@ -117,6 +117,39 @@ TEST_F(ProjectHistory, ACommandAfterABatchIsUndoneAlone)
     EXPECT_EQ(count(), 3);
 }
 
+// A row written straight to a table, without a logged command, is no part of
+// the next batch, and a fresh history keeps what the tables held when it began.
+TEST_F(ProjectHistory, UnloggedChangesStayOutOfTheBatch)
+{
+    const auto addStraight = [&](const QString& name) {
+        const TBLRecord r = floors.newRecord();
+        r.setAsString("Name", name);
+        floors.append(r);
+    };
+    addStraight("loaded");
+    log->startLog({});
+    addFloor("a");
+    EXPECT_GT(log->undo(), 0);
+    EXPECT_EQ(count(), 3);
+    EXPECT_FALSE(log->canUndo());
+
+    addStraight("straight");
+    log->beginBatch();
+    addFloor("b");
+    addFloor("c");
+    log->endBatch();
+    log->setBatchUndo(true);
+    EXPECT_EQ(count(), 6);
+    EXPECT_EQ(log->undo(), 0);
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(log->redo(), 0);
+    EXPECT_EQ(count(), 6);
+    EXPECT_EQ(log->undo(), 0);
+    // The straight row was a step of its own.
+    EXPECT_GT(log->undo(), 0);
+    EXPECT_EQ(count(), 3);
+}
+
 TEST_F(ProjectHistory, AnEmptyBatchArmsNothing)
 {
     addFloor("a");
