@@ -164,6 +164,8 @@ void STKTCCellColorStore::storeColor(const QColor& colour, const QList<QPair<TBL
             c.setAsInteger(QStringLiteral("red"), colour.red());
             c.setAsInteger(QStringLiteral("blue"), colour.blue());
             c.setAsInteger(QStringLiteral("green"), colour.green());
+            // A new colour is a change to save and to undo like any other.
+            setModified();
             continue;
         }
         const TBLRecord c = m_table.newRecord();

@@ -544,9 +544,11 @@ void STKTCInputTableWidget::fillColor()
                                      QColor(rec.asInteger(QStringLiteral("R")), rec.asInteger(QStringLiteral("G")),
                                             rec.asInteger(QStringLiteral("B")), 255));
     }
-    const QColor colour = QColorDialog::getColor(Qt::white, nullptr, QString());
+    const QColor colour = STKTCPrompt::instance()->color(Qt::white, nullptr, QString());
     if (!colour.isValid())
         return;
+    // The dialog's custom colours go back with the fill in one undo step.
+    BatchScope batch(d->log());
     custom.clear();
     for (int i = 0; i < QColorDialog::customCount(); ++i) {
         const QColor c = QColorDialog::customColor(i);
@@ -563,10 +565,7 @@ void STKTCInputTableWidget::fillColor()
         if (rec.fieldCount() > 0)
             cells << qMakePair(rec, index.column());
     }
-    {
-        BatchScope batch(d->log());
-        d->rows->colorStore()->storeColor(colour, cells);
-    }
+    d->rows->colorStore()->storeColor(colour, cells);
     d->repaint();
 }
 

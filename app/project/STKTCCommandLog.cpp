@@ -143,11 +143,13 @@ void STKTCCommandLog::beginBatch()
     // Changes not yet logged are a step of their own, not part of the batch.
     if (m_model && m_fileLog) {
         const TBLCommand pending = m_model.takeCommand();
-        if (!pending.isNull())
+        if (!pending.isNull()) {
             m_fileLog->addCommand(pending);
+            forgetBatch();
+        }
     }
-    forgetBatch();
-    m_batchStart = m_fileLog ? m_fileLog->position() : 0;
+    m_openStart = m_fileLog ? m_fileLog->position() : 0;
+    m_emptyBatch = false;
     m_inBatch = true;
 }
 
@@ -156,12 +158,20 @@ void STKTCCommandLog::endBatch()
     if (!m_inBatch)
         return;
     m_inBatch = false;
-    m_batchEnd = m_fileLog ? m_fileLog->position() : m_batchStart;
+    const unsigned end = m_fileLog ? m_fileLog->position() : m_openStart;
+    // A command that changed nothing leaves the last batch undoable in one step.
+    m_emptyBatch = end <= m_openStart;
+    if (m_emptyBatch)
+        return;
+    m_batchStart = m_openStart;
+    m_batchEnd = end;
+    m_batchRedo = false;
 }
 
 void STKTCCommandLog::setBatchUndo(bool on)
 {
-    // An empty batch has nothing to take back as one step.
+    if (m_emptyBatch && !m_inBatch)
+        return;
     m_batchUndo = on && !m_inBatch && m_batchEnd > m_batchStart;
     if (!m_batchUndo)
         m_batchRedo = false;
@@ -216,4 +226,5 @@ void STKTCCommandLog::forgetBatch()
     m_batchUndo = false;
     m_batchRedo = false;
     m_batchStart = m_batchEnd = 0;
+    m_emptyBatch = false;
 }

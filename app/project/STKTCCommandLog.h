@@ -20,7 +20,8 @@
 // between beginBatch and endBatch; setBatchUndo(true) then makes the next undo
 // take the whole batch back and the redo after it bring the whole batch again.
 // The batch is remembered by its start and end positions in the file log, so a
-// recorded command, a new batch, clearLog or a re-bind forgets it.
+// recorded command, a new batch that logs something, clearLog or a re-bind
+// forgets it; a batch that logs nothing leaves it as it was.
 class STKTCCommandLog : public QObject, public TBLCustomCommandLog
 {
 public:
@@ -77,6 +78,8 @@ private:
     bool m_batchRedo = false;
     unsigned m_batchStart = 0;
     unsigned m_batchEnd = 0;
+    unsigned m_openStart = 0;
+    bool m_emptyBatch = false;
     TBLCommand m_lastCommand;
     QString m_logName;
     std::shared_ptr<STKTCDetailDataSource> m_detailSource;

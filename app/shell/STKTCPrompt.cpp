@@ -1,5 +1,6 @@
 #include "STKTCPrompt.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -87,4 +88,9 @@ STKTCPrompt* STKTCPrompt::instance()
 void STKTCPrompt::setInstance(STKTCPrompt* prompt)
 {
     current() = prompt;
+}
+
+QColor STKTCPrompt::color(const QColor& initial, QWidget* parent, const QString& title)
+{
+    return QColorDialog::getColor(initial, parent, title);
 }

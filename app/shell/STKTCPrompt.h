@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QColor;
 class QDialog;
 class QWidget;
 
@@ -33,6 +34,8 @@ public:
     // presses the default button; there is no escape button.
     virtual int choice(QWidget* parent, const QString& title, const QString& text,
                        const QStringList& buttonTexts, int defaultButton);
+    // The colour dialog with its custom colours; an invalid colour when cancelled.
+    virtual QColor color(const QColor& initial, QWidget* parent, const QString& title);
 
     static STKTCPrompt* instance();
     // Not owned; null restores the dialogs.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -29,10 +30,18 @@ class RecordingPrompt : public STKTCPrompt
 public:
     QStringList messages;
     QStringList dialogs;
+    // The colour dialog's answer (invalid: cancelled) and how often it was asked.
+    QColor colour;
+    int colourAsked = 0;
 
     void information(QWidget*, const QString&, const QString& text) override { messages << text; }
     void warning(QWidget*, const QString&, const QString& text) override { messages << text; }
     int execDialog(QDialog* dialog) override;
+    QColor color(const QColor&, QWidget*, const QString&) override
+    {
+        ++colourAsked;
+        return colour;
+    }
 };
 
 // The row arithmetic with the table's own row command: a new detail row of the

@@ -1,6 +1,7 @@
 #include "InputFixture.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -305,4 +306,65 @@ TEST_F(WidgetTest, OneUndoTakesBackExactlyThePaste)
     project->undo();
     EXPECT_EQ(count(), 4);
     EXPECT_EQ(sizes("10*200"), 2);
+}
+
+// The fill asks the prompt, colours each selected cell, keeps the dialog's
+// custom colours and is one undo step, recolouring included; a cancelled
+// dialog changes nothing.
+TEST_F(WidgetTest, FillColourIsOneUndoStep)
+{
+    const TBLTable colours = table("CellColor");
+    const TBLTable custom = table("CustomColors");
+    const TBLRecord mine = custom.newRecord();
+    mine.setAsInteger("Index", 3);
+    mine.setAsInteger("R", 1);
+    mine.setAsInteger("G", 2);
+    mine.setAsInteger("B", 3);
+    custom.append(mine);
+    const int customBefore = custom.recordCount();
+    grid()->selectionModel()->select(grid()->indexOfRecord(first, 6), QItemSelectionModel::ClearAndSelect);
+    grid()->selectionModel()->select(grid()->indexOfRecord(first, 7), QItemSelectionModel::Select);
+
+    widget->fillColor();
+    EXPECT_EQ(prompt.colourAsked, 1);
+    EXPECT_EQ(QColorDialog::customColor(3), QColor(1, 2, 3));
+    EXPECT_EQ(colours.recordCount(), 0);
+    EXPECT_EQ(custom.recordCount(), customBefore);
+
+    const auto shown = [&] {
+        QStringList cells;
+        for (int i = 0; i < colours.recordCount(); ++i) {
+            const TBLRecord c = colours.record(i);
+            EXPECT_EQ(c.asInteger("RecordID"), first.id());
+            EXPECT_EQ(c.asInteger("RecordType"), 0);
+            cells << QStringLiteral("%1:%2,%3,%4")
+                         .arg(c.asInteger("Coloum"))
+                         .arg(c.asInteger("red"))
+                         .arg(c.asInteger("green"))
+                         .arg(c.asInteger("blue"));
+        }
+        cells.sort();
+        return cells.join(u' ');
+    };
+    prompt.colour = QColor(10, 20, 30);
+    widget->fillColor();
+    EXPECT_EQ(shown(), "6:10,20,30 7:10,20,30");
+    EXPECT_EQ(custom.recordCount(), QColorDialog::customCount());
+    EXPECT_TRUE(project->isModified());
+    project->undo();
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(custom.recordCount(), customBefore);
+    project->redo();
+    EXPECT_EQ(shown(), "6:10,20,30 7:10,20,30");
+
+    // The reload after undo and redo dropped the selection: a fill without cells changes nothing.
+    prompt.colour = QColor(40, 50, 60);
+    widget->fillColor();
+    EXPECT_EQ(shown(), "6:10,20,30 7:10,20,30");
+    grid()->selectionModel()->select(grid()->indexOfRecord(first, 6), QItemSelectionModel::ClearAndSelect);
+    grid()->selectionModel()->select(grid()->indexOfRecord(first, 7), QItemSelectionModel::Select);
+    widget->fillColor();
+    EXPECT_EQ(shown(), "6:40,50,60 7:40,50,60");
+    project->undo();
+    EXPECT_EQ(shown(), "6:10,20,30 7:10,20,30");
 }

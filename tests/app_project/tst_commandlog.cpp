@@ -161,6 +161,30 @@ TEST_F(ProjectHistory, AnEmptyBatchArmsNothing)
     EXPECT_EQ(count(), 2);
 }
 
+// A command that logs nothing (a fill without cells) leaves the batch before
+// it whole, for its undo and for the redo after it.
+TEST_F(ProjectHistory, AnEmptyBatchKeepsTheBatchBeforeIt)
+{
+    const auto emptyBatch = [&] {
+        log->beginBatch();
+        log->endBatch();
+        log->setBatchUndo(true);
+    };
+    addFloor("before");
+    log->beginBatch();
+    addFloor("a");
+    addFloor("b");
+    log->endBatch();
+    log->setBatchUndo(true);
+    emptyBatch();
+    EXPECT_TRUE(log->batchUndo());
+    EXPECT_EQ(log->undo(), 0);
+    EXPECT_EQ(count(), 3);
+    emptyBatch();
+    EXPECT_EQ(log->redo(), 0);
+    EXPECT_EQ(count(), 5);
+}
+
 TEST_F(ProjectHistory, ASaveEmptiesTheHistory)
 {
     log->beginBatch();
