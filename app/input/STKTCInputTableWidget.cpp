@@ -123,6 +123,7 @@ public:
     QAction* copyAction = nullptr;
     QAction* cutAction = nullptr;
     QAction* pasteAction = nullptr;
+    QAction* addComponentAction = nullptr;
     int clipboardMode = -1;
     QList<TBLRecord> copiedRecords;
     int copiedFloorId = -1;
@@ -249,7 +250,7 @@ STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
         return action;
     };
     addAction("添加行", QKeySequence(QStringLiteral("Ctrl+R")), SLOT(addRow()));
-    addAction("添加零件", QKeySequence(QStringLiteral("Ctrl+B")), SLOT(addComponent()));
+    d->addComponentAction = addAction("添加零件", QKeySequence(QStringLiteral("Ctrl+B")), SLOT(addComponent()));
     d->menu->addSeparator();
     addAction("删除行", QKeySequence(QStringLiteral("Ctrl+D")), SLOT(deleteRows()));
     d->menu->addSeparator();
@@ -748,8 +749,10 @@ void STKTCInputTableWidget::addWeldSteelPlate(QString strName, QString strNorm, 
 void STKTCInputTableWidget::setDefaultGroupSectionType(QString& strSize) { d->rows->setDefaultGroupSectionType(strSize); }
 void STKTCInputTableWidget::removeSplitSteelPlate(int nID) { d->rows->removeSplitSteelPlate(nID); }
 
-void STKTCInputTableWidget::answerElementClicked(GElementInfo)
+void STKTCInputTableWidget::answerElementClicked(GElementInfo info)
 {
+    // Nodes of kinds 2 and 4 take no components.
+    d->addComponentAction->setEnabled(info.groupId != 2 && info.groupId != 4);
 }
 
 void STKTCInputTableWidget::refreshElementTypeNames()
@@ -791,8 +794,14 @@ void STKTCInputTableWidget::setCurrentElementIndex(int nRow)
                                  .createView(QStringLiteral("(FloorID = %1) and (ElementType == %2)")
                                                  .arg(d->rows->currentFloorId)
                                                  .arg(d->rows->currentElementType));
-    if (nRow >= 0 && nRow < elements.recordCount())
-        d->rows->selectRecord(elements.record(nRow));
+    if (nRow < 0 || nRow >= elements.recordCount())
+        return;
+    // The record's own row: the grid's rows mix detail rows with the element rows.
+    const QModelIndex index = d->grid->indexOfRecord(elements.record(nRow), 1);
+    if (!index.isValid())
+        return;
+    d->grid->setCurrentIndex(index);
+    d->grid->scrollTo(d->grid->currentIndex(), TabrixAbstractItemView::PositionAtCenter);
 }
 
 void STKTCInputTableWidget::setTableEnterMoveDown(TabrixAbstractItemView::CursorAction& direction)

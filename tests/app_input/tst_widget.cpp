@@ -1,13 +1,16 @@
 #include "InputFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaMethod>
+#include <QScrollBar>
 #include <QTest>
 
+#include "GElementInfo.h"
 #include "STKTCCommandLog.h"
 #include "STKTCGridDetailDataSource.h"
 #include "STKTCInputTableWidget.h"
@@ -367,4 +370,47 @@ TEST_F(WidgetTest, FillColourIsOneUndoStep)
     EXPECT_EQ(shown(), "6:40,50,60 7:40,50,60");
     project->undo();
     EXPECT_EQ(shown(), "6:10,20,30 7:10,20,30");
+}
+
+// A click in the element list arms the add-component action by the node's
+// kind; a row of the list becomes the grid's current row, in the centre.
+TEST_F(WidgetTest, TheElementListDrivesTheTable)
+{
+    QAction* addComponent = nullptr;
+    for (QAction* a : widget->findChildren<QAction*>())
+        if (a->text() == QString::fromUtf8("添加零件"))
+            addComponent = a;
+    ASSERT_TRUE(addComponent);
+    for (int kind : {2, 4, 1, 3, -1}) {
+        GElementInfo info;
+        info.groupId = kind;
+        widget->answerElementClicked(info);
+        EXPECT_EQ(addComponent->isEnabled(), kind != 2 && kind != 4) << kind;
+    }
+
+    const TBLTable elements = table("Element");
+    QList<TBLRecord> shown{element};
+    for (int i = 0; i < 40; ++i) {
+        const TBLRecord rec = elements.newRecord();
+        rec.setAsInteger("FloorID", 1);
+        rec.setAsInteger("ElementType", i == 5 ? 2 : 1); // another type is not in the list
+        rec.setAsString("Name", QStringLiteral("GZ-%1").arg(i + 2));
+        rec.setAsInteger("Count", 1);
+        elements.append(rec);
+        if (i != 5)
+            shown << rec;
+    }
+    mainForm->notifyStateListeners(5, 1, 1);
+    widget->setCurrentElementIndex(30);
+    const QModelIndex current = grid()->currentIndex();
+    EXPECT_EQ(current, grid()->indexOfRecord(shown.at(30), 1));
+    const QRect cell = grid()->visualRect(current);
+    // Scrolled to the middle part of the view, not to an edge.
+    EXPECT_GT(grid()->verticalScrollBar()->value(), 0);
+    EXPECT_GT(cell.top(), 2 * cell.height());
+    EXPECT_LT(cell.bottom(), grid()->viewport()->height() - 2 * cell.height());
+    for (int row : {-1, int(shown.size())}) {
+        widget->setCurrentElementIndex(row);
+        EXPECT_EQ(grid()->currentIndex(), current) << row;
+    }
 }
