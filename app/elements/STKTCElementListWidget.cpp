@@ -493,7 +493,7 @@ void STKTCElementListWidget::onStateChanged(int code, QVariant value1, QVariant 
 void STKTCElementListWidget::saveUIState()
 {
     STKTCProject* p = d->project();
-    const TBLTable state = p ? p->getUserInfoModel().findTable("UIState", db) : TBLTable();
+    const TBLTable state = p && !p->getUserInfoModel().isNull() ? p->getUserInfoModel().findTable("UIState", db) : TBLTable();
     if (state && state.recordCount() > 0 && state.record(0).fieldByName("ElementListState"))
         state.record(0).setAsVariant("ElementListState", d->splitter->saveState());
 }
@@ -501,7 +501,7 @@ void STKTCElementListWidget::saveUIState()
 void STKTCElementListWidget::restoreUIState()
 {
     STKTCProject* p = d->project();
-    const TBLTable state = p ? p->getUserInfoModel().findTable("UIState", db) : TBLTable();
+    const TBLTable state = p && !p->getUserInfoModel().isNull() ? p->getUserInfoModel().findTable("UIState", db) : TBLTable();
     if (state && state.recordCount() > 0 && state.record(0).fieldByName("ElementListState"))
         d->splitter->restoreState(state.record(0).asVariant("ElementListState").toByteArray());
 }

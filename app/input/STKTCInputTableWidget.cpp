@@ -23,10 +23,13 @@
 #include "STKTCInputTableDelegate.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
+#include "STKTCDataUpdater.h"
 #include "STKTCPrompt.h"
 #include "STKTCTableDataManager.h"
 #include "TBLDataSource.h"
 #include "TBLField.h"
+#include "TBLModel.h"
+#include "TBXException.h"
 #include "TBLGridDataSource.h"
 #include "TBLGridDataSourceModel.h"
 #include "TBLRowNode.h"
@@ -202,8 +205,21 @@ STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
 
     STKTCProject* project = d->project();
     STKTCCommandLog* log = project ? STKTCCommandLog::instance(project->getProjectModel(), true) : nullptr;
-    if (log)
-        log->startLog({});
+    if (log) {
+        const TBLModel model = project->getProjectModel();
+        QList<TBLRecord> records;
+        for (const char* name : {"Element", "Detail"}) {
+            const TBLTable table = model.findTable(QLatin1String(name), QStringLiteral("DB"));
+            for (int i = 0; !table.isNull() && i < table.recordCount(); ++i)
+                records.append(table.record(i));
+        }
+        // A grid that cannot be built is told; the project stays open without its table.
+        try {
+            log->startLog(records);
+        } catch (const TBXException& e) {
+            STKTCPrompt::instance()->warning(this, QCoreApplication::translate("page", "提示"), e.message());
+        }
+    }
     auto* detailSource = log ? dynamic_cast<STKTCGridDetailDataSource*>(log->getDetailDataSource()) : nullptr;
     d->source = detailSource ? detailSource->gridDataSource() : nullptr;
     d->model = new TBLGridDataSourceModel(this);
@@ -216,6 +232,8 @@ STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
     d->grid->setModel(d->model);
     if (d->source)
         d->source->setActive(true);
+    if (project && !project->getProjectModel().isNull())
+        STKTCDataUpdater updater(mainForm);
 
     auto* delegate = new TabrixTableViewDelegate(mainForm, this, d->grid);
     delegate->setModel(d->model);
@@ -267,9 +285,9 @@ STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
         QStringList titles;
         for (int c = 0; c < d->model->columnCount(); ++c)
             titles << d->model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        const TBLView hidden =
-            project->getUserInfoModel().findTable(QStringLiteral("hideHeader"), QStringLiteral("DB")).createView(QString());
-        for (int i = 0; i < hidden.recordCount(); ++i) {
+        const TBLTable hideHeader = project->getUserInfoModel().findTable(QStringLiteral("hideHeader"), QStringLiteral("DB"));
+        const TBLView hidden = hideHeader.isNull() ? TBLView() : hideHeader.createView(QString());
+        for (int i = 0; !hidden.isNull() && i < hidden.recordCount(); ++i) {
             const TBLRecord rec = hidden.record(i);
             const int column = titles.indexOf(rec.asString(QStringLiteral("header")));
             if (column >= 0 && !rec.asBoolean(QStringLiteral("isHide")))
@@ -313,7 +331,10 @@ QList<TBLRecord> STKTCInputTableWidget::getSelectedRecords() const
 
 static TBLRecord uiState(STKTCProject* project)
 {
-    const TBLTable table = project->getUserInfoModel().findTable(QStringLiteral("UIState"), QStringLiteral("DB"));
+    const TBLModel user = project->getUserInfoModel();
+    const TBLTable table = user.isNull() ? TBLTable() : user.findTable(QStringLiteral("UIState"), QStringLiteral("DB"));
+    if (table.isNull())
+        return TBLRecord();
     if (table.recordCount() == 0)
         table.append(table.newRecord());
     return table.record(0);
@@ -321,14 +342,18 @@ static TBLRecord uiState(STKTCProject* project)
 
 void STKTCInputTableWidget::saveUIState()
 {
-    if (STKTCProject* project = d->project())
-        uiState(project).setAsVariant(QStringLiteral("InputTableState"), d->splitter->saveState());
+    STKTCProject* project = d->project();
+    const TBLRecord state = project ? uiState(project) : TBLRecord();
+    if (state && state.fieldByName(QStringLiteral("InputTableState")))
+        state.setAsVariant(QStringLiteral("InputTableState"), d->splitter->saveState());
 }
 
 void STKTCInputTableWidget::restoreUIState()
 {
-    if (STKTCProject* project = d->project())
-        d->splitter->restoreState(uiState(project).asVariant(QStringLiteral("InputTableState")).toByteArray());
+    STKTCProject* project = d->project();
+    const TBLRecord state = project ? uiState(project) : TBLRecord();
+    if (state && state.fieldByName(QStringLiteral("InputTableState")))
+        d->splitter->restoreState(state.asVariant(QStringLiteral("InputTableState")).toByteArray());
 }
 
 void STKTCInputTableWidget::setElementFilter(int floorId, int elementType)
@@ -609,7 +634,7 @@ void STKTCInputTableWidget::treeexpanded(int index)
 void STKTCInputTableWidget::restoreCollapseState()
 {
     const TBLTable collapse = d->table(QStringLiteral("collapse"));
-    for (int i = 0; i < collapse.recordCount(); ++i)
+    for (int i = 0; !collapse.isNull() && i < collapse.recordCount(); ++i)
         d->grid->collapse(collapse.record(i).asInteger(QStringLiteral("collapse")), false);
     setElementFilter(d->rows->currentFloorId, d->rows->currentElementType);
 }
@@ -759,11 +784,11 @@ void STKTCInputTableWidget::refreshElementTypeNames()
 {
     QHash<int, QString> names;
     const TBLTable types = d->rows->sysTable(QStringLiteral("ElementTypeDict"));
-    for (int i = 0; i < types.recordCount(); ++i)
+    for (int i = 0; !types.isNull() && i < types.recordCount(); ++i)
         names.insert(types.record(i).asInteger(QStringLiteral("TypeID")),
                      types.record(i).asString(QStringLiteral("Description")));
     const TBLTable elements = d->table(QStringLiteral("Element"));
-    for (int i = 0; i < elements.recordCount(); ++i) {
+    for (int i = 0; !elements.isNull() && i < elements.recordCount(); ++i) {
         const TBLRecord rec = elements.record(i);
         const auto name = names.constFind(rec.asInteger(QStringLiteral("ElementType")));
         if (name != names.constEnd() && rec.asString(QStringLiteral("ElementTypeName")) != *name)

@@ -121,6 +121,10 @@ STKTCMainForm::STKTCMainForm() : QMainWindow(nullptr), d(new STKTCMainFormPrivat
 
 STKTCMainForm::~STKTCMainForm()
 {
+    // The pages' widgets leave the listener set on their way out: they go first.
+    for (const STKTCMainFormPrivate::Page& page : qAsConst(d->pageMap))
+        delete page.window;
+    d->pageMap.clear();
     delete d->project;
     d->project = nullptr;
     delete d->usageLog;

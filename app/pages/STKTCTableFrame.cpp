@@ -1,43 +1,204 @@
 #include "STKTCTableFrame.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QSplitter>
 
-#include "STKTCCommandLog.h"
-#include "STKTCDataUpdater.h"
+#include <algorithm>
+
+#include "ReportDataBuilder.h"
+#include "STKCustomToolButton.h"
+#include "STKTCAppFolders.h"
+#include "STKTCElementListWidget.h"
+#include "STKTCFloorDialog.h"
+#include "STKTCFloorElementCopy.h"
+#include "STKTCFloorSetting.h"
+#include "STKTCInputTableWidget.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
-#include "STKTCPrompt.h"
+#include "STKTCProjectInfoDlg.h"
+#include "STKTCSetTableColumn.h"
+#include "STKTCUsageLog.h"
 #include "STKTConsts.h"
+#include "TBLField.h"
+#include "TBLFileCommandLog.h"
+#include "TBLModel.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
-#include "TBXException.h"
+#include "TBLView.h"
+
+namespace {
+
+const QString db = QStringLiteral("DB");
+
+struct ButtonSpec
+{
+    const char* toolTip;
+    const char* stem;
+};
+
+// The tool bar's order of the ten buttons.
+const ButtonSpec buttonSpecs[10] = {
+    {"工程信息", "projectInf"}, {"添加零件", "addParts"},        {"删除行", "deleteRow"},
+    {"填充颜色", "FillColor"},  {"汇总报表", "sumReport"},       {"层间复制", "floorCopy"},
+    {"导出主表到Excel", "exportExcel"}, {"设置列", "setColum"}, {"上移", "moveUp"},
+    {"下移", "moveDown"}};
+
+}
+
+class STKTCTableFramePrivate
+{
+public:
+    STKTCTableFrame* q = nullptr;
+    STKCustomToolButton* buttons[10] = {};
+    QSplitter* splitter = nullptr;
+    QComboBox* floorCombo = nullptr;
+    STKTCFloorSetting* floorSetting = nullptr;
+    STKTCFloorDialog* floorDialog = nullptr;
+    STKTCSetTableColumn* columnDialog = nullptr;
+    QString currentFloorName;
+    bool canUndo = false;
+    bool canRedo = false;
+
+    STKTCProject* project() const { return q->m_mainForm ? q->m_mainForm->getProject() : nullptr; }
+    STKTCElementListWidget* elementList() const
+    {
+        return splitter ? qobject_cast<STKTCElementListWidget*>(splitter->widget(0)) : nullptr;
+    }
+    STKTCInputTableWidget* inputTable() const
+    {
+        return splitter ? qobject_cast<STKTCInputTableWidget*>(splitter->widget(1)) : nullptr;
+    }
+    TBLTable uiState() const
+    {
+        STKTCProject* p = project();
+        const TBLModel user = p ? p->getUserInfoModel() : TBLModel();
+        return user.isNull() ? TBLTable() : user.findTable(QStringLiteral("UIState"), db);
+    }
+
+    void buildButtons();
+    void floorChanged(const QString& text);
+    void selectCurrentFloor();
+    void copyFloorElements();
+};
+
+void STKTCTableFramePrivate::buildButtons()
+{
+    for (int i = 0; i < 10; ++i) {
+        auto* button = new STKCustomToolButton;
+        button->setToolTip(QCoreApplication::translate("table", buttonSpecs[i].toolTip));
+        const QString stem = QStringLiteral("images/UIIcons/toolbar/") + QLatin1String(buttonSpecs[i].stem);
+        button->setImages(stem + QStringLiteral(".png"), stem + QStringLiteral("1.png"), stem + QStringLiteral("2.png"));
+        button->fitToImage();
+        q->m_mainForm->addToolBarWidget(button, 1);
+        buttons[i] = button;
+    }
+}
+
+// Sends the current item's floor to the listeners.
+void STKTCTableFramePrivate::selectCurrentFloor()
+{
+    const int id = q->floorIdByOrder(floorCombo->currentData(Qt::UserRole).toInt());
+    currentFloorName = floorCombo->currentText();
+    q->m_mainForm->notifyStateListeners(StateFloorSelected, id, id);
+}
+
+void STKTCTableFramePrivate::floorChanged(const QString& text)
+{
+    if (floorCombo->currentIndex() + 1 == floorCombo->count()) {
+        // The add-floor item opens the editor and keeps the floor as it was.
+        floorCombo->setCurrentText(currentFloorName);
+        if (floorCombo->currentIndex() < 0)
+            floorCombo->setCurrentIndex(0);
+        floorSetting->show();
+        return;
+    }
+    if (text.isEmpty())
+        return;
+    selectCurrentFloor();
+}
+
+void STKTCTableFramePrivate::copyFloorElements()
+{
+    auto* dialog = new STKTCFloorElementCopy(currentFloorName, q->m_mainForm);
+    dialog->exec();
+    delete dialog;
+    if (STKTCInputTableWidget* table = inputTable())
+        table->refreshTableView();
+}
 
 STKTCTableFrame::STKTCTableFrame(STKTCMainFormIntf* mainForm)
-    : QFrame(nullptr)
-    , STKTCFrameIntf(mainForm)
+    : QFrame(nullptr), STKTCFrameIntf(mainForm), d(new STKTCTableFramePrivate)
 {
+    d->q = this;
 }
+
+STKTCTableFrame::~STKTCTableFrame() = default;
 
 void STKTCTableFrame::initFrame()
 {
-    STKTCProject* project = m_mainForm ? m_mainForm->getProject() : nullptr;
-    if (!project || project->getProjectModel().isNull())
-        return;
-    const TBLModel model = project->getProjectModel();
-    STKTCCommandLog* log = STKTCCommandLog::instance(model, true);
-    QList<TBLRecord> records;
-    for (const char* name : {"Element", "Detail"}) {
-        const TBLTable table = model.findTable(QLatin1String(name), QStringLiteral("DB"));
-        for (int i = 0; !table.isNull() && i < table.recordCount(); ++i)
-            records.append(table.record(i));
-    }
-    // A grid that cannot be built is told; the project stays open without its table.
-    try {
-        log->startLog(records);
-    } catch (const TBXException& e) {
-        STKTCPrompt::instance()->warning(this, QCoreApplication::translate("page", "提示"), e.message());
-    }
-    STKTCDataUpdater updater(m_mainForm);
+    auto* layout = new QHBoxLayout;
+    layout->setMargin(1);
+    d->splitter = new QSplitter(Qt::Horizontal);
+    d->splitter->setChildrenCollapsible(false);
+    auto* list = new STKTCElementListWidget(m_mainForm);
+    auto* table = new STKTCInputTableWidget(m_mainForm);
+
+    connect(list, SIGNAL(refreshTable()), table, SLOT(refreshTableView()));
+    connect(list, SIGNAL(setTableIndex(int)), table, SLOT(setCurrentElementIndex(int)));
+    connect(list, SIGNAL(clickTreeNode(GElementInfo)), table, SLOT(answerElementClicked(GElementInfo)));
+    connect(list, SIGNAL(clickTreeNode(GElementInfo)), this, SLOT(answerElementClicked(GElementInfo)));
+    connect(table, SIGNAL(reloadTreeNames()), list, SLOT(updateTreeName()));
+    connect(table, SIGNAL(setTreeNamesIndex(int)), list, SLOT(setElementTreeIndex(int)));
+    connect(table, SIGNAL(reSetMoveButtonState(bool, bool)), this, SLOT(setMoveButtonState(bool, bool)));
+
+    d->splitter->addWidget(list);
+    d->splitter->addWidget(table);
+    d->splitter->setStretchFactor(1, 1);
+    layout->addWidget(d->splitter, 0);
+    setLayout(layout);
+
+    d->floorCombo = new QComboBox(this);
+    d->floorCombo->view()->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+    d->floorCombo->view()->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
+    d->floorCombo->setObjectName(QStringLiteral("STKTCTableFrameFloorComboBox"));
+    d->floorCombo->setContextMenuPolicy(Qt::NoContextMenu);
+    m_mainForm->addToolBarWidget(d->floorCombo, 1);
+    d->floorCombo->setEditable(false);
+
+    d->buildButtons();
+    d->floorSetting = new STKTCFloorSetting(this, m_mainForm);
+    d->floorSetting->hide();
+
+    STKCustomToolButton** b = d->buttons;
+    connect(b[0], &QToolButton::clicked, this, &STKTCTableFrame::showProjectInfo);
+    connect(b[1], SIGNAL(clicked()), table, SLOT(addComponent()));
+    connect(b[2], SIGNAL(clicked()), table, SLOT(deleteRows()));
+    connect(b[6], SIGNAL(clicked()), table, SLOT(exportToExcel()));
+    connect(b[4], &QToolButton::clicked, this, &STKTCTableFrame::calculate);
+    connect(b[7], &QToolButton::clicked, this, &STKTCTableFrame::setTableColumn);
+    connect(b[8], SIGNAL(clicked()), table, SLOT(moveUp()));
+    connect(b[9], SIGNAL(clicked()), table, SLOT(moveDown()));
+    connect(b[3], SIGNAL(clicked()), table, SLOT(fillColor()));
+    connect(b[5], &QToolButton::clicked, this, [this] { d->copyFloorElements(); });
+
+    d->canUndo = d->canRedo = false;
+    if (STKTCProject* project = d->project())
+        connect(project, &STKTCProject::syncUndoRedoAction, this, &STKTCTableFrame::refreshUndoRedoAction);
+    m_mainForm->addStateListener(this);
+    reloadFloorCombo(QString());
+    // Connected last, so that building the page sends no floor.
+    connect(d->floorCombo, &QComboBox::currentTextChanged, this, [this](const QString& text) { d->floorChanged(text); });
+}
+
+void STKTCTableFrame::releaseFrame()
+{
+    m_mainForm->removeStateListener(this);
+    m_mainForm->setUndoRedoEnabled(false, false);
 }
 
 QString STKTCTableFrame::getFrameName()
@@ -52,6 +213,155 @@ QString STKTCTableFrame::getFrameTitle()
 
 void STKTCTableFrame::activate()
 {
-    if (m_mainForm)
-        m_mainForm->setTableToolBarVisible(true);
+    m_mainForm->setTableToolBarVisible(true);
+    m_mainForm->setUndoRedoEnabled(d->canUndo, d->canRedo);
+    d->columnDialog = new STKTCSetTableColumn(m_mainForm, nullptr);
+    d->columnDialog->applyColumnDisplaySetting();
+    delete d->columnDialog;
+    d->columnDialog = nullptr;
+}
+
+void STKTCTableFrame::deactivate()
+{
+    m_mainForm->setUndoRedoEnabled(false, false);
+}
+
+void STKTCTableFrame::saveState()
+{
+    const TBLTable state = d->uiState();
+    if (state && state.recordCount() > 0 && state.record(0).fieldByName(QStringLiteral("TableFrameState")))
+        state.record(0).setAsVariant(QStringLiteral("TableFrameState"), d->splitter->saveState());
+    if (STKTCElementListWidget* list = d->elementList())
+        list->saveUIState();
+    if (STKTCInputTableWidget* table = d->inputTable())
+        table->saveUIState();
+}
+
+void STKTCTableFrame::restoreState()
+{
+    const TBLTable state = d->uiState();
+    if (state && state.recordCount() > 0 && state.record(0).fieldByName(QStringLiteral("TableFrameState")))
+        d->splitter->restoreState(state.record(0).asVariant(QStringLiteral("TableFrameState")).toByteArray());
+    if (STKTCElementListWidget* list = d->elementList())
+        list->restoreUIState();
+    if (STKTCInputTableWidget* table = d->inputTable())
+        table->restoreUIState();
+}
+
+void STKTCTableFrame::onStateChanged(int code, QVariant, QVariant value2)
+{
+    if (code != StateFloorListChanged)
+        return;
+    reloadFloorCombo(value2.toString());
+    d->selectCurrentFloor();
+}
+
+void STKTCTableFrame::reloadFloorCombo(const QString& selectName)
+{
+    QList<QPair<int, QString>> floors;
+    if (STKTCProject* project = d->project()) {
+        const TBLView view = project->getProjectModel().findTable(QStringLiteral("Floor"), db).createView(QString());
+        for (int i = 0; i < view.recordCount(); ++i) {
+            const TBLRecord r = view.record(i);
+            floors.append({r.asInteger(QStringLiteral("Order")), r.asString(QStringLiteral("Name"))});
+        }
+    }
+    std::stable_sort(floors.begin(), floors.end(),
+                     [](const QPair<int, QString>& a, const QPair<int, QString>& b) { return a.first > b.first; });
+
+    d->floorCombo->clear();
+    QString firstFloor;
+    QPair<int, QString> foundation(0, QString());
+    for (const auto& floor : floors) {
+        if (floor.first == 0) {
+            foundation = floor;
+            continue;
+        }
+        d->floorCombo->addItem(floor.second, floor.first);
+        if (floor.first == 1)
+            firstFloor = floor.second;
+    }
+    d->floorCombo->addItem(foundation.second, foundation.first);
+    d->floorCombo->insertSeparator(d->floorCombo->count());
+    d->floorCombo->addItem(QIcon(STKTCAppFolders::programFolder() + QStringLiteral("images/add.png")),
+                           QCoreApplication::translate("table", "添加楼层"));
+    d->floorCombo->setCurrentText(selectName.isEmpty() ? firstFloor : selectName);
+    d->currentFloorName = d->floorCombo->currentText();
+}
+
+int STKTCTableFrame::floorIdByOrder(int order) const
+{
+    STKTCProject* project = d->project();
+    if (!project)
+        return 1;
+    const TBLView view = project->getProjectModel()
+                             .findTable(QStringLiteral("Floor"), db)
+                             .createView(QStringLiteral("Order == %1").arg(order));
+    return view.recordCount() > 0 ? view.record(0).asInteger(QStringLiteral("FloorID")) : 1;
+}
+
+void STKTCTableFrame::refreshUndoRedoAction(TBLFileCommandLog* pLog)
+{
+    d->canUndo = pLog && pLog->canUndo();
+    d->canRedo = pLog && pLog->canRedo();
+    m_mainForm->setUndoRedoEnabled(d->canUndo, d->canRedo);
+}
+
+void STKTCTableFrame::undo()
+{
+    if (STKTCProject* project = d->project())
+        project->undo();
+}
+
+void STKTCTableFrame::redo()
+{
+    if (STKTCProject* project = d->project())
+        project->redo();
+}
+
+void STKTCTableFrame::calculate()
+{
+    STKTCUsageLog* usage = m_mainForm->getUsageLog();
+    if (usage && usage->isValid())
+        usageLogActCount(QStringLiteral("TWCalcRepor"), 1);
+    d->floorDialog = new STKTCFloorDialog(m_mainForm, this);
+    d->floorDialog->exec();
+    delete new ReportDataBuilder(m_mainForm, d->floorDialog->getSelectedFloorIDs());
+    delete d->floorDialog;
+    d->floorDialog = nullptr;
+}
+
+void STKTCTableFrame::setTableColumn()
+{
+    d->columnDialog = new STKTCSetTableColumn(m_mainForm, this);
+    d->columnDialog->exec();
+    delete d->columnDialog;
+    d->columnDialog = nullptr;
+}
+
+void STKTCTableFrame::showProjectInfo()
+{
+    auto* dialog = new STKTCProjectInfoDlg(m_mainForm, nullptr);
+    dialog->exec();
+    delete dialog;
+}
+
+void STKTCTableFrame::answerElementClicked(GElementInfo info)
+{
+    d->buttons[1]->setEnabled(info.groupId != 2 && info.groupId != 4);
+}
+
+void STKTCTableFrame::setMoveButtonState(bool up, bool down)
+{
+    d->buttons[8]->setEnabled(up);
+    d->buttons[9]->setEnabled(down);
+}
+
+void STKTCTableFrame::keyPressEvent(QKeyEvent* event)
+{
+    // Only the two shortcuts reach the command log; every other key stops here.
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_Z)
+        undo();
+    else if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_Y)
+        redo();
 }

@@ -11,6 +11,9 @@
 #include "STKTCDefaultPage.h"
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
+#include "TBLTable.h"
+#include "TBLRecord.h"
+#include "TBLModel.h"
 #include "STKTCStateListener.h"
 
 namespace {
@@ -80,7 +83,12 @@ TEST_F(ShortcutTest, FromAProjectPage)
     QTest::keyClick(page, Qt::Key_Y, Qt::ControlModifier);
     QTest::qWait(50);
     EXPECT_TRUE(recorder.codes.isEmpty());
-    w.setUndoRedoEnabled(true, true);
+    // A recorded edit lets the table page enable undo; the undo then enables redo.
+    const TBLTable floors = w.getProject()->getProjectModel().findTable(QStringLiteral("Floor"), QStringLiteral("DB"));
+    const TBLRecord floor = floors.newRecord();
+    floor.setAsString(QStringLiteral("Name"), QStringLiteral("new"));
+    floors.append(floor);
+    w.getProject()->setModified();
     QTest::keyClick(page, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(page, Qt::Key_Y, Qt::ControlModifier);
     QTest::qWaitFor([&] { return recorder.codes.size() >= 2; }, 2000);

@@ -142,6 +142,9 @@ void ProjectTest::SetUp()
 
 void ProjectTest::TearDown()
 {
+    // The pages go while their project is still there.
+    if (mainForm && !mainForm->pages.isEmpty())
+        mainForm->closePages();
     m_project.reset();
     mainForm.reset();
     STKTCPrompt::setInstance(nullptr);

@@ -53,7 +53,8 @@ TEST_F(ProjectHistory, TheDetailGridRecordsIntoTheFileLog)
     auto* source = dynamic_cast<STKTCGridDetailDataSource*>(log->getDetailDataSource());
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->gridDataSource()->commandLog(), log->fileCommandLog());
-    EXPECT_TRUE(source->gridDataSource()->isGridSettingLoaded());
+    // The input table's view took the setting over when it was given the model.
+    EXPECT_NE(source->gridDataSource()->gridSetting(), nullptr);
 }
 
 TEST_F(ProjectHistory, EachEditIsOneStepAndTheListenersHearUndoAndRedo)
@@ -68,10 +69,15 @@ TEST_F(ProjectHistory, EachEditIsOneStepAndTheListenersHearUndoAndRedo)
     EXPECT_EQ(count(), 3);
     project().redo();
     EXPECT_EQ(count(), 4);
-    ASSERT_EQ(mainForm->notices.size(), 2);
-    EXPECT_EQ(mainForm->notices.at(0).code, int(StateUndone));
-    EXPECT_EQ(mainForm->notices.at(1).code, int(StateRedone));
-    EXPECT_EQ(mainForm->notices.at(1).value1, QVariant(0));
+    // The table page's widgets answer with broadcasts of their own; these two are the project's.
+    QList<STKTCRecordingMainForm::Notice> history;
+    for (const auto& n : mainForm->notices)
+        if (n.code == int(StateUndone) || n.code == int(StateRedone))
+            history << n;
+    ASSERT_EQ(history.size(), 2);
+    EXPECT_EQ(history.at(0).code, int(StateUndone));
+    EXPECT_EQ(history.at(1).code, int(StateRedone));
+    EXPECT_EQ(history.at(1).value1, QVariant(0));
     // An empty command records nothing and says nothing.
     project().logCommand(TBLCommand());
     EXPECT_EQ(sync.size(), 4);

@@ -1,5 +1,7 @@
 #include "ProjectFixture.h"
 
+#include <algorithm>
+
 #include <QAction>
 
 #include "ReportDataBuilder.h"
@@ -116,10 +118,11 @@ TEST_F(ProjectTest, PagesAreBuiltWithTheirNamesTitlesAndToolBars)
     mainForm->getPageAction(0)->trigger();
     EXPECT_TRUE(mainForm->tableToolBarVisible);
     EXPECT_EQ(mainForm->getPageAction(mainForm->pageActionCount()), nullptr);
-    // The load's last broadcast: floor 1, element type 0.
-    ASSERT_FALSE(mainForm->notices.isEmpty());
-    EXPECT_EQ(mainForm->notices.last().code, int(StateElementTypeSelected));
-    EXPECT_EQ(mainForm->notices.last().value1, QVariant(1));
+    // The load's last element-type broadcast: floor 1.
+    auto typeNotice = std::find_if(mainForm->notices.crbegin(), mainForm->notices.crend(),
+                                   [](const auto& n) { return n.code == int(StateElementTypeSelected); });
+    ASSERT_NE(typeNotice, mainForm->notices.crend());
+    EXPECT_EQ(typeNotice->value1, QVariant(1));
 
     const ReportDataBuilder builder(mainForm.get(), {1, 2});
     EXPECT_EQ(builder.floorIds(), QList<int>({1, 2}));

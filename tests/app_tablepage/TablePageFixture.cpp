@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "STKTCCommandLog.h"
+#include "STKTCPageFactoryRegistry.h"
 #include "STKTCProject.h"
 #include "TBLExpressions.h"
 #include "TBLModel.h"
@@ -95,9 +97,9 @@ void TablePageTest::SetUp()
     buildTbl(modelJson(1, {{QStringLiteral("DB"), tables}}), programFile("ProjData.tbl"));
     buildTbl(modelJson(0, {{QStringLiteral("DB"),
                             QJsonArray{tableJson("StructType", {{"StructTypeID", key, integer},
-                                                                {"Description", data, text}},
-                                                 QJsonArray{QJsonArray{1, "门式刚架"}, QJsonArray{2, "钢框架"},
-                                                            QJsonArray{3, "钢桁架"}, QJsonArray{4, "网架"}})}}}),
+                                                                {"Description", data, text}, {"Code", data, text}},
+                                                 QJsonArray{QJsonArray{1, "门式刚架", "A"}, QJsonArray{2, "钢框架", "B"},
+                                                            QJsonArray{3, "钢桁架", "C"}, QJsonArray{4, "网架", "D"}})}}}),
              programFile("SysInfo.tbl"));
     QJsonObject user = userJson();
     QJsonArray userTables = user["databases"].toArray()[0].toObject()["tables"].toArray();
@@ -105,8 +107,14 @@ void TablePageTest::SetUp()
                                                {"header", data, text}},
                                 QJsonArray()));
     buildTbl(modelJson(0, {{QStringLiteral("DB"), userTables}}), programFile("UserInfo.tbl"));
+    // The dialogs are tried over the project alone; the table page's own tests put
+    // the pages back.
+    if (!withPages())
+        STKTCPageFactoryRegistry::instance().clear();
     project().newProj();
     ASSERT_TRUE(project().isLoaded());
+    if (!withPages())  // the log the input table would start
+        STKTCCommandLog::instance(project().getProjectModel(), true)->startLog({});
     mainForm->notices.clear();
 }
 

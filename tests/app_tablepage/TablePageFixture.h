@@ -18,6 +18,8 @@ class TablePageTest : public ProjectTest
 {
 protected:
     void SetUp() override;
+    // Whether the project is opened with its pages.
+    virtual bool withPages() const { return false; }
 
     TBLTable table(const char* name);
     TBLTable userTable(const char* name);
