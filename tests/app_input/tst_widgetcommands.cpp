@@ -5,23 +5,25 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 
+#include "STKTCElementListWidget.h"
 #include "STKTCPropertyListDlg.h"
 #include "TBLRowNode.h"
 
 namespace {
 
-// Answers "no" to every question and presses OK in the property dialog after
+// Answers every question as told and presses OK in the property dialog after
 // writing the given per-metre weight.
 class PropertyPrompt : public RecordingPrompt
 {
 public:
     QString weightPerMetre;
     QString savePath;
+    int choiceAnswer = 1;
 
     int choice(QWidget*, const QString&, const QString& text, const QStringList&, int) override
     {
         messages << text;
-        return 1;
+        return choiceAnswer;
     }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return savePath; }
     int execDialog(QDialog* dialog) override
@@ -192,4 +194,27 @@ TEST_F(WidgetCommandTest, MovedElementsReloadTheList)
     widget->moveUp();
     EXPECT_LT(second.index(), element.index());
     EXPECT_EQ(reloads.size(), 1);
+}
+
+// A confirmed element goes with its rows through the element list; one undo
+// brings both back.
+TEST_F(WidgetCommandTest, DeletedElementComesBackWithOneUndo)
+{
+    first.setAsString("Size", "10*200");
+    // The fixture's rows become one step of their own, as typed rows would.
+    project->setModified();
+    STKTCElementListWidget list(mainForm.get());
+    mainForm->notifyStateListeners(0, 1, 1);
+    mainForm->notifyStateListeners(5, 1, 1);
+    selectCell(element, 1);
+    answers.choiceAnswer = 0;
+    widget->deleteRows();
+    EXPECT_EQ(answers.messages, QStringList{QString::fromUtf8("选择行中包含零件，是否删除")});
+    EXPECT_EQ(table("Element").recordCount(), 0);
+    EXPECT_EQ(table("Detail").recordCount(), 0);
+    project->undo();
+    ASSERT_EQ(table("Element").recordCount(), 1);
+    EXPECT_EQ(table("Element").record(0).asString("Name"), "GZ-1");
+    ASSERT_EQ(table("Detail").recordCount(), 1);
+    EXPECT_EQ(table("Detail").record(0).asString("Size"), "10*200");
 }
