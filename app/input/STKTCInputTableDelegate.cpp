@@ -208,6 +208,12 @@ void TabrixTableViewDelegate::clickPropertyListDlg()
         const int kind = m_inputTable->getDetailCalculator()->getSizeKind(size);
         withoutPerMetre = kind != 1 && kind != 3 ? 1 : 0;
     }
-    STKTCPropertyListDlg dialog(m_mainForm, id, detail, withoutPerMetre, nullptr);
-    STKTCPrompt::instance()->execDialog(&dialog);
+    int result;
+    {
+        STKTCPropertyListDlg dialog(m_mainForm, id, detail, withoutPerMetre, nullptr);
+        result = STKTCPrompt::instance()->execDialog(&dialog);
+    }
+    // Changed per-metre values must reach the row's weight and area.
+    if (result == QDialog::Accepted && detail == 1)
+        m_inputTable->rows()->recalcDetail();
 }

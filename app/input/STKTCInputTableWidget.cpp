@@ -174,6 +174,8 @@ public:
             position = children.record(children.recordCount() - 1).index() + 1;
         return position;
     }
+    void moveSelection(bool up);
+    void selectMovedCell(const QModelIndex& index, const QString& direction, int offset) const;
     void repaint() const
     {
         grid->updateHeaders();
@@ -276,6 +278,9 @@ STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
     d->cutAction = addAction("剪切", QKeySequence(QStringLiteral("Ctrl+X")), SLOT(clickCut()));
     d->pasteAction = addAction("粘贴", QKeySequence(QStringLiteral("Ctrl+V")), SLOT(clickPaste()));
     d->pasteAction->setEnabled(false);
+    d->menu->addSeparator();
+    connect(d->menu->addAction(tr("自动编号")), SIGNAL(triggered()), this, SLOT(autoNumber()));
+    connect(d->menu->addAction(tr("属性列表")), SIGNAL(triggered()), delegate, SLOT(clickPropertyListDlg()));
     connect(d->grid, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(showMenu(QPoint)));
 
     if (mainForm)
@@ -721,8 +726,57 @@ void STKTCInputTableWidget::addComponent() { d->commands->addComponent(); }
 void STKTCInputTableWidget::deleteRows() { d->commands->deleteRows(); }
 void STKTCInputTableWidget::autoNumber() { d->commands->autoNumber(); }
 void STKTCInputTableWidget::exportToExcel() { d->commands->exportToExcel(); }
-void STKTCInputTableWidget::moveUp() { d->commands->moveUp(); }
-void STKTCInputTableWidget::moveDown() { d->commands->moveDown(); }
+void STKTCInputTableWidget::moveUp() { d->moveSelection(true); }
+void STKTCInputTableWidget::moveDown() { d->moveSelection(false); }
+
+// Details: the selected cells follow their rows. Elements: the element list is
+// rebuilt and follows the current row.
+void STKTCInputTableWidgetPrivate::moveSelection(bool up)
+{
+    QItemSelectionModel* selection = grid->selectionModel();
+    const QModelIndexList kept = selection ? selection->selectedIndexes() : QModelIndexList();
+    const QModelIndex current = grid->currentIndex();
+    const int kind = commands->getSelectionType();
+    auto idOf = [this](const QModelIndex& index) {
+        TBLCustomRowNode* node = index.isValid() ? grid->recordAt(index.row()) : nullptr;
+        return node && !node->record().isNull() ? node->record().id() : -1;
+    };
+    QList<int> ids;
+    for (const QModelIndex& index : kept)
+        ids << idOf(index);
+    const int currentId = idOf(current);
+    const QMap<int, int> offsets = up ? commands->moveUp() : commands->moveDown();
+    if (offsets.isEmpty())
+        return;
+    if (kind == 2) {
+        emit q->reloadTreeNames();
+        q->syncElementTreeIndex();
+        q->setMoveButtonState();
+        return;
+    }
+    const QString direction = up ? QStringLiteral("UP") : QStringLiteral("DOWN");
+    if (current.isValid() && offsets.contains(currentId)) {
+        const int step = up ? -offsets.value(currentId) : offsets.value(currentId);
+        const QModelIndex moved = current.sibling(current.row() + step, current.column());
+        if (moved.isValid())
+            grid->setCurrentIndex(moved);
+    }
+    selection->clearSelection();
+    // A cell whose row stayed is selected where it is.
+    for (int i = 0; i < kept.size(); ++i)
+        selectMovedCell(kept.at(i), direction, offsets.value(ids.at(i), 0));
+    repaint();
+}
+
+void STKTCInputTableWidgetPrivate::selectMovedCell(const QModelIndex& index, const QString& direction,
+                                                   int offset) const
+{
+    const QString way = direction.toUpper();
+    const int step = way == QLatin1String("UP") ? -offset : way == QLatin1String("DOWN") ? offset : 0;
+    const QModelIndex moved = index.sibling(index.row() + step, index.column());
+    if (moved.isValid())
+        grid->selectionModel()->select(moved, QItemSelectionModel::Toggle);
+}
 int STKTCInputTableWidget::getSelectionType() { return d->commands->getSelectionType(); }
 
 void STKTCInputTableWidget::setMoveButtonState()

@@ -1,114 +1,11 @@
-#include "InputFixture.h"
+#include "WidgetFixture.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QColorDialog>
-#include <QDir>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMetaMethod>
 #include <QScrollBar>
-#include <QTest>
 
 #include "GElementInfo.h"
-#include "STKTCCommandLog.h"
-#include "STKTCGridDetailDataSource.h"
-#include "STKTCInputTableWidget.h"
-#include "TBLGridDataSource.h"
-#include "TBLGridSetting.h"
-#include "TBLTableView.h"
-#include "TBLView.h"
-
-namespace {
-
-// The shipped grid setting without its footer total row, which the tree view
-// cannot show yet.
-class NoFooterSource : public STKTCGridDetailDataSource
-{
-public:
-    void loadGridSetting(const QString& fileName) override
-    {
-        STKTCGridDetailDataSource::loadGridSetting(fileName);
-        gridDataSource()->gridSetting()->setTotalRowAtFooter(false);
-    }
-};
-
-class WidgetTest : public InputTest
-{
-protected:
-    void SetUp() override
-    {
-        InputTest::SetUp();
-        STKTCCommandLog::setDetailDataSourceFactory([] { return std::make_shared<NoFooterSource>(); });
-        first = addDetail();
-        element.setAsString("ElementTypeName", "?");
-        widget.reset(new STKTCInputTableWidget(mainForm.get()));
-        widget->resize(1500, 420);
-        widget->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
-        mainForm->notifyStateListeners(5, 1, 1);
-    }
-    void TearDown() override
-    {
-        widget.reset();
-        // The shared data source lets go of this project's records while they live.
-        if (STKTCDetailDataSource* source =
-                STKTCCommandLog::instance(project->getProjectModel(), false)->getDetailDataSource()) {
-            source->setActive(false);
-            source->assignRecords({});
-        }
-        STKTCCommandLog::setDetailDataSourceFactory(nullptr);
-        InputTest::TearDown();
-    }
-
-    TBLTableView* grid() const { return widget->grid(); }
-
-    // Clicks the cell, opens its editor, types the text and presses Return.
-    bool typeInGrid(const TBLRecord& rec, int column, const QString& text)
-    {
-        const QModelIndex index = grid()->indexOfRecord(rec, column);
-        if (!index.isValid())
-            return false;
-        grid()->setCurrentIndex(index);
-        const QRect cell = grid()->visualRect(index);
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        grid()->edit(index);
-        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!line) {
-            const QList<QLineEdit*> edits = grid()->viewport()->findChildren<QLineEdit*>();
-            for (QLineEdit* e : edits)
-                if (e->isVisible())
-                    line = e;
-        }
-        if (!line)
-            return false;
-        line->selectAll();
-        QTest::keyClicks(line, text);
-        QTest::keyClick(line, Qt::Key_Return);
-        QApplication::processEvents();
-        return true;
-    }
-
-    // Selects the grid rows of the records, and only them.
-    void selectRows(const QList<TBLRecord>& records)
-    {
-        QItemSelection selection;
-        for (const TBLRecord& rec : records)
-            selection.select(grid()->indexOfRecord(rec, 1), grid()->indexOfRecord(rec, 1));
-        grid()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-
-    TBLRecord lastDetail() const
-    {
-        const TBLView all = table("Detail").createView(QStringLiteral("ElementID = %1").arg(element.id()));
-        return all.record(all.recordCount() - 1);
-    }
-
-    std::unique_ptr<STKTCInputTableWidget> widget;
-    TBLRecord first;
-};
-
-}
 
 // The take-off typed through the grid's editors and Return, row by row.
 TEST_F(WidgetTest, TypedThroughTheGridGivesTheEstimatorsNumbers)
