@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 
 #include <algorithm>
@@ -110,7 +111,8 @@ void STKTCTableFramePrivate::selectCurrentFloor()
 void STKTCTableFramePrivate::floorChanged(const QString& text)
 {
     if (floorCombo->currentIndex() + 1 == floorCombo->count()) {
-        // The add-floor item opens the editor and keeps the floor as it was.
+        // The add-floor item opens the editor and keeps the floor as it was, quietly.
+        const QSignalBlocker quiet(floorCombo);
         floorCombo->setCurrentText(currentFloorName);
         if (floorCombo->currentIndex() < 0)
             floorCombo->setCurrentIndex(0);

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QToolBar>
 
 #include "MainFormFixture.h"
+#include "STKCustomToolButton.h"
 #include "STKTCFrameIntf.h"
 #include "STKTCMainForm.h"
 #include "STKTCPageFactoryRegistry.h"
@@ -228,4 +231,22 @@ TEST_F(ProgramPagesTest, AnOpenedProjectShowsElevenPages)
     EXPECT_TRUE(w.getPageAction(0)->isChecked());
     EXPECT_EQ(w.getLoginName(), QStringLiteral("fixture.stkt"));
     EXPECT_EQ(w.projectNameLabel()->text(), QStringLiteral("fixture.stkt"));
+}
+
+TEST_F(ProgramPagesTest, TheTablePageShowsItsFloorBoxButtonsAndPanes)
+{
+    applyProgramStyleSheet();
+    const QString file = makeProjectFile(QStringLiteral("fixture.stkt"));
+    STKTCMainForm& w = mainForm();
+    w.resize(1280, 800);
+    w.show();
+    w.openProjectFile(file);
+    ASSERT_TRUE(w.getProject()->isLoaded());
+    auto* combo = w.findChild<QComboBox*>(QStringLiteral("STKTCTableFrameFloorComboBox"));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->isVisible());
+    EXPECT_EQ(combo->itemText(combo->count() - 1), QStringLiteral("添加楼层"));
+    EXPECT_EQ(w.findChildren<STKCustomToolButton*>().size(), 11);  // the ten and the close button
+    QTest::qWait(100);
+    EXPECT_TRUE(saveScreenshot(&w, "tablepage"));
 }

@@ -103,6 +103,10 @@ void TablePageTest::SetUp()
              programFile("SysInfo.tbl"));
     QJsonObject user = userJson();
     QJsonArray userTables = user["databases"].toArray()[0].toObject()["tables"].toArray();
+    replaceTable(userTables, tableJson("UIState", {{"UIStateID", key, integer}, {"ToolBarState", data, 12},
+                                                   {"TableFrameState", data, 12}, {"ElementListState", data, 12},
+                                                   {"InputTableState", data, 12}},
+                                       QJsonArray{QJsonArray{1, QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue()}}));
     userTables.append(tableJson("hideHeader", {{"hideHeaderID", key, integer}, {"isHide", data, boolean},
                                                {"header", data, text}},
                                 QJsonArray()));
@@ -113,6 +117,7 @@ void TablePageTest::SetUp()
         STKTCPageFactoryRegistry::instance().clear();
     project().newProj();
     ASSERT_TRUE(project().isLoaded());
+    loadNotices = mainForm->notices;
     if (!withPages())  // the log the input table would start
         STKTCCommandLog::instance(project().getProjectModel(), true)->startLog({});
     mainForm->notices.clear();

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "ProjectFixture.h"
+#include "STKTCRecordingMainForm.h"
 #include "STKTCProject.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
@@ -36,6 +37,9 @@ protected:
     // Drops the fixture's pending edits, so that they are no part of the next command.
     void settle();
     QList<TBLRecord> all(const char* name, const QString& filter = QString());
+
+    // The broadcasts of the project's opening.
+    QList<STKTCRecordingMainForm::Notice> loadNotices;
 };
 
 #endif

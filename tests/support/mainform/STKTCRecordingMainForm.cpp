@@ -56,9 +56,10 @@ void STKTCRecordingMainForm::setUndoRedoEnabled(bool undo, bool redo)
     calls << QStringLiteral("setUndoRedoEnabled %1 %2").arg(undo).arg(redo);
 }
 
-QAction* STKTCRecordingMainForm::addToolBarWidget(QWidget*, int kind)
+QAction* STKTCRecordingMainForm::addToolBarWidget(QWidget* widget, int kind)
 {
     calls << QStringLiteral("addToolBarWidget %1").arg(kind);
+    toolBarWidgets.append({kind, widget});
     return nullptr;
 }
 
@@ -108,6 +109,11 @@ void STKTCRecordingMainForm::closePages()
         delete page;
     }
     pages.clear();
+    // Widgets of the page itself are gone with it; the rest are the tool bar's.
+    for (const auto& w : qAsConst(toolBarWidgets))
+        if (w.second && !w.second->parent())
+            delete w.second;
+    toolBarWidgets.clear();
     qDeleteAll(m_pageActions);
     m_pageActions.clear();
     m_current.clear();

@@ -2,6 +2,7 @@
 #define TESTS_STKTCRECORDINGMAINFORM_H
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -32,6 +33,8 @@ public:
     QStringList calls;
     QList<Notice> notices;
     QList<STKTCFrameIntf*> pages;
+    // The widgets the pages put on the tool bars, by kind; deleted with the pages.
+    QList<QPair<int, QPointer<QWidget>>> toolBarWidgets;
     bool tableToolBarVisible = false;
 
     void showPage(QString name) override;

@@ -1,0 +1,218 @@
+#include "TablePageFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QSplitter>
+
+#include <memory>
+
+#include "FakeUsageServer.h"
+#include "GElementInfo.h"
+#include "STKCustomToolButton.h"
+#include "STKTCFloorSetting.h"
+#include "STKTCPageRegistrar.h"
+#include "STKTCTableFrame.h"
+#include "STKTCUsageLog.h"
+
+namespace {
+
+class TablePage : public TablePageTest
+{
+protected:
+    void SetUp() override
+    {
+        registrar.reset(new STKTCPageRegistrar);
+        TablePageTest::SetUp();
+        ASSERT_FALSE(mainForm->pages.isEmpty());
+        page = dynamic_cast<STKTCTableFrame*>(mainForm->pages.first());
+        ASSERT_NE(page, nullptr);
+        combo = page->findChild<QComboBox*>(QStringLiteral("STKTCTableFrameFloorComboBox"));
+        ASSERT_NE(combo, nullptr);
+        mainForm->calls.clear();
+    }
+    void TearDown() override
+    {
+        TablePageTest::TearDown();
+        registrar.reset();
+    }
+    bool withPages() const override { return true; }
+
+    STKCustomToolButton* button(const QString& toolTip) const
+    {
+        for (const auto& w : mainForm->toolBarWidgets)
+            if (auto* b = qobject_cast<STKCustomToolButton*>(w.second))
+                if (b->toolTip() == toolTip)
+                    return b;
+        return nullptr;
+    }
+    QStringList items() const
+    {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    }
+    QList<int> floorNotices() const
+    {
+        QList<int> ids;
+        for (const auto& n : mainForm->notices)
+            if (n.code == int(StateFloorSelected)) {
+                EXPECT_EQ(n.value1, n.value2);
+                ids << n.value1.toInt();
+            }
+        return ids;
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(page, &event);
+    }
+    QString lastUndoRedo() const
+    {
+        for (int i = mainForm->calls.size() - 1; i >= 0; --i)
+            if (mainForm->calls.at(i).startsWith("setUndoRedoEnabled"))
+                return mainForm->calls.at(i);
+        return QString();
+    }
+    void editFloors()
+    {
+        const TBLRecord r = table("Floor").newRecord();
+        r.setAsString("Name", "new");
+        r.setAsInteger("Order", 9);
+        table("Floor").append(r);
+        project().setModified();
+    }
+
+    std::unique_ptr<STKTCPageRegistrar> registrar;
+    STKTCTableFrame* page = nullptr;
+    QComboBox* combo = nullptr;
+};
+
+}
+
+TEST_F(TablePage, TheToolBarHoldsTheFloorBoxAndTenButtonsAndTheSplitterBothPanes)
+{
+    EXPECT_EQ(items(), QStringList({"3", "2", "1", "-1", "0", "", "添加楼层"}));
+    EXPECT_EQ(combo->currentText(), "1");
+    EXPECT_EQ(combo->itemData(3, Qt::UserRole), QVariant(-1));
+    EXPECT_FALSE(combo->isEditable());
+    for (const auto& n : loadNotices)
+        EXPECT_NE(n.code, int(StateFloorSelected));
+    ASSERT_EQ(mainForm->toolBarWidgets.size(), 11);
+    EXPECT_EQ(mainForm->toolBarWidgets.first().second, combo);
+    const QStringList tips = {"工程信息", "添加零件", "删除行", "填充颜色", "汇总报表",
+                              "层间复制", "导出主表到Excel", "设置列", "上移", "下移"};
+    for (int i = 0; i < tips.size(); ++i) {
+        EXPECT_EQ(mainForm->toolBarWidgets.at(i + 1).first, 1);
+        auto* b = qobject_cast<STKCustomToolButton*>(mainForm->toolBarWidgets.at(i + 1).second);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->toolTip(), tips.at(i));
+    }
+    EXPECT_EQ(button("汇总报表")->hoverImage(), "images/UIIcons/toolbar/sumReport1.png");
+    auto* splitter = page->findChild<QSplitter*>();
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->count(), 2);
+    EXPECT_STREQ(splitter->widget(0)->metaObject()->className(), "STKTCElementListWidget");
+    EXPECT_STREQ(splitter->widget(1)->metaObject()->className(), "STKTCInputTableWidget");
+}
+
+TEST_F(TablePage, ChoosingAFloorSendsItsIdAndTheAddItemOpensTheEditorInstead)
+{
+    mainForm->notices.clear();
+    combo->setCurrentIndex(1);
+    EXPECT_EQ(floorNotices(), QList<int>({floorId("2")}));
+    mainForm->notices.clear();
+    combo->setCurrentIndex(combo->count() - 1);
+    EXPECT_EQ(combo->currentText(), "2");
+    EXPECT_TRUE(floorNotices().isEmpty());
+    auto* editor = page->findChild<STKTCFloorSetting*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    editor->hide();
+    EXPECT_EQ(page->floorIdByOrder(7), 1);
+    EXPECT_EQ(page->floorIdByOrder(-1), floorId("-1"));
+}
+
+TEST_F(TablePage, AFloorListChangeReloadsTheBoxAndSelectsTheNamedFloor)
+{
+    table("Floor").record(1).setAsString("Name", "roof");
+    mainForm->notices.clear();
+    mainForm->notifyStateListeners(StateFloorListChanged, true, QStringLiteral("roof"));
+    EXPECT_EQ(combo->currentText(), "roof");
+    // Once from the refill, once from the code-2 handler.
+    EXPECT_EQ(floorNotices(), QList<int>({floorId("roof"), floorId("roof")}));
+    mainForm->notices.clear();
+    mainForm->notifyStateListeners(StateFloorListChanged, true, QString());
+    EXPECT_EQ(combo->currentText(), "1");
+    EXPECT_EQ(floorNotices(), QList<int>({floorId("1"), floorId("1")}));
+}
+
+TEST_F(TablePage, OnlyCtrlZAndCtrlYReachUndoAndRedoWhichTheButtonsMirror)
+{
+    const int before = table("Floor").recordCount();
+    editFloors();
+    EXPECT_EQ(lastUndoRedo(), "setUndoRedoEnabled 1 0");
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(table("Floor").recordCount(), before + 1);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(table("Floor").recordCount(), before);
+    EXPECT_EQ(lastUndoRedo(), "setUndoRedoEnabled 0 1");
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(table("Floor").recordCount(), before + 1);
+
+    page->deactivate();
+    EXPECT_EQ(lastUndoRedo(), "setUndoRedoEnabled 0 0");
+    mainForm->calls.clear();
+    page->activate();
+    EXPECT_TRUE(mainForm->calls.contains("setUndoRedoEnabled 1 0"));
+    page->releaseFrame();
+    EXPECT_EQ(lastUndoRedo(), "setUndoRedoEnabled 0 0");
+    mainForm->addStateListener(page);
+}
+
+TEST_F(TablePage, ComponentGroupsTwoAndFourDisableAddPartAndTheMoveButtonsFollow)
+{
+    STKCustomToolButton* addPart = button("添加零件");
+    ASSERT_NE(addPart, nullptr);
+    for (int group : {0, 1, 2, 3, 4, 5}) {
+        GElementInfo info;
+        info.groupId = group;
+        page->answerElementClicked(info);
+        EXPECT_EQ(addPart->isEnabled(), group != 2 && group != 4) << group;
+    }
+    page->setMoveButtonState(false, true);
+    EXPECT_FALSE(button("上移")->isEnabled());
+    EXPECT_TRUE(button("下移")->isEnabled());
+}
+
+TEST_F(TablePage, ACancelledSummaryIsStillLogged)
+{
+    FakeUsageServer server;
+    STKTCUsageLog log(programVersion());
+    mainForm->setUsageLog(&log);
+    bool asked = false;
+    answerModal([&](QWidget* w) {
+        asked = true;
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    button("汇总报表")->click();
+    EXPECT_TRUE(asked);
+    ASSERT_FALSE(FakeUsageServer::records().isEmpty());
+    EXPECT_EQ(FakeUsageServer::records().last().action, "TWCalcRepor");
+    mainForm->setUsageLog(nullptr);
+}
+
+TEST_F(TablePage, TheSplitterLayoutGoesToTheUserDatabaseAndBack)
+{
+    auto* splitter = page->findChild<QSplitter*>();
+    page->resize(900, 500);
+    splitter->setSizes({300, 600});
+    page->saveState();
+    const QByteArray stored = userTable("UIState").record(0).asVariant("TableFrameState").toByteArray();
+    EXPECT_EQ(stored, splitter->saveState());
+    splitter->setSizes({600, 300});
+    page->restoreState();
+    EXPECT_EQ(splitter->saveState(), stored);
+}
