@@ -13,8 +13,11 @@ public:
     ReportDataBuilder(STKTCMainFormIntf* mainForm, const QList<int>& floorIds);
 
     const QList<int>& floorIds() const { return m_floorIds; }
+    // The floor list of the builder made last.
+    static const QList<int>& lastFloorIds();
 
 private:
+    static QList<int>& last();
     QList<int> m_floorIds;
 };
 

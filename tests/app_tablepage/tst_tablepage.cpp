@@ -10,6 +10,7 @@
 
 #include "FakeUsageServer.h"
 #include "GElementInfo.h"
+#include "ReportDataBuilder.h"
 #include "STKCustomToolButton.h"
 #include "STKTCFloorSetting.h"
 #include "STKTCPageRegistrar.h"
@@ -202,6 +203,15 @@ TEST_F(TablePage, ACancelledSummaryIsStillLogged)
     ASSERT_FALSE(FakeUsageServer::records().isEmpty());
     EXPECT_EQ(FakeUsageServer::records().last().action, "TWCalcRepor");
     mainForm->setUsageLog(nullptr);
+}
+
+TEST_F(TablePage, ACancelledSummaryHandsTheBuilderNoFloors)
+{
+    ReportDataBuilder(nullptr, {1, 2});
+    ASSERT_EQ(ReportDataBuilder::lastFloorIds(), (QList<int>{1, 2}));
+    answerModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    button("汇总报表")->click();
+    EXPECT_TRUE(ReportDataBuilder::lastFloorIds().isEmpty());
 }
 
 TEST_F(TablePage, TheSplitterLayoutGoesToTheUserDatabaseAndBack)
