@@ -12,6 +12,7 @@
 #include "STKTCCommandLog.h"
 #include "STKTCGridDetailDataSource.h"
 #include "STKTCInputTableWidget.h"
+#include "GridTyping.h"
 #include "TBLGridDataSource.h"
 #include "TBLGridSetting.h"
 #include "TBLTableView.h"
@@ -68,30 +69,9 @@ protected:
         grid()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 
-    // Clicks the cell, opens its editor, types the text and presses Return.
     bool typeInGrid(const TBLRecord& rec, int column, const QString& text)
     {
-        const QModelIndex index = grid()->indexOfRecord(rec, column);
-        if (!index.isValid())
-            return false;
-        grid()->setCurrentIndex(index);
-        const QRect cell = grid()->visualRect(index);
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-        grid()->edit(index);
-        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!line) {
-            const QList<QLineEdit*> edits = grid()->viewport()->findChildren<QLineEdit*>();
-            for (QLineEdit* e : edits)
-                if (e->isVisible())
-                    line = e;
-        }
-        if (!line)
-            return false;
-        line->selectAll();
-        QTest::keyClicks(line, text);
-        QTest::keyClick(line, Qt::Key_Return);
-        QApplication::processEvents();
-        return true;
+        return ::typeInGrid(grid(), rec, column, text);
     }
 
     TBLRecord lastDetail() const

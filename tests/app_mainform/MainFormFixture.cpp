@@ -16,18 +16,18 @@
 #include "STKTCProject.h"
 #include "win/WinProcess.h"
 
-STKTCPrompt::Answer ScriptedPrompt::question(QWidget*, const QString&, const QString& text, const QStringList&)
+STKTCPrompt::Answer MainFormPrompt::question(QWidget*, const QString&, const QString& text, const QStringList&)
 {
     questions << text;
     return answers.isEmpty() ? Cancel : answers.takeFirst();
 }
 
-QString ScriptedPrompt::openFileName(QWidget*, const QString&, const QString&, const QString&)
+QString MainFormPrompt::openFileName(QWidget*, const QString&, const QString&, const QString&)
 {
     return openNames.isEmpty() ? QString() : openNames.takeFirst();
 }
 
-QString ScriptedPrompt::saveFileName(QWidget*, const QString&, const QString&, const QString&)
+QString MainFormPrompt::saveFileName(QWidget*, const QString&, const QString&, const QString&)
 {
     return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
 }

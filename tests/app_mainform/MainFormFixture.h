@@ -26,7 +26,7 @@ inline void PrintTo(const QString& s, std::ostream* os)
 }
 
 // Answers the project's questions from a script (Cancel when it runs out).
-class ScriptedPrompt : public STKTCPrompt
+class MainFormPrompt : public STKTCPrompt
 {
 public:
     QList<Answer> answers;
@@ -94,7 +94,7 @@ protected:
 
     QTemporaryDir home;
     HttpFixture http;
-    ScriptedPrompt prompt;
+    MainFormPrompt prompt;
     UrlRecorder urls;
     QList<QStringList> starts;  // program followed by its arguments
     std::unique_ptr<STKTCMainForm> m_mainForm;

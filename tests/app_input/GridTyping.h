@@ -1,0 +1,34 @@
+#ifndef TESTS_APP_INPUT_GRIDTYPING_H
+#define TESTS_APP_INPUT_GRIDTYPING_H
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "TBLRecord.h"
+#include "TBLTableView.h"
+
+// Clicks the cell, opens its editor, types the text and presses Return.
+inline bool typeInGrid(TBLTableView* grid, const TBLRecord& rec, int column, const QString& text)
+{
+    const QModelIndex index = grid->indexOfRecord(rec, column);
+    if (!index.isValid())
+        return false;
+    grid->setCurrentIndex(index);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(index).center());
+    grid->edit(index);
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!line)
+        for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                line = e;
+    if (!line)
+        return false;
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
+    return true;
+}
+
+#endif
