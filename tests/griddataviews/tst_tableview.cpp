@@ -1,4 +1,4 @@
-#include "LiveGridFixture.h"
+#include "LiveViewFixture.h"
 
 #include <QDir>
 #include <QItemSelectionModel>
@@ -15,31 +15,7 @@
 
 using namespace griddata_test;
 
-namespace {
-
-class TableViewTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        source = dynamic_cast<TBLGridDataSource*>(model.dataSource());
-        try {
-            grid.open(*source);
-        } catch (const TBXException& e) {
-            FAIL() << e.message().toStdString();
-        }
-        view.resize(640, 320);
-        view.setModel(&model);
-        view.show();
-    }
-
-    LiveGrid grid;
-    TBLGridDataSourceModel model;
-    TBLGridDataSource* source = nullptr;
-    TBLTableView view;
-};
-
-} // namespace
+using TableViewTest = LiveViewTest<>;
 
 TEST_F(TableViewTest, TheViewTakesTheGridSettingsOptions)
 {
