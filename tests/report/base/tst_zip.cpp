@@ -18,10 +18,6 @@
 
 namespace {
 
-#define REQUIRE_TOOLS() \
-    if (!toolsPresent()) \
-        FAIL() << "zip and unzip are needed (apt-get install zip unzip)"
-
 QByteArray sampleXml()
 {
     QByteArray x("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Report Version=\"4.1.0\">");
@@ -236,7 +232,7 @@ TEST(Zip, ContainerRecognisesPacksAndUnpacks)
 
 TEST(Zip, StandardToolsReadWhatIsWritten)
 {
-    REQUIRE_TOOLS();
+    ASSERT_TRUE(toolsPresent()) << "zip and unzip are needed (apt-get install zip unzip)";
     QTemporaryDir dir;
     const QByteArray xml = sampleXml();
     GBlockMemoryStream s(QIODevice::ReadWrite);
@@ -271,7 +267,7 @@ TEST(Zip, StandardToolsReadWhatIsWritten)
 
 TEST(Zip, ArchivesOfStandardToolsAreRead)
 {
-    REQUIRE_TOOLS();
+    ASSERT_TRUE(toolsPresent()) << "zip and unzip are needed (apt-get install zip unzip)";
     QTemporaryDir dir;
     const QByteArray xml = sampleXml();
     writeFile(dir.filePath("src/doc.xml"), xml);
