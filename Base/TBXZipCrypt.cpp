@@ -18,7 +18,8 @@ void TBXZipKeys::init(const QString& password)
 
 quint8 TBXZipKeys::mask() const
 {
-    const quint16 t = quint16(m_keys[2] | 2);
+    // Unsigned 32-bit: the 16-bit product overflows an int.
+    const quint32 t = (m_keys[2] | 2) & 0xFFFF;
     return quint8((t * (t ^ 1)) >> 8);
 }
 
