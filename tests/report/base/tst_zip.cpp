@@ -406,3 +406,75 @@ TEST(Zip, HostileArchivesFailInBoundedMemory)
     EXPECT_EQ(zipErrorOf([&] { Held<CTBXZipFile>(loadArchive("no archive at all")); }),
               "Compressed file formats are illegal.We can not read file header information");
 }
+
+namespace {
+
+// Answers one password for the entry named "locked" and leaves the others.
+struct PasswordEvent : ITBXZipPasswordEvent {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    void onPassword(ITBXZipFileEntry* entry, QString& password) override
+    {
+        ++calls;
+        if (entry->name() == "locked")
+            password = answer;
+    }
+    QString answer;
+    int calls = 0;
+};
+
+} // namespace
+
+TEST(Zip, FilesPasswordEventsAndLargeFileHelpers)
+{
+    QTemporaryDir dir;
+    const QByteArray xml = sampleXml();
+    writeFile(dir.filePath("doc.xml"), xml);
+    const QDateTime mtime = QFileInfo(dir.filePath("doc.xml")).lastModified();
+
+    Held<CTBXZipFile> zip(new CTBXZipFile);
+    zip->AddRef();
+    EXPECT_EQ(zip->addFile("missing", dir.filePath("none.xml")), nullptr);
+    Held<ITBXZipFileEntry> file(zip->addFile("doc.xml", dir.filePath("doc.xml")));
+    EXPECT_LE(qAbs(floatToDateTime(file->dateTime()).secsTo(mtime)), 2);
+    Held<ITBXZipFileEntry> big(zip->addEntry("big.xml"));
+    big->compressFile(dir.filePath("doc.xml"));
+    EXPECT_EQ(big->size(), quint32(xml.size()));
+    big->decompressToFile(dir.filePath("big.xml"));
+    EXPECT_EQ(readFile(dir.filePath("big.xml")), xml);
+    zip->saveToFile(dir.filePath("a.zip"));
+
+    Held<CTBXZipFile> back(new CTBXZipFile);
+    back->AddRef();
+    back->loadFromFile(dir.filePath("a.zip"));
+    ASSERT_EQ(back->count(), 2);
+    GBlockMemoryStream extracted(QIODevice::ReadWrite);
+    back->extractEntry("big.xml", &extracted);
+    extracted.seek(0);
+    EXPECT_EQ(extracted.readAll(), xml);
+    QByteArray first;
+    back->entryData("doc.xml", first);
+    EXPECT_EQ(first, xml);
+
+    // Encrypted entries: the large-file helpers refuse them, the event supplies passwords.
+    Held<CTBXZipFile> locked(new CTBXZipFile);
+    locked->AddRef();
+    locked->setPassword("entry password");
+    Held<ITBXZipFileEntry> e(locked->addBuffer("locked", xml.constData(), xml.size()));
+    EXPECT_EQ(zipErrorOf([&] { e->compressFile(dir.filePath("doc.xml")); }),
+              "Algorithm can only be the ZLIB, and can not beencrypted, and is mainly used for the compression of "
+              "largefiles, and save memory");
+    EXPECT_EQ(zipErrorOf([&] { e->decompressToFile(dir.filePath("x")); }),
+              "Decompress algorithm only is the ZLIB and can notbe encrypted, and is mainly used for the compression "
+              "of large files, and save memory");
+    Held<CTBXZipFile> reader(loadArchive(saveArchive(locked.get())));
+    PasswordEvent event;
+    event.answer = "entry password";
+    reader->setPasswordEvent(&event);
+    Held<ITBXZipFileEntry> r(reader->entry(0));
+    EXPECT_EQ(r->data(), xml);
+    EXPECT_EQ(event.calls, 1);
+    event.answer = QString(81, 'x');
+    EXPECT_EQ(zipErrorOf([&] { r->data(); }), "Compression password longer than 80 characters");
+}
