@@ -152,6 +152,14 @@ TEST(Graph, WideKeysAndDeepChains)
     Keys out;
     g.topologicalSort({high}, out, false, false);
     EXPECT_EQ(out, (Keys{high + 1, high}));
+    g.addEdge(high + 1, high);
+    try {
+        g.topologicalSort({high}, out, false, false);
+        FAIL() << "no loop reported";
+    } catch (const TBLGraphCircularRefException& e) {
+        EXPECT_EQ(e.first(), high);
+        EXPECT_EQ(e.second(), high + 1);
+    }
 
     CLVTTreeGraph tree;
     auto* leaf = dynamic_cast<CLVTTreeVertice*>(tree.addVertice(high));

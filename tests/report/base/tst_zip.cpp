@@ -119,6 +119,14 @@ TEST(Zip, EntryRoundTripAndStoredBytes)
     EXPECT_EQ(e2->data(), xml);
     EXPECT_EQ(zipErrorOf([&] { back->entry(2); }), "Access index out of bounds");
 
+    // A prefix without "TBX " comes back as header data and is written as a header.
+    Held<CTBXZipFile> prefixed(loadArchive("SFX stub " + oneEntryArchive("after the stub")));
+    EXPECT_EQ(prefixed->headerData(), "SFX stub ");
+    const QByteArray rewritten = saveArchive(prefixed.get());
+    EXPECT_TRUE(rewritten.startsWith(QByteArray("TBX \x09\0\0\0SFX stub PK\x03\x04", 21)));
+    Held<ITBXZipFileEntry> stubbed(prefixed->entry(0));
+    EXPECT_EQ(stubbed->data(), "after the stub");
+
     // One altered stored byte is caught by the CRC.
     QByteArray damaged = oneEntryArchive(xml, QString(), "doc.xml");
     damaged[30 + 7 + 40] = char(damaged[30 + 7 + 40] ^ 0x01);
