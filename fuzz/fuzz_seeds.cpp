@@ -14,6 +14,8 @@
 #include "TBXBinaryIO.h"
 #include "TBXGridSetting.h"
 #include "TBXStream.h"
+#include "TBXZipContainer.h"
+#include "TBXZipFile.h"
 
 namespace {
 
@@ -110,6 +112,24 @@ int main(int argc, char** argv)
             tbxio::writeShortText(&b, QStringLiteral("short"));
             tbxio::writeU32(&b, 3);
             put("fuzz_base_streams", "strings", QByteArray("\x00\x01\x02\x04", 4) + b.data());
+        }
+        {
+            // A packed template, and the same archive with a header and a password.
+            GBlockMemoryStream s(QIODevice::ReadWrite);
+            s.write("<?xml version=\"1.0\"?>\n<Report Version=\"4.1.0\"><Detail Name=\"A1\"/></Report>\n");
+            packToZip(&s, QString());
+            s.seek(0);
+            const QByteArray packed = s.readAll();
+            put("fuzz_zip_container", "template.lvt", packed);
+            s.seek(0);
+            fuzz::Own<ITBXZipFile> zip(openZipFile(&s, QString()));
+            zip->setHeaderData("hdr");
+            zip->setPassword("pw");
+            fuzz::Own<ITBXZipFileEntry>(zip->addBuffer("dir/second.txt", "second entry", 12));
+            QBuffer b;
+            b.open(QIODevice::WriteOnly);
+            zip->saveToStream(&b);
+            put("fuzz_zip_container", "header-and-password", b.data());
         }
     } catch (const TBXException& e) {
         qFatal("seeds: %s", qPrintable(e.message()));
