@@ -1,0 +1,181 @@
+#include "LVTCellExprFormat.h"
+
+#include "LVTException.h"
+#include "LVTExprParser.h"
+#include "LVTExprSet.h"
+#include "LVTQueryFace.h"
+
+namespace {
+
+enum class Kind { Boolean, Text, Integer, None };
+
+struct Property {
+    const char* name;
+    Kind kind;
+    void (ILVTCellFormat::*setBool)(bool);
+    void (ILVTCellFormat::*setText)(const QString&);
+    void (ILVTCellFormat::*setInt)(int32_t);
+    void (ILVTCellFormat::*setColor)(uint32_t);
+};
+
+const Property properties[CLVTCellExprFormat::PropertyCount] = {
+    {"AllowRePrint", Kind::Boolean, &ILVTCellFormat::setAllowRePrint, nullptr, nullptr, nullptr},
+    {"AllowSplitValue", Kind::Boolean, &ILVTCellFormat::setAllowSplitValue, nullptr, nullptr, nullptr},
+    {"AntiDiagonalWidth", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setAntiDiagonalWidth, nullptr},
+    {"BackColor", Kind::Integer, nullptr, nullptr, nullptr, &ILVTCellFormat::setBackColor},
+    // Stored, but no format property receives it.
+    {"BackImageOpacity", Kind::None, nullptr, nullptr, nullptr, nullptr},
+    {"BackImageStyle", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setBackImageStyle, nullptr},
+    {"BottomLineWidth", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setBottomLineWidth, nullptr},
+    {"BottomMargin", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setBottomMargin, nullptr},
+    {"CellStyle", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setCellStyle, nullptr},
+    {"DiagonalWidth", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setDiagonalWidth, nullptr},
+    {"FontColor", Kind::Integer, nullptr, nullptr, nullptr, &ILVTCellFormat::setFontColor},
+    {"FontIsBold", Kind::Boolean, &ILVTCellFormat::setFontIsBold, nullptr, nullptr, nullptr},
+    {"FontIsItalic", Kind::Boolean, &ILVTCellFormat::setFontIsItalic, nullptr, nullptr, nullptr},
+    {"FontIsStrikeOut", Kind::Boolean, &ILVTCellFormat::setFontIsStrikeOut, nullptr, nullptr, nullptr},
+    {"FontIsUnderLine", Kind::Boolean, &ILVTCellFormat::setFontIsUnderLine, nullptr, nullptr, nullptr},
+    {"FontName", Kind::Text, nullptr, &ILVTCellFormat::setFontName, nullptr, nullptr},
+    {"FontSize", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setFontSize, nullptr},
+    {"FormatString", Kind::Text, nullptr, &ILVTCellFormat::setFormatString, nullptr, nullptr},
+    {"HandleSymbol", Kind::Boolean, &ILVTCellFormat::setHandleSymbol, nullptr, nullptr, nullptr},
+    {"HorzAlignment", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setHorzAlignment, nullptr},
+    {"ImageStyle", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setImageStyle, nullptr},
+    {"LeftLineWidth", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setLeftLineWidth, nullptr},
+    {"LeftMargin", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setLeftMargin, nullptr},
+    {"RightLineWidth", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setRightLineWidth, nullptr},
+    {"RightMargin", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setRightMargin, nullptr},
+    {"TopLineWidth", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setTopLineWidth, nullptr},
+    {"TopMargin", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setTopMargin, nullptr},
+    {"VertAlignment", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setVertAlignment, nullptr},
+};
+
+}
+
+class CLVTCellExprFormatPrivate
+{
+public:
+    LVTExprSet exprs{CLVTCellExprFormat::PropertyCount};
+};
+
+CLVTCellExprFormat::CLVTCellExprFormat()
+    : d(new CLVTCellExprFormatPrivate)
+{
+}
+
+CLVTCellExprFormat::~CLVTCellExprFormat()
+{
+    delete d;
+}
+
+const QStringList& CLVTCellExprFormat::propertyNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const Property& p : properties)
+            list.append(QLatin1String(p.name));
+        return list;
+    }();
+    return names;
+}
+
+HRESULT CLVTCellExprFormat::queryInterface(REFIID iid, void** out)
+{
+    if (lvtQueryFace(iid, IID_ILVTCellExprFormat, static_cast<ILVTCellExprFormat*>(this), out))
+        return S_OK;
+    if (lvtQueryFace(iid, IID_IXMLPersistent, static_cast<IXMLPersistent*>(this), out))
+        return S_OK;
+    return GNoRefInterfaceObject::queryInterface(iid, out);
+}
+
+ILVTExprParser2* CLVTCellExprFormat::getExprParser(int32_t index)
+{
+    CLVTExprParser* parser = d->exprs.parser(index);
+    parser->AddRef();
+    return parser;
+}
+
+QString CLVTCellExprFormat::getExpr(int32_t index)
+{
+    return d->exprs.text(index);
+}
+
+void CLVTCellExprFormat::setExpr(int32_t index, const QString& text)
+{
+    d->exprs.setText(index, text);
+}
+
+void CLVTCellExprFormat::assign(ILVTCellExprFormat* other)
+{
+    if (!other || other == this)
+        return;
+    for (int i = 0; i < PropertyCount; ++i)
+        setExpr(i, other->getExpr(i));
+}
+
+void CLVTCellExprFormat::prepare()
+{
+    d->exprs.prepare();
+}
+
+void CLVTCellExprFormat::apply(IUnknown*, ILVTCellFormat* target, bool prepareFirst)
+{
+    if (prepareFirst)
+        prepare();
+    for (int index : d->exprs.active()) {
+        const Property& p = properties[index];
+        if (p.kind == Kind::None)
+            continue;
+        CLVTExprResult* result = d->exprs.parser(index)->evaluate();
+        switch (p.kind) {
+        case Kind::Boolean:
+            (target->*p.setBool)(result->asBoolean());
+            break;
+        case Kind::Text:
+            (target->*p.setText)(result->asString());
+            break;
+        case Kind::Integer:
+            if (p.setColor)
+                (target->*p.setColor)(uint32_t(result->asInteger()));
+            else
+                (target->*p.setInt)(result->asInteger());
+            break;
+        case Kind::None:
+            break;
+        }
+    }
+}
+
+CLVTExprParser* CLVTCellExprFormat::exprParser(int32_t index) const
+{
+    return d->exprs.parser(index);
+}
+
+int CLVTCellExprFormat::count() const
+{
+    return d->exprs.active().size();
+}
+
+bool CLVTCellExprFormat::isEmpty() const
+{
+    return d->exprs.isEmpty();
+}
+
+bool CLVTCellExprFormat::equals(const CLVTCellExprFormat* other) const
+{
+    return other && d->exprs.equals(other->d->exprs);
+}
+
+void CLVTCellExprFormat::loadFromXML(const QDomElement& element)
+{
+    const QStringList& names = propertyNames();
+    for (int i = 0; i < PropertyCount; ++i)
+        setExpr(i, element.attribute(names.at(i)));
+}
+
+void CLVTCellExprFormat::saveToXML(QDomElement& element)
+{
+    const QStringList& names = propertyNames();
+    for (int i = 0; i < PropertyCount; ++i)
+        element.setAttribute(names.at(i), getExpr(i));
+}

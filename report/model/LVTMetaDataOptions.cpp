@@ -1,0 +1,140 @@
+#include "LVTMetaDataOptions.h"
+
+#include "LVTException.h"
+#include "LVTQueryFace.h"
+
+namespace {
+
+enum class Type { Bool, Int };
+
+struct OptionDef {
+    const char* name;
+    Type type;
+    int32_t value;
+};
+
+const OptionDef optionDefs[CLVTMetaDataOptions::OptionCount] = {
+    {"FullPaper", Type::Bool, 0},
+    {"CellAutoFit", Type::Bool, 0},
+    {"MultiColumns", Type::Bool, 0},
+    {"VertDivide", Type::Bool, 1},
+    {"HorzDivide", Type::Bool, 1},
+    {"NumericAutoWrap", Type::Bool, 1},
+    {"EnableNullCellData", Type::Bool, 0},
+    {"ZeroAsEmptyText", Type::Bool, 0},
+    {"AllowRePrint", Type::Bool, 0},
+    {"ColumnSpace", Type::Int, 0},
+    {"BodyLeftLineWidth", Type::Int, 2},
+    {"BodyTopLineWidth", Type::Int, 2},
+    {"BodyRightLineWidth", Type::Int, 2},
+    {"BodyBottomLineWidth", Type::Int, 2},
+    {"RemainSpaceType", Type::Int, 0},
+    {"BodyLineColor", Type::Int, int32_t(0xFF000000u)},
+    {"FullPaperWithOutFormat", Type::Bool, 0},
+    {"AllowNullFormat", Type::Bool, 0},
+    {"AutoFitToPage", Type::Int, 0},
+    {"PrintBlack", Type::Bool, 0},
+    {"AutoCalcMasterRecord", Type::Bool, 0},
+    {"PrintTree", Type::Bool, 1},
+    {"AutoFitLastPage", Type::Bool, 0},
+    {"CanTreeCollapse", Type::Bool, 0},
+    {"CanColRowSizing", Type::Bool, 0},
+    {"ChangeMetaData", Type::Bool, 1},
+    {"DrawTextOptimize", Type::Bool, 1},
+};
+
+}
+
+CLVTOptions::CLVTOptions() = default;
+
+CLVTOptions::~CLVTOptions()
+{
+    clearOptions();
+}
+
+HRESULT CLVTOptions::queryInterface(REFIID iid, void** out)
+{
+    if (lvtQueryFace(iid, IID_ILVTOptions, static_cast<ILVTOptions*>(this), out))
+        return S_OK;
+    return GNoRefInterfaceObject::queryInterface(iid, out);
+}
+
+int32_t CLVTOptions::getOptionCount()
+{
+    return m_options.size();
+}
+
+ILVTOption* CLVTOptions::getOption(int32_t index)
+{
+    return option(index);
+}
+
+CLVTOption* CLVTOptions::option(int32_t index) const
+{
+    checkIndex(index, m_options.size());
+    return m_options.at(index);
+}
+
+void CLVTOptions::clearOptions()
+{
+    qDeleteAll(m_options);
+    m_options.clear();
+}
+
+void CLVTOptions::appendOption(CLVTOption* option)
+{
+    m_options.append(option);
+}
+
+CLVTMetaDataOptions::CLVTMetaDataOptions()
+{
+    reset();
+}
+
+HRESULT CLVTMetaDataOptions::queryInterface(REFIID iid, void** out)
+{
+    if (lvtQueryFace(iid, IID_IXMLPersistent, static_cast<IXMLPersistent*>(this), out))
+        return S_OK;
+    return CLVTOptions::queryInterface(iid, out);
+}
+
+const QStringList& CLVTMetaDataOptions::optionNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const OptionDef& def : optionDefs)
+            list.append(QLatin1String(def.name));
+        return list;
+    }();
+    return names;
+}
+
+void CLVTMetaDataOptions::reset()
+{
+    clearOptions();
+    for (const OptionDef& def : optionDefs) {
+        CLVTOption* option = def.type == Type::Bool ? static_cast<CLVTOption*>(new CLVTBoolOption)
+                                                    : static_cast<CLVTOption*>(new CLVTIntOption);
+        if (def.type == Type::Bool)
+            option->setAsBoolean(def.value != 0);
+        else
+            option->setAsInteger(def.value);
+        appendOption(option);
+    }
+}
+
+void CLVTMetaDataOptions::loadFromXML(const QDomElement& element)
+{
+    const QStringList& names = optionNames();
+    for (int i = 0; i < OptionCount; ++i) {
+        if (element.hasAttribute(names.at(i)))
+            option(i)->setAsString(element.attribute(names.at(i)));
+    }
+}
+
+void CLVTMetaDataOptions::saveToXML(QDomElement& element)
+{
+    const QStringList& names = optionNames();
+    for (int i = 0; i < OptionCount; ++i)
+        element.setAttribute(names.at(i), option(i)->asString());
+}
