@@ -61,7 +61,7 @@ HRESULT CLVTOptions::queryInterface(REFIID iid, void** out)
 
 int32_t CLVTOptions::getOptionCount()
 {
-    return m_options.size();
+    return m_options.count();
 }
 
 ILVTOption* CLVTOptions::getOption(int32_t index)
@@ -71,13 +71,12 @@ ILVTOption* CLVTOptions::getOption(int32_t index)
 
 CLVTOption* CLVTOptions::option(int32_t index) const
 {
-    checkIndex(index, m_options.size());
+    checkIndex(index, m_options.count());
     return m_options.at(index);
 }
 
 void CLVTOptions::clearOptions()
 {
-    qDeleteAll(m_options);
     m_options.clear();
 }
 
