@@ -447,6 +447,54 @@ def main_window_icons(out):
                 cv.polyline([(60, 104), (78, 66), (160, 66), (150, 104)], c, 5)
             save(cv, out, "defaultPage", stem + suffix + ".png")
 
+def report_page_icons(out):
+    """The report pages' shared buttons (back, print, export; normal, hover "1",
+    disabled "2") and the seven icons of a report page's own tool bar."""
+    def glyph(cv, stem, c):
+        if stem == "BackToMainTable":
+            cv.polygon([(5, 16), (14, 7), (14, 12), (26, 12), (26, 20), (14, 20), (14, 25)], c)
+        elif stem == "print":
+            cv.frame(9, 4, 14, 8, c, 2)
+            cv.rect(4, 12, 24, 10, c)
+            cv.frame(9, 19, 14, 9, c, 2)
+            cv.rect(22, 14, 3, 2, WHITE)
+        elif stem == "ExportToExcel":
+            cv.frame(5, 5, 16, 22, c, 2)
+            cv.line(9, 11, 17, 21, rgba("#2e8b57"), 2)
+            cv.line(17, 11, 9, 21, rgba("#2e8b57"), 2)
+            cv.line(21, 16, 28, 16, c, 2)
+            cv.polygon([(25, 12), (29, 16), (25, 20)], c)
+
+    states = (("", STEEL, CLEAR), ("1", rgba("#2a5db0"), rgba("#dbe6f5")), ("2", rgba("#a0a8b4"), CLEAR))
+    for stem in ("BackToMainTable", "print", "ExportToExcel"):
+        for suffix, colour, back in states:
+            cv = Canvas(32, 32, 3, back)
+            glyph(cv, stem, colour)
+            save(cv, out, "UIIcons", "toolbar", stem + suffix + ".png")
+
+    def bar(cv, stem):
+        if stem in ("First", "Last"):
+            flip = stem == "Last"
+            x = (lambda v: 20 - v) if flip else (lambda v: v)
+            cv.rect(min(x(4), x(6)), 5, 2, 10, STEEL)
+            cv.polygon([(x(7), 10), (x(15), 4), (x(15), 16)], STEEL)
+        elif stem in ("Previous", "Next"):
+            x = (lambda v: 20 - v) if stem == "Next" else (lambda v: v)
+            cv.polygon([(x(6), 10), (x(14), 4), (x(14), 16)], STEEL)
+        else:
+            cv.ring(8.5, 8.5, 5.5, 1.6, STEEL)
+            cv.line(12.5, 12.5, 17, 17, STEEL, 2.4)
+            if stem in ("ZoomIn", "ZoomOut"):
+                cv.rect(6, 7.7, 5, 1.6, STEEL)
+            if stem == "ZoomIn":
+                cv.rect(7.7, 6, 1.6, 5, STEEL)
+
+    for stem in ("First", "Previous", "Next", "Last", "ZoomOut", "ZoomIn", "Zoom"):
+        cv = Canvas(20, 20, 4)
+        bar(cv, stem)
+        save(cv, out, "ReportBarIcons", stem + ".png")
+
+
 def main():
     out = output_folder()
     small_icons(out)
@@ -457,6 +505,7 @@ def main():
     table_page_icons(out)
     element_icons(out)
     main_window_icons(out)
+    report_page_icons(out)
     write_text(os.path.join(out, "gen", "weld_spots.json"), json.dumps(spots, indent=1, sort_keys=True) + "\n")
 
 
