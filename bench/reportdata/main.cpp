@@ -1,6 +1,7 @@
 // The report calculation (all nine tables, all floors) of a project of 10 floors,
 // 2,000 elements and 20,000 detail rows, against appending the same rows, prepared
-// beforehand, straight to the nine tables and saving once per table. Median of 5.
+// beforehand, straight to the nine tables and saving once per table; and the bill
+// export of the same project against libxlsxwriter writing the same cells. Medians of 5.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,12 +15,16 @@
 #include <cstdio>
 
 #include "ReportDataBuilder_p.h"
+#include "STKTCBillExport.h"
+#include "STKTCPrompt.h"
 #include "TBLEngineRoot.h"
 #include "TBLEngineUtils.h"
 #include "TBLFieldSchema.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
 #include "TBLTableSchema.h"
+
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -51,7 +56,8 @@ QJsonArray details()
         const auto add = [&](int parent, const char* name, const char* kind, const char* material, const QString& size,
                              int count, double weight, double area, bool coat, const char* time, const char* paint) {
             out.append(QJsonArray{id++, e, parent ? QJsonValue(parent) : QJsonValue(), name, kind, material, size,
-                                  1000.0, count, weight, area, "", coat, false, coat, time, paint});
+                                  1000.0, count, weight, area, "", coat, false, coat, time, paint, "部位", "A-1",
+                                  weight / count, "清单", "Sa2.5", coat ? "做" : "", "", coat ? "做" : ""});
             return id - 1;
         };
         add(0, "钢板", "钢板", "Q235B", QString("%1x200").arg(8 + e % 12), 2, 12.5, 0.4, true, "1.5h", "厚型");
@@ -68,6 +74,20 @@ QJsonArray details()
     return out;
 }
 
+// About one cell in a hundred carries a colour of its own.
+QJsonArray cellColours()
+{
+    QJsonArray out;
+    const int cells = (elementCount + elementCount * detailsPerElement) * 21;
+    for (int i = 0; i < cells / 100; ++i) {
+        const int row = i * 100 / 21;
+        const bool element = row % (detailsPerElement + 1) == 0;
+        const int id = element ? 1 + row / (detailsPerElement + 1) : 1 + row - row / (detailsPerElement + 1) - 1;
+        out.append(QJsonArray{i + 1, id, element ? 1 : 0, (i * 7) % 21, 255 - i % 5 * 40, 200, 100 + i % 3 * 50});
+    }
+    return out;
+}
+
 QJsonObject projectJson()
 {
     static const char* types[] = {"钢柱", "钢梁", "钢支撑", "压型板"};
@@ -76,17 +96,21 @@ QJsonObject projectJson()
         floors.append(QJsonArray{f, QString("%1 层").arg(f), f % 4});
     for (int e = 1; e <= elementCount; ++e)
         elements.append(QJsonArray{e, 1 + e % floorCount, 1 + e % 4, types[e % 4], QString("E%1").arg(e), 1 + e % 3,
-                                   500.0 + e, 20.0 + e % 10, e % 5 ? QString("清单%1").arg(e % 5) : QString()});
+                                   500.0 + e, 20.0 + e % 10, e % 5 ? QString("清单%1").arg(e % 5) : QString(), ""});
     return model(1, QJsonArray{
         table("Floor", {{"FloorID", 2}, {"Name", 0}, {"Order", 2}}, floors),
         table("Element", {{"ElementID", 2}, {"FloorID", 2}, {"ElementType", 2}, {"ElementTypeName", 0}, {"Name", 0},
-                          {"Count", 2}, {"SumWeight", 7}, {"SumArea", 7}, {"Bill", 0}},
+                          {"Count", 2}, {"SumWeight", 7}, {"SumArea", 7}, {"Bill", 0}, {"Remark", 0}},
               elements),
         table("Detail", {{"DetailID", 2}, {"ElementID", 2}, {"pID", 2}, {"Name", 0}, {"DetailTypeName", 0},
                          {"Meterial", 0}, {"Size", 0}, {"Length", 7}, {"Count", 2}, {"SumWeight", 7},
                          {"SumArea", 7}, {"Remark", 0}, {"BBottomPaint", 1}, {"BMidPaint", 1}, {"BTopPaint", 1},
-                         {"FireproofTime", 0}, {"FireproofPaint", 0}},
+                         {"FireproofTime", 0}, {"FireproofPaint", 0}, {"Part", 0}, {"Code", 0}, {"Weight", 7},
+                         {"Bill", 0}, {"CleanRustLevel", 0}, {"BottomPaint", 0}, {"MidPaint", 0}, {"TopPaint", 0}},
               details()),
+        table("CellColor", {{"CellColorID", 2}, {"RecordID", 2}, {"RecordType", 2}, {"Coloum", 2}, {"red", 2},
+                            {"green", 2}, {"blue", 2}},
+              cellColours()),
         table("ConstName", {{"ConstNameID", 2}, {"Index", 0}, {"Name", 0}}, QJsonArray{QJsonArray{1, "yuanguan", "圆管"}}),
         table("ProInfoSel", {{"ProInfoSelID", 2}, {"Parent", 0}, {"Name", 0}, {"Value", 0}},
               QJsonArray{QJsonArray{1, "20", "FireproofTime", "不做"}}),
@@ -182,6 +206,134 @@ void appendPrepared(const TBLModel& report, const QVector<PreparedTable>& tables
     }
 }
 
+// The bill's 21 columns as the input page hands them over: (field, header).
+QList<QPair<QString, QString>> billColumns()
+{
+    const char* const fields[] = {"ElementTypeName", "Name", "Part", "Name", "Code", "Meterial", "Size",
+                                  "Length", "Count", "Weight", "SumWeight", "Area", "SumArea", "Remark", "Bill",
+                                  "CleanRustLevel", "BottomPaint", "MidPaint", "TopPaint", "FireproofTime",
+                                  "FireproofPaint"};
+    QList<QPair<QString, QString>> out;
+    for (const char* f : fields)
+        out.append({QString::fromLatin1(f), QString::fromLatin1(f)});
+    return out;
+}
+
+// Answers nothing, so the export runs without a dialog.
+class QuietPrompt : public STKTCPrompt
+{
+public:
+    void information(QWidget*, const QString&, const QString&) override {}
+    void warning(QWidget*, const QString&, const QString& text) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
+};
+
+QVector<TBLRecord> sortedRecords(const TBLTable& t, const char* field)
+{
+    QVector<TBLRecord> out;
+    for (int i = 0; i < t.recordCount(); ++i)
+        out.append(t.record(i));
+    std::stable_sort(out.begin(), out.end(), [field](const TBLRecord& a, const TBLRecord& b) {
+        return a.asInteger(field) < b.asInteger(field);
+    });
+    return out;
+}
+
+// The same cells, values read the same way and formats cached by colour, through libxlsxwriter.
+long long xlsxBill(const TBLModel& project, const char* path)
+{
+    const TBLTable floors = project.findTable("Floor", "DB"), elements = project.findTable("Element", "DB"),
+                   details = project.findTable("Detail", "DB"), colours = project.findTable("CellColor", "DB");
+    const auto cellKey = [](int type, int id, int col) {
+        return (quint64(quint32(id)) << 16) | (quint64(col & 0x7fff) << 1) | quint64(type & 1);
+    };
+    QHash<quint64, QVector<int>> colourOf;
+    for (int i = 0; i < colours.recordCount(); ++i) {
+        const TBLRecord r = colours.record(i);
+        colourOf.insert(cellKey(r.asInteger("RecordType"), r.asInteger("RecordID"), r.asInteger("Coloum")),
+                        {r.asInteger("red"), r.asInteger("green"), r.asInteger("blue")});
+    }
+    lxw_workbook* book = workbook_new(path);
+    QHash<QString, lxw_format*> formats;
+    const auto format = [&](int type, int id, int col, bool part) {
+        const QVector<int> c = colourOf.value(cellKey(type, id, col), {255, 255, 255});
+        const QString key = (part ? QString("87,118,191,") : QString()) + QString("%1,%2,%3").arg(c[0]).arg(c[1]).arg(c[2]);
+        lxw_format*& f = formats[key];
+        if (!f) {
+            f = workbook_add_format(book);
+            format_set_shrink(f);
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_border(f, LXW_BORDER_THIN);
+            format_set_bg_color(f, (c[0] << 16) | (c[1] << 8) | c[2]);
+            if (part)
+                format_set_font_color(f, (87 << 16) | (118 << 8) | 191);
+        }
+        return f;
+    };
+    const auto columns = billColumns();
+    const TBLFieldSchemas fields = details.tableSchema().fieldSchemas();
+    QVector<int> index, type;
+    for (const auto& c : columns) {
+        index << fields.indexOf(c.first);
+        type << (index.last() >= 0 ? fields.fieldSchema(index.last()).dataType() : -1);
+    }
+    QHash<int, QVector<TBLRecord>> detailsOf, elementsOf;
+    for (int i = 0; i < details.recordCount(); ++i)
+        detailsOf[details.record(i).asInteger("ElementID")].append(details.record(i));
+    for (const TBLRecord& e : sortedRecords(elements, "ElementType"))
+        elementsOf[e.asInteger("FloorID")].append(e);
+    long long cells = 0;
+    lxw_format* header = workbook_add_format(book);
+    format_set_shrink(header);
+    format_set_pattern(header, LXW_PATTERN_SOLID);
+    format_set_border(header, LXW_BORDER_THIN);
+    format_set_bg_color(header, (150 << 16) | (210 << 8) | 255);
+    for (const TBLRecord& floor : sortedRecords(floors, "Order")) {
+        lxw_worksheet* sheet = workbook_add_worksheet(book, floor.asString("Name").toUtf8().constData());
+        for (int i = 0; i < columns.size(); ++i)
+            worksheet_write_string(sheet, 1, i, columns[i].second.toUtf8().constData(), header);
+        int row = 2;
+        for (const TBLRecord& e : elementsOf.value(floor.id())) {
+            const auto str = [&](int col, const char* f) {
+                worksheet_write_string(sheet, row, col, e.asString(f).toUtf8().constData(), format(1, e.id(), col, false));
+            };
+            str(0, "ElementTypeName");
+            str(1, "Name");
+            worksheet_write_number(sheet, row, 8, e.asInteger("Count"), format(1, e.id(), 8, false));
+            worksheet_write_number(sheet, row, 10, e.asFloat("SumWeight"), format(1, e.id(), 10, false));
+            worksheet_write_number(sheet, row, 12, e.asFloat("SumArea"), format(1, e.id(), 12, false));
+            str(13, "Remark");
+            str(14, "Bill");
+            for (int c : {2, 3, 4, 5, 6, 7, 9, 11, 15, 16, 17, 18, 19, 20})
+                worksheet_write_blank(sheet, row, c, format(1, e.id(), c, false));
+            cells += 21;
+            ++row;
+            for (const TBLRecord& d : detailsOf.value(e.id())) {
+                const bool part = d.asInteger("pID") >= 1;
+                for (int c = 0; c < columns.size(); ++c, ++cells) {
+                    lxw_format* f = format(0, d.id(), c, part);
+                    const int i = index[c];
+                    if (c < 2 || i < 0 || d.isNullAt(i))
+                        worksheet_write_blank(sheet, row, c, f);
+                    else if (type[c] == 0 || type[c] == 10)
+                        worksheet_write_string(sheet, row, c, d.asStringAt(i).toUtf8().constData(), f);
+                    else if (type[c] == 1)
+                        worksheet_write_boolean(sheet, row, c, d.asBooleanAt(i), f);
+                    else if (type[c] >= 2 && type[c] <= 6)
+                        worksheet_write_number(sheet, row, c, d.asIntegerAt(i), f);
+                    else if (type[c] == 7 || type[c] == 8)
+                        worksheet_write_number(sheet, row, c, d.asFloatAt(i), f);
+                }
+                ++row;
+            }
+        }
+    }
+    workbook_close(book);
+    return cells;
+}
+
 double median(QVector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -230,6 +382,27 @@ int main(int argc, char** argv)
     std::printf("report calculation: %d floors, %d elements, %d details, %d report rows\n", floorCount, elementCount,
                 elementCount * detailsPerElement, rows);
     std::printf("calculation %.1f ms, appending the prepared rows %.1f ms (medians of %d)\n", a, b, rounds);
+    QuietPrompt quiet;
+    STKTCPrompt::setInstance(&quiet);
+    TBLTable floorsT = project.findTable("Floor", "DB"), elementsT = project.findTable("Element", "DB"),
+             detailsT = project.findTable("Detail", "DB"), coloursT = project.findTable("CellColor", "DB");
+    const QString xls = dir.filePath("bill.xls"), xlsx = dir.filePath("bill.xlsx");
+    long long cells = 0;
+    QVector<double> export_ms, xlsx_ms;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        exportBillToXls(floorsT, elementsT, detailsT, coloursT, billColumns(), xls);
+        export_ms << t.nsecsElapsed() / 1e6;
+        t.restart();
+        cells = xlsxBill(project, xlsx.toUtf8().constData());
+        xlsx_ms << t.nsecsElapsed() / 1e6;
+    }
+    STKTCPrompt::setInstance(nullptr);
+    const double ex = median(export_ms), xw = median(xlsx_ms);
+    std::printf("bill export: %lld cells, .xls %.1f ms (%.0f cells/s), libxlsxwriter .xlsx %.1f ms (%.0f cells/s)\n",
+                cells, ex, cells / ex * 1000, xw, cells / xw * 1000);
     std::printf("ratio report_calculation %.2f goal <= 4\n", a / b);
+    std::printf("ratio bill_export %.2f goal >= 0.5\n", xw / ex);
     return 0;
 }

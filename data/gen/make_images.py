@@ -200,6 +200,24 @@ def ui_icons(out):
     save(cv, out, "UIIcons", "close.png")
 
 
+def export_glyph(cv, c):
+    cv.frame(5, 5, 16, 22, c, 2)
+    cv.line(9, 11, 17, 21, rgba("#2e8b57"), 2)
+    cv.line(17, 11, 9, 21, rgba("#2e8b57"), 2)
+    cv.line(21, 16, 28, 16, c, 2)
+    cv.polygon([(25, 12), (29, 16), (25, 20)], c)
+
+
+def button_set(out, stems, glyph):
+    """Tool-bar buttons of 32 pixels in their three states: normal, hover "1", disabled "2"."""
+    states = (("", STEEL, CLEAR), ("1", rgba("#2a5db0"), rgba("#dbe6f5")), ("2", rgba("#a0a8b4"), CLEAR))
+    for stem in stems:
+        for suffix, colour, back in states:
+            cv = Canvas(32, 32, 3, back)
+            glyph(cv, stem, colour)
+            save(cv, out, "UIIcons", "toolbar", stem + suffix + ".png")
+
+
 def table_page_icons(out):
     """The table tool bar's ten buttons (normal, hover "1", disabled "2") and the
     pictures of the floor and column dialogs."""
@@ -230,11 +248,7 @@ def table_page_icons(out):
             cv.line(12, 15, 12, 22, c, 2)
             cv.line(12, 22, 13, 22, c, 2)
         elif stem == "exportExcel":
-            cv.frame(5, 5, 16, 22, c, 2)
-            cv.line(9, 11, 17, 21, rgba("#2e8b57"), 2)
-            cv.line(17, 11, 9, 21, rgba("#2e8b57"), 2)
-            cv.line(21, 16, 28, 16, c, 2)
-            cv.polygon([(25, 12), (29, 16), (25, 20)], c)
+            export_glyph(cv, c)
         elif stem == "setColum":
             for x in (6, 14, 22):
                 cv.frame(x, 6, 5, 20, c, 1)
@@ -246,13 +260,8 @@ def table_page_icons(out):
             cv.polygon([(16, 26), (26, 14), (6, 14)], c)
             cv.rect(13, 6, 6, 8, c)
 
-    states = (("", STEEL, CLEAR), ("1", rgba("#2a5db0"), rgba("#dbe6f5")), ("2", rgba("#a0a8b4"), CLEAR))
-    for stem in ("projectInf", "addParts", "deleteRow", "FillColor", "sumReport", "floorCopy", "exportExcel",
-                 "setColum", "moveUp", "moveDown"):
-        for suffix, colour, back in states:
-            cv = Canvas(32, 32, 3, back)
-            glyph(cv, stem, colour)
-            save(cv, out, "UIIcons", "toolbar", stem + suffix + ".png")
+    button_set(out, ("projectInf", "addParts", "deleteRow", "FillColor", "sumReport", "floorCopy", "exportExcel",
+                     "setColum", "moveUp", "moveDown"), glyph)
 
     for name, mark in (("addFloor.png", True), ("deleteFloor.png", False)):
         cv = Canvas(16, 16, 4)
@@ -459,18 +468,9 @@ def report_page_icons(out):
             cv.frame(9, 19, 14, 9, c, 2)
             cv.rect(22, 14, 3, 2, WHITE)
         elif stem == "ExportToExcel":
-            cv.frame(5, 5, 16, 22, c, 2)
-            cv.line(9, 11, 17, 21, rgba("#2e8b57"), 2)
-            cv.line(17, 11, 9, 21, rgba("#2e8b57"), 2)
-            cv.line(21, 16, 28, 16, c, 2)
-            cv.polygon([(25, 12), (29, 16), (25, 20)], c)
+            export_glyph(cv, c)
 
-    states = (("", STEEL, CLEAR), ("1", rgba("#2a5db0"), rgba("#dbe6f5")), ("2", rgba("#a0a8b4"), CLEAR))
-    for stem in ("BackToMainTable", "print", "ExportToExcel"):
-        for suffix, colour, back in states:
-            cv = Canvas(32, 32, 3, back)
-            glyph(cv, stem, colour)
-            save(cv, out, "UIIcons", "toolbar", stem + suffix + ".png")
+    button_set(out, ("BackToMainTable", "print", "ExportToExcel"), glyph)
 
     def bar(cv, stem):
         if stem in ("First", "Last"):

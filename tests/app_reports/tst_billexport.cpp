@@ -110,7 +110,9 @@ protected:
     QJsonArray dump(const QString& file)
     {
         int code = -1;
-        const QString out = converter::runXlrd(QStringLiteral(XLS_DUMP_SCRIPT), {file}, &code);
+        QFile script(QStringLiteral(XLS_DUMP_SCRIPT));
+        EXPECT_TRUE(script.open(QIODevice::ReadOnly));
+        const QString out = converter::runXlrd(QString::fromUtf8(script.readAll()), {file}, &code);
         EXPECT_EQ(code, 0) << out.toStdString();
         return QJsonDocument::fromJson(out.toUtf8()).array();
     }
@@ -161,7 +163,7 @@ TEST_F(BillExportTest, FloorsElementsAndDetailsInTheirOrderWithTheirColours)
         ASSERT_FALSE(cell.isEmpty()) << c;
         EXPECT_EQ(cell[2].toInt() != 6, valued.contains(c)) << c;
         EXPECT_EQ(cell[6].toInt(), 1) << c;
-        EXPECT_EQ(cell[4].toArray(), c == 5 ? QJsonArray{255, 0, 0} : white) << c;
+        EXPECT_EQ(cell[4].toArray(), (c == 5 ? QJsonArray{255, 0, 0} : white)) << c;
     }
     EXPECT_EQ(cellAt(a, 5, 8)[3].toDouble(), 2.0);
     EXPECT_EQ(cellAt(a, 5, 13)[3].toString(), "r1");
