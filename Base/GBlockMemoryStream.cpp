@@ -89,6 +89,11 @@ bool GBlockMemoryStream::reset()
     return seek(0);
 }
 
+void GBlockMemoryStream::clear()
+{
+    reset();
+}
+
 bool GBlockMemoryStream::canReadLine() const
 {
     return isOpen();

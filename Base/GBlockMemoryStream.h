@@ -24,6 +24,8 @@ public:
     bool seek(qint64 pos) override;
     // Discards all data and rewinds, unlike QIODevice::reset.
     bool reset() override;
+    // The same as reset: empties the stream, which stays open.
+    void clear();
     bool canReadLine() const override;
 
     qint64 blockSize() const;

@@ -1,3 +1,4 @@
+// A COM stream over a Qt device (the reverse of GStreamImpl).
 #ifndef BASE_GISTREAMIMPL_H
 #define BASE_GISTREAMIMPL_H
 

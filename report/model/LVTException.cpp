@@ -1,5 +1,7 @@
 #include "LVTException.h"
 
+#include <stdexcept>
+
 LVTException::LVTException(const QString& message, int code)
     : TBXException(message, code)
 {
@@ -16,4 +18,9 @@ void LVTException::raise(const QString& message, int code)
 void raiseLVTException(const QString& fmt, const QString& arg, int code)
 {
     throw LVTException(format(fmt, arg, QStringLiteral("%s")), code);
+}
+
+void raiseOutOfRange()
+{
+    throw std::out_of_range("invalid vector<T> subscript");
 }

@@ -19,4 +19,14 @@ public:
 // Fills the first "%s" of fmt (or its lowest numbered placeholder) with arg and throws.
 [[noreturn]] LVT_EXPORT void raiseLVTException(const QString& fmt, const QString& arg, int code = -1);
 
+// The standard out-of-range error of indexed lists: std::out_of_range "invalid vector<T> subscript".
+[[noreturn]] void raiseOutOfRange();
+
+// Checks index against a list of count entries with raiseOutOfRange.
+inline void checkIndex(int index, int count)
+{
+    if (index < 0 || index >= count)
+        raiseOutOfRange();
+}
+
 #endif

@@ -1,6 +1,7 @@
 #include "CXPRBlobData.h"
 
 #include "GBlockMemoryStream.h"
+#include "GStreamImpl.h"
 #include "XPRException.h"
 
 using namespace xpr;
@@ -54,21 +55,22 @@ void CXPRBlobData::setAsString(const QString&)
 
 void CXPRBlobData::loadFromIStream(IStream* stream)
 {
-    m_stream->reset();
+    // Read in full before anything changes, so a failing stream leaves the blob as it was.
+    QByteArray data;
     if (stream) {
-        try {
-            char buffer[65536];
-            for (;;) {
-                ULONG read = 0;
-                const HRESULT hr = stream->Read(buffer, sizeof buffer, &read);
-                if (read > 0)
-                    m_stream->write(buffer, read);
-                if (FAILED(hr) || read == 0)
-                    break;
-            }
-        } catch (...) {
+        GStreamImpl source(stream, QIODevice::ReadWrite);
+        char buffer[65536];
+        for (;;) {
+            const qint64 n = source.read(buffer, sizeof buffer);
+            if (n < 0)
+                raise("Stream read error");
+            if (n == 0)
+                break;
+            data.append(buffer, int(n));
         }
     }
+    m_stream->reset();
+    m_stream->write(data);
     markValue();
 }
 
@@ -77,11 +79,14 @@ void CXPRBlobData::saveToIStream(IStream* stream)
     checkReadable();
     if (isNull() || !stream)
         return;
-    try {
-        const QByteArray data = bytes();
-        ULONG written = 0;
-        stream->Write(data.constData(), ULONG(data.size()), &written);
-    } catch (...) {
+    const QByteArray data = bytes();
+    GStreamImpl target(stream, QIODevice::ReadWrite);
+    qint64 done = 0;
+    while (done < data.size()) {
+        const qint64 n = target.write(data.constData() + done, data.size() - done);
+        if (n <= 0)
+            raise("Stream write error");
+        done += n;
     }
 }
 

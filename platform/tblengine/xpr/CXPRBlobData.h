@@ -18,7 +18,8 @@ public:
     QString asString() override;
     // Raises: blobs are loaded from streams.
     void setAsString(const QString& value) override;
-    // Copy failures are dropped; loading marks the blob as a value either way.
+    // Both go through a GStreamImpl; a failing stream raises XPRException and a
+    // failed load leaves content and flags as they were.
     void loadFromIStream(IStream* stream) override;
     void saveToIStream(IStream* stream) override;
 

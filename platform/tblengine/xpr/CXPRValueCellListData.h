@@ -31,7 +31,7 @@ struct ValueCell<int64_t>
     static QVariant toVariant(int64_t v) { return QVariant(qlonglong(v)); }
     static int64_t readItem(CXPRCustomListData* s, int32_t i) { return s->itemAsInt64(i); }
     static int64_t parse(const QString& s) { return strToInt64(s); }
-    static QString text(int64_t v) { return QString::number(qlonglong(v)); }
+    static QString text(int64_t v) { return int64ToStr(v); }
     static QString nullWord() { return QStringLiteral("NullInt64"); }
 };
 
@@ -42,7 +42,7 @@ struct ValueCell<uint64_t>
     static QVariant toVariant(uint64_t v) { return QVariant(qulonglong(v)); }
     static uint64_t readItem(CXPRCustomListData* s, int32_t i) { return s->itemAsUInt64(i); }
     static uint64_t parse(const QString& s) { return strToUInt64(s); }
-    static QString text(uint64_t v) { return QString::number(qulonglong(v)); }
+    static QString text(uint64_t v) { return uint64ToStr(v); }
     static QString nullWord() { return QStringLiteral("NullUInt64"); }
 };
 

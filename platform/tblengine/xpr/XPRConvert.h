@@ -8,35 +8,37 @@
 #include <QString>
 #include <QVariant>
 
+#include "TBXConvert.h"
 #include "com/ComBase.h"
 
 namespace xpr {
 
-int32_t strToInt(const QString& s);
-int64_t strToInt64(const QString& s);
-uint64_t strToUInt64(const QString& s);
-double strToFloat(const QString& s);
-QString floatToText(double x);
+// The base library's conversions, shared with the report engine.
+using ::dateTimeToFloat;
+using ::dateTimeToStr;
+using ::dequotedStr;
+using ::guidToString;
+using ::guidToVariant;
+using ::int64ToStr;
+using ::quotedStr;
+using ::sameDateTime;
+using ::sameValue;
+using ::strToBool;
+using ::strToFloat;
+using ::strToInt;
+using ::strToInt64;
+using ::strToUInt64;
+using ::uint64ToStr;
 
-// True exactly when the first character, upper-cased, is 'T'.
-bool strToBool(const QString& s);
+QString floatToText(double x);
+// "True" or "False".
 QString boolToStr(bool value);
 
-// Day counts: "yyyy-MM-dd hh:mm:ss", the date alone at midnight.
-QString dateTimeToStr(double days);
 // "yyyy-M-d hh:mm:ss", the date alone, or ISO text; raises
 // "Invalid date/time constant[...]" for a text that is no date.
 double strToDateTime(const QString& s);
-double dateTimeToFloat(const QDateTime& dt);
-bool sameValue(double a, double b, double epsilon);
-bool sameDateTime(double a, double b);
 
-QString guidToString(const GUID& g);
-QVariant guidToVariant(const GUID& g);
 bool sameGUID(const GUID& a, const GUID& b);
-
-QString quotedStr(const QString& s, QChar quote);
-QString dequotedStr(const QString& s, QChar quote);
 
 // Interface pointers travel in a variant of their own type; any other variant
 // is no interface.

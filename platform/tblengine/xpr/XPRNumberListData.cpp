@@ -186,5 +186,5 @@ QVariant CXPRDateTimeListData::parseItem(const QString& item)
         raise("X: Float");
     if (item.length() == 2)
         return QVariant();
-    return QVariant(strToDateTime(item.mid(1, item.length() - 2).trimmed()));
+    return QVariant(xpr::strToDateTime(item.mid(1, item.length() - 2).trimmed()));
 }

@@ -84,7 +84,7 @@ uint8_t CXPRInt64Data::dataType()
 
 QString CXPRInt64Data::asString()
 {
-    return QString::number(qlonglong(asInt64()));
+    return int64ToStr(asInt64());
 }
 
 void CXPRInt64Data::setAsString(const QString& value)
@@ -146,7 +146,7 @@ uint8_t CXPRUInt64Data::dataType()
 
 QString CXPRUInt64Data::asString()
 {
-    return QString::number(qulonglong(asUInt64()));
+    return uint64ToStr(asUInt64());
 }
 
 void CXPRUInt64Data::setAsString(const QString& value)
@@ -269,7 +269,7 @@ QString CXPRDateTimeData::asString()
 void CXPRDateTimeData::setAsString(const QString& value)
 {
     if (!takeBlank(value))
-        setAsFloat(strToDateTime(value));
+        setAsFloat(xpr::strToDateTime(value));
 }
 
 double CXPRDateTimeData::asFloat()
