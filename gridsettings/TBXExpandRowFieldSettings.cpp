@@ -2,9 +2,15 @@
 
 #include "TBXBinaryIO.h"
 #include "TBXColSettings.h"
+#include "TBXException.h"
 #include "TBXGridSetting.h"
 #include "TBXGridValueUtils.h"
 #include "TBXTableSettings.h"
+
+#include <QtGlobal>
+
+#include <exception>
+#include <functional>
 
 using namespace tbxio;
 
@@ -72,13 +78,32 @@ TBXHeaderRowFieldSetting::TBXHeaderRowFieldSetting(TBXExpandRowFieldSettings* ow
 {
 }
 
+namespace {
+
+// A broken header or total value must not stop the grid from leaving design state;
+// it is only named in the log.
+void prepareLogged(TBXExpandRowFieldSetting* setting, const char* kind, const std::function<void()>& prepare)
+{
+    QString reason;
+    try {
+        prepare();
+        return;
+    } catch (const TBXException& e) {
+        reason = e.message();
+    } catch (const std::exception& e) {
+        reason = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        reason = QStringLiteral("unknown failure");
+    }
+    qWarning("grid setting: the %s value \"%s\" of column %d cannot be prepared: %s", kind,
+             qPrintable(setting->value()), setting->index(), qPrintable(reason));
+}
+
+} // namespace
+
 void TBXHeaderRowFieldSetting::prepare()
 {
-    // A broken header value must not stop the grid from leaving design state.
-    try {
-        TBXExpandRowFieldSetting::prepare();
-    } catch (...) {
-    }
+    prepareLogged(this, "header", [this] { TBXExpandRowFieldSetting::prepare(); });
 }
 
 TBXTotalRowFieldSetting::TBXTotalRowFieldSetting(TBXExpandRowFieldSettings* owner)
@@ -88,10 +113,7 @@ TBXTotalRowFieldSetting::TBXTotalRowFieldSetting(TBXExpandRowFieldSettings* owne
 
 void TBXTotalRowFieldSetting::prepare()
 {
-    try {
-        TBXExpandRowFieldSetting::prepare();
-    } catch (...) {
-    }
+    prepareLogged(this, "total", [this] { TBXExpandRowFieldSetting::prepare(); });
 }
 
 TBXExpandRowFieldSettings::TBXExpandRowFieldSettings(TBXTableSetting* owner)

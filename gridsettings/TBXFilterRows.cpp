@@ -8,25 +8,11 @@
 using namespace tbxio;
 
 TBXFilterCell::TBXFilterCell(TBXFilterRow* owner)
-    : m_owner(owner)
+    : TBXCaptionCell(owner)
 {
 }
 
 TBXFilterCell::~TBXFilterCell() = default;
-
-void TBXFilterCell::prepare()
-{
-    m_captionIsText = isPlainText(m_caption);
-}
-
-void TBXFilterCell::enterDesign()
-{
-}
-
-int TBXFilterCell::index() const
-{
-    return m_owner ? m_owner->indexOf(this) : -1;
-}
 
 bool TBXFilterCell::isInFixedColumn() const
 {

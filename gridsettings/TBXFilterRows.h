@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include "TBXCaptionCell.h"
 #include "TBXCellFormat.h"
 #include "TBXCellRow.h"
 
@@ -12,41 +13,23 @@ class TBXFilterRow;
 class TBXFilterRows;
 class TBXGridSetting;
 
-class TBXFilterCell
+class TBXFilterCell : public TBXCaptionCell<TBXFilterCell, TBXFilterRow>
 {
 public:
     explicit TBXFilterCell(TBXFilterRow* owner);
-    virtual ~TBXFilterCell();
+    ~TBXFilterCell() override;
 
-    virtual void prepare();
-    virtual void enterDesign();
-
-    TBXFilterRow* owner() const { return m_owner; }
-    int index() const;
     bool isInFixedColumn() const;
     bool isBlank() const;
 
-    QString caption() const { return m_caption; }
-    void setCaption(const QString& s) { m_caption = s; }
     QString editorName() const { return m_editorName; }
     void setEditorName(const QString& s) { m_editorName = s; }
-    qint32 mergeID() const { return m_mergeID; }
-    void setMergeID(qint32 id) { m_mergeID = id; }
-    bool captionIsText() const { return m_captionIsText; }
-    TBXCellFormat* cellFormat() { return &m_cellFormat; }
-    const TBXCellFormat* cellFormat() const { return &m_cellFormat; }
 
     void read(QIODevice* device);
     void write(QIODevice* device) const;
 
 private:
-    Q_DISABLE_COPY(TBXFilterCell)
-    TBXFilterRow* m_owner;
-    QString m_caption;
     QString m_editorName;
-    qint32 m_mergeID = 0;
-    bool m_captionIsText = false;
-    TBXCellFormat m_cellFormat;
 };
 
 class TBXFilterRow : public TBXCellRow<TBXFilterCell, TBXFilterRows>

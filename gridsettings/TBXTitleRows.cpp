@@ -8,26 +8,12 @@
 using namespace tbxio;
 
 TBXTitleCell::TBXTitleCell(TBXTitleRow* owner)
-    : m_owner(owner)
+    : TBXCaptionCell(owner)
 {
     m_cellFormat.HorzAlignment = 3;
 }
 
 TBXTitleCell::~TBXTitleCell() = default;
-
-void TBXTitleCell::prepare()
-{
-    m_captionIsText = isPlainText(m_caption);
-}
-
-void TBXTitleCell::enterDesign()
-{
-}
-
-int TBXTitleCell::index() const
-{
-    return m_owner ? m_owner->indexOf(this) : -1;
-}
 
 bool TBXTitleCell::isBlank() const
 {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include "TBXCaptionCell.h"
 #include "TBXCellFormat.h"
 #include "TBXCellRow.h"
 
@@ -12,37 +13,16 @@ class TBXGridSetting;
 class TBXTitleRow;
 class TBXTitleRows;
 
-class TBXTitleCell
+class TBXTitleCell : public TBXCaptionCell<TBXTitleCell, TBXTitleRow>
 {
 public:
     explicit TBXTitleCell(TBXTitleRow* owner);
-    virtual ~TBXTitleCell();
+    ~TBXTitleCell() override;
 
-    virtual void prepare();
-    virtual void enterDesign();
-
-    TBXTitleRow* owner() const { return m_owner; }
-    int index() const;
     bool isBlank() const;
-
-    QString caption() const { return m_caption; }
-    void setCaption(const QString& s) { m_caption = s; }
-    qint32 mergeID() const { return m_mergeID; }
-    void setMergeID(qint32 id) { m_mergeID = id; }
-    bool captionIsText() const { return m_captionIsText; }
-    TBXCellFormat* cellFormat() { return &m_cellFormat; }
-    const TBXCellFormat* cellFormat() const { return &m_cellFormat; }
 
     void read(QIODevice* device);
     void write(QIODevice* device) const;
-
-private:
-    Q_DISABLE_COPY(TBXTitleCell)
-    TBXTitleRow* m_owner;
-    QString m_caption;
-    qint32 m_mergeID = 0;
-    bool m_captionIsText = false;
-    TBXCellFormat m_cellFormat;
 };
 
 class TBXTitleRow : public TBXCellRow<TBXTitleCell, TBXTitleRows>

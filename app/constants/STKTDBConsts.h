@@ -32,6 +32,16 @@ inline const QString tableProjectInfo = QStringLiteral("ProjectInfo");
 inline const QString tableProInfoSel = QStringLiteral("ProInfoSel");
 inline const QString tableBillType = QStringLiteral("BillType");
 inline const QString tableStructType = QStringLiteral("StructType");
+inline const QString tableConstName = QStringLiteral("ConstName");
+
+// The report database's tables, rebuilt from the project by the report calculation.
+inline const QString tableDetailReport = QStringLiteral("DetailReport");
+inline const QString tableBoltReport = QStringLiteral("BoltReport");
+inline const QString tablePaintReport = QStringLiteral("PaintReport");
+inline const QString tableStudReport = QStringLiteral("StudReport");
+inline const QString tableSummaryReport = QStringLiteral("SummaryReport");
+inline const QString tableDetailTypeReport = QStringLiteral("DetailType");
+inline const QString tableFireproofReport = QStringLiteral("FireproofReport");
 
 // ---- Fields ----
 inline const QString fieldDetailID = QStringLiteral("DetailID");
@@ -75,6 +85,30 @@ inline const QString fieldNorm = QStringLiteral("Norm");
 inline const QString fieldWeightPerM = QStringLiteral("WeightPerM");
 inline const QString fieldAreaOfPerMeter = QStringLiteral("AreaOfPerMeter");
 inline const QString fieldSectionInfoDictID = QStringLiteral("SectionInfoDictID");
+inline const QString fieldPID = QStringLiteral("pID");
+inline const QString fieldDetailTypeName = QStringLiteral("DetailTypeName");
+inline const QString fieldFireproofTime = QStringLiteral("FireproofTime");
+inline const QString fieldFireproofPaint = QStringLiteral("FireproofPaint");
+inline const QString fieldBBottomPaint = QStringLiteral("BBottomPaint");
+inline const QString fieldBMidPaint = QStringLiteral("BMidPaint");
+inline const QString fieldBTopPaint = QStringLiteral("BTopPaint");
+inline const QString fieldConstIndex = QStringLiteral("Index");
+
+// Fields of the report tables.
+inline const QString fieldFloorOrder = QStringLiteral("FloorOrder");
+inline const QString fieldReportFloor = QStringLiteral("Floor");
+inline const QString fieldReportType = QStringLiteral("Type");
+inline const QString fieldDetailType = QStringLiteral("DetailType");
+inline const QString fieldReportElement = QStringLiteral("Element");
+inline const QString fieldElementName = QStringLiteral("ElementName");
+inline const QString fieldMaterial = QStringLiteral("Material");
+inline const QString fieldGrade = QStringLiteral("Grade");
+inline const QString fieldReportSum = QStringLiteral("Sum");
+inline const QString fieldElementCount = QStringLiteral("ElementCount");
+inline const QString fieldStud = QStringLiteral("Stud");
+inline const QString fieldBottomPaint = QStringLiteral("BottomPaint");
+inline const QString fieldMidPaint = QStringLiteral("MidPaint");
+inline const QString fieldTopPaint = QStringLiteral("TopPaint");
 
 // Fields of the project information and its selection lists.
 inline const QString fieldProjectInfoName = QStringLiteral("Name");

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "STKSelComponentFrm.h"
+#include "STKTCBillExport.h"
 #include "STKTCCommandLog.h"
 #include "STKTCElementDataHelper.h"
 #include "STKTCInputTableRows.h"
@@ -25,29 +26,12 @@ QString tr(const char* text)
     return QCoreApplication::translate("input", text);
 }
 
-QList<STKTCBillExportCall>& billExports()
-{
-    static QList<STKTCBillExportCall> calls;
-    return calls;
-}
-
 void logUsage(STKTCMainFormIntf* mainForm, const char* action)
 {
     if (mainForm && mainForm->getUsageLog() && mainForm->getUsageLog()->isValid())
         usageLogActCount(QString::fromLatin1(action), 1);
 }
 
-}
-
-void exportBillToXls(TBLTable& floor, TBLTable& element, TBLTable& detail, TBLTable& cellColor,
-                     QList<QPair<QString, QString>> headersAndFields, QString fileName)
-{
-    billExports().append({{floor.name(), element.name(), detail.name(), cellColor.name()}, headersAndFields, fileName});
-}
-
-const QList<STKTCBillExportCall>& recordedBillExports()
-{
-    return billExports();
 }
 
 STKTCInputTableCommands::STKTCInputTableCommands(STKTCInputTableRows* rows, QWidget* parent)
@@ -279,7 +263,7 @@ QList<QPair<QString, QString>> STKTCInputTableCommands::billColumns()
         {"防火涂料", "FireproofPaint"}};
     QList<QPair<QString, QString>> out;
     for (const auto& p : pairs)
-        out.append({tr(p[0]), QString::fromLatin1(p[1])});
+        out.append({QString::fromLatin1(p[1]), tr(p[0])});
     return out;
 }
 

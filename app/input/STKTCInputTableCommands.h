@@ -38,7 +38,7 @@ public:
 
     static int countPrefixMatches(const QStringList& list, const QString& prefix);
     void makeUniquePartNames(int elementId, QMap<int, QString>& kinds, QMap<int, QStringList>& names) const;
-    // (header, field) of the bill export, in column order.
+    // (field, header) of the bill export, in column order.
     static QList<QPair<QString, QString>> billColumns();
 
 private:
@@ -54,14 +54,5 @@ private:
     QWidget* m_parent;
 };
 
-// The bill export of the report side; until it lands it records its arguments.
-struct STKTCBillExportCall {
-    QStringList tables;
-    QList<QPair<QString, QString>> headersAndFields;
-    QString fileName;
-};
-void exportBillToXls(TBLTable& floor, TBLTable& element, TBLTable& detail, TBLTable& cellColor,
-                     QList<QPair<QString, QString>> headersAndFields, QString fileName);
-const QList<STKTCBillExportCall>& recordedBillExports();
 
 #endif

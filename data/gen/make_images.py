@@ -200,6 +200,24 @@ def ui_icons(out):
     save(cv, out, "UIIcons", "close.png")
 
 
+def export_glyph(cv, c):
+    cv.frame(5, 5, 16, 22, c, 2)
+    cv.line(9, 11, 17, 21, rgba("#2e8b57"), 2)
+    cv.line(17, 11, 9, 21, rgba("#2e8b57"), 2)
+    cv.line(21, 16, 28, 16, c, 2)
+    cv.polygon([(25, 12), (29, 16), (25, 20)], c)
+
+
+def button_set(out, stems, glyph):
+    """Tool-bar buttons of 32 pixels in their three states: normal, hover "1", disabled "2"."""
+    states = (("", STEEL, CLEAR), ("1", rgba("#2a5db0"), rgba("#dbe6f5")), ("2", rgba("#a0a8b4"), CLEAR))
+    for stem in stems:
+        for suffix, colour, back in states:
+            cv = Canvas(32, 32, 3, back)
+            glyph(cv, stem, colour)
+            save(cv, out, "UIIcons", "toolbar", stem + suffix + ".png")
+
+
 def table_page_icons(out):
     """The table tool bar's ten buttons (normal, hover "1", disabled "2") and the
     pictures of the floor and column dialogs."""
@@ -230,11 +248,7 @@ def table_page_icons(out):
             cv.line(12, 15, 12, 22, c, 2)
             cv.line(12, 22, 13, 22, c, 2)
         elif stem == "exportExcel":
-            cv.frame(5, 5, 16, 22, c, 2)
-            cv.line(9, 11, 17, 21, rgba("#2e8b57"), 2)
-            cv.line(17, 11, 9, 21, rgba("#2e8b57"), 2)
-            cv.line(21, 16, 28, 16, c, 2)
-            cv.polygon([(25, 12), (29, 16), (25, 20)], c)
+            export_glyph(cv, c)
         elif stem == "setColum":
             for x in (6, 14, 22):
                 cv.frame(x, 6, 5, 20, c, 1)
@@ -246,13 +260,8 @@ def table_page_icons(out):
             cv.polygon([(16, 26), (26, 14), (6, 14)], c)
             cv.rect(13, 6, 6, 8, c)
 
-    states = (("", STEEL, CLEAR), ("1", rgba("#2a5db0"), rgba("#dbe6f5")), ("2", rgba("#a0a8b4"), CLEAR))
-    for stem in ("projectInf", "addParts", "deleteRow", "FillColor", "sumReport", "floorCopy", "exportExcel",
-                 "setColum", "moveUp", "moveDown"):
-        for suffix, colour, back in states:
-            cv = Canvas(32, 32, 3, back)
-            glyph(cv, stem, colour)
-            save(cv, out, "UIIcons", "toolbar", stem + suffix + ".png")
+    button_set(out, ("projectInf", "addParts", "deleteRow", "FillColor", "sumReport", "floorCopy", "exportExcel",
+                     "setColum", "moveUp", "moveDown"), glyph)
 
     for name, mark in (("addFloor.png", True), ("deleteFloor.png", False)):
         cv = Canvas(16, 16, 4)
@@ -447,6 +456,45 @@ def main_window_icons(out):
                 cv.polyline([(60, 104), (78, 66), (160, 66), (150, 104)], c, 5)
             save(cv, out, "defaultPage", stem + suffix + ".png")
 
+def report_page_icons(out):
+    """The report pages' shared buttons (back, print, export; normal, hover "1",
+    disabled "2") and the seven icons of a report page's own tool bar."""
+    def glyph(cv, stem, c):
+        if stem == "BackToMainTable":
+            cv.polygon([(5, 16), (14, 7), (14, 12), (26, 12), (26, 20), (14, 20), (14, 25)], c)
+        elif stem == "print":
+            cv.frame(9, 4, 14, 8, c, 2)
+            cv.rect(4, 12, 24, 10, c)
+            cv.frame(9, 19, 14, 9, c, 2)
+            cv.rect(22, 14, 3, 2, WHITE)
+        elif stem == "ExportToExcel":
+            export_glyph(cv, c)
+
+    button_set(out, ("BackToMainTable", "print", "ExportToExcel"), glyph)
+
+    def bar(cv, stem):
+        if stem in ("First", "Last"):
+            flip = stem == "Last"
+            x = (lambda v: 20 - v) if flip else (lambda v: v)
+            cv.rect(min(x(4), x(6)), 5, 2, 10, STEEL)
+            cv.polygon([(x(7), 10), (x(15), 4), (x(15), 16)], STEEL)
+        elif stem in ("Previous", "Next"):
+            x = (lambda v: 20 - v) if stem == "Next" else (lambda v: v)
+            cv.polygon([(x(6), 10), (x(14), 4), (x(14), 16)], STEEL)
+        else:
+            cv.ring(8.5, 8.5, 5.5, 1.6, STEEL)
+            cv.line(12.5, 12.5, 17, 17, STEEL, 2.4)
+            if stem in ("ZoomIn", "ZoomOut"):
+                cv.rect(6, 7.7, 5, 1.6, STEEL)
+            if stem == "ZoomIn":
+                cv.rect(7.7, 6, 1.6, 5, STEEL)
+
+    for stem in ("First", "Previous", "Next", "Last", "ZoomOut", "ZoomIn", "Zoom"):
+        cv = Canvas(20, 20, 4)
+        bar(cv, stem)
+        save(cv, out, "ReportBarIcons", stem + ".png")
+
+
 def main():
     out = output_folder()
     small_icons(out)
@@ -457,6 +505,7 @@ def main():
     table_page_icons(out)
     element_icons(out)
     main_window_icons(out)
+    report_page_icons(out)
     write_text(os.path.join(out, "gen", "weld_spots.json"), json.dumps(spots, indent=1, sort_keys=True) + "\n")
 
 

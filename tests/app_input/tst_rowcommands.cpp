@@ -3,6 +3,7 @@
 #include "InputFixture.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QDialog>
 #include <QTableWidget>
 
@@ -194,21 +195,20 @@ TEST_F(RowCommands, AutoNumberAndExport)
     for (int i = 0; i < t.recordCount(); ++i)
         EXPECT_EQ(t.record(i).asString("Code"), QString::number(i + 1));
 
-    const int before = recordedBillExports().size();
+    const QString bill = program.path() + "/bill.xls";
     commands->exportToExcel();
-    EXPECT_EQ(recordedBillExports().size(), before) << "cancelled";
+    EXPECT_FALSE(QFile::exists(bill)) << "cancelled";
     ASSERT_EQ(answers.saveStarts.size(), 1);
     EXPECT_TRUE(answers.saveStarts[0].endsWith("/STKT/_明细表")) << answers.saveStarts[0].toStdString();
-    answers.saveName = program.path() + "/bill.xls";
+    answers.saveName = bill;
     commands->exportToExcel();
-    ASSERT_EQ(recordedBillExports().size(), before + 1);
-    const STKTCBillExportCall& call = recordedBillExports().last();
-    EXPECT_EQ(call.tables, (QStringList{"Floor", "Element", "Detail", "CellColor"}));
-    EXPECT_EQ(call.fileName, answers.saveName);
-    ASSERT_EQ(call.headersAndFields.size(), 21);
-    EXPECT_EQ(call.headersAndFields.first(), qMakePair(QString("构件类型"), QString("ElementTypeName")));
-    EXPECT_EQ(call.headersAndFields.at(10), qMakePair(QString("总重(kg)"), QString("SumWeight")));
-    EXPECT_EQ(call.headersAndFields.last(), qMakePair(QString("防火涂料"), QString("FireproofPaint")));
+    EXPECT_TRUE(QFile::exists(bill));
+    EXPECT_EQ(answers.messages.last(), "导出表到:" + bill);
+    const auto columns = STKTCInputTableCommands::billColumns();
+    ASSERT_EQ(columns.size(), 21);
+    EXPECT_EQ(columns.first(), qMakePair(QString("ElementTypeName"), QString("构件类型")));
+    EXPECT_EQ(columns.at(10), qMakePair(QString("SumWeight"), QString("总重(kg)")));
+    EXPECT_EQ(columns.last(), qMakePair(QString("FireproofPaint"), QString("防火涂料")));
 }
 
 TEST_F(RowCommands, PartNamesAreMadeUnique)

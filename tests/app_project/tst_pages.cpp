@@ -4,7 +4,6 @@
 
 #include <QAction>
 
-#include "ReportDataBuilder.h"
 #include "STKTCFrameIntf.h"
 #include "STKTCPageFactoryRegistry.h"
 #include "STKTCProject.h"
@@ -124,6 +123,4 @@ TEST_F(ProjectTest, PagesAreBuiltWithTheirNamesTitlesAndToolBars)
     ASSERT_NE(typeNotice, mainForm->notices.crend());
     EXPECT_EQ(typeNotice->value1, QVariant(1));
 
-    const ReportDataBuilder builder(mainForm.get(), {1, 2});
-    EXPECT_EQ(builder.floorIds(), QList<int>({1, 2}));
 }

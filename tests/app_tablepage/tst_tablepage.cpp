@@ -10,7 +10,7 @@
 
 #include "FakeUsageServer.h"
 #include "GElementInfo.h"
-#include "ReportDataBuilder.h"
+#include "STKTCReportState.h"
 #include "STKCustomToolButton.h"
 #include "STKTCFloorSetting.h"
 #include "STKTCPageRegistrar.h"
@@ -205,13 +205,15 @@ TEST_F(TablePage, ACancelledSummaryIsStillLogged)
     mainForm->setUsageLog(nullptr);
 }
 
-TEST_F(TablePage, ACancelledSummaryHandsTheBuilderNoFloors)
+TEST_F(TablePage, ACancelledSummaryLeavesTheReportDatabaseAlone)
 {
-    ReportDataBuilder(nullptr, {1, 2});
-    ASSERT_EQ(ReportDataBuilder::lastFloorIds(), (QList<int>{1, 2}));
+    const QString reportFile = docs("STKT/report/Report.tbl");
+    const QByteArray before = readBytes(reportFile);
+    ASSERT_FALSE(before.isEmpty());
     answerModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     button("汇总报表")->click();
-    EXPECT_TRUE(ReportDataBuilder::lastFloorIds().isEmpty());
+    EXPECT_EQ(readBytes(reportFile), before);
+    EXPECT_TRUE(reportsOutdated());
 }
 
 TEST_F(TablePage, TheSplitterLayoutGoesToTheUserDatabaseAndBack)

@@ -531,6 +531,12 @@ bool TabrixAbstractItemView::isHighlighted(const QModelIndex &index) const
     try {
         reference = currentIndex();
     } catch (...) {
+        // Asked for every painted cell: say it once, then paint without highlight.
+        static bool warned = false;
+        if (!warned) {
+            warned = true;
+            qWarning("item view: the current index cannot be read; cells are painted without highlight");
+        }
         return false;
     }
     if (!reference.isValid())

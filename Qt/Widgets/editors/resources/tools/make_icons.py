@@ -2,103 +2,25 @@
 """Draws the widget kit's small icons and cursors into ../icons/.
 
 Run by hand after changing a picture; the PNG files are what the build uses.
-Standard library only: shapes are drawn on a 4x grid and averaged down.
+Standard library only: the drawing canvas is the content generators' own.
 """
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "..", "data", "gen"))
+from pngcanvas import Canvas as SampledCanvas, rgba  # noqa: E402
 
 SS = 4  # supersampling factor
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "icons")
 
 
-def rgba(hexstr, alpha=255):
-    h = hexstr.lstrip("#")
-    return (int(h[0:2], 16), int(h[2:4], 16), int(h[4:6], 16), alpha)
-
-
-class Canvas:
+class Canvas(SampledCanvas):
     def __init__(self, w, h, background=(0, 0, 0, 0)):
-        self.w, self.h = w, h
-        self.px = [list(background) for _ in range(w * SS * h * SS)]
-
-    def _blend(self, x, y, c):
-        if 0 <= x < self.w * SS and 0 <= y < self.h * SS:
-            d = self.px[y * self.w * SS + x]
-            a = c[3] / 255.0
-            da = d[3] / 255.0
-            oa = a + da * (1 - a)
-            if oa <= 0:
-                return
-            for i in range(3):
-                d[i] = (c[i] * a + d[i] * da * (1 - a)) / oa
-            d[3] = oa * 255
-
-    def polygon(self, pts, c):
-        """Fills a polygon given in pixel coordinates (even-odd rule)."""
-        sp = [(x * SS, y * SS) for x, y in pts]
-        ys = [p[1] for p in sp]
-        for yy in range(int(min(ys)), int(max(ys)) + 1):
-            yc = yy + 0.5
-            xs = []
-            for i in range(len(sp)):
-                (x1, y1), (x2, y2) = sp[i], sp[(i + 1) % len(sp)]
-                if (y1 <= yc < y2) or (y2 <= yc < y1):
-                    xs.append(x1 + (yc - y1) * (x2 - x1) / (y2 - y1))
-            xs.sort()
-            for a, b in zip(xs[0::2], xs[1::2]):
-                for xx in range(int(round(a)), int(round(b))):
-                    self._blend(xx, yy, c)
-
-    def rect(self, x, y, w, h, c):
-        self.polygon([(x, y), (x + w, y), (x + w, y + h), (x, y + h)], c)
-
-    def frame(self, x, y, w, h, c, t=1):
-        self.rect(x, y, w, t, c)
-        self.rect(x, y + h - t, w, t, c)
-        self.rect(x, y, t, h, c)
-        self.rect(x + w - t, y, t, h, c)
-
-    def line(self, x1, y1, x2, y2, c, width=1.0):
-        dx, dy = x2 - x1, y2 - y1
-        n = (dx * dx + dy * dy) ** 0.5 or 1.0
-        ox, oy = -dy / n * width / 2, dx / n * width / 2
-        self.polygon([(x1 + ox, y1 + oy), (x2 + ox, y2 + oy), (x2 - ox, y2 - oy), (x1 - ox, y1 - oy)], c)
-
-    def disc(self, cx, cy, r, c):
-        for yy in range(int((cy - r) * SS), int((cy + r) * SS) + 1):
-            for xx in range(int((cx - r) * SS), int((cx + r) * SS) + 1):
-                if ((xx + 0.5) / SS - cx) ** 2 + ((yy + 0.5) / SS - cy) ** 2 <= r * r:
-                    self._blend(xx, yy, c)
+        super().__init__(w, h, SS, background)
 
     def save(self, name):
-        raw = bytearray()
-        for y in range(self.h):
-            raw.append(0)
-            for x in range(self.w):
-                acc = [0.0, 0.0, 0.0, 0.0]
-                for sy in range(SS):
-                    for sx in range(SS):
-                        p = self.px[(y * SS + sy) * self.w * SS + x * SS + sx]
-                        a = p[3]
-                        acc[0] += p[0] * a
-                        acc[1] += p[1] * a
-                        acc[2] += p[2] * a
-                        acc[3] += a
-                a = acc[3] / (SS * SS)
-                if acc[3] > 0:
-                    raw += bytes(int(round(acc[i] / acc[3])) for i in range(3))
-                else:
-                    raw += b"\0\0\0"
-                raw.append(int(round(a)))
-
-        def chunk(tag, data):
-            return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
-        png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
         with open(os.path.join(OUT, name), "wb") as f:
-            f.write(png)
+            f.write(self.png())
 
 
 def triangle(cv, direction, x, y, w, h, c):

@@ -1,0 +1,164 @@
+#include "ReportDataBuilder.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+
+#include <algorithm>
+
+#include "ReportDataBuilder_p.h"
+#include "STKTCMainFormIntf.h"
+#include "STKTCProject.h"
+#include "STKTCPrompt.h"
+#include "STKTCReportState.h"
+#include "STKTCUsageLog.h"
+#include "STKTDBConsts.h"
+
+namespace {
+
+QString createReportText(const char* text)
+{
+    return QCoreApplication::translate("STKTCCreateReport", text);
+}
+
+} // namespace
+
+ReportDataBuilder::ReportDataBuilder(STKTCMainFormIntf* mainForm, const QList<int>& floorIds)
+    : m_mainForm(mainForm)
+    , m_floorIds(floorIds)
+{
+    STKTCProject* project = m_mainForm && !m_floorIds.isEmpty() ? m_mainForm->getProject() : nullptr;
+    if (!project)
+        return;
+    STKTCUsageLog* usage = m_mainForm->getUsageLog();
+    ReportDataBuilderPrivate::UsageSender sender;
+    if (usage && usage->isValid())
+        sender = [](const QString& action, const QString& data) { usageLogAction(action, data); };
+    d = std::make_unique<ReportDataBuilderPrivate>(
+        project->getProjectModel(), project->getSysInfoModel(), project->getReportModel(), m_floorIds,
+        [project](const TBLModel& model) { project->saveReportModel(model); }, sender);
+    d->buildAll();
+    showProgress();
+}
+
+ReportDataBuilder::~ReportDataBuilder() = default;
+
+QString ReportDataBuilder::stripSpaces(const QString& text)
+{
+    QString out = text;
+    out.remove(QChar(u' '));
+    return out;
+}
+
+int ReportDataBuilder::elementGroup(int elementId) const
+{
+    return d ? d->elementGroup(elementId) : -1;
+}
+
+
+// The work is done and saved; the dialog only paces the end of the run.
+void ReportDataBuilder::showProgress()
+{
+    m_cancelled = false;
+    QProgressDialog dialog(nullptr, Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(5);
+    dialog.setWindowTitle(createReportText("生成报表"));
+    dialog.setLabelText(createReportText("报表正在生成中......"));
+    dialog.setCancelButtonText(createReportText("取消"));
+    dialog.setRange(0, 100);
+    dialog.resize(330, 70);
+    dialog.show();
+    for (int i = 1; i <= 100; ++i) {
+        QElapsedTimer step;
+        step.start();
+        dialog.setValue(i);
+        do
+            QCoreApplication::processEvents();
+        while (step.elapsed() < 15 && !dialog.wasCanceled());
+        if (dialog.wasCanceled()) {
+            m_cancelled = true;
+            STKTCPrompt::instance()->information(nullptr, createReportText("提示"),
+                                                 createReportText("您取消了生成新报表！"));
+            return;
+        }
+    }
+    STKTCPrompt::instance()->information(nullptr, createReportText("提示"), createReportText("生成新报表成功!"));
+    setReportsOutdated(false);
+}
+
+ReportDataBuilderPrivate::ReportDataBuilderPrivate(const TBLModel& project, const TBLModel& sysInfo,
+                                                   const TBLModel& report, const QList<int>& floorIds, Saver save,
+                                                   UsageSender usage)
+    : m_report(report)
+    , m_floorIds(floorIds.cbegin(), floorIds.cend())
+    , m_save(std::move(save))
+    , m_usage(std::move(usage))
+{
+    m_data.read(project, sysInfo);
+    for (int i = 0; i < m_data.elements.size(); ++i)
+        m_elementsByFloor[m_data.elements[i].floorId].append(i);
+    for (int i = 0; i < m_data.details.size(); ++i)
+        m_detailsByElement[m_data.details[i].elementId].append(i);
+}
+
+void ReportDataBuilderPrivate::buildAll()
+{
+    buildElementReport();
+    buildDetailReport();
+    buildBoltReport();
+    buildPaintReport();
+    buildStudReport();
+    buildSummaryReport();
+    buildDetailTypeReport();
+    buildFireproofReport();
+    buildPanelReport();
+}
+
+int ReportDataBuilderPrivate::elementGroup(int elementId) const
+{
+    const ReportElement* element = m_data.elementById(elementId);
+    return element ? m_data.typeGroup(element->typeName) : -1;
+}
+
+TBLTable ReportDataBuilderPrivate::beginTable(const QString& name) const
+{
+    const TBLTable table = m_report.findTable(name, dbName);
+    table.clear();
+    return table;
+}
+
+void ReportDataBuilderPrivate::endTable(const TBLTable& table, bool sortByFloor) const
+{
+    if (sortByFloor)
+        table.sortByField(fieldFloorOrder);
+    m_save(m_report);
+}
+
+void ReportDataBuilderPrivate::setFloorColumns(const TBLRecord& record, const ReportFloor& floor) const
+{
+    record.setAsInteger(fieldFloorOrder, floor.order == 0 ? -1000 : floor.order);
+    record.setAsString(fieldReportFloor, ReportDataBuilder::stripSpaces(floor.name));
+}
+
+QVector<const ReportElement*> ReportDataBuilderPrivate::elementsOfFloor(
+    int floorKey, const QStringList& keys, const std::function<QString(const ReportElement&)>& key) const
+{
+    QHash<QString, int> rank;
+    for (int i = 0; i < keys.size(); ++i)
+        rank.insert(keys[i], i);
+    QVector<QPair<int, const ReportElement*>> ranked;
+    for (int index : m_elementsByFloor.value(floorKey)) {
+        const ReportElement& e = m_data.elements[index];
+        const auto it = rank.constFind(key(e));
+        if (it != rank.constEnd())
+            ranked.append({it.value(), &e});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QVector<const ReportElement*> out;
+    out.reserve(ranked.size());
+    for (const auto& r : ranked)
+        out.append(r.second);
+    return out;
+}

@@ -1,0 +1,275 @@
+#include "STKTCBillExport.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QProgressDialog>
+#include <QVector>
+
+#include <algorithm>
+
+#include "STKTCPrompt.h"
+#include "TBLFieldSchema.h"
+#include "TBLRecord.h"
+#include "TBLTable.h"
+#include "TBLTableSchema.h"
+#include "libxl.h"
+
+namespace {
+
+constexpr int billColumnCount = 21;
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("STKTCBillExport", source);
+}
+
+struct Rgb {
+    int red = 255;
+    int green = 255;
+    int blue = 255;
+};
+
+// The user's cell colours by (row kind, record ID, column); white when unset.
+class CellColours
+{
+public:
+    explicit CellColours(const TBLTable& table)
+    {
+        for (int i = 0, n = table.recordCount(); i < n; ++i) {
+            const TBLRecord r = table.record(i);
+            m_colours.insert(key(r.asInteger("RecordType"), r.asInteger("RecordID"), r.asInteger("Coloum")),
+                             {r.asInteger("red"), r.asInteger("green"), r.asInteger("blue")});
+        }
+    }
+    Rgb at(int rowType, int recordId, int column) const { return m_colours.value(key(rowType, recordId, column)); }
+
+private:
+    static quint64 key(int rowType, int recordId, int column)
+    {
+        return (quint64(quint32(recordId)) << 16) | (quint64(column & 0x7fff) << 1) | quint64(rowType & 1);
+    }
+    QHash<quint64, Rgb> m_colours;
+};
+
+// One format per colour key, shared by every cell of that look.
+class FormatCache
+{
+public:
+    explicit FormatCache(libxl::Book* book)
+        : m_book(book)
+    {
+        m_formats.insert(QStringLiteral("150,210,255"), make({150, 210, 255}, false));
+    }
+    libxl::Format* header() const { return m_formats.value(QStringLiteral("150,210,255")); }
+
+    // Part rows carry the part colour in their font and in their key.
+    libxl::Format* format(const Rgb& c, bool part)
+    {
+        const QString key = (part ? QStringLiteral("87,118,191,") : QString()) +
+                            QStringLiteral("%1,%2,%3").arg(c.red).arg(c.green).arg(c.blue);
+        auto it = m_formats.constFind(key);
+        if (it == m_formats.constEnd())
+            it = m_formats.insert(key, make(c, part));
+        return it.value();
+    }
+
+private:
+    libxl::Format* make(const Rgb& c, bool part)
+    {
+        libxl::Font* font = m_book->addFont(nullptr);
+        libxl::Format* format = m_book->addFormat(nullptr);
+        if (part)
+            font->setColor(m_book->colorPack(87, 118, 191));
+        format->setFont(font);
+        format->setShrinkToFit(true);
+        format->setFillPattern(libxl::FillSolid);
+        format->setBorder(libxl::BorderThin);
+        format->setPatternForegroundColor(m_book->colorPack(c.red, c.green, c.blue));
+        return format;
+    }
+
+    libxl::Book* m_book;
+    QHash<QString, libxl::Format*> m_formats;
+};
+
+struct DetailColumn {
+    int index = -1;
+    int dataType = 0;
+};
+
+QVector<TBLRecord> recordsOf(const TBLTable& table)
+{
+    QVector<TBLRecord> out;
+    out.reserve(table.recordCount());
+    for (int i = 0, n = table.recordCount(); i < n; ++i)
+        out.append(table.record(i));
+    return out;
+}
+
+// Keeps the order of equal keys.
+void sortByInteger(QVector<TBLRecord>& records, const QString& field)
+{
+    std::stable_sort(records.begin(), records.end(), [&field](const TBLRecord& a, const TBLRecord& b) {
+        return a.asInteger(field) < b.asInteger(field);
+    });
+}
+
+class BillWriter
+{
+public:
+    BillWriter(libxl::Book* book, TBLTable& details, TBLTable& cellColors, const QList<QPair<QString, QString>>& columns)
+        : m_book(book)
+        , m_formats(book)
+        , m_colours(cellColors)
+        , m_columns(columns)
+    {
+        const TBLFieldSchemas fields = details.tableSchema().fieldSchemas();
+        for (const auto& c : columns) {
+            DetailColumn d;
+            d.index = fields.indexOf(c.first);
+            if (d.index >= 0)
+                d.dataType = fields.fieldSchema(d.index).dataType();
+            m_detailColumns.append(d);
+        }
+        // The details of each element in table order, as the element's view gives them.
+        for (int i = 0, n = details.recordCount(); i < n; ++i) {
+            const TBLRecord r = details.record(i);
+            m_detailsOf[r.asInteger("ElementID")].append(r);
+        }
+    }
+
+    // False with the reason when the workbook layer refused a sheet or a cell.
+    bool writeFloor(const TBLRecord& floor, const QVector<TBLRecord>& elements, QString* reason);
+    int written() const { return m_written; }
+
+private:
+    bool writeElement(libxl::Sheet* sheet, int row, const TBLRecord& element);
+    bool writeDetail(libxl::Sheet* sheet, int row, const TBLRecord& detail);
+    bool fail(QString* reason, const QString& floorName)
+    {
+        *reason = text("楼层[%1]: %2").arg(floorName, QString::fromUtf8(m_book->errorMessage()));
+        return false;
+    }
+
+    libxl::Book* m_book;
+    FormatCache m_formats;
+    CellColours m_colours;
+    QList<QPair<QString, QString>> m_columns;
+    QVector<DetailColumn> m_detailColumns;
+    QHash<int, QVector<TBLRecord>> m_detailsOf;
+    int m_written = 0;
+};
+
+bool BillWriter::writeFloor(const TBLRecord& floor, const QVector<TBLRecord>& elements, QString* reason)
+{
+    const QString name = floor.asString("Name");
+    libxl::Sheet* sheet = m_book->addSheet(name.toStdWString().c_str(), nullptr);
+    if (!sheet)
+        return fail(reason, name);
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (!sheet->writeStr(1, i, m_columns[i].second.toStdWString().c_str(), m_formats.header()))
+            return fail(reason, name);
+    }
+    int row = 2;
+    for (const TBLRecord& element : elements) {
+        if (!writeElement(sheet, row++, element))
+            return fail(reason, name);
+        for (const TBLRecord& detail : m_detailsOf.value(element.id())) {
+            if (!writeDetail(sheet, row++, detail))
+                return fail(reason, name);
+        }
+        ++m_written;
+    }
+    return true;
+}
+
+bool BillWriter::writeElement(libxl::Sheet* sheet, int row, const TBLRecord& element)
+{
+    const auto str = [&](int col, const char* field) {
+        return sheet->writeStr(row, col, element.asString(QString::fromLatin1(field)).toStdWString().c_str());
+    };
+    const auto num = [&](int col, const char* field) {
+        return sheet->writeNum(row, col, element.asFloat(QString::fromLatin1(field)));
+    };
+    bool ok = str(0, "ElementTypeName") && str(1, "Name") &&
+              sheet->writeNum(row, 8, element.asInteger(QStringLiteral("Count"))) && num(10, "SumWeight") &&
+              num(12, "SumArea") && str(13, "Remark") && str(14, "Bill");
+    for (int c = 0; ok && c < billColumnCount; ++c)
+        ok = sheet->setCellFormat(row, c, m_formats.format(m_colours.at(1, element.id(), c), false));
+    return ok;
+}
+
+bool BillWriter::writeDetail(libxl::Sheet* sheet, int row, const TBLRecord& detail)
+{
+    const bool part = detail.asInteger(QStringLiteral("pID")) >= 1;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        libxl::Format* format = m_formats.format(m_colours.at(0, detail.id(), c), part);
+        const DetailColumn& d = m_detailColumns[c];
+        bool ok = true;
+        if (c < 2 || d.index < 0 || detail.isNullAt(d.index)) {
+            ok = sheet->setCellFormat(row, c, format);
+        } else if (d.dataType == 0 || d.dataType == 10) {
+            ok = sheet->writeStr(row, c, detail.asStringAt(d.index).toStdWString().c_str(), format);
+        } else if (d.dataType == 1) {
+            ok = sheet->writeBool(row, c, detail.asBooleanAt(d.index), format);
+        } else if (d.dataType >= 2 && d.dataType <= 6) {
+            ok = sheet->writeNum(row, c, detail.asIntegerAt(d.index), format);
+        } else if (d.dataType == 7 || d.dataType == 8) {
+            ok = sheet->writeNum(row, c, detail.asFloatAt(d.index), format);
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+void warnFailed(const QString& path, const QString& reason)
+{
+    STKTCPrompt::instance()->warning(nullptr, text("导出Excel失败"),
+                                     text("未能导出Excel表到:") + path + text("\n失败原因:") + reason);
+}
+
+} // namespace
+
+void exportBillToXls(TBLTable& floors, TBLTable& elements, TBLTable& details, TBLTable& cellColors,
+                     QList<QPair<QString, QString>> columns, QString path)
+{
+    if (!path.contains(QLatin1String(".xls")))
+        path += QLatin1String(".xls");
+    libxl::Book* book = xlCreateBookW();
+    if (!book) {
+        warnFailed(path, text("无法创建Excel文档"));
+        return;
+    }
+    QVector<TBLRecord> floorList = recordsOf(floors);
+    sortByInteger(floorList, QStringLiteral("Order"));
+    QHash<int, QVector<TBLRecord>> elementsOf;
+    for (const TBLRecord& e : recordsOf(elements))
+        elementsOf[e.asInteger("FloorID")].append(e);
+
+    QProgressDialog progress(text("正在导出明细表..."), QString(), 0, std::max(1, elements.recordCount()));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    progress.setCancelButton(nullptr);
+    BillWriter writer(book, details, cellColors, columns);
+    QString reason;
+    bool ok = true;
+    for (const TBLRecord& floor : floorList) {
+        QVector<TBLRecord> ofFloor = elementsOf.value(floor.id());
+        sortByInteger(ofFloor, QStringLiteral("ElementType"));
+        ok = writer.writeFloor(floor, ofFloor, &reason);
+        progress.setValue(writer.written());
+        if (!ok)
+            break;
+    }
+    progress.close();
+    if (ok && !book->save(path.toStdWString().c_str())) {
+        ok = false;
+        reason = QString::fromUtf8(book->errorMessage());
+    }
+    book->release();
+    if (ok)
+        STKTCPrompt::instance()->information(nullptr, text("导出Excel成功"), text("导出表到:") + path);
+    else
+        warnFailed(path, reason);
+}

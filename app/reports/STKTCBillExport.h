@@ -1,0 +1,17 @@
+#ifndef APP_STKTCBILLEXPORT_H
+#define APP_STKTCBILLEXPORT_H
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+class TBLTable;
+
+// Writes the whole bill to one .xls workbook: a sheet per floor (by Order), a row
+// per element (by type) followed by its detail rows, each cell in the colour the
+// user gave it. Says through the prompt seam where the file went or why it failed;
+// a failed export leaves no file behind. columns: (field name, header text).
+void exportBillToXls(TBLTable& floors, TBLTable& elements, TBLTable& details, TBLTable& cellColors,
+                     QList<QPair<QString, QString>> columns, QString path);
+
+#endif

@@ -1,0 +1,300 @@
+#include "libxl/Book.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "BookPrivate.h"
+#include "FontPrivate.h"
+#include "FormatPrivate.h"
+#include "SheetPrivate.h"
+#include "Text.h"
+#include "libxl/Font.h"
+#include "libxl/Format.h"
+#include "libxl/Sheet.h"
+
+libxl::Book* xlCreateBookW()
+{
+    return new libxl::Book();
+}
+
+namespace libxl {
+
+namespace {
+
+char16_t folded(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
+
+bool sameIgnoringCase(const std::u16string& a, const std::u16string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (folded(a[i]) != folded(b[i]))
+            return false;
+    return true;
+}
+
+// Pictures larger than this are not taken into a book.
+constexpr long MaxPictureBytes = 64L << 20;
+
+} // namespace
+
+BookPrivate::~BookPrivate()
+{
+    for (auto* list : {&sheets, &retiredSheets})
+        for (Sheet* s : *list)
+            delete s;
+    for (auto* list : {&fonts, &retiredFonts})
+        for (Font* f : *list)
+            delete f;
+    for (auto* list : {&formats, &retiredFormats})
+        for (Format* f : *list)
+            delete f;
+}
+
+SheetPrivate* BookPrivate::data(Sheet* sheet)
+{
+    return sheet->d;
+}
+
+bool BookPrivate::checkSheetName(const std::u16string& name, const Sheet* self)
+{
+    if (name.size() > 31) {
+        setError("工作表名称不能超过 31 个字符");
+        return false;
+    }
+    if (name.find_first_of(u"[]:*?/\\") != std::u16string::npos) {
+        setError("工作表名称不能含有 []:*?/\\ 中的字符");
+        return false;
+    }
+    if (name.empty())
+        return true;
+    for (Sheet* s : sheets) {
+        if (s != self && sameIgnoringCase(s->d->name, name)) {
+            setError("工作表名称已存在");
+            return false;
+        }
+    }
+    return true;
+}
+
+int BookPrivate::formatIdOf(Format* format)
+{
+    return format->d->book == this ? format->d->id : -1;
+}
+
+Sheet* BookPrivate::newSheet()
+{
+    Sheet* s = new Sheet(new SheetPrivate(this));
+    sheets.push_back(s);
+    return s;
+}
+
+void BookPrivate::adopt(ReadResult& read)
+{
+    for (Sheet* s : sheets)
+        retiredSheets.push_back(s);
+    for (Font* f : fonts)
+        retiredFonts.push_back(f);
+    for (Format* f : formats)
+        retiredFormats.push_back(f);
+    sheets.clear();
+    fonts.clear();
+    formats.clear();
+    pictures.clear();
+    refusal.clear();
+    strings = SharedStrings();
+    for (SharedStrings::Entry& e : read.strings)
+        strings.addRead(std::move(e));
+    palette = read.palette;
+    for (ReadSheet& r : read.sheets) {
+        SheetPrivate* s = data(newSheet());
+        s->name = r.name;
+        s->readOnly = true;
+        s->records = std::move(r.records);
+        s->loadedState = r.state;
+        s->loadedType = r.type;
+        s->loadedOffset = r.offset;
+    }
+    loaded.reset(new LoadedBook(std::move(read.book)));
+}
+
+Book::Book() : d(new BookPrivate(this)) {}
+
+Book::~Book()
+{
+    delete d;
+}
+
+void Book::release()
+{
+    delete this;
+}
+
+const char* Book::errorMessage() const
+{
+    return d->error.c_str();
+}
+
+Sheet* Book::addSheet(const wchar_t* name, Sheet* initSheet)
+{
+    if (initSheet) {
+        d->setError("不支持以已有工作表为模板");
+        return nullptr;
+    }
+    const std::u16string n = toUtf16(name);
+    if (!d->checkSheetName(n, nullptr))
+        return nullptr;
+    if (d->sheets.size() >= 0xFFFF) {
+        d->setError("工作表过多");
+        return nullptr;
+    }
+    Sheet* s = d->newSheet();
+    BookPrivate::data(s)->name = n;
+    return s;
+}
+
+Sheet* Book::getSheet(int index) const
+{
+    return index >= 0 && size_t(index) < d->sheets.size() ? d->sheets[index] : nullptr;
+}
+
+int Book::sheetCount() const
+{
+    return int(d->sheets.size());
+}
+
+Font* Book::addFont(Font* initFont)
+{
+    FontPrivate* f = new FontPrivate(d);
+    if (initFont) {
+        *f = *initFont->d;
+        f->book = d;
+    }
+    Font* font = new Font(f);
+    d->fonts.push_back(font);
+    return font;
+}
+
+Format* Book::addFormat(Format* initFormat)
+{
+    FormatPrivate* f = new FormatPrivate(d, int(d->formats.size()));
+    if (initFormat && initFormat->d->book == d) {
+        *f = *initFormat->d;
+        f->id = int(d->formats.size());
+    }
+    Format* format = new Format(f);
+    d->formats.push_back(format);
+    return format;
+}
+
+int Book::colorPack(int red, int green, int blue)
+{
+    const int code = d->palette.pack(red, green, blue);
+    if (code < 0)
+        d->setError("颜色分量超出 0 到 255");
+    return code;
+}
+
+int Book::addPicture(const wchar_t* path)
+{
+    if (d->loaded && d->loaded->drawingGroup) {
+        d->refusal = "工作簿已含有图片，不能再添加图片";
+        d->setError(d->refusal.c_str());
+        return -1;
+    }
+    std::ifstream in(toUtf8(path), std::ios::binary);
+    Picture p;
+    if (in) {
+        in.seekg(0, std::ios::end);
+        const long size = long(in.tellg());
+        if (size > 0 && size <= MaxPictureBytes) {
+            p.data.resize(size_t(size));
+            in.seekg(0);
+            in.read(&p.data[0], size);
+        }
+    }
+    if (!in || p.data.empty()) {
+        d->setError("无法读取图片文件");
+        return -1;
+    }
+    if (!p.identify()) {
+        d->setError("图片不是 JPEG 或 PNG 格式");
+        return -1;
+    }
+    d->pictures.push_back(std::move(p));
+    return int(d->pictures.size()) - 1;
+}
+
+bool Book::load(const wchar_t* path)
+{
+    GError* err = nullptr;
+    GsfInput* input = gsf_input_stdio_new(toUtf8(path).c_str(), &err);
+    if (err)
+        g_error_free(err);
+    if (!input) {
+        d->setError("无法打开工作簿文件");
+        return false;
+    }
+    ReadResult read;
+    std::string error;
+    const bool ok = readWorkbook(input, read, error);
+    g_object_unref(input);
+    if (!ok) {
+        d->setError(error.c_str());
+        return false;
+    }
+    d->adopt(read);
+    return true;
+}
+
+bool BookPrivate::saveTo(GsfOutput* sink)
+{
+    std::string stream;
+    if (!buildStream(stream))
+        return false;
+    static const StorageNode none;
+    std::string message;
+    if (!CompoundFile::write(sink, stream, loaded ? loaded->root : none, message)) {
+        setError(message.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Book::save(const wchar_t* path)
+{
+    const std::string target = toUtf8(path);
+    std::string temporary;
+    for (int i = 0; i < 100 && temporary.empty(); ++i) {
+        const std::string candidate = target + ".~" + std::to_string(getpid()) + "-" + std::to_string(i);
+        struct stat st;
+        if (stat(candidate.c_str(), &st) != 0)
+            temporary = candidate;
+    }
+    GError* err = nullptr;
+    GsfOutput* sink = temporary.empty() ? nullptr : gsf_output_stdio_new(temporary.c_str(), &err);
+    if (err)
+        g_error_free(err);
+    if (!sink) {
+        d->setError("无法创建工作簿文件（文件夹不存在或不可写）");
+        return false;
+    }
+    bool ok = d->saveTo(sink);
+    if (!gsf_output_is_closed(sink))
+        gsf_output_close(sink);
+    g_object_unref(sink);
+    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
+        d->setError("无法替换工作簿文件");
+        ok = false;
+    }
+    if (!ok)
+        std::remove(temporary.c_str());
+    return ok;
+}
+
+} // namespace libxl

@@ -1,0 +1,58 @@
+#ifndef LIBXL_BOOKPRIVATE_H
+#define LIBXL_BOOKPRIVATE_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Palette.h"
+#include "Picture.h"
+#include "SharedStrings.h"
+#include "WorkbookReader.h"
+
+namespace libxl {
+
+class Book;
+class Font;
+class Format;
+class Sheet;
+class SheetPrivate;
+
+class BookPrivate
+{
+public:
+    explicit BookPrivate(Book* q) : q(q) {}
+    ~BookPrivate();
+
+    void setError(const char* message) { error = message; }
+    // Names are at most 31 characters, free of []:*?/\ and unique ignoring case.
+    bool checkSheetName(const std::u16string& name, const Sheet* self);
+    int formatIdOf(Format* format);
+    bool hasPicture(int id) const { return id >= 0 && size_t(id) < pictures.size(); }
+    static SheetPrivate* data(Sheet* sheet);
+    Sheet* newSheet();
+    // The workbook stream, or false with error set.
+    bool buildStream(std::string& stream);
+    // Takes a read workbook's content in place of the book's.
+    void adopt(ReadResult& read);
+    bool saveTo(GsfOutput* sink);
+
+    Book* q;
+    std::vector<Sheet*> sheets;
+    std::vector<Font*> fonts;
+    std::vector<Format*> formats;
+    // Objects of the content a load replaced: callers may still hold them.
+    std::vector<Sheet*> retiredSheets;
+    std::vector<Font*> retiredFonts;
+    std::vector<Format*> retiredFormats;
+    Palette palette;
+    SharedStrings strings;
+    std::vector<Picture> pictures;
+    std::unique_ptr<LoadedBook> loaded;   // null for a book made here
+    std::string refusal;                  // a refusal that the next save reports
+    std::string error;
+};
+
+} // namespace libxl
+
+#endif

@@ -1,0 +1,348 @@
+// The workbook stream of a book: the globals (kept records of a loaded
+// book with the new fonts, formats, sheets and strings spliced in), then the
+// sheets' substreams.
+
+#include <unordered_map>
+
+#include "BookPrivate.h"
+#include "Drawing.h"
+#include "FontPrivate.h"
+#include "FormatPrivate.h"
+#include "SheetPrivate.h"
+#include "SheetWriter.h"
+#include "Text.h"
+#include "libxl/Format.h"
+#include "libxl/Sheet.h"
+
+namespace libxl {
+
+namespace {
+
+constexpr int MaxXf = 4050;
+
+std::string fontData(const FontPrivate& f)
+{
+    BiffBuffer b;
+    b.u16(unsigned(f.twips));
+    b.u16((f.bold ? 0x01 : 0) | (f.italic ? 0x02 : 0) | (f.strikeOut ? 0x08 : 0));
+    b.u16(unsigned(f.color));
+    b.u16(f.bold ? 700 : 400);
+    b.u16(0);
+    b.u8(unsigned(f.underline));
+    b.u8(0);
+    b.u8(allBelow256(f.name) ? 0 : 0x86);   // the character set: Chinese names get GB2312
+    b.u8(0);
+    b.shortString(f.name);
+    return b.bytes;
+}
+
+std::string xfData(const FormatPrivate& f, int font)
+{
+    auto colourOf = [](int style) { return style ? 8u : 0u; };
+    BiffBuffer b;
+    b.u16(unsigned(font));
+    b.u16(0);        // the general number format
+    b.u16(0x0001);   // locked, parent style 0
+    b.u8(unsigned(f.alignH) | (f.wrap ? 0x08 : 0) | unsigned(f.alignV) << 4);
+    b.u8(0);
+    b.u8(f.shrink ? 0x10 : 0);
+    b.u8(0xFC);      // every attribute is this format's own
+    const unsigned diagonalStyle = f.diagonal ? 1 : 0;
+    b.u32(uint32_t(f.border[0]) | uint32_t(f.border[1]) << 4 | uint32_t(f.border[2]) << 8
+          | uint32_t(f.border[3]) << 12 | colourOf(f.border[0]) << 16 | colourOf(f.border[1]) << 23
+          | uint32_t(f.diagonal) << 30);
+    b.u32(colourOf(f.border[2]) | colourOf(f.border[3]) << 7 | colourOf(diagonalStyle) << 14
+          | diagonalStyle << 21 | uint32_t(f.pattern) << 26);
+    b.u16(unsigned(f.foreColor) | (f.pattern ? 64u : 65u) << 7);
+    return b.bytes;
+}
+
+std::string styleXfData(bool first)
+{
+    BiffBuffer b;
+    b.u16(0);
+    b.u16(0);
+    b.u16(0xFFF5);
+    b.u8(0x20);
+    b.u8(0);
+    b.u8(0);
+    b.u8(first ? 0 : 0xF4);
+    b.u32(0);
+    b.u32(0);
+    b.u16(0x20C0);
+    return b.bytes;
+}
+
+std::string paletteData(const Palette& palette)
+{
+    BiffBuffer b;
+    b.u16(Palette::Count);
+    for (int code = Palette::First; code < Palette::First + Palette::Count; ++code) {
+        const uint32_t rgb = palette.entry(code);
+        b.u8(rgb >> 16);
+        b.u8(rgb >> 8);
+        b.u8(rgb);
+        b.u8(0);
+    }
+    return b.bytes;
+}
+
+// The globals a new book starts from, as if read from a file.
+std::vector<StoredRecord> newGlobals(BookPrivate* book)
+{
+    std::vector<StoredRecord> g;
+    BiffBuffer bof;
+    bof.u16(0x0600);
+    bof.u16(0x0005);
+    bof.u16(0x0DBB);
+    bof.u16(0x07CC);
+    bof.u32(0);
+    bof.u32(6);
+    g.push_back({RecBof, bof.bytes});
+    g.push_back({RecCodePage, std::string("\xB0\x04", 2)});   // UTF-16 texts
+    BiffBuffer window;
+    for (unsigned v : {0u, 0u, 0x4000u, 0x2000u, 0x0038u, 0u, 0u, 1u, 0x0258u})
+        window.u16(v);
+    g.push_back({RecWindow1, window.bytes});
+    const FontPrivate font(book);
+    for (int i = 0; i < 4; ++i)
+        g.push_back({RecFont, fontData(font)});
+    for (int i = 0; i < 15; ++i)
+        g.push_back({RecXf, styleXfData(i == 0)});
+    g.push_back({RecXf, xfData(FormatPrivate(book, -1), 0)});
+    g.push_back({RecStyle, std::string("\x00\x80\x00\xFF", 4)});   // "Normal" on style XF 0
+    g.push_back({RecEof, std::string()});
+    return g;
+}
+
+// Moves a kept sheet's INDEX offsets with the sheet, which now starts elsewhere.
+std::string movedSheet(const SheetPrivate& s, uint32_t newOffset)
+{
+    std::string bytes = s.records;
+    const uint32_t delta = newOffset - s.loadedOffset;
+    if (delta == 0)
+        return bytes;
+    size_t at = 0;
+    int depth = 0;
+    while (bytes.size() - at >= 4) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+        const uint16_t type = get16(p);
+        const size_t size = get16(p + 2);
+        if (type == RecBof)
+            ++depth;
+        else if (type == RecEof)
+            --depth;
+        else if (type == RecIndex && depth == 1 && size >= 16) {
+            BiffBuffer patch;
+            patch.bytes = bytes;
+            for (size_t field = at + 4 + 12; field + 4 <= at + 4 + size; field += 4) {
+                const uint32_t v = get32(reinterpret_cast<const unsigned char*>(bytes.data()) + field);
+                if (v)
+                    patch.patch32(field, v + delta);
+            }
+            bytes = std::move(patch.bytes);
+        }
+        at += 4 + size;
+    }
+    return bytes;
+}
+
+} // namespace
+
+bool BookPrivate::buildStream(std::string& stream)
+{
+    if (sheets.empty()) {
+        setError("工作簿中没有工作表");
+        return false;
+    }
+    if (!refusal.empty()) {
+        setError(refusal.c_str());
+        return false;
+    }
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        SheetPrivate* s = data(sheets[i]);
+        for (size_t n = i + 1; s->name.empty(); ++n) {
+            const std::u16string candidate = toUtf16((L"Sheet" + std::to_wstring(n)).c_str());
+            const std::string keep = error;
+            if (checkSheetName(candidate, sheets[i]))
+                s->name = candidate;
+            error = keep;
+        }
+    }
+
+    const std::vector<StoredRecord> globals = loaded ? loaded->globals : newGlobals(this);
+    const int oldFonts = loaded ? loaded->fontCount : 4;
+    int nextFont = oldFonts >= 4 ? oldFonts + 1 : oldFonts;
+    int nextXf = loaded ? loaded->xfCount : 16;
+
+    std::unordered_map<std::string, int> fontIndex;
+    std::unordered_map<std::string, int> xfIndex;
+    std::vector<std::string> newFonts, newXfs;
+    const FontPrivate defaultFont(this);
+    if (!loaded) {
+        fontIndex[defaultFont.key()] = 0;
+        xfIndex[FormatPrivate(this, -1).key(0)] = 15;
+    }
+    auto xfOf = [&](const FormatPrivate& f) {
+        int font = 0;
+        if (f.font) {
+            auto it = fontIndex.emplace(f.font->key(), nextFont);
+            if (it.second) {
+                newFonts.push_back(fontData(*f.font));
+                nextFont = nextFont + 1 == 4 ? 5 : nextFont + 1;
+            }
+            font = it.first->second;
+        }
+        auto it = xfIndex.emplace(f.key(font), nextXf);
+        if (it.second) {
+            newXfs.push_back(xfData(f, font));
+            ++nextXf;
+        }
+        return it.first->second;
+    };
+    const int defaultXf = xfOf(FormatPrivate(this, -1));
+    std::vector<int> xfOfFormat;
+    xfOfFormat.reserve(formats.size());
+    for (Format* f : formats)
+        xfOfFormat.push_back(xfOf(*f->d));
+    if (nextXf > MaxXf) {
+        setError("工作簿中的格式过多");
+        return false;
+    }
+
+    // New sheets first, for their text count and drawings.
+    std::vector<std::string> sheetBytes(sheets.size());
+    std::vector<int> references(pictures.size(), 0);
+    std::vector<DrawingCluster> clusters;
+    uint32_t texts = loaded ? loaded->sstTotal : 0;
+    bool firstNew = !loaded;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const SheetPrivate& s = *data(sheets[i]);
+        if (s.readOnly)
+            continue;
+        SheetWriter writer(s, xfOfFormat, defaultXf);
+        const std::vector<Anchor> anchors = writer.anchors(pictures);
+        int drawingId = 0;
+        if (!anchors.empty()) {
+            drawingId = int(clusters.size()) + 1;
+            clusters.push_back(DrawingCluster{drawingId, int(anchors.size())});
+            for (const Anchor& a : anchors)
+                ++references[a.picture];
+        }
+        BiffBuffer out;
+        texts += writer.write(out, drawingId, anchors, firstNew);
+        firstNew = false;
+        sheetBytes[i] = std::move(out.bytes);
+    }
+
+    int lastFont = -1, lastXf = -1, lastStyles = -1, lastBound = -1;
+    bool hasPalette = false;
+    for (size_t i = 0; i < globals.size(); ++i) {
+        switch (globals[i].type) {
+        case RecFont: lastFont = int(i); lastStyles = int(i); break;
+        case RecXf: lastXf = int(i); lastStyles = int(i); break;
+        case RecPalette: hasPalette = true; lastStyles = int(i); break;
+        case RecFormat: case RecStyle: case 0x0892: lastStyles = int(i); break;
+        case RecBoundSheet: lastBound = int(i); break;
+        default: break;
+        }
+    }
+    // A file without some of these still gets the new records after its BOF.
+    lastFont = std::max(lastFont, 0);
+    lastXf = std::max(lastXf, lastFont);
+    lastStyles = std::max(lastStyles, lastXf);
+    if (lastBound < 0)
+        lastBound = lastStyles;
+
+    BiffBuffer g;
+    std::vector<size_t> offsetFields;
+    const bool needDrawingGroup = !clusters.empty();
+    bool drawingDone = false, sstDone = false, skipping = false;
+    size_t oldSheet = 0;
+    auto emitDrawingAndStrings = [&]() {
+        if (needDrawingGroup && !drawingDone)
+            g.record(RecDrawingGroup, drawingGroupData(pictures, references, clusters));
+        drawingDone = true;
+        if (!sstDone)
+            strings.write(g, texts);
+        sstDone = true;
+    };
+    for (size_t i = 0; i < globals.size(); ++i) {
+        const StoredRecord& r = globals[i];
+        if (skipping && r.type == RecContinue)
+            continue;
+        skipping = false;
+        switch (r.type) {
+        case RecPalette:
+            g.record(RecPalette, paletteData(palette));
+            break;
+        case RecBoundSheet:
+            g.u16(RecBoundSheet);
+            g.u16(unsigned(r.data.size()));
+            offsetFields.push_back(g.size());
+            g.append(r.data);
+            ++oldSheet;
+            break;
+        case RecSst:
+            emitDrawingAndStrings();
+            skipping = true;
+            break;
+        case RecExtSst:
+            skipping = true;
+            break;
+        case RecEof:
+            emitDrawingAndStrings();
+            g.record(RecEof, std::string());
+            break;
+        default:
+            g.record(r.type, r.data);
+            break;
+        }
+        if (int(i) == lastFont)
+            for (const std::string& f : newFonts)
+                g.record(RecFont, f);
+        if (int(i) == lastXf)
+            for (const std::string& x : newXfs)
+                g.record(RecXf, x);
+        if (int(i) == lastStyles && !hasPalette)
+            g.record(RecPalette, paletteData(palette));
+        if (int(i) == lastBound) {
+            for (Sheet* sheet : sheets) {
+                const SheetPrivate& s = *data(sheet);
+                if (s.readOnly)
+                    continue;
+                BiffBuffer b;
+                b.u32(0);
+                b.u8(0);
+                b.u8(0);
+                b.shortString(s.name);
+                offsetFields.push_back(g.size() + 4);
+                g.record(RecBoundSheet, b.bytes);
+            }
+        }
+    }
+    if (offsetFields.size() != sheets.size()) {
+        setError("工作簿文件已损坏");
+        return false;
+    }
+
+    size_t offset = g.size();
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const SheetPrivate& s = *data(sheets[i]);
+        if (offset > 0xFFFFFFFFu) {
+            setError("工作簿过大");
+            return false;
+        }
+        g.patch32(offsetFields[i], uint32_t(offset));
+        if (s.readOnly)
+            sheetBytes[i] = movedSheet(s, uint32_t(offset));
+        offset += sheetBytes[i].size();
+    }
+    stream = std::move(g.bytes);
+    stream.reserve(offset);
+    for (const std::string& b : sheetBytes)
+        stream += b;
+    return true;
+}
+
+} // namespace libxl

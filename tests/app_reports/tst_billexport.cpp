@@ -1,0 +1,227 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "Converter.h"
+#include "ProjectFixture.h"
+#include "STKTCBillExport.h"
+#include "STKTCPrompt.h"
+#include "TBLEngineRoot.h"
+#include "TBLEngineUtils.h"
+#include "TBLModel.h"
+#include "TBLRecord.h"
+#include "TBLTable.h"
+
+namespace {
+
+constexpr int key = 0, data = 2, text = 0, boolean = 1, integer = 2, real = 7, dateTime = 9;
+
+class RecordingPrompt : public STKTCPrompt
+{
+public:
+    QStringList informations, warnings;
+    void information(QWidget*, const QString&, const QString& t) override { informations << t; }
+    void warning(QWidget*, const QString& title, const QString& t) override { warnings << title + u'|' + t; }
+};
+
+QList<QPair<QString, QString>> columns()
+{
+    static const char* const pairs[][2] = {
+        {"ElementTypeName", "构件类型"}, {"Name", "构件名称"}, {"Part", "部位"}, {"Name", "零件名称"},
+        {"Code", "编号"}, {"Meterial", "材质"}, {"Size", "规格(mm)"}, {"Length", "长度(mm)"}, {"Count", "数量"},
+        {"Weight", "单重(kg)"}, {"SumWeight", "总重(kg)"}, {"Area", "单面积(m2)"}, {"SumArea", "总面积(m2)"},
+        {"Remark", "备注"}, {"Bill", "清单类型"}, {"CleanRustLevel", "除锈等级"}, {"BottomPaint", "底漆"},
+        {"MidPaint", "中间漆"}, {"TopPaint", "面漆"}, {"FireproofTime", "防火时限"}, {"FireproofPaint", "防火涂料"},
+        {"BBottomPaint", "做底漆"}, {"Made", "日期"}};
+    QList<QPair<QString, QString>> out;
+    for (const auto& p : pairs)
+        out.append({QString::fromUtf8(p[0]), QString::fromUtf8(p[1])});
+    return out;
+}
+
+QJsonArray detail(int id, int element, int parent, const char* name, int count)
+{
+    return QJsonArray{id, element, parent ? QJsonValue(parent) : QJsonValue(), "部位", name, "B1", "Q235B",
+                      "10x200", 500.5, count, 7.85, 15.7, 0.2, 0.4, "", "", "Sa2.5", "做", "", "", "", "",
+                      true, "2024-05-01T08:00:00"};
+}
+
+// Floors A (Order 2), B (1), C (2); on A three elements of types 3, 1, 3, the
+// second with a part row; a user colour on a cell of each kind.
+QJsonObject projectJson(const QJsonArray& floors)
+{
+    QList<FieldDef> detailFields{{"DetailID", key, integer}, {"ElementID", data, integer}, {"pID", data, integer}};
+    for (const char* f : {"Part", "Name", "Code", "Meterial", "Size"})
+        detailFields.append({f, data, text});
+    detailFields += {{"Length", data, real}, {"Count", data, integer}, {"Weight", data, real},
+                     {"SumWeight", data, real}, {"Area", data, real}, {"SumArea", data, real}};
+    for (const char* f : {"Remark", "Bill", "CleanRustLevel", "BottomPaint", "MidPaint", "TopPaint",
+                          "FireproofTime", "FireproofPaint"})
+        detailFields.append({f, data, text});
+    detailFields += {{"BBottomPaint", data, boolean}, {"Made", data, dateTime}};
+    const QJsonArray tables{
+        tableJson("Floor", {{"FloorID", key, integer}, {"Name", data, text}, {"Order", data, integer}}, floors),
+        tableJson("Element",
+                  {{"ElementID", key, integer}, {"FloorID", data, integer}, {"ElementType", data, integer},
+                   {"ElementTypeName", data, text}, {"Name", data, text}, {"Count", data, integer},
+                   {"SumWeight", data, real}, {"SumArea", data, real}, {"Remark", data, text}, {"Bill", data, text}},
+                  QJsonArray{QJsonArray{1, 1, 3, "钢梁", "GL1", 2, 31.4, 1.6, "r1", "b1"},
+                             QJsonArray{2, 1, 1, "钢柱", "GZ1", 1, 20.0, 1.0, "", ""},
+                             QJsonArray{3, 1, 3, "钢梁", "GL2", 1, 10.0, 0.5, "", ""},
+                             QJsonArray{4, 2, 1, "钢柱", "GZ9", 1, 1.0, 0.1, "", ""}}),
+        tableJson("Detail", detailFields,
+                  QJsonArray{detail(1, 1, 0, "钢板", 4), detail(2, 2, 0, "焊接H型钢", 1), detail(3, 2, 2, "腹板", 1)}),
+        tableJson("CellColor",
+                  {{"CellColorID", key, integer}, {"RecordID", data, integer}, {"RecordType", data, integer},
+                   {"Coloum", data, integer}, {"red", data, integer}, {"green", data, integer}, {"blue", data, integer}},
+                  QJsonArray{QJsonArray{1, 1, 1, 5, 255, 0, 0}, QJsonArray{2, 1, 0, 6, 150, 210, 255}}),
+    };
+    return modelJson(1, {{QStringLiteral("DB"), tables}});
+}
+
+QJsonArray threeFloors()
+{
+    return QJsonArray{QJsonArray{1, "A 层", 2}, QJsonArray{2, "B", 1}, QJsonArray{3, "C", 2}};
+}
+
+class BillExportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("TBLEngine", TBLENGINE_LIBRARY);
+        STKTCPrompt::setInstance(&prompt);
+    }
+    void TearDown() override { STKTCPrompt::setInstance(nullptr); }
+
+    void exportProject(const QJsonArray& floors, const QString& path)
+    {
+        buildTbl(projectJson(floors), dir.filePath("project.tbl"));
+        TBLModel model = tbl::getEngine().createModel(0);
+        TBLModelStorage(model).loadFromFile(dir.filePath("project.tbl"), 0, 0);
+        TBLTable f = model.findTable("Floor", "DB"), e = model.findTable("Element", "DB"),
+                 d = model.findTable("Detail", "DB"), c = model.findTable("CellColor", "DB");
+        exportBillToXls(f, e, d, c, columns(), path);
+    }
+
+    QJsonArray dump(const QString& file)
+    {
+        int code = -1;
+        QFile script(QStringLiteral(XLS_DUMP_SCRIPT));
+        EXPECT_TRUE(script.open(QIODevice::ReadOnly));
+        const QString out = converter::runXlrd(QString::fromUtf8(script.readAll()), {file}, &code);
+        EXPECT_EQ(code, 0) << out.toStdString();
+        return QJsonDocument::fromJson(out.toUtf8()).array();
+    }
+
+    QTemporaryDir dir;
+    RecordingPrompt prompt;
+};
+
+QJsonArray cellAt(const QJsonArray& cells, int row, int col)
+{
+    for (const QJsonValue& v : cells)
+        if (v[0].toInt() == row && v[1].toInt() == col)
+            return v.toArray();
+    return QJsonArray();
+}
+
+const QJsonArray white{255, 255, 255}, partInk{87, 118, 191};
+
+} // namespace
+
+TEST_F(BillExportTest, FloorsElementsAndDetailsInTheirOrderWithTheirColours)
+{
+    if (!converter::xlrdAvailable())
+        GTEST_SKIP() << "needs python3-xlrd";
+    const QString path = dir.filePath("bill.XLS");
+    exportProject(threeFloors(), path);
+    ASSERT_TRUE(QFile::exists(path + ".xls")) << prompt.warnings.join('\n').toStdString();
+    EXPECT_EQ(prompt.informations, QStringList{"导出表到:" + path + ".xls"});
+    const QJsonArray book = dump(path + ".xls");
+    ASSERT_EQ(book.size(), 3);
+    EXPECT_EQ(book[0]["name"].toString(), "B");
+    EXPECT_EQ(book[1]["name"].toString(), "A 层");
+    EXPECT_EQ(book[2]["name"].toString(), "C");
+    const QJsonArray a = book[1]["cells"].toArray();
+    const QJsonArray header = cellAt(a, 1, 0);
+    EXPECT_EQ(header[3].toString(), "构件类型");
+    EXPECT_EQ(header[4].toArray(), (QJsonArray{150, 210, 255}));
+    // Type 1 first, then the two 3s in their order; GZ1's two detail rows follow it.
+    EXPECT_EQ(cellAt(a, 2, 1)[3].toString(), "GZ1");
+    EXPECT_EQ(cellAt(a, 3, 3)[3].toString(), "焊接H型钢");
+    EXPECT_EQ(cellAt(a, 4, 3)[3].toString(), "腹板");
+    EXPECT_EQ(cellAt(a, 5, 1)[3].toString(), "GL1");
+    EXPECT_EQ(cellAt(a, 7, 1)[3].toString(), "GL2");
+    // An element row: values in 0, 1, 8, 10, 12, 13, 14 only, a white bordered format on all 21.
+    const QList<int> valued{0, 1, 8, 10, 12, 13, 14};
+    for (int c = 0; c < 21; ++c) {
+        const QJsonArray cell = cellAt(a, 5, c);
+        ASSERT_FALSE(cell.isEmpty()) << c;
+        EXPECT_EQ(cell[2].toInt() != 6, valued.contains(c)) << c;
+        EXPECT_EQ(cell[6].toInt(), 1) << c;
+        EXPECT_EQ(cell[4].toArray(), (c == 5 ? QJsonArray{255, 0, 0} : white)) << c;
+    }
+    EXPECT_EQ(cellAt(a, 5, 8)[3].toDouble(), 2.0);
+    EXPECT_EQ(cellAt(a, 5, 13)[3].toString(), "r1");
+    // Detail values by kind: text, integer, float, boolean; nothing for a date-time.
+    EXPECT_EQ(cellAt(a, 6, 6)[3].toString(), "10x200");
+    EXPECT_EQ(cellAt(a, 6, 8)[3].toDouble(), 4.0);
+    EXPECT_DOUBLE_EQ(cellAt(a, 6, 7)[3].toDouble(), 500.5);
+    EXPECT_EQ(cellAt(a, 6, 21)[2].toInt(), 4);
+    EXPECT_TRUE(cellAt(a, 6, 22).isEmpty());
+    // A part row: white fill, the part colour in the font; a user's 150,210,255 is the header's format.
+    EXPECT_EQ(cellAt(a, 4, 3)[4].toArray(), white);
+    EXPECT_EQ(cellAt(a, 4, 3)[5].toArray(), partInk);
+    EXPECT_NE(cellAt(a, 4, 3)[7].toInt(), cellAt(a, 3, 3)[7].toInt());
+    EXPECT_EQ(cellAt(a, 6, 6)[7].toInt(), header[7].toInt());
+}
+
+TEST_F(BillExportTest, EveryFloorReadsBackInTheSpreadsheetProgram)
+{
+    if (!converter::available())
+        GTEST_SKIP() << "needs libreoffice-calc-nogui";
+    const QString path = dir.filePath("bill.xls");
+    exportProject(threeFloors(), path);
+    const QString out = dir.filePath("csv");
+    QDir().mkpath(out);
+    ASSERT_TRUE(converter::convert({path}, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1", out));
+    QFile a(out + "/bill-A 层.csv");
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly)) << QDir(out).entryList().join(' ').toStdString();
+    const QString csv = QString::fromUtf8(a.readAll());
+    EXPECT_TRUE(csv.contains("GZ1")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("腹板"));
+    EXPECT_TRUE(csv.contains("10x200"));
+}
+
+TEST_F(BillExportTest, ARefusedFloorOrNoFloorsLeaveNoFile)
+{
+    struct Case {
+        QJsonArray floors;
+        const char* reasonPart;
+    };
+    const Case cases[] = {{QJsonArray{QJsonArray{1, "1/2", 1}}, "1/2"}, {QJsonArray{}, ""}};
+    for (const Case& c : cases) {
+        prompt.warnings.clear();
+        const QString path = dir.filePath("refused.xls");
+        exportProject(c.floors, path);
+        EXPECT_FALSE(QFile::exists(path));
+        ASSERT_EQ(prompt.warnings.size(), 1);
+        EXPECT_TRUE(prompt.warnings[0].startsWith("导出Excel失败|未能导出Excel表到:" + path + "\n失败原因:"));
+        EXPECT_TRUE(prompt.warnings[0].contains(QString::fromUtf8(c.reasonPart)));
+        EXPECT_GT(prompt.warnings[0].size(), QString("导出Excel失败|未能导出Excel表到:" + path + "\n失败原因:").size());
+    }
+}
+
+TEST_F(BillExportTest, AnXlsxPathKeepsItsNameAndGetsAWorkbook)
+{
+    const QString path = dir.filePath("a.xlsx");
+    exportProject(threeFloors(), path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(4), QByteArray("\xD0\xCF\x11\xE0", 4));
+    EXPECT_FALSE(QFile::exists(path + ".xls"));
+}
