@@ -17,10 +17,15 @@ struct BookRef {
     libxl::BookPrivate* d() const { return libxl::BookPrivate::of(book); }
 };
 
+void quiet(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The compound-file reader warns about every damaged directory it meets.
+    static const GLogFunc previous = g_log_set_default_handler(quiet, nullptr);
+    (void)previous;
     BookRef b;
     GsfInput* input = gsf_input_memory_new(data, gsf_off_t(size), FALSE);
     const bool loaded = b.d()->loadFrom(input);
