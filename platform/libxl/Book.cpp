@@ -240,15 +240,25 @@ bool Book::load(const wchar_t* path)
         d->setError("无法打开工作簿文件");
         return false;
     }
-    ReadResult read;
-    std::string error;
-    const bool ok = readWorkbook(input, read, error);
+    const bool ok = d->loadFrom(input);
     g_object_unref(input);
-    if (!ok) {
-        d->setError(error.c_str());
+    return ok;
+}
+
+BookPrivate* BookPrivate::of(Book* book)
+{
+    return book->d;
+}
+
+bool BookPrivate::loadFrom(GsfInput* input)
+{
+    ReadResult read;
+    std::string message;
+    if (!readWorkbook(input, read, message)) {
+        setError(message.c_str());
         return false;
     }
-    d->adopt(read);
+    adopt(read);
     return true;
 }
 

@@ -36,6 +36,9 @@ public:
     // Takes a read workbook's content in place of the book's.
     void adopt(ReadResult& read);
     bool saveTo(GsfOutput* sink);
+    // Reads a compound file; on failure the book stays as it was.
+    bool loadFrom(GsfInput* input);
+    static BookPrivate* of(Book* book);
 
     Book* q;
     std::vector<Sheet*> sheets;

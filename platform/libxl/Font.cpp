@@ -1,6 +1,5 @@
 #include "libxl/Font.h"
 
-#include <cmath>
 
 #include "BookPrivate.h"
 #include "FontPrivate.h"

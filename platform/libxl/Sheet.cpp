@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "BookPrivate.h"
-#include "FormatPrivate.h"
 #include "SheetPrivate.h"
 #include "Text.h"
 #include "libxl/Format.h"

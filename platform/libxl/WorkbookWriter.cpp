@@ -124,23 +124,22 @@ std::string movedSheet(const SheetPrivate& s, uint32_t newOffset)
         return bytes;
     size_t at = 0;
     int depth = 0;
-    while (bytes.size() - at >= 4) {
+    while (at + 4 <= bytes.size()) {
         const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
         const uint16_t type = get16(p);
         const size_t size = get16(p + 2);
+        if (at + 4 + size > bytes.size())
+            break;
         if (type == RecBof)
             ++depth;
         else if (type == RecEof)
             --depth;
         else if (type == RecIndex && depth == 1 && size >= 16) {
-            BiffBuffer patch;
-            patch.bytes = bytes;
             for (size_t field = at + 4 + 12; field + 4 <= at + 4 + size; field += 4) {
                 const uint32_t v = get32(reinterpret_cast<const unsigned char*>(bytes.data()) + field);
-                if (v)
-                    patch.patch32(field, v + delta);
+                for (int i = 0; v && i < 4; ++i)
+                    bytes[field + i] = char(((v + delta) >> (8 * i)) & 0xFF);
             }
-            bytes = std::move(patch.bytes);
         }
         at += 4 + size;
     }
@@ -161,7 +160,7 @@ bool BookPrivate::buildStream(std::string& stream)
     }
     for (size_t i = 0; i < sheets.size(); ++i) {
         SheetPrivate* s = data(sheets[i]);
-        for (size_t n = i + 1; s->name.empty(); ++n) {
+        for (size_t n = i + 1; s->name.empty() && !s->readOnly; ++n) {
             const std::u16string candidate = toUtf16((L"Sheet" + std::to_wstring(n)).c_str());
             const std::string keep = error;
             if (checkSheetName(candidate, sheets[i]))

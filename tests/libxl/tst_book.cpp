@@ -84,6 +84,20 @@ TEST(Refusals, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
+TEST(Merges, LookupAnswersTheAreaAndLeavesAnUnmergedCellsOutputsAlone)
+{
+    BookRef b;
+    libxl::Sheet* s = b->addSheet(L"m");
+    ASSERT_TRUE(s->setMerge(2, 4, 1, 3));
+    int rf = -1, rl = -1, cf = -1, cl = -1;
+    EXPECT_FALSE(s->getMerge(5, 1, &rf, &rl, &cf, &cl));
+    EXPECT_FALSE(s->getMerge(2, 0, &rf, &rl, &cf, &cl));
+    EXPECT_EQ(rf, -1);
+    EXPECT_EQ(cl, -1);
+    EXPECT_TRUE(s->getMerge(4, 3, &rf, &rl, &cf, &cl));
+    EXPECT_EQ(std::vector<int>({rf, rl, cf, cl}), std::vector<int>({2, 4, 1, 3}));
+}
+
 TEST(Palette, ExactUntilFullThenNearestWithBlackAndWhiteFixed)
 {
     BookRef b;

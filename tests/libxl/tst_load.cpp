@@ -173,8 +173,10 @@ TEST(Load, ForeignAndDamagedFilesAreRefusedAndTheBookStaysAsItWas)
         }
         at += 4 + (uint8_t(claims[at + 2]) | uint8_t(claims[at + 3]) << 8);
     }
+    const size_t bof = 4 + 16;
     refused << writeStream("cut.xls", stream.substr(0, stream.size() / 3))
-            << writeStream("claims.xls", claims);
+            << writeStream("claims.xls", claims)
+            << writeStream("encrypted.xls", stream.substr(0, bof) + std::string("\x2F\x00\x00\x00", 4) + stream.substr(bof));
     if (converter::available()) {
         const QString biff5 = dir.path() + "/biff5";
         QDir().mkpath(biff5);
