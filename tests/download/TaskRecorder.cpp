@@ -7,7 +7,7 @@ void TaskRecorder::callback(DOWNLOAD_SOFTWARE_INFO* info)
     TaskRecorder* self = static_cast<TaskRecorder*>(info->userData);
     {
         std::lock_guard<std::mutex> lock(self->m_lock);
-        self->m_reports.push_back(Report{info->taskId, info->status, info->percent, info->path});
+        self->m_reports.push_back(Report{info->taskId, info->status, info->percent, info->path, XF_GetLastFailure()});
     }
     self->m_changed.notify_all();
 }
