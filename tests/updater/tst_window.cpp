@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -172,7 +173,7 @@ TEST_F(UpdaterWindow, MessageBoxTables)
 
     // From another thread the box runs on the GUI thread, and the caller waits for it.
     renova::setMessageBoxRunner([](renova::GMessageBox&) { return int(renova::IDYES); });
-    int answer = 0;
+    std::atomic<int> answer{0};
     std::thread asker([&] { answer = renova::showMessageBox(nullptr, L"?", L"t", renova::MB_YESNO); });
     while (answer == 0)
         QApplication::processEvents(QEventLoop::AllEvents, 20);

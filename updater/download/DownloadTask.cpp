@@ -203,6 +203,8 @@ void CDownloadTask::SingleDownload()
 void CDownloadTask::MultiDownload()
 {
     DL_TRACE("*** *** multi download\r\n");
+    // The one order of the two locks everywhere: parts, then ranges.
+    std::lock_guard<std::recursive_mutex> parts(m_partLock);
     std::lock_guard<std::recursive_mutex> lock(m_rangeLock);
     if (LoadState() && !TilesSize(m_ranges, m_head.fileSize)) {
         DL_TRACE("the saved ranges do not cover %lld bytes, split afresh\r\n", (long long)m_head.fileSize);

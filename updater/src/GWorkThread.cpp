@@ -244,13 +244,13 @@ void GWorkThread::downloadCallback(DOWNLOAD_SOFTWARE_INFO* info)
     default:
         break;
     }
-    {
-        std::lock_guard<std::mutex> lock(self->m_lock);
-        if (self->m_finalStatus >= 0)
-            return;
-        self->m_finalStatus = info->status;
-        self->m_finalReason = XF_GetLastFailure();
-    }
+    std::lock_guard<std::mutex> lock(self->m_lock);
+    if (self->m_finalStatus >= 0)
+        return;
+    self->m_finalStatus = info->status;
+    self->m_finalReason = XF_GetLastFailure();
+    // Under the lock: an owner that destroys the object once it sees the status must not
+    // destroy the condition variable under this call.
     self->m_reported.notify_all();
 }
 
