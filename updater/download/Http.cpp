@@ -296,18 +296,7 @@ int CHttp::ReadStatus()
     if (m_socket < 0)
         return 406;
     m_response.clear();
-    // A head that drips byte by byte would keep every receive alive: it has a deadline of its own.
-    const Clock::time_point outer = m_deadline;
-    const int headMs = DownloadSettings::instance().headDeadlineMs;
-    const Clock::time_point headDeadline = Clock::now() + std::chrono::milliseconds(headMs);
-    if (headDeadline < outer)
-        m_deadline = headDeadline;
-    struct Restore
-    {
-        Clock::time_point& deadline;
-        Clock::time_point value;
-        ~Restore() { deadline = value; }
-    } restore{m_deadline, outer};
+    const HeadDeadline head(*this);
     m_failure.clear();
     size_t blank = std::string::npos;
     for (;;) {
@@ -324,8 +313,7 @@ int CHttp::ReadStatus()
         if (m_response.size() > kMaxHead)
             return 406;
     }
-    if (!m_failure.empty() && m_deadline == headDeadline)
-        m_failure = "the head of the answer did not arrive within " + seconds(headMs);
+    head.nameFailure();
     if (m_socket < 0 || m_response.empty() || blank == std::string::npos || blank + 4 > kMaxHead)
         return 406;
     m_head.assign(m_response.data(), blank + 4);
@@ -510,8 +498,30 @@ bool CHttp::ReceiveExact(void* buffer, size_t count)
     return got == count;
 }
 
+CHttp::HeadDeadline::HeadDeadline(CHttp& http)
+    : m_http(http)
+    , m_outer(http.m_deadline)
+    , m_ms(DownloadSettings::instance().headDeadlineMs)
+    , m_own(Clock::now() + std::chrono::milliseconds(m_ms))
+{
+    if (m_own < m_outer)
+        m_http.m_deadline = m_own;
+}
+
+CHttp::HeadDeadline::~HeadDeadline()
+{
+    m_http.m_deadline = m_outer;
+}
+
+void CHttp::HeadDeadline::nameFailure() const
+{
+    if (!m_http.m_failure.empty() && m_http.m_deadline == m_own)
+        m_http.m_failure = "the head of the answer did not arrive within " + seconds(m_ms);
+}
+
 bool CHttp::ReceiveHead(std::string& head, size_t limit)
 {
+    const HeadDeadline deadline(*this);
     // Byte by byte, so that nothing after the blank line is taken from the exchange behind it.
     head.clear();
     char c;

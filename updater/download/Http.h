@@ -85,6 +85,23 @@ private:
     // Waits for bytes until the receive time-out or the deadline; false when none came.
     bool waitReadable();
 
+    // A head that drips byte by byte would keep every receive alive: while one is read, it
+    // has a deadline of its own besides the exchange's.
+    class HeadDeadline
+    {
+    public:
+        explicit HeadDeadline(CHttp& http);
+        ~HeadDeadline();
+        // Says in the failure that it was this deadline that passed.
+        void nameFailure() const;
+
+    private:
+        CHttp& m_http;
+        Clock::time_point m_outer;
+        int m_ms;
+        Clock::time_point m_own;
+    };
+
     int m_socket = -1;
     std::mutex m_socketLock;
     std::vector<char> m_buffer;
