@@ -46,6 +46,6 @@ HRESULT CTLMClient::Log(ITlmLogBase* pTlmLogBase)
         return S_OK;
     const std::string json = bstrToUtf8(text);
     SysFreeString(text);
-    m_imp->AddRecord(json.c_str());
-    return S_OK;
+    // A record that is not kept is no success.
+    return m_imp->AddRecord(json.c_str()) ? S_OK : E_FAIL;
 }

@@ -3,15 +3,18 @@
 #include "CTransportByCom.h"
 #include "TlmRecordReader.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
 CTLMClientImp::CTLMClientImp(std::chrono::milliseconds tick, std::chrono::milliseconds idleWakeUp,
-                             std::chrono::milliseconds failurePause)
+                             std::chrono::milliseconds failurePause, std::chrono::milliseconds exitDeadline)
     : m_tick(tick)
     , m_idleWakeUp(idleWakeUp)
     , m_failurePause(failurePause)
+    , m_exitDeadline(exitDeadline)
 {
     CreateTransport();
 }
@@ -23,6 +26,7 @@ CTLMClientImp::~CTLMClientImp()
         m_stop = true;
     }
     m_wakeUp.notify_all();
+    // The worker sends what is still queued before it ends.
     if (m_worker.joinable())
         m_worker.join();
     if (m_transport) {
@@ -65,8 +69,11 @@ bool CTLMClientImp::Enqueue(std::unique_ptr<TlmQueuedRecord> record)
     if (!record || !m_running)
         return false;
     boost::unique_lock<boost::mutex> locker = lockQueue();
-    if (m_queue.size() > queueLimit)
-        m_queue.pop_front();
+    // A start record is what reconnects a failing service, so it is never turned away for that.
+    if (m_queue.size() > queueLimit || m_stop || (m_failing && record->actType != 0)) {
+        ++m_dropped;
+        return false;
+    }
     const bool wasEmpty = m_queue.empty();
     m_queue.push_back(std::move(record));
     m_queued = m_queue.size();
@@ -125,10 +132,75 @@ void CTLMClientImp::awaitBriefly()
         std::this_thread::yield();
 }
 
+void CTLMClientImp::pauseAfterFailure()
+{
+    // The pause keeps its length unless the client stops.
+    boost::unique_lock<boost::mutex> locker(m_queueLock);
+    m_wakeUp.wait_for(locker, boost::chrono::milliseconds(m_failurePause.count()), [this] { return m_stop.load(); });
+}
+
+void CTLMClientImp::sendBatch(std::deque<std::unique_ptr<TlmQueuedRecord>>& batch)
+{
+    size_t sent = 0;
+    m_transport->BeginBatch();
+    while (!batch.empty()) {
+        const std::unique_ptr<TlmQueuedRecord> record = std::move(batch.front());
+        batch.pop_front();
+        if (send(*record)) {
+            ++sent;
+            m_failing = false;
+        } else {
+            ++m_dropped;
+            m_failing = true;
+            if (!m_stop)
+                pauseAfterFailure();
+        }
+        m_transport->OnRecordSent();
+    }
+    if (!m_transport->EndBatch()) {
+        m_dropped += sent;
+        m_failing = true;
+    }
+}
+
+void CTLMClientImp::reportDropped()
+{
+    const size_t dropped = m_dropped;
+    if (dropped == 0 || m_failing || !m_transport->Available())
+        return;
+    if (m_transport->SendActCount("TlmDroppedRecords", int(std::min<size_t>(dropped, INT32_MAX))))
+        m_dropped -= dropped;
+}
+
+void CTLMClientImp::drain()
+{
+    // At exit: what is queued goes out without pauses, until the deadline.
+    const auto end = std::chrono::steady_clock::now() + m_exitDeadline;
+    std::deque<std::unique_ptr<TlmQueuedRecord>> batch;
+    for (;;) {
+        {
+            boost::lock_guard<boost::mutex> locker(m_queueLock);
+            if (m_queue.empty() || std::chrono::steady_clock::now() >= end) {
+                m_dropped += m_queue.size();
+                m_queue.clear();
+                m_queued = 0;
+                break;
+            }
+            while (!m_queue.empty() && batch.size() < batchLimit) {
+                batch.push_back(std::move(m_queue.front()));
+                m_queue.pop_front();
+            }
+            m_queued = m_queue.size();
+        }
+        sendBatch(batch);
+    }
+    reportDropped();
+}
+
 void CTLMClientImp::WorkerThread()
 {
+    std::deque<std::unique_ptr<TlmQueuedRecord>> batch;
     while (!m_stop) {
-        std::unique_ptr<TlmQueuedRecord> record;
         {
             boost::unique_lock<boost::mutex> locker = lockQueue();
             if (m_queue.empty() && !m_stop) {
@@ -139,24 +211,27 @@ void CTLMClientImp::WorkerThread()
             if (m_queue.empty() && !m_stop) {
                 m_wakeUp.wait_for(locker, boost::chrono::milliseconds(m_idleWakeUp.count()));
                 locker.unlock();
-                m_transport->OnRecordSent();
+                // A tick may reconnect a failing service; then records are taken again.
+                if (m_transport->OnRecordSent() || (m_failing && m_transport->Available())) {
+                    m_failing = false;
+                    reportDropped();
+                }
                 locker.lock();
             }
             if (m_stop)
                 break;
-            if (m_queue.empty())
-                continue;
-            record = std::move(m_queue.front());
-            m_queue.pop_front();
+            // One hold of the lock takes what a burst has queued, up to a batch.
+            while (!m_queue.empty() && batch.size() < batchLimit) {
+                batch.push_back(std::move(m_queue.front()));
+                m_queue.pop_front();
+            }
             m_queued = m_queue.size();
         }
-        if (!send(*record)) {
-            // The pause keeps its length unless the client stops.
-            boost::unique_lock<boost::mutex> locker(m_queueLock);
-            m_wakeUp.wait_for(locker, boost::chrono::milliseconds(m_failurePause.count()),
-                              [this] { return m_stop.load(); });
-        }
-        m_transport->OnRecordSent();
+        if (batch.empty())
+            continue;
+        sendBatch(batch);
+        reportDropped();
     }
+    drain();
     m_transport->Disconnect();
 }

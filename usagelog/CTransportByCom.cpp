@@ -42,14 +42,36 @@ bool CTransportByCom::Connect(const std::string& appName, const std::string& app
     m_serviceId = id;
     if (FAILED(m_service->ReportState(id, 3)))
         return fail();
+    void* batch = nullptr;
+    if (SUCCEEDED(m_service->QueryInterface(IID_ITracewellBatch, &batch)))
+        m_batch = static_cast<ITracewellBatch*>(batch);
     m_connected = true;
     return true;
+}
+
+void CTransportByCom::BeginBatch()
+{
+    m_inBatch = m_batch && SUCCEEDED(m_batch->BeginBatch());
+}
+
+bool CTransportByCom::EndBatch()
+{
+    const bool lost = m_batchLost;
+    m_batchLost = false;
+    if (!m_inBatch)
+        return !lost;
+    m_inBatch = false;
+    return (SUCCEEDED(m_batch->EndBatch()) || fail()) && !lost;
 }
 
 void CTransportByCom::Disconnect()
 {
     StopTimer();
     if (m_service && m_connected) {
+        if (m_batch) {
+            m_batch->Release();
+            m_batch = nullptr;
+        }
         m_service->Release();
         m_service = nullptr;
         CoUninitialize();
@@ -59,6 +81,15 @@ void CTransportByCom::Disconnect()
 
 bool CTransportByCom::fail()
 {
+    // What the batch holds so far was answered as posted: it is written before the service goes.
+    if (m_inBatch) {
+        m_inBatch = false;
+        m_batchLost = FAILED(m_batch->EndBatch()) || m_batchLost;
+    }
+    if (m_batch) {
+        m_batch->Release();
+        m_batch = nullptr;
+    }
     if (m_service) {
         m_service->Release();
         m_service = nullptr;

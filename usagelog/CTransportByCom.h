@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 
+struct ITracewellBatch;
 struct ITracewellService;
 
 // The transport to the usage service through COM. The first start record
@@ -32,6 +33,9 @@ public:
     void StartTimer() override;
     // Cancels the timer, so the timer thread ends at once.
     void StopTimer() override;
+    void BeginBatch() override;
+    bool EndBatch() override;
+    bool Available() const override { return m_service != nullptr; }
 
 private:
     // Drops the service after a failed call; answers false.
@@ -48,6 +52,9 @@ private:
     win::WaitableTimer m_timer;
     boost::thread m_timerThread;
     ITracewellService* m_service = nullptr;
+    ITracewellBatch* m_batch = nullptr;  // the service's batches, when it has them
+    bool m_inBatch = false;
+    bool m_batchLost = false;  // a batch the service could not write when it was dropped
 };
 
 #endif

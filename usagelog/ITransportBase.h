@@ -20,6 +20,12 @@ public:
     virtual void TimerThread() {}
     virtual void StartTimer() {}
     virtual void StopTimer() {}
+    // The sends between the two reach the service's store together; false from EndBatch
+    // means none of them was kept.
+    virtual void BeginBatch() {}
+    virtual bool EndBatch() { return true; }
+    // Whether a send can reach the service now.
+    virtual bool Available() const { return true; }
 };
 
 #endif

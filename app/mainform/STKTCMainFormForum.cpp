@@ -2,12 +2,14 @@
 #include "STKTCMainForm.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -45,6 +47,27 @@ QString mainText(const char* text)
 
 const QString bbsTable = QStringLiteral("BBSInfo");
 const char messageStyle[] = "QLabel{border:none;color:#64B4FF;} QLabel:hover{color:#64CFFF;}";
+
+// The account picture comes from the sign-on host and is shown 25 x 25: a picture past these
+// bounds is refused before it is decoded, since its decoding alone could take gigabytes.
+const qint64 maxPictureBytes = 4 << 20;
+const qint64 maxPicturePixels = 1024 * 1024;
+
+QImage readAccountPicture(QNetworkReply* reply)
+{
+    if (reply->error() != QNetworkReply::NoError)
+        return QImage();
+    QByteArray bytes = reply->read(maxPictureBytes + 1);
+    if (bytes.size() > maxPictureBytes)
+        return QImage();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > maxPicturePixels)
+        return QImage();
+    return reader.read();
+}
 
 }
 
@@ -320,13 +343,13 @@ void STKTCMainForm::slot_netwManagerFinished(QNetworkReply* reply)
     if (!reply)
         return;
     reply->deleteLater();
-    const QImage picture = QImage::fromData(reply->readAll());
+    const QImage picture = readAccountPicture(reply);
     if (!d->pictureLabel)
         return;
     d->pictureLabel->setFixedSize(25, 25);
     d->pictureLabel->setScaledContents(true);
-    if (!picture.isNull())
-        d->pictureLabel->setPixmap(QPixmap::fromImage(picture));
+    d->pictureLabel->setPixmap(picture.isNull() ? QPixmap(d->image(QStringLiteral("images/login.png")))
+                                                : QPixmap::fromImage(picture));
 }
 
 void STKTCMainForm::clickMsgOpenBBS()

@@ -1,9 +1,10 @@
 // usagelog_bench [BURSTS] [ROUNDS]
 // Logs BURSTS bursts of 1000 action records through the usage-log server into
-// the real service's spool, each burst awaited until the spool holds it, and
-// appends the same lines in a plain loop with the same lock and append. Prints
-// records per second of both, their ratio (median of the rounds) and the median
-// time of one Log call.
+// the real service's spool, each burst awaited until the spool holds it; then
+// writes the same lines in a plain loop of one write() per line on one open
+// descriptor, and appends them line by line through the spool's locked append.
+// Prints records per second of all three, the ratios (median of the rounds) and
+// the median time of one Log call.
 
 #include "ITLMClient.h"
 #include "TracewellSpool.h"
@@ -18,6 +19,8 @@
 #include <chrono>
 #include <cstdio>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -68,7 +71,8 @@ double median(std::vector<double> values)
 
 struct Round {
     double ours = 0;     // records per second
-    double baseline = 0; // lines per second
+    double baseline = 0; // lines per second, one write() each
+    double locked = 0;   // lines per second, the spool's append each
     double submitShare = 0; // of our time, the part spent in the logging calls
 };
 
@@ -125,12 +129,25 @@ Round runRound(int bursts, const QString& dataHome, std::vector<double>* logTime
     std::vector<std::string> texts;
     for (const QByteArray& line : lines)
         texts.emplace_back(line.constData(), size_t(line.size()));
-    TracewellSpool plain(dataHome + QStringLiteral("/plain"));
+    std::vector<std::string> withEnds = texts;
+    for (std::string& text : withEnds)
+        text += '\n';
+    const int fd = ::open(QFile::encodeName(dataHome + QStringLiteral("/plain.jsonl")).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     const Clock::time_point plainStart = Clock::now();
-    for (const std::string& text : texts)
-        plain.append(text);
+    for (const std::string& text : withEnds) {
+        if (::write(fd, text.data(), text.size()) != ssize_t(text.size()))
+            std::exit(1);
+    }
     const double baseline = std::chrono::duration<double>(Clock::now() - plainStart).count();
+    ::close(fd);
     round.baseline = texts.size() / baseline;
+
+    TracewellSpool locked(dataHome + QStringLiteral("/locked"));
+    const Clock::time_point lockedStart = Clock::now();
+    for (const std::string& text : texts)
+        locked.append(text);
+    round.locked = texts.size() / std::chrono::duration<double>(Clock::now() - lockedStart).count();
     return round;
 }
 
@@ -150,23 +167,29 @@ int main(int argc, char** argv)
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     std::vector<double> ours;
     std::vector<double> baseline;
+    std::vector<double> locked;
     std::vector<double> ratios;
+    std::vector<double> lockedRatios;
     std::vector<double> logTimes;
     for (int r = 0; r < rounds; ++r) {
         QTemporaryDir data;
         const Round round = runRound(bursts, data.path(), &logTimes);
         ours.push_back(round.ours);
         baseline.push_back(round.baseline);
+        locked.push_back(round.locked);
         ratios.push_back(round.ours / round.baseline);
-        std::printf("round %d: Log to spool %.0f records/s (%.0f %% of it in the logging calls), plain append %.0f "
-                    "lines/s, ratio %.3f\n",
-                    r + 1, round.ours, 100 * round.submitShare, round.baseline, round.ours / round.baseline);
+        lockedRatios.push_back(round.ours / round.locked);
+        std::printf("round %d: Log to spool %.0f records/s (%.0f %% of it in the logging calls), plain write() %.0f "
+                    "lines/s, locked append %.0f lines/s\n",
+                    r + 1, round.ours, 100 * round.submitShare, round.baseline, round.locked);
     }
     std::printf("usagelog: %d bursts of %d records, median of %d rounds\n", bursts, burstSize, rounds);
     std::printf("  Log through queue and worker into the spool: %.0f records/s\n", median(ours));
-    std::printf("  baseline, plain loop with the same lock and append: %.0f lines/s\n", median(baseline));
-    std::printf("  ratio: %.3f (goal >= 0.5)\n", median(ratios));
+    std::printf("  baseline, one write() per line on one open descriptor: %.0f lines/s\n", median(baseline));
+    std::printf("  the spool's locked append per line: %.0f lines/s\n", median(locked));
     std::printf("  median time of one Log call: %.2f us\n", median(logTimes));
+    std::printf("ratio usagelog_vs_locked_append %.3f goal >= 0.5\n", median(lockedRatios));
+    std::printf("ratio usagelog_vs_plain_append %.3f goal >= 0.5\n", median(ratios));
     CoUninitialize();
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <minizip/unzip.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace duilib {
@@ -63,6 +64,12 @@ int errorMemory(voidpf, voidpf)
 
 }
 
+quint64 SkinZip::maxEntrySize(qint64 archiveSize)
+{
+    // Deflate never expands more than 1032 to 1.
+    return std::min<quint64>(quint64(std::max<qint64>(archiveSize, 0)) * 1032, kMaxEntry);
+}
+
 bool SkinZip::load(const QByteArray& archive)
 {
     m_files.clear();
@@ -87,8 +94,16 @@ bool SkinZip::load(const QByteArray& archive)
             && unzOpenCurrentFile(zip) == UNZ_OK;
         if (!ok)
             break;
+        // The header's size is the archive's word only: bounded first, then held to what inflating gives.
+        if (info.uncompressed_size > maxEntrySize(archive.size())) {
+            unzCloseCurrentFile(zip);
+            ok = false;
+            break;
+        }
         QByteArray data(int(info.uncompressed_size), Qt::Uninitialized);
-        ok = unzReadCurrentFile(zip, data.data(), unsigned(data.size())) == data.size();
+        char beyond;
+        ok = unzReadCurrentFile(zip, data.data(), unsigned(data.size())) == data.size()
+            && unzReadCurrentFile(zip, &beyond, 1) == 0;
         ok = unzCloseCurrentFile(zip) == UNZ_OK && ok;
         m_files.insert(QString::fromUtf8(name), data);
     }

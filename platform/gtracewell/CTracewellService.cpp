@@ -102,21 +102,64 @@ HRESULT CTracewellService::QueryInterface(REFIID iid, void** out)
 {
     if (out && iid == IID_IDispatch) {
         AddRef();
-        *out = static_cast<IDispatch*>(this);
+        *out = static_cast<IDispatch*>(static_cast<ITracewellService*>(this));
+        return S_OK;
+    }
+    if (out && iid == IID_ITracewellBatch) {
+        AddRef();
+        *out = static_cast<ITracewellBatch*>(this);
         return S_OK;
     }
     return ComObject::QueryInterface(iid, out);
 }
 
+ULONG CTracewellService::AddRef()
+{
+    return ComObject::AddRef();
+}
+
+ULONG CTracewellService::Release()
+{
+    return ComObject::Release();
+}
+
 HRESULT CTracewellService::post(const std::string& line)
 {
+    if (m_batching) {
+        m_pending.push_back(line);
+        return S_OK;
+    }
     return m_spool.append(line) ? S_OK : E_FAIL;
+}
+
+HRESULT CTracewellService::BeginBatch()
+{
+    m_batching = true;
+    m_batchFailed = false;
+    return S_OK;
+}
+
+HRESULT CTracewellService::EndBatch()
+{
+    m_batching = false;
+    const bool written = m_spool.appendLines(m_pending) && !m_batchFailed;
+    m_pending.clear();
+    return written ? S_OK : E_FAIL;
 }
 
 HRESULT CTracewellService::Register(BSTR appName, BSTR appVersion, LONG* id)
 {
     if (!id)
         return E_POINTER;
+    // Its line follows what the batch holds so far, in order.
+    if (!m_pending.empty()) {
+        const bool written = m_spool.appendLines(m_pending);
+        m_pending.clear();
+        if (!written) {
+            m_batchFailed = true;
+            return E_FAIL;
+        }
+    }
     long given = 0;
     const auto makeLine = [&](long next) {
         return SpoolLine("Register", next).text("appName", appName).text("appVersion", appVersion).finish();

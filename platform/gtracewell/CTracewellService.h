@@ -5,8 +5,11 @@
 #include "TracewellSpool.h"
 #include "com/ComObject.h"
 
+#include <string>
+#include <vector>
+
 // The usage service's object: each call becomes one line of the spool.
-class CTracewellService : public ComObject<ComDispatchNotImplemented<ITracewellService>>
+class CTracewellService : public ComObject<ComDispatchNotImplemented<ITracewellService>>, public ITracewellBatch
 {
 public:
     CTracewellService();
@@ -15,6 +18,8 @@ public:
     static HRESULT create(IUnknown* outer, REFIID iid, void** out);
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE Register(BSTR appName, BSTR appVersion, LONG* id) override;
     HRESULT STDMETHODCALLTYPE ReportState(LONG id, LONG code) override;
@@ -23,10 +28,17 @@ public:
     HRESULT STDMETHODCALLTYPE PostTrace(LONG id, BSTR traceText) override;
     HRESULT STDMETHODCALLTYPE KeepAlive(LONG id) override;
 
+    HRESULT STDMETHODCALLTYPE BeginBatch() override;
+    HRESULT STDMETHODCALLTYPE EndBatch() override;
+
 private:
     HRESULT post(const std::string& line);
 
     TracewellSpool m_spool;
+    // The calls of one object come from one thread at a time, as COM's "Both" allows for one caller.
+    bool m_batching = false;
+    bool m_batchFailed = false;
+    std::vector<std::string> m_pending;
 };
 
 #endif

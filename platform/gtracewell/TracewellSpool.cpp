@@ -19,19 +19,23 @@ int openFile(const QString& path, int flags)
     return ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, 0600);
 }
 
-bool writeAll(int fd, const char* data, size_t size)
+// Appends the lines in one write, or nothing: a short write (a full disk) is cut back, so
+// that no reader ever sees half a line. Called under the spool lock.
+bool appendWhole(int fd, const std::string& text)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
+    struct stat before;
+    if (::fstat(fd, &before) != 0)
+        return false;
+    ssize_t written;
+    do {
+        written = ::write(fd, text.data(), text.size());
+    } while (written < 0 && errno == EINTR);
+    if (written == ssize_t(text.size()))
+        return true;
+    if (written > 0)
+        while (::ftruncate(fd, before.st_size) != 0 && errno == EINTR) {
         }
-        data += written;
-        size -= size_t(written);
-    }
-    return true;
+    return false;
 }
 
 // Holds the spool lock of one folder for a scope.
@@ -124,7 +128,7 @@ public:
     bool appendLocked(std::string line)
     {
         line += '\n';
-        return openSpool() && writeAll(spoolFd, line.data(), line.size());
+        return openSpool() && appendWhole(spoolFd, line);
     }
 
     QString folder;
@@ -168,6 +172,26 @@ bool TracewellSpool::append(const std::string& line)
         return false;
     FileLock held(d->lockFd);
     return held.held() && d->appendLocked(line);
+}
+
+bool TracewellSpool::appendLines(const std::vector<std::string>& lines)
+{
+    if (lines.empty())
+        return true;
+    std::string text;
+    size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 1;
+    text.reserve(size);
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    std::lock_guard<std::mutex> guard(d->lock);
+    if (!d->openLock())
+        return false;
+    FileLock held(d->lockFd);
+    return held.held() && d->openSpool() && appendWhole(d->spoolFd, text);
 }
 
 bool TracewellSpool::appendWithNewId(const std::function<std::string(long)>& makeLine, long* id)

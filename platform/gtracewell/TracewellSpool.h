@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TracewellSpool
 {
@@ -23,8 +24,10 @@ public:
     QString folder() const;
     QString spoolPath() const;
 
-    // Appends the line and a line feed in one write.
+    // Appends the line and a line feed in one write; on a short write nothing stays.
     bool append(const std::string& line);
+    // Appends the lines under one hold of the lock, in one write: all of them or none.
+    bool appendLines(const std::vector<std::string>& lines);
     // Takes the next identifier from the counter and appends the line made for it,
     // both under one hold of the lock.
     bool appendWithNewId(const std::function<std::string(long)>& makeLine, long* id);

@@ -218,6 +218,19 @@ TEST_F(ForumTest, NoMessagesShowsTheHornAloneAndAnEmptyPictureTheDefault)
     EXPECT_FALSE(w.accountPicture()->pixmap()->isNull());
 }
 
+TEST_F(ForumTest, APictureTooLargeToDecodeShowsTheDefault)
+{
+    // A few bytes that announce 40,000 x 40,000 pixels: refused before anything is decoded.
+    http.route("GET", "/huge.pgm", {200, "image/x-portable-graymap", "P5\n40000 40000\n255\n" + QByteArray(64, 'g')});
+    userInfo = userInfo.arg(http.url(QStringLiteral("/huge.pgm")));
+    writeAccount(true, true, win::protectText(password));
+    STKTCMainForm& w = mainForm();
+    ASSERT_TRUE(http.waitForRequest("/huge.pgm"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w.accountPicture() && w.accountPicture()->pixmap() && !w.accountPicture()->pixmap()->isNull(); }, 5000));
+    EXPECT_LE(w.accountPicture()->pixmap()->width(), 1024);
+}
+
 TEST_F(ForumTest, RefusedAutomaticLoginWarnsAndKeepsItsSignOnObject)
 {
     writeAccount(true, true, win::protectText(QStringLiteral("wrong")));

@@ -5,10 +5,9 @@
 void TaskRecorder::callback(DOWNLOAD_SOFTWARE_INFO* info)
 {
     TaskRecorder* self = static_cast<TaskRecorder*>(info->userData);
-    {
-        std::lock_guard<std::mutex> lock(self->m_lock);
-        self->m_reports.push_back(Report{info->taskId, info->status, info->percent, info->path});
-    }
+    std::lock_guard<std::mutex> lock(self->m_lock);
+    self->m_reports.push_back(Report{info->taskId, info->status, info->percent, info->path, XF_GetLastFailure()});
+    // Under the lock: a test may destroy the recorder as soon as it sees the report.
     self->m_changed.notify_all();
 }
 

@@ -17,6 +17,7 @@ public:
         int32_t status;
         int32_t percent;
         std::wstring path;
+        std::string failure;  // what the engine said about the task's end
     };
 
     static void callback(DOWNLOAD_SOFTWARE_INFO* info);

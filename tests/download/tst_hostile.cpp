@@ -6,6 +6,7 @@
 #include "HttpTransfer.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -113,4 +114,36 @@ TEST(DownloadHostile, UnusableSizes)
     ScriptedHttpServer huge("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(tooMuch) + "\r\n\r\n");
     EXPECT_EQ(XF_CreateTask(recorder.param(huge.url("/s"), wide(dir.path() + "/s"))).status, DOWNLOAD_NO_FILE);
     EXPECT_FALSE(QFile::exists(dir.path() + "/s.tmp"));
+}
+
+TEST(DownloadHostile, ABodyOfUnknownSizeStopsWhereTheDiskIsFull)
+{
+    FastSettings settings;
+    QTemporaryDir dir;
+    const std::string body(100 * 1024, 'u');
+    // No Content-Length: the size is learnt only as the body grows.
+    ScriptedHttpServer server([&](const std::string&, TestConnection& c) { c.send("HTTP/1.1 200 OK\r\n\r\n" + body); });
+    const struct
+    {
+        const char* name;
+        int64_t keepFree;
+        int32_t status;
+        qint64 size;
+    } cases[] = {
+        {"no room", int64_t(1) << 62, DOWNLOAD_INTERRUPTED, 0},
+        {"room", 0, DOWNLOAD_FINISHED, qint64(body.size())},
+    };
+    for (const auto& c : cases) {
+        DownloadSettings::instance().keepFreeBytes = c.keepFree;
+        const QString path = dir.path() + "/" + c.name;
+        TaskRecorder recorder;
+        ASSERT_EQ(XF_CreateTask(recorder.param(server.url("/u.bin"), wide(path))).status, DOWNLOAD_CREATED) << c.name;
+        ASSERT_TRUE(recorder.waitFinal(10000)) << c.name;
+        const TaskRecorder::Report last = recorder.reports().back();
+        EXPECT_EQ(last.status, c.status) << c.name;
+        EXPECT_EQ(QFileInfo(QString::fromStdWString(last.path)).size(), c.size) << c.name;
+        if (c.status == DOWNLOAD_INTERRUPTED)
+            EXPECT_NE(last.failure.find("no room"), std::string::npos) << last.failure;
+    }
+    XF_DeleteAllTask();
 }

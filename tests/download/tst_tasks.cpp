@@ -245,6 +245,9 @@ TEST_F(DownloadTasks, BadStateFilesAreSplitAfresh)
         {"other.bin", header(2) + record(0, 500, 500) + record(500, 500, 0)},
         // Overlapping records.
         {"overlap.bin", header(2) + record(0, size / 2 + 10, 0) + record(size / 2, size - size / 2, 0)},
+        // Ranges whose sums overflow, or that run past the file.
+        {"overflow.bin", header(2) + record(0, INT64_MAX, 0) + record(INT64_MAX, INT64_MAX, 0)},
+        {"beyond.bin", header(2) + record(0, size / 2, 0) + record(size / 2, size, size)},
     };
     for (const auto& c : cases) {
         const QString path = target(c.name);

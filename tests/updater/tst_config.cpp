@@ -172,3 +172,56 @@ TEST(UpdaterConfig, NamesFromTheServerStayInside)
     EXPECT_FALSE(renova::isSafeDownloadFolder(L"/etc/2.0"));
     EXPECT_FALSE(renova::isSafeDownloadFolder(L"/var/lib/2.0"));
 }
+
+TEST(UpdaterConfig, HostileAnswersAreRefusedBeforeParsing)
+{
+    renova::UpdateSettings seven;
+    seven.appId = 7;
+    seven.version = L"1.0.0.18";
+    seven.saveDir = L"/tmp/x";
+    const std::string good = configXml("", kPack);
+    std::string deep;
+    for (int i = 0; i < 40000; ++i)
+        deep += "<a>";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"40,000 levels", "<autoupdate>" + deep, "deeper than 32 levels"},
+        {"10,000 levels, no ProductVersion", "<autoupdate>" + deep.substr(0, 30000) + std::string(5, 'x'), "deeper than 32 levels"},
+        {"a lead byte before the end", good.substr(0, good.size() - 2) + "\xF0", "neither UTF-8 nor text of the ANSI code page"},
+        {"over 1 MiB", good + "<!--" + std::string(1 << 20, ' ') + "-->", "more than the 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray before = logText();
+        renova::UpdateConfig config;
+        EXPECT_FALSE(renova::readConfigXml(c.text, seven, config)) << c.name;
+        const QByteArray added = logText().mid(before.size());
+        EXPECT_TRUE(added.contains(c.reason)) << c.name << ": " << added.left(300).toStdString();
+        EXPECT_LT(added.size(), 1000) << c.name;
+    }
+    // 32 levels still parse; so does a description in the ANSI code page that claims UTF-8,
+    // which is what the engine hands over after it converted a UTF-8 answer.
+    std::string levels;
+    for (int i = 0; i < 30; ++i)
+        levels += "<b>";
+    for (int i = 0; i < 30; ++i)
+        levels += "</b>";
+    renova::UpdateConfig config;
+    EXPECT_TRUE(renova::readConfigXml(configXml("<X>" + levels + "</X>", kPack), seven, config));
+    renova::UpdateSettings noSave = seven;
+    noSave.saveDir.clear();
+    const std::string gbk = renova::toNarrow(L"<DownloadPath>/tmp/更新</DownloadPath>");
+    std::string claimed = configXml(gbk, kPack);
+    claimed.replace(claimed.find("GBK"), 3, "UTF-8");
+    ASSERT_TRUE(renova::readConfigXml(claimed, noSave, config));
+    EXPECT_EQ(config.downloadPath, L"/tmp/更新/1.0.0.18");
+    ASSERT_TRUE(renova::readConfigXml(QString::fromStdWString(L"<autoupdate><ProductVersion>2</ProductVersion>"
+                                                              L"<ProductMainFile>主</ProductMainFile><PackFile><Version>2"
+                                                              L"</Version><WebName>u.zip</WebName><filemd5>0</filemd5>"
+                                                              L"</PackFile></autoupdate>").toUtf8().toStdString(),
+                                      seven, config));
+    EXPECT_EQ(config.productMainFile, L"主");
+}

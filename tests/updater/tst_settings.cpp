@@ -150,6 +150,14 @@ TEST(UpdaterLog, RotationAndRecords)
         "解压缩失败\\r\\n\\r\\n$");
     EXPECT_TRUE(form.match(QString::fromUtf8(text)).hasMatch()) << text.toStdString();
 
+    // A record of a server's 10,000-byte answer is cut to 4 KiB and says so.
+    QFile::remove(path);
+    renova::GLog capped(path.toStdString());
+    capped.info(std::string(10000, 'z'));
+    const QByteArray cut = readAll(path);
+    EXPECT_LT(cut.size(), 4096 + 64);
+    EXPECT_TRUE(cut.contains("[a record of 10006 bytes, cut here]"));
+
     // Two threads' records never mix.
     QFile::remove(path);
     renova::GLog shared(path.toStdString());

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -169,10 +170,16 @@ TEST_F(UpdaterWindow, MessageBoxTables)
     ASSERT_TRUE(question.onCreate());
     question.show();
     question.grab().save(QStringLiteral(RENOVA_PNG_DIR "/renova-messagebox.png"));
+    // A failed download says its status and, on a line of its own, why.
+    renova::GMessageBox failed(nullptr, L"Renova has encounterd an error : 6\ninterrupted; the next run continues where it stopped",
+                               L"塔比睿自动更新器", renova::MB_ICONEXCLAMATION);
+    ASSERT_TRUE(failed.onCreate());
+    failed.show();
+    failed.grab().save(QStringLiteral(RENOVA_PNG_DIR "/renova-download-failed.png"));
 
     // From another thread the box runs on the GUI thread, and the caller waits for it.
     renova::setMessageBoxRunner([](renova::GMessageBox&) { return int(renova::IDYES); });
-    int answer = 0;
+    std::atomic<int> answer{0};
     std::thread asker([&] { answer = renova::showMessageBox(nullptr, L"?", L"t", renova::MB_YESNO); });
     while (answer == 0)
         QApplication::processEvents(QEventLoop::AllEvents, 20);

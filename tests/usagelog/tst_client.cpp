@@ -251,7 +251,7 @@ TEST_F(UsageClient, LogHandsOverTheRecordAndIgnoresEmptyOnes)
     ITlmLogBase* fresh = nullptr;
     ASSERT_EQ(CTlmLogBase::create(nullptr, IID_ITlmLogBase, reinterpret_cast<void**>(&fresh)), S_OK);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(log->Log(fresh), S_OK);
+    EXPECT_EQ(log->Log(fresh), E_FAIL);
     EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("invalid JSON {", 0), 0u);
     fresh->Release();
     record->LogAction(ScopedBstr(u"after"), ScopedBstr(u""));
@@ -277,29 +277,54 @@ TEST_F(UsageClient, AnActionBeforeTheStartIsLostAfterThePause)
     ASSERT_TRUE(m_service.waitForCalls(3));
     testing::internal::GetCapturedStdout();
     EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
-    EXPECT_EQ(m_service.calls(),
-              (std::vector<std::string>{"Register App 1.0 -> 1", "ReportState 1 3", "PostAction 1 late d"}));
+    // The lost record is counted, and the count reported once the service takes records.
+    ASSERT_TRUE(m_service.waitForCalls(4));
+    EXPECT_EQ(m_service.calls(), (std::vector<std::string>{"Register App 1.0 -> 1", "ReportState 1 3",
+                                                          "PostAction 1 late d", "PostActCount 1 TlmDroppedRecords 1"}));
 }
 
-TEST_F(UsageClient, TheQueueKeepsTheNewest1001RecordsWithoutWaitingForTheService)
+TEST_F(UsageClient, ABurstBeyondTheQueueIsRefusedAndCounted)
 {
     auto queue = makeQueue();
     m_service.holdNextCallStartingWith("Register");
     ASSERT_TRUE(queue->AddRecord(startRecord().c_str()));
     ASSERT_TRUE(m_service.waitUntilHeld());
-    // Every record is taken while the service still holds the worker.
-    for (int i = 1; i <= 1002; ++i)
-        ASSERT_TRUE(queue->AddRecord(actionRecord(std::to_string(i)).c_str()));
+    // A burst of 10,000 while the service holds the worker: 1001 are kept, the rest refused.
+    int kept = 0;
+    for (int i = 1; i <= 10000; ++i)
+        kept += queue->AddRecord(actionRecord(std::to_string(i)).c_str());
+    EXPECT_EQ(kept, 1001);
     EXPECT_EQ(queue->queuedCount(), 1001u);
     EXPECT_EQ(m_service.calls().size(), 1u);
     m_service.release();
 
-    ASSERT_TRUE(m_service.waitForCalls(2 + 1001));
+    ASSERT_TRUE(m_service.waitForCalls(2 + 1001 + 1));
     const std::vector<std::string> calls = m_service.calls();
-    ASSERT_EQ(calls.size(), 1003u);
+    ASSERT_EQ(calls.size(), 1004u);
     EXPECT_EQ(calls[1], "ReportState 1 3");
-    for (int i = 2; i <= 1002; ++i)
-        ASSERT_EQ(calls[size_t(i)], "PostAction 1 " + std::to_string(i) + " d");
+    // The count goes first, as soon as the service takes records; then the kept ones in order.
+    EXPECT_EQ(calls[2], "PostActCount 1 TlmDroppedRecords 8999");
+    for (int i = 1; i <= 1001; ++i)
+        ASSERT_EQ(calls[size_t(i + 2)], "PostAction 1 " + std::to_string(i) + " d");
+}
+
+TEST_F(UsageClient, WhatIsQueuedAtExitIsSentBeforeTheClientEnds)
+{
+    auto queue = makeQueue();
+    m_service.holdNextCallStartingWith("Register");
+    ASSERT_TRUE(queue->AddRecord(startRecord().c_str()));
+    ASSERT_TRUE(m_service.waitUntilHeld());
+    for (int i = 1; i <= 500; ++i)
+        ASSERT_TRUE(queue->AddRecord(actionRecord(std::to_string(i)).c_str()));
+    std::thread release([&] {
+        std::this_thread::sleep_for(50ms);
+        m_service.release();
+    });
+    queue.reset();
+    release.join();
+    const std::vector<std::string> calls = m_service.calls();
+    ASSERT_EQ(calls.size(), 502u);
+    EXPECT_EQ(calls.back(), "PostAction 1 500 d");
 }
 
 TEST_F(UsageClient, AFailingServiceIsRegisteredAnewAtTheNextTick)
@@ -311,19 +336,27 @@ TEST_F(UsageClient, AFailingServiceIsRegisteredAnewAtTheNextTick)
     ASSERT_TRUE(queue->AddRecord(actionRecord("fails").c_str()));
     ASSERT_TRUE(m_service.waitForCalls(3));
     m_service.failCallsStartingWith("");
-    // Dropped while the service is gone: no call at all.
-    ASSERT_TRUE(queue->AddRecord(actionRecord("dropped").c_str()));
+    // Refused while the service is gone: no call at all, and no success either.
+    // Every record from here on is lost: refused, or (in the moment before the failure shows) failed.
+    int attempts = 1;
+    while (attempts < 200 && queue->AddRecord(actionRecord("dropped").c_str())) {
+        ++attempts;
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_FALSE(queue->AddRecord(actionRecord("dropped").c_str()));
+    ++attempts;
 
-    ASSERT_TRUE(m_service.waitForCalls(6));
+    ASSERT_TRUE(m_service.waitForCalls(7));
     std::vector<std::string> calls = m_service.calls();
-    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 6),
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 7),
               (std::vector<std::string>{"Register App 1.0 -> 1", "ReportState 1 3", "PostAction 1 fails d",
-                                        "Register App 1.0 -> 2", "ReportState 2 3", "KeepAlive 2"}));
+                                        "Register App 1.0 -> 2", "ReportState 2 3", "KeepAlive 2",
+                                        "PostActCount 2 TlmDroppedRecords " + std::to_string(1 + attempts)}));
     // One keep-alive per tick afterwards.
-    ASSERT_TRUE(m_service.waitForCalls(8, 5s));
+    ASSERT_TRUE(m_service.waitForCalls(9, 5s));
     calls = m_service.calls();
-    EXPECT_EQ(calls[6], "KeepAlive 2");
     EXPECT_EQ(calls[7], "KeepAlive 2");
+    EXPECT_EQ(calls[8], "KeepAlive 2");
 }
 
 TEST_F(UsageClient, StoppingEndsThePauseAndTheTimerAtOnce)

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -22,6 +23,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <csignal>
+#include <sys/resource.h>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -359,6 +362,61 @@ TEST_F(UsageServer, ShippingWhileTwoProcessesWriteLosesAndTearsNoLine)
     for (const auto& writer : seen)
         EXPECT_EQ(writer.second.size(), size_t(perWriter));
     EXPECT_FALSE(QFile::exists(spoolPath()));
+}
+
+TEST_F(UsageServer, AnUnwritableDataFolderGivesFailuresNotSuccesses)
+{
+    registerForUser(STKT_TLMCLIENT_LIB);
+    registerForUser(STKT_GTRACEWELL_LIB);
+    // Below a file of /proc: no spool folder can be made there, not even by root.
+    qputenv("XDG_DATA_HOME", "/proc/version");
+    ITLMClient* client = nullptr;
+    ITlmLogBase* record = nullptr;
+    ASSERT_EQ(createLikeTheProgram(&client, &record), S_OK);
+    record->InitLog(ScopedBstr(u"Ferrotab"), ScopedBstr(u"1.0.0.488"));
+    EXPECT_EQ(client->Log(record), S_OK);  // taken; its registration is what fails
+    record->LogAction(ScopedBstr(u"TWAddRow"), ScopedBstr(u"1"));
+    int accepted = 0;
+    for (int i = 0; i < 500 && client->Log(record) == S_OK; ++i) {
+        ++accepted;
+        std::this_thread::sleep_for(10ms);
+    }
+    int refused = 0;
+    for (int i = 0; i < 100; ++i)
+        refused += client->Log(record) == E_FAIL;
+    EXPECT_EQ(refused, 100);
+    EXPECT_LT(accepted, 5);
+    const auto start = std::chrono::steady_clock::now();
+    releaseLikeTheProgram(client, record);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+}
+
+TEST_F(UsageServer, AFullDiskLeavesNoTornLine)
+{
+    TracewellSpool spool(m_data.path() + "/full");
+    ASSERT_TRUE(spool.append("{\"n\":1}"));
+    const qint64 before = QFileInfo(spool.spoolPath()).size();
+    // The file may grow by 100 bytes more: a longer line gets a short write.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = rlim_t(before + 100);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool longLine = spool.append("{\"n\":\"" + std::string(300, 'x') + "\"}");
+    const bool batch = spool.appendLines(std::vector<std::string>(10, "{\"n\":\"" + std::string(20, 'y') + "\"}"));
+    const bool shortLine = spool.append("{\"n\":2}");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(longLine);
+    EXPECT_FALSE(batch);
+    EXPECT_TRUE(shortLine);
+    const std::vector<QJsonObject> lines = linesOf(spool.spoolPath());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]["n"].toInt(), 2);
+    QFile file(spool.spoolPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith("}\n"));
 }
 
 TEST_F(UsageServer, FeedbackReportsAnInstallFromItsArguments)

@@ -59,5 +59,8 @@ DOWNLOAD_EXPORT bool XF_DownloadTextFile(const std::wstring& url, std::string& t
 DOWNLOAD_EXPORT bool XF_DownloadTinyFile(const std::wstring& url, const std::wstring& path);
 DOWNLOAD_EXPORT win::SYSTEMTIME XF_GetFileLastModifyTime(const std::wstring& url);
 DOWNLOAD_EXPORT bool XF_IsDownloading(std::wstring url);
+// Why the last call on this thread failed, or inside a callback why the task ended; empty
+// when there is nothing to add to the status (ANSI text).
+DOWNLOAD_EXPORT std::string XF_GetLastFailure();
 
 #endif

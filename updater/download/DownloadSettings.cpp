@@ -18,4 +18,9 @@ void DownloadSettings::reset()
     retryLimit = 10000;
     processorCount = 0;
     maxFileSize = int64_t(16) << 30;
+    textDeadlineMs = 30000;
+    headDeadlineMs = 30000;
+    minBodyRate = 1024;
+    rateWindowMs = 60000;
+    keepFreeBytes = 16 << 20;
 }

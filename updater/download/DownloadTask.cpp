@@ -3,6 +3,7 @@
 #include "DownloadSettings.h"
 #include "Http.h"
 #include "HttpTransfer.h"
+#include "LastFailure.h"
 #include "MD5Checksum.h"
 #include "Proxy/Proxy.h"
 #include "TaskMgr.h"
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -31,14 +31,6 @@ const int64_t kEightyMiB = 83886080;
 std::string ansi(const std::wstring& text)
 {
     return CUtil::TToANSI(text);
-}
-
-int64_t freeSpace(const std::wstring& folder)
-{
-    struct statvfs st;
-    if (::statvfs(win::nativePath(folder).c_str(), &st) != 0)
-        return -1;
-    return int64_t(st.f_bavail) * int64_t(st.f_frsize);
 }
 
 int64_t existingSize(const std::wstring& path)
@@ -107,7 +99,11 @@ DOWNLOAD_SOFTWARE_INFO CDownloadTask::CreateTask(const DOWNLOAD_PARAM& param)
     }
     m_head.url = CUtil::URLEncode(param.url);
     m_head.path = CUtil::GetTempPathW(param.savePath);
-    m_head.fileSize = GetRemoteFileSize(m_head.url);
+    {
+        CHttpTransfer sizer;
+        m_head.fileSize = sizer.GetFileSize(m_head.url);
+        SetLastFailure(sizer.failure());
+    }
     if (m_head.fileSize == 0) {
         DL_TRACE("无法下载URL = (%s)无效\r\n", ansi(param.url).c_str());
         result.status = DOWNLOAD_NO_FILE;
@@ -115,10 +111,11 @@ DOWNLOAD_SOFTWARE_INFO CDownloadTask::CreateTask(const DOWNLOAD_PARAM& param)
     }
     if (m_head.fileSize > 0) {
         // The temporary file takes its full length now, so the folder must hold it.
-        const int64_t available = freeSpace(folder);
+        const int64_t available = FreeDiskSpace(folder);
         if (available >= 0 && m_head.fileSize > available + existingSize(m_head.path)) {
             DL_TRACE("无法下载URL = (%s)无效: %lld bytes do not fit into the %lld free bytes of the folder\r\n",
                      ansi(param.url).c_str(), (long long)m_head.fileSize, (long long)available);
+            SetLastFailure("the package does not fit into the free space of its folder");
             result.status = DOWNLOAD_NO_FILE;
             return result;
         }
@@ -206,6 +203,8 @@ void CDownloadTask::SingleDownload()
 void CDownloadTask::MultiDownload()
 {
     DL_TRACE("*** *** multi download\r\n");
+    // The one order of the two locks everywhere: parts, then ranges.
+    std::lock_guard<std::recursive_mutex> parts(m_partLock);
     std::lock_guard<std::recursive_mutex> lock(m_rangeLock);
     if (LoadState() && !TilesSize(m_ranges, m_head.fileSize)) {
         DL_TRACE("the saved ranges do not cover %lld bytes, split afresh\r\n", (long long)m_head.fileSize);
@@ -247,7 +246,9 @@ bool CDownloadTask::TilesSize(const std::vector<RangeRecord>& ranges, int64_t si
         return false;
     int64_t end = 0;
     for (const RangeRecord& range : ranges) {
-        if (range.start < end || range.length < 0 || range.done < 0 || range.done > range.length)
+        // Compared against what is left of the file, so that no sum can overflow.
+        if (range.start < end || range.start > size || range.length < 0 || range.length > size - range.start
+            || range.done < 0 || range.done > range.length)
             return false;
         end = range.start + range.length;
     }
@@ -410,6 +411,13 @@ bool CDownloadTask::RetryLoop()
         const int64_t written = transfer->DownloadRange(part, complete);
         if (transfer->IsCancelled())
             return true;
+        if (!transfer->failure().empty()) {
+            // A server this slow would hold the task for hours: the part ends, its progress kept.
+            std::lock_guard<std::mutex> lock(m_failureLock);
+            if (m_failure.empty())
+                m_failure = transfer->failure();
+            return false;
+        }
         if (part.isWholeFile())
             return complete;
         if (written >= part.rangeEnd - part.rangeStart + 1)
@@ -617,6 +625,12 @@ bool CDownloadTask::MD5Check(DOWNLOAD_SOFTWARE_INFO& report, DownloadCallback ca
     if (callback)
         callback(&report);
     return true;
+}
+
+std::string CDownloadTask::failure()
+{
+    std::lock_guard<std::mutex> lock(m_failureLock);
+    return m_failure;
 }
 
 bool CDownloadTask::DownloadTinyFile(const std::wstring& url, const std::wstring& path)

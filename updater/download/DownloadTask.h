@@ -43,6 +43,8 @@ public:
     bool Finish(std::wstring& path);
     bool MD5Check(DOWNLOAD_SOFTWARE_INFO& report, DownloadCallback callback);
     const std::wstring& url() const { return m_param.url; }
+    // Why a part gave up on a slow server; empty otherwise.
+    std::string failure();
 
     static bool DownloadTinyFile(const std::wstring& url, const std::wstring& path);
 
@@ -113,6 +115,8 @@ private:
     std::mutex m_probeLock;
     CHttpTransfer* m_probe = nullptr;
     std::mt19937 m_random;
+    std::mutex m_failureLock;
+    std::string m_failure;
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 CFileHandle::~CFileHandle()
@@ -99,4 +100,12 @@ bool CFileHandle::CloseAndDelete()
     if (m_path.empty() || !win::PathFileExistsW(m_path))
         return false;
     return ::unlink(win::nativePath(m_path).c_str()) == 0;
+}
+
+int64_t FreeDiskSpace(const std::wstring& folder)
+{
+    struct statvfs st;
+    if (::statvfs(win::nativePath(folder).c_str(), &st) != 0)
+        return -1;
+    return int64_t(st.f_bavail) * int64_t(st.f_frsize);
 }

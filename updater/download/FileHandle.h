@@ -36,4 +36,7 @@ private:
     std::wstring m_path;
 };
 
+// Bytes free for this user in the folder's file system; -1 when unknown.
+int64_t FreeDiskSpace(const std::wstring& folder);
+
 #endif

@@ -7,6 +7,8 @@
 
 #include <win/WinUrl.h>
 
+#include <algorithm>
+#include <array>
 #include <arpa/inet.h>
 #include <cctype>
 #include <cerrno>
@@ -41,6 +43,13 @@ std::string trim(const std::string& text)
     while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
         --e;
     return text.substr(b, e - b);
+}
+
+std::string seconds(int ms)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", ms / 1000.0);
+    return text;
 }
 
 bool parseDecimal(const std::string& text, int64_t& value)
@@ -81,6 +90,7 @@ void CHttp::Reset()
     m_response.clear();
     m_response.reserve(4096);
     m_current = Block();
+    m_failure.clear();
 }
 
 bool CHttp::isCancelled() const
@@ -150,8 +160,12 @@ bool CHttp::ConnectAddress(uint32_t address, int port)
     if (!connected && errno == EINPROGRESS) {
         // Wait in short slices so that a cancel ends the wait.
         const uint32_t begin = win::GetTickCount();
-        const uint32_t limit =
+        uint32_t limit =
             uint32_t(m_connectTimeout >= 0 ? m_connectTimeout : DownloadSettings::instance().connectTimeoutMs.load());
+        if (m_deadline != Clock::time_point::max()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
+            limit = std::min<uint32_t>(limit, uint32_t(std::max<long long>(left, 0)));
+        }
         while (!isCancelled() && win::GetTickCount() - begin < limit) {
             pollfd p = {m_socket, POLLOUT, 0};
             const int n = ::poll(&p, 1, 50);
@@ -238,10 +252,31 @@ bool CHttp::Send(const char* bytes, int64_t count)
     return true;
 }
 
+const char* const CHttp::kDeadlinePassed = "the server did not answer within the deadline";
+
+bool CHttp::waitReadable()
+{
+    if (m_deadline == Clock::time_point::max())
+        return true;  // the socket's own receive time-out is the only limit
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline - Clock::now()).count();
+        const bool bounded = left <= m_receiveTimeout;
+        const int n = left <= 0 ? 0 : ::poll(std::array<pollfd, 1>{{{m_socket, POLLIN, 0}}}.data(), 1,
+                                             int(bounded ? left : m_receiveTimeout));
+        if (n > 0)
+            return true;
+        if (n < 0 && errno == EINTR && !isCancelled())
+            continue;
+        if (n == 0 && bounded && m_failure.empty())
+            m_failure = kDeadlinePassed;
+        return false;
+    }
+}
+
 CHttp::Block CHttp::Receive()
 {
     Block block;
-    if (m_socket < 0)
+    if (m_socket < 0 || !waitReadable())
         return block;
     for (;;) {
         const ssize_t n = ::recv(m_socket, m_buffer.data(), kReceiveBuffer - 1, 0);
@@ -261,6 +296,8 @@ int CHttp::ReadStatus()
     if (m_socket < 0)
         return 406;
     m_response.clear();
+    const HeadDeadline head(*this);
+    m_failure.clear();
     size_t blank = std::string::npos;
     for (;;) {
         const Block block = Receive();
@@ -276,6 +313,7 @@ int CHttp::ReadStatus()
         if (m_response.size() > kMaxHead)
             return 406;
     }
+    head.nameFailure();
     if (m_socket < 0 || m_response.empty() || blank == std::string::npos || blank + 4 > kMaxHead)
         return 406;
     m_head.assign(m_response.data(), blank + 4);
@@ -448,6 +486,8 @@ bool CHttp::ReceiveExact(void* buffer, size_t count)
 {
     size_t got = 0;
     while (got < count && m_socket >= 0) {
+        if (!waitReadable())
+            return false;
         const ssize_t n = ::recv(m_socket, static_cast<char*>(buffer) + got, count - got, 0);
         if (n < 0 && errno == EINTR && !isCancelled())
             continue;
@@ -458,8 +498,30 @@ bool CHttp::ReceiveExact(void* buffer, size_t count)
     return got == count;
 }
 
+CHttp::HeadDeadline::HeadDeadline(CHttp& http)
+    : m_http(http)
+    , m_outer(http.m_deadline)
+    , m_ms(DownloadSettings::instance().headDeadlineMs)
+    , m_own(Clock::now() + std::chrono::milliseconds(m_ms))
+{
+    if (m_own < m_outer)
+        m_http.m_deadline = m_own;
+}
+
+CHttp::HeadDeadline::~HeadDeadline()
+{
+    m_http.m_deadline = m_outer;
+}
+
+void CHttp::HeadDeadline::nameFailure() const
+{
+    if (!m_http.m_failure.empty() && m_http.m_deadline == m_own)
+        m_http.m_failure = "the head of the answer did not arrive within " + seconds(m_ms);
+}
+
 bool CHttp::ReceiveHead(std::string& head, size_t limit)
 {
+    const HeadDeadline deadline(*this);
     // Byte by byte, so that nothing after the blank line is taken from the exchange behind it.
     head.clear();
     char c;

@@ -4,6 +4,7 @@
 #include <win/WinTime.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -19,6 +20,8 @@ public:
         const char* data = nullptr;
         int64_t length = 0;
     };
+
+    using Clock = std::chrono::steady_clock;
 
     // cancelled, when given, ends a waiting connect.
     explicit CHttp(const std::atomic<bool>* cancelled = nullptr);
@@ -61,6 +64,14 @@ public:
     // A connect time-out of this exchange alone; -1 takes the engine's setting.
     void setConnectTimeout(int ms) { m_connectTimeout = ms; }
 
+    // Connects and receives end at this moment (Clock::time_point::max(): none); the head
+    // of an answer has a deadline of its own besides.
+    void setDeadline(Clock::time_point at) { m_deadline = at; }
+    // Why the last wait ended early: empty, or what took too long.
+    const std::string& failure() const { return m_failure; }
+    // The failure of a receive that the deadline ended.
+    static const char* const kDeadlinePassed;
+
     const std::string& host() const { return m_host; }
     int port() const { return m_port; }
     const std::string& path() const { return m_path; }
@@ -71,6 +82,25 @@ private:
     bool SendRequest(const char* method);
     bool findField(const char* name, std::string* value, size_t from = 0, size_t* next = nullptr) const;
     bool isCancelled() const;
+    // Waits for bytes until the receive time-out or the deadline; false when none came.
+    bool waitReadable();
+
+    // A head that drips byte by byte would keep every receive alive: while one is read, it
+    // has a deadline of its own besides the exchange's.
+    class HeadDeadline
+    {
+    public:
+        explicit HeadDeadline(CHttp& http);
+        ~HeadDeadline();
+        // Says in the failure that it was this deadline that passed.
+        void nameFailure() const;
+
+    private:
+        CHttp& m_http;
+        Clock::time_point m_outer;
+        int m_ms;
+        Clock::time_point m_own;
+    };
 
     int m_socket = -1;
     std::mutex m_socketLock;
@@ -85,6 +115,8 @@ private:
     Block m_current;
     const std::atomic<bool>* m_cancelled = nullptr;
     std::atomic<bool> m_aborted{false};
+    Clock::time_point m_deadline = Clock::time_point::max();
+    std::string m_failure;
 };
 
 // Resolves a host name to an IPv4 address in network order; inet_addr of the text otherwise.

@@ -10,6 +10,7 @@
 #include <win/WinThreadMessages.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -18,6 +19,8 @@ namespace {
 // Bytes between two progress messages of a part: the reports come once a second, so
 // a message per received block would only wake the update thread for nothing.
 const int64_t kProgressStep = 1 << 20;
+// Bytes a growing file may take between two looks at the free space.
+const int64_t kSpaceStep = 4 << 20;
 
 }
 
@@ -49,12 +52,36 @@ void CHttpTransfer::replaceHttp(std::unique_ptr<CHttp> http)
         m_http->Abort();
 }
 
-void CHttpTransfer::decodeChunks(CHttp& http, ChunkedDecoder& decoder)
+bool CHttpTransfer::keepsPace(int64_t bytes)
+{
+    const DownloadSettings& settings = DownloadSettings::instance();
+    const auto now = std::chrono::steady_clock::now();
+    m_windowBytes += bytes;
+    const int windowMs = settings.rateWindowMs;
+    if (now - m_windowStart < std::chrono::milliseconds(windowMs))
+        return true;
+    const int64_t floor = int64_t(settings.minBodyRate) * windowMs / 1000;
+    if (m_windowBytes < floor) {
+        char text[160];
+        std::snprintf(text, sizeof text, "the body came at %lld bytes in %g s, below the floor of %d bytes a second",
+                      (long long)m_windowBytes, windowMs / 1000.0, settings.minBodyRate.load());
+        m_failure = text;
+        DL_TRACE("%s, url = %s\r\n", text, http() ? http()->path().c_str() : "");
+        return false;
+    }
+    m_windowStart = now;
+    m_windowBytes = 0;
+    return true;
+}
+
+void CHttpTransfer::decodeChunks(CHttp& http, ChunkedDecoder& decoder, bool paced)
 {
     CHttp::Block block = http.BodyStart();
     if (block.length == 0)
         block = http.ReceiveMore();
     while (block.data && block.length > 0 && !m_cancelled) {
+        if (paced && !keepsPace(block.length))
+            break;
         const ChunkedDecoder::State state = decoder.feed(block.data, block.length);
         if (state == ChunkedDecoder::Done || state == ChunkedDecoder::Broken)
             break;
@@ -71,12 +98,14 @@ void CHttpTransfer::closeHttp()
 // Runs one request, following 302 answers; answers the final status, 0 when no answer came.
 int CHttpTransfer::openFlow(const std::wstring& url, Request request, int64_t start, int64_t end)
 {
+    m_failure.clear();
     std::wstring target = url;
     for (int hop = 0;; ++hop) {
         if (m_cancelled)
             return 0;
         replaceHttp(std::unique_ptr<CHttp>(new CHttp(&m_cancelled)));
         CHttp& http = *m_http;
+        http.setDeadline(m_deadline);
         bool sent = http.ParseUrl(target) && http.Connect();
         if (sent) {
             if (request == Head)
@@ -89,6 +118,10 @@ int CHttpTransfer::openFlow(const std::wstring& url, Request request, int64_t st
         if (!sent)
             return 0;
         const int status = http.ReadStatus();
+        if (!http.failure().empty()) {
+            m_failure = http.failure();
+            DL_TRACE("%s, url = %s\r\n", m_failure.c_str(), CUtil::TToANSI(target).c_str());
+        }
         if (status != 302)
             return status;
         target = http.GetLocation();
@@ -110,9 +143,15 @@ int64_t CHttpTransfer::GetFileSize(const std::wstring& url)
         } else {
             std::string problem;
             size = m_http->GetContentLength(&problem);
-            if (!problem.empty())
+            if (!problem.empty()) {
+                m_failure = problem;
                 DL_TRACE("no usable size, url = %s: %s\r\n", CUtil::TToANSI(url).c_str(), problem.c_str());
+            }
         }
+    } else if (m_failure.empty() && !m_cancelled && status != 0 && status != 404 && status != 410) {
+        // The server answered, but not with the file, nor that there is none.
+        m_failure = status == 406 && m_http->head().empty() ? std::string("the server's answer is no HTTP answer")
+                                                            : "the server answered with status " + std::to_string(status);
     }
     closeHttp();
     return size;
@@ -182,6 +221,7 @@ int64_t CHttpTransfer::DownloadRange(DownloadPart& part, bool& complete)
     // Nothing is written past the range, or past the size limit when the size is unknown.
     const int64_t limit = expected >= 0 ? expected : DownloadSettings::instance().maxFileSize.load();
     const bool growing = whole && part.fileSize < 0;
+    int64_t roomUntil = 0;
     int64_t written = 0;
     bool writeFailed = false;
     bool dropped = false;
@@ -207,6 +247,19 @@ int64_t CHttpTransfer::DownloadRange(DownloadPart& part, bool& complete)
         if (take <= 0)
             return true;
         if (growing) {
+            // No size was checked against the disk up front: the room is looked at as the body grows.
+            if (written + take > roomUntil) {
+                const int64_t free = FreeDiskSpace(CUtil::GetDirectory(part.path));
+                const int64_t room = free < 0 ? kSpaceStep : free - DownloadSettings::instance().keepFreeBytes;
+                if (room < take) {
+                    m_failure = "the disk has no room for more of the file";
+                    DL_TRACE("%s, %lld bytes written, url = %s\r\n", m_failure.c_str(), (long long)written,
+                             CUtil::TToANSI(part.url).c_str());
+                    writeFailed = true;
+                    return false;
+                }
+                roomUntil = written + std::min(room, kSpaceStep);
+            }
             // The length grows first, then the piece goes where the old end was.
             if (!file.SetLength(part.rangeStart + written + take)) {
                 writeFailed = true;
@@ -224,9 +277,11 @@ int64_t CHttpTransfer::DownloadRange(DownloadPart& part, bool& complete)
         return true;
     };
 
+    m_windowStart = std::chrono::steady_clock::now();
+    m_windowBytes = 0;
     if (http.IsChunked()) {
         ChunkedDecoder decoder(write);
-        decodeChunks(http, decoder);
+        decodeChunks(http, decoder, true);
         complete = decoder.state() == ChunkedDecoder::Done && (expected < 0 || written == expected);
         file.Close();
         http.CloseSocket();
@@ -248,6 +303,11 @@ int64_t CHttpTransfer::DownloadRange(DownloadPart& part, bool& complete)
         block = http.ReceiveMore();
         if (!block.data)
             return written;
+        if (!keepsPace(block.length)) {
+            file.Close();
+            http.CloseSocket();
+            return written;
+        }
         if (block.length == 0) {
             // Without a length the peer's orderly close ends the body.
             complete = expected < 0;
@@ -258,6 +318,26 @@ int64_t CHttpTransfer::DownloadRange(DownloadPart& part, bool& complete)
 }
 
 bool CHttpTransfer::DownloadText(const std::wstring& url, std::string& text)
+{
+    // One deadline for the whole fetch, its connects, redirects, head and body.
+    const int deadlineMs = DownloadSettings::instance().textDeadlineMs;
+    m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    struct Clear
+    {
+        std::chrono::steady_clock::time_point& deadline;
+        ~Clear() { deadline = std::chrono::steady_clock::time_point::max(); }
+    } clear{m_deadline};
+    const bool ok = fetchText(url, text);
+    if (!ok && m_http && m_http->failure() == CHttp::kDeadlinePassed) {
+        char reason[96];
+        std::snprintf(reason, sizeof reason, "the text did not arrive within %g s", deadlineMs / 1000.0);
+        m_failure = reason;
+        DL_TRACE("%s, url = %s\r\n", reason, CUtil::TToANSI(url).c_str());
+    }
+    return ok;
+}
+
+bool CHttpTransfer::fetchText(const std::wstring& url, std::string& text)
 {
     if (!OpenRange(url, 0, 0))
         return false;

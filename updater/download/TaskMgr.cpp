@@ -3,6 +3,7 @@
 #include "DownloadSettings.h"
 #include "DownloadTask.h"
 #include "HttpTransfer.h"
+#include "LastFailure.h"
 #include "TraceLog.h"
 #include "UrlMutexMap.h"
 #include "Util.h"
@@ -193,13 +194,14 @@ void CTaskMgr::Notify(int intervalMs)
             }
             ended->Stop();
         }
+        if (report.status != DOWNLOAD_PREPARING && report.status != DOWNLOAD_CREATED
+            && report.status != DOWNLOAD_RUNNING && marks.IsLocked(report.url))
+            marks.Unlock(report.url);
+        SetLastFailure(ended ? ended->failure() : std::string());
         if (ended) {
             ended.reset();
             destroyed = true;
         }
-        if (report.status != DOWNLOAD_PREPARING && report.status != DOWNLOAD_CREATED
-            && report.status != DOWNLOAD_RUNNING && marks.IsLocked(report.url))
-            marks.Unlock(report.url);
         if (callback)
             callback(&report);
     }
@@ -242,7 +244,10 @@ void CTaskMgr::CloseThread()
 bool CTaskMgr::DownloadTextFile(const std::wstring& url, std::string& text)
 {
     CHttpTransfer transfer;
-    return transfer.DownloadText(url, text);
+    const bool ok = transfer.DownloadText(url, text);
+    if (!ok)
+        SetLastFailure(transfer.failure());
+    return ok;
 }
 
 bool CTaskMgr::DownloadTinyFile(const std::wstring& url, const std::wstring& path)

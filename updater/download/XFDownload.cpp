@@ -1,10 +1,12 @@
 #include "Download.h"
 
+#include "LastFailure.h"
 #include "TaskMgr.h"
 #include "UrlMutexMap.h"
 
 DOWNLOAD_SOFTWARE_INFO XF_CreateTask(const DOWNLOAD_PARAM& param)
 {
+    SetLastFailure(std::string());
     return CTaskMgr::GetInstance().CreateTask(param);
 }
 
@@ -25,6 +27,7 @@ bool XF_DeleteAllTask()
 
 bool XF_DownloadTextFile(const std::wstring& url, std::string& text)
 {
+    SetLastFailure(std::string());
     return CTaskMgr::GetInstance().DownloadTextFile(url, text);
 }
 
@@ -42,4 +45,9 @@ bool XF_IsDownloading(std::wstring url)
 {
     CTaskMgr::GetInstance();
     return CUrlMutexMap::GetInstance().IsLocked(url);
+}
+
+std::string XF_GetLastFailure()
+{
+    return LastFailure();
 }

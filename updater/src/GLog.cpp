@@ -34,8 +34,18 @@ void GLog::rotate()
     QFile::rename(path, old);
 }
 
-void GLog::write(const std::string& record)
+std::string GLog::capped(const std::string& record)
 {
+    if (record.size() <= kMaxRecord)
+        return record;
+    const std::string note = "\n[a record of " + std::to_string(record.size()) + " bytes, cut here]\n";
+    return record.substr(0, kMaxRecord - note.size()) + note;
+}
+
+void GLog::write(const std::string& whole)
+{
+    // A server's answer goes into records: one record must not make the log a copy of it.
+    const std::string record = capped(whole);
     // One writer at a time, so that records of several threads never interleave.
     std::lock_guard<std::mutex> lock(m_lock);
     if (!m_rotated)

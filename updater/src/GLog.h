@@ -26,6 +26,9 @@ public:
     static void download(const std::string& path);
 
     static const long long kRotateSize = 1048576;
+    static const size_t kMaxRecord = 4096;
+    // The record, cut to kMaxRecord bytes with a note of what was left out.
+    static std::string capped(const std::string& record);
 
 private:
     void rotate();

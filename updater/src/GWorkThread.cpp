@@ -65,6 +65,9 @@ int GWorkThread::run()
     if (!XF_DownloadTextFile(url, text)) {
         RENOVA_ERROR("下载config.xml失败");
         RENOVA_ERROR(toNarrow(url));
+        const std::string reason = XF_GetLastFailure();
+        if (!reason.empty())
+            RENOVA_ERROR(reason);
         failure(115);
         return 1;
     }
@@ -87,6 +90,8 @@ int GWorkThread::run()
 
     DOWNLOAD_PARAM param;
     param.url = m_config.uri + m_config.packFile.webName;
+    // Ranged parts keep a state file, so an interrupted update goes on where it stopped.
+    param.multiPart = 1;
     param.partCount = 4;
     param.userData = this;
     param.callback = &GWorkThread::downloadCallback;
@@ -147,14 +152,26 @@ int GWorkThread::run()
     }
     if (status == DOWNLOAD_FINISHED) {
         downloadFinished();
-    } else {
-        RENOVA_ERROR("the download ended with status " + std::to_string(status)
-                     + (status == DOWNLOAD_MD5_MISMATCH ? ": the package differs from its MD5" : ": interrupted"));
-        wchar_t message[96];
-        std::swprintf(message, 96, L"Renova has encounterd an error : %u", unsigned(status));
-        m_window.showMessageBox(false, message, loadString(102), MB_ICONEXCLAMATION);
-        failure(116);
+        return 4;
     }
+    std::string reason;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        reason = m_finalReason;
+    }
+    if (status == DOWNLOAD_MD5_MISMATCH) {
+        // A package that is not what the server described is of no use to a later run either.
+        std::remove(toNarrow(m_packPath).c_str());
+        reason = "the package differs from its MD5 and was deleted";
+    } else if (reason.empty()) {
+        reason = "interrupted; the next run continues where it stopped";
+    }
+    RENOVA_ERROR("the download ended with status " + std::to_string(status) + ": " + reason);
+    wchar_t message[96];
+    std::swprintf(message, 96, L"Renova has encounterd an error : %u", unsigned(status));
+    m_window.showMessageBox(false, message + (L"\n" + toWide(reason)), loadString(102), MB_ICONEXCLAMATION);
+    // The box above said why: the window ends without a second one.
+    m_window.postMessage(MsgStatusOrFailure, 1, 0);
     return 4;
 }
 
@@ -192,8 +209,14 @@ bool GWorkThread::startDownload(const DOWNLOAD_PARAM& param)
         return true;
     }
     if (info.status == DOWNLOAD_NO_FILE) {
-        GLog::instance().info("无法找到更新文件" + toNarrow(param.url));
-        m_window.postMessage(MsgNotOnServer);
+        const std::string reason = XF_GetLastFailure();
+        if (reason.empty()) {
+            GLog::instance().info("无法找到更新文件" + toNarrow(param.url));
+            m_window.postMessage(MsgNotOnServer);
+        } else {
+            RENOVA_ERROR("refused the server's answer for " + toNarrow(param.url) + ": " + reason);
+            m_window.postMessage(MsgNotOnServer, 1);
+        }
         return false;
     }
     m_window.postMessage(MsgError, info.status);
@@ -221,12 +244,13 @@ void GWorkThread::downloadCallback(DOWNLOAD_SOFTWARE_INFO* info)
     default:
         break;
     }
-    {
-        std::lock_guard<std::mutex> lock(self->m_lock);
-        if (self->m_finalStatus >= 0)
-            return;
-        self->m_finalStatus = info->status;
-    }
+    std::lock_guard<std::mutex> lock(self->m_lock);
+    if (self->m_finalStatus >= 0)
+        return;
+    self->m_finalStatus = info->status;
+    self->m_finalReason = XF_GetLastFailure();
+    // Under the lock: an owner that destroys the object once it sees the status must not
+    // destroy the condition variable under this call.
     self->m_reported.notify_all();
 }
 

@@ -69,6 +69,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_reported;
     int m_finalStatus = -1;
+    std::string m_finalReason;
     bool m_stopped = false;
 };
 

@@ -19,7 +19,9 @@ namespace renova {
 
 GZip::GZip(const std::wstring& path)
 {
-    m_zip = unzOpen64(QFile::encodeName(QString::fromStdWString(path)).constData());
+    const QString name = QString::fromStdWString(path);
+    m_zip = unzOpen64(QFile::encodeName(name).constData());
+    m_archiveSize = QFile(name).size();
     if (!m_zip)
         GLog::instance().info("file not found or unsupported file");
     const size_t slash = path.find_last_of(L"/\\");
@@ -99,15 +101,21 @@ bool GZip::unzipFile(const std::wstring& folder)
             RENOVA_WARNING("解压时出错，无法写入文件" + toNarrow(path));
             return false;
         }
-        bool ok = unzOpenCurrentFile(m_zip) == UNZ_OK;
+        // The stated size is bounded by what the archive can hold, and must be what comes out.
+        const uint64_t stated = info.uncompressed_size;
+        bool ok = stated <= uint64_t(m_archiveSize) * kMaxRatio;
+        ok = ok && unzOpenCurrentFile(m_zip) == UNZ_OK;
+        uint64_t written = 0;
         while (ok) {
             const int n = unzReadCurrentFile(m_zip, block.data(), unsigned(block.size()));
             if (n < 0)
                 ok = false;
             if (n <= 0)
                 break;
-            ok = ::write(fd, block.data(), size_t(n)) == n;
+            written += uint64_t(n);
+            ok = written <= stated && ::write(fd, block.data(), size_t(n)) == n;
         }
+        ok = ok && written == stated;
         // A damaged entry fails its CRC check when it is closed.
         ok = unzCloseCurrentFile(m_zip) == UNZ_OK && ok;
         ok = ::close(fd) == 0 && ok;

@@ -1,6 +1,7 @@
 #ifndef UPDATER_SRC_GZIP_H
 #define UPDATER_SRC_GZIP_H
 
+#include <cstdint>
 #include <string>
 
 namespace renova {
@@ -24,7 +25,11 @@ public:
     static bool isSafeEntryName(const std::string& name);
 
 private:
+    // Deflate never expands more than this.
+    static const uint64_t kMaxRatio = 1032;
+
     void* m_zip = nullptr;
+    int64_t m_archiveSize = 0;
     std::wstring m_folder;
 };
 

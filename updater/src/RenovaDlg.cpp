@@ -70,8 +70,8 @@ bool RenovaDlg::handleCustomMessage(int message, qint64 wParam, qint64 lParam, c
     }
     case MsgStatusOrFailure:
         if (wParam == 1 && !payload.isValid()) {
-            // A visible window says why before it ends.
-            if (isVisible())
+            // A visible window says why before it ends, unless the work thread has said it (0).
+            if (isVisible() && lParam > 0)
                 renova::showMessageBox(this, loadString(int(lParam)), loadString(102), MB_ICONEXCLAMATION);
             endLoop(0);
         } else {
@@ -111,7 +111,7 @@ bool RenovaDlg::handleCustomMessage(int message, qint64 wParam, qint64 lParam, c
     case MsgNotOnServer:
         if (settings().hide)
             endLoop(0);
-        setStatus(QString::fromStdWString(loadString(113)));
+        setStatus(QString::fromStdWString(loadString(wParam == 1 ? 127 : 113)));
         return true;
     default:
         return false;

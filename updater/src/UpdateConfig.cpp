@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "GLog.h"
 #include "RenovaUtil.h"
+#include "XmlGuard.h"
 
 #include <QDir>
 #include <QString>
@@ -52,6 +53,11 @@ bool refuse(const char* what, const std::wstring& name)
     return false;
 }
 
+std::wstring fromUtf8(const char* text)
+{
+    return QString::fromUtf8(text).toStdWString();
+}
+
 }
 
 std::optional<std::wstring> getChildElementText(const TiXmlElement& element, const char* name, bool required)
@@ -59,11 +65,11 @@ std::optional<std::wstring> getChildElementText(const TiXmlElement& element, con
     const TiXmlElement* child = element.FirstChildElement(name);
     const char* text = child ? child->GetText() : nullptr;
     if (text)
-        return toWide(text);
+        return fromUtf8(text);
     if (required) {
         TiXmlPrinter printer;
         element.Accept(&printer);
-        RENOVA_WARNING(printer.Str());
+        RENOVA_WARNING(toNarrow(fromUtf8(printer.CStr())));
         RENOVA_WARNING(name);
         return std::nullopt;
     }
@@ -72,10 +78,15 @@ std::optional<std::wstring> getChildElementText(const TiXmlElement& element, con
 
 bool readConfigXml(const std::string& text, const UpdateSettings& settings, UpdateConfig& config)
 {
+    std::string utf8, reason;
+    if (!XmlGuard::admit(text, utf8, reason)) {
+        RENOVA_WARNING("refused the update description: " + reason);
+        return false;
+    }
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    document.Parse(utf8.c_str(), nullptr, TIXML_ENCODING_UTF8);
     const TiXmlElement* root = document.RootElement();
-    if (!root || lowered(toWide(root->Value())) != L"autoupdate")
+    if (!root || lowered(fromUtf8(root->Value())) != L"autoupdate")
         return false;
     const std::wstring type = lowered(getChildElementText(*root, "DownloadType", false).value_or(L""));
     config.downloadType = type == L"pack" ? 0 : 1;

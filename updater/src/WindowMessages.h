@@ -17,7 +17,7 @@ enum WindowMessage : int {
     MsgError = 2025,            // wParam: error code
     MsgPackageComplete = 2026,  // sent with the package path
     MsgTaskStarted = 2030,      // wParam: task id
-    MsgNotOnServer = 2032,
+    MsgNotOnServer = 2032,      // wParam 1: the server answered, but its answer was refused
 };
 
 // Message-box flags, as the system lays them out.

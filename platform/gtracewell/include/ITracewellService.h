@@ -37,4 +37,17 @@ protected:
     ~ITracewellService() = default;
 };
 
+// Batches of one service object: the calls between BeginBatch and EndBatch are appended
+// together, under one hold of the lock, in one write; EndBatch answers E_FAIL when they
+// could not be written, and then none of them is in the spool. Register writes what is
+// pending first. Asked for with QueryInterface; a caller without it posts line by line.
+inline constexpr IID IID_ITracewellBatch = {0x3F0E6A51, 0x9C2B, 0x4D7E, {0xA4, 0x18, 0x5B, 0x27, 0xC0, 0x93, 0x6E, 0xD1}};
+
+struct ITracewellBatch : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE BeginBatch() = 0;
+    virtual HRESULT STDMETHODCALLTYPE EndBatch() = 0;
+protected:
+    ~ITracewellBatch() = default;
+};
+
 #endif
