@@ -117,13 +117,20 @@ TEST_F(ElementList, ProjectStructureTypesNarrowTheTypes)
     make();
     ASSERT_EQ(notices(StateStructTypesChanged).size(), 1);
     EXPECT_EQ(notices(StateStructTypesChanged).first().value2, QVariant(QVariantList{1, 4}));
-    EXPECT_EQ(groupTypes(0), QStringList({"刚架柱"}));
+    // 钢柱 and 钢梁 hold elements: they stay whatever the structure type says.
+    EXPECT_EQ(groupTypes(0), QStringList({"钢柱", "钢梁", "刚架柱"}));
     EXPECT_EQ(groupTypes(1), QStringList({"檩条", "墙梁", "拉条"}));
     EXPECT_EQ(groupTypes(3), QStringList({"网架", "网壳", "支座", "预埋件"}));
     EXPECT_EQ(groupTypes(4), QStringList({"X"}));
     EXPECT_EQ(count("SelectedElement"), 12);  // not written
 
     // An id without a structure type is left out of the filter.
+    // A list of integers (the structure-type dialog's form) filters alike.
+    const QStringList filtered[] = {groupTypes(0), groupTypes(1), groupTypes(2), groupTypes(3), groupTypes(4)};
+    list->onStateChanged(StateStructTypesChanged, QVariant(), QVariantList{});
+    list->onStateChanged(StateStructTypesChanged, QVariant(), QVariant::fromValue(QList<int>{1, 4}));
+    for (int g = 0; g < 5; ++g)
+        EXPECT_EQ(groupTypes(g), filtered[g]) << g;
     list->onStateChanged(StateStructTypesChanged, QVariant(), QVariantList{2, 7});
     EXPECT_EQ(groupTypes(0), QStringList({"钢柱", "钢梁"}));
     EXPECT_EQ(groupTypes(2), QStringList({"屋面板", "墙面板"}));
