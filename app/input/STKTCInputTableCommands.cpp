@@ -39,10 +39,11 @@ void logUsage(STKTCMainFormIntf* mainForm, const char* action)
 
 }
 
-void exportBillToXls(TBLTable& floor, TBLTable& element, TBLTable& detail, TBLTable& cellColor,
+bool exportBillToXls(TBLTable& floor, TBLTable& element, TBLTable& detail, TBLTable& cellColor,
                      QList<QPair<QString, QString>> headersAndFields, QString fileName)
 {
     billExports().append({{floor.name(), element.name(), detail.name(), cellColor.name()}, headersAndFields, fileName});
+    return false;
 }
 
 const QList<STKTCBillExportCall>& recordedBillExports()
@@ -297,7 +298,9 @@ void STKTCInputTableCommands::exportToExcel()
                                                               QStringLiteral("Config Files (*.xls)"));
     if (file.isEmpty())
         return;
-    exportBillToXls(floor, element, detail, cellColor, billColumns(), file);
+    // Never a silent success: the user learns that no file was written.
+    if (!exportBillToXls(floor, element, detail, cellColor, billColumns(), file))
+        STKTCPrompt::instance()->information(m_parent, tr("提示"), tr("导出明细表到Excel的功能尚未提供，没有写出文件：") + file);
 }
 
 int STKTCInputTableCommands::getSelectionType() const

@@ -54,13 +54,14 @@ private:
     QWidget* m_parent;
 };
 
-// The bill export of the report side; until it lands it records its arguments.
+// The bill export of the report side; until it lands it records its arguments and
+// answers false: nothing was written.
 struct STKTCBillExportCall {
     QStringList tables;
     QList<QPair<QString, QString>> headersAndFields;
     QString fileName;
 };
-void exportBillToXls(TBLTable& floor, TBLTable& element, TBLTable& detail, TBLTable& cellColor,
+bool exportBillToXls(TBLTable& floor, TBLTable& element, TBLTable& detail, TBLTable& cellColor,
                      QList<QPair<QString, QString>> headersAndFields, QString fileName);
 const QList<STKTCBillExportCall>& recordedBillExports();
 

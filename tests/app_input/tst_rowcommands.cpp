@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QTableWidget>
 
 #include "STKSelComponentFrm.h"
@@ -195,8 +196,10 @@ TEST_F(RowCommands, AutoNumberAndExport)
         EXPECT_EQ(t.record(i).asString("Code"), QString::number(i + 1));
 
     const int before = recordedBillExports().size();
+    answers.messages.clear();
     commands->exportToExcel();
     EXPECT_EQ(recordedBillExports().size(), before) << "cancelled";
+    EXPECT_TRUE(answers.messages.isEmpty());
     ASSERT_EQ(answers.saveStarts.size(), 1);
     EXPECT_TRUE(answers.saveStarts[0].endsWith("/STKT/_明细表")) << answers.saveStarts[0].toStdString();
     answers.saveName = program.path() + "/bill.xls";
@@ -209,6 +212,9 @@ TEST_F(RowCommands, AutoNumberAndExport)
     EXPECT_EQ(call.headersAndFields.first(), qMakePair(QString("构件类型"), QString("ElementTypeName")));
     EXPECT_EQ(call.headersAndFields.at(10), qMakePair(QString("总重(kg)"), QString("SumWeight")));
     EXPECT_EQ(call.headersAndFields.last(), qMakePair(QString("防火涂料"), QString("FireproofPaint")));
+    // Nothing is written yet, and the user is told so.
+    EXPECT_EQ(answers.messages, QStringList{"导出明细表到Excel的功能尚未提供，没有写出文件：" + answers.saveName});
+    EXPECT_FALSE(QFileInfo::exists(answers.saveName));
 }
 
 TEST_F(RowCommands, PartNamesAreMadeUnique)
