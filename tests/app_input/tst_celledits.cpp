@@ -81,7 +81,8 @@ TEST_F(CellEditTest, EscapeInAnyCellChangesNothing)
             ++opened;
             line->selectAll();
             QTest::keyClicks(line, "77");
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : line, Qt::Key_Escape);
+            // Through the window, as a key the user presses.
+            QTest::keyClick(widget->windowHandle(), Qt::Key_Escape);
             QApplication::processEvents();
             EXPECT_EQ(state(), before) << row.name << " column " << column;
             EXPECT_EQ(logPosition(), position) << row.name << " column " << column;
