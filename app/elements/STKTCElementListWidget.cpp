@@ -153,6 +153,8 @@ void STKTCElementListWidgetPrivate::refreshElementTree()
     elementView->setCurrentIndex(currentElementIndex);
     q->onModifyElements(currentElementIndex);
     notifyTypeSelected();
+    // The table shows the rows of the element the tree is on.
+    emit q->setTableIndex(currentElementIndex.row());
 }
 
 void STKTCElementListWidgetPrivate::updateTypeIcons()

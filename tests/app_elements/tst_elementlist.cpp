@@ -158,6 +158,9 @@ TEST_F(ElementList, ClicksOnGroupsTypesAndElements)
     EXPECT_EQ(clicked.last().at(0).value<GElementInfo>().typeId, 2);
     EXPECT_EQ(refresh.size(), 1);
     EXPECT_TRUE(action("新建")->isEnabled());
+    // The rebuilt tree is on its first element, and the table goes with it.
+    ASSERT_FALSE(index.isEmpty());
+    EXPECT_EQ(index.last().at(0).toInt(), 0);
 
     // A group node keeps the type and disables "新建".
     list->onDefineElements(groups()->model()->index(1, 0));
@@ -171,6 +174,7 @@ TEST_F(ElementList, ClicksOnGroupsTypesAndElements)
     // The root gives -1 and no index; an element its row.
     list->show();
     QApplication::processEvents();
+    index.clear();
     emit elements()->clicked(elements()->model()->index(0, 0));
     EXPECT_EQ(list->elementInfo().elementId, -1);
     EXPECT_TRUE(index.isEmpty());

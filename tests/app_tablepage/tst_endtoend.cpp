@@ -231,5 +231,29 @@ TEST_F(TablePageEndToEnd, AReopenedProjectKeepsEveryElementReachableAndShowsItsR
     ASSERT_FALSE(rows.isEmpty());
     for (const TBLRecord& r : rows)
         EXPECT_TRUE(input->grid()->indexOfRecord(r, 6).isValid()) << r.asString("Size").toStdString();
+
+    // A second element of the type: the list and the table go to it and stay there.
+    QAction* newAction = nullptr;
+    for (QAction* a : list->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("新建"))
+            newAction = a;
+    ASSERT_NE(newAction, nullptr);
+    {
+        ModalHandler accept([](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->accept();
+        });
+        newAction->trigger();
+        QApplication::processEvents();
+    }
+    const int made = list->elementInfo().elementId;
+    EXPECT_NE(made, current);
+    const QList<TBLRecord> madeRecord = records(project, "Element", QStringLiteral("ElementID == %1").arg(made));
+    ASSERT_EQ(madeRecord.size(), 1);
+    auto* tree = list->findChild<QTreeView*>(QStringLiteral("STKTCElementListElementView"));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->currentIndex().data().toString(), madeRecord.first().asString("Name"));
+    EXPECT_EQ(input->grid()->currentIndex().row(), input->grid()->indexOfRecord(madeRecord.first(), 1).row());
+    prompt.answers << STKTCPrompt::No;
     EXPECT_TRUE(project->close());
 }
