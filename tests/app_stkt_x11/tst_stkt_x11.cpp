@@ -303,6 +303,13 @@ TEST_F(StktX11Test, EdgesResizeTheTitleBarMovesAndDoubleClickMaximises)
         EXPECT_NEAR(after.bottom() - before.bottom(), d.bottom, 3);
     }
 
+    // What the screen shows after the drags, to look at.
+    if (!QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty()) {
+        QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
+        run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                        QStringLiteral(STKT_BUILD_DIR "/screenshots/x11-window-after-drags.png")},
+            env);
+    }
     doubleClickTitle();
     EXPECT_TRUE(windowState(w).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"))) << windowState(w).toStdString();
     EXPECT_EQ(geometryOf(w).size(), maximised.size());
