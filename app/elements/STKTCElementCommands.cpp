@@ -47,6 +47,8 @@ void STKTCElementListWidgetPrivate::addElementNode()
     elementView->setCurrentIndex(currentElementIndex);
     elementView->expandAll();
     q->onModifyElements(currentElementIndex);
+    // The table goes to the new element's rows, as after a click on it.
+    emit q->setTableIndex(currentElementIndex.row());
 }
 
 void STKTCElementListWidgetPrivate::logSelectedDetails(const QMap<int, QString>& names,

@@ -14,6 +14,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "STKSelComponentFrm.h"
 #include "STKTCCommandLog.h"
 #include "STKTCElementDataHelper.h"
@@ -134,6 +136,9 @@ void STKTCElementListWidgetPrivate::refreshElementTree()
 {
     QStringList names;
     dataHelper->elementNames(names, elementInfo.typeId, currentFloorId);
+    // A rebuild keeps the element the user is on (a new one, say), else the first.
+    const QString kept = currentElementIndex.isValid() && currentElementIndex.parent().isValid()
+        ? currentElementIndex.data().toString() : QString();
     renameModel->clear();
     auto* root = new QStandardItem(currentTypeName);
     renameModel->appendRow(root);
@@ -144,10 +149,12 @@ void STKTCElementListWidgetPrivate::refreshElementTree()
     for (const QString& name : names)
         children << new QStandardItem(name);
     root->appendRows(children);
-    currentElementIndex = renameModel->index(0, 0, root->index());
+    currentElementIndex = renameModel->index(std::max(0, int(names.indexOf(kept))), 0, root->index());
     elementView->setCurrentIndex(currentElementIndex);
     q->onModifyElements(currentElementIndex);
     notifyTypeSelected();
+    // The table shows the rows of the element the tree is on.
+    emit q->setTableIndex(currentElementIndex.row());
 }
 
 void STKTCElementListWidgetPrivate::updateTypeIcons()
@@ -186,8 +193,10 @@ void STKTCElementListWidgetPrivate::applyProjectStructureTypes()
     mainForm->notifyStateListeners(StateStructTypesChanged, ids, ids);
 }
 
-void STKTCElementListWidgetPrivate::applyStructTypeFilter(const QVariantList& ids)
+void STKTCElementListWidgetPrivate::applyStructTypeFilter(const QVariant& value)
 {
+    // The choice may come as a list of variants or as a list of integers.
+    const QVariantList ids = value.value<QVariantList>();
     QMap<int, QString> codes;
     if (const TBLTable structs = sysTable("StructType"))
         for (const TBLRecord& r : recordsOf(structs.createView(QString())))
@@ -200,11 +209,27 @@ void STKTCElementListWidgetPrivate::applyStructTypeFilter(const QVariantList& id
             continue;
         pieces << QStringLiteral("(%1 = %2)").arg(codes.value(id), tblQuotedText(QString::number(id)));
     }
+    // A type that holds elements stays reachable whatever the filter says.
+    QSet<int> used;
+    if (const TBLTable elements = projectTable("Element"))
+        for (int i = 0; i < elements.recordCount(); ++i)
+            used.insert(elements.record(i).asInteger("ElementType"));
+    QSet<int> matching;
     QMap<int, QStringList> shown;
-    if (const TBLTable types = sysTable("ElementTypeDict"))
+    if (const TBLTable types = sysTable("ElementTypeDict")) {
         for (const TBLRecord& t : recordsOf(types.createView(pieces.join(QStringLiteral(" or ")))))
-            shown[t.asInteger("GroupID")] << t.asString("Description");
+            matching.insert(t.asInteger("TypeID"));
+        for (const TBLRecord& t : recordsOf(types.createView(QString())))
+            if (matching.contains(t.asInteger("TypeID")) || used.contains(t.asInteger("TypeID")))
+                shown[t.asInteger("GroupID")] << t.asString("Description");
+    }
     shown[4] = shownTypeNames.value(4);
+    if (const TBLTable custom = projectTable("CustomElements"))
+        for (int i = 0; i < custom.recordCount(); ++i) {
+            const TBLRecord c = custom.record(i);
+            if (used.contains(c.asInteger("TypeID")) && !shown[4].contains(c.asString("Name")))
+                shown[4] << c.asString("Name");
+        }
     shownTypeNames = shown;
     fillGroupTree(shownTypeNames);
     currentGroupIndex = groupModel->index(0, 0, firstGroupIndex());
@@ -461,7 +486,7 @@ void STKTCElementListWidget::onStateChanged(int code, QVariant value1, QVariant 
             d->updateTypeIcons();
             break;
         case StateStructTypesChanged:
-            d->applyStructTypeFilter(value2.toList());
+            d->applyStructTypeFilter(value2);
             break;
         case StateElementDetailsDeleted:
             d->removeElementOfDetails(value2.toInt());

@@ -112,7 +112,7 @@ public:
     void refreshElementTree();
     void updateTypeIcons();
     void applyProjectStructureTypes();
-    void applyStructTypeFilter(const QVariantList& ids);
+    void applyStructTypeFilter(const QVariant& ids);
     void removeElementOfDetails(int elementId);
     void removeDetail(int elementId, int detailId);
     void onGroupPressed(const QModelIndex& index);

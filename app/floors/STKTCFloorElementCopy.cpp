@@ -91,7 +91,7 @@ void copyElementsToFloors(STKTCProject* project, const QList<int>& elementIds, c
                         name += QStringLiteral("-1");
                 } else {
                     const QString filter =
-                        QStringLiteral("(Name = %1)and(FloorID = %2)").arg(tblQuotedText(name)).arg(floorId);
+                        QStringLiteral("(Name = %1)and(FloorID = %2)").arg(tblQuotedText(name), QString::number(floorId));
                     for (const TBLRecord& old : records(elements.createView(filter))) {
                         for (const TBLRecord& row :
                              records(details.createView(QStringLiteral("ElementID = %1").arg(old.id())))) {

@@ -204,6 +204,11 @@ STKTCFloorSetting::STKTCFloorSetting(QWidget* parent, STKTCMainFormIntf* mainFor
     connect(d->list, &QListWidget::itemClicked, this, &STKTCFloorSetting::updateButtonState);
     connect(d->deleteButton, &QPushButton::clicked, this, &STKTCFloorSetting::deleteFloor);
     connect(closeButton, &QPushButton::clicked, this, &STKTCFloorSetting::apply);
+    // However the dialog is left (button, Esc, title bar), the floor box learns what changed.
+    connect(this, &QDialog::finished, this, [this] {
+        if (QListWidgetItem* current = d->list->currentItem())
+            d->mainForm->notifyStateListeners(StateFloorListChanged, true, current->text());
+    });
     connect(d->insertButton, &QPushButton::clicked, this, [this] { insertFloor(); });
     connect(d->list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { editFloorName(item); });
 }
@@ -364,7 +369,6 @@ void STKTCFloorSetting::updateFloorListDisplayWhenDelete(int nCurrentFloorOrder)
 
 void STKTCFloorSetting::apply()
 {
-    if (QListWidgetItem* current = d->list->currentItem())
-        d->mainForm->notifyStateListeners(StateFloorListChanged, true, current->text());
+    // Closing finishes the dialog, which broadcasts the current floor.
     close();
 }

@@ -353,16 +353,14 @@ void STKTCInputTableRows::recalcDetail()
         sizeKind = 2;
     if (sizeKind == 0) {
         calculateSteelPlate(size, length, count);
-    } else if (currentColumn() == 8) {
-        const double w = STKTCTableDataManager::roundToText(float(rec.asFloat(QStringLiteral("Weight")))).toDouble();
-        const double a = STKTCTableDataManager::roundToText(float(rec.asFloat(QStringLiteral("Area")))).toDouble();
-        rec.setAsFloat(QStringLiteral("SumWeight"), count * w);
-        rec.setAsFloat(QStringLiteral("SumArea"), count * a);
-        setModified();
-        updateElementSums();
     } else {
-        rec.setAsFloat(QStringLiteral("Weight"), rec.asFloat(QStringLiteral("WeightPerM")) * length / 1000);
-        rec.setAsFloat(QStringLiteral("Area"), rec.asFloat(QStringLiteral("AreaOfPerMeter")) * length / 1000);
+        // The same arithmetic whichever cell was typed last; only a unit value the
+        // user typed himself outlives a change of the count.
+        const bool countEdited = currentColumn() == 8;
+        if (!countEdited || rec.asString(QStringLiteral("WeightFormula")).isEmpty())
+            rec.setAsFloat(QStringLiteral("Weight"), rec.asFloat(QStringLiteral("WeightPerM")) * length / 1000);
+        if (!countEdited || rec.asString(QStringLiteral("AreaFormula")).isEmpty())
+            rec.setAsFloat(QStringLiteral("Area"), rec.asFloat(QStringLiteral("AreaOfPerMeter")) * length / 1000);
         rec.setAsFloat(QStringLiteral("SumWeight"), count * rec.asFloat(QStringLiteral("Weight")));
         rec.setAsFloat(QStringLiteral("SumArea"), count * rec.asFloat(QStringLiteral("Area")));
         setModified();

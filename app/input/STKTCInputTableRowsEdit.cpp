@@ -256,7 +256,10 @@ void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QStr
         calc->applyCompletedSize();
         QString size = rec.asString(QStringLiteral("Size"));
         calc->calculateBySize(size);
+        // The row is selected, but Return goes on from the size cell, not the row's first cell.
+        const int column = currentColumn();
         selectRecord(rec);
+        setCurrentColumn(column);
         setDefaultGroupSectionType(value);
         recalcDetail();
         calc->clearEditState();

@@ -121,6 +121,8 @@ public:
     std::unique_ptr<WidgetRows> rows;
     std::unique_ptr<STKTCInputTableCommands> commands;
     std::unique_ptr<STKTCDetailTableLogCommand> logCommand;
+    // Open from an accepted commit until its editor has closed.
+    std::unique_ptr<BatchScope> editBatch;
     STKTCFormulaCellEvent formulaEvent;
     QMenu* menu = nullptr;
     QAction* copyAction = nullptr;
@@ -140,6 +142,11 @@ public:
     {
         STKTCProject* p = project();
         return p ? STKTCCommandLog::instance(p->getProjectModel(), false) : nullptr;
+    }
+    void beginEditBatch()
+    {
+        editBatch.reset();
+        editBatch.reset(new BatchScope(log()));
     }
     TBLRecord recordOf(const QModelIndex& index) const
     {
@@ -652,11 +659,15 @@ void STKTCInputTableWidget::onCommitPlan(QModelIndex index, QVariant data, bool&
     EditedRecordScope scope(d->rows.get(), rec);
     commit = isElementRow(rec) ? d->rows->commitElementCell(rec, index.column(), data.toString())
                                : d->rows->commitDetailCell(rec, index.column(), data.toString());
+    // The cell's write and all that its closing recomputes are one undo step.
+    if (commit)
+        d->beginEditBatch();
 }
 
 void STKTCInputTableWidget::closeEditor(QModelIndex index, QVariant data, bool& close)
 {
     Q_UNUSED(close);
+    const std::unique_ptr<BatchScope> batch = std::move(d->editBatch);
     const TBLRecord rec = d->recordOf(index);
     if (rec.fieldCount() == 0)
         return;

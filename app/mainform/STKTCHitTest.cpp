@@ -2,15 +2,16 @@
 
 int stktHitTest(QPoint point, QSize size, int border, bool maximised, bool childAtPoint)
 {
-    if (childAtPoint)
-        return HitNowhere;
     if (maximised)
-        return HitCaption;
+        return childAtPoint ? HitNowhere : HitCaption;
+    // The band belongs to the frame even where a child reaches the window's edge.
     const int x = point.x(), y = point.y(), w = size.width(), h = size.height();
-    const bool left = 0 < x && x < border;
-    const bool right = w - border < x && x < w;
-    const bool top = 0 < y && y < border;
-    const bool bottom = h - border < y && y < h;
+    const bool left = 0 <= x && x < border;
+    const bool right = w - border <= x && x < w;
+    const bool top = 0 <= y && y < border;
+    const bool bottom = h - border <= y && y < h;
+    if (!left && !right && !top && !bottom)
+        return childAtPoint ? HitNowhere : HitCaption;
     int result = HitCaption;
     if (left)
         result = HitLeft;

@@ -19,8 +19,9 @@ enum STKTCHitCode {
     HitBottomRight = 17,
 };
 
-// The hit test of the main window's border. A point on a child widget belongs to
-// the child (HitNowhere); a maximised window is all caption.
+// The hit test of the main window's frame: a band of border pixels along every edge
+// resizes, children included; elsewhere a point on a child widget belongs to the
+// child (HitNowhere) and an empty spot is caption. A maximised window has no band.
 int stktHitTest(QPoint point, QSize size, int border, bool maximised, bool childAtPoint);
 
 // The maximised geometry: the screen's available geometry less the border on every side.

@@ -215,7 +215,7 @@ void STKTCMainFormPrivate::buildTitleBar()
     buildDropDownMenu();
     appButton->setMenu(dropDownMenu);
     appButton->setPopupMode(QToolButton::InstantPopup);
-    appButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image: url();}"));
+    appButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image: none;}"));
 
     titleBar = new QWidget;
     titleBar->setAutoFillBackground(true);
@@ -240,27 +240,114 @@ void STKTCMainFormPrivate::buildTitleBar()
     QObject::connect(maxButton, &QToolButton::clicked, q, [this] { toggleMaximized(); });
 }
 
-bool STKTCMainForm::eventFilter(QObject* watched, QEvent* event)
+namespace {
+
+Qt::Edges edgesOf(int code)
 {
-    if (watched != d->titleBar)
-        return QMainWindow::eventFilter(watched, event);
+    Qt::Edges edges;
+    if (code == HitLeft || code == HitTopLeft || code == HitBottomLeft)
+        edges |= Qt::LeftEdge;
+    if (code == HitRight || code == HitTopRight || code == HitBottomRight)
+        edges |= Qt::RightEdge;
+    if (code == HitTop || code == HitTopLeft || code == HitTopRight)
+        edges |= Qt::TopEdge;
+    if (code == HitBottom || code == HitBottomLeft || code == HitBottomRight)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+Qt::CursorShape cursorOf(Qt::Edges edges)
+{
+    const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge), vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
+    if (horizontal && vertical)
+        return edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge) ? Qt::SizeFDiagCursor
+                                                                                               : Qt::SizeBDiagCursor;
+    return horizontal ? Qt::SizeHorCursor : Qt::SizeVerCursor;
+}
+
+}
+
+// Seen on the window before any widget: the band resizes even where a child lies.
+bool STKTCMainFormPrivate::frameEvent(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::MouseMove && type != QEvent::MouseButtonPress) || !frameWindow)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const Qt::Edges edges =
+        q->isMaximized() ? Qt::Edges() : edgesOf(stktHitTest(mouse->pos(), q->size(), resizeBand, false, true));
+    if (type == QEvent::MouseMove) {
+        if (mouse->buttons() != Qt::NoButton)
+            return false;
+        if (edges) {
+            frameWindow->setCursor(cursorOf(edges));
+            frameCursor = true;
+        } else if (frameCursor) {
+            frameCursor = false;
+            const QWidget* under = QApplication::widgetAt(mouse->globalPos());
+            frameWindow->setCursor(under ? under->cursor() : QCursor());
+        }
+        return false;
+    }
+    if (mouse->button() != Qt::LeftButton || !edges)
+        return false;
+    return frameWindow->startSystemResize(edges);
+}
+
+// A drag of the title bar moves the window; a press alone does not, so that the
+// second click of a double-click still reaches the title bar.
+bool STKTCMainFormPrivate::titleBarEvent(QEvent* event)
+{
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        if (win::releaseCapture())
-            win::sendSystemCommand(windowHandle(), win::scDragMove);
-        event->ignore();
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        titlePressed = mouse->button() == Qt::LeftButton;
+        titlePress = mouse->globalPos();
         return true;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        // A few pixels tell a drag from the jitter of a double-click; the system
+        // move follows the pointer from there.
+        if (titlePressed && (mouse->buttons() & Qt::LeftButton)
+            && (mouse->globalPos() - titlePress).manhattanLength() >= titleDragDistance) {
+            titlePressed = false;
+            if (win::releaseCapture())
+                win::sendSystemCommand(q->windowHandle(), win::scDragMove);
+        }
+        return true;
+    }
     case QEvent::MouseButtonDblClick:
-        d->toggleMaximized();
+        titlePressed = false;
+        toggleMaximized();
         return true;
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
+        titlePressed = false;
+        return true;
     case QEvent::Wheel:
     case QEvent::ContextMenu:
         return true;
     default:
         // The title bar still lays itself out and paints.
-        return QMainWindow::eventFilter(watched, event);
+        return false;
+    }
+}
+
+bool STKTCMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched && watched == d->frameWindow && d->frameEvent(event))
+        return true;
+    if (watched == d->titleBar && d->titleBarEvent(event))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void STKTCMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (windowHandle() && windowHandle() != d->frameWindow) {
+        d->frameWindow = windowHandle();
+        d->frameWindow->installEventFilter(this);
     }
 }
 
@@ -287,7 +374,7 @@ void STKTCMainForm::changeEvent(QEvent* event)
 int STKTCMainForm::hitTest(QPoint point) const
 {
     const QWidget* child = childAt(point);
-    return stktHitTest(point, size(), d->border, isMaximized(), child != nullptr);
+    return stktHitTest(point, size(), d->resizeBand, isMaximized(), child != nullptr);
 }
 
 void STKTCMainForm::mousePressEvent(QMouseEvent* event)
@@ -296,16 +383,7 @@ void STKTCMainForm::mousePressEvent(QMouseEvent* event)
     const int code = hitTest(event->pos());
     if (event->button() != Qt::LeftButton || !window || code == HitNowhere)
         return QMainWindow::mousePressEvent(event);
-    Qt::Edges edges;
-    if (code == HitLeft || code == HitTopLeft || code == HitBottomLeft)
-        edges |= Qt::LeftEdge;
-    if (code == HitRight || code == HitTopRight || code == HitBottomRight)
-        edges |= Qt::RightEdge;
-    if (code == HitTop || code == HitTopLeft || code == HitTopRight)
-        edges |= Qt::TopEdge;
-    if (code == HitBottom || code == HitBottomLeft || code == HitBottomRight)
-        edges |= Qt::BottomEdge;
-    if (edges)
+    if (const Qt::Edges edges = edgesOf(code))
         window->startSystemResize(edges);
     else
         window->startSystemMove();
@@ -313,17 +391,10 @@ void STKTCMainForm::mousePressEvent(QMouseEvent* event)
 
 void STKTCMainForm::mouseMoveEvent(QMouseEvent* event)
 {
-    switch (hitTest(event->pos())) {
-    case HitLeft:
-    case HitRight: setCursor(Qt::SizeHorCursor); break;
-    case HitTop:
-    case HitBottom: setCursor(Qt::SizeVerCursor); break;
-    case HitTopLeft:
-    case HitBottomRight: setCursor(Qt::SizeFDiagCursor); break;
-    case HitTopRight:
-    case HitBottomLeft: setCursor(Qt::SizeBDiagCursor); break;
-    default: unsetCursor(); break;
-    }
+    if (const Qt::Edges edges = edgesOf(hitTest(event->pos())))
+        setCursor(cursorOf(edges));
+    else
+        unsetCursor();
     QMainWindow::mouseMoveEvent(event);
 }
 

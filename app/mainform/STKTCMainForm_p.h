@@ -3,9 +3,11 @@
 
 #include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWindow>
 
 #include <memory>
 
@@ -58,6 +60,9 @@ public:
     void storeLayout();
     void showStartPage();
     void toggleMaximized();
+    // The frame band of the window's own surface: resize cursors and system resizes.
+    bool frameEvent(QEvent* event);
+    bool titleBarEvent(QEvent* event);
     QString image(const QString& path) const;
 
     // Forum account.
@@ -75,6 +80,13 @@ public:
 
     STKTCMainForm* q;
     int border = 3;
+    // Wide enough to be found with a mouse; children under it do not hide it.
+    int resizeBand = 6;
+    QPointer<QWindow> frameWindow;
+    bool frameCursor = false;
+    bool titlePressed = false;
+    int titleDragDistance = 3;
+    QPoint titlePress;
     QToolBar* mainToolBar = nullptr;
     QToolBar* tableToolBar = nullptr;
     QToolBar* reportToolBar = nullptr;

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QSplitter>
 
@@ -64,6 +65,8 @@ public:
     QString currentFloorName;
     bool canUndo = false;
     bool canRedo = false;
+    bool reannouncing = false;
+    bool reloadingFloors = false;
 
     STKTCProject* project() const { return q->m_mainForm ? q->m_mainForm->getProject() : nullptr; }
     STKTCElementListWidget* elementList() const
@@ -110,6 +113,9 @@ void STKTCTableFramePrivate::selectCurrentFloor()
 
 void STKTCTableFramePrivate::floorChanged(const QString& text)
 {
+    // While the box refills, its first entry passes for the last one.
+    if (reloadingFloors)
+        return;
     if (floorCombo->currentIndex() + 1 == floorCombo->count()) {
         // The add-floor item opens the editor and keeps the floor as it was, quietly.
         const QSignalBlocker quiet(floorCombo);
@@ -171,6 +177,8 @@ void STKTCTableFrame::initFrame()
     d->floorCombo->setContextMenuPolicy(Qt::NoContextMenu);
     m_mainForm->addToolBarWidget(d->floorCombo, 1);
     d->floorCombo->setEditable(false);
+    // Wide enough for its longest entry, so that "添加楼层" is never cut in the list.
+    d->floorCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 
     d->buildButtons();
     d->floorSetting = new STKTCFloorSetting(this, m_mainForm);
@@ -250,8 +258,21 @@ void STKTCTableFrame::restoreState()
         table->restoreUIState();
 }
 
-void STKTCTableFrame::onStateChanged(int code, QVariant, QVariant value2)
+void STKTCTableFrame::onStateChanged(int code, QVariant value1, QVariant value2)
 {
+    if (code == StateElementTypeSelected) {
+        // The opening of a project names no element type; the table must show what
+        // the element list shows, which it announces again. The page hears a
+        // broadcast after both of its panes.
+        STKTCElementListWidget* list = d->elementList();
+        if (list && !d->reannouncing && list->elementInfo().typeId >= 0
+            && (value1.toInt() != list->elementInfo().floorId || value2.toInt() != list->elementInfo().typeId)) {
+            d->reannouncing = true;
+            list->updateActions();
+            d->reannouncing = false;
+        }
+        return;
+    }
     if (code != StateFloorListChanged)
         return;
     reloadFloorCombo(value2.toString());
@@ -271,6 +292,7 @@ void STKTCTableFrame::reloadFloorCombo(const QString& selectName)
     std::stable_sort(floors.begin(), floors.end(),
                      [](const QPair<int, QString>& a, const QPair<int, QString>& b) { return a.first > b.first; });
 
+    d->reloadingFloors = true;
     d->floorCombo->clear();
     QString firstFloor;
     QPair<int, QString> foundation(0, QString());
@@ -287,6 +309,12 @@ void STKTCTableFrame::reloadFloorCombo(const QString& selectName)
     d->floorCombo->insertSeparator(d->floorCombo->count());
     d->floorCombo->addItem(QIcon(STKTCAppFolders::programFolder() + QStringLiteral("images/add.png")),
                            QCoreApplication::translate("table", "添加楼层"));
+    d->reloadingFloors = false;
+    // The list is as wide as its widest entry: nothing is cut.
+    QAbstractItemView* list = d->floorCombo->view();
+    list->setTextElideMode(Qt::ElideNone);
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * d->floorCombo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth)
+                          + list->verticalScrollBar()->sizeHint().width());
     d->floorCombo->setCurrentText(selectName.isEmpty() ? firstFloor : selectName);
     d->currentFloorName = d->floorCombo->currentText();
 }

@@ -128,12 +128,36 @@ QString STKTCCommandLog::logFilePath() const
 void STKTCCommandLog::recordCommand(const TBLCommand& command, bool useGiven)
 {
     m_lastCommand = useGiven ? command : TBLCommand(m_model ? m_model.commandLog() : TBLCommandLog());
-    if (m_fileLog)
-        m_fileLog->addCommand(m_lastCommand);
-    // Inside a batch the batch's start stays; outside it the batch is past.
-    if (!m_inBatch)
-        forgetBatch();
-    m_batchUndo = false;
+    addToLog(m_lastCommand);
+}
+
+void STKTCCommandLog::addToLog(const TBLCommand& command)
+{
+    if (!m_fileLog || command.isNull())
+        return;
+    syncBatches();
+    // The command replaces whatever could have been redone from here.
+    dropBatchesAfter(m_fileLog->position());
+    m_fileLog->addCommand(command);
+    m_seenPosition = m_fileLog->position();
+}
+
+void STKTCCommandLog::syncBatches()
+{
+    if (!m_fileLog)
+        return;
+    // Logged behind this object's back (the grid logs some writes itself): the
+    // redo tail that was there is gone.
+    if (m_fileLog->position() != m_seenPosition)
+        dropBatchesAfter(m_seenPosition);
+    m_seenPosition = m_fileLog->position();
+}
+
+void STKTCCommandLog::dropBatchesAfter(unsigned position)
+{
+    for (int i = m_batches.size() - 1; i >= 0; --i)
+        if (m_batches.at(i).second > position)
+            m_batches.removeAt(i);
 }
 
 void STKTCCommandLog::beginBatch()
@@ -141,15 +165,10 @@ void STKTCCommandLog::beginBatch()
     if (m_inBatch)
         return;
     // Changes not yet logged are a step of their own, not part of the batch.
-    if (m_model && m_fileLog) {
-        const TBLCommand pending = m_model.takeCommand();
-        if (!pending.isNull()) {
-            m_fileLog->addCommand(pending);
-            forgetBatch();
-        }
-    }
+    if (m_model)
+        addToLog(m_model.takeCommand());
+    syncBatches();
     m_openStart = m_fileLog ? m_fileLog->position() : 0;
-    m_emptyBatch = false;
     m_inBatch = true;
 }
 
@@ -157,51 +176,67 @@ void STKTCCommandLog::endBatch()
 {
     if (!m_inBatch)
         return;
+    // Changes not yet logged (sums written last) belong to the batch, not to the next step.
+    if (m_model)
+        addToLog(m_model.takeCommand());
+    syncBatches();
     m_inBatch = false;
     const unsigned end = m_fileLog ? m_fileLog->position() : m_openStart;
-    // A command that changed nothing leaves the last batch undoable in one step.
-    m_emptyBatch = end <= m_openStart;
-    if (m_emptyBatch)
-        return;
-    m_batchStart = m_openStart;
-    m_batchEnd = end;
-    m_batchRedo = false;
+    // A command that changed nothing adds no step.
+    if (end > m_openStart)
+        m_batches.append({m_openStart, end});
 }
 
 void STKTCCommandLog::setBatchUndo(bool on)
 {
-    if (m_emptyBatch && !m_inBatch)
-        return;
-    m_batchUndo = on && !m_inBatch && m_batchEnd > m_batchStart;
-    if (!m_batchUndo)
-        m_batchRedo = false;
+    if (!on && !m_inBatch)
+        forgetBatch();
+}
+
+bool STKTCCommandLog::batchUndo() const
+{
+    if (!m_fileLog || m_inBatch)
+        return false;
+    const unsigned position = m_fileLog->position();
+    for (const auto& batch : m_batches)
+        if (batch.second == position)
+            return true;
+    return false;
 }
 
 int STKTCCommandLog::undo()
 {
     if (!canUndo())
         return -1;
-    if (m_batchUndo && m_fileLog->position() == m_batchEnd) {
-        m_fileLog->undoTo(m_batchStart);
-        m_batchUndo = false;
-        m_batchRedo = true;
-        return 0;
-    }
-    return m_fileLog->undo();
+    syncBatches();
+    const unsigned position = m_fileLog->position();
+    for (const auto& batch : qAsConst(m_batches))
+        if (batch.second == position) {
+            m_fileLog->undoTo(batch.first);
+            m_seenPosition = m_fileLog->position();
+            return 0;
+        }
+    const int result = m_fileLog->undo();
+    m_seenPosition = m_fileLog->position();
+    return result;
 }
 
 int STKTCCommandLog::redo()
 {
     if (!canRedo())
         return -1;
-    if (m_batchRedo && m_fileLog->position() == m_batchStart) {
-        while (m_fileLog->position() < m_batchEnd && m_fileLog->redo() != -1) {
+    syncBatches();
+    const unsigned position = m_fileLog->position();
+    for (const auto& batch : qAsConst(m_batches))
+        if (batch.first == position) {
+            while (m_fileLog->position() < batch.second && m_fileLog->redo() != -1) {
+            }
+            m_seenPosition = m_fileLog->position();
+            return 0;
         }
-        m_batchRedo = false;
-        m_batchUndo = true;
-        return 0;
-    }
-    return m_fileLog->redo();
+    const int result = m_fileLog->redo();
+    m_seenPosition = m_fileLog->position();
+    return result;
 }
 
 bool STKTCCommandLog::canUndo() const
@@ -223,8 +258,6 @@ void STKTCCommandLog::clearLog()
 
 void STKTCCommandLog::forgetBatch()
 {
-    m_batchUndo = false;
-    m_batchRedo = false;
-    m_batchStart = m_batchEnd = 0;
-    m_emptyBatch = false;
+    m_batches.clear();
+    m_seenPosition = m_fileLog ? m_fileLog->position() : 0;
 }

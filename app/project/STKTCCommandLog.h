@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -17,11 +18,11 @@
 // The open project's undo history, one per process.
 //
 // Commands go to a file log below Documents/STKT/log/. A multi-row edit runs
-// between beginBatch and endBatch; setBatchUndo(true) then makes the next undo
-// take the whole batch back and the redo after it bring the whole batch again.
-// The batch is remembered by its start and end positions in the file log, so a
-// recorded command, a new batch that logs something, clearLog or a re-bind
-// forgets it; a batch that logs nothing leaves it as it was.
+// between beginBatch and endBatch (a second begin inside a batch is ignored); the
+// batch is then one step: one undo takes it all back and one redo brings it all
+// again. Batches are remembered by their start and end positions in the file log
+// until a command replaces the redo tail they lie in, clearLog or a re-bind; a
+// batch that logs nothing adds no step.
 class STKTCCommandLog : public QObject, public TBLCustomCommandLog
 {
 public:
@@ -48,7 +49,8 @@ public:
     void endBatch();
     void setBatchUndo(bool on);
     bool isInBatch() const { return m_inBatch; }
-    bool batchUndo() const { return m_batchUndo; }
+    // Whether the next undo takes a whole batch back.
+    bool batchUndo() const;
 
     // -1 when there is nothing to undo or redo; 0 for a whole batch.
     int undo() override;
@@ -70,16 +72,18 @@ public:
 private:
     explicit STKTCCommandLog(const TBLModel& model);
     void forgetBatch();
+    void addToLog(const TBLCommand& command);
+    void syncBatches();
+    void dropBatchesAfter(unsigned position);
 
     TBLModel m_model;
     std::unique_ptr<TBLFileCommandLog> m_fileLog;
     bool m_inBatch = false;
-    bool m_batchUndo = false;
-    bool m_batchRedo = false;
-    unsigned m_batchStart = 0;
-    unsigned m_batchEnd = 0;
     unsigned m_openStart = 0;
-    bool m_emptyBatch = false;
+    // Start and end positions of the batches, oldest first.
+    QList<QPair<unsigned, unsigned>> m_batches;
+    // Where the file log stood after this object last touched it.
+    unsigned m_seenPosition = 0;
     TBLCommand m_lastCommand;
     QString m_logName;
     std::shared_ptr<STKTCDetailDataSource> m_detailSource;

@@ -147,6 +147,7 @@ int STKTCProject::closeChoice() const { return d->closeChoice; }
 bool STKTCProject::isLoaded() const { return d->loaded; }
 bool STKTCProject::isNewProject() const { return d->newProject; }
 bool STKTCProject::isModified() const { return d->modified; }
+bool STKTCProject::isReadOnly() const { return d->readOnly; }
 int STKTCProject::fileBacked() const { return d->fileBacked; }
 QString STKTCProject::filePath() const { return d->filePath; }
 QString STKTCProject::loadedPath() const { return d->loadedPath; }

@@ -58,6 +58,8 @@ public:
     bool isLoaded() const;
     bool isNewProject() const;
     bool isModified() const;
+    // Opened from a file the user may not write: nothing writes it back.
+    bool isReadOnly() const;
     int fileBacked() const;
     QString filePath() const;
     QString loadedPath() const;

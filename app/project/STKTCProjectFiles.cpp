@@ -8,6 +8,9 @@
 #include <QLocale>
 #include <QTemporaryFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "STKTCAppFolders.h"
 #include "STKTCCommandLog.h"
 #include "STKTCDataUpdater.h"
@@ -34,6 +37,14 @@ const QString fileFilter = QStringLiteral("STKTC Files(*.stkt)");
 bool containsStkt(const QString& path)
 {
     return path.toUpper().contains(QStringLiteral(".STKT"));
+}
+
+// As the engine judges a target: a file without any write bit is read-only even for root.
+bool isWritableFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    return ::stat(name.constData(), &st) == 0 && ::access(name.constData(), W_OK) == 0 && (st.st_mode & 0222) != 0;
 }
 
 }
@@ -139,6 +150,8 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
         return false;
     }
     newProject = false;
+    // A file the user may not write is shown, never written back nor backed up.
+    readOnly = !isWritableFile(path);
     deferBackup = true;
     q->load(path);
     deferBackup = false;
@@ -146,7 +159,8 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
     if (!loaded || filePath != path)
         return false;
     try {
-        writeLoadedProject(true);
+        if (!readOnly)
+            writeLoadedProject(true);
     } catch (const TBXException& e) {
         // The project stays open; its file just keeps the state it had.
         warn(fileText("工程保存失败：") + e.message());
@@ -182,7 +196,9 @@ QString STKTCProject::newWorkingFileName() const
 
 void STKTCProject::announceProjectName(const QString& path, int type)
 {
-    emit projectNameChanged(STKTCProjectPrivate::fileNameOf(path), path, type);
+    const QString name = STKTCProjectPrivate::fileNameOf(path);
+    emit projectNameChanged(d->readOnly && !name.isEmpty() ? name + STKTCProjectPrivate::fileText("（只读）") : name,
+                            path, type);
 }
 
 void STKTCProject::removeCommandLogFile()
@@ -265,6 +281,7 @@ void STKTCProject::newProj()
         }
         emit projectNameChanged(STKTCProjectPrivate::fileText("工程1"), STKTCProjectPrivate::fileText("工程1"), 1);
         d->newProject = true;
+        d->readOnly = false;
         // A template left by an older program is brought up to date like an opened file.
         d->openPath = working;
         d->upgradeError.clear();

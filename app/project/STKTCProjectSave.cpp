@@ -54,6 +54,7 @@ bool STKTCProject::save()
         // Written first: a failed write changes nothing and announces nothing.
         if (!d->writeProjectFile(path))
             return false;
+        d->readOnly = false;
         d->filePath = path;
         announceProjectName(path, 0);
         writeBackup(d.get(), path);
@@ -93,6 +94,7 @@ bool STKTCProject::saveAs(bool isSaveAs)
             target += QStringLiteral(".stkt");
         if (!d->writeProjectFile(target))
             return false;
+        d->readOnly = false;
         d->filePath = target;
         const QString name = STKTCProjectPrivate::fileNameOf(target);
         STKTCUsageLog* usage = d->mainIntf ? d->mainIntf->getUsageLog() : nullptr;
@@ -143,6 +145,7 @@ bool STKTCProject::close()
         d->projectModel = TBLModel();
         d->loaded = false;
         d->modified = false;
+        d->readOnly = false;
         announceProjectName(QString(), 0);
         setReportsOutdated(true);
         return true;

@@ -54,6 +54,7 @@ public:
     STKTCMainFormIntf* mainIntf = nullptr;
     bool newProject = false;
     bool loaded = false;
+    bool readOnly = false;
     bool modified = false;
     QString baseName;
     QString userDbPath;

@@ -2,12 +2,12 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QTranslator>
 
 #include "STKTCAppFolders.h"
 #include "STKTCCommandLine.h"
 #include "STKTCException.h"
 #include "STKTCMainForm.h"
+#include "STKTCTranslations.h"
 
 namespace {
 
@@ -41,12 +41,7 @@ int main(int argc, char** argv)
     const QString program = STKTCAppFolders::programFolder();
     QDir::setCurrent(program);
 
-    QTranslator own;
-    own.load(program + QStringLiteral("Ferrotab_zh.qm"));
-    app.installTranslator(&own);
-    QTranslator qt;
-    qt.load(program + QStringLiteral("qt_zh_CN.qm"));
-    app.installTranslator(&qt);
+    installProgramTranslations(&app, program);
 
     QFile styleFile(program + QStringLiteral("StyleSheet/mainform.qss"));
     QString styleSheet;

@@ -169,7 +169,7 @@ def project():
     return model(1, [
         table("Version", ["VersionID: key/int", "Version"], [[1, "@STKT_VERSION@"]], "版本"),
         table("Floor", ["FloorID: key/int", ("Name", "楼层"), ("Order: data/int", "顺序")],
-              [[1, "1层", 1], [2, "基础层", 0]], "楼层"),
+              [[1, "第 1 层", 1], [2, "基础层", 0]], "楼层"),
         table("Element", ELEMENT, [], "构件", relations=[["Detail", "Detail", "ElementID", "ElementID", "", ""]]),
         table("Detail", DETAIL, [], "零件"),
         table("CellColor", ["CellColorID: key/int", "RecordID: data/int", "RecordType: data/int", "Coloum: data/int",

@@ -117,13 +117,20 @@ TEST_F(ElementList, ProjectStructureTypesNarrowTheTypes)
     make();
     ASSERT_EQ(notices(StateStructTypesChanged).size(), 1);
     EXPECT_EQ(notices(StateStructTypesChanged).first().value2, QVariant(QVariantList{1, 4}));
-    EXPECT_EQ(groupTypes(0), QStringList({"刚架柱"}));
+    // 钢柱 and 钢梁 hold elements: they stay whatever the structure type says.
+    EXPECT_EQ(groupTypes(0), QStringList({"钢柱", "钢梁", "刚架柱"}));
     EXPECT_EQ(groupTypes(1), QStringList({"檩条", "墙梁", "拉条"}));
     EXPECT_EQ(groupTypes(3), QStringList({"网架", "网壳", "支座", "预埋件"}));
     EXPECT_EQ(groupTypes(4), QStringList({"X"}));
     EXPECT_EQ(count("SelectedElement"), 12);  // not written
 
     // An id without a structure type is left out of the filter.
+    // A list of integers (the structure-type dialog's form) filters alike.
+    const QStringList filtered[] = {groupTypes(0), groupTypes(1), groupTypes(2), groupTypes(3), groupTypes(4)};
+    list->onStateChanged(StateStructTypesChanged, QVariant(), QVariantList{});
+    list->onStateChanged(StateStructTypesChanged, QVariant(), QVariant::fromValue(QList<int>{1, 4}));
+    for (int g = 0; g < 5; ++g)
+        EXPECT_EQ(groupTypes(g), filtered[g]) << g;
     list->onStateChanged(StateStructTypesChanged, QVariant(), QVariantList{2, 7});
     EXPECT_EQ(groupTypes(0), QStringList({"钢柱", "钢梁"}));
     EXPECT_EQ(groupTypes(2), QStringList({"屋面板", "墙面板"}));
@@ -151,6 +158,9 @@ TEST_F(ElementList, ClicksOnGroupsTypesAndElements)
     EXPECT_EQ(clicked.last().at(0).value<GElementInfo>().typeId, 2);
     EXPECT_EQ(refresh.size(), 1);
     EXPECT_TRUE(action("新建")->isEnabled());
+    // The rebuilt tree is on its first element, and the table goes with it.
+    ASSERT_FALSE(index.isEmpty());
+    EXPECT_EQ(index.last().at(0).toInt(), 0);
 
     // A group node keeps the type and disables "新建".
     list->onDefineElements(groups()->model()->index(1, 0));
@@ -164,6 +174,7 @@ TEST_F(ElementList, ClicksOnGroupsTypesAndElements)
     // The root gives -1 and no index; an element its row.
     list->show();
     QApplication::processEvents();
+    index.clear();
     emit elements()->clicked(elements()->model()->index(0, 0));
     EXPECT_EQ(list->elementInfo().elementId, -1);
     EXPECT_TRUE(index.isEmpty());

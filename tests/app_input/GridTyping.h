@@ -8,12 +8,13 @@
 #include "TBLRecord.h"
 #include "TBLTableView.h"
 
-// Clicks the cell, opens its editor, types the text and presses Return.
-inline bool typeInGrid(TBLTableView* grid, const TBLRecord& rec, int column, const QString& text)
+// Clicks the cell and opens its editor; the editor's line edit, or null when the
+// cell opens none.
+inline QLineEdit* openGridEditor(TBLTableView* grid, const TBLRecord& rec, int column)
 {
     const QModelIndex index = grid->indexOfRecord(rec, column);
     if (!index.isValid())
-        return false;
+        return nullptr;
     grid->setCurrentIndex(index);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(index).center());
     grid->edit(index);
@@ -22,6 +23,13 @@ inline bool typeInGrid(TBLTableView* grid, const TBLRecord& rec, int column, con
         for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
             if (e->isVisible())
                 line = e;
+    return line;
+}
+
+// Clicks the cell, opens its editor, types the text and presses Return.
+inline bool typeInGrid(TBLTableView* grid, const TBLRecord& rec, int column, const QString& text)
+{
+    QLineEdit* line = openGridEditor(grid, rec, column);
     if (!line)
         return false;
     line->selectAll();

@@ -40,7 +40,8 @@ TEST_F(Recalc, RowsByKind)
         {"10*200", nullptr, "2", -1, 7, "", "", "", ""},
         {"H400*200*8*12*12", "6000", "2", -1, 7, "", "", "", ""},
         {"I20a", "1500", "3", 2, 7, "41.894", "125.681", "1.113", "3.339"},
-        {"I20a", "1500", "3", -1, 8, "41.894", "125.682", "1.113", "3.339"},
+        // A count edit gives what a length edit gives: no rounding before the product.
+        {"I20a", "1500", "3", -1, 8, "41.894", "125.681", "1.113", "3.339"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.size) + " column " + std::to_string(c.column));
@@ -63,6 +64,21 @@ TEST_F(Recalc, RowsByKind)
         if (!*c.weight)
             EXPECT_TRUE(rec.isNull("DefaultValue"));
     }
+
+    // A unit weight the user typed outlives a count edit; a length edit recomputes it.
+    const TBLRecord typed = row("I20a", "1500", "3");
+    typed.setAsFloat("WeightPerM", 27.929);
+    typed.setAsFloat("AreaOfPerMeter", 0.742);
+    typed.setAsFloat("Weight", 30);
+    typed.setAsString("WeightFormula", "30");
+    rows->setCurrentColumn(8);
+    rows->recalcDetail();
+    EXPECT_EQ(display(typed, "Weight"), "30");
+    EXPECT_EQ(display(typed, "SumWeight"), "90");
+    EXPECT_EQ(display(typed, "SumArea"), "3.339");
+    rows->setCurrentColumn(7);
+    rows->recalcDetail();
+    EXPECT_EQ(display(typed, "Weight"), "41.894");
 }
 
 TEST_F(Recalc, PanelsBallsAndPatternPlates)

@@ -23,21 +23,23 @@ TEST(HitTest, BorderCodesCornersCaptionAndChildren)
         int code;
     };
     const Case cases[] = {
-        {{0, 40}, false, false, HitCaption},  // the outermost column is caption
-        {{1, 40}, false, false, HitLeft},
+        {{0, 40}, false, false, HitLeft},  // the band starts at the outermost column
         {{2, 40}, false, false, HitLeft},
         {{3, 40}, false, false, HitCaption},
-        {{98, 40}, false, false, HitRight},
-        {{97, 40}, false, false, HitCaption},
-        {{50, 1}, false, false, HitTop},
-        {{50, 78}, false, false, HitBottom},
-        {{1, 1}, false, false, HitTopLeft},
+        {{99, 40}, false, false, HitRight},
+        {{97, 40}, false, false, HitRight},
+        {{96, 40}, false, false, HitCaption},
+        {{50, 0}, false, false, HitTop},
+        {{50, 79}, false, false, HitBottom},
+        {{0, 0}, false, false, HitTopLeft},
         {{98, 2}, false, false, HitTopRight},
         {{2, 78}, false, false, HitBottomLeft},
         {{99, 79}, false, false, HitBottomRight},
         {{50, 40}, false, false, HitCaption},
         {{1, 40}, true, false, HitCaption},  // maximised: never a border
-        {{1, 40}, false, true, HitNowhere},   // a child takes the mouse
+        {{1, 40}, false, true, HitLeft},     // the band lies over children too
+        {{50, 40}, false, true, HitNowhere}, // elsewhere a child takes the mouse
+        {{1, 40}, true, true, HitNowhere},
     };
     for (const Case& c : cases)
         EXPECT_EQ(stktHitTest(c.p, size, 3, c.maximised, c.child), c.code) << c.p.x() << "," << c.p.y();

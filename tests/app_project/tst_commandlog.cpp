@@ -108,19 +108,43 @@ TEST_F(ProjectHistory, ABatchGoesBackAndForthInOneStep)
     EXPECT_EQ(count(), 6);
 }
 
-TEST_F(ProjectHistory, ACommandAfterABatchIsUndoneAlone)
+// Every batch stays one step, also behind later commands and batches; a command
+// logged after an undo replaces the batches it could have redone.
+TEST_F(ProjectHistory, EveryBatchStaysOneStepUntilItsRedoTailIsReplaced)
 {
-    log->beginBatch();
-    addFloor("a");
-    addFloor("b");
-    log->endBatch();
-    log->setBatchUndo(true);
+    const auto batch = [&](const QStringList& names) {
+        log->beginBatch();
+        for (const QString& n : names)
+            addFloor(n);
+        log->endBatch();
+        log->setBatchUndo(true);
+    };
+    batch({"a", "b"});
     addFloor("after");
+    batch({"c", "d"});
+    EXPECT_EQ(count(), 7);
+    EXPECT_EQ(log->undo(), 0);
+    EXPECT_EQ(count(), 5);
     EXPECT_FALSE(log->batchUndo());
     EXPECT_GT(log->undo(), 0);
     EXPECT_EQ(count(), 4);
+    EXPECT_TRUE(log->batchUndo());
+    EXPECT_EQ(log->undo(), 0);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(log->redo(), 0);
+    EXPECT_EQ(count(), 4);
+    EXPECT_GT(log->redo(), 0);
+    EXPECT_EQ(log->redo(), 0);
+    EXPECT_EQ(count(), 7);
+
+    EXPECT_EQ(log->undo(), 0);
     EXPECT_GT(log->undo(), 0);
-    EXPECT_EQ(count(), 3);
+    addFloor("new");  // the batch c, d can no longer come back
+    EXPECT_FALSE(log->canRedo());
+    EXPECT_GT(log->undo(), 0);
+    EXPECT_EQ(count(), 4);
+    EXPECT_EQ(log->undo(), 0);
+    EXPECT_EQ(count(), 2);
 }
 
 // A row written straight to a table, without a logged command, is no part of

@@ -280,6 +280,48 @@ TEST_F(ProjectFiles, OpeningClearsTheNewProjectFlagAndWritesTheFileBack)
     EXPECT_EQ(prompt.questions.size(), 1);
 }
 
+// A project file of mode 444 in a folder the user may write opens read-only: no
+// write-back, no backup, a note in the name, and a save that answers with the
+// engine's message and leaves the file as it was.
+TEST_F(ProjectFiles, AReadOnlyProjectStaysUntouched)
+{
+    const QString file = docs("STKT/prj/r.stkt");
+    buildTbl(projectJson(programVersion()), file);
+    ASSERT_EQ(chmod(file.toLocal8Bit().constData(), 0444), 0);
+    struct stat before;
+    ASSERT_EQ(stat(file.toLocal8Bit().constData(), &before), 0);
+    const QByteArray bytes = readBytes(file);
+    project();
+    QSignalSpy names(&project(), &STKTCProject::projectNameChanged);
+    ASSERT_TRUE(project().open(file));
+    EXPECT_TRUE(project().isReadOnly());
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.last().at(0).toString(), "r.stkt（只读）");
+    EXPECT_TRUE(prompt.warnings.isEmpty()) << prompt.warnings.join('\n').toStdString();
+    EXPECT_TRUE(QDir(docs("STKT/backup")).entryList(QDir::Files).filter("r.stkt").isEmpty());
+
+    addRecord(project().getProjectModel(), "Floor", {{"Name", "x"}});
+    project().setModified();
+    EXPECT_FALSE(project().save());
+    ASSERT_EQ(prompt.warnings.size(), 1);
+    EXPECT_TRUE(prompt.warnings.first().startsWith("工程保存失败：Cannot write file [")) << prompt.warnings.first().toStdString();
+    EXPECT_TRUE(project().isModified());
+    struct stat after;
+    ASSERT_EQ(stat(file.toLocal8Bit().constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mode & 07777, 0444u);
+    EXPECT_EQ(readBytes(file), bytes);
+    EXPECT_TRUE(QDir(docs("STKT/backup")).entryList(QDir::Files).filter("r.stkt").isEmpty());
+
+    // Save as elsewhere writes a project of its own.
+    prompt.saveNames << docs("STKT/prj/copy.stkt");
+    EXPECT_TRUE(project().saveAs());
+    EXPECT_FALSE(project().isReadOnly());
+    EXPECT_EQ(readBytes(file), bytes);
+}
+
 TEST_F(ProjectFiles, SaveAndSaveAsAppendTheExtensionByTheirOwnRules)
 {
     const QString file = docs("STKT/prj/a.stkt.old");

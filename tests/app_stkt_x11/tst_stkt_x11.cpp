@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -76,6 +77,10 @@ protected:
             stkt.kill();
             stkt.waitForFinished();
         }
+        if (openbox.state() != QProcess::NotRunning) {
+            openbox.terminate();
+            openbox.waitForFinished();
+        }
         if (xvfb.state() != QProcess::NotRunning) {
             xvfb.terminate();
             xvfb.waitForFinished();
@@ -112,6 +117,66 @@ protected:
             env);
     }
 
+    // x, y, width and height of the window, as the X server has it.
+    QRect geometryOf(const QString& window)
+    {
+        QRect r;
+        const QString text = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, env);
+        for (const QString& line : text.split(u'\n')) {
+            const int value = line.section(u'=', 1).toInt();
+            if (line.startsWith(QStringLiteral("X=")))
+                r.moveLeft(value);
+            else if (line.startsWith(QStringLiteral("Y=")))
+                r.moveTop(value);
+            else if (line.startsWith(QStringLiteral("WIDTH=")))
+                r.setWidth(value);
+            else if (line.startsWith(QStringLiteral("HEIGHT=")))
+                r.setHeight(value);
+        }
+        return r;
+    }
+    QString windowState(const QString& window)
+    {
+        return run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")}, env);
+    }
+    // Presses the left button at (x, y) of the window, moves by (dx, dy) and lets
+    // go; then waits for the window manager to settle. The pointer starts in
+    // single pixels, as a hand does.
+    void drag(const QString& window, int x, int y, int dx, int dy)
+    {
+        const QString tool = QStringLiteral("xdotool");
+        run(tool, {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y)}, env);
+        QTest::qWait(150);
+        run(tool, {QStringLiteral("mousedown"), QStringLiteral("1")}, env);
+        QTest::qWait(150);
+        const int sx = dx > 0 ? 1 : dx < 0 ? -1 : 0, sy = dy > 0 ? 1 : dy < 0 ? -1 : 0;
+        for (int step = 0; step < 3; ++step) {
+            run(tool, {QStringLiteral("mousemove_relative"), QStringLiteral("--"), QString::number(sx), QString::number(sy)}, env);
+            QTest::qWait(60);
+        }
+        const int rx = dx - 3 * sx, ry = dy - 3 * sy;
+        for (int step = 1; step <= 4; ++step) {
+            run(tool, {QStringLiteral("mousemove_relative"), QStringLiteral("--"), QString::number(rx * step / 4 - rx * (step - 1) / 4),
+                       QString::number(ry * step / 4 - ry * (step - 1) / 4)},
+                env);
+            QTest::qWait(60);
+        }
+        run(tool, {QStringLiteral("mouseup"), QStringLiteral("1")}, env);
+        QTest::qWait(600);
+    }
+    // Waits until the geometry differs from the one given, at most a few seconds.
+    QRect settledGeometry(const QString& window, const QRect& before)
+    {
+        QElapsedTimer t;
+        t.start();
+        QRect now = geometryOf(window);
+        while (now == before && t.elapsed() < 4000) {
+            QTest::qWait(100);
+            now = geometryOf(window);
+        }
+        return now;
+    }
+
     QByteArray storedLayout()
     {
         qputenv("TBLEngine", STKT_BUILD_DIR "/bin/libTBLEngine.so");
@@ -126,6 +191,7 @@ protected:
     HttpFixture http;
     QString display;
     QProcess xvfb;
+    QProcess openbox;
     QProcess stkt;
     QProcessEnvironment env;
 };
@@ -168,4 +234,86 @@ TEST_F(StktX11Test, AProjectOnTheCommandLineOpensItsPagesAndTheLayoutIsKept)
     const QByteArray layout = storedLayout();
     EXPECT_FALSE(layout.isEmpty());
     EXPECT_TRUE(layout.contains(QByteArray("p\0a\0g\0e\0T\0o\0o\0l\0B\0a\0r", 21)));
+}
+
+// Under a window manager the frameless window resizes by a band along every edge
+// and corner, moves by its title bar, and a double-click on the title bar
+// restores and maximises it.
+TEST_F(StktX11Test, EdgesResizeTheTitleBarMovesAndDoubleClickMaximises)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+        GTEST_SKIP() << "openbox missing";
+    openbox.setProcessEnvironment(env);
+    openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    ASSERT_TRUE(openbox.waitForStarted());
+    QTest::qWait(800);
+    stkt.setProcessEnvironment(env);
+    stkt.start(program, QStringList());
+    ASSERT_TRUE(stkt.waitForStarted());
+    const QStringList ids = windows();
+    ASSERT_EQ(ids.size(), 1) << stkt.readAllStandardError().toStdString();
+    const QString w = ids[0];
+    QTest::qWait(1000);
+    ASSERT_TRUE(windowState(w).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"))) << windowState(w).toStdString();
+
+    // The middle of the title bar is empty: a double-click restores.
+    const QRect maximised = geometryOf(w);
+    const auto doubleClickTitle = [&] {
+        const QRect g = geometryOf(w);
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), w, QString::number(g.width() / 2),
+                                         QStringLiteral("12"), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                         QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")},
+            env);
+        QTest::qWait(1000);
+    };
+    doubleClickTitle();
+    EXPECT_FALSE(windowState(w).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"))) << windowState(w).toStdString();
+    // A known size well inside the screen.
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), w, QStringLiteral("900"), QStringLiteral("640")}, env);
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), w, QStringLiteral("150"), QStringLiteral("150")}, env);
+    QTest::qWait(800);
+    QRect g = geometryOf(w);
+    ASSERT_EQ(g.size(), QSize(900, 640)) << g.x() << "," << g.y();
+
+    const struct {
+        const char* what;
+        double fx, fy;  // where, as fractions of the size (0 and 1: on the edge's band)
+        int dx, dy;
+        int left, top, right, bottom;  // how much each edge must move
+    } drags[] = {
+        {"left edge", 0, 0.5, -60, 0, -60, 0, 0, 0},
+        {"right edge", 1, 0.5, 50, 0, 0, 0, 50, 0},
+        {"top edge", 0.6, 0, 0, -40, 0, -40, 0, 0},
+        {"bottom edge", 0.6, 1, 0, 45, 0, 0, 0, 45},
+        {"top-left corner", 0, 0, -30, -30, -30, -30, 0, 0},
+        {"bottom-right corner", 1, 1, 40, 35, 0, 0, 40, 35},
+        {"title bar", 0.5, 0.02, 70, 50, 70, 50, 70, 50},
+    };
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.what);
+        const QRect before = geometryOf(w);
+        // Two pixels inside the window on a band, else the fraction of the size.
+        const int x = d.fx == 0 ? 2 : d.fx == 1 ? before.width() - 3 : int(before.width() * d.fx);
+        const int y = d.fy == 0 ? 2 : d.fy == 1 ? before.height() - 3 : std::max(12, int(before.height() * d.fy));
+        drag(w, x, y, d.dx, d.dy);
+        const QRect after = settledGeometry(w, before);
+        EXPECT_NEAR(after.left() - before.left(), d.left, 3);
+        EXPECT_NEAR(after.top() - before.top(), d.top, 3);
+        EXPECT_NEAR(after.right() - before.right(), d.right, 3);
+        EXPECT_NEAR(after.bottom() - before.bottom(), d.bottom, 3);
+    }
+
+    // What the screen shows after the drags, to look at.
+    if (!QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty()) {
+        QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
+        run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                        QStringLiteral(STKT_BUILD_DIR "/screenshots/x11-window-after-drags.png")},
+            env);
+    }
+    doubleClickTitle();
+    EXPECT_TRUE(windowState(w).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"))) << windowState(w).toStdString();
+    EXPECT_EQ(geometryOf(w).size(), maximised.size());
+    clickCloseButton(w);
+    ASSERT_TRUE(stkt.waitForFinished(20000));
+    EXPECT_EQ(stkt.exitCode(), 0);
 }

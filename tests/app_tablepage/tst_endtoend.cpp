@@ -2,7 +2,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTreeView>
 
 #include "GElementInfo.h"
 #include "GridTyping.h"
@@ -11,6 +15,7 @@
 #include "STKTCInputTableWidget.h"
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
+#include "STKTCStructTypeSelectDialog.h"
 #include "TBLModel.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
@@ -131,4 +136,124 @@ TEST_F(TablePageEndToEnd, AnElementTypedCopiedSavedAndReopenedIsOnBothFloors)
     EXPECT_FALSE(project->isModified());
     EXPECT_TRUE(project->close());
     EXPECT_TRUE(prompt.questions.isEmpty()) << prompt.questions.join('\n').toStdString();
+}
+
+// A new project with a structure type and elements of a type outside it, saved,
+// closed and opened again: the tree offers the same types as before and every type
+// that holds elements, and the element the list is on shows its rows in the table.
+TEST_F(TablePageEndToEnd, AReopenedProjectKeepsEveryElementReachableAndShowsItsRows)
+{
+    STKTCMainForm& w = mainForm();
+    w.resize(1280, 800);
+    w.show();
+    STKTCProject* project = w.getProject();
+    project->newProj();
+    ASSERT_TRUE(project->isLoaded());
+    ModalHandler tip([](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            box->buttons().value(0)->click();
+        else
+            modal->close();
+    });
+    {
+        STKTCStructTypeSelectDialog dialog(&w, &w);
+        dialog.show();
+        dialog.listWidget()->itemClicked(dialog.listWidget()->item(0));
+        dialog.isSelectStructType();
+    }
+    auto* list = w.findChild<STKTCElementListWidget*>();
+    ASSERT_NE(list, nullptr);
+    const auto shownTypes = [&] {
+        QStringList names;
+        auto* groups = list->findChild<QTreeView*>(QStringLiteral("elementGroupView"));
+        const QAbstractItemModel* m = groups ? groups->model() : nullptr;
+        for (int g = 0; m && g < m->rowCount(); ++g)
+            for (int t = 0; t < m->rowCount(m->index(g, 0)); ++t)
+                names << m->index(t, 0, m->index(g, 0)).data().toString();
+        return names;
+    };
+    const QStringList chosen = shownTypes();
+    const TBLTable types = project->getSysInfoModel().findTable(QStringLiteral("ElementTypeDict"), QStringLiteral("DB"));
+    TBLRecord outside;
+    for (int i = 0; i < types.recordCount() && outside.isNull(); ++i)
+        if (!chosen.contains(types.record(i).asString("Description")))
+            outside = types.record(i);
+    ASSERT_FALSE(outside.isNull()) << "the structure type hides no element type";
+    ASSERT_FALSE(chosen.isEmpty());
+
+    // Elements of a shown type and of the hidden one, each with a typed row.
+    const auto addElement = [&](const QString& name, int type, const QString& typeName) {
+        const TBLTable elements = tableOf(project, "Element"), details = tableOf(project, "Detail");
+        const TBLRecord e = elements.newRecord();
+        e.setAsInteger("FloorID", 1);
+        e.setAsInteger("ElementType", type);
+        e.setAsString("ElementTypeName", typeName);
+        e.setAsString("Name", name);
+        e.setAsInteger("Count", 1);
+        elements.append(e);
+        const TBLRecord d = details.newRecord();
+        d.setAsInteger("ElementID", e.id());
+        d.setAsInteger("pID", 0);
+        d.setAsString("Size", "10*200");
+        d.setAsFloat("Length", 1000);
+        d.setAsInteger("Count", 2);
+        details.append(d);
+    };
+    TBLRecord inside;
+    for (int i = 0; i < types.recordCount() && inside.isNull(); ++i)
+        if (types.record(i).asString("Description") == chosen.first())
+            inside = types.record(i);
+    addElement(QStringLiteral("GZ-1"), inside.asInteger("TypeID"), chosen.first());
+    addElement(QStringLiteral("LT-1"), outside.asInteger("TypeID"), outside.asString("Description"));
+    project->setModified();
+    const QString file = docs(QStringLiteral("STKT/prj/reopen.stkt"));
+    prompt.saveNames << file;
+    ASSERT_TRUE(project->save());
+    ASSERT_TRUE(project->close());
+
+    w.openProjectFile(file);
+    project = w.getProject();
+    ASSERT_TRUE(project->isLoaded());
+    list = w.findChild<STKTCElementListWidget*>();
+    ASSERT_NE(list, nullptr);
+    const QStringList reopened = shownTypes();
+    for (const QString& name : chosen)
+        EXPECT_TRUE(reopened.contains(name)) << name.toStdString();
+    EXPECT_TRUE(reopened.contains(outside.asString("Description"))) << reopened.join(u' ').toStdString();
+    EXPECT_LT(reopened.size(), types.recordCount());
+
+    // The element the list is on shows its rows, without a click.
+    const int current = list->elementInfo().elementId;
+    ASSERT_GT(current, 0);
+    auto* input = w.findChild<STKTCInputTableWidget*>();
+    ASSERT_NE(input, nullptr);
+    const QList<TBLRecord> rows = records(project, "Detail", QStringLiteral("ElementID == %1").arg(current));
+    ASSERT_FALSE(rows.isEmpty());
+    for (const TBLRecord& r : rows)
+        EXPECT_TRUE(input->grid()->indexOfRecord(r, 6).isValid()) << r.asString("Size").toStdString();
+
+    // A second element of the type: the list and the table go to it and stay there.
+    QAction* newAction = nullptr;
+    for (QAction* a : list->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("新建"))
+            newAction = a;
+    ASSERT_NE(newAction, nullptr);
+    {
+        ModalHandler accept([](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->accept();
+        });
+        newAction->trigger();
+        QApplication::processEvents();
+    }
+    const int made = list->elementInfo().elementId;
+    EXPECT_NE(made, current);
+    const QList<TBLRecord> madeRecord = records(project, "Element", QStringLiteral("ElementID == %1").arg(made));
+    ASSERT_EQ(madeRecord.size(), 1);
+    auto* tree = list->findChild<QTreeView*>(QStringLiteral("STKTCElementListElementView"));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->currentIndex().data().toString(), madeRecord.first().asString("Name"));
+    EXPECT_EQ(input->grid()->currentIndex().row(), input->grid()->indexOfRecord(madeRecord.first(), 1).row());
+    prompt.answers << STKTCPrompt::No;
+    EXPECT_TRUE(project->close());
 }

@@ -239,14 +239,22 @@ TEST_F(FloorCopy, OneUndoTakesTheRunBack)
     EXPECT_EQ(all("Element").size(), 10);
 }
 
-TEST_F(FloorCopy, QuotesInANameStayInsideTheFilter)
+// Quotes and argument markers in a name stay inside the filter: the old element of
+// the name is replaced, and an element the marker would have named stays.
+TEST_F(FloorCopy, QuotesAndMarkersInANameStayInsideTheFilter)
 {
-    addElement(one, "A'or'1'='1", {0});
-    addElement(two, "A'or'1'='1", {0});
+    const QString marked = QStringLiteral("GZ%2"), lookalike = QStringLiteral("GZ%1").arg(two);
+    for (const QString& name : {QStringLiteral("A'or'1'='1"), marked}) {
+        addElement(one, name, {0});
+        addElement(two, name, {0});
+    }
+    addElement(two, lookalike, {0});
     addElement(two, "other", {0});
     open();
     onlyTo({"2"});
     PolicyAnswerer answer("覆盖同名构件");
     confirm->click();
-    EXPECT_EQ(namesOn(two), QStringList({"A'or'1'='1", "other"}));
+    QStringList expected = {"A'or'1'='1", marked, lookalike, "other"};
+    expected.sort();
+    EXPECT_EQ(namesOn(two), expected);
 }

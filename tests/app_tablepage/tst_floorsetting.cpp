@@ -3,6 +3,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+
+#include <functional>
 
 #include "STKTCCommandLog.h"
 #include "STKTCFloorSetting.h"
@@ -230,17 +233,28 @@ TEST_F(FloorEditor, DeletingAFloorWithElementsAsksAndOneUndoBringsEverythingBack
     EXPECT_EQ(log->undo(), -1);
 }
 
-TEST_F(FloorEditor, CloseNamesTheCurrentFloor)
+// The close button, Esc and the title bar's close all name the current floor once,
+// so that a floor just inserted reaches the floor box.
+TEST_F(FloorEditor, EveryWayOutNamesTheCurrentFloor)
 {
     open();
-    dialog->show();
-    click("-1");
-    mainForm->notices.clear();
-    for (QPushButton* b : dialog->findChildren<QPushButton*>())
-        if (b->text() == "关闭")
-            b->click();
-    ASSERT_EQ(mainForm->notices.size(), 1);
-    EXPECT_EQ(mainForm->notices.at(0).code, int(StateFloorListChanged));
-    EXPECT_EQ(mainForm->notices.at(0).value2, QVariant("-1"));
-    EXPECT_FALSE(dialog->isVisible());
+    const std::function<void()> ways[] = {
+        [&] {
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->text() == "关闭")
+                    b->click();
+        },
+        [&] { QTest::keyClick(dialog.get(), Qt::Key_Escape); },
+        [&] { dialog->close(); },
+    };
+    for (const auto& leave : ways) {
+        dialog->show();
+        click("-1");
+        mainForm->notices.clear();
+        leave();
+        ASSERT_EQ(mainForm->notices.size(), 1);
+        EXPECT_EQ(mainForm->notices.at(0).code, int(StateFloorListChanged));
+        EXPECT_EQ(mainForm->notices.at(0).value2, QVariant("-1"));
+        EXPECT_FALSE(dialog->isVisible());
+    }
 }

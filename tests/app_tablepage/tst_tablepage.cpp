@@ -1,11 +1,17 @@
 #include "TablePageFixture.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSplitter>
+#include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "FakeUsageServer.h"
@@ -148,6 +154,41 @@ TEST_F(TablePage, AFloorListChangeReloadsTheBoxAndSelectsTheNamedFloor)
     mainForm->notifyStateListeners(StateFloorListChanged, true, QString());
     EXPECT_EQ(combo->currentText(), "1");
     EXPECT_EQ(floorNotices(), QList<int>({floorId("1"), floorId("1")}));
+}
+
+// A floor inserted in the editor reaches the box when the editor is left with Esc,
+// and the box is wide enough for "添加楼层" in its list.
+TEST_F(TablePage, AFloorInsertedAndLeftWithEscIsInTheBoxWhichShowsTheAddItemWhole)
+{
+    combo->setCurrentIndex(combo->count() - 1);
+    auto* editor = page->findChild<STKTCFloorSetting*>();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    auto* floors = editor->findChild<QListWidget*>();
+    ASSERT_NE(floors, nullptr);
+    QListWidgetItem* first = floors->findItems(QStringLiteral("1"), Qt::MatchExactly).value(0);
+    ASSERT_NE(first, nullptr);
+    floors->setCurrentItem(first);
+    emit floors->itemClicked(first);
+    for (QPushButton* b : editor->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("插入楼层"))
+            b->click();
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(items().contains(QStringLiteral("第 4 层"))) << items().join(u'|').toStdString();
+
+    const QString add = QStringLiteral("添加楼层");
+    const int needed = combo->fontMetrics().horizontalAdvance(add) + combo->iconSize().width();
+    EXPECT_GE(combo->sizeHint().width(), needed);
+    combo->adjustSize();
+    combo->show();
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    const QModelIndex last = combo->model()->index(combo->count() - 1, 0);
+    EXPECT_GE(list->visualRect(last).width(), std::max(needed, list->sizeHintForIndex(last).width()));
+    QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
+    EXPECT_TRUE(list->window()->grab().save(QStringLiteral(STKT_BUILD_DIR "/screenshots/floorBoxList.png")));
+    combo->hidePopup();
 }
 
 TEST_F(TablePage, OnlyCtrlZAndCtrlYReachUndoAndRedoWhichTheButtonsMirror)

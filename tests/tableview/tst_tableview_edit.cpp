@@ -69,6 +69,30 @@ TEST(TableViewCommit, RefusedCommitKeepsTheEditorAndRevertStillCloses)
     EXPECT_FALSE(f.view->editingIndex().isValid());
 }
 
+// A cancelled editor hands nothing to the close listeners; a closed one hands its text.
+TEST(TableViewCommit, ARevertTellsTheCloseListenersNothing)
+{
+    EditFixture f;
+    QStringList closed;
+    QObject::connect(f.view, &TabrixAbstractItemView::onCloseEditor,
+                     [&](QModelIndex, QVariant data, bool &) { closed << data.toString(); });
+    QWidget *editor = f.open();
+    ASSERT_NE(editor, nullptr);
+    if (auto line = qobject_cast<QLineEdit *>(editor))
+        line->setText("cancelled");
+    f.view->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    EXPECT_FALSE(f.view->editingIndex().isValid());
+    EXPECT_TRUE(closed.isEmpty()) << closed.join(u'|').toStdString();
+    EXPECT_EQ(f.model->data(f.at(1, 1)).toString(), QStringLiteral("1,1"));
+
+    editor = f.open();
+    ASSERT_NE(editor, nullptr);
+    if (auto line = qobject_cast<QLineEdit *>(editor))
+        line->setText("kept");
+    f.view->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    EXPECT_EQ(closed, QStringList{"kept"});
+}
+
 TEST(TableViewCommit, EditStyleSevenOpensNoEditor)
 {
     EditFixture f;

@@ -13,7 +13,10 @@
 #include <sqlite3.h>
 #include <limits>
 #include <csignal>
+#include <cerrno>
+#include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "EngineFixture.h"
@@ -339,6 +342,37 @@ TEST(TblengineCoreStorage, UnreadableFileAndReadOnlyFolderRaiseAndKeepTheOldFile
         EXPECT_TRUE(e.message().startsWith(QString("Cannot read file [%1]: ").arg(file)));
     }
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A read-only file in a folder the user may write is refused, not replaced by the
+// rename: content, inode and time stay (root included).
+TEST(TblengineCoreStorage, AReadOnlyFileIsRefusedAndStaysAsItWas)
+{
+    QTemporaryDir dir;
+    TestModel m;
+    Ref<ITBLTable> t = m.addTable("T", {{"N", tbl::FieldData, tbl::DataInt32}});
+    m.append(t.get(), {1});
+    const QString file = dir.filePath("a.tbl");
+    m.save(file);
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+    const QByteArray old = readBytes(file);
+    m.append(t.get(), {2});
+    QString message;
+    try {
+        m.save(file);
+    } catch (const TBXException& e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, QString("Cannot write file [%1]: %2").arg(file, QString::fromLocal8Bit(std::strerror(EACCES))));
+    struct stat after;
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mode & 07777, 0444u);
+    EXPECT_EQ(readBytes(file), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.tbl"});
 }
 
 TEST(TblengineCoreStorage, AFailedWriteRaisesAndLeavesTheOldFileAndNoTemporary)

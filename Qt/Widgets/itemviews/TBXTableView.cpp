@@ -616,11 +616,14 @@ void TabrixTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEdi
     if (editor) {
         const QModelIndex index = d->indexForEditor(editor);
         if (auto delegate = qobject_cast<TabrixDefaultItemDelegate *>(d->delegateForIndex(index))) {
-            bool ok = true;
-            emit onCloseEditor(dataIndex(index), delegate->editorValue(index, editor), ok);
-            if (!ok) {
-                editor->setFocus(Qt::OtherFocusReason);
-                return;
+            // A cancelled edit hands nothing on: the listeners would act on text never committed.
+            if (hint != QAbstractItemDelegate::RevertModelCache) {
+                bool ok = true;
+                emit onCloseEditor(dataIndex(index), delegate->editorValue(index, editor), ok);
+                if (!ok) {
+                    editor->setFocus(Qt::OtherFocusReason);
+                    return;
+                }
             }
             d->commitDataSucceeded = true;
             delegate->setCurrentEditor(nullptr);

@@ -47,6 +47,12 @@ void writeFileAtomically(const QString& fileName, const QByteArray& bytes)
     auto failWith = [&](int err) {
         throw TBLException(tblTr("Cannot write file [%1]: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(err))), -1);
     };
+    // A file the user may not write is left alone: the rename below would replace
+    // it all the same. A file without any write bit counts as read-only even for root.
+    struct stat existing;
+    if (::stat(target.constData(), &existing) == 0
+        && (::access(target.constData(), W_OK) != 0 || (existing.st_mode & 0222) == 0))
+        failWith(EACCES);
     // The bytes go into a file without a name, so a save killed while it writes
     // leaves nothing; it gets a name only just before the rename. Where the
     // file system has no unnamed files, a named temporary is written instead.

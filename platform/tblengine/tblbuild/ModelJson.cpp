@@ -152,17 +152,17 @@ void recordsFromJson(Table* t, const QJsonArray& records)
         const QJsonArray rj = records.at(ri).toArray();
         if (rj.size() != s->size())
             fail(QStringLiteral("record %1 of table [%2] has %3 values for %4 fields")
-                     .arg(ri).arg(t->name()).arg(rj.size()).arg(s->size()));
+                     .arg(QString::number(ri), t->name(), QString::number(rj.size()), QString::number(s->size())));
         QVector<QVariant> values(s->size());
         for (int i = 0; i < s->size(); ++i) {
             const FieldProps& p = s->at(i)->props();
             if (p.fieldType == tbl::FieldNestedTable)
                 continue;
-            values[i] = valueFromJson(p.dataType, rj.at(i), QStringLiteral("%1.%2 of record %3").arg(t->name(), p.name).arg(ri));
+            values[i] = valueFromJson(p.dataType, rj.at(i), QStringLiteral("%1.%2 of record %3").arg(t->name(), p.name, QString::number(ri)));
         }
         const int id = values.at(0).toInt();
         if (!values.at(0).isValid() || t->byId(id))
-            fail(QStringLiteral("record %1 of table [%2] has a missing or repeated key").arg(ri).arg(t->name()));
+            fail(QStringLiteral("record %1 of table [%2] has a missing or repeated key").arg(QString::number(ri), t->name()));
         Record* r = t->appendLoaded(id, std::move(values));
         for (int i = 0; i < s->size(); ++i) {
             if (s->at(i)->props().fieldType != tbl::FieldNestedTable || !rj.at(i).isObject())

@@ -1,0 +1,163 @@
+// Cell edits through the grid's editors: what Esc, Return and undo leave behind.
+#include "WidgetFixture.h"
+
+#include "STKTCCommandLog.h"
+#include "TBLFileCommandLog.h"
+
+namespace {
+
+// Every field of every record of the tables, as text, in table order.
+QStringList contents(const QList<TBLTable>& tables)
+{
+    QStringList out;
+    for (const TBLTable& t : tables)
+        for (int i = 0; i < t.recordCount(); ++i) {
+            const TBLRecord r = t.record(i);
+            QStringList fields;
+            for (int f = 0; f < r.fieldCount(); ++f)
+                fields << r.field(f).fieldName() + u'=' + r.asString(r.field(f).fieldName());
+            out << t.name() + u':' + fields.join(u' ');
+        }
+    return out;
+}
+
+}
+
+class CellEditTest : public WidgetTest
+{
+protected:
+    QStringList state() const { return contents({table("Detail"), table("Element")}); }
+    // Types the row's cells in the order given, each closed with Return.
+    void typeRow(const TBLRecord& rec, const QList<QPair<int, QString>>& cells)
+    {
+        for (const auto& cell : cells)
+            ASSERT_TRUE(typeInGrid(rec, cell.first, cell.second)) << cell.first;
+    }
+    // A welded H section of one piece with its three split plates.
+    TBLRecord addWelded(TBLRecord rec)
+    {
+        typeRow(rec, {{6, "H300*200*6*8"}, {7, "6000"}, {8, "1"}});
+        return rec;
+    }
+    QList<TBLRecord> plates(const TBLRecord& parent) const
+    {
+        QList<TBLRecord> out;
+        const TBLView v = table("Detail").createView(QStringLiteral("pID = %1").arg(parent.id()));
+        for (int i = 0; i < v.recordCount(); ++i)
+            out << v.record(i);
+        return out;
+    }
+    unsigned logPosition() const
+    {
+        TBLFileCommandLog* log = STKTCCommandLog::instance(project->getProjectModel(), false)->fileCommandLog();
+        return log ? log->position() : 0;
+    }
+};
+
+// Esc after typing into any cell of a plain row, a welded parent, one of its
+// split plates or the element row leaves every record and the history as they were.
+TEST_F(CellEditTest, EscapeInAnyCellChangesNothing)
+{
+    typeRow(first, {{6, "10*200"}, {7, "1000"}, {8, "2"}});
+    const TBLRecord welded = addWelded(lastDetail());
+    ASSERT_EQ(plates(welded).size(), 3);
+    const TBLRecord plate = plates(welded).first();
+    ASSERT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
+    const QStringList before = state();
+    const unsigned position = logPosition();
+
+    const struct {
+        const char* name;
+        TBLRecord rec;
+    } rows[] = {{"plate row", first}, {"welded parent", welded}, {"split plate", plate}, {"element", element}};
+    int opened = 0;
+    for (const auto& row : rows) {
+        for (int column = 1; column <= 20; ++column) {
+            if (grid()->isColumnHidden(column))
+                continue;
+            QLineEdit* line = openGridEditor(grid(), row.rec, column);
+            if (!line)
+                continue;
+            ++opened;
+            line->selectAll();
+            QTest::keyClicks(line, "77");
+            // Through the window, as a key the user presses.
+            QTest::keyClick(widget->windowHandle(), Qt::Key_Escape);
+            QApplication::processEvents();
+            EXPECT_EQ(state(), before) << row.name << " column " << column;
+            EXPECT_EQ(logPosition(), position) << row.name << " column " << column;
+        }
+    }
+    EXPECT_GE(opened, 16);
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
+}
+
+// Return after a size goes down to the size of the next row, as after a length or a count.
+TEST_F(CellEditTest, ReturnMovesDownInTheEditedColumn)
+{
+    const TBLRecord second = addDetail();
+    mainForm->notifyStateListeners(5, 1, 1);
+    for (int column : {6, 7, 8}) {
+        const char* texts[] = {"10*200", "1000", "2"};
+        ASSERT_TRUE(typeInGrid(first, column, QString::fromLatin1(texts[column - 6])));
+        const QModelIndex current = grid()->currentIndex();
+        EXPECT_EQ(current.column(), column);
+        EXPECT_EQ(current.row(), grid()->indexOfRecord(second, column).row()) << column;
+    }
+}
+
+// Every edit of one cell, with the split plates and sums it recomputes, is one
+// undo step; one redo brings all of it back.
+TEST_F(CellEditTest, OneCellEditIsOneUndoStep)
+{
+    const TBLRecord welded = addWelded(first);
+    const QStringList typed = state();
+    ASSERT_TRUE(typeInGrid(welded, 7, "5000"));
+    const QStringList lengthened = state();
+    ASSERT_TRUE(typeInGrid(welded, 8, "3"));
+    const QStringList counted = state();
+    ASSERT_NE(typed, lengthened);
+    ASSERT_NE(lengthened, counted);
+    for (const TBLRecord& p : plates(welded))
+        EXPECT_EQ(p.asInteger("Count"), 3) << p.asString("DetailTypeName").toStdString();
+
+    project->undo();
+    EXPECT_EQ(state(), lengthened);
+    project->undo();
+    EXPECT_EQ(state(), typed);
+    project->redo();
+    EXPECT_EQ(state(), lengthened);
+    project->redo();
+    EXPECT_EQ(state(), counted);
+}
+
+// A row's results do not depend on which of its cells was typed last.
+TEST_F(CellEditTest, TypingOrderDoesNotChangeTheResults)
+{
+    const struct {
+        const char* kind;
+        const char* size;
+        const char* length;
+        const char* count;
+        const char* field;
+        double sum;
+    } rows[] = {
+        {"螺栓", "20", "20", "2", "SumArea", 0},
+        {"地脚螺栓", "20", "2000", "2", "SumArea", 0.2512},
+        {"柱身", "[20a", "2500", "3", "SumWeight", 169.7775},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.kind);
+        const QString kind = QString::fromUtf8(r.kind), size = QString::fromUtf8(r.size);
+        TBLRecord countLast = addDetail(kind), lengthLast = addDetail(kind);
+        mainForm->notifyStateListeners(5, 1, 1);
+        typeRow(countLast, {{6, size}, {7, r.length}, {8, r.count}});
+        typeRow(lengthLast, {{6, size}, {8, r.count}, {7, r.length}});
+        for (const char* field : {"Weight", "Area", "SumWeight", "SumArea"}) {
+            EXPECT_EQ(countLast.asString(field), lengthLast.asString(field)) << field;
+            EXPECT_EQ(display(countLast, field), display(lengthLast, field)) << field;
+        }
+        EXPECT_NEAR(countLast.asFloat(r.field), r.sum, 1e-9);
+    }
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
+}
