@@ -1,0 +1,289 @@
+#include "LVTExtendCell.h"
+
+#include <stdexcept>
+
+#include "LVTCellFormat.h"
+#include "LVTCellFormatPool.h"
+#include "LVTCellOption.h"
+#include "LVTCellOptionPool.h"
+#include "LVTMatrix.h"
+#include "LVTValueObject.h"
+
+class CLVTExtendCellPrivate
+{
+public:
+    explicit CLVTExtendCellPrivate(CLVTExtendCell* cell)
+        : value(cell)
+        , copies(std::make_shared<CLVTExtendCell::CellList>())
+    {
+    }
+
+    CLVTValueObject value;
+    QString text;
+    std::shared_ptr<CLVTExtendCell::CellList> copies;
+    QVector<CLVTExtendCell::CellList> leftGroups;
+    QVector<CLVTExtendCell::CellList> topGroups;
+    int leftGroupIndex = -1;
+    int topGroupIndex = -1;
+    int evalCount = 0;
+    bool ownsFormat = false;
+    bool ownsOption = false;
+};
+
+namespace {
+
+CLVTExtendCell::CellList& groupAt(QVector<CLVTExtendCell::CellList>& groups, int index)
+{
+    if (index < 0 || index >= groups.count())
+        throw std::out_of_range("invalid vector<T> subscript");
+    return groups[index];
+}
+
+void leaveGroup(CLVTExtendCell* master, int group, bool left, CLVTExtendCell* cell)
+{
+    if (!master || group < 0)
+        return;
+    const int count = left ? master->leftGroupCount() : master->topGroupCount();
+    if (group >= count)
+        return;
+    auto& list = const_cast<CLVTExtendCell::CellList&>(left ? master->leftGroup(group) : master->topGroup(group));
+    list.removeOne(cell);
+}
+
+CLVTCellRange ownArea(const CLVTExtendCell* cell)
+{
+    auto* c = const_cast<CLVTExtendCell*>(cell);
+    return CLVTCellRange(c->getRow(), c->getCol(), c->getRow() + c->getRowSpan() - 1,
+                         c->getCol() + c->getColSpan() - 1);
+}
+
+}
+
+CLVTExtendCell::CLVTExtendCell()
+    : d(new CLVTExtendCellPrivate(this))
+{
+}
+
+CLVTExtendCell::CLVTExtendCell(CLVTCellFormat* format, CLVTCellOption* option)
+    : d(new CLVTExtendCellPrivate(this))
+{
+    putFormat(format, false);
+    putOption(option, false);
+}
+
+CLVTExtendCell::~CLVTExtendCell()
+{
+    if (d->ownsFormat)
+        delete cellFormat();
+    if (d->ownsOption)
+        delete cellOption();
+    delete d;
+}
+
+int32_t CLVTExtendCell::getDataType()
+{
+    return 1;
+}
+
+CLVTValueObject* CLVTExtendCell::value() const
+{
+    return &d->value;
+}
+
+QString CLVTExtendCell::text() const
+{
+    return d->text;
+}
+
+void CLVTExtendCell::setText(const QString& text)
+{
+    d->text = text;
+}
+
+QString CLVTExtendCell::displayText()
+{
+    if (!d->text.isEmpty())
+        return d->text;
+    // A cell that was never evaluated shows nothing rather than raising.
+    if (!d->value.isAssigned() || d->value.isNull())
+        return QString();
+    return d->value.asString();
+}
+
+void CLVTExtendCell::setCellOption(CLVTCellOption* option)
+{
+    CLVTCellOptionPool* pool = owner() ? owner()->cellOptionPool() : nullptr;
+    putOption(option, option && !(pool && pool->indexOf(option) >= 0));
+}
+
+void CLVTExtendCell::setCellFormat(CLVTCellFormat* format)
+{
+    CLVTCellFormatPool* pool = owner() ? owner()->cellFormatPool() : nullptr;
+    putFormat(format, format && !(pool && pool->indexOf(format) >= 0));
+}
+
+void CLVTExtendCell::putOption(CLVTCellOption* option, bool owned)
+{
+    if (option != cellOption() && d->ownsOption)
+        delete cellOption();
+    d->ownsOption = owned;
+    CLVTViewCell::setCellOption(option);
+}
+
+void CLVTExtendCell::putFormat(CLVTCellFormat* format, bool owned)
+{
+    if (format != cellFormat() && d->ownsFormat)
+        delete cellFormat();
+    d->ownsFormat = owned;
+    CLVTViewCell::setCellFormat(format);
+}
+
+void CLVTExtendCell::setSlaveGroupCounts(int leftCount, int topCount)
+{
+    d->leftGroups.resize(qMax(leftCount, 0));
+    d->topGroups.resize(qMax(topCount, 0));
+}
+
+int CLVTExtendCell::leftGroupCount() const { return d->leftGroups.count(); }
+int CLVTExtendCell::topGroupCount() const { return d->topGroups.count(); }
+const CLVTExtendCell::CellList& CLVTExtendCell::leftGroup(int index) const { return groupAt(d->leftGroups, index); }
+const CLVTExtendCell::CellList& CLVTExtendCell::topGroup(int index) const { return groupAt(d->topGroups, index); }
+
+void CLVTExtendCell::setLeftMaster(CLVTExtendCell* master, int group)
+{
+    if (master)
+        groupAt(master->d->leftGroups, group).append(this);
+    CLVTViewCell::setLeftMaster(master);
+    d->leftGroupIndex = master ? group : -1;
+}
+
+void CLVTExtendCell::setTopMaster(CLVTExtendCell* master, int group)
+{
+    if (master)
+        groupAt(master->d->topGroups, group).append(this);
+    CLVTViewCell::setTopMaster(master);
+    d->topGroupIndex = master ? group : -1;
+}
+
+CLVTExtendCell* CLVTExtendCell::leftMasterCell() const { return dynamic_cast<CLVTExtendCell*>(leftMaster()); }
+CLVTExtendCell* CLVTExtendCell::topMasterCell() const { return dynamic_cast<CLVTExtendCell*>(topMaster()); }
+int CLVTExtendCell::leftGroupIndex() const { return d->leftGroupIndex; }
+int CLVTExtendCell::topGroupIndex() const { return d->topGroupIndex; }
+
+void CLVTExtendCell::leaveMasterGroups()
+{
+    leaveGroup(leftMasterCell(), d->leftGroupIndex, true, this);
+    leaveGroup(topMasterCell(), d->topGroupIndex, false, this);
+}
+
+CLVTExtendCell* CLVTExtendCell::firstLeftSlave(int group) const
+{
+    if (group < 0 || group >= d->leftGroups.count() || d->leftGroups.at(group).isEmpty())
+        return nullptr;
+    return d->leftGroups.at(group).first();
+}
+
+CLVTExtendCell* CLVTExtendCell::firstTopSlave(int group) const
+{
+    if (group < 0 || group >= d->topGroups.count() || d->topGroups.at(group).isEmpty())
+        return nullptr;
+    return d->topGroups.at(group).first();
+}
+
+bool CLVTExtendCell::coversColsOf(const CLVTExtendCell* cell) const
+{
+    const CLVTCellRange mine = ownArea(this);
+    const CLVTCellRange other = ownArea(cell);
+    return other.left() >= mine.left() && other.right() <= mine.right();
+}
+
+bool CLVTExtendCell::coversRowsOf(const CLVTExtendCell* cell) const
+{
+    const CLVTCellRange mine = ownArea(this);
+    const CLVTCellRange other = ownArea(cell);
+    return other.top() >= mine.top() && other.bottom() <= mine.bottom();
+}
+
+CLVTCellRange CLVTExtendCell::rowArea() const
+{
+    CLVTCellRange area = ownArea(this);
+    for (const CellList& group : d->leftGroups) {
+        for (CLVTExtendCell* slave : group)
+            area.unite(slave->rowArea());
+    }
+    return area;
+}
+
+CLVTCellRange CLVTExtendCell::colArea() const
+{
+    CLVTCellRange area = ownArea(this);
+    for (const CellList& group : d->topGroups) {
+        for (CLVTExtendCell* slave : group)
+            area.unite(slave->colArea());
+    }
+    return area;
+}
+
+int CLVTExtendCell::copyCount() const
+{
+    return d->copies->count();
+}
+
+int CLVTExtendCell::copyIndex() const
+{
+    return d->copies->indexOf(const_cast<CLVTExtendCell*>(this));
+}
+
+CLVTExtendCell* CLVTExtendCell::copyAt(int index) const
+{
+    if (d->copies->isEmpty())
+        return index == 0 ? const_cast<CLVTExtendCell*>(this) : nullptr;
+    return index >= 0 && index < d->copies->count() ? d->copies->at(index) : nullptr;
+}
+
+void CLVTExtendCell::setCopies(const CellList& copies)
+{
+    d->copies = std::make_shared<CellList>(copies);
+}
+
+void CLVTExtendCell::replaceCopy(int index, CLVTExtendCell* cell)
+{
+    (*d->copies)[index] = cell;
+}
+
+std::shared_ptr<CLVTExtendCell::CellList> CLVTExtendCell::sharedCopies() const
+{
+    return d->copies;
+}
+
+void CLVTExtendCell::assignFrom(CLVTExtendCell* other)
+{
+    if (!other || other == this)
+        return;
+    setColSpan(other->getColSpan());
+    setRowSpan(other->getRowSpan());
+    // Values are never written into a shared object: a pooled one is shared, an
+    // object of other's own is copied.
+    if (other->d->ownsFormat) {
+        auto* copy = new CLVTCellFormat;
+        copy->assign(other->cellFormat());
+        putFormat(copy, true);
+    } else {
+        putFormat(other->cellFormat(), false);
+    }
+    if (other->d->ownsOption) {
+        auto* copy = new CLVTCellOption;
+        copy->assign(other->cellOption());
+        putOption(copy, true);
+    } else {
+        putOption(other->cellOption(), false);
+    }
+    setCol(-1);
+    setRow(-1);
+    d->copies = other->d->copies;
+    d->leftGroups = QVector<CellList>(other->d->leftGroups.count());
+    d->topGroups = QVector<CellList>(other->d->topGroups.count());
+}
+
+int CLVTExtendCell::evalCount() const { return d->evalCount; }
+void CLVTExtendCell::setEvalCount(int count) { d->evalCount = count; }
