@@ -3,6 +3,8 @@
 #include <QFont>
 
 #include "LVTCellFormat.h"
+#include "LVTDesignCell.h"
+#include "LVTImage.h"
 #include "LVTExtendCell.h"
 #include "LVTExtendMatrix.h"
 #include "LVTTextMeasure.h"
@@ -11,12 +13,6 @@ namespace {
 
 bool isPictureType(int32_t type) { return type == 117 || type == 119; }
 bool isGraphicType(int32_t type) { return type == 117 || type == 118 || type == 119; }
-
-// Cells hold no picture object yet, so a picture cell measures as one without a picture.
-int32_t pictureExtent(CLVTExtendCell*, bool)
-{
-    return 0;
-}
 
 int32_t verticalMargins(CLVTExtendCell* cell)
 {
@@ -28,6 +24,20 @@ int32_t horizontalMargins(CLVTExtendCell* cell)
 {
     CLVTCellFormat* f = cell->cellFormat();
     return f ? f->getLeftMargin() + f->getRightMargin() : 0;
+}
+
+// The picture's height (width) with the margins; 0 for a cell without a picture.
+int32_t pictureExtent(CLVTExtendCell* cell, bool vertical)
+{
+    if (!cell->picture())
+        return 0;
+    const QImage image = cell->picture()->image();
+    return vertical ? image.height() + verticalMargins(cell) : image.width() + horizontalMargins(cell);
+}
+
+bool isMarkedHidden(CLVTExtendCell* cell)
+{
+    return cell->designCell() && cell->designCell()->isCovered();
 }
 
 int32_t pointSize(CLVTExtendCell* cell)
@@ -172,7 +182,7 @@ int32_t CLVTAutoSizer::rowHeight(int32_t r) const
         int32_t needed = 0;
         if (CLVTExtendCell* cell = m_grid->extendCell(c, r)) {
             const int mode = fitMode(cell);
-            if (mode == 0 || !(mode == 1 || isGraphicType(cell->getDataType())) || !m_grid->isColVisible(c))
+            if (isMarkedHidden(cell) || mode == 0 || !(mode == 1 || isGraphicType(cell->getDataType())) || !m_grid->isColVisible(c))
                 continue;
             bool laterRowsHidden = true;
             const int32_t last = qMin(m_grid->getRowCount() - 1, r + cell->getRowSpan() - 1);
@@ -199,7 +209,7 @@ int32_t CLVTAutoSizer::colWidth(int32_t c) const
         if (CLVTExtendCell* cell = m_grid->extendCell(c, r)) {
             const int mode = fitMode(cell);
             const int32_t type = cell->getDataType();
-            if (mode == 0 || !(mode == 2 || isGraphicType(type)) || !m_grid->isRowVisible(r))
+            if (isMarkedHidden(cell) || mode == 0 || !(mode == 2 || isGraphicType(type)) || !m_grid->isRowVisible(r))
                 continue;
             bool laterColsHidden = true;
             const int32_t last = qMin(cols - 1, c + cell->getColSpan() - 1);

@@ -6,6 +6,15 @@
 #include "LVTCellFormatPool.h"
 #include "LVTCellOption.h"
 #include "LVTCellOptionPool.h"
+#include "LVTDataTypes.h"
+#include "LVTDesignCell.h"
+#include "LVTExtendMatrix.h"
+#include "LVTImage.h"
+#include "GNumberFormatter.h"
+#include "TBXConvert.h"
+#include "TBXUtils.h"
+#include "lvtengine/LVTMetaDataIntf.h"
+#include "lvtengine/LVTOptionIntf.h"
 #include "LVTMatrix.h"
 #include "LVTValueObject.h"
 
@@ -19,6 +28,8 @@ public:
     }
 
     CLVTValueObject value;
+    CLVTDesignCell* designCell = nullptr;
+    std::unique_ptr<CLVTImage> picture;
     QString text;
     std::shared_ptr<CLVTExtendCell::CellList> copies;
     QVector<CLVTExtendCell::CellList> leftGroups;
@@ -48,6 +59,24 @@ void leaveGroup(CLVTExtendCell* master, int group, bool left, CLVTExtendCell* ce
         return;
     auto& list = const_cast<CLVTExtendCell::CellList&>(left ? master->leftGroup(group) : master->topGroup(group));
     list.removeOne(cell);
+}
+
+int slavePlace(CLVTDesignCell* master, CLVTDesignCell* slave, bool left)
+{
+    LVTDesignCellList* slaves = master ? (left ? master->getLeftSlaves() : master->getTopSlaves()) : nullptr;
+    const int index = slaves ? slaves->indexOf(slave) : -1;
+    if (index < 0)
+        throw std::out_of_range("invalid vector<T> subscript");
+    return index;
+}
+
+bool reportOption(CLVTExtendCell* cell, int32_t index)
+{
+    auto* grid = dynamic_cast<CLVTExtendMatrix*>(cell->owner());
+    ILVTMetaData2* metaData = grid ? grid->metaData() : nullptr;
+    ILVTOptions* options = metaData ? metaData->getOptions() : nullptr;
+    ILVTOption* option = options ? options->getOption(index) : nullptr;
+    return option && option->asBoolean();
 }
 
 CLVTCellRange ownArea(const CLVTExtendCell* cell)
@@ -80,14 +109,34 @@ CLVTExtendCell::~CLVTExtendCell()
     delete d;
 }
 
+CLVTDesignCell* CLVTExtendCell::designCell() const
+{
+    return d->designCell;
+}
+
+void CLVTExtendCell::setDesignCell(CLVTDesignCell* cell)
+{
+    d->designCell = cell;
+}
+
 int32_t CLVTExtendCell::getDataType()
 {
-    return 1;
+    return d->designCell ? d->designCell->getResultDataType() : 1;
 }
 
 CLVTValueObject* CLVTExtendCell::value() const
 {
     return &d->value;
+}
+
+CLVTImage* CLVTExtendCell::picture() const
+{
+    return d->picture.get();
+}
+
+void CLVTExtendCell::setPicture(CLVTImage* picture)
+{
+    d->picture.reset(picture);
 }
 
 QString CLVTExtendCell::text() const
@@ -102,12 +151,28 @@ void CLVTExtendCell::setText(const QString& text)
 
 QString CLVTExtendCell::displayText()
 {
-    if (!d->text.isEmpty())
-        return d->text;
+    QString t = d->text;
+    const bool noDisplayExpr = !d->designCell || d->designCell->getDisplayExpr().isEmpty();
+    const int32_t type = getDataType();
     // A cell that was never evaluated shows nothing rather than raising.
-    if (!d->value.isAssigned() || d->value.isNull())
-        return QString();
-    return d->value.asString();
+    const bool hasValue = d->value.isAssigned() && !d->value.isNull();
+    if (t.isEmpty() && noDisplayExpr && hasValue && type != ldtPicture && type != ldtVector && type != ldtChart)
+        t = d->value.asString();
+    if (!d->designCell)
+        return t;
+    const int32_t category = baseDataType(d->designCell->getDataType());
+    const bool number = category == ldtInteger || category == ldtFloat;
+    CLVTCellFormat* format = cellFormat();
+    const QString formatText = format ? format->getFormatString() : QString();
+    if (!formatText.isEmpty() && (hasValue || reportOption(this, 17))) {
+        if (number)
+            t = formatFloat(t.toDouble(), formatText);
+        else if (category == ldtDateTime)
+            t = formatDateTime(floatToDateTime(strToDateTime(t)), formatText);
+    }
+    if (number && reportOption(this, 7) && t.toDouble() == 0.0)
+        t.clear();
+    return t;
 }
 
 void CLVTExtendCell::setCellOption(CLVTCellOption* option)
@@ -163,6 +228,16 @@ void CLVTExtendCell::setTopMaster(CLVTExtendCell* master, int group)
         groupAt(master->d->topGroups, group).append(this);
     CLVTViewCell::setTopMaster(master);
     d->topGroupIndex = master ? group : -1;
+}
+
+void CLVTExtendCell::setLeftMaster(CLVTExtendCell* master)
+{
+    setLeftMaster(master, master ? slavePlace(master->designCell(), d->designCell, true) : -1);
+}
+
+void CLVTExtendCell::setTopMaster(CLVTExtendCell* master)
+{
+    setTopMaster(master, master ? slavePlace(master->designCell(), d->designCell, false) : -1);
 }
 
 CLVTExtendCell* CLVTExtendCell::leftMasterCell() const { return dynamic_cast<CLVTExtendCell*>(leftMaster()); }
@@ -280,6 +355,7 @@ void CLVTExtendCell::assignFrom(CLVTExtendCell* other)
     }
     setCol(-1);
     setRow(-1);
+    d->designCell = other->d->designCell;
     d->copies = other->d->copies;
     d->leftGroups = QVector<CellList>(other->d->leftGroups.count());
     d->topGroups = QVector<CellList>(other->d->topGroups.count());

@@ -8,7 +8,9 @@
 #include "LVTViewCell.h"
 #include "lvtengine/LVTValueIntf.h"
 
+class CLVTDesignCell;
 class CLVTExtendCellPrivate;
+class CLVTImage;
 class CLVTValueObject;
 
 // One instance of a template cell in the expanded grid: its value, display text,
@@ -25,13 +27,22 @@ public:
     CLVTExtendCell(CLVTCellFormat* format, CLVTCellOption* option);
     ~CLVTExtendCell() override;
 
-    // The data type of the value: 1 for a cell without a template cell.
+    // The template cell it was made from; null for header cells.
+    CLVTDesignCell* designCell() const;
+    void setDesignCell(CLVTDesignCell* cell);
+    // The template cell's result data type: 1 for a cell without one.
     int32_t getDataType() override;
     CLVTValueObject* value() const;
 
+    // The picture of a picture cell, owned; null when it has none.
+    CLVTImage* picture() const;
+    void setPicture(CLVTImage* picture);
+
     QString text() const;
     void setText(const QString& text);
-    // The evaluated display text, else the value as text.
+    // The evaluated display text, else the value as text, formatted by the cell's
+    // format text; the report's options 7 (zero as blank) and 17 (format nulls too)
+    // come from the grid's report definition.
     QString displayText();
 
     // A replaced object that is not in the grid's pool is this cell's own and is
@@ -50,6 +61,10 @@ public:
     // `group`; a group outside master's list raises std::out_of_range.
     void setLeftMaster(CLVTExtendCell* master, int group);
     void setTopMaster(CLVTExtendCell* master, int group);
+    // The group is the place of this cell's template cell among the slaves of
+    // master's; a template cell that is not there raises std::out_of_range.
+    void setLeftMaster(CLVTExtendCell* master);
+    void setTopMaster(CLVTExtendCell* master);
     CLVTExtendCell* leftMasterCell() const;
     CLVTExtendCell* topMasterCell() const;
     // The group of its masters that holds this cell, -1 without that master.

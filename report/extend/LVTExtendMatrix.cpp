@@ -3,6 +3,10 @@
 #include <algorithm>
 
 #include "LVTAutoSizer.h"
+#include "LVTDesignCell.h"
+#include "LVTDesignCol.h"
+#include "LVTDesignMatrix.h"
+#include "LVTDesignRow.h"
 #include "LVTExtendCell.h"
 #include "LVTExtendCol.h"
 #include "LVTExtendRow.h"
@@ -10,8 +14,9 @@
 class CLVTExtendMatrixPrivate
 {
 public:
+    CLVTDesignMatrix* design = nullptr;
     bool definitionFlag = false;
-    ILVTMetaData* metaData = nullptr;
+    ILVTMetaData2* metaData = nullptr;
     QVector<QVector<int>> lineCellIds;
 };
 
@@ -58,6 +63,53 @@ CLVTExtendMatrix::CLVTExtendMatrix(CLVTCellFormatPool* formatPool, CLVTCellOptio
     : CLVTViewMatrix(formatPool, optionPool, 0, 0)
     , d(new CLVTExtendMatrixPrivate)
 {
+}
+
+CLVTExtendMatrix::CLVTExtendMatrix(CLVTDesignMatrix* design)
+    : CLVTViewMatrix(design->cellFormatPool(), design->cellOptionPool(), 0, 0)
+    , d(new CLVTExtendMatrixPrivate)
+{
+    d->design = design;
+    setColCount(design->getColCount());
+    setRowCount(design->getRowCount());
+    setFixedColCount(design->getFixedColCount());
+    setFixedRowCount(design->getFixedRowCount());
+    for (int32_t r = 0; r < getRowCount(); ++r) {
+        extendRow(r)->setDesignRow(design->designRow(r));
+        for (int32_t c = 0; c < getColCount(); ++c) {
+            if (r == 0)
+                extendCol(c)->setDesignCol(design->designCol(c));
+            CLVTDesignCell* source = design->designCell(c, r);
+            if (!source || source->isCovered())
+                continue;
+            auto* cell = r == 0 || c == 0 ? new CLVTExtendCell
+                                          : new CLVTExtendCell(source->cellFormat(), source->cellOption());
+            cell->setOwner(this);
+            setCell(c, r, cell);
+            cell->setRowSpan(source->getRowSpan());
+            cell->setColSpan(source->getColSpan());
+            cell->setRow(r);
+            cell->setCol(c);
+            if (r == 0 || c == 0)
+                continue;
+            cell->setDesignCell(source);
+            const LVTDesignCellList* left = source->getLeftSlaves();
+            const LVTDesignCellList* top = source->getTopSlaves();
+            cell->setSlaveGroupCounts(left ? left->count() : 0, top ? top->count() : 0);
+        }
+    }
+    // Names are addresses and the copy keeps them, so each master is the copy of its template's.
+    for (int32_t r = 0; r < getRowCount(); ++r) {
+        for (int32_t c = 0; c < getColCount(); ++c) {
+            CLVTExtendCell* cell = extendCell(c, r);
+            if (!cell || !cell->designCell())
+                continue;
+            if (CLVTDesignCell* master = cell->designCell()->leftMasterCell())
+                cell->setLeftMaster(extendCellByName(master->getCellName()));
+            if (CLVTDesignCell* master = cell->designCell()->topMasterCell())
+                cell->setTopMaster(extendCellByName(master->getCellName()));
+        }
+    }
 }
 
 CLVTExtendMatrix::~CLVTExtendMatrix()
@@ -147,10 +199,33 @@ void CLVTExtendMatrix::setDesignColWidth(int32_t c, int32_t width)
         design->setWidth(width);
 }
 
+CLVTDesignMatrix* CLVTExtendMatrix::designMatrix() const
+{
+    return d->design;
+}
+
+bool CLVTExtendMatrix::isHiddenDesignRow(int32_t r) const
+{
+    auto* design = dynamic_cast<CLVTDesignRow*>(extendRow(r)->designRow());
+    return design && design->rowType() == 1;
+}
+
+int32_t CLVTExtendMatrix::designRowIndex(int32_t r) const
+{
+    CLVTRow* design = extendRow(r)->designRow();
+    if (!design || !d->design)
+        return -1;
+    for (int32_t i = 0; i < d->design->getRowCount(); ++i) {
+        if (d->design->row(i) == design)
+            return i;
+    }
+    return -1;
+}
+
 bool CLVTExtendMatrix::definitionFlag() const { return d->definitionFlag; }
 void CLVTExtendMatrix::setDefinitionFlag(bool flag) { d->definitionFlag = flag; }
-ILVTMetaData* CLVTExtendMatrix::metaData() const { return d->metaData; }
-void CLVTExtendMatrix::setMetaData(ILVTMetaData* metaData) { d->metaData = metaData; }
+ILVTMetaData2* CLVTExtendMatrix::metaData() const { return d->metaData; }
+void CLVTExtendMatrix::setMetaData(ILVTMetaData2* metaData) { d->metaData = metaData; }
 
 void CLVTExtendMatrix::buildLineCellLists()
 {

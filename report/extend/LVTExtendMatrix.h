@@ -6,11 +6,12 @@
 
 #include "LVTViewMatrix.h"
 
+class CLVTDesignMatrix;
 class CLVTExtendCell;
 class CLVTExtendCol;
 class CLVTExtendRow;
 class CLVTExtendMatrixPrivate;
-struct ILVTMetaData;
+struct ILVTMetaData2;
 
 // The grid a report run fills: a copy of the template's grid grown by the data.
 // Every row it makes is a CLVTExtendRow and every column a CLVTExtendCol, also
@@ -20,7 +21,13 @@ class CLVTExtendMatrix : public CLVTViewMatrix
 public:
     // An empty grid sharing the template's pools.
     CLVTExtendMatrix(CLVTCellFormatPool* formatPool, CLVTCellOptionPool* optionPool);
+    // A cell-for-cell copy of a template grid, which must outlive it: every shown
+    // template cell but those of row 0 and column 0 gives a cell bound to it, whose
+    // masters are the copies of the template cell's masters.
+    explicit CLVTExtendMatrix(CLVTDesignMatrix* design);
     ~CLVTExtendMatrix() override;
+
+    CLVTDesignMatrix* designMatrix() const;
 
     CLVTRow* createRow() override;
     CLVTCol* createCol() override;
@@ -56,11 +63,15 @@ public:
     int32_t designColWidth(int32_t col) const;
     void setDesignRowHeight(int32_t row, int32_t height);
     void setDesignColWidth(int32_t col, int32_t width);
+    // The row's template row has row type 1 (a page-total row).
+    bool isHiddenDesignRow(int32_t row) const;
+    // The index of the row's template row in the template grid, -1 without one.
+    int32_t designRowIndex(int32_t row) const;
 
     bool definitionFlag() const;
     void setDefinitionFlag(bool flag);
-    ILVTMetaData* metaData() const;
-    void setMetaData(ILVTMetaData* metaData);
+    ILVTMetaData2* metaData() const;
+    void setMetaData(ILVTMetaData2* metaData);
 
     // Merge identities: per place, 0 for a cell of its own, else a number shared by
     // the places of one merged cell. Rebuilt after lines change, before fitting.
