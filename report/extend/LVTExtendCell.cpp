@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "CLVTDataWithRecord.h"
+#include "CLVTGroup.h"
 #include "LVTCellFormat.h"
 #include "LVTCellFormatPool.h"
 #include "LVTCellOption.h"
@@ -30,6 +32,8 @@ public:
     CLVTValueObject value;
     CLVTDesignCell* designCell = nullptr;
     std::unique_ptr<CLVTImage> picture;
+    CLVTGroup* group = nullptr;
+    CLVTDataWithRecord* dataWithRecord = nullptr;
     QString text;
     std::shared_ptr<CLVTExtendCell::CellList> copies;
     QVector<CLVTExtendCell::CellList> leftGroups;
@@ -102,6 +106,8 @@ CLVTExtendCell::CLVTExtendCell(CLVTCellFormat* format, CLVTCellOption* option)
 
 CLVTExtendCell::~CLVTExtendCell()
 {
+    setGroup(nullptr);
+    setDataWithRecord(nullptr);
     if (d->ownsFormat)
         delete cellFormat();
     if (d->ownsOption)
@@ -127,6 +133,51 @@ int32_t CLVTExtendCell::getDataType()
 CLVTValueObject* CLVTExtendCell::value() const
 {
     return &d->value;
+}
+
+void CLVTExtendCell::setFromText(const QString& text)
+{
+    const int32_t type = getDataType();
+    // A value of a picture type holds nothing of its own: the text is the picture's.
+    if (type != ldtPicture && type != ldtVector && type != ldtChart)
+        d->value.setAsString(text);
+    if (type != ldtPicture && type != ldtChart)
+        return;
+    if (text.isEmpty()) {
+        d->picture.reset();
+        return;
+    }
+    if (!d->picture)
+        d->picture = std::make_unique<CLVTImage>();
+    d->picture->loadFromString(text);
+}
+
+CLVTGroup* CLVTExtendCell::group() const
+{
+    return d->group;
+}
+
+void CLVTExtendCell::setGroup(CLVTGroup* group)
+{
+    if (group)
+        group->AddRef();
+    if (d->group)
+        d->group->Release();
+    d->group = group;
+}
+
+CLVTDataWithRecord* CLVTExtendCell::dataWithRecord() const
+{
+    return d->dataWithRecord;
+}
+
+void CLVTExtendCell::setDataWithRecord(CLVTDataWithRecord* record)
+{
+    if (record)
+        record->AddRef();
+    if (d->dataWithRecord)
+        d->dataWithRecord->Release();
+    d->dataWithRecord = record;
 }
 
 CLVTImage* CLVTExtendCell::picture() const

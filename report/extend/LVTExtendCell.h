@@ -8,7 +8,9 @@
 #include "LVTViewCell.h"
 #include "lvtengine/LVTValueIntf.h"
 
+class CLVTDataWithRecord;
 class CLVTDesignCell;
+class CLVTGroup;
 class CLVTExtendCellPrivate;
 class CLVTImage;
 class CLVTValueObject;
@@ -40,6 +42,16 @@ public:
 
     QString text() const;
     void setText(const QString& text);
+    // Sets the value from text; a picture cell also takes its picture from it, and
+    // loses it for an empty text.
+    void setFromText(const QString& text);
+
+    // The record group and current-record object the cell is bound to; the cell
+    // holds a reference to each.
+    CLVTGroup* group() const;
+    void setGroup(CLVTGroup* group);
+    CLVTDataWithRecord* dataWithRecord() const;
+    void setDataWithRecord(CLVTDataWithRecord* record);
     // The evaluated display text, else the value as text, formatted by the cell's
     // format text; the report's options 7 (zero as blank) and 17 (format nulls too)
     // come from the grid's report definition.

@@ -112,6 +112,7 @@ TEST(ExtendCopy, PictureCellsMeasureTheirPicture)
     CLVTDesignCell* source = design->designCell(1, 1);
     source->setResultDataType(117);
     source->cellFormat()->setCellStyle(1);
+    design->designCell(2, 1)->setResultDataType(4);
     Copy copy(design.get());
     CLVTExtendCell* cell = copy->extendCell(1, 1);
     copy->buildLineCellLists();
@@ -126,4 +127,15 @@ TEST(ExtendCopy, PictureCellsMeasureTheirPicture)
     copy->autoFitColWidth(1);
     EXPECT_EQ(copy->getRowHeight(1), 80 + 2 + 2);
     EXPECT_EQ(copy->getColWidth(1), 150 + 2 + 2);
+
+    // A picture text brings a picture; an empty one takes it away.
+    cell->setFromText(QStringLiteral("path=a.png"));
+    ASSERT_NE(cell->picture(), nullptr);
+    EXPECT_EQ(cell->picture()->toString(), QStringLiteral("path=a.png"));
+    cell->setFromText(QString());
+    EXPECT_EQ(cell->picture(), nullptr);
+    CLVTExtendCell* text = copy->extendCell(2, 1);
+    text->setFromText(QStringLiteral("path=a.png"));
+    EXPECT_EQ(text->picture(), nullptr);
+    EXPECT_EQ(text->displayText(), QStringLiteral("path=a.png"));
 }
