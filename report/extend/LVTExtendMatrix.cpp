@@ -1,5 +1,6 @@
 #include "LVTExtendMatrix.h"
 
+#include <QHash>
 #include <algorithm>
 
 #include "LVTAutoSizer.h"
@@ -18,6 +19,9 @@ public:
     bool definitionFlag = false;
     ILVTMetaData2* metaData = nullptr;
     QVector<QVector<int>> lineCellIds;
+    // Template row -> its index; the template grid does not change while a run
+    // reads it, so the table is made once, on first use.
+    QHash<const CLVTRow*, int32_t> designRowIndexes;
 };
 
 namespace {
@@ -115,8 +119,6 @@ CLVTExtendMatrix::CLVTExtendMatrix(CLVTDesignMatrix* design)
 CLVTExtendMatrix::~CLVTExtendMatrix()
 {
     delete d;
-    // Cells die with their rows in the view grid's destructor, while the pools
-    // they compare against are still alive: the template owns them.
 }
 
 CLVTRow* CLVTExtendMatrix::createRow()
@@ -215,11 +217,11 @@ int32_t CLVTExtendMatrix::designRowIndex(int32_t r) const
     CLVTRow* design = extendRow(r)->designRow();
     if (!design || !d->design)
         return -1;
-    for (int32_t i = 0; i < d->design->getRowCount(); ++i) {
-        if (d->design->row(i) == design)
-            return i;
+    if (d->designRowIndexes.isEmpty()) {
+        for (int32_t i = 0; i < d->design->getRowCount(); ++i)
+            d->designRowIndexes.insert(d->design->row(i), i);
     }
-    return -1;
+    return d->designRowIndexes.value(design, -1);
 }
 
 bool CLVTExtendMatrix::definitionFlag() const { return d->definitionFlag; }
