@@ -8,6 +8,8 @@
 #include "LVTCellExprFormat.h"
 #include "LVTCellExprFormatPool.h"
 #include "LVTCellExprOption.h"
+#include "LVTCellFormat.h"
+#include "LVTCellOption.h"
 #include "LVTConsts.h"
 #include "LVTDataTypes.h"
 #include "LVTDesignMatrix.h"

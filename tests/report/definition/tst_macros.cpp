@@ -78,9 +78,12 @@ TEST(SysMacros, ValueTypeFollowsTheCurrentCellAndIsClearedBeforeEachRun)
     CLVTSysMacro* value = registry()->macroAt(0);
     value->setContext(context.get());
     EXPECT_EQ(value->dataType(), 4);
-    value->valueObject()->setAsString(QStringLiteral("old"));
     value->calculate();
     EXPECT_EQ(value->dataType(), 4);
+    // Typed now, so the next run starts from an empty value.
+    value->valueObject()->setAsString(QStringLiteral("old"));
+    value->calculate();
+    EXPECT_TRUE(value->value().toString().isEmpty());
     value->setContext(nullptr);
 }
 
