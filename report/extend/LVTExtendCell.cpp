@@ -54,17 +54,6 @@ CLVTExtendCell::CellList& groupAt(QVector<CLVTExtendCell::CellList>& groups, int
     return groups[index];
 }
 
-void leaveGroup(CLVTExtendCell* master, int group, bool left, CLVTExtendCell* cell)
-{
-    if (!master || group < 0)
-        return;
-    const int count = left ? master->leftGroupCount() : master->topGroupCount();
-    if (group >= count)
-        return;
-    auto& list = const_cast<CLVTExtendCell::CellList&>(left ? master->leftGroup(group) : master->topGroup(group));
-    list.removeOne(cell);
-}
-
 int slavePlace(CLVTDesignCell* master, CLVTDesignCell* slave, bool left)
 {
     LVTDesignCellList* slaves = master ? (left ? master->getLeftSlaves() : master->getTopSlaves()) : nullptr;
@@ -298,8 +287,12 @@ int CLVTExtendCell::topGroupIndex() const { return d->topGroupIndex; }
 
 void CLVTExtendCell::leaveMasterGroups()
 {
-    leaveGroup(leftMasterCell(), d->leftGroupIndex, true, this);
-    leaveGroup(topMasterCell(), d->topGroupIndex, false, this);
+    CLVTExtendCell* left = leftMasterCell();
+    if (left && d->leftGroupIndex >= 0 && d->leftGroupIndex < left->d->leftGroups.count())
+        left->d->leftGroups[d->leftGroupIndex].removeOne(this);
+    CLVTExtendCell* top = topMasterCell();
+    if (top && d->topGroupIndex >= 0 && d->topGroupIndex < top->d->topGroups.count())
+        top->d->topGroups[d->topGroupIndex].removeOne(this);
 }
 
 CLVTExtendCell* CLVTExtendCell::firstLeftSlave(int group) const
