@@ -1,0 +1,409 @@
+#include "LVTExtendCell.h"
+
+#include <stdexcept>
+
+#include "CLVTDataWithRecord.h"
+#include "CLVTGroup.h"
+#include "LVTCellFormat.h"
+#include "LVTCellFormatPool.h"
+#include "LVTCellOption.h"
+#include "LVTCellOptionPool.h"
+#include "LVTDataTypes.h"
+#include "LVTDesignCell.h"
+#include "LVTExtendMatrix.h"
+#include "LVTImage.h"
+#include "GNumberFormatter.h"
+#include "TBXConvert.h"
+#include "TBXUtils.h"
+#include "lvtengine/LVTMetaDataIntf.h"
+#include "lvtengine/LVTOptionIntf.h"
+#include "LVTMatrix.h"
+#include "LVTValueObject.h"
+
+class CLVTExtendCellPrivate
+{
+public:
+    explicit CLVTExtendCellPrivate(CLVTExtendCell* cell)
+        : value(cell)
+        , copies(std::make_shared<CLVTExtendCell::CellList>())
+    {
+    }
+
+    CLVTValueObject value;
+    CLVTDesignCell* designCell = nullptr;
+    std::unique_ptr<CLVTImage> picture;
+    CLVTGroup* group = nullptr;
+    CLVTDataWithRecord* dataWithRecord = nullptr;
+    QString text;
+    std::shared_ptr<CLVTExtendCell::CellList> copies;
+    QVector<CLVTExtendCell::CellList> leftGroups;
+    QVector<CLVTExtendCell::CellList> topGroups;
+    int leftGroupIndex = -1;
+    int topGroupIndex = -1;
+    int evalCount = 0;
+    bool ownsFormat = false;
+    bool ownsOption = false;
+};
+
+namespace {
+
+CLVTExtendCell::CellList& groupAt(QVector<CLVTExtendCell::CellList>& groups, int index)
+{
+    if (index < 0 || index >= groups.count())
+        throw std::out_of_range("invalid vector<T> subscript");
+    return groups[index];
+}
+
+int slavePlace(CLVTDesignCell* master, CLVTDesignCell* slave, bool left)
+{
+    LVTDesignCellList* slaves = master ? (left ? master->getLeftSlaves() : master->getTopSlaves()) : nullptr;
+    const int index = slaves ? slaves->indexOf(slave) : -1;
+    if (index < 0)
+        throw std::out_of_range("invalid vector<T> subscript");
+    return index;
+}
+
+bool reportOption(CLVTExtendCell* cell, int32_t index)
+{
+    auto* grid = dynamic_cast<CLVTExtendMatrix*>(cell->owner());
+    ILVTMetaData2* metaData = grid ? grid->metaData() : nullptr;
+    ILVTOptions* options = metaData ? metaData->getOptions() : nullptr;
+    ILVTOption* option = options ? options->getOption(index) : nullptr;
+    return option && option->asBoolean();
+}
+
+CLVTCellRange ownArea(const CLVTExtendCell* cell)
+{
+    auto* c = const_cast<CLVTExtendCell*>(cell);
+    return CLVTCellRange(c->getRow(), c->getCol(), c->getRow() + c->getRowSpan() - 1,
+                         c->getCol() + c->getColSpan() - 1);
+}
+
+}
+
+CLVTExtendCell::CLVTExtendCell()
+    : d(new CLVTExtendCellPrivate(this))
+{
+}
+
+CLVTExtendCell::CLVTExtendCell(CLVTCellFormat* format, CLVTCellOption* option)
+    : d(new CLVTExtendCellPrivate(this))
+{
+    putFormat(format, false);
+    putOption(option, false);
+}
+
+CLVTExtendCell::~CLVTExtendCell()
+{
+    setGroup(nullptr);
+    setDataWithRecord(nullptr);
+    if (d->ownsFormat)
+        delete cellFormat();
+    if (d->ownsOption)
+        delete cellOption();
+    delete d;
+}
+
+CLVTDesignCell* CLVTExtendCell::designCell() const
+{
+    return d->designCell;
+}
+
+void CLVTExtendCell::setDesignCell(CLVTDesignCell* cell)
+{
+    d->designCell = cell;
+}
+
+int32_t CLVTExtendCell::getDataType()
+{
+    return d->designCell ? d->designCell->getResultDataType() : 1;
+}
+
+CLVTValueObject* CLVTExtendCell::value() const
+{
+    return &d->value;
+}
+
+void CLVTExtendCell::setFromText(const QString& text)
+{
+    const int32_t type = getDataType();
+    // A value of a picture type holds nothing of its own: the text is the picture's.
+    if (type != ldtPicture && type != ldtVector && type != ldtChart)
+        d->value.setAsString(text);
+    if (type != ldtPicture && type != ldtChart)
+        return;
+    if (text.isEmpty()) {
+        d->picture.reset();
+        return;
+    }
+    if (!d->picture)
+        d->picture = std::make_unique<CLVTImage>();
+    d->picture->loadFromString(text);
+}
+
+CLVTGroup* CLVTExtendCell::group() const
+{
+    return d->group;
+}
+
+void CLVTExtendCell::setGroup(CLVTGroup* group)
+{
+    if (group)
+        group->AddRef();
+    if (d->group)
+        d->group->Release();
+    d->group = group;
+}
+
+CLVTDataWithRecord* CLVTExtendCell::dataWithRecord() const
+{
+    return d->dataWithRecord;
+}
+
+void CLVTExtendCell::setDataWithRecord(CLVTDataWithRecord* record)
+{
+    if (record)
+        record->AddRef();
+    if (d->dataWithRecord)
+        d->dataWithRecord->Release();
+    d->dataWithRecord = record;
+}
+
+CLVTImage* CLVTExtendCell::picture() const
+{
+    return d->picture.get();
+}
+
+void CLVTExtendCell::setPicture(CLVTImage* picture)
+{
+    d->picture.reset(picture);
+}
+
+QString CLVTExtendCell::text() const
+{
+    return d->text;
+}
+
+void CLVTExtendCell::setText(const QString& text)
+{
+    d->text = text;
+}
+
+QString CLVTExtendCell::displayText()
+{
+    QString t = d->text;
+    const bool noDisplayExpr = !d->designCell || d->designCell->getDisplayExpr().isEmpty();
+    const int32_t type = getDataType();
+    // A cell that was never evaluated shows nothing rather than raising.
+    const bool hasValue = d->value.isAssigned() && !d->value.isNull();
+    if (t.isEmpty() && noDisplayExpr && hasValue && type != ldtPicture && type != ldtVector && type != ldtChart)
+        t = d->value.asString();
+    if (!d->designCell)
+        return t;
+    const int32_t category = baseDataType(d->designCell->getDataType());
+    const bool number = category == ldtInteger || category == ldtFloat;
+    CLVTCellFormat* format = cellFormat();
+    const QString formatText = format ? format->getFormatString() : QString();
+    if (!formatText.isEmpty() && (hasValue || reportOption(this, 17))) {
+        if (number)
+            t = formatFloat(t.toDouble(), formatText);
+        else if (category == ldtDateTime)
+            t = formatDateTime(floatToDateTime(strToDateTime(t)), formatText);
+    }
+    if (number && reportOption(this, 7) && t.toDouble() == 0.0)
+        t.clear();
+    return t;
+}
+
+void CLVTExtendCell::setCellOption(CLVTCellOption* option)
+{
+    CLVTCellOptionPool* pool = owner() ? owner()->cellOptionPool() : nullptr;
+    putOption(option, option && !(pool && pool->indexOf(option) >= 0));
+}
+
+void CLVTExtendCell::setCellFormat(CLVTCellFormat* format)
+{
+    CLVTCellFormatPool* pool = owner() ? owner()->cellFormatPool() : nullptr;
+    putFormat(format, format && !(pool && pool->indexOf(format) >= 0));
+}
+
+void CLVTExtendCell::putOption(CLVTCellOption* option, bool owned)
+{
+    if (option != cellOption() && d->ownsOption)
+        delete cellOption();
+    d->ownsOption = owned;
+    CLVTViewCell::setCellOption(option);
+}
+
+void CLVTExtendCell::putFormat(CLVTCellFormat* format, bool owned)
+{
+    if (format != cellFormat() && d->ownsFormat)
+        delete cellFormat();
+    d->ownsFormat = owned;
+    CLVTViewCell::setCellFormat(format);
+}
+
+void CLVTExtendCell::setSlaveGroupCounts(int leftCount, int topCount)
+{
+    d->leftGroups.resize(qMax(leftCount, 0));
+    d->topGroups.resize(qMax(topCount, 0));
+}
+
+int CLVTExtendCell::leftGroupCount() const { return d->leftGroups.count(); }
+int CLVTExtendCell::topGroupCount() const { return d->topGroups.count(); }
+const CLVTExtendCell::CellList& CLVTExtendCell::leftGroup(int index) const { return groupAt(d->leftGroups, index); }
+const CLVTExtendCell::CellList& CLVTExtendCell::topGroup(int index) const { return groupAt(d->topGroups, index); }
+
+void CLVTExtendCell::setLeftMaster(CLVTExtendCell* master, int group)
+{
+    if (master)
+        groupAt(master->d->leftGroups, group).append(this);
+    CLVTViewCell::setLeftMaster(master);
+    d->leftGroupIndex = master ? group : -1;
+}
+
+void CLVTExtendCell::setTopMaster(CLVTExtendCell* master, int group)
+{
+    if (master)
+        groupAt(master->d->topGroups, group).append(this);
+    CLVTViewCell::setTopMaster(master);
+    d->topGroupIndex = master ? group : -1;
+}
+
+void CLVTExtendCell::setLeftMaster(CLVTExtendCell* master)
+{
+    setLeftMaster(master, master ? slavePlace(master->designCell(), d->designCell, true) : -1);
+}
+
+void CLVTExtendCell::setTopMaster(CLVTExtendCell* master)
+{
+    setTopMaster(master, master ? slavePlace(master->designCell(), d->designCell, false) : -1);
+}
+
+CLVTExtendCell* CLVTExtendCell::leftMasterCell() const { return dynamic_cast<CLVTExtendCell*>(leftMaster()); }
+CLVTExtendCell* CLVTExtendCell::topMasterCell() const { return dynamic_cast<CLVTExtendCell*>(topMaster()); }
+int CLVTExtendCell::leftGroupIndex() const { return d->leftGroupIndex; }
+int CLVTExtendCell::topGroupIndex() const { return d->topGroupIndex; }
+
+void CLVTExtendCell::leaveMasterGroups()
+{
+    CLVTExtendCell* left = leftMasterCell();
+    if (left && d->leftGroupIndex >= 0 && d->leftGroupIndex < left->d->leftGroups.count())
+        left->d->leftGroups[d->leftGroupIndex].removeOne(this);
+    CLVTExtendCell* top = topMasterCell();
+    if (top && d->topGroupIndex >= 0 && d->topGroupIndex < top->d->topGroups.count())
+        top->d->topGroups[d->topGroupIndex].removeOne(this);
+}
+
+CLVTExtendCell* CLVTExtendCell::firstLeftSlave(int group) const
+{
+    if (group < 0 || group >= d->leftGroups.count() || d->leftGroups.at(group).isEmpty())
+        return nullptr;
+    return d->leftGroups.at(group).first();
+}
+
+CLVTExtendCell* CLVTExtendCell::firstTopSlave(int group) const
+{
+    if (group < 0 || group >= d->topGroups.count() || d->topGroups.at(group).isEmpty())
+        return nullptr;
+    return d->topGroups.at(group).first();
+}
+
+bool CLVTExtendCell::coversColsOf(const CLVTExtendCell* cell) const
+{
+    const CLVTCellRange mine = ownArea(this);
+    const CLVTCellRange other = ownArea(cell);
+    return other.left() >= mine.left() && other.right() <= mine.right();
+}
+
+bool CLVTExtendCell::coversRowsOf(const CLVTExtendCell* cell) const
+{
+    const CLVTCellRange mine = ownArea(this);
+    const CLVTCellRange other = ownArea(cell);
+    return other.top() >= mine.top() && other.bottom() <= mine.bottom();
+}
+
+CLVTCellRange CLVTExtendCell::rowArea() const
+{
+    CLVTCellRange area = ownArea(this);
+    for (const CellList& group : d->leftGroups) {
+        for (CLVTExtendCell* slave : group)
+            area.unite(slave->rowArea());
+    }
+    return area;
+}
+
+CLVTCellRange CLVTExtendCell::colArea() const
+{
+    CLVTCellRange area = ownArea(this);
+    for (const CellList& group : d->topGroups) {
+        for (CLVTExtendCell* slave : group)
+            area.unite(slave->colArea());
+    }
+    return area;
+}
+
+int CLVTExtendCell::copyCount() const
+{
+    return d->copies->count();
+}
+
+int CLVTExtendCell::copyIndex() const
+{
+    return d->copies->indexOf(const_cast<CLVTExtendCell*>(this));
+}
+
+CLVTExtendCell* CLVTExtendCell::copyAt(int index) const
+{
+    if (d->copies->isEmpty())
+        return index == 0 ? const_cast<CLVTExtendCell*>(this) : nullptr;
+    return index >= 0 && index < d->copies->count() ? d->copies->at(index) : nullptr;
+}
+
+void CLVTExtendCell::setCopies(const CellList& copies)
+{
+    d->copies = std::make_shared<CellList>(copies);
+}
+
+void CLVTExtendCell::replaceCopy(int index, CLVTExtendCell* cell)
+{
+    (*d->copies)[index] = cell;
+}
+
+std::shared_ptr<CLVTExtendCell::CellList> CLVTExtendCell::sharedCopies() const
+{
+    return d->copies;
+}
+
+void CLVTExtendCell::assignFrom(CLVTExtendCell* other)
+{
+    if (!other || other == this)
+        return;
+    setColSpan(other->getColSpan());
+    setRowSpan(other->getRowSpan());
+    // Values are never written into a shared object: a pooled one is shared, an
+    // object of other's own is copied.
+    if (other->d->ownsFormat) {
+        auto* copy = new CLVTCellFormat;
+        copy->assign(other->cellFormat());
+        putFormat(copy, true);
+    } else {
+        putFormat(other->cellFormat(), false);
+    }
+    if (other->d->ownsOption) {
+        auto* copy = new CLVTCellOption;
+        copy->assign(other->cellOption());
+        putOption(copy, true);
+    } else {
+        putOption(other->cellOption(), false);
+    }
+    setCol(-1);
+    setRow(-1);
+    d->designCell = other->d->designCell;
+    d->copies = other->d->copies;
+    d->leftGroups = QVector<CellList>(other->d->leftGroups.count());
+    d->topGroups = QVector<CellList>(other->d->topGroups.count());
+}
+
+int CLVTExtendCell::evalCount() const { return d->evalCount; }
+void CLVTExtendCell::setEvalCount(int count) { d->evalCount = count; }

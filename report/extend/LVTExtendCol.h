@@ -1,0 +1,23 @@
+#ifndef LVT_LVTEXTENDCOL_H
+#define LVT_LVTEXTENDCOL_H
+
+#include "LVTCol.h"
+
+// A column of the expanded grid.
+class CLVTExtendCol : public CLVTCol
+{
+public:
+    bool isVisible() const { return m_visible; }
+    void setVisible(bool visible) { m_visible = visible; }
+    bool mark() const { return m_mark; }
+    void setMark(bool mark) { m_mark = mark; }
+    CLVTCol* designCol() const { return m_designCol; }
+    void setDesignCol(CLVTCol* col) { m_designCol = col; }
+
+private:
+    bool m_visible = true;
+    bool m_mark = false;
+    CLVTCol* m_designCol = nullptr;
+};
+
+#endif

@@ -1,0 +1,51 @@
+#ifndef LVT_LVTCELLFORMATDATA_H
+#define LVT_LVTCELLFORMATDATA_H
+
+#include <QString>
+#include <cstdint>
+
+struct ILVTCellFormat;
+class CLVTCellFormat;
+
+// Every value of a cell format as plain data, so that result pages can keep and
+// compare formats without the template. It owns its two texts and nothing else.
+class CLVTCellFormatData
+{
+public:
+    // The values of a new cell format.
+    CLVTCellFormatData();
+
+    bool allowRePrint = false;
+    bool allowSplitValue = true;
+    uint8_t antiDiagonalWidth = 0;
+    int32_t backColor = int32_t(0xFFFFFFFFu);
+    uint8_t bottomLineWidth = 1;
+    int32_t cellStyle = 0;
+    uint8_t diagonalWidth = 0;
+    int32_t fontColor = int32_t(0xFF000000u);
+    QString fontName;
+    int32_t fontSize = 9;
+    int32_t fontStyles = 0;
+    QString formatString;
+    bool handleSymbol = false;
+    int32_t horzAlignment = 0;
+    uint8_t leftMargin = 2;
+    uint8_t topMargin = 2;
+    uint8_t rightMargin = 2;
+    uint8_t bottomMargin = 2;
+    uint8_t leftLineWidth = 1;
+    int32_t backImageStyle = 0;
+    int32_t imageStyle = 0;
+    uint8_t rightLineWidth = 1;
+    uint8_t topLineWidth = 1;
+    int32_t vertAlignment = 0;
+
+    void assignFromObject(CLVTCellFormat* format);
+    // Reads through the getters in the interface's order; a null format changes nothing.
+    void assign(ILVTCellFormat* format);
+
+    bool operator==(const CLVTCellFormatData& other) const;
+    bool operator!=(const CLVTCellFormatData& other) const { return !(*this == other); }
+};
+
+#endif

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+
+#include "LVTCellFormat.h"
+#include "LVTDefinitionTestUtils.h"
+#include "LVTDesignCell.h"
+#include "LVTDesignMatrix.h"
+#include "LVTExtendCell.h"
+#include "LVTExtendMatrix.h"
+#include "LVTImage.h"
+#include "LVTMetaData.h"
+#include "LVTValueObject.h"
+#include "lvtengine/LVTOptionIntf.h"
+
+namespace {
+
+struct Copy {
+    explicit Copy(CLVTDesignMatrix* design) : grid(new CLVTExtendMatrix(design)) { grid->AddRef(); }
+    ~Copy() { grid->Release(); }
+    CLVTExtendMatrix* operator->() const { return grid; }
+    CLVTExtendMatrix* grid;
+};
+
+}
+
+TEST(ExtendCopy, ATemplateGridGivesACellForCellCopyWithItsMasters)
+{
+    Held<CLVTDesignMatrix> design;
+    design->mergeCells(2, 3, 3, 3);
+    design->designCell(2, 1)->setLeftMasterCell(design->designCell(1, 1));
+    design->designCell(1, 2)->setTopMasterCell(design->designCell(1, 1));
+    design->designCell(1, 4)->setTopMasterCell(design->designCell(1, 1));
+    design->setRowType(4, 1);
+    Copy copy(design.get());
+
+    ASSERT_EQ(copy->getRowCount(), 5);
+    ASSERT_EQ(copy->getColCount(), 5);
+    for (int32_t i = 0; i < 5; ++i) {
+        ASSERT_NE(copy->extendCell(0, i), nullptr);
+        EXPECT_EQ(copy->extendCell(0, i)->designCell(), nullptr);
+        EXPECT_EQ(copy->extendCell(i, 0)->designCell(), nullptr);
+        EXPECT_EQ(copy->designRowIndex(i), i);
+    }
+    EXPECT_EQ(copy->extendCell(2, 2)->designCell(), design->designCell(2, 2));
+    // The covered place has no cell; the merged one keeps its span.
+    EXPECT_EQ(copy->extendCell(3, 3), nullptr);
+    EXPECT_EQ(copy->extendCell(2, 3)->getColSpan(), 2);
+    EXPECT_EQ(copy->visibleCellAt(3, 3), copy->extendCell(2, 3));
+
+    CLVTExtendCell* master = copy->extendCell(1, 1);
+    EXPECT_EQ(copy->extendCell(2, 1)->leftMasterCell(), master);
+    EXPECT_EQ(master->leftGroup(0), CLVTExtendCell::CellList{copy->extendCell(2, 1)});
+    ASSERT_EQ(master->topGroupCount(), 2);
+    EXPECT_EQ(master->firstTopSlave(1), copy->extendCell(1, 4));
+    EXPECT_TRUE(copy->isHiddenDesignRow(4));
+    EXPECT_FALSE(copy->isHiddenDesignRow(3));
+
+    // A master whose template does not list the slave's template is refused.
+    EXPECT_THROW(copy->extendCell(3, 2)->setLeftMaster(master), std::out_of_range);
+    // The master's row goes with the rows of both its top slaves.
+    EXPECT_EQ(copy->deleteExtendRow(1, nullptr, false), 1);
+    EXPECT_EQ(copy->getRowCount(), 2);
+    EXPECT_EQ(copy->extendCell(2, 1)->designCell(), design->designCell(2, 3));
+}
+
+TEST(ExtendCopy, DisplayTextsFollowTheFormatTextAndTheReportOptions)
+{
+    struct Case {
+        int32_t type;
+        QString format;
+        bool zeroBlank;
+        bool formatNull;
+        QVariant value;
+        QString shown;
+    };
+    const QList<Case> cases = {
+        {3, QStringLiteral("0.00"), false, true, 3.14159, QStringLiteral("3.14")},
+        {3, QString(), false, false, 2.5, QStringLiteral("2.5")},
+        {3, QString(), true, false, 0.0, QString()},
+        {2, QStringLiteral("0.00"), true, false, 0, QString()},
+        {3, QStringLiteral("0.00"), false, false, QVariant(), QString()},
+        {3, QStringLiteral("0.00"), false, true, QVariant(), QStringLiteral("0.00")},
+        {4, QStringLiteral("0.00"), true, true, QStringLiteral("0"), QStringLiteral("0")},
+        {6, QStringLiteral("yyyy-MM-dd"), false, false, 45000.5, QStringLiteral("2023-03-15")},
+    };
+    for (const Case& c : cases) {
+        Held<CLVTDesignMatrix> design;
+        Held<CLVTMetaData> report;
+        CLVTDesignCell* source = design->designCell(1, 1);
+        source->setDataType(c.type);
+        source->setResultDataType(c.type);
+        source->cellFormat()->setFormatString(c.format);
+        report->getOptions()->getOption(7)->setAsBoolean(c.zeroBlank);
+        report->getOptions()->getOption(17)->setAsBoolean(c.formatNull);
+        Copy copy(design.get());
+        copy->setMetaData(report.get());
+        CLVTExtendCell* cell = copy->extendCell(1, 1);
+        if (!c.value.isValid())
+            cell->value()->setNull(true);
+        else if (c.type == 6)
+            cell->value()->setAsDateTime(c.value.toDouble());
+        else
+            cell->value()->setAsVariant(c.value);
+        EXPECT_EQ(cell->displayText(), c.shown) << c.type << " " << c.format.toStdString();
+    }
+}
+
+TEST(ExtendCopy, PictureCellsMeasureTheirPicture)
+{
+    Held<CLVTDesignMatrix> design;
+    CLVTDesignCell* source = design->designCell(1, 1);
+    source->setResultDataType(117);
+    source->cellFormat()->setCellStyle(1);
+    design->designCell(2, 1)->setResultDataType(4);
+    Copy copy(design.get());
+    CLVTExtendCell* cell = copy->extendCell(1, 1);
+    copy->buildLineCellLists();
+    copy->autoFitRowHeight(1);
+    EXPECT_EQ(copy->getRowHeight(1), design->getRowHeight(1));
+    EXPECT_EQ(cell->displayText(), QString());
+
+    auto* picture = new CLVTImage;
+    picture->setImage(QImage(150, 80, QImage::Format_RGB32));
+    cell->setPicture(picture);
+    copy->autoFitRowHeight(1);
+    copy->autoFitColWidth(1);
+    EXPECT_EQ(copy->getRowHeight(1), 80 + 2 + 2);
+    EXPECT_EQ(copy->getColWidth(1), 150 + 2 + 2);
+
+    // A picture text brings a picture; an empty one takes it away.
+    cell->setFromText(QStringLiteral("path=a.png"));
+    ASSERT_NE(cell->picture(), nullptr);
+    EXPECT_EQ(cell->picture()->toString(), QStringLiteral("path=a.png"));
+    cell->setFromText(QString());
+    EXPECT_EQ(cell->picture(), nullptr);
+    CLVTExtendCell* text = copy->extendCell(2, 1);
+    text->setFromText(QStringLiteral("path=a.png"));
+    EXPECT_EQ(text->picture(), nullptr);
+    EXPECT_EQ(text->displayText(), QStringLiteral("path=a.png"));
+}
