@@ -659,16 +659,31 @@ TBLRecordList TBLTableView::selectedRecords() const
         return list;
     QSet<int> rows;
     const auto* tree = qobject_cast<const TabrixTreeModel*>(model());
-    for (const QModelIndex& s : selectionModel()->selectedIndexes()) {
-        if (rows.contains(s.row()))
+    // A row counts once, by its first selectable cell: the ranges are walked
+    // row by row instead of listing every selected cell of every column.
+    const QItemSelection selection = selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection) {
+        const QAbstractItemModel* m = range.model();
+        if (!range.isValid() || !m)
             continue;
-        rows.insert(s.row());
-        QModelIndex d = isTreeMode() && tree ? tree->sourceIndex(s.row(), s.column()) : s;
-        if (const auto* body = qobject_cast<const TabrixFooterBodyModel*>(d.model()))
-            d = body->mapToSource(d);
-        const TBLCustomRowNode* node = dataSourceModel()->nodeOfIndex(d);
-        if (node && node->kind() == 0 && !node->record().isNull())
-            list.add(node->record());
+        for (int r = range.top(); r <= range.bottom(); ++r) {
+            if (rows.contains(r))
+                continue;
+            for (int c = range.left(); c <= range.right(); ++c) {
+                const QModelIndex s = m->index(r, c, range.parent());
+                const Qt::ItemFlags flags = m->flags(s);
+                if (!(flags & Qt::ItemIsSelectable) || !(flags & Qt::ItemIsEnabled))
+                    continue;
+                rows.insert(r);
+                QModelIndex d = isTreeMode() && tree ? tree->sourceIndex(r, c) : s;
+                if (const auto* body = qobject_cast<const TabrixFooterBodyModel*>(d.model()))
+                    d = body->mapToSource(d);
+                const TBLCustomRowNode* node = dataSourceModel()->nodeOfIndex(d);
+                if (node && node->kind() == 0 && !node->record().isNull())
+                    list.add(node->record());
+                break;
+            }
+        }
     }
     return list;
 }
