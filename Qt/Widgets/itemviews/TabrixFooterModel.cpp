@@ -23,8 +23,14 @@ TabrixFooterModel::~TabrixFooterModel() = default;
 
 void TabrixFooterModel::setFooterRowCount(int count)
 {
-    beginResetModel();
     footerRows = count;
+    reset();
+}
+
+void TabrixFooterModel::reset()
+{
+    beginResetModel();
+    announcedRows = shownRows();
     endResetModel();
 }
 
@@ -72,8 +78,16 @@ bool TabrixFooterModel::setData(const QModelIndex &index, const QVariant &value,
 
 void TabrixFooterModel::onDataChange(const QModelIndex &, const QModelIndex &, const QVector<int> &)
 {
-    beginResetModel();
-    endResetModel();
+    // Totals follow any row: the strip's few rows repaint, and only a changed
+    // row count resets its view.
+    const int rows = shownRows();
+    if (rows != announcedRows) {
+        reset();
+        return;
+    }
+    const int columns = columnCount();
+    if (rows > 0 && columns > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, columns - 1), QVector<int>());
 }
 
 void TabrixFooterModel::onDataChange(const QModelIndex &topLeft, const QModelIndex &bottomRight)
@@ -83,8 +97,7 @@ void TabrixFooterModel::onDataChange(const QModelIndex &topLeft, const QModelInd
 
 void TabrixFooterModel::onResetModel()
 {
-    beginResetModel();
-    endResetModel();
+    reset();
 }
 
 // ---------------------------------------------------------------------------
@@ -119,7 +132,13 @@ QModelIndex TabrixFooterBodyModel::bodyIndex(const QModelIndex &sourceIndex, con
 {
     if (!sourceIndex.isValid())
         return QModelIndex();
-    sourceParents.insert(sourceIndex.internalPointer(), sourceParent.sibling(sourceParent.row(), 0));
+    // Most calls name a parent already noted: a persistent index is made only for a new one.
+    const QModelIndex parent = sourceParent.sibling(sourceParent.row(), 0);
+    const auto it = sourceParents.find(sourceIndex.internalPointer());
+    if (it == sourceParents.end())
+        sourceParents.insert(sourceIndex.internalPointer(), parent);
+    else if (*it != parent)
+        *it = parent;
     return createIndex(sourceIndex.row(), sourceIndex.column(), sourceIndex.internalPointer());
 }
 
