@@ -115,9 +115,11 @@ void TBLTableView::setModel(QAbstractItemModel* model)
         d->connectedModel = nullptr;
     }
     applyGridSetting();
+    prepareRowHeight();
     TabrixFooterTableView::setModel(model);
     updateFromDataSource(true, true);
     updateFooterRows();
+    applyRowHeights();
     if (auto* delegate = qobject_cast<TBLDefaultItemDelegate*>(itemDelegate()))
         delegate->setModel(d->dataSourceModel);
     if (d->dataSourceModel) {
@@ -297,6 +299,7 @@ void TBLTableView::beforeReset()
     TBLTableViewPrivate* d = d_func();
     if (!d->settingModel) {
         applyGridSetting();
+        prepareRowHeight();
         TBLGridDataSource* grid = gridDataSource();
         if (grid && grid->isGridSettingLoaded()) {
             updateFromDataSource(true, true);
@@ -367,8 +370,35 @@ void TBLTableView::applyRowHeights()
                 footerView()->setRowHeight(0, source->rowHeight(node->parent(), node->position(), 0), true);
         } else if (node->height() != -1) {
             setRowHeight(r, node->height(), true);
+        } else {
+            // Every row at its setting's height, shown yet or not; most already
+            // are, being made at the most common one.
+            const int height = source->rowHeight(node->parent(), node->position(), 0);
+            if (height > 0 && height != verticalHeader()->sectionSize(r))
+                setRowHeight(r, height, false);
         }
     }
+}
+
+void TBLTableView::prepareRowHeight()
+{
+    TBLDataSource* source = dataSource();
+    if (!source || !source->isActive() || !verticalHeader())
+        return;
+    QHash<int, int> counts;
+    for (TBLCustomRowNode* node = source->rootNode()->child(0); node; node = node->nextNode()) {
+        if (node->height() == -1)
+            ++counts[source->rowHeight(node->parent(), node->position(), 0)];
+    }
+    int common = 0, most = 0;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (it.key() > 0 && (it.value() > most || (it.value() == most && it.key() < common))) {
+            common = it.key();
+            most = it.value();
+        }
+    }
+    if (common > 0)
+        verticalHeader()->setNewSectionSize(common);
 }
 
 void TBLTableView::updateTitleHeights()
