@@ -167,6 +167,7 @@ int main(int argc, char** argv)
     std::printf("  baseline, plain loop with the same lock and append: %.0f lines/s\n", median(baseline));
     std::printf("  ratio: %.3f (goal >= 0.5)\n", median(ratios));
     std::printf("  median time of one Log call: %.2f us\n", median(logTimes));
+    std::printf("ratio usagelog_rate %.3f goal >= 0.5\n", median(ratios));
     CoUninitialize();
     return 0;
 }
