@@ -149,13 +149,7 @@ public:
         // The shipped detail grid over all records; the texts come from its cells.
         source = dynamic_cast<TBLGridDataSource*>(gridModel.dataSource());
         source->loadGridSetting(program.path() + "/Detail.tbf");
-        QList<TBLRecord> records;
-        for (const char* name : {"Element", "Detail"}) {
-            const TBLTable t = model.findTable(name, "DB");
-            for (int i = 0; i < t.recordCount(); ++i)
-                records << t.record(i);
-        }
-        assignRecords(source, records);
+        assignRecords(source, allRecords());
         source->setActive(true);
         view = std::make_unique<TBLTableView>();
         view->setModel(&gridModel);
@@ -170,6 +164,18 @@ public:
         rows.reset();
         view.reset();
         source->setActive(false);
+    }
+
+    // Every element with its detail rows, as the table's element filter gives them.
+    QList<TBLRecord> allRecords() const
+    {
+        QList<TBLRecord> records;
+        for (const char* name : {"Element", "Detail"}) {
+            const TBLTable t = project->getProjectModel().findTable(name, "DB");
+            for (int i = 0; i < t.recordCount(); ++i)
+                records << t.record(i);
+        }
+        return records;
     }
 
     double recalcTable()
@@ -227,6 +233,10 @@ public:
         timer.start();
         for (const TBLRecord& rec : copied)
             rows->pasteRecord(rec, position, elementId);
+        // The table shows the pasted rows by filtering its records again.
+        source->setActive(false);
+        assignRecords(source, allRecords());
+        source->setActive(true);
         return seconds(timer);
     }
 
