@@ -163,9 +163,13 @@ QModelIndex TabrixFooterBodyModel::mapFromSource(const QModelIndex &index) const
 
 QModelIndex TabrixFooterBodyModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (!source || row < 0 || column < 0 || row >= rowCount(parent))
+    if (!source || row < 0 || column < 0)
         return QModelIndex();
+    // rowCount(parent), with the parent mapped once for both.
     const QModelIndex parentInSource = mapToSource(parent);
+    const int count = source->rowCount(parentInSource);
+    if (row >= (parent.isValid() ? count : qMax(0, count - footerRows)))
+        return QModelIndex();
     return bodyIndex(source->index(row, column, parentInSource), parentInSource);
 }
 
