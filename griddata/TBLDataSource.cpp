@@ -239,7 +239,10 @@ void TBLDataSource::refresh()
     TBLDataSourcePrivate* d = d_ptr.get();
     QVector<TBLCustomRowNode*> rows;
     allRows(rows);
+    // A record is fetched only for a row that keeps a state or has a listener.
     for (TBLCustomRowNode* row : rows) {
+        if (row->expanded() && saveRowStateEvents.empty())
+            continue;
         const TBLRecord record = row->record();
         if (!row->expanded() && !record.isNull()) {
             d->collapsedRecords.insert(record.interfacePtr(), 1);
@@ -251,8 +254,10 @@ void TBLDataSource::refresh()
         }
     }
     for (TBLCustomRowNode* row : rows) {
+        if (row->height() == -1)
+            continue;
         const TBLRecord record = row->record();
-        if (row->height() != -1 && !record.isNull()) {
+        if (!record.isNull()) {
             d->rowHeights.insert(record.interfacePtr(), row->height());
             d->keptRecords.append(record);
         }
@@ -278,6 +283,8 @@ void TBLDataSource::refresh()
 void TBLDataSource::restoreCollapsedRows(const QVector<TBLCustomRowNode*>& rows)
 {
     TBLDataSourcePrivate* d = d_ptr.get();
+    if (d->collapsedRecords.isEmpty() && restoreRowStateEvents.empty())
+        return;
     for (TBLCustomRowNode* row : rows) {
         const TBLRecord record = row->record();
         bool state = record.isNull() || !d->collapsedRecords.contains(record.interfacePtr());

@@ -52,7 +52,9 @@ std::function<bool(const TBLRecord&)> parentOutsideView(TBLViewNode* node)
 void TBLDataSource::buildTree()
 {
     TBLDataSourcePrivate* d = d_ptr.get();
+    const int rows = d->rowsByRecord.size();
     d->rowsByRecord.clear();
+    d->rowsByRecord.reserve(rows);
     d->rootNode->clearChildren();
     d->currentRow = nullptr;
     struct FreeHashes {

@@ -222,11 +222,13 @@ void TBLGridDataSource::sortRows(int col)
                 } catch (...) {
                     // An unreadable value sorts as the empty text.
                 }
-                entry.keys.append(text);
+                entry.keys.append(GSortCompare::makeKey(d->sortKeys.at(k)->sortValueKind(), text));
             }
             entries.append(std::move(entry));
         }
-        mergeSortEntries(entries, GSortCompare(d->sortKeys));
+        const GSortCompare compare(d->sortKeys);
+        if (!sortEntriesInOnePass(entries, compare))
+            mergeSortEntries(entries, compare);
         tagged = true;
         for (int i = 0; i < entries.count(); ++i)
             entries.at(i).record.setTag(i);

@@ -23,42 +23,86 @@ int ordered(T x, T y)
 
 } // namespace
 
-int GSortCompare::compareKey(int kind, const QString& x, const QString& y)
+namespace {
+
+QDateTime sortTime(const QString& text)
+{
+    return strToQDateTime(text, QStringLiteral("yyyy-M-d hh:mm:ss"));
+}
+
+} // namespace
+
+TBLSortKey GSortCompare::makeKey(int kind, const QString& text)
+{
+    TBLSortKey key;
+    switch (kind) {
+    case 1: key.integer = text.toInt(nullptr, 10); break;
+    case 2: key.number = text.toDouble(); break;
+    case 4: key.integer = textToBool(text) ? 1 : 0; break;
+    case 5: key.time = sortTime(text); break;
+    case 7: key.integer = text.toLongLong(nullptr, 10); break;
+    default: key.text = text; break;
+    }
+    return key;
+}
+
+int GSortCompare::compareKeys(int kind, const TBLSortKey& x, const TBLSortKey& y)
 {
     switch (kind) {
     case 1:
-        return ordered(x.toInt(nullptr, 10), y.toInt(nullptr, 10));
+    case 4:
+    case 7:
+        return ordered(x.integer, y.integer);
     case 2:
         // Double precision: single precision would tie values a user tells apart.
-        return compareValue(x.toDouble(), y.toDouble(), 1e-12);
+        return compareValue(x.number, y.number, 1e-12);
     case 3:
-        return sign(compareStr(x, y));
-    case 4:
-        return ordered(textToBool(x), textToBool(y));
-    case 5: {
-        const QDateTime a = strToQDateTime(x, QStringLiteral("yyyy-M-d hh:mm:ss"));
-        const QDateTime b = strToQDateTime(y, QStringLiteral("yyyy-M-d hh:mm:ss"));
-        if (a == b || (!a.isValid() && !b.isValid()))
+        return sign(compareStr(x.text, y.text));
+    case 5:
+        if (x.time == y.time || (!x.time.isValid() && !y.time.isValid()))
             return 0;
-        return b < a ? 1 : -1;
-    }
-    case 7:
-        return ordered(x.toLongLong(nullptr, 10), y.toLongLong(nullptr, 10));
+        return y.time < x.time ? 1 : -1;
     case 9:
-        return compareGUID(stringToGUID(x), stringToGUID(y));
+        return compareGUID(stringToGUID(x.text), stringToGUID(y.text));
     default:
         return 0;
     }
 }
 
+int GSortCompare::compareKey(int kind, const QString& x, const QString& y)
+{
+    return compareKeys(kind, makeKey(kind, x), makeKey(kind, y));
+}
+
+GSortCompare::GSortCompare(const QVector<TBLFieldSetting*>& keys)
+{
+    for (const TBLFieldSetting* key : keys) {
+        m_kinds.append(key->sortValueKind());
+        m_descending.append(key->sortAscending() == 0);
+    }
+}
+
+int GSortCompare::compareAt(int k, const TBLSortEntry& a, const TBLSortEntry& b) const
+{
+    static const TBLSortKey none;
+    const int result = compareKeys(m_kinds.at(k), k < a.keys.size() ? a.keys.at(k) : none,
+                                   k < b.keys.size() ? b.keys.at(k) : none);
+    return m_descending.at(k) ? -result : result;
+}
+
+bool GSortCompare::isExact() const
+{
+    for (const int kind : m_kinds) {
+        if (kind != 1 && kind != 3 && kind != 4 && kind != 5 && kind != 7)
+            return false;
+    }
+    return true;
+}
+
 int GSortCompare::compare(const TBLSortEntry& a, const TBLSortEntry& b) const
 {
-    for (int k = 0; k < m_keys.count(); ++k) {
-        const TBLFieldSetting* key = m_keys.at(k);
-        int result = compareKey(key->sortValueKind(), a.keys.value(k), b.keys.value(k));
-        if (key->sortAscending() == 0)
-            result = -result;
-        if (result != 0)
+    for (int k = 0; k < m_kinds.count(); ++k) {
+        if (const int result = compareAt(k, a, b))
             return result;
     }
     return 0;
@@ -69,7 +113,10 @@ void mergeSortEntries(QVector<TBLSortEntry>& entries, const GSortCompare& compar
     const int n = entries.count();
     if (n < 2)
         return;
-    QVector<TBLSortEntry> work(n);
+    // The merge moves row numbers; the entries move once, into their order.
+    QVector<int> order(n), work(n);
+    for (int i = 0; i < n; ++i)
+        order[i] = i;
     for (int width = 1; width < n; width *= 2) {
         for (int left = 0; left < n; left += 2 * width) {
             const int mid = std::min(left + width, n);
@@ -78,14 +125,55 @@ void mergeSortEntries(QVector<TBLSortEntry>& entries, const GSortCompare& compar
             int j = mid;
             int out = left;
             while (i < mid && j < end)
-                work[out++] = std::move(compare.compare(entries.at(i), entries.at(j)) == 1 ? entries[j++] : entries[i++]);
+                work[out++] = compare.compare(entries.at(order.at(i)), entries.at(order.at(j))) == 1 ? order[j++]
+                                                                                                     : order[i++];
             while (i < mid)
-                work[out++] = std::move(entries[i++]);
+                work[out++] = order[i++];
             while (j < end)
-                work[out++] = std::move(entries[j++]);
+                work[out++] = order[j++];
         }
-        entries.swap(work);
+        order.swap(work);
     }
+    QVector<TBLSortEntry> sorted;
+    sorted.reserve(n);
+    for (int i : qAsConst(order))
+        sorted.append(std::move(entries[i]));
+    entries.swap(sorted);
+}
+
+bool sortEntriesInOnePass(QVector<TBLSortEntry>& entries, const GSortCompare& compare)
+{
+    const int n = entries.count();
+    if (!compare.isExact())
+        return false;
+    if (n < 2)
+        return true;
+    bool inOrder = true, turned = true;
+    for (int i = 1; i < n && (inOrder || turned); ++i) {
+        const TBLSortEntry& a = entries.at(i - 1);
+        const TBLSortEntry& b = entries.at(i);
+        const int first = compare.compareAt(0, a, b);
+        const int all = first != 0 ? first : compare.compare(a, b);
+        inOrder = inOrder && all <= 0;
+        turned = turned && (first > 0 || (first == 0 && all <= 0));
+    }
+    if (inOrder)
+        return true;
+    if (!turned)
+        return false;
+    // The runs of equal first keys come in the other order, each run as it stands.
+    QVector<TBLSortEntry> sorted;
+    sorted.reserve(n);
+    int end = n;
+    for (int start = n - 1; start >= 0; --start) {
+        if (start > 0 && compare.compareAt(0, entries.at(start - 1), entries.at(start)) == 0)
+            continue;
+        for (int i = start; i < end; ++i)
+            sorted.append(std::move(entries[i]));
+        end = start;
+    }
+    entries.swap(sorted);
+    return true;
 }
 
 QString stripFieldMarker(const QString& text)

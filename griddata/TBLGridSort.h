@@ -1,7 +1,9 @@
 #ifndef GRIDDATA_TBLGRIDSORT_H
 #define GRIDDATA_TBLGRIDSORT_H
 
+#include <QDateTime>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVector>
 
 #include "TBLRecord.h"
@@ -15,35 +17,55 @@ struct TBLSortFieldEntry
     bool descending = false;
 };
 
-// A row while a sort runs: its record, the tag to give back, one text per key.
+// One key of a row, converted once by its value kind before the sort compares.
+struct TBLSortKey
+{
+    QString text;
+    qint64 integer = 0;
+    double number = 0;
+    QDateTime time;
+};
+
+// A row while a sort runs: its record, the tag to give back, one key per sort key.
 struct TBLSortEntry
 {
     TBLRecord record;
     int oldTag = 0;
-    QVector<QString> keys;
+    // Inline room for the usual one or two keys: a row costs no allocation for them.
+    QVarLengthArray<TBLSortKey, 2> keys;
 };
 
 // Compares two sort entries key by key, each by its key's value kind.
 class GSortCompare
 {
 public:
-    explicit GSortCompare(const QVector<TBLFieldSetting*>& keys)
-        : m_keys(keys)
-    {
-    }
+    explicit GSortCompare(const QVector<TBLFieldSetting*>& keys);
     virtual ~GSortCompare() = default;
 
     // -1 when a comes first, 1 when b does, 0 when the keys do not decide.
     virtual int compare(const TBLSortEntry& a, const TBLSortEntry& b) const;
+    // The same for key k alone, with its direction.
+    int compareAt(int k, const TBLSortEntry& a, const TBLSortEntry& b) const;
     // The comparison of one key's two texts by value kind, ascending.
     static int compareKey(int kind, const QString& x, const QString& y);
+    // The text as compareKey reads it for that kind.
+    static TBLSortKey makeKey(int kind, const QString& text);
+    static int compareKeys(int kind, const TBLSortKey& x, const TBLSortKey& y);
+    // True when equal keys are equal by every key: no tolerance, no parsing per comparison.
+    bool isExact() const;
 
 private:
-    const QVector<TBLFieldSetting*>& m_keys;
+    // Each key's kind and direction, read once.
+    QVector<int> m_kinds;
+    QVector<bool> m_descending;
 };
 
 // Stable bottom-up merge sort: equal entries keep their order.
 void mergeSortEntries(QVector<TBLSortEntry>& entries, const GSortCompare& compare);
+// What that sort gives, without sorting, when the entries already stand in its
+// order or in the order of the same keys with the first one turned (a second
+// click on a column); false when they do not or the comparison is not exact.
+bool sortEntriesInOnePass(QVector<TBLSortEntry>& entries, const GSortCompare& compare);
 
 // The trimmed text without a two-character marker ending in '@', '&' or '#'.
 QString stripFieldMarker(const QString& text);

@@ -1,5 +1,5 @@
 // project_bench [rows] [colours]: opens and saves a project of that many detail rows
-// (50,000) and cell colours (5,000) through the project object, and times the
+// (100,000) and cell colours (10,000) through the project object, and times the
 // engine's plain load and save of the same file in the same run. Open covers the
 // version check, load, data update, write-back and backup; save the project file,
 // its backup and the snapshot. Medians of five runs each.
@@ -150,8 +150,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TBLEngine", TBLENGINE_LIBRARY);
     QApplication app(argc, argv);
-    const int rows = argc > 1 ? QString(argv[1]).toInt() : 50000;
-    const int colours = argc > 2 ? QString(argv[2]).toInt() : 5000;
+    const int rows = argc > 1 ? QString(argv[1]).toInt() : 100000;
+    const int colours = argc > 2 ? QString(argv[2]).toInt() : 10000;
     QTemporaryDir dir;
     STKTCAppFolders::setProgramFolder(dir.path());
     STKTCAppFolders::setDocumentsFolder(dir.path() + QStringLiteral("/Documents"));
@@ -184,11 +184,14 @@ int main(int argc, char** argv)
             qFatal("save failed");
     });
 
+    // The pages the open showed save their state into the project: they close while it lives.
+    window.closePages();
+
     QTextStream out(stdout);
     out << "project of " << rows << " detail rows and " << colours << " cell colours\n";
-    out << "engine load " << load << " ms, project open " << open << " ms, ratio " << open / load
-        << " (goal <= 5)\n";
-    out << "engine save " << save << " ms, project save " << saved << " ms, ratio " << saved / save
-        << " (goal <= 3.5)\n";
+    out << "engine load " << load << " ms, project open " << open << " ms\n";
+    out << "engine save " << save << " ms, project save " << saved << " ms\n";
+    out << QString("ratio project_open_100k %1 goal <= 4\n").arg(open / load, 0, 'f', 2);
+    out << QString("ratio project_save_100k %1 goal <= 3.5\n").arg(saved / save, 0, 'f', 2);
     return 0;
 }

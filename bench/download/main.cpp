@@ -145,5 +145,7 @@ int main(int argc, char** argv)
     std::printf("  engine, 1 part   %8.1f MiB/s  ratio %.2f x curl\n", singleRate, singleRate / curlRate);
     std::printf("  engine, 4 parts  %8.1f MiB/s  ratio %.2f x curl\n", multiRate, multiRate / curlRate);
     QFile::remove(target);
+    std::printf("ratio download_single %.2f goal >= 0.8\n", singleRate / curlRate);
+    std::printf("ratio download_parts %.2f goal >= 0.8\n", multiRate / curlRate);
     return 0;
 }

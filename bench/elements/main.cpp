@@ -219,5 +219,7 @@ int main(int argc, char** argv)
     std::printf("create+copy+delete: helper %.1f ms, direct %.1f ms, ratio %.2f\n", helperTime, directTime,
                 helperTime / directTime);
     std::printf("element tree: list %.1f ms, names read %.1f ms, ratio %.2f\n", treeTime, readTime, treeTime / readTime);
+    std::printf("ratio element_create_copy_delete %.2f goal <= 3\n", helperTime / directTime);
+    std::printf("ratio element_tree %.2f goal <= 3\n", treeTime / readTime);
     return 0;
 }

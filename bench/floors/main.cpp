@@ -244,6 +244,8 @@ int main(int argc, char** argv)
                 copiedElements, rowsPerElement, targetFloors, copyTime, directCopyTime, copyTime / directCopyTime);
     std::printf("floors_bench: delete a floor of %d elements x %d rows: %.1f ms, direct %.1f ms, ratio %.2f\n",
                 floorElements, rowsOnFloor, deleteTime, directDeleteTime, deleteTime / directDeleteTime);
+    std::printf("ratio floor_copy %.2f goal <= 3\n", copyTime / directCopyTime);
+    std::printf("ratio floor_delete %.2f goal <= 3\n", deleteTime / directDeleteTime);
     STKTCPrompt::setInstance(nullptr);
     return 0;
 }

@@ -106,7 +106,9 @@ int main(int argc, char** argv)
     std::printf("rowOfRecord, %d records: %8.1f ns\n", large, bigNs);
     std::printf("baseline scan of the rows, %d records: %10.1f ns\n", large, scanNs);
     // Growth per tenfold size: 1 is constant time, 10 linear; memory caches add some.
-    std::printf("ratio 10,000/1,000: %.2f, %d/10,000: %.2f\n", middleNs / smallNs, large, bigNs / middleNs);
-    std::printf("ratio look-up/scan baseline: %.6f (scan is %.0fx slower)\n", bigNs / scanNs, scanNs / bigNs);
+    std::printf("growth 10,000/1,000: %.2f, %d/10,000: %.2f\n", middleNs / smallNs, large, bigNs / middleNs);
+    std::printf("look-up/scan baseline: %.6f (scan is %.0fx slower)\n", bigNs / scanNs, scanNs / bigNs);
+    std::printf("ratio rowlookup_growth %.2f goal <= 2\n", bigNs / middleNs);
+    std::printf("ratio rowlookup_vs_scan %.6f goal <= 0.01\n", bigNs / scanNs);
     return 0;
 }

@@ -114,5 +114,7 @@ int main(int argc, char **argv)
                 gridPaint / basePaint);
     std::printf("page scroll: TabrixTableView %.3f ms, QTableView %.3f ms, ratio %.2f\n", gridScroll, baseScroll,
                 gridScroll / baseScroll);
+    std::printf("ratio gridview_paint %.2f goal <= 1.5\n", gridPaint / basePaint);
+    std::printf("ratio gridview_scroll %.2f goal <= 1.5\n", gridScroll / baseScroll);
     return 0;
 }

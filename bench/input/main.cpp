@@ -1,37 +1,45 @@
-// Recalculates 100,000 detail rows of 1,000 elements (plates, hot-rolled rows and
-// split plates) one row at a time as the input table does after an edit, each row
-// selected in the engine-bound grid and its texts read from the grid cells, the
-// element sums refreshed once at the end; beside it a plain loop that reads the
-// same five fields, computes the same formulas and writes the same four fields.
-// Prints both times and the ratio (goal: within 2).
+// input_bench [rows]: recalculates detail rows (plates, hot-rolled rows and split
+// plates, 100 to an element) one row at a time as the input table does after an
+// edit, each row selected in the live engine-bound grid and its texts read from
+// the grid cells, the element sums refreshed once at the end. Beside it, in the
+// same run:
+//   A: the same engine reads and writes (five fields read, four written) with
+//      the grid source inactive, so that no grid reacts (the fair baseline);
+//   B: the same formulas over plain structs (for information).
+// Without an argument it runs 10,000 and 100,000 rows, then times a paste of
+// 10,000 rows and a range fill of 10,000 cells into the live grid of 100,000
+// rows; with a row count it runs that size only (e.g. 1000000).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "STKTCAppFolders.h"
 #include "STKTCInputGridRows.h"
+#include "STKTCProject.h"
+#include "STKTCRecordingMainForm.h"
+#include "STKTCTableDataManager.h"
 #include "TBLDataSource.h"
 #include "TBLGridDataSource.h"
 #include "TBLGridDataSourceModel.h"
 #include "TBLGridSetting.h"
-#include "TBLTableView.h"
-#include "STKTCProject.h"
-#include "STKTCRecordingMainForm.h"
-#include "STKTCTableDataManager.h"
 #include "TBLModel.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
+#include "TBLTableView.h"
 #include "TBLView.h"
 
 namespace {
 
-constexpr int elementCount = 1000, rowsPerElement = 100;
+constexpr int rowsPerElement = 100;
 
-void fill(const TBLTable& elements, const TBLTable& details)
+void fill(const TBLTable& elements, const TBLTable& details, int elementCount)
 {
     for (int e = 0; e < elementCount; ++e) {
         const TBLRecord el = elements.newRecord();
@@ -70,92 +78,237 @@ void fill(const TBLTable& elements, const TBLTable& details)
     }
 }
 
-// What the table's recalculation does for one row, written out directly.
-void plainRow(const TBLRecord& r, float density)
+// The five fields the recalculation reads, and the four it writes.
+struct Row
 {
-    const QString size = r.asString("Size");
-    const double length = r.asFloat("Length");
-    const int count = r.asInteger("Count");
-    const double wpm = r.asFloat("WeightPerM");
-    const double apm = r.asFloat("AreaOfPerMeter");
-    double weight, area, sumWeight, sumArea;
-    if (!size.isEmpty() && size.at(0).isDigit()) {
-        const int p = size.indexOf('*');
-        const double t = size.left(p).toDouble();
-        const double w = size.mid(p + 1).toDouble();
-        const float wt = STKTCTableDataManager::roundToText(float(t * w * length * density / 1e9)).toFloat();
-        const float ar = STKTCTableDataManager::roundToText(float(w / 1000 * (length / 1000) * 2)).toFloat();
-        weight = wt;
-        area = ar;
-        sumWeight = float(count * wt);
-        sumArea = float(count * ar);
+    QString size;
+    double length = 0, wpm = 0, apm = 0;
+    int count = 0;
+    double weight = 0, sumWeight = 0, area = 0, sumArea = 0;
+};
+
+// What the table's recalculation computes for one row, written out directly.
+void compute(Row& r, float density)
+{
+    if (!r.size.isEmpty() && r.size.at(0).isDigit()) {
+        const int p = r.size.indexOf('*');
+        const double t = r.size.left(p).toDouble();
+        const double w = r.size.mid(p + 1).toDouble();
+        const float wt = STKTCTableDataManager::roundToText(float(t * w * r.length * density / 1e9)).toFloat();
+        const float ar = STKTCTableDataManager::roundToText(float(w / 1000 * (r.length / 1000) * 2)).toFloat();
+        r.weight = wt;
+        r.area = ar;
+        r.sumWeight = float(r.count * wt);
+        r.sumArea = float(r.count * ar);
     } else {
-        weight = wpm * length / 1000;
-        area = apm * length / 1000;
-        sumWeight = count * weight;
-        sumArea = count * area;
+        r.weight = r.wpm * r.length / 1000;
+        r.area = r.apm * r.length / 1000;
+        r.sumWeight = r.count * r.weight;
+        r.sumArea = r.count * r.area;
     }
-    r.setAsFloat("Weight", weight);
-    r.setAsFloat("SumWeight", sumWeight);
-    r.setAsFloat("Area", area);
-    r.setAsFloat("SumArea", sumArea);
 }
 
+void engineRow(const TBLRecord& rec, float density)
+{
+    Row r;
+    r.size = rec.asString("Size");
+    r.length = rec.asFloat("Length");
+    r.count = rec.asInteger("Count");
+    r.wpm = rec.asFloat("WeightPerM");
+    r.apm = rec.asFloat("AreaOfPerMeter");
+    compute(r, density);
+    rec.setAsFloat("Weight", r.weight);
+    rec.setAsFloat("SumWeight", r.sumWeight);
+    rec.setAsFloat("Area", r.area);
+    rec.setAsFloat("SumArea", r.sumArea);
 }
+
+double seconds(const QElapsedTimer& timer)
+{
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// One project with its live detail grid.
+class Bench
+{
+public:
+    explicit Bench(int detailRows)
+    {
+        QDir(program.path()).mkpath("report");
+        for (const char* file : {"ProjData.tbl", "SysInfo.tbl", "UserInfo.tbl", "report/Report.tbl", "Detail.tbf"})
+            QFile::copy(QDir(STKT_CONTENT_DIR).filePath(file), program.path() + '/' + file);
+        STKTCAppFolders::setProgramFolder(program.path());
+        STKTCAppFolders::setDocumentsFolder(documents.path() + "/Documents");
+        project = std::make_unique<STKTCProject>(&mainForm);
+        mainForm.setProject(project.get());
+        project->newProj();
+        const TBLModel model = project->getProjectModel();
+        details = model.findTable("Detail", "DB");
+        fill(model.findTable("Element", "DB"), details, qMax(1, detailRows / rowsPerElement));
+
+        // The shipped detail grid over all records; the texts come from its cells.
+        source = dynamic_cast<TBLGridDataSource*>(gridModel.dataSource());
+        source->loadGridSetting(program.path() + "/Detail.tbf");
+        assignRecords(source, allRecords());
+        source->setActive(true);
+        view = std::make_unique<TBLTableView>();
+        view->setModel(&gridModel);
+        rows = std::make_unique<STKTCInputGridRows>(&mainForm, view.get());
+        rows->currentFloorId = 1;
+        rows->currentElementType = 1;
+        density = rows->getProjectDensity().toFloat();
+    }
+    ~Bench()
+    {
+        // The grid and the rows go before the project whose records they hold.
+        rows.reset();
+        view.reset();
+        source->setActive(false);
+    }
+
+    // Every element with its detail rows, as the table's element filter gives them.
+    QList<TBLRecord> allRecords() const
+    {
+        QList<TBLRecord> records;
+        for (const char* name : {"Element", "Detail"}) {
+            const TBLTable t = project->getProjectModel().findTable(name, "DB");
+            for (int i = 0; i < t.recordCount(); ++i)
+                records << t.record(i);
+        }
+        return records;
+    }
+
+    double recalcTable()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        rows->deferElementSums(true);
+        for (int i = 0; i < details.recordCount(); ++i) {
+            rows->selectRecord(details.record(i));
+            rows->recalcDetail();
+        }
+        rows->deferElementSums(false);
+        return seconds(timer);
+    }
+
+    double recalcEngine()
+    {
+        source->setActive(false);
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < details.recordCount(); ++i)
+            engineRow(details.record(i), density);
+        const double s = seconds(timer);
+        source->setActive(true);
+        return s;
+    }
+
+    double recalcPlain()
+    {
+        std::vector<Row> plain(details.recordCount());
+        for (int i = 0; i < details.recordCount(); ++i) {
+            const TBLRecord rec = details.record(i);
+            plain[i].size = rec.asString("Size");
+            plain[i].length = rec.asFloat("Length");
+            plain[i].count = rec.asInteger("Count");
+            plain[i].wpm = rec.asFloat("WeightPerM");
+            plain[i].apm = rec.asFloat("AreaOfPerMeter");
+        }
+        QElapsedTimer timer;
+        timer.start();
+        for (Row& r : plain)
+            compute(r, density);
+        return seconds(timer);
+    }
+
+    // Copies of `count` plate rows pasted into the middle of the live grid.
+    double paste(int count)
+    {
+        QList<TBLRecord> copied;
+        for (int i = 0; i < details.recordCount() && copied.size() < count; i += 3)
+            copied << details.record(i);
+        const int elementId = copied.first().asInteger("ElementID");
+        int position = details.recordCount() / 2;
+        QElapsedTimer timer;
+        timer.start();
+        for (const TBLRecord& rec : copied)
+            rows->pasteRecord(rec, position, elementId);
+        // The table shows the pasted rows by filtering its records again.
+        source->setActive(false);
+        assignRecords(source, allRecords());
+        source->setActive(true);
+        return seconds(timer);
+    }
+
+    // The Length cell of the second grid row filled down over `cells` rows.
+    double rangeFill(int cells)
+    {
+        const int column = 7;
+        view->rangeSource = QRect(column, 1, 1, 1);
+        view->rangeTargetRow = 1 + cells;
+        QElapsedTimer timer;
+        timer.start();
+        view->doRangeFill(view->rangeSource, view->rangeFillDestination());
+        return seconds(timer);
+    }
+
+    int gridRows() const { return view->model()->rowCount(); }
+    int detailCount() const { return details.recordCount(); }
+
+private:
+    QTemporaryDir program, documents;
+    STKTCRecordingMainForm mainForm;
+    std::unique_ptr<STKTCProject> project;
+    TBLTable details;
+    TBLGridDataSourceModel gridModel;
+    TBLGridDataSource* source = nullptr;
+    std::unique_ptr<TBLTableView> view;
+    std::unique_ptr<STKTCInputGridRows> rows;
+    float density = 0;
+};
+
+struct Times
+{
+    double table, engine, plain;
+};
+
+Times run(Bench& bench)
+{
+    Times t;
+    t.table = bench.recalcTable();
+    t.engine = bench.recalcEngine();
+    t.plain = bench.recalcPlain();
+    std::printf("%d detail rows (%d grid rows): input table %.3f s, engine with the grid inactive %.3f s, "
+                "plain structs %.4f s; table / engine %.2f\n",
+                bench.detailCount(), bench.gridRows(), t.table, t.engine, t.plain, t.table / t.engine);
+    std::fflush(stdout);
+    return t;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TBLEngine", TBLENGINE_LIBRARY);
     QApplication app(argc, argv);
-    QTemporaryDir program, documents;
-    QDir(program.path()).mkpath("report");
-    for (const char* file : {"ProjData.tbl", "SysInfo.tbl", "UserInfo.tbl", "report/Report.tbl", "Detail.tbf"})
-        QFile::copy(QDir(STKT_CONTENT_DIR).filePath(file), program.path() + '/' + file);
-    STKTCAppFolders::setProgramFolder(program.path());
-    STKTCAppFolders::setDocumentsFolder(documents.path() + "/Documents");
-    STKTCRecordingMainForm mainForm;
-    STKTCProject project(&mainForm);
-    mainForm.setProject(&project);
-    project.newProj();
-    const TBLModel model = project.getProjectModel();
-    const TBLTable details = model.findTable("Detail", "DB");
-    fill(model.findTable("Element", "DB"), details);
-    std::printf("%d detail rows of %d elements\n", details.recordCount(), elementCount);
-
-    // The shipped detail grid over all records; the texts come from its cells.
-    TBLGridDataSourceModel gridModel;
-    auto* source = dynamic_cast<TBLGridDataSource*>(gridModel.dataSource());
-    source->loadGridSetting(program.path() + "/Detail.tbf");
-    QList<TBLRecord> records;
-    for (const char* name : {"Element", "Detail"}) {
-        const TBLTable t = model.findTable(name, "DB");
-        for (int i = 0; i < t.recordCount(); ++i)
-            records << t.record(i);
+    if (argc > 1) {
+        Bench bench(QString(argv[1]).toInt());
+        run(bench);
+        return 0;
     }
-    assignRecords(source, records);
-    source->setActive(true);
-    TBLTableView view;
-    view.setModel(&gridModel);
-    STKTCInputGridRows rows(&mainForm, &view);
-    rows.currentFloorId = 1;
-    rows.currentElementType = 1;
-    QElapsedTimer timer;
-    timer.start();
-    rows.deferElementSums(true);
-    for (int i = 0; i < details.recordCount(); ++i) {
-        rows.selectRecord(details.record(i));
-        rows.recalcDetail();
+    Times small, large;
+    {
+        Bench bench(10000);
+        small = run(bench);
     }
-    rows.deferElementSums(false);
-    const double table = timer.elapsed() / 1000.0;
-
-    const float density = rows.getProjectDensity().toFloat();
-    timer.restart();
-    for (int i = 0; i < details.recordCount(); ++i)
-        plainRow(details.record(i), density);
-    const double plain = timer.elapsed() / 1000.0;
-    std::printf("input table recalculation: %.3f s\nplain loop:                %.3f s\nratio: %.2f (goal <= 2)\n",
-                table, plain, plain > 0 ? table / plain : 0.0);
+    Bench bench(100000);
+    large = run(bench);
+    const double pasted = bench.paste(10000);
+    std::printf("paste of 10000 rows into the live grid: %.3f s (%d grid rows after)\n", pasted, bench.gridRows());
+    const double filled = bench.rangeFill(10000);
+    std::printf("range fill of 10000 cells in the live grid: %.3f s\n", filled);
+    std::printf("ratio recalc_100k %.2f goal <= 2\n", large.table / large.engine);
+    std::printf("ratio recalc_growth %.2f goal <= 12\n", large.table / small.table);
     return 0;
 }

@@ -1,6 +1,7 @@
 // An engine-bound grid of detail rows (engine table, grid data source, model
-// and TBLTableView) beside Qt's QTableView over a QStandardItemModel holding
-// the same texts, in one run: opening, page scrolling and sorting by a column.
+// and TBLTableView) beside Qt's QTableView over a QStandardItemModel showing
+// the same cells, in one run: page scrolling, and sorting by a column against
+// std::stable_sort of the same texts by the same comparison.
 // Usage: livegrid_bench [rows] [scrolls]
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyleFactory>
+#include <QHeaderView>
 #include <QTableView>
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include "TBLGridDataSource.h"
 #include "TBLGridDataSourceModel.h"
 #include "TBLGridSetting.h"
+#include "TBLGridSort.h"
 #include "TBLModel.h"
 #include "TBLTable.h"
 #include "TBLTableSchema.h"
@@ -125,17 +128,28 @@ int main(int argc, char** argv)
     showView(&grid);
     const double gridOpen = timer.nsecsElapsed() / 1e6;
 
-    timer.restart();
-    QStandardItemModel items(rows, 4);
+    // The baseline shows the same cells: the grid's texts, column widths, row
+    // heights and row numbers.
+    const int columns = model.columnCount();
+    QStandardItemModel items(rows, columns);
+    // The grid's sort keys: the name, then the quantity descending (the setting's second key).
+    std::vector<QString> names(rows);
+    std::vector<int> quantities(rows);
     for (int i = 0; i < rows; ++i) {
-        const TBLRecord r = table.record(i);
-        items.setItem(i, 0, new QStandardItem(r.asString(QStringLiteral("Name"))));
-        items.setItem(i, 1, new QStandardItem(QString::number(r.asIntegerAt(2))));
-        items.setItem(i, 2, new QStandardItem(QString::number(r.asFloatAt(4), 'f', 2)));
-        items.setItem(i, 3, new QStandardItem(QString::number(r.asIntegerAt(2) * 2)));
+        for (int c = 0; c < columns; ++c)
+            items.setItem(i, c, new QStandardItem(model.data(model.index(i, c)).toString()));
+        names[i] = items.item(i, 0)->text();
+        quantities[i] = table.record(i).asIntegerAt(2);
     }
     QTableView baseline;
     baseline.setModel(&items);
+    for (int c = 0; c < columns; ++c)
+        baseline.setColumnWidth(c, grid.columnWidth(c));
+    baseline.verticalHeader()->setMinimumSectionSize(1);
+    baseline.verticalHeader()->setDefaultSectionSize(grid.rowHeight(0));
+    baseline.verticalHeader()->setFixedWidth(grid.verticalHeader()->width());
+    baseline.horizontalHeader()->setFixedHeight(grid.horizontalHeader()->height());
+    timer.restart();
     showView(&baseline);
     const double baseOpen = timer.nsecsElapsed() / 1e6;
 
@@ -144,23 +158,42 @@ int main(int argc, char** argv)
     const double gridScroll = timePageScroll(&grid, scrolls);
     const double baseScroll = timePageScroll(&baseline, scrolls);
 
+    // Sorting by the name column: the grid against a stable sort of the same
+    // texts by the same comparison.
     timer.restart();
     model.sort(0, Qt::AscendingOrder);
     QApplication::processEvents();
     const double gridSort = timer.nsecsElapsed() / 1e6;
+    bool ordered = model.rowCount() == rows;
+    for (int i = 1; i < model.rowCount() && ordered; ++i)
+        ordered = GSortCompare::compareKey(3, model.data(model.index(i - 1, 0)).toString(),
+                                           model.data(model.index(i, 0)).toString()) <= 0;
     timer.restart();
-    baseline.sortByColumn(0, Qt::AscendingOrder);
+    model.sort(0, Qt::DescendingOrder);
     QApplication::processEvents();
+    const double gridReverse = timer.nsecsElapsed() / 1e6;
+    for (int i = 1; i < model.rowCount() && ordered; ++i)
+        ordered = GSortCompare::compareKey(3, model.data(model.index(i - 1, 0)).toString(),
+                                           model.data(model.index(i, 0)).toString()) >= 0;
+
+    std::vector<int> order(rows);
+    for (int i = 0; i < rows; ++i)
+        order[i] = i;
+    timer.restart();
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int byName = GSortCompare::compareKey(3, names[a], names[b]);
+        return byName != 0 ? byName < 0 : quantities[a] > quantities[b];
+    });
     const double baseSort = timer.nsecsElapsed() / 1e6;
 
-    const bool sameFirst = model.data(model.index(0, 0)).toString() == items.item(0, 0)->text();
-    std::printf("rows %d, viewport %dx%d, %d page scrolls; first rows agree after the sort: %s\n", rows,
-                grid.viewport()->width(), grid.viewport()->height(), scrolls, sameFirst ? "yes" : "no");
-    std::printf("open:        TBLTableView %.1f ms, QTableView %.1f ms, ratio %.2f\n", gridOpen, baseOpen,
-                gridOpen / baseOpen);
-    std::printf("page scroll: TBLTableView %.3f ms, QTableView %.3f ms, ratio %.2f (goal 1.5)\n", gridScroll,
-                baseScroll, gridScroll / baseScroll);
-    std::printf("sort:        TBLTableView %.1f ms, QTableView %.1f ms, ratio %.2f (goal 3)\n", gridSort, baseSort,
-                gridSort / baseSort);
-    return 0;
+    std::printf("rows %d, viewport %dx%d, %d page scrolls, row height %d\n", rows, grid.viewport()->width(),
+                grid.viewport()->height(), scrolls, grid.rowHeight(0));
+    std::printf("open:        TBLTableView %.1f ms, QTableView %.1f ms (shown only)\n", gridOpen, baseOpen);
+    std::printf("page scroll: TBLTableView %.3f ms, QTableView %.3f ms\n", gridScroll, baseScroll);
+    std::printf("sort:        TBLTableView %.1f ms (again, descending: %.1f ms), std::stable_sort %.1f ms; "
+                "every neighbouring pair in order: %s\n",
+                gridSort, gridReverse, baseSort, ordered ? "yes" : "NO");
+    std::printf("ratio scroll_100k %.2f goal <= 1.5\n", gridScroll / baseScroll);
+    std::printf("ratio sort_100k %.2f goal <= 3\n", gridSort / baseSort);
+    return ordered ? 0 : 1;
 }

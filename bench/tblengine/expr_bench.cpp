@@ -266,5 +266,7 @@ int main(int argc, char** argv)
         v->Release();
     for (ITBLExprEvaluator* e : evaluators)
         e->Release();
+    out << "ratio expr_filter_scan " << scan.median / plain.best << " goal <= 3\n";
+    out << "ratio expr_rule " << rule.median / rulePlain.best << " goal <= 3\n";
     return 0;
 }

@@ -1,5 +1,6 @@
 // tblengine_bench [records] [folder]: times the engine's save and load of a model
-// of records x 40 fields and plain SQLite writing and reading the same rows in one
+// of records x 40 fields and plain SQLite writing (from values prepared before the
+// clock, with the engine's durability) and reading the same rows in one
 // transaction, and prints the ratios.
 
 #include <QCoreApplication>
@@ -9,10 +10,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <cstdio>
 #include <dlfcn.h>
 #include <sqlite3.h>
 
 #include "tblengine/TBLInterfaces.h"
+
+// After the engine's interfaces, whose stream names the POSIX headers define as macros.
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,8 +134,32 @@ int main(int argc, char** argv)
     loadedStorage->loadFromFile(engineFile, 0, 0);
     const double engineLoad = seconds(t);
 
-    // Plain SQLite: the same rows, one column per field, in one transaction.
+    // Plain SQLite: the same rows, one column per field, in one transaction,
+    // from values prepared before the clock, with the engine's durability:
+    // no journal, one fsync of the finished file, a rename into place.
+    struct Cell {
+        QByteArray text;
+        double real = 0;
+        int integer = 0;
+    };
+    QVector<QVector<Cell>> prepared(rows, QVector<Cell>(fieldCount));
+    QVector<int> ids(rows);
+    for (int r = 0; r < rows; ++r) {
+        Own<ITBLRecord> rec{table->record(r)};
+        ids[r] = rec->id();
+        for (int i = 1; i < fieldCount; ++i) {
+            const QVariant v = rec->asVariantAt(i);
+            Cell& c = prepared[r][i];
+            switch (dataTypeOf(i)) {
+            case tbl::DataText: c.text = v.toString().toUtf8(); break;
+            case tbl::DataDouble: c.real = v.toDouble(); break;
+            case tbl::DataDateTime: c.real = rec->asDateTimeAt(i); break;
+            default: c.integer = v.toInt(); break;
+            }
+        }
+    }
     const QString plainFile = tmp.filePath("plain.db");
+    const QString plainTemp = plainFile + ".tmp";
     sqlite3* sq = nullptr;
     QString create = "CREATE TABLE element(id INTEGER PRIMARY KEY";
     QString insert = "INSERT INTO element VALUES(?";
@@ -140,25 +170,22 @@ int main(int argc, char** argv)
     create += ")";
     insert += ")";
     t.restart();
-    check(sqlite3_open(QFile::encodeName(plainFile).constData(), &sq), sq);
+    check(sqlite3_open(QFile::encodeName(plainTemp).constData(), &sq), sq);
+    check(sqlite3_exec(sq, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr), sq);
     check(sqlite3_exec(sq, create.toUtf8().constData(), nullptr, nullptr, nullptr), sq);
     check(sqlite3_exec(sq, "BEGIN", nullptr, nullptr, nullptr), sq);
     sqlite3_stmt* ins = nullptr;
     check(sqlite3_prepare_v2(sq, insert.toUtf8().constData(), -1, &ins, nullptr), sq);
     for (int r = 0; r < rows; ++r) {
-        Own<ITBLRecord> rec{table->record(r)};
-        sqlite3_bind_int(ins, 1, rec->id());
+        const QVector<Cell>& row = prepared.at(r);
+        sqlite3_bind_int(ins, 1, ids.at(r));
         for (int i = 1; i < fieldCount; ++i) {
-            const QVariant v = rec->asVariantAt(i);
+            const Cell& c = row.at(i);
             switch (dataTypeOf(i)) {
-            case tbl::DataText: {
-                const QByteArray u = v.toString().toUtf8();
-                sqlite3_bind_text(ins, i + 1, u.constData(), u.size(), SQLITE_TRANSIENT);
-                break;
-            }
-            case tbl::DataDouble: sqlite3_bind_double(ins, i + 1, v.toDouble()); break;
-            case tbl::DataDateTime: sqlite3_bind_double(ins, i + 1, rec->asDateTimeAt(i)); break;
-            default: sqlite3_bind_int(ins, i + 1, v.toInt()); break;
+            case tbl::DataText: sqlite3_bind_text(ins, i + 1, c.text.constData(), c.text.size(), SQLITE_STATIC); break;
+            case tbl::DataDouble:
+            case tbl::DataDateTime: sqlite3_bind_double(ins, i + 1, c.real); break;
+            default: sqlite3_bind_int(ins, i + 1, c.integer); break;
             }
         }
         check(sqlite3_step(ins), sq);
@@ -167,6 +194,18 @@ int main(int argc, char** argv)
     sqlite3_finalize(ins);
     check(sqlite3_exec(sq, "COMMIT", nullptr, nullptr, nullptr), sq);
     sqlite3_close(sq);
+    {
+        const int fd = ::open(QFile::encodeName(plainTemp).constData(), O_RDONLY);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            QTextStream(stderr) << "cannot sync " << plainTemp << "\n";
+            return 1;
+        }
+        ::close(fd);
+    }
+    if (std::rename(QFile::encodeName(plainTemp).constData(), QFile::encodeName(plainFile).constData()) != 0) {
+        QTextStream(stderr) << "cannot rename " << plainTemp << "\n";
+        return 1;
+    }
     const double plainWrite = seconds(t);
 
     t.restart();
@@ -236,11 +275,13 @@ int main(int argc, char** argv)
     Own<ITBLTable> check2{loaded->findTable("Element", "DB")};
     out << QString("records %1 x %2 fields; loaded %3 records, sqlite read %4 rows\n")
                .arg(rows).arg(fieldCount).arg(check2.p ? check2->recordCount() : -1).arg(readRows.size());
-    out << QString("engine save %1 s, plain SQLite write %2 s, ratio %3\n")
-               .arg(engineSave, 0, 'f', 3).arg(plainWrite, 0, 'f', 3).arg(engineSave / plainWrite, 0, 'f', 2);
-    out << QString("engine load %1 s, plain SQLite read %2 s, ratio %3\n")
-               .arg(engineLoad, 0, 'f', 3).arg(plainRead, 0, 'f', 3).arg(engineLoad / plainRead, 0, 'f', 2);
-    out << QString("file sizes: engine %1 bytes, plain %2 bytes\n")
-               .arg(QFileInfo(engineFile).size()).arg(QFileInfo(plainFile).size());
+    const double engineSize = QFileInfo(engineFile).size();
+    const double plainSize = QFileInfo(plainFile).size();
+    out << QString("engine save %1 s, plain SQLite write %2 s\n").arg(engineSave, 0, 'f', 3).arg(plainWrite, 0, 'f', 3);
+    out << QString("engine load %1 s, plain SQLite read %2 s\n").arg(engineLoad, 0, 'f', 3).arg(plainRead, 0, 'f', 3);
+    out << QString("file sizes: engine %1 bytes, plain %2 bytes\n").arg(engineSize, 0, 'f', 0).arg(plainSize, 0, 'f', 0);
+    out << QString("ratio engine_save %1 goal <= 1.5\n").arg(engineSave / plainWrite, 0, 'f', 2);
+    out << QString("ratio engine_load %1 goal <= 1.0\n").arg(engineLoad / plainRead, 0, 'f', 2);
+    out << QString("ratio engine_file_size %1 goal <= 1.25\n").arg(engineSize / plainSize, 0, 'f', 2);
     return 0;
 }

@@ -115,9 +115,11 @@ void TBLTableView::setModel(QAbstractItemModel* model)
         d->connectedModel = nullptr;
     }
     applyGridSetting();
+    prepareRowHeight();
     TabrixFooterTableView::setModel(model);
     updateFromDataSource(true, true);
     updateFooterRows();
+    applyRowHeights();
     if (auto* delegate = qobject_cast<TBLDefaultItemDelegate*>(itemDelegate()))
         delegate->setModel(d->dataSourceModel);
     if (d->dataSourceModel) {
@@ -297,6 +299,7 @@ void TBLTableView::beforeReset()
     TBLTableViewPrivate* d = d_func();
     if (!d->settingModel) {
         applyGridSetting();
+        prepareRowHeight();
         TBLGridDataSource* grid = gridDataSource();
         if (grid && grid->isGridSettingLoaded()) {
             updateFromDataSource(true, true);
@@ -367,8 +370,35 @@ void TBLTableView::applyRowHeights()
                 footerView()->setRowHeight(0, source->rowHeight(node->parent(), node->position(), 0), true);
         } else if (node->height() != -1) {
             setRowHeight(r, node->height(), true);
+        } else {
+            // Every row at its setting's height, shown yet or not; most already
+            // are, being made at the most common one.
+            const int height = source->rowHeight(node->parent(), node->position(), 0);
+            if (height > 0 && height != verticalHeader()->sectionSize(r))
+                setRowHeight(r, height, false);
         }
     }
+}
+
+void TBLTableView::prepareRowHeight()
+{
+    TBLDataSource* source = dataSource();
+    if (!source || !source->isActive() || !verticalHeader())
+        return;
+    QHash<int, int> counts;
+    for (TBLCustomRowNode* node = source->rootNode()->child(0); node; node = node->nextNode()) {
+        if (node->height() == -1)
+            ++counts[source->rowHeight(node->parent(), node->position(), 0)];
+    }
+    int common = 0, most = 0;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (it.key() > 0 && (it.value() > most || (it.value() == most && it.key() < common))) {
+            common = it.key();
+            most = it.value();
+        }
+    }
+    if (common > 0)
+        verticalHeader()->setNewSectionSize(common);
 }
 
 void TBLTableView::updateTitleHeights()
@@ -659,16 +689,31 @@ TBLRecordList TBLTableView::selectedRecords() const
         return list;
     QSet<int> rows;
     const auto* tree = qobject_cast<const TabrixTreeModel*>(model());
-    for (const QModelIndex& s : selectionModel()->selectedIndexes()) {
-        if (rows.contains(s.row()))
+    // A row counts once, by its first selectable cell: the ranges are walked
+    // row by row instead of listing every selected cell of every column.
+    const QItemSelection selection = selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection) {
+        const QAbstractItemModel* m = range.model();
+        if (!range.isValid() || !m)
             continue;
-        rows.insert(s.row());
-        QModelIndex d = isTreeMode() && tree ? tree->sourceIndex(s.row(), s.column()) : s;
-        if (const auto* body = qobject_cast<const TabrixFooterBodyModel*>(d.model()))
-            d = body->mapToSource(d);
-        const TBLCustomRowNode* node = dataSourceModel()->nodeOfIndex(d);
-        if (node && node->kind() == 0 && !node->record().isNull())
-            list.add(node->record());
+        for (int r = range.top(); r <= range.bottom(); ++r) {
+            if (rows.contains(r))
+                continue;
+            for (int c = range.left(); c <= range.right(); ++c) {
+                const QModelIndex s = m->index(r, c, range.parent());
+                const Qt::ItemFlags flags = m->flags(s);
+                if (!(flags & Qt::ItemIsSelectable) || !(flags & Qt::ItemIsEnabled))
+                    continue;
+                rows.insert(r);
+                QModelIndex d = isTreeMode() && tree ? tree->sourceIndex(r, c) : s;
+                if (const auto* body = qobject_cast<const TabrixFooterBodyModel*>(d.model()))
+                    d = body->mapToSource(d);
+                const TBLCustomRowNode* node = dataSourceModel()->nodeOfIndex(d);
+                if (node && node->kind() == 0 && !node->record().isNull())
+                    list.add(node->record());
+                break;
+            }
+        }
     }
     return list;
 }

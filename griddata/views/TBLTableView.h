@@ -71,6 +71,8 @@ private:
     void layoutColumns();
     void restoreExpandState();
     void applyRowHeights();
+    // Makes the header give new rows the height most rows have.
+    void prepareRowHeight();
     void updateTitleHeights();
     void updateSortIndicator();
     void updateFooterRows();

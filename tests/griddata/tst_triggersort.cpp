@@ -3,6 +3,7 @@
 #include "TBLCellTriggers.h"
 #include "TBLGridCols.h"
 #include "TBLGridSetting.h"
+#include "TBLGridSort.h"
 #include "TBLTableSettings.h"
 
 using namespace griddata_test;
@@ -125,6 +126,45 @@ TEST_F(TriggerSortTest, SortByColumnIsStableAndGivesTheTagsBack)
     EXPECT_EQ(source.sortKeys().count(), 2);
     EXPECT_EQ(source.rowOfRecord(grid.rec(6))->position(), 0);
     EXPECT_EQ(source.rowOfRecord(grid.rec(1))->position(), 5);
+}
+
+// A second click on a column gives what a stable sort would, without sorting:
+// the runs of equal names turn round and keep their order by quantity.
+TEST_F(TriggerSortTest, ASecondClickGivesTheStableSortInOnePass)
+{
+    source.sortByColumn(0, true);
+    const QVector<TBLFieldSetting*>& keys = source.sortKeys();
+    ASSERT_EQ(keys.count(), 2);
+    const char* names[] = {"b", "a", "b", "c", "a", "b", "c"};
+    const int qty[] = {1, 2, 3, 1, 2, 3, 1};
+    QVector<TBLSortEntry> entries;
+    for (int i = 0; i < 7; ++i) {
+        TBLSortEntry e;
+        e.oldTag = i;
+        e.keys.append(GSortCompare::makeKey(keys.at(0)->sortValueKind(), QLatin1String(names[i])));
+        e.keys.append(GSortCompare::makeKey(keys.at(1)->sortValueKind(), QString::number(qty[i])));
+        entries.append(e);
+    }
+    auto order = [](const QVector<TBLSortEntry>& list) {
+        QList<int> tags;
+        for (const TBLSortEntry& e : list)
+            tags << e.oldTag;
+        return tags;
+    };
+    QVector<TBLSortEntry> unsorted = entries;
+    EXPECT_FALSE(sortEntriesInOnePass(unsorted, GSortCompare(keys)));
+    mergeSortEntries(entries, GSortCompare(keys));
+    QVector<TBLSortEntry> again = entries;
+    EXPECT_TRUE(sortEntriesInOnePass(again, GSortCompare(keys)));
+    EXPECT_EQ(order(again), order(entries));
+
+    keys.at(0)->setSortAscending(0);
+    QVector<TBLSortEntry> expected = entries;
+    mergeSortEntries(expected, GSortCompare(keys));
+    QVector<TBLSortEntry> turned = entries;
+    EXPECT_TRUE(sortEntriesInOnePass(turned, GSortCompare(keys)));
+    EXPECT_EQ(order(turned), order(expected));
+    EXPECT_EQ(order(turned), (QList<int>{3, 6, 2, 5, 0, 1, 4}));
 }
 
 TEST_F(TriggerSortTest, SortKindsCompareTheirTexts)

@@ -104,12 +104,15 @@ TEST(FooterModels, DataChangesOfTheSourceReachBothModels)
     TabrixFooterModel totals(&source);
     body.setFooterRowCount(1);
     totals.setFooterRowCount(1);
-    int resets = 0;
+    int resets = 0, footerChanges = 0;
     QObject::connect(&totals, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&totals, &QAbstractItemModel::dataChanged, [&] { ++footerChanges; });
     QModelIndex changed;
     QObject::connect(&body, &QAbstractItemModel::dataChanged, [&](const QModelIndex &topLeft) { changed = topLeft; });
     source.setData(source.index(4, 1), "total");
-    EXPECT_EQ(resets, 1);
+    // The strip repaints its rows; its view is not reset for a changed value.
+    EXPECT_EQ(footerChanges, 1);
+    EXPECT_EQ(resets, 0);
     EXPECT_EQ(totals.index(0, 1).data().toString(), QStringLiteral("total"));
     source.setData(source.index(2, 0), "x");
     EXPECT_EQ(changed.model(), &body);

@@ -23,8 +23,14 @@ TabrixFooterModel::~TabrixFooterModel() = default;
 
 void TabrixFooterModel::setFooterRowCount(int count)
 {
-    beginResetModel();
     footerRows = count;
+    reset();
+}
+
+void TabrixFooterModel::reset()
+{
+    beginResetModel();
+    announcedRows = shownRows();
     endResetModel();
 }
 
@@ -72,8 +78,16 @@ bool TabrixFooterModel::setData(const QModelIndex &index, const QVariant &value,
 
 void TabrixFooterModel::onDataChange(const QModelIndex &, const QModelIndex &, const QVector<int> &)
 {
-    beginResetModel();
-    endResetModel();
+    // Totals follow any row: the strip's few rows repaint, and only a changed
+    // row count resets its view.
+    const int rows = shownRows();
+    if (rows != announcedRows) {
+        reset();
+        return;
+    }
+    const int columns = columnCount();
+    if (rows > 0 && columns > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, columns - 1), QVector<int>());
 }
 
 void TabrixFooterModel::onDataChange(const QModelIndex &topLeft, const QModelIndex &bottomRight)
@@ -83,8 +97,7 @@ void TabrixFooterModel::onDataChange(const QModelIndex &topLeft, const QModelInd
 
 void TabrixFooterModel::onResetModel()
 {
-    beginResetModel();
-    endResetModel();
+    reset();
 }
 
 // ---------------------------------------------------------------------------
@@ -119,7 +132,13 @@ QModelIndex TabrixFooterBodyModel::bodyIndex(const QModelIndex &sourceIndex, con
 {
     if (!sourceIndex.isValid())
         return QModelIndex();
-    sourceParents.insert(sourceIndex.internalPointer(), sourceParent.sibling(sourceParent.row(), 0));
+    // Most calls name a parent already noted: a persistent index is made only for a new one.
+    const QModelIndex parent = sourceParent.sibling(sourceParent.row(), 0);
+    const auto it = sourceParents.find(sourceIndex.internalPointer());
+    if (it == sourceParents.end())
+        sourceParents.insert(sourceIndex.internalPointer(), parent);
+    else if (*it != parent)
+        *it = parent;
     return createIndex(sourceIndex.row(), sourceIndex.column(), sourceIndex.internalPointer());
 }
 
@@ -144,9 +163,13 @@ QModelIndex TabrixFooterBodyModel::mapFromSource(const QModelIndex &index) const
 
 QModelIndex TabrixFooterBodyModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (!source || row < 0 || column < 0 || row >= rowCount(parent))
+    if (!source || row < 0 || column < 0)
         return QModelIndex();
+    // rowCount(parent), with the parent mapped once for both.
     const QModelIndex parentInSource = mapToSource(parent);
+    const int count = source->rowCount(parentInSource);
+    if (row >= (parent.isValid() ? count : qMax(0, count - footerRows)))
+        return QModelIndex();
     return bodyIndex(source->index(row, column, parentInSource), parentInSource);
 }
 

@@ -37,9 +37,12 @@ private slots:
 private:
     // Rows shown: never more than the source has.
     int shownRows() const;
+    void reset();
 
     QPointer<QAbstractItemModel> source;
     int footerRows = 1;
+    // Rows the view was last told of.
+    int announcedRows = 0;
 };
 
 // Every root row of a source model but the last n: the body of a footer table view.

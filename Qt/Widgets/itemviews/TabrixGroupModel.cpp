@@ -59,7 +59,7 @@ QModelIndex TabrixGroupModel::parent(const QModelIndex &index) const
     if (!item || !item->parent || item->parent == rootItem)
         return QModelIndex();
     TabrixGroupModelAbstractItem *up = item->parent;
-    return createIndex(up->parent->children.indexOf(up), 0, up);
+    return createIndex(up->position, 0, up);
 }
 
 int TabrixGroupModel::rowCount(const QModelIndex &parent) const
@@ -159,7 +159,7 @@ TabrixGroupModelDataItem *TabrixGroupModel::addDataItem(TabrixGroupModelAbstract
     const QModelIndex sourceIndex = source->index(row, 0, sourceParent);
     if (source->hasChildren(sourceIndex))
         addSourceChildren(item, sourceIndex);
-    parent->children.append(item);
+    parent->append(item);
     return item;
 }
 
@@ -186,7 +186,7 @@ void TabrixGroupModel::groupRows(const QList<int> &rows, int level, TabrixGroupM
     for (const QString &text : texts) {
         auto item = new TabrixGroupModelGroupItem(group, header + QStringLiteral(": ") + text);
         groupRows(byText.values(text), level + 1, item);
-        group->children.append(item);
+        group->append(item);
     }
 }
 

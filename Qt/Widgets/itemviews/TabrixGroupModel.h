@@ -13,8 +13,16 @@ public:
     virtual ~TabrixGroupModelAbstractItem() { qDeleteAll(children); }
     virtual bool isDataItem() const = 0;
 
+    // Appends child and notes where it stands, so that a parent index needs no search.
+    void append(TabrixGroupModelAbstractItem *child)
+    {
+        child->position = children.size();
+        children.append(child);
+    }
+
     TabrixGroupModelAbstractItem *parent;
     QList<TabrixGroupModelAbstractItem *> children;
+    int position = 0;
 };
 
 // One value of one group column; the invisible root is one too.

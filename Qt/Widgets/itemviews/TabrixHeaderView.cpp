@@ -354,6 +354,11 @@ void TabrixHeaderView::setDefaultSectionSize(int size)
     viewport()->update();
 }
 
+void TabrixHeaderView::setNewSectionSize(int size)
+{
+    d_func()->defaultSectionSize = size;
+}
+
 // ---------------------------------------------------------------------------
 // Size hints
 

@@ -70,6 +70,9 @@ public:
     void setMinimumSectionSize(int size);
     int defaultSectionSize() const;
     void setDefaultSectionSize(int size);
+    // The size sections get when they are made, e.g. on the next reset; the
+    // present ones keep theirs and no resize is signalled.
+    void setNewSectionSize(int size);
     Qt::Alignment defaultAlignment() const;
     void setDefaultAlignment(Qt::Alignment alignment);
 

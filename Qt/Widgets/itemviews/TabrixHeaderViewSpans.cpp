@@ -2,6 +2,8 @@
 
 #include "TabrixHeaderView_p.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QApplication>
 
@@ -9,19 +11,65 @@ TabrixHeaderViewPrivate::TabrixHeaderViewPrivate(Qt::Orientation orientation) : 
 {
 }
 
+void TabrixHeaderViewPrivate::SpanList::index(int gap) const
+{
+    if (!stale && gap == indexedGap)
+        return;
+    const int n = spans.count();
+    firstVisual.resize(n + 1);
+    firstPosition.resize(n + 1);
+    int visual = 0, position = 0;
+    for (int i = 0; i < n; ++i) {
+        firstVisual[i] = visual;
+        firstPosition[i] = position;
+        visual += spans.at(i).count;
+        position += spans.at(i).extent(gap);
+    }
+    firstVisual[n] = visual;
+    firstPosition[n] = position;
+    stale = false;
+    indexedGap = gap;
+}
+
+int TabrixHeaderViewPrivate::SpanList::indexOf(int visual, int *start) const
+{
+    index(indexedGap < 0 ? 0 : indexedGap);
+    const int n = spans.count();
+    if (visual < 0 || visual >= firstVisual.at(n))
+        return -1;
+    // The last run that starts at or before visual; empty runs before it hold nothing.
+    const int i = int(std::upper_bound(firstVisual.cbegin(), firstVisual.cbegin() + n, visual) - firstVisual.cbegin()) - 1;
+    if (start)
+        *start = firstVisual.at(i);
+    return i;
+}
+
+int TabrixHeaderViewPrivate::SpanList::positionOf(int i, int gap) const
+{
+    index(gap);
+    return firstPosition.at(i);
+}
+
+int TabrixHeaderViewPrivate::SpanList::firstVisualOf(int i) const
+{
+    index(indexedGap < 0 ? 0 : indexedGap);
+    return firstVisual.at(i);
+}
+
+int TabrixHeaderViewPrivate::SpanList::firstAtOrAfter(int position, int gap) const
+{
+    index(gap);
+    const int n = spans.count();
+    return int(std::lower_bound(firstPosition.cbegin(), firstPosition.cbegin() + n, position) - firstPosition.cbegin());
+}
+
 int TabrixHeaderViewPrivate::spanIndexOf(int visual, int *spanStart) const
 {
     int start = 0;
-    for (int i = 0; i < sectionSpans.count(); ++i) {
-        const int next = start + sectionSpans.at(i).count;
-        if (visual >= start && visual < next) {
-            if (spanStart)
-                *spanStart = start;
-            return i;
-        }
-        start = next;
-    }
-    return -1;
+    const int i = sectionSpans.indexOf(visual, &start);
+    if (i >= 0 && spanStart)
+        *spanStart = start;
+    return i;
 }
 
 int TabrixHeaderViewPrivate::headerSectionSize(int visual) const
@@ -39,29 +87,28 @@ TabrixHeaderView::ResizeMode TabrixHeaderViewPrivate::headerSectionResizeMode(in
 int TabrixHeaderViewPrivate::headerSectionPosition(int visual) const
 {
     int start = 0;
-    int position = 0;
-    for (const SectionSpan &span : sectionSpans) {
-        if (visual >= start && visual < start + span.count)
-            return position + (span.size ? (visual - start) * (span.sectionSize() + gridLineWidth) : 0);
-        position += span.extent(gridLineWidth);
-        start += span.count;
-    }
-    return -1;
+    const int i = sectionSpans.indexOf(visual, &start);
+    if (i < 0)
+        return -1;
+    const SectionSpan &span = sectionSpans.at(i);
+    return sectionSpans.positionOf(i, gridLineWidth)
+        + (span.size ? (visual - start) * (span.sectionSize() + gridLineWidth) : 0);
 }
 
 int TabrixHeaderViewPrivate::headerVisualIndexAt(int position) const
 {
-    int start = 0;
-    int first = 0;
-    for (const SectionSpan &span : sectionSpans) {
-        const int extent = span.extent(gridLineWidth);
-        if (position == start)
-            return first;
-        if (position > start && position < start + extent)
-            return first + (position - start) / (extent / span.count);
-        start += extent;
-        first += span.count;
-    }
+    const int n = sectionSpans.count();
+    const int j = sectionSpans.firstAtOrAfter(position, gridLineWidth);
+    if (j < n && sectionSpans.positionOf(j, gridLineWidth) == position)
+        return sectionSpans.firstVisualOf(j);
+    const int k = j - 1;
+    if (k < 0)
+        return -1;
+    const SectionSpan &span = sectionSpans.at(k);
+    const int start = sectionSpans.positionOf(k, gridLineWidth);
+    const int extent = span.extent(gridLineWidth);
+    if (position > start && position < start + extent)
+        return sectionSpans.firstVisualOf(k) + (position - start) / (extent / span.count);
     return -1;
 }
 
@@ -115,18 +162,12 @@ void TabrixHeaderViewPrivate::executePostedResize() const
 
 int TabrixHeaderViewPrivate::computedLength() const
 {
-    int length = 0;
-    for (const SectionSpan &span : sectionSpans)
-        length += span.extent(gridLineWidth);
-    return length;
+    return sectionSpans.positionOf(sectionSpans.count(), gridLineWidth);
 }
 
 int TabrixHeaderViewPrivate::totalSpanCount() const
 {
-    int total = 0;
-    for (const SectionSpan &span : sectionSpans)
-        total += span.count;
-    return total;
+    return sectionSpans.firstVisualOf(sectionSpans.count());
 }
 
 // Makes visual index `visual` the first of its run.

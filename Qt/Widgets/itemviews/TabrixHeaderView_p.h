@@ -33,6 +33,48 @@ public:
         int extent(int gap) const { return size ? size + gap * count : 0; }
     };
 
+    // The runs in order, with each run's first visual index and position kept
+    // for a binary search; any write access counts them again on the next look-up.
+    class SpanList
+    {
+    public:
+        int count() const { return spans.count(); }
+        const SectionSpan &at(int i) const { return spans.at(i); }
+        const SectionSpan &operator[](int i) const { return spans.at(i); }
+        SectionSpan &operator[](int i) { return changed()[i]; }
+        QVector<SectionSpan>::const_iterator begin() const { return spans.cbegin(); }
+        QVector<SectionSpan>::const_iterator end() const { return spans.cend(); }
+        QVector<SectionSpan>::iterator begin() { return changed().begin(); }
+        QVector<SectionSpan>::iterator end() { return changed().end(); }
+        void append(const SectionSpan &span) { changed().append(span); }
+        void insert(int i, const SectionSpan &span) { changed().insert(i, span); }
+        void remove(int i, int n = 1) { changed().remove(i, n); }
+        void resize(int n) { changed().resize(n); }
+        void clear() { changed().clear(); }
+
+        // Index of the run holding visual, -1 past the end; its first visual index in start.
+        int indexOf(int visual, int *start) const;
+        // Position of run i's first section (i == count(): the length of all).
+        int positionOf(int i, int gap) const;
+        int firstVisualOf(int i) const;
+        // The first run starting at or after position.
+        int firstAtOrAfter(int position, int gap) const;
+
+    private:
+        QVector<SectionSpan> &changed()
+        {
+            stale = true;
+            return spans;
+        }
+        void index(int gap) const;
+
+        QVector<SectionSpan> spans;
+        mutable QVector<int> firstVisual;
+        mutable QVector<int> firstPosition;
+        mutable bool stale = true;
+        mutable int indexedGap = -1;
+    };
+
     explicit TabrixHeaderViewPrivate(Qt::Orientation orientation);
 
     TabrixHeaderView *q_func() const { return static_cast<TabrixHeaderView *>(q_ptr); }
@@ -137,7 +179,7 @@ public:
     bool allow3DStyle = false;
     QColor gridLineColor = QColor(255, 255, 255);
     bool doubleClicked = false;
-    QVector<SectionSpan> sectionSpans;
+    SpanList sectionSpans;
 };
 
 #endif

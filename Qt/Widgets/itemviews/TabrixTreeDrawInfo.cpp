@@ -125,6 +125,7 @@ void TabrixTreeDrawInfo::layout(bool expandAll, bool noHeader)
 
 void TabrixTreeDrawInfo::rebuild()
 {
+    nodesChanged();
     nodes.clear();
     if (!sourceModel)
         return;
@@ -140,6 +141,7 @@ void TabrixTreeDrawInfo::rebuildTree(bool expandAll)
     const int newCount = sourceModel ? sourceModel->rowCount() + countBelow(QModelIndex()) : 0;
     if (headerView && newCount < oldCount)
         headerView->syncSectionCount();
+    nodesChanged();
     nodes.clear();
     nodes.resize(newCount);
     if (sourceModel) {
@@ -210,15 +212,61 @@ int TabrixTreeDrawInfo::findNode(const QModelIndex &index) const
 
 int TabrixTreeDrawInfo::findNode(int row, int column, quintptr internalId, const QAbstractItemModel *model) const
 {
+    visited = 0;
+    const int found = lookUp(row, column, internalId, model);
+    mostVisited = qMax(mostVisited, visited);
+    return found;
+}
+
+int TabrixTreeDrawInfo::lookUp(int row, int column, quintptr internalId, const QAbstractItemModel *model) const
+{
     if (row < 0 || column < 0 || !model)
         return -1;
-    // Nodes hold column 0; any column of the same row names the same node.
-    for (int i = 0; i < nodes.size(); ++i) {
-        const QModelIndex &index = nodes[i].sourceIndex;
-        if (index.row() == row && index.internalId() == internalId && index.model() == model)
-            return i;
+    // Nodes hold indexes of the source model only, in column 0; any column of
+    // the same row names the same node.
+    if (model != sourceModel.data())
+        return -2;
+    if (lookupStale)
+        buildLookup();
+    const auto it = lookup.constFind(qMakePair(row, internalId));
+    ++visited;
+    return it == lookup.constEnd() ? -2 : it.value();
+}
+
+int TabrixTreeDrawInfo::findChild(const QModelIndex &parent, int row) const
+{
+    visited = 0;
+    const int p = parent.isValid() ? lookUp(parent.row(), parent.column(), parent.internalId(), parent.model()) : -1;
+    int found = -1;
+    if (p >= -1) {
+        // The child's own index names its node; the walk over the siblings is
+        // for models whose child indexes no longer say where the node stands.
+        const QModelIndex child = sourceModel ? sourceModel->index(row, 0, parent) : QModelIndex();
+        found = child.isValid() ? lookUp(child.row(), 0, child.internalId(), child.model()) : -2;
+        if (found < 0 || nodes.at(found).parent != p)
+            found = childPosition(p, row);
     }
-    return -2;
+    mostVisited = qMax(mostVisited, visited);
+    return found;
+}
+
+void TabrixTreeDrawInfo::nodesChanged()
+{
+    lookupStale = true;
+}
+
+void TabrixTreeDrawInfo::buildLookup() const
+{
+    lookup.clear();
+    lookup.reserve(nodes.size());
+    // The first node of a key wins, as a scan in row order would find it.
+    for (int i = nodes.size() - 1; i >= 0; --i) {
+        const QModelIndex &index = nodes.at(i).sourceIndex;
+        if (index.isValid())
+            lookup.insert(qMakePair(index.row(), index.internalId()), i);
+    }
+    visited += nodes.size();
+    lookupStale = false;
 }
 
 int TabrixTreeDrawInfo::lastDescendant(int row) const
@@ -232,7 +280,7 @@ int TabrixTreeDrawInfo::lastDescendant(int row) const
 int TabrixTreeDrawInfo::childPosition(int parentRow, int childRow) const
 {
     int c = parentRow + 1;
-    for (int k = 0; k < childRow && c < nodes.size(); ++k)
+    for (int k = 0; k < childRow && c < nodes.size(); ++k, ++visited)
         c += nodes[c].descendants() + 1;
     return c;
 }
@@ -241,6 +289,7 @@ int TabrixTreeDrawInfo::insertNode(int p, const QModelIndex &index)
 {
     const int row = index.row();
     const int c = childPosition(p, row);
+    nodesChanged();
     TabrixTreeNode node;
     node.parent = p;
     node.sourceIndex = index;
@@ -279,6 +328,7 @@ void TabrixTreeDrawInfo::removeNode(int a)
 {
     const int count = nodes[a].descendants() + 1;
     const int p = nodes[a].parent;
+    nodesChanged();
     for (int i = a + 1; i < nodes.size(); ++i) {
         if (nodes[i].parent > a)
             nodes[i].parent -= count;

@@ -1,6 +1,7 @@
 #ifndef TABRIXTREEDRAWINFO_H
 #define TABRIXTREEDRAWINFO_H
 
+#include <QHash>
 #include <QModelIndex>
 #include <QObject>
 #include <QPointer>
@@ -60,6 +61,8 @@ public:
     int collapse(int row);
     int findNode(const QModelIndex &index) const;
     int findNode(int row, int column, quintptr internalId, const QAbstractItemModel *model) const;
+    // Node of the source row `row` under `parent` (an index of the source model).
+    int findChild(const QModelIndex &parent, int row) const;
     int lastDescendant(int row) const;
     int insertNode(int parentRow, const QModelIndex &index);
     void removeNode(int row);
@@ -72,6 +75,13 @@ public:
     void hideIfUnderCollapsed(int row);
 
 private:
+    friend class TabrixTreeDrawInfoPeer;
+
+    // Look-ups go through a hash of the nodes' source indexes, made again after
+    // the nodes changed, so that mapping an index never walks the rows.
+    void nodesChanged();
+    void buildLookup() const;
+    int lookUp(int row, int column, quintptr internalId, const QAbstractItemModel *model) const;
     int countBelow(const QModelIndex &parent) const;
     void fill(const QModelIndex &parent, int depth, int &counter);
     void layout(bool expandAll, bool noHeader);
@@ -83,6 +93,11 @@ private:
     QPointer<TabrixHeaderView> headerView;
     QPointer<QAbstractItemModel> sourceModel;
     int column = 0;
+    mutable QHash<QPair<int, quintptr>, int> lookup;
+    mutable bool lookupStale = true;
+    // Nodes the last look-up visited and the most any visited since the count was reset.
+    mutable int visited = 0;
+    mutable int mostVisited = 0;
 };
 
 #endif

@@ -176,15 +176,7 @@ void TabrixTreeModel::sort(int column, Qt::SortOrder order)
 
 int TabrixTreeModel::visualRowNo(QModelIndex parent, int row)
 {
-    if (!info)
-        return -1;
-    const int found = info->findNode(parent);
-    if (found < -1)
-        return -1;
-    int r = found + 1;
-    for (int k = 0; k < row && r < info->nodes.size(); ++k)
-        r += info->nodes.at(r).descendants() + 1;
-    return r;
+    return info ? info->findChild(parent, row) : -1;
 }
 
 int TabrixTreeModel::childCount(int parentRow) const

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -283,13 +285,18 @@ private:
     sqlite3* m_db;
 };
 
-QByteArray serialiseModel(Model* model)
+// The model written as a database into one buffer in memory, handed to write
+// while the buffer lives: the file's bytes are never copied.
+void serialiseModel(Model* model, const std::function<void(const QByteArray&)>& write)
 {
     Db db;
-    if (sqlite3_open_v2(":memory:", &db.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    // The memdb file keeps the pages in one growing buffer, so the finished
+    // image is there without a copy; a small cache spills pages into it as
+    // they fill instead of holding every page twice.
+    if (sqlite3_open_v2("tblsave", &db.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "memdb") != SQLITE_OK)
         fail(msg("Cannot create the database in memory"));
     Writer w(db.db);
-    w.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
+    w.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-2048;");
     w.exec(layout::schema);
     w.exec("BEGIN");
     Stmt fileSt, dbSt, tableSt, recSt;
@@ -413,12 +420,10 @@ QByteArray serialiseModel(Model* model)
     }
     w.exec("COMMIT");
     sqlite3_int64 size = 0;
-    unsigned char* bytes = sqlite3_serialize(db.db, "main", &size, 0);
-    if (!bytes)
+    unsigned char* bytes = sqlite3_serialize(db.db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    if (!bytes || size > std::numeric_limits<int>::max())
         fail(msg("Cannot serialise the database"));
-    QByteArray out(reinterpret_cast<const char*>(bytes), int(size));
-    sqlite3_free(bytes);
-    return out;
+    write(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), int(size)));
 }
 
 // ---------------------------------------------------------------- loading
@@ -708,7 +713,7 @@ void readModel(Model* model, sqlite3* db, const FileImage& image, Loaded& out, i
 
 void saveModelFile(Model* model, const QString& fileName)
 {
-    writeFileAtomically(fileName, serialiseModel(model));
+    serialiseModel(model, [&](const QByteArray& bytes) { writeFileAtomically(fileName, bytes); });
 }
 
 int loadModelFile(Model* model, const QString& fileName, int* storedKind)
