@@ -274,6 +274,10 @@ private slots:
 
 protected:
     TabrixAbstractItemView(TabrixAbstractItemViewPrivate &dd, QWidget *parent);
+    // Every class whose slots its children reach calls this in its destructor:
+    // ~QWidget hides and deletes the children, which then emit into a view that
+    // is only partly there.
+    void disconnectChildren();
 
     TabrixAbstractItemViewPrivate *d_func() { return d_ptr.get(); }
     const TabrixAbstractItemViewPrivate *d_func() const { return d_ptr.get(); }
