@@ -75,7 +75,10 @@ public:
     };
     enum State {
         NoState, DraggingState, DragSelectingState, EditingState,
-        ExpandingState, CollapsingState, AnimatingState
+        ExpandingState, CollapsingState, AnimatingState,
+        // The table view's own: a range dragged to fill or to move, a row or
+        // column resized from inside the cells.
+        RangeFillingState, RangeMovingState, ResizingInViewportState
     };
     enum DropIndicatorPosition { OnItem, AboveItem, BelowItem, OnViewport };
     // Why the current index moves; 2 is never produced.
