@@ -70,8 +70,10 @@ public:
     {
         visited << node->name();
         void* p = nullptr;
-        if (expressions.contains(node->name()) && node->QueryInterface(IID_IXPRVarNode, &p) == S_OK)
-            static_cast<IXPRVarNode*>(p)->setExpressionText(expressions.value(node->name()));
+        if (expressions.contains(node->name()) && node->QueryInterface(IID_IXPRVarNode, &p) == S_OK) {
+            Ref<IXPRVarNode> var(static_cast<IXPRVarNode*>(p));
+            var->setExpressionText(expressions.value(node->name()));
+        }
     }
 
     QHash<QString, int> types, codes;
