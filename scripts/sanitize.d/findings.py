@@ -107,6 +107,11 @@ def main():
     global BUILD
     top, BUILD, label = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2]), sys.argv[3]
     logfile = os.path.join(BUILD, 'Testing', 'Temporary', 'LastTest.log')
+    # An interrupted run leaves its log under the name it is written to.
+    partial = logfile + '.tmp'
+    if os.path.exists(partial) and (not os.path.exists(logfile)
+                                    or os.path.getmtime(partial) > os.path.getmtime(logfile)):
+        logfile = partial
     if not os.path.exists(logfile):
         print('%s: no test log at %s' % (label, logfile))
         return 1
