@@ -106,6 +106,14 @@ STKTCDefaultPage::STKTCDefaultPage(STKTCMainFormIntf* mainIntf, QWidget* parent)
     loadRecentProjectsInfo();
 }
 
+// A web view destroyed while it loads reports the load as failed; the page's
+// slots must not run once the page itself is going.
+STKTCDefaultPage::~STKTCDefaultPage()
+{
+    disconnect(m_online, nullptr, this, nullptr);
+    disconnect(m_local, nullptr, this, nullptr);
+}
+
 bool STKTCDefaultPage::openWebLink(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();

@@ -17,6 +17,7 @@ class STKTCDefaultPage : public QWidget
 
 public:
     STKTCDefaultPage(STKTCMainFormIntf* mainIntf, QWidget* parent);
+    ~STKTCDefaultPage() override;
 
     QTableWidget* recentTable() const { return m_recent; }
     QWebView* onlineView() const { return m_online; }

@@ -69,7 +69,10 @@ TBLTableView::TBLTableView(QWidget* parent)
     setStyle(style);
 }
 
-TBLTableView::~TBLTableView() = default;
+TBLTableView::~TBLTableView()
+{
+    disconnectChildren();
+}
 
 TBLTableViewPrivate* TBLTableView::d_func()
 {
@@ -269,12 +272,10 @@ void TBLTableView::layoutColumns()
         auto* header = new TabrixMultiHeaderView(Qt::Vertical, this);
         header->setSectionsClickable(true);
         header->setHighlightSections(true);
-        TabrixHeaderView* old = verticalHeader();
-        setVerticalHeader(header);
         if (d->treeDrawInfo)
             d->treeDrawInfo->setHeader(header);
-        if (old && old != header)
-            old->deleteLater();
+        // The view deletes the header it replaces.
+        setVerticalHeader(header);
     }
 }
 

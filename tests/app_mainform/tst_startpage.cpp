@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPointer>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -9,6 +11,8 @@
 #include <QWebFrame>
 #include <QWebPage>
 #include <QWebView>
+
+#include <atomic>
 
 #include "MainFormFixture.h"
 #include "STKTCDefaultPage.h"
@@ -128,4 +132,26 @@ TEST_F(StartPageTest, ServerDownShowsTheLocalPageAndALinkThereTriesAgain)
     EXPECT_FALSE(page->onlineView()->isHidden());
     EXPECT_TRUE(page->localView()->isHidden());
     EXPECT_TRUE(urls.urls.isEmpty());
+}
+
+TEST_F(StartPageTest, APageDestroyedWhileItsNewsLoadsHearsNothingOfIt)
+{
+    // The first request of the news waits until the page is gone.
+    QSemaphore answer;
+    std::atomic<bool> held{false};
+    http.setHandler([&answer, &held](const HttpFixture::Request& request, HttpFixture::Reply*) {
+        if (request.target.startsWith("/vrsk.aspx") && !held.exchange(true))
+            answer.tryAcquire(1, 10000);
+        return false;
+    });
+    STKTCDefaultPage* page = mainForm().startPage();
+    QSignalSpy finished(page->onlineView(), &QWebView::loadFinished);
+    QPointer<QWebView> local = page->localView();
+    ASSERT_TRUE(http.waitForRequest("/vrsk.aspx"));
+    ASSERT_TRUE(finished.isEmpty()) << "the news is still on its way";
+    m_mainForm.reset();
+    answer.release();
+    EXPECT_TRUE(local.isNull());
+    ASSERT_EQ(finished.count(), 1) << "the view going reports the load as failed";
+    EXPECT_FALSE(finished[0][0].toBool());
 }

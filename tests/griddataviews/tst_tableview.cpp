@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QItemSelectionModel>
+#include <QPointer>
+#include <QTest>
+#include <memory>
 
 #include "GCustomCommentFrame.h"
 #include "GFooterView.h"
@@ -16,6 +19,19 @@
 using namespace griddata_test;
 
 using TableViewTest = LiveViewTest<>;
+
+namespace {
+
+// The detail grid's setting, whose two fixed columns take a multi-level row header.
+void openDetailGrid(TBLGridDataSourceModel& model, LiveGrid& grid)
+{
+    auto* detail = dynamic_cast<TBLGridDataSource*>(model.dataSource());
+    detail->loadGridSetting(QStringLiteral(GRIDDATA_TEST_DATA "/Detail.tbf"));
+    detail->assignViews({grid.detail.createView(QStringLiteral("Qty > 3"))});
+    detail->setActive(true);
+}
+
+} // namespace
 
 TEST_F(TableViewTest, TheViewTakesTheGridSettingsOptions)
 {
@@ -43,10 +59,7 @@ TEST_F(TableViewTest, TheViewTakesTheGridSettingsOptions)
 TEST_F(TableViewTest, TwoFixedColumnsGetAMultiLevelRowHeader)
 {
     TBLGridDataSourceModel other;
-    auto* detail = dynamic_cast<TBLGridDataSource*>(other.dataSource());
-    detail->loadGridSetting(QStringLiteral(GRIDDATA_TEST_DATA "/Detail.tbf"));
-    detail->assignViews({grid.detail.createView(QStringLiteral("Qty > 3"))});
-    detail->setActive(true);
+    openDetailGrid(other, grid);
     view.setModel(&other);
     EXPECT_TRUE(qobject_cast<TabrixMultiHeaderView*>(view.verticalHeader()));
     TabrixHeaderView* header = view.verticalHeader();
@@ -54,6 +67,29 @@ TEST_F(TableViewTest, TwoFixedColumnsGetAMultiLevelRowHeader)
     view.setModel(&other);
     EXPECT_EQ(view.verticalHeader(), header) << "replaced once";
     EXPECT_TRUE(view.isColumnHidden(4) || model.columnCount() == 4);
+}
+
+TEST_F(TableViewTest, AShownGridWithTwoFixedColumnsOutlivesTheEventLoopAndGoesOnce)
+{
+    TBLGridDataSourceModel other;
+    openDetailGrid(other, grid);
+    auto shown = std::make_unique<TBLTableView>();
+    QPointer<TabrixHeaderView> first = shown->verticalHeader();
+    shown->resize(640, 320);
+    shown->setModel(&other);
+    shown->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.get()));
+    EXPECT_TRUE(first.isNull()) << "the replaced row header goes at once";
+    QPointer<TabrixHeaderView> header = shown->verticalHeader();
+    ASSERT_TRUE(qobject_cast<TabrixMultiHeaderView*>(header.data()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(header.isNull());
+    EXPECT_EQ(shown->findChildren<TabrixHeaderView*>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
+    shown->viewport()->repaint();
+    shown.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(header.isNull());
 }
 
 TEST_F(TableViewTest, ResizedRowsAndUserWidthsSurviveARebuild)

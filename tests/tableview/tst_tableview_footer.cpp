@@ -9,6 +9,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QPointer>
+#include <memory>
 
 namespace {
 
@@ -95,6 +97,27 @@ TEST(FooterTableView, NoTotalsShowEveryRowAndNoStrip)
     EXPECT_EQ(f.view.model()->rowCount(), 6);
     EXPECT_EQ(f.strip()->footerHeight(), 0);
     EXPECT_FALSE(f.strip()->isVisible());
+}
+
+// Destroying a shown view hides and deletes its headers, strips and filter row,
+// which emit as they go: none of it may reach the view being destroyed.
+TEST(FooterTableView, AShownViewIsDestroyedWithItsHeadersStripAndFilterRow)
+{
+    auto plain = std::make_unique<TableFixture>();
+    plain->view->scrollTo(plain->at(40, 8));
+    ASSERT_TRUE(plain->view->verticalHeader()->isVisible());
+    plain.reset();
+
+    auto f = std::make_unique<FooterFixture>(30);
+    f->view.setShowFilter(true);
+    f->view.scrollTo(f->model.index(25, 3));
+    QApplication::processEvents();
+    ASSERT_TRUE(f->strip()->isVisible());
+    ASSERT_TRUE(f->view.filterView()->isVisible());
+    QPointer<TabrixHeaderView> header = f->view.horizontalHeader();
+    f.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(header.isNull());
 }
 
 TEST(FooterModels, DataChangesOfTheSourceReachBothModels)

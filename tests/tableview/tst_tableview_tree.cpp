@@ -211,7 +211,7 @@ TEST(TableViewTree, ConnectorLinesAndFillPreviewPicture)
                                      QItemSelectionModel::ClearAndSelect);
     f.view->startRangeDrag();
     f.view->rangeTargetRow = 4;
-    f.view->setState(TabrixAbstractItemView::State(7));
+    f.view->setState(TabrixAbstractItemView::RangeFillingState);
     const QImage picture = f.view->grab().toImage();
     EXPECT_TRUE(picture.save(QDir::current().filePath("tableview_tree.png")));
     f.view->setState(TabrixAbstractItemView::NoState);

@@ -204,10 +204,12 @@ TEST(TBLExtPropDefObjects, OneCountWhicheverFace)
     static_cast<ITBLExtPropDefs*>(asked)->Release();
     EXPECT_FALSE(deleted);
     ITBLExtPropDef* item = face->add();
+    ITBLExtPropDef* first = list->item(0); // a counted reference, like add's
     void* itemFace = nullptr;
-    ASSERT_EQ(list->item(0)->QueryInterface(IID_ITBLExtPropDef, &itemFace), S_OK);
+    ASSERT_EQ(first->QueryInterface(IID_ITBLExtPropDef, &itemFace), S_OK);
     EXPECT_EQ(itemFace, static_cast<void*>(item));
     static_cast<ITBLExtPropDef*>(itemFace)->Release();
+    first->Release();
     item->Release();
     static_cast<IUnknown*>(unknownB)->Release();
     EXPECT_TRUE(deleted);

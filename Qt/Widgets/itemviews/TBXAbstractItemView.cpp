@@ -300,6 +300,12 @@ TabrixAbstractItemView::~TabrixAbstractItemView()
     disconnect(horizontalScrollBar(), nullptr, this, nullptr);
 }
 
+void TabrixAbstractItemView::disconnectChildren()
+{
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // Plain accessors
 

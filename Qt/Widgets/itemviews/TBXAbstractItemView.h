@@ -75,7 +75,10 @@ public:
     };
     enum State {
         NoState, DraggingState, DragSelectingState, EditingState,
-        ExpandingState, CollapsingState, AnimatingState
+        ExpandingState, CollapsingState, AnimatingState,
+        // The table view's own: a range dragged to fill or to move, a row or
+        // column resized from inside the cells.
+        RangeFillingState, RangeMovingState, ResizingInViewportState
     };
     enum DropIndicatorPosition { OnItem, AboveItem, BelowItem, OnViewport };
     // Why the current index moves; 2 is never produced.
@@ -274,6 +277,10 @@ private slots:
 
 protected:
     TabrixAbstractItemView(TabrixAbstractItemViewPrivate &dd, QWidget *parent);
+    // Every class whose slots its children reach calls this in its destructor:
+    // ~QWidget hides and deletes the children, which then emit into a view that
+    // is only partly there.
+    void disconnectChildren();
 
     TabrixAbstractItemViewPrivate *d_func() { return d_ptr.get(); }
     const TabrixAbstractItemViewPrivate *d_func() const { return d_ptr.get(); }

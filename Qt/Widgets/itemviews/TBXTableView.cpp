@@ -62,7 +62,10 @@ TabrixTableView::TabrixTableView(TabrixTableViewPrivate &dd, QWidget *parent)
     connect(this, &TabrixAbstractItemView::canShowComment, this, &TabrixTableView::onDrawComment);
 }
 
-TabrixTableView::~TabrixTableView() = default;
+TabrixTableView::~TabrixTableView()
+{
+    disconnectChildren();
+}
 
 TabrixTableViewPrivate *TabrixTableView::d_func()
 {

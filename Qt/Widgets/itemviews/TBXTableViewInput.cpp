@@ -16,10 +16,6 @@
 
 namespace {
 
-const int kRangeFilling = 7;
-const int kRangeMoving = 8;
-const int kResizingInViewport = 9;
-
 // Only web and mail addresses leave the program; files and programs never do.
 bool isSafeLink(const QUrl &url)
 {
@@ -94,12 +90,12 @@ void TabrixTableView::mousePressEvent(QMouseEvent *event)
         if (d->state == NoState && event->button() == Qt::LeftButton && !d->multiSelectPressed) {
             if (canRangeFill() && isOnFillHandle(pos)) {
                 startRangeDrag();
-                d->state = State(kRangeFilling);
+                d->state = RangeFillingState;
                 return;
             }
             if (d->rangeMoving && isOnMoveBorder(pos)) {
                 startRangeDrag();
-                d->state = State(kRangeMoving);
+                d->state = RangeMovingState;
                 return;
             }
         }
@@ -118,7 +114,7 @@ void TabrixTableView::mousePressEvent(QMouseEvent *event)
             if (shape == Qt::SplitHCursor || shape == Qt::SplitVCursor) {
                 const bool horizontal = shape == Qt::SplitHCursor;
                 d->pressedPosition = pos;
-                d->state = State(kResizingInViewport);
+                d->state = ResizingInViewportState;
                 TabrixHeaderView *header = horizontal ? d->horizontalHeaderView : d->verticalHeaderView;
                 header->setResizePressPosition(pos.x(), pos.y());
                 sectionResizing(pos, horizontal ? Qt::Horizontal : Qt::Vertical, TabrixHeaderView::ResizeStarted);
@@ -142,7 +138,7 @@ void TabrixTableView::mouseMoveEvent(QMouseEvent *event)
                 port->setCursor(Qt::PointingHandCursor);
             return;
         }
-        if (d->state == State(kRangeFilling)) {
+        if (d->state == RangeFillingState) {
             startAutoScroll();
             const int oldRow = rangeTargetRow;
             const int oldColumn = rangeTargetColumn;
@@ -153,7 +149,7 @@ void TabrixTableView::mouseMoveEvent(QMouseEvent *event)
             port->update();
             return;
         }
-        if (d->state == State(kRangeMoving)) {
+        if (d->state == RangeMovingState) {
             startAutoScroll();
             updateRangeTarget(pos);
             if (rangeTargetRow == -1 || rangeTargetColumn == -1)
@@ -192,7 +188,7 @@ void TabrixTableView::mouseMoveEvent(QMouseEvent *event)
             }
         }
         if (d->resizeSectionsInViewport && (event->buttons() & Qt::LeftButton)
-            && d->state == State(kResizingInViewport)) {
+            && d->state == ResizingInViewportState) {
             const bool horizontal = port->cursor().shape() == Qt::SplitHCursor;
             sectionResizing(pos, horizontal ? Qt::Horizontal : Qt::Vertical, TabrixHeaderView::ResizeMoving);
             return;
@@ -210,17 +206,17 @@ void TabrixTableView::mouseReleaseEvent(QMouseEvent *event)
     tbxRunGuarded("TabrixTableView::mouseReleaseEvent", [&] {
         auto d = d_func();
         const QPoint pos = event->pos();
-        if (d->state == State(kRangeFilling)) {
+        if (d->state == RangeFillingState) {
             stopAutoScroll();
             d->finishRangeFill();
             return;
         }
-        if (d->state == State(kRangeMoving)) {
+        if (d->state == RangeMovingState) {
             stopAutoScroll();
             d->finishRangeMove();
             return;
         }
-        if (d->state == State(kResizingInViewport) && d->resizeSectionsInViewport
+        if (d->state == ResizingInViewportState && d->resizeSectionsInViewport
             && event->button() == Qt::LeftButton) {
             d->state = NoState;
             const Qt::CursorShape shape = viewport()->cursor().shape();

@@ -322,7 +322,8 @@ void TabrixTableView::paintRegion(QPainter &painter, const QRegion &region)
         painter.restore();
     }
     d->paintSelectionFrame(painter, rows, columns);
-    if (d->state == TabrixAbstractItemView::State(7) || d->state == TabrixAbstractItemView::State(8))
+    if (d->state == TabrixAbstractItemView::RangeFillingState
+        || d->state == TabrixAbstractItemView::RangeMovingState)
         d->drawRangePreview(&painter);
     d->drawResizeGuide(&painter);
 }

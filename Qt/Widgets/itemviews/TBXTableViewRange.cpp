@@ -305,7 +305,7 @@ void TabrixTableViewPrivate::drawRangePreview(QPainter *painter)
     TabrixTableView *q = q_func();
     painter->save();
     painter->setClipRect(q->viewport()->rect());
-    if (state == TabrixAbstractItemView::State(8)) {
+    if (state == TabrixAbstractItemView::RangeMovingState) {
         const QRect frame = q->rangeFrame;
         if (frame.isValid()) {
             painter->setPen(QPen(Qt::darkGray, 3));

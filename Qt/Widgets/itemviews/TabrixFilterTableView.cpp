@@ -25,7 +25,10 @@ TabrixFilterTableView::TabrixFilterTableView(TabrixFilterTableViewPrivate &dd, Q
 {
 }
 
-TabrixFilterTableView::~TabrixFilterTableView() = default;
+TabrixFilterTableView::~TabrixFilterTableView()
+{
+    disconnectChildren();
+}
 
 TabrixFilterTableViewPrivate *TabrixFilterTableView::d_func()
 {

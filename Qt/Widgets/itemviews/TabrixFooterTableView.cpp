@@ -41,7 +41,10 @@ TabrixFooterTableView::TabrixFooterTableView(TabrixFooterTableViewPrivate &dd, Q
     d->footerView->setItemDelegate(new GFooterViewDelegate(this));
 }
 
-TabrixFooterTableView::~TabrixFooterTableView() = default;
+TabrixFooterTableView::~TabrixFooterTableView()
+{
+    disconnectChildren();
+}
 
 TabrixFooterTableViewPrivate *TabrixFooterTableView::d_func()
 {

@@ -44,17 +44,19 @@ _TBLEngine::_TBLEngine(const QString& fileName)
         if (m_root.isNull())
             raiseEngineError("Failed to Create Engine object %1. Reason: %2", fileName, m_library.errorString());
     } catch (...) {
-        release();
+        unload();
         throw;
     }
 }
 
+// The library stays mapped: at exit, unmapping it would hide what the engine
+// still holds from the leak checker and make the exit slow under it.
 _TBLEngine::~_TBLEngine()
 {
-    release();
+    m_root = TBLEngineRoot();
 }
 
-void _TBLEngine::release()
+void _TBLEngine::unload()
 {
     m_root = TBLEngineRoot();
     if (m_library.isLoaded())
@@ -69,7 +71,7 @@ CTBLEngineUtils::CTBLEngineUtils()
 CTBLEngineUtils::~CTBLEngineUtils()
 {
     try {
-        unloadAll();
+        dropAll(false);
     } catch (...) {
         // Nothing may leave a destructor that runs at exit.
     }
@@ -147,6 +149,7 @@ QString CTBLEngineUtils::unloadEngine(const QString& fileName)
         m_defaultEngine = TBLEngineRoot();
         m_defaultFileName.clear();
     }
+    cached(at)->unload();
     delete cached(at);
     m_cache.removeItem(at);
     return path;
@@ -154,11 +157,19 @@ QString CTBLEngineUtils::unloadEngine(const QString& fileName)
 
 void CTBLEngineUtils::unloadAll()
 {
+    dropAll(true);
+}
+
+void CTBLEngineUtils::dropAll(bool unload)
+{
     m_defaultEngine = TBLEngineRoot();
     m_defaultFileName.clear();
     // Straight from the entries: a library file removed meanwhile must not make this throw.
-    for (int i = m_cache.count() - 1; i >= 0; --i)
+    for (int i = m_cache.count() - 1; i >= 0; --i) {
+        if (unload)
+            cached(i)->unload();
         delete cached(i);
+    }
     m_cache.clear();
 }
 

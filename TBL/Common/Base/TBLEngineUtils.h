@@ -19,10 +19,11 @@ public:
 
     const QString& fileName() const { return m_fileName; }
     TBLEngineRoot engine() const { return m_root; }
+    // Releases the root and unloads the library; the destructor only releases.
+    void unload();
 
 private:
     Q_DISABLE_COPY(_TBLEngine)
-    void release();
 
     QString m_fileName;
     QLibrary m_library;
@@ -51,6 +52,7 @@ public:
 private:
     Q_DISABLE_COPY(CTBLEngineUtils)
     TBLEngineRoot loadResolved(const QString& path);
+    void dropAll(bool unload);
     _TBLEngine* cached(int index) const { return static_cast<_TBLEngine*>(m_cache.object(index)); }
 
     QString m_defaultFileName;

@@ -84,9 +84,9 @@ public:
 
 TEST(TblengineExprDerived, FormulaFieldsHearOfTheFieldsTheyRead)
 {
+    UpdateLog h;
     Site s;
     Ref<ITBLTableSchema> schema = s.element->tableSchema();
-    UpdateLog h;
     for (const char* name : {"Qty", "Total", "Expr", "Name"}) {
         Ref<ITBLFieldSchema> f = schema->fieldByName(name);
         Ref<ITBLEvents> events = f->events();

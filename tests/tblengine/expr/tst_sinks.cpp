@@ -70,8 +70,10 @@ public:
     {
         visited << node->name();
         void* p = nullptr;
-        if (expressions.contains(node->name()) && node->QueryInterface(IID_IXPRVarNode, &p) == S_OK)
-            static_cast<IXPRVarNode*>(p)->setExpressionText(expressions.value(node->name()));
+        if (expressions.contains(node->name()) && node->QueryInterface(IID_IXPRVarNode, &p) == S_OK) {
+            Ref<IXPRVarNode> var(static_cast<IXPRVarNode*>(p));
+            var->setExpressionText(expressions.value(node->name()));
+        }
     }
 
     QHash<QString, int> types, codes;
@@ -192,12 +194,12 @@ public:
 TEST(TblengineExprSinks, ABuiltinTakingTheOperandsAsTheyAreBeatsARegisteredConversion)
 {
     Site s;
+    FakeSink sink;
     SinkParser p(s.element.get());
     Ref<IXPRFunctionRegistry> functions = p.engine->functionRegistry();
     auto* plus = new ConvertingPlus;
     plus->AddRef();
     functions->add(plus);
-    FakeSink sink;
     sink.types = {{"D", 0}, {"A", 10}, {"T", 12}, {"B", 13}, {"L", 106}};
     sink.values = {{"D", 21}, {"A", 21}, {"T", "x"}, {"B", true}};
     EXPECT_EQ(p.run("D + 1", sink), QString("22")) << "a dynamic operand";
@@ -212,8 +214,8 @@ TEST(TblengineExprSinks, ABuiltinTakingTheOperandsAsTheyAreBeatsARegisteredConve
 TEST(TblengineExprSinks, GridStyleVariablesTypesCodesAndValues)
 {
     Site s;
-    SinkParser p(s.element.get());
     FakeSink sink;
+    SinkParser p(s.element.get());
     sink.types = {{"Qty", 30}, {"&Qty", 12}, {"@EditText", 12}, {"ExtProps[code]", 12}, {"Nested", 12}};
     sink.codes = {{"Qty", 8}, {"&Qty", 8}, {"@EditText", -50}, {"Nested", -100}};
     sink.values = {{"&Qty", "3 pcs"}, {"@EditText", "x"}, {"ExtProps[code]", "v"}, {"Nested", "Nested Table"}, {"@Level", 2}};
@@ -246,8 +248,8 @@ TEST(TblengineExprSinks, GridStyleVariablesTypesCodesAndValues)
 TEST(TblengineExprSinks, BracketPartsBelongToTheVariable)
 {
     Site s;
-    SinkParser p(s.element.get());
     FakeSink sink;
+    SinkParser p(s.element.get());
     sink.types = {{"A1[B1>0][2]", 10}, {"Src.Fld{00}[c|s]", 10}, {"A1:B2{x}", 10}, {"&B9", 10}, {"@Row", 10}};
     sink.values = {{"A1[B1>0][2]", 1}, {"Src.Fld{00}[c|s]", 2}, {"A1:B2{x}", 3}, {"&B9", 60}, {"@Row", 3}};
     EXPECT_EQ(p.run("A1[B1>0][2] + Src.Fld{00}[c|s] + A1:B2{x}", sink), QString("6"));
@@ -269,8 +271,8 @@ TEST(TblengineExprSinks, BracketPartsBelongToTheVariable)
 TEST(TblengineExprSinks, SinkErrorsEndTheParseAndLeaveTheParserEmpty)
 {
     Site s;
-    SinkParser p(s.element.get());
     FakeSink sink;
+    SinkParser p(s.element.get());
     sink.types = {{"A", 10}};
     sink.values = {{"A", 1}};
     EXPECT_EQ(p.run("A + 1", sink), QString("2"));
@@ -283,8 +285,8 @@ TEST(TblengineExprSinks, SinkErrorsEndTheParseAndLeaveTheParserEmpty)
 TEST(TblengineExprSinks, TranslateKeepsTheTextExactly)
 {
     Site s;
-    SinkParser p(s.element.get());
     FakeSink sink;
+    SinkParser p(s.element.get());
     const QString text = "( Qty+1 )*  {A B}  and  not(X.Y[z] = 'Qty')";
     IXPRNode* root = nullptr;
     p.parser->parse(text, sink.unknown(), nullptr, 0, &root, nullptr);
@@ -300,8 +302,8 @@ TEST(TblengineExprSinks, TranslateKeepsTheTextExactly)
 TEST(TblengineExprSinks, WalkAndSetExpressionTextEvaluateNatively)
 {
     Site s;
-    SinkParser p(s.element.get());
     FakeSink sink;
+    SinkParser p(s.element.get());
     sink.visitor = true;
     sink.types = {{"GridTotalExpr_Weight_sum", 11}, {"GridTotalExpr_Detail.Amount_distinct", 21}};
     sink.expressions = {{"GridTotalExpr_Weight_sum", "sum(Weight[])"},
@@ -335,8 +337,8 @@ TEST(TblengineExprSinks, WalkAndSetExpressionTextEvaluateNatively)
 TEST(TblengineExprSinks, AnExpressionTextGivenWhileAskedForTheValueCountsAtOnce)
 {
     Site s;
-    SinkParser p(s.element.get());
     FakeSink sink;
+    SinkParser p(s.element.get());
     sink.answerWithText = true;
     sink.types = {{"GridTotalExpr_Weight_sum", 11}};
     sink.expressions = {{"GridTotalExpr_Weight_sum", "sum(Weight[])"}};
@@ -352,6 +354,7 @@ TEST(TblengineExprSinks, AnExpressionTextGivenWhileAskedForTheValueCountsAtOnce)
 TEST(TblengineExprSinks, RegisteredFunctionsAndOperatorsWinOnlyForTheirTypes)
 {
     Site s;
+    FakeSink sink;
     SinkParser p(s.element.get());
     Ref<IXPRFunctionRegistry> functions = p.engine->functionRegistry();
     auto* twice = new Twice;
@@ -361,7 +364,6 @@ TEST(TblengineExprSinks, RegisteredFunctionsAndOperatorsWinOnlyForTheirTypes)
     functions->add(twice);
     functions->add(join);
     EXPECT_TRUE(twice->registered);
-    FakeSink sink;
     sink.types = {{"A", 10}, {"T", 12}};
     sink.values = {{"A", 21}, {"T", "x"}};
     EXPECT_EQ(p.run("Twice(A)", sink), QString("42"));
@@ -473,8 +475,8 @@ TEST(TblengineExprSinks, RegisteredValueClassesReachTheCallerUnchanged)
     fn->AddRef();
     functions->add(fn);
     {
-        Ref<IXPRParser> parser = engine->createParser();
         FakeSink sink;
+        Ref<IXPRParser> parser = engine->createParser();
         sink.types = {{"A", 10}};
         sink.values = {{"A", 5}};
         parser->parse("Tagged(A)", sink.unknown(), nullptr, 0, nullptr, nullptr);
@@ -494,8 +496,8 @@ TEST(TblengineExprSinks, RegisteredValueClassesReachTheCallerUnchanged)
 TEST(TblengineExprSinks, ReportStyleConditions)
 {
     Site s;
-    SinkParser p(s.element.get());
     FakeSink sink;
+    SinkParser p(s.element.get());
     sink.types = {{"a", 13}, {"b", 13}, {"c", 13}, {"p", 13}, {"x", 10}, {"y", 10}, {"IsOk", 13}, {"Amount", 10},
                   {"Other.Field", 10}, {"@Row", 10}, {"@Col", 10}, {"@自动行级别", 10}, {"MasterID", 10}, {"Master.ID", 10}};
     sink.values = {{"a", 1}, {"b", 0}, {"c", 1}, {"p", 1}, {"x", 1}, {"y", 3}, {"IsOk", 1}, {"Amount", 7},

@@ -1,0 +1,143 @@
+#!/usr/bin/env python3
+"""findings.py TOP BUILD LABEL: reads CTest's log of a sanitized run and
+prints one line per finding: a sanitizer report, told apart by its kind and the
+first frame in the project's own code, with the cases that showed it; and every
+failed case that printed no report. Exits 1 when there is any."""
+import os
+import re
+import sys
+
+BUILD = '.'
+
+FRAME = re.compile(r'^\s*#\d+ 0x[0-9a-f]+ in (.*?) ((?:/|\.\./)\S*?):(\d+)(?::\d+)?$')
+FRAME_ANY = re.compile(r'^\s*#\d+ ')
+ASAN = re.compile(r'^==\d+==ERROR: AddressSanitizer: (\S+(?: on unknown address)?)')
+LEAK = re.compile(r'^(Direct|Indirect) leak of \d+ byte')
+UBSAN = re.compile(r'^(\S+?):(\d+):\d+: runtime error: (.*)$')
+TSAN = re.compile(r'^WARNING: ThreadSanitizer: (.*?)(?: \(pid=\d+\))?$')
+ALLOC = re.compile(r'^(operator new|operator delete|malloc|calloc|realloc|free|strdup|__interceptor_)')
+
+
+def project_path(top, path):
+    # Relative paths are the compiler's, from the build folder.
+    path = os.path.normpath(os.path.join(BUILD, path))
+    if path.startswith(top + os.sep):
+        return os.path.relpath(path, top)
+    return None
+
+
+def first_project_frame(top, lines):
+    for line in lines:
+        m = FRAME.match(line)
+        if not m or ALLOC.match(m.group(1)):
+            continue
+        rel = project_path(top, m.group(2))
+        if rel:
+            func = re.sub(r'\(.*', '', m.group(1))
+            return '%s:%s in %s' % (rel, m.group(3), func)
+    return 'no project frame'
+
+
+def stack_after(lines, i):
+    """The frames that follow line i: the first stack of its report."""
+    out = []
+    for line in lines[i + 1:]:
+        if FRAME_ANY.match(line):
+            out.append(line)
+        elif out:
+            break
+    return out
+
+
+def reports(top, lines):
+    found = list(raw_reports(top, lines))
+    # Indirect leaks hang off a direct one, unless only a cycle is left.
+    if any(kind == 'direct leak' for kind, _ in found):
+        found = [r for r in found if r[0] != 'indirect leak']
+    return found
+
+
+def raw_reports(top, lines):
+    for i, line in enumerate(lines):
+        m = ASAN.match(line)
+        if m and 'LeakSanitizer' not in line:
+            yield m.group(1), first_project_frame(top, stack_after(lines, i))
+            continue
+        m = LEAK.match(line)
+        if m:
+            yield m.group(1).lower() + ' leak', first_project_frame(top, stack_after(lines, i))
+            continue
+        m = UBSAN.match(line)
+        if m:
+            what = re.sub(r'0x[0-9a-f]+', '0x…', m.group(3))
+            rel = project_path(top, m.group(1))
+            where = '%s:%s' % (rel, m.group(2)) if rel else first_project_frame(top, stack_after(lines, i))
+            yield 'runtime error: ' + what, where
+            continue
+        m = TSAN.match(line)
+        if m:
+            block = []
+            for later in lines[i + 1:]:
+                if later.startswith('SUMMARY: ThreadSanitizer'):
+                    break
+                block.append(later)
+            yield m.group(1), first_project_frame(top, block)
+
+
+def cases(log):
+    """(name, passed, output lines) for every case in CTest's log."""
+    name, out, inside = None, [], False
+    for line in log:
+        line = line.rstrip('\n')
+        m = re.match(r'^\d+/\d+ Testing: (.*)$', line)
+        if m:
+            name, out, inside = m.group(1), [], False
+        elif name and line == 'Output:':
+            inside = True
+        elif name and line == '<end of output>':
+            inside = False
+        elif name and inside:
+            out.append(line)
+        elif name and line.startswith('Test ') and line.rstrip('.') in ('Test Passed', 'Test Failed'):
+            yield name, line.startswith('Test Passed'), out
+            name = None
+
+
+def main():
+    global BUILD
+    top, BUILD, label = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2]), sys.argv[3]
+    logfile = os.path.join(BUILD, 'Testing', 'Temporary', 'LastTest.log')
+    # An interrupted run leaves its log under the name it is written to.
+    partial = logfile + '.tmp'
+    if os.path.exists(partial) and (not os.path.exists(logfile)
+                                    or os.path.getmtime(partial) > os.path.getmtime(logfile)):
+        logfile = partial
+    if not os.path.exists(logfile):
+        print('%s: no test log at %s' % (label, logfile))
+        return 1
+    found = {}
+    silent_failures = []
+    total = 0
+    ran = 0
+    with open(logfile, errors='replace') as log:
+        for name, passed, out in cases(log):
+            ran += 1
+            seen = list(reports(top, out))
+            total += len(seen)
+            for key in seen:
+                found.setdefault(key, [])
+                if name not in found[key]:
+                    found[key].append(name)
+            if not passed and not seen:
+                silent_failures.append(name)
+    for (kind, where), names in sorted(found.items(), key=lambda kv: (kv[0][1], kv[0][0])):
+        print('%s: %s at %s: %d case(s), e.g. %s' % (label, kind, where, len(names), names[0]))
+    for name in silent_failures:
+        print('%s: %s failed without a sanitizer report' % (label, name))
+    print('%s: %d case(s) run, %d report(s), %d finding(s), %d other failure(s)'
+          % (label, ran, total, len(found), len(silent_failures)))
+    return 1 if found or silent_failures or ran == 0 else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
