@@ -92,9 +92,10 @@ CLVTExprResult* CLVTExprParser::evaluate(const QString& text)
         compile();
     m_result = CLVTExprResult();
     asLVTError([this] {
-        m_parser.setEventHandler(static_cast<IXPRQueryVarValueEvent*>(this));
+        // Handed to this call only: an installed handler would hold this parser
+        // in a reference cycle with its own engine parser.
         XPRData data;
-        m_parser.execute(TBLInterfacePtr(), 0, data);
+        m_parser.execute(TBLInterfacePtr(static_cast<IXPRQueryVarValueEvent*>(this)), 0, data);
         m_result = CLVTExprResult(data);
     });
     return &m_result;

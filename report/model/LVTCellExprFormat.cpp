@@ -1,5 +1,6 @@
 #include "LVTCellExprFormat.h"
 
+#include "LVTConsts.h"
 #include "LVTException.h"
 #include "LVTExprParser.h"
 #include "LVTExprSet.h"
@@ -10,7 +11,6 @@ namespace {
 enum class Kind { Boolean, Text, Integer, None };
 
 struct Property {
-    const char* name;
     Kind kind;
     void (ILVTCellFormat::*setBool)(bool);
     void (ILVTCellFormat::*setText)(const QString&);
@@ -18,36 +18,37 @@ struct Property {
     void (ILVTCellFormat::*setColor)(uint32_t);
 };
 
+// By property number; the names are the constant set's key array.
 const Property properties[CLVTCellExprFormat::PropertyCount] = {
-    {"AllowRePrint", Kind::Boolean, &ILVTCellFormat::setAllowRePrint, nullptr, nullptr, nullptr},
-    {"AllowSplitValue", Kind::Boolean, &ILVTCellFormat::setAllowSplitValue, nullptr, nullptr, nullptr},
-    {"AntiDiagonalWidth", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setAntiDiagonalWidth, nullptr},
-    {"BackColor", Kind::Integer, nullptr, nullptr, nullptr, &ILVTCellFormat::setBackColor},
+    {Kind::Boolean, &ILVTCellFormat::setAllowRePrint, nullptr, nullptr, nullptr}, // AllowRePrint
+    {Kind::Boolean, &ILVTCellFormat::setAllowSplitValue, nullptr, nullptr, nullptr}, // AllowSplitValue
+    {Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setAntiDiagonalWidth, nullptr}, // AntiDiagonalWidth
+    {Kind::Integer, nullptr, nullptr, nullptr, &ILVTCellFormat::setBackColor}, // BackColor
     // Stored, but no format property receives it.
-    {"BackImageOpacity", Kind::None, nullptr, nullptr, nullptr, nullptr},
-    {"BackImageStyle", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setBackImageStyle, nullptr},
-    {"BottomLineWidth", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setBottomLineWidth, nullptr},
-    {"BottomMargin", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setBottomMargin, nullptr},
-    {"CellStyle", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setCellStyle, nullptr},
-    {"DiagonalWidth", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setDiagonalWidth, nullptr},
-    {"FontColor", Kind::Integer, nullptr, nullptr, nullptr, &ILVTCellFormat::setFontColor},
-    {"FontIsBold", Kind::Boolean, &ILVTCellFormat::setFontIsBold, nullptr, nullptr, nullptr},
-    {"FontIsItalic", Kind::Boolean, &ILVTCellFormat::setFontIsItalic, nullptr, nullptr, nullptr},
-    {"FontIsStrikeOut", Kind::Boolean, &ILVTCellFormat::setFontIsStrikeOut, nullptr, nullptr, nullptr},
-    {"FontIsUnderLine", Kind::Boolean, &ILVTCellFormat::setFontIsUnderLine, nullptr, nullptr, nullptr},
-    {"FontName", Kind::Text, nullptr, &ILVTCellFormat::setFontName, nullptr, nullptr},
-    {"FontSize", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setFontSize, nullptr},
-    {"FormatString", Kind::Text, nullptr, &ILVTCellFormat::setFormatString, nullptr, nullptr},
-    {"HandleSymbol", Kind::Boolean, &ILVTCellFormat::setHandleSymbol, nullptr, nullptr, nullptr},
-    {"HorzAlignment", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setHorzAlignment, nullptr},
-    {"ImageStyle", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setImageStyle, nullptr},
-    {"LeftLineWidth", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setLeftLineWidth, nullptr},
-    {"LeftMargin", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setLeftMargin, nullptr},
-    {"RightLineWidth", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setRightLineWidth, nullptr},
-    {"RightMargin", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setRightMargin, nullptr},
-    {"TopLineWidth", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setTopLineWidth, nullptr},
-    {"TopMargin", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setTopMargin, nullptr},
-    {"VertAlignment", Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setVertAlignment, nullptr},
+    {Kind::None, nullptr, nullptr, nullptr, nullptr}, // BackImageOpacity
+    {Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setBackImageStyle, nullptr}, // BackImageStyle
+    {Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setBottomLineWidth, nullptr}, // BottomLineWidth
+    {Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setBottomMargin, nullptr}, // BottomMargin
+    {Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setCellStyle, nullptr}, // CellStyle
+    {Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setDiagonalWidth, nullptr}, // DiagonalWidth
+    {Kind::Integer, nullptr, nullptr, nullptr, &ILVTCellFormat::setFontColor}, // FontColor
+    {Kind::Boolean, &ILVTCellFormat::setFontIsBold, nullptr, nullptr, nullptr}, // FontIsBold
+    {Kind::Boolean, &ILVTCellFormat::setFontIsItalic, nullptr, nullptr, nullptr}, // FontIsItalic
+    {Kind::Boolean, &ILVTCellFormat::setFontIsStrikeOut, nullptr, nullptr, nullptr}, // FontIsStrikeOut
+    {Kind::Boolean, &ILVTCellFormat::setFontIsUnderLine, nullptr, nullptr, nullptr}, // FontIsUnderLine
+    {Kind::Text, nullptr, &ILVTCellFormat::setFontName, nullptr, nullptr}, // FontName
+    {Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setFontSize, nullptr}, // FontSize
+    {Kind::Text, nullptr, &ILVTCellFormat::setFormatString, nullptr, nullptr}, // FormatString
+    {Kind::Boolean, &ILVTCellFormat::setHandleSymbol, nullptr, nullptr, nullptr}, // HandleSymbol
+    {Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setHorzAlignment, nullptr}, // HorzAlignment
+    {Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setImageStyle, nullptr}, // ImageStyle
+    {Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setLeftLineWidth, nullptr}, // LeftLineWidth
+    {Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setLeftMargin, nullptr}, // LeftMargin
+    {Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setRightLineWidth, nullptr}, // RightLineWidth
+    {Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setRightMargin, nullptr}, // RightMargin
+    {Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setTopLineWidth, nullptr}, // TopLineWidth
+    {Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setTopMargin, nullptr}, // TopMargin
+    {Kind::Integer, nullptr, nullptr, &ILVTCellFormat::setVertAlignment, nullptr}, // VertAlignment
 };
 
 }
@@ -70,13 +71,7 @@ CLVTCellExprFormat::~CLVTCellExprFormat()
 
 const QStringList& CLVTCellExprFormat::propertyNames()
 {
-    static const QStringList names = [] {
-        QStringList list;
-        for (const Property& p : properties)
-            list.append(QLatin1String(p.name));
-        return list;
-    }();
-    return names;
+    return lvt::cellFormatKeys();
 }
 
 HRESULT CLVTCellExprFormat::queryInterface(REFIID iid, void** out)

@@ -25,7 +25,7 @@ CLVTCellExprFormat* CLVTCellExprFormatPool::addFormat(CLVTCellExprFormat* format
 {
     if (format->isEmpty())
         return format;
-    for (CLVTCellExprFormat* pooled : qAsConst(m_formats)) {
+    for (CLVTCellExprFormat* pooled : m_formats) {
         if (pooled->equals(format))
             return pooled;
     }
@@ -37,10 +37,10 @@ CLVTCellExprFormat* CLVTCellExprFormatPool::addFormat(CLVTCellExprFormat* format
 
 int CLVTCellExprFormatPool::indexOf(const CLVTCellExprFormat* format, bool byContent) const
 {
-    const int index = m_formats.indexOf(const_cast<CLVTCellExprFormat*>(format));
+    const int index = m_formats.indexOf((format));
     if (index >= 0 || !byContent)
         return index;
-    for (int i = 0; i < m_formats.size(); ++i) {
+    for (int i = 0; i < m_formats.count(); ++i) {
         if (m_formats.at(i)->equals(format))
             return i;
     }
@@ -49,13 +49,12 @@ int CLVTCellExprFormatPool::indexOf(const CLVTCellExprFormat* format, bool byCon
 
 void CLVTCellExprFormatPool::clear()
 {
-    qDeleteAll(m_formats);
-    m_formats.clear();
+        m_formats.clear();
 }
 
 CLVTCellExprFormat* CLVTCellExprFormatPool::format(int index) const
 {
-    checkIndex(index, m_formats.size());
+    checkIndex(index, m_formats.count());
     return m_formats.at(index);
 }
 
@@ -71,7 +70,7 @@ void CLVTCellExprFormatPool::loadFromXML(const QDomElement& element)
 
 void CLVTCellExprFormatPool::saveToXML(QDomElement& element)
 {
-    for (CLVTCellExprFormat* format : qAsConst(m_formats)) {
+    for (CLVTCellExprFormat* format : m_formats) {
         QDomElement child = addChildElement(element, QStringLiteral("CellFormat"));
         format->saveToXML(child);
     }

@@ -1,7 +1,7 @@
 #ifndef LVT_LVTCELLEXPRFORMATPOOL_H
 #define LVT_LVTCELLEXPRFORMATPOOL_H
 
-#include <QList>
+#include "GObjectList.h"
 
 #include "GInterfaceObject.h"
 #include "lvtengine/LVTXMLIntf.h"
@@ -26,14 +26,14 @@ public:
     // That very object; with byContent also the first pooled format with equal texts.
     int indexOf(const CLVTCellExprFormat* format, bool byContent = false) const;
     void clear();
-    int count() const { return m_formats.size(); }
+    int count() const { return m_formats.count(); }
     CLVTCellExprFormat* format(int index) const;
 
     void loadFromXML(const QDomElement& element) override;
     void saveToXML(QDomElement& element) override;
 
 private:
-    QList<CLVTCellExprFormat*> m_formats;
+    GObjectList<CLVTCellExprFormat> m_formats;
 };
 
 #endif

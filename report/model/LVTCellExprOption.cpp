@@ -1,15 +1,11 @@
 #include "LVTCellExprOption.h"
 
+#include "LVTConsts.h"
 #include "LVTExprParser.h"
 #include "LVTExprSet.h"
 #include "LVTQueryFace.h"
 
 namespace {
-
-const char* const optionNameTexts[CLVTCellExprOption::OptionCount] = {
-    "BreakAfterRow", "BreakAfterCol", "Visible", "RowVisible",
-    "ColVisible", "LeastExtendCount", "CanSort", "ContentMergeDirection",
-};
 
 void (ILVTCellOption::*const boolSetters[CLVTCellExprOption::OptionCount])(bool) = {
     &ILVTCellOption::setBreakAfterRow, &ILVTCellOption::setBreakAfterCol, &ILVTCellOption::setVisible,
@@ -40,13 +36,7 @@ CLVTCellExprOption::~CLVTCellExprOption()
 
 const QStringList& CLVTCellExprOption::optionNames()
 {
-    static const QStringList names = [] {
-        QStringList list;
-        for (const char* name : optionNameTexts)
-            list.append(QLatin1String(name));
-        return list;
-    }();
-    return names;
+    return lvt::cellOptionKeys();
 }
 
 HRESULT CLVTCellExprOption::queryInterface(REFIID iid, void** out)

@@ -10,12 +10,11 @@ CLVTCellFormatPool::CLVTCellFormatPool()
 
 CLVTCellFormatPool::~CLVTCellFormatPool()
 {
-    qDeleteAll(m_formats);
-}
+    }
 
 CLVTCellFormat* CLVTCellFormatPool::addFormat(const CLVTCellFormat* format)
 {
-    for (CLVTCellFormat* pooled : qAsConst(m_formats)) {
+    for (CLVTCellFormat* pooled : m_formats) {
         if (pooled->equals(format))
             return pooled;
     }
@@ -27,11 +26,11 @@ CLVTCellFormat* CLVTCellFormatPool::addFormat(const CLVTCellFormat* format)
 
 int CLVTCellFormatPool::indexOf(const CLVTCellFormat* format) const
 {
-    return m_formats.indexOf(const_cast<CLVTCellFormat*>(format));
+    return m_formats.indexOf((format));
 }
 
 CLVTCellFormat* CLVTCellFormatPool::format(int index) const
 {
-    checkIndex(index, m_formats.size());
+    checkIndex(index, m_formats.count());
     return m_formats.at(index);
 }

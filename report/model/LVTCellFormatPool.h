@@ -1,7 +1,9 @@
 #ifndef LVT_LVTCELLFORMATPOOL_H
 #define LVT_LVTCELLFORMATPOOL_H
 
-#include <QList>
+#include <QtGlobal>
+
+#include "GObjectList.h"
 
 class CLVTCellFormat;
 
@@ -16,12 +18,12 @@ public:
     CLVTCellFormat* addFormat(const CLVTCellFormat* format);
     // The position of that very object, -1 when it is not pooled.
     int indexOf(const CLVTCellFormat* format) const;
-    int count() const { return m_formats.size(); }
+    int count() const { return m_formats.count(); }
     CLVTCellFormat* format(int index) const;
 
 private:
     Q_DISABLE_COPY(CLVTCellFormatPool)
-    QList<CLVTCellFormat*> m_formats;
+    GObjectList<CLVTCellFormat> m_formats;
 };
 
 #endif

@@ -10,12 +10,11 @@ CLVTCellOptionPool::CLVTCellOptionPool()
 
 CLVTCellOptionPool::~CLVTCellOptionPool()
 {
-    qDeleteAll(m_options);
-}
+    }
 
 CLVTCellOption* CLVTCellOptionPool::addOption(CLVTCellOption* option)
 {
-    for (CLVTCellOption* pooled : qAsConst(m_options)) {
+    for (CLVTCellOption* pooled : m_options) {
         if (pooled->equals(option))
             return pooled;
     }
@@ -27,11 +26,11 @@ CLVTCellOption* CLVTCellOptionPool::addOption(CLVTCellOption* option)
 
 int CLVTCellOptionPool::indexOf(const CLVTCellOption* option) const
 {
-    return m_options.indexOf(const_cast<CLVTCellOption*>(option));
+    return m_options.indexOf((option));
 }
 
 CLVTCellOption* CLVTCellOptionPool::option(int index) const
 {
-    checkIndex(index, m_options.size());
+    checkIndex(index, m_options.count());
     return m_options.at(index);
 }

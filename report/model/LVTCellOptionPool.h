@@ -1,7 +1,9 @@
 #ifndef LVT_LVTCELLOPTIONPOOL_H
 #define LVT_LVTCELLOPTIONPOOL_H
 
-#include <QList>
+#include <QtGlobal>
+
+#include "GObjectList.h"
 
 class CLVTCellOption;
 
@@ -15,12 +17,12 @@ public:
     // The pooled option equal to option, made when there is none; the caller keeps option.
     CLVTCellOption* addOption(CLVTCellOption* option);
     int indexOf(const CLVTCellOption* option) const;
-    int count() const { return m_options.size(); }
+    int count() const { return m_options.count(); }
     CLVTCellOption* option(int index) const;
 
 private:
     Q_DISABLE_COPY(CLVTCellOptionPool)
-    QList<CLVTCellOption*> m_options;
+    GObjectList<CLVTCellOption> m_options;
 };
 
 #endif

@@ -1,7 +1,7 @@
 #include "LVTMatrix.h"
 
-#include <QList>
 
+#include "GObjectList.h"
 #include "LVTCell.h"
 #include "LVTCellFormatPool.h"
 #include "LVTCellOptionPool.h"
@@ -17,8 +17,8 @@ class CLVTMatrixPrivate
 public:
     int32_t colCount = 0;
     int32_t rowCount = 0;
-    QList<CLVTRow*> rows;
-    QList<CLVTCol*> cols;
+    GObjectList<CLVTRow> rows;
+    GObjectList<CLVTCol> cols;
     CLVTCellFormatPool* formatPool = nullptr;
     CLVTCellExprFormatPool* exprFormatPool = nullptr;
     CLVTCellOptionPool* optionPool = nullptr;
@@ -41,10 +41,10 @@ namespace {
 
 // Writes one child per line that has something besides its "ID" to store.
 template <class Line>
-void saveLines(QDomElement& element, const QString& listName, const QString& itemName, const QList<Line*>& lines)
+void saveLines(QDomElement& element, const QString& listName, const QString& itemName, const GObjectList<Line>& lines)
 {
     QDomElement list = addChildElement(element, listName);
-    for (int i = 0; i < lines.size(); ++i) {
+    for (int i = 0; i < lines.count(); ++i) {
         QDomElement item = addChildElement(list, itemName);
         writeIntAttribute(item, QStringLiteral("ID"), i, 0);
         lines.at(i)->saveToXML(item);
@@ -76,8 +76,6 @@ CLVTMatrix::CLVTMatrix(CLVTCellFormatPool* formatPool, CLVTCellOptionPool* optio
 
 CLVTMatrix::~CLVTMatrix()
 {
-    qDeleteAll(d->cols);
-    qDeleteAll(d->rows);
     delete d;
 }
 
@@ -135,12 +133,12 @@ void CLVTMatrix::deleteCols(int32_t c, int32_t count)
 {
     checkDeleteCols(c, count);
     for (int n = 0; n < count; ++n) {
-        for (int r = d->rows.size() - 1; r >= 0; --r) {
+        for (int r = d->rows.count() - 1; r >= 0; --r) {
             CLVTRow* line = d->rows.at(r);
-            if (c < line->cells().size())
+            if (c < line->cells().count())
                 line->deleteCell(c);
         }
-        delete d->cols.takeAt(c);
+        d->cols.removeAt(c);
         --d->colCount;
     }
 }
@@ -149,7 +147,7 @@ void CLVTMatrix::deleteRows(int32_t r, int32_t count)
 {
     checkDeleteRows(r, count);
     for (int n = 0; n < count; ++n) {
-        delete d->rows.takeAt(r);
+        d->rows.removeAt(r);
         --d->rowCount;
     }
 }
@@ -161,9 +159,9 @@ void CLVTMatrix::insertCols(int32_t c, int32_t count)
     if (count == 0)
         return;
     d->colCount += count;
-    for (CLVTRow* line : qAsConst(d->rows)) {
-        QList<CLVTCell*>& cells = line->cells();
-        while (cells.size() < c)
+    for (CLVTRow* line : d->rows) {
+        GObjectList<CLVTCell>& cells = line->cells();
+        while (cells.count() < c)
             cells.append(nullptr);
         for (int i = 0; i < count; ++i)
             cells.insert(c + i, createCell(d->defaultFormat(), d->defaultOption()));
@@ -252,9 +250,9 @@ void CLVTMatrix::moveCol(int32_t from, int32_t to)
     checkCol(to);
     if (from == to)
         return;
-    for (CLVTRow* line : qAsConst(d->rows)) {
-        QList<CLVTCell*>& cells = line->cells();
-        while (cells.size() < d->colCount)
+    for (CLVTRow* line : d->rows) {
+        GObjectList<CLVTCell>& cells = line->cells();
+        while (cells.count() < d->colCount)
             cells.append(nullptr);
         cells.move(from, to);
     }
@@ -293,7 +291,7 @@ CLVTCell* CLVTMatrix::cell(int32_t c, int32_t r) const
     CLVTRow* line = row(r);
     if (c < 0)
         raiseOutOfRange();
-    return c < line->cells().size() ? line->cells().at(c) : nullptr;
+    return c < line->cells().count() ? line->cells().at(c) : nullptr;
 }
 
 void CLVTMatrix::setCell(int32_t c, int32_t r, CLVTCell* place)
@@ -301,11 +299,9 @@ void CLVTMatrix::setCell(int32_t c, int32_t r, CLVTCell* place)
     CLVTRow* line = row(r);
     if (c < 0)
         raiseOutOfRange();
-    QList<CLVTCell*>& cells = line->cells();
-    if (c < cells.size()) {
-        if (cells.at(c) != place)
-            delete cells.at(c);
-        cells[c] = place;
+    GObjectList<CLVTCell>& cells = line->cells();
+    if (c < cells.count()) {
+        cells.replace(c, place);
     } else {
         cells.append(place);
     }
@@ -313,8 +309,8 @@ void CLVTMatrix::setCell(int32_t c, int32_t r, CLVTCell* place)
 
 void CLVTMatrix::deleteCellOptions()
 {
-    for (CLVTRow* line : qAsConst(d->rows)) {
-        for (CLVTCell* place : qAsConst(line->cells())) {
+    for (CLVTRow* line : d->rows) {
+        for (CLVTCell* place : line->cells()) {
             if (place) {
                 delete place->cellOption();
                 place->setCellOption(nullptr);
@@ -325,8 +321,8 @@ void CLVTMatrix::deleteCellOptions()
 
 void CLVTMatrix::deleteCellFormats()
 {
-    for (CLVTRow* line : qAsConst(d->rows)) {
-        for (CLVTCell* place : qAsConst(line->cells())) {
+    for (CLVTRow* line : d->rows) {
+        for (CLVTCell* place : line->cells()) {
             if (place) {
                 delete place->cellFormat();
                 place->setCellFormat(nullptr);

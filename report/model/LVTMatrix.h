@@ -21,6 +21,8 @@ class CLVTMatrix : public GInterfaceObject, public ILVTMatrix, public IXMLPersis
 {
 public:
     CLVTMatrix();
+    // Sizes with this class's operations: a subclass that makes cells passes 0, 0
+    // and sizes itself in its own constructor.
     CLVTMatrix(CLVTCellFormatPool* formatPool, CLVTCellOptionPool* optionPool, int32_t colCount,
                int32_t rowCount);
     ~CLVTMatrix() override;

@@ -1,5 +1,6 @@
 #include "LVTMetaDataOptions.h"
 
+#include "LVTConsts.h"
 #include "LVTException.h"
 #include "LVTQueryFace.h"
 
@@ -8,39 +9,39 @@ namespace {
 enum class Type { Bool, Int };
 
 struct OptionDef {
-    const char* name;
     Type type;
     int32_t value;
 };
 
+// By option index; the names are the constant set's key array.
 const OptionDef optionDefs[CLVTMetaDataOptions::OptionCount] = {
-    {"FullPaper", Type::Bool, 0},
-    {"CellAutoFit", Type::Bool, 0},
-    {"MultiColumns", Type::Bool, 0},
-    {"VertDivide", Type::Bool, 1},
-    {"HorzDivide", Type::Bool, 1},
-    {"NumericAutoWrap", Type::Bool, 1},
-    {"EnableNullCellData", Type::Bool, 0},
-    {"ZeroAsEmptyText", Type::Bool, 0},
-    {"AllowRePrint", Type::Bool, 0},
-    {"ColumnSpace", Type::Int, 0},
-    {"BodyLeftLineWidth", Type::Int, 2},
-    {"BodyTopLineWidth", Type::Int, 2},
-    {"BodyRightLineWidth", Type::Int, 2},
-    {"BodyBottomLineWidth", Type::Int, 2},
-    {"RemainSpaceType", Type::Int, 0},
-    {"BodyLineColor", Type::Int, int32_t(0xFF000000u)},
-    {"FullPaperWithOutFormat", Type::Bool, 0},
-    {"AllowNullFormat", Type::Bool, 0},
-    {"AutoFitToPage", Type::Int, 0},
-    {"PrintBlack", Type::Bool, 0},
-    {"AutoCalcMasterRecord", Type::Bool, 0},
-    {"PrintTree", Type::Bool, 1},
-    {"AutoFitLastPage", Type::Bool, 0},
-    {"CanTreeCollapse", Type::Bool, 0},
-    {"CanColRowSizing", Type::Bool, 0},
-    {"ChangeMetaData", Type::Bool, 1},
-    {"DrawTextOptimize", Type::Bool, 1},
+    {Type::Bool, 0}, // FullPaper
+    {Type::Bool, 0}, // CellAutoFit
+    {Type::Bool, 0}, // MultiColumns
+    {Type::Bool, 1}, // VertDivide
+    {Type::Bool, 1}, // HorzDivide
+    {Type::Bool, 1}, // NumericAutoWrap
+    {Type::Bool, 0}, // EnableNullCellData
+    {Type::Bool, 0}, // ZeroAsEmptyText
+    {Type::Bool, 0}, // AllowRePrint
+    {Type::Int, 0}, // ColumnSpace
+    {Type::Int, 2}, // BodyLeftLineWidth
+    {Type::Int, 2}, // BodyTopLineWidth
+    {Type::Int, 2}, // BodyRightLineWidth
+    {Type::Int, 2}, // BodyBottomLineWidth
+    {Type::Int, 0}, // RemainSpaceType
+    {Type::Int, int32_t(0xFF000000u)}, // BodyLineColor
+    {Type::Bool, 0}, // FullPaperWithOutFormat
+    {Type::Bool, 0}, // AllowNullFormat
+    {Type::Int, 0}, // AutoFitToPage
+    {Type::Bool, 0}, // PrintBlack
+    {Type::Bool, 0}, // AutoCalcMasterRecord
+    {Type::Bool, 1}, // PrintTree
+    {Type::Bool, 0}, // AutoFitLastPage
+    {Type::Bool, 0}, // CanTreeCollapse
+    {Type::Bool, 0}, // CanColRowSizing
+    {Type::Bool, 1}, // ChangeMetaData
+    {Type::Bool, 1}, // DrawTextOptimize
 };
 
 }
@@ -61,7 +62,7 @@ HRESULT CLVTOptions::queryInterface(REFIID iid, void** out)
 
 int32_t CLVTOptions::getOptionCount()
 {
-    return m_options.size();
+    return m_options.count();
 }
 
 ILVTOption* CLVTOptions::getOption(int32_t index)
@@ -71,13 +72,12 @@ ILVTOption* CLVTOptions::getOption(int32_t index)
 
 CLVTOption* CLVTOptions::option(int32_t index) const
 {
-    checkIndex(index, m_options.size());
+    checkIndex(index, m_options.count());
     return m_options.at(index);
 }
 
 void CLVTOptions::clearOptions()
 {
-    qDeleteAll(m_options);
     m_options.clear();
 }
 
@@ -100,13 +100,7 @@ HRESULT CLVTMetaDataOptions::queryInterface(REFIID iid, void** out)
 
 const QStringList& CLVTMetaDataOptions::optionNames()
 {
-    static const QStringList names = [] {
-        QStringList list;
-        for (const OptionDef& def : optionDefs)
-            list.append(QLatin1String(def.name));
-        return list;
-    }();
-    return names;
+    return lvt::metaDataOptionKeys();
 }
 
 void CLVTMetaDataOptions::reset()

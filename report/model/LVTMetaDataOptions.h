@@ -1,10 +1,10 @@
 #ifndef LVT_LVTMETADATAOPTIONS_H
 #define LVT_LVTMETADATAOPTIONS_H
 
-#include <QList>
 #include <QStringList>
 
 #include "GInterfaceObject.h"
+#include "GObjectList.h"
 #include "LVTOption.h"
 #include "lvtengine/LVTOptionIntf.h"
 #include "lvtengine/LVTXMLIntf.h"
@@ -32,7 +32,7 @@ protected:
 
 private:
     Q_DISABLE_COPY(CLVTOptions)
-    QList<CLVTOption*> m_options;
+    GObjectList<CLVTOption> m_options;
 };
 
 // The 27 switches of a report: element "Option".

@@ -1,7 +1,7 @@
 #include "LVTParameters.h"
 
-#include <QList>
 
+#include "GObjectList.h"
 #include "LVTConsts.h"
 #include "LVTException.h"
 #include "LVTXmlUtils.h"
@@ -10,7 +10,7 @@
 class CLVTParametersPrivate
 {
 public:
-    QList<CLVTParameter*> items;
+    GObjectList<CLVTParameter> items;
 };
 
 CLVTParameters::CLVTParameters()
@@ -44,12 +44,12 @@ CLVTParameter* CLVTParameters::addParameter(const QString& name, int32_t dataTyp
 
 int32_t CLVTParameters::count()
 {
-    return d->items.size();
+    return d->items.count();
 }
 
 CLVTParameter* CLVTParameters::item(int32_t index)
 {
-    checkIndex(index, d->items.size());
+    checkIndex(index, d->items.count());
     return d->items.at(index);
 }
 
@@ -61,7 +61,7 @@ CLVTParameter* CLVTParameters::findParameter(const QString& name)
 
 int32_t CLVTParameters::indexOf(const QString& name)
 {
-    for (int i = d->items.size() - 1; i >= 0; --i) {
+    for (int i = d->items.count() - 1; i >= 0; --i) {
         if (d->items.at(i)->getName().compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
@@ -71,14 +71,14 @@ int32_t CLVTParameters::indexOf(const QString& name)
 void CLVTParameters::clear()
 {
     while (!d->items.isEmpty())
-        delete d->items.takeLast();
+        d->items.removeAt(d->items.count() - 1);
 }
 
 void CLVTParameters::removeAt(int32_t index)
 {
-    if (index < 0 || index >= d->items.size())
+    if (index < 0 || index >= d->items.count())
         LVTException::raise(lvt::txtParamRemoveSystem(), -1);
-    delete d->items.takeAt(index);
+    d->items.removeAt(index);
 }
 
 QString CLVTParameters::toXMLString()

@@ -6,10 +6,7 @@
 
 CLVTRow::CLVTRow() = default;
 
-CLVTRow::~CLVTRow()
-{
-    qDeleteAll(m_cells);
-}
+CLVTRow::~CLVTRow() = default;
 
 HRESULT CLVTRow::queryInterface(REFIID iid, void** out)
 {
@@ -20,7 +17,7 @@ HRESULT CLVTRow::queryInterface(REFIID iid, void** out)
 
 void CLVTRow::deleteCell(int index)
 {
-    delete m_cells.takeAt(index);
+    m_cells.removeAt(index);
 }
 
 void CLVTRow::loadFromXML(const QDomElement& element)

@@ -1,7 +1,7 @@
 #ifndef LVT_LVTROW_H
 #define LVT_LVTROW_H
 
-#include <QList>
+#include "GObjectList.h"
 
 #include "GInterfaceObject.h"
 #include "lvtengine/LVTXMLIntf.h"
@@ -30,7 +30,7 @@ public:
     int32_t rowData2() const { return m_rowData2; }
     void setRowData2(int32_t value) { m_rowData2 = value; }
 
-    QList<CLVTCell*>& cells() { return m_cells; }
+    GObjectList<CLVTCell>& cells() { return m_cells; }
     // Deletes the cell at index and takes it out.
     void deleteCell(int index);
 
@@ -43,7 +43,7 @@ private:
     int32_t m_height = 18;
     int32_t m_rowData = 0;
     int32_t m_rowData2 = 0;
-    QList<CLVTCell*> m_cells;
+    GObjectList<CLVTCell> m_cells;
 };
 
 #endif

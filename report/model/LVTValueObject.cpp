@@ -12,10 +12,10 @@
 #include "LVTConsts.h"
 #include "LVTDataTypes.h"
 #include "LVTException.h"
-#include "LVTStreamIO.h"
 #include "LVTXmlUtils.h"
+#include "GStreamImpl.h"
 #include "TBXUtils.h"
-#include "XPRConvert.h"
+#include "TBXConvert.h"
 #include "LVTQueryFace.h"
 
 namespace {
@@ -65,12 +65,31 @@ bool isDateTimeFloat(int32_t type)
 
 double textToDays(const QString& text)
 {
-    return xpr::dateTimeToFloat(strToQDateTime(text, dateTimeReadFormat));
+    return dateTimeToFloat(strToQDateTime(text, dateTimeReadFormat));
 }
 
 QString daysToText(double days)
 {
     return formatDateTime(floatToDateTime(days), dateTimeWriteFormat);
+}
+
+// Read in full before anything changes, so a failing stream leaves the value as it was.
+QByteArray readWholeStream(IStream* stream)
+{
+    GStreamImpl device(stream, QIODevice::ReadWrite);
+    QByteArray bytes;
+    if (!device.seek(0))
+        LVTException::raise(QStringLiteral("Stream read error"), -1);
+    char buffer[65536];
+    for (;;) {
+        const qint64 got = device.read(buffer, sizeof buffer);
+        if (got < 0)
+            LVTException::raise(QStringLiteral("Stream read error"), -1);
+        if (got == 0)
+            break;
+        bytes.append(buffer, int(got));
+    }
+    return bytes;
 }
 
 int32_t floorToInt(double value)
@@ -285,7 +304,7 @@ QString CLVTValueObject::asString()
     case 4:
         return p ? *static_cast<QString*>(p) : QString();
     case 5:
-        return xpr::boolToStr(p && *static_cast<int32_t*>(p) != 0);
+        return boolToStr(p && *static_cast<int32_t*>(p) != 0, true);
     case 12:
         return p ? QString::fromLatin1(blockBytes(p)) : QString();
     default:
@@ -422,11 +441,12 @@ void CLVTValueObject::setAsString(const QString& value)
     switch (calc) {
     case 2:
         d->null = false;
-        setAsInteger(xpr::strToInt(value));
+        setAsInteger(strToInt(value));
         break;
     case 3:
         d->null = false;
-        setAsFloat(d->dataType() == ldtDateTime ? textToDays(value) : xpr::strToFloat(value));
+        // Date-time texts as asString writes them, so every saved value reads back.
+        setAsFloat(isDateTimeFloat(d->dataType()) ? textToDays(value) : strToFloat(value));
         break;
     case 4:
         d->null = false;
@@ -517,7 +537,7 @@ void CLVTValueObject::loadFromStream(IStream* stream)
 {
     if (d->calc() != 12)
         raiseMismatch();
-    d->storeBlock(lvt::readWholeStream(stream));
+    d->storeBlock(readWholeStream(stream));
     d->assigned = true;
     d->null = false;
 }
@@ -528,7 +548,8 @@ void CLVTValueObject::saveToStream(IStream* stream)
         return;
     if (d->calc() != 12)
         raiseNotAllowed();
-    lvt::writeToStream(stream, d->blockContent());
+    GStreamImpl device(stream, QIODevice::ReadWrite);
+    writeBlob(&device);
 }
 
 void CLVTValueObject::writeBlob(QIODevice* device)
@@ -538,6 +559,6 @@ void CLVTValueObject::writeBlob(QIODevice* device)
     if (d->calc() != 12)
         raiseNotAllowed();
     const QByteArray bytes = d->blockContent();
-    if (!bytes.isEmpty())
-        device->write(bytes);
+    if (!bytes.isEmpty() && device->write(bytes) != bytes.size())
+        LVTException::raise(device->errorString(), -1);
 }

@@ -93,8 +93,12 @@ void CLVTWaterMark::loadFromXML(const QDomElement& element)
         d->fontName = readStrAttribute(text, txtFontName(), d->fontName);
         d->fontSize = readNumber(text, txtFontSize(), d->fontSize);
         // The stored number is taken as it stands: red and blue stay exchanged.
-        if (text.hasAttribute(txtFontColor()))
-            d->fontColor = text.attribute(txtFontColor()).toUInt();
+        if (text.hasAttribute(txtFontColor())) {
+            const QString stored = text.attribute(txtFontColor());
+            bool ok = false;
+            const uint32_t value = stored.toUInt(&ok);
+            d->fontColor = ok ? value : uint32_t(strToIntDef(stored, 0));
+        }
         d->fontOrientation = readNumber(text, txtFontOrientation(), d->fontOrientation);
         d->textOpacity = readNumber(text, txtTextOpacity(), d->textOpacity);
     }

@@ -88,6 +88,10 @@ TEST(LVTCellExprFormat, ApplyEvaluatesIntoAFormat)
     const CLVTCellFormat defaults;
     EXPECT_TRUE(untouched.equals(&defaults));
     EXPECT_FALSE(opacity.isEmpty());
+    CLVTCellExprFormatPool pool;
+    CLVTCellExprFormat* shared = pool.addFormat(&opacity);
+    EXPECT_NE(shared, &opacity);
+    EXPECT_EQ(pool.addFormat(&opacity), shared);
 
     EXPECT_THROW(ef.getExpr(28), std::out_of_range);
     EXPECT_THROW(ef.setExpr(-1, QString()), std::out_of_range);

@@ -67,9 +67,9 @@ TEST(LVTMatrix, SizesCellsAndChecks)
     Held<CLVTMatrix> grid;
     EXPECT_EQ(grid->cellFormatPool(), nullptr);
     grid->insertRows(0, 2);
-    EXPECT_EQ(grid->row(0)->cells().size(), 0);
+    EXPECT_EQ(grid->row(0)->cells().count(), 0);
     grid->insertCols(0, 3);
-    EXPECT_EQ(grid->row(1)->cells().size(), 3);
+    EXPECT_EQ(grid->row(1)->cells().count(), 3);
     EXPECT_EQ(grid->cell(2, 1), nullptr);
 
     grid->setColCount(3);

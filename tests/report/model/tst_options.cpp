@@ -204,8 +204,9 @@ TEST(LVTRimSetting, OwnershipAndXml)
     EXPECT_EQ(held, first);
     held->Release();
     // The setting's own reference keeps the option alive.
-    EXPECT_TRUE(setting->getOption(0)->getEnabled());
-    setting->getOption(0)->Release();
+    ILVTRimOption* again = setting->getOption(0);
+    EXPECT_TRUE(again->getEnabled());
+    again->Release();
     EXPECT_THROW(setting->getOption(1), std::out_of_range);
 
     auto* other = new CLVTRimSetting;
