@@ -72,6 +72,81 @@ QString keyText(const LVTFieldKey& k)
     }
 }
 
+// The pre-order of the forest that parentOf describes, roots and siblings in
+// index order, with each item's level and tree parent. Iterative, so chains of
+// any length keep their order. A chain that loops ends at its first repeated
+// item, which counts as a root; no item is visited twice.
+std::vector<int> preOrder(const std::vector<int>& parentOf, std::vector<int>& level, std::vector<int>& treeParent)
+{
+    const int n = int(parentOf.size());
+    // Children in items order, which is the order of their sequence numbers.
+    std::vector<int> childStart(size_t(n) + 1, 0);
+    for (int t = 0; t < n; ++t) {
+        if (parentOf[size_t(t)] >= 0)
+            ++childStart[size_t(parentOf[size_t(t)]) + 1];
+    }
+    for (int i = 0; i < n; ++i)
+        childStart[size_t(i) + 1] += childStart[size_t(i)];
+    std::vector<int> children(static_cast<size_t>(childStart[size_t(n)]));
+    std::vector<int> fill(childStart.begin(), childStart.end() - 1);
+    for (int t = 0; t < n; ++t) {
+        if (parentOf[size_t(t)] >= 0)
+            children[size_t(fill[size_t(parentOf[size_t(t)])]++)] = t;
+    }
+
+    std::vector<char> visited(size_t(n), 0);
+    std::vector<int> climbMark(size_t(n), -1);
+    level.assign(size_t(n), 0);
+    treeParent.assign(size_t(n), -1);
+    std::vector<int> visitOrder;
+    visitOrder.reserve(size_t(n));
+    struct Block { int root; int start; int end; };
+    std::vector<Block> blocks;
+    std::vector<int> stack;
+    for (int i = 0; i < n; ++i) {
+        if (visited[size_t(i)])
+            continue;
+        int root = i;
+        climbMark[size_t(root)] = i;
+        while (parentOf[size_t(root)] >= 0) {
+            const int up = parentOf[size_t(root)];
+            if (climbMark[size_t(up)] == i) {
+                root = up;
+                break;
+            }
+            climbMark[size_t(up)] = i;
+            root = up;
+        }
+        const int start = int(visitOrder.size());
+        visited[size_t(root)] = 1;
+        level[size_t(root)] = 0;
+        stack.push_back(root);
+        while (!stack.empty()) {
+            const int v = stack.back();
+            stack.pop_back();
+            visitOrder.push_back(v);
+            for (int c = childStart[size_t(v) + 1] - 1; c >= childStart[size_t(v)]; --c) {
+                const int child = children[size_t(c)];
+                if (visited[size_t(child)])
+                    continue;
+                visited[size_t(child)] = 1;
+                level[size_t(child)] = level[size_t(v)] + 1;
+                treeParent[size_t(child)] = v;
+                stack.push_back(child);
+            }
+        }
+        blocks.push_back({root, start, int(visitOrder.size())});
+    }
+
+    // Roots in the order of their sequence numbers, each followed by its subtree.
+    std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.root < b.root; });
+    std::vector<int> order;
+    order.reserve(size_t(n));
+    for (const Block& b : blocks)
+        order.insert(order.end(), visitOrder.begin() + b.start, visitOrder.begin() + b.end);
+    return order;
+}
+
 }
 
 std::vector<CLVTFieldSchema*> CLVTDataWithRecordGroupPrivate::sortFields() const
@@ -131,8 +206,10 @@ void CLVTDataWithRecordGroupPrivate::buildTree()
     if (keyType == 2 || keyType == 3) {
         std::vector<int> sortedInts(static_cast<size_t>(n));
         for (int j = 0; j < n; ++j) {
-            CLVTRecord* r = recordOf(items[byKey[size_t(j)]]);
-            sortedInts[size_t(j)] = r ? key->asInteger(r) : 0;
+            const int i = byKey[size_t(j)];
+            CLVTRecord* r = recordOf(items[i]);
+            // Integer keys were read already; float keys are searched by their integer part.
+            sortedInts[size_t(j)] = keyType == 2 ? keys[size_t(i)].integer : (r ? key->asInteger(r) : 0);
         }
         for (int t = 0; t < n; ++t) {
             CLVTRecord* r = recordOf(items[t]);
@@ -175,73 +252,9 @@ void CLVTDataWithRecordGroupPrivate::buildTree()
         }
     }
 
-    // Children in items order, which is the order of their sequence numbers.
-    std::vector<int> childStart(size_t(n) + 1, 0);
-    for (int t = 0; t < n; ++t) {
-        if (parentOf[size_t(t)] >= 0)
-            ++childStart[size_t(parentOf[size_t(t)]) + 1];
-    }
-    for (int i = 0; i < n; ++i)
-        childStart[size_t(i) + 1] += childStart[size_t(i)];
-    std::vector<int> children(static_cast<size_t>(childStart[size_t(n)]));
-    std::vector<int> fill(childStart.begin(), childStart.end() - 1);
-    for (int t = 0; t < n; ++t) {
-        if (parentOf[size_t(t)] >= 0)
-            children[size_t(fill[size_t(parentOf[size_t(t)])]++)] = t;
-    }
-
-    // Walk up to a root and visit down from it, both without recursion. A chain
-    // that loops ends at its first repeated item, which counts as a root.
-    std::vector<char> visited(size_t(n), 0);
-    std::vector<int> climbMark(size_t(n), -1);
-    std::vector<int> level(size_t(n), 0);
-    std::vector<int> treeParent(size_t(n), -1);
-    std::vector<int> visitOrder;
-    visitOrder.reserve(size_t(n));
-    struct Block { int root; int start; int end; };
-    std::vector<Block> blocks;
-    std::vector<int> stack;
-    for (int i = 0; i < n; ++i) {
-        if (visited[size_t(i)])
-            continue;
-        int root = i;
-        climbMark[size_t(root)] = i;
-        while (parentOf[size_t(root)] >= 0) {
-            const int up = parentOf[size_t(root)];
-            if (climbMark[size_t(up)] == i) {
-                root = up;
-                break;
-            }
-            climbMark[size_t(up)] = i;
-            root = up;
-        }
-        const int start = int(visitOrder.size());
-        visited[size_t(root)] = 1;
-        level[size_t(root)] = 0;
-        stack.push_back(root);
-        while (!stack.empty()) {
-            const int v = stack.back();
-            stack.pop_back();
-            visitOrder.push_back(v);
-            for (int c = childStart[size_t(v) + 1] - 1; c >= childStart[size_t(v)]; --c) {
-                const int child = children[size_t(c)];
-                if (visited[size_t(child)])
-                    continue;
-                visited[size_t(child)] = 1;
-                level[size_t(child)] = level[size_t(v)] + 1;
-                treeParent[size_t(child)] = v;
-                stack.push_back(child);
-            }
-        }
-        blocks.push_back({root, start, int(visitOrder.size())});
-    }
-
-    // Roots in the order of their sequence numbers, each followed by its subtree.
-    std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.root < b.root; });
-    std::vector<int> order;
-    order.reserve(size_t(n));
-    for (const Block& b : blocks)
-        order.insert(order.end(), visitOrder.begin() + b.start, visitOrder.begin() + b.end);
+    std::vector<int> level;
+    std::vector<int> treeParent;
+    std::vector<int> order = preOrder(parentOf, level, treeParent);
 
     std::vector<int> result;
     if (duplicateKeys)

@@ -94,6 +94,20 @@ TEST_F(LvtGroups, FloatIndexKeepsEqualValuesInGroupOrder)
     EXPECT_EQ(ids(index("F")), QList<int>({2, 4, 1, 3, 5}));
 }
 
+TEST_F(LvtGroups, IndexesReadEachKeyOnce)
+{
+    TestDataSource* ds = static_cast<TestDataSource*>(table->dataSourceObject());
+    ds->resetReadCounts();
+    Held<CLVTGroup> g(new CLVTGroup(table, 1));
+    g->addRef();
+    for (int i = 0; i < 5; ++i)
+        g->appendRecord(ds->row(i));
+    g->buildIndexes();
+    EXPECT_EQ(ds->readCount(QStringLiteral("K")), 5);
+    EXPECT_EQ(ds->readCount(QStringLiteral("T")), 5);
+    EXPECT_EQ(ds->readCount(QStringLiteral("F")), 5);
+}
+
 TEST_F(LvtGroups, IndexesAreBuiltOnce)
 {
     root->addRecord(table->dataSourceObject()->record(0));
