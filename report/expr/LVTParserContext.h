@@ -1,0 +1,67 @@
+#ifndef LVT_LVTPARSERCONTEXT_H
+#define LVT_LVTPARSERCONTEXT_H
+
+#include "GInterfaceObject.h"
+#include "lvtengine/LVTExprIntf.h"
+
+class CLVTDataStore;
+class CLVTExtendCell;
+class CLVTExtendMatrix;
+class CLVTParameters;
+class CLVTViewCell;
+
+// What one parser's expression is evaluated against; owned by the parser.
+// Each field keeps the object behind the interface it was given, with one
+// reference, and only when it is of the field's class.
+class CLVTParserContext : public GNoRefInterfaceObject, public ILVTParserContext
+{
+public:
+    CLVTParserContext();
+    ~CLVTParserContext() override;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return queryInterface(iid, out); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return GNoRefInterfaceObject::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return GNoRefInterfaceObject::Release(); }
+    HRESULT queryInterface(REFIID iid, void** out) override;
+
+    ILVTExtendCell2* extendCell() override;
+    ILVTDataStore* dataStore() override;
+    IUnknown* designCell() override;
+    IUnknown* designMatrix() override;
+    ILVTExtendMatrix2* extendMatrix() override;
+    ILVTParameters* parameters() override;
+    void setExtendCell(IUnknown* cell) override;
+    void setDataStore(IUnknown* store) override;
+    void setDesignCell(IUnknown* cell) override;
+    void setDesignMatrix(IUnknown* matrix) override;
+    void setExtendMatrix(IUnknown* matrix) override;
+    void setParameters(IUnknown* parameters) override;
+    void assign(ILVTParserContext* other) override;
+
+    IUnknown* metaData();
+    void setMetaData(IUnknown* metaData);
+
+    // Direct reads inside the engine, no reference added.
+    CLVTDataStore* dataStoreObject() const { return m_dataStore; }
+    CLVTParameters* parametersObject() const { return m_parameters; }
+    IUnknown* designMatrixObject() const { return m_designMatrix; }
+    CLVTExtendMatrix* extendMatrixObject() const { return m_extendMatrix; }
+    CLVTExtendCell* extendCellObject() const { return m_extendCell; }
+    CLVTViewCell* designCellObject() const { return m_designCell; }
+    // The names that fill the messages; empty without a cell.
+    QString designCellName() const;
+    QString extendCellName() const;
+
+private:
+    Q_DISABLE_COPY(CLVTParserContext)
+
+    CLVTDataStore* m_dataStore = nullptr;
+    CLVTParameters* m_parameters = nullptr;
+    IUnknown* m_designMatrix = nullptr;
+    CLVTExtendMatrix* m_extendMatrix = nullptr;
+    CLVTExtendCell* m_extendCell = nullptr;
+    CLVTViewCell* m_designCell = nullptr;
+    IUnknown* m_metaData = nullptr;
+};
+
+#endif
