@@ -43,6 +43,8 @@ public:
 protected:
     // Appends a ready table after the duplicate-name check; the list takes a reference.
     void appendTable(CLVTTable* table);
+    // The table list itself, for readers that keep what a file holds.
+    GInterfaceObjectList& tableList() { return m_tables; }
 
 private:
     CLVTDataSourceRelation* relationAt(int index) const;

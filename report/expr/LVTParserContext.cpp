@@ -6,6 +6,7 @@
 #include "LVTParameters.h"
 #include "LVTQueryFace.h"
 #include "LVTViewCell.h"
+#include "LVTViewMatrix.h"
 
 namespace {
 
@@ -84,6 +85,16 @@ void CLVTParserContext::setDesignMatrix(IUnknown* matrix) { setField(m_designMat
 void CLVTParserContext::setExtendMatrix(IUnknown* matrix) { setField(m_extendMatrix, matrix); }
 void CLVTParserContext::setParameters(IUnknown* parameters) { setField(m_parameters, parameters); }
 void CLVTParserContext::setMetaData(IUnknown* metaData) { setField(m_metaData, metaData); }
+
+void CLVTParserContext::setDesignCell(CLVTViewCell* cell)
+{
+    setField(m_designCell, cell ? static_cast<ILVTViewCell*>(cell) : nullptr);
+}
+
+void CLVTParserContext::setMatrix(CLVTViewMatrix* grid)
+{
+    setField(m_designMatrix, grid ? static_cast<ILVTViewMatrix*>(grid) : nullptr);
+}
 
 void CLVTParserContext::assign(ILVTParserContext* other)
 {

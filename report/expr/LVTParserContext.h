@@ -9,6 +9,7 @@ class CLVTExtendCell;
 class CLVTExtendMatrix;
 class CLVTParameters;
 class CLVTViewCell;
+class CLVTViewMatrix;
 
 // What one parser's expression is evaluated against; owned by the parser.
 // Each field keeps the object behind the interface it was given, with one
@@ -40,6 +41,9 @@ public:
 
     IUnknown* metaData();
     void setMetaData(IUnknown* metaData);
+    // Typed forms for the engine's own callers.
+    void setDesignCell(CLVTViewCell* cell);
+    void setMatrix(CLVTViewMatrix* grid);
 
     // Direct reads inside the engine, no reference added.
     CLVTDataStore* dataStoreObject() const { return m_dataStore; }

@@ -3,7 +3,9 @@
 
 #include "GObjectList.h"
 #include "LVTCell.h"
+#include "LVTCellFormat.h"
 #include "LVTCellFormatPool.h"
+#include "LVTCellOption.h"
 #include "LVTCellOptionPool.h"
 #include "LVTCol.h"
 #include "LVTConsts.h"

@@ -1,0 +1,165 @@
+#include "LVTSysVarMacros.h"
+
+#include "LVTConsts.h"
+#include "LVTDataTypes.h"
+#include "LVTDesignCell.h"
+#include "LVTDesignMatrix.h"
+#include "LVTException.h"
+#include "LVTExprParser.h"
+#include "LVTParserContext.h"
+
+using namespace lvt;
+
+namespace {
+
+// The root cell of a design grid stands for a missing master.
+QString nameOf(CLVTDesignCell* cell)
+{
+    return cell ? cell->getCellName() : QStringLiteral("00");
+}
+
+bool isRealMaster(CLVTDesignCell* cell)
+{
+    return cell && cell->getCellName() != QLatin1String("00");
+}
+
+CLVTParserContext* contextObject(ILVTParserContext* context)
+{
+    return dynamic_cast<CLVTParserContext*>(context);
+}
+
+CLVTDesignCell* currentCell(ILVTParserContext* context)
+{
+    CLVTParserContext* c = contextObject(context);
+    return c ? dynamic_cast<CLVTDesignCell*>(c->designCellObject()) : nullptr;
+}
+
+QString tooManyTreeArguments() { return QStringLiteral("树形汇总最多有两个参数"); }
+
+}
+
+CLVTSysVarMacroValue::CLVTSysVarMacroValue() : CLVTSysVarMacroByVarType(txtMacroValue(), txtMacroValueCaption(), 1) {}
+
+int32_t CLVTSysVarMacroValue::getDataType()
+{
+    CLVTDesignCell* cell = currentCell(context());
+    if (isClearing() || !cell)
+        return declaredDataType();
+    return baseDataType(cell->valueExprParser()->resultDataType());
+}
+
+CLVTSysVarMacroDisplayValue::CLVTSysVarMacroDisplayValue()
+    : CLVTSysVarMacroByVarType(txtMacroDisplayValue(), txtMacroDisplayValueCaption(), 1)
+{
+}
+
+int32_t CLVTSysVarMacroDisplayValue::getDataType()
+{
+    CLVTDesignCell* cell = currentCell(context());
+    if (isClearing() || !cell)
+        return declaredDataType();
+    return baseDataType(cell->displayExprParser()->resultDataType());
+}
+
+CLVTSysVarMacroExtendRow::CLVTSysVarMacroExtendRow() : CLVTSysVarMacro(txtMacroRow(), txtMacroRowCaption(), 2) {}
+CLVTSysVarMacroExtendCol::CLVTSysVarMacroExtendCol() : CLVTSysVarMacro(txtMacroCol(), txtMacroColCaption(), 2) {}
+CLVTSysVarMacroVisibleExtendRow::CLVTSysVarMacroVisibleExtendRow()
+    : CLVTSysVarMacro(txtMacroVisibleRow(), txtMacroVisibleRowCaption(), 2) {}
+CLVTSysVarMacroRowVisible::CLVTSysVarMacroRowVisible()
+    : CLVTSysVarMacroByVarType(txtMacroRowVisible(), txtMacroRowVisibleCaption(), 5) {}
+CLVTSysVarMacroColVisible::CLVTSysVarMacroColVisible()
+    : CLVTSysVarMacroByVarType(txtMacroColVisible(), txtMacroColVisibleCaption(), 5) {}
+CLVTSysVarMacroDesignRow::CLVTSysVarMacroDesignRow() : CLVTSysVarMacro(txtMacroDRow(), txtMacroDRowCaption(), 2) {}
+CLVTSysVarMacroDesignCol::CLVTSysVarMacroDesignCol() : CLVTSysVarMacro(txtMacroDCol(), txtMacroDColCaption(), 2) {}
+CLVTSysVarMacroAutoRowLevel::CLVTSysVarMacroAutoRowLevel()
+    : CLVTSysVarMacro(txtMacroAutoRowLevel(), txtMacroAutoRowLevelCaption(), 2) {}
+CLVTSysVarMacroMasterRowLevel::CLVTSysVarMacroMasterRowLevel()
+    : CLVTSysVarMacro(txtMacroMasterRowLevel(), txtMacroMasterRowLevelCaption(), 2) {}
+CLVTSysVarMacroTableSN::CLVTSysVarMacroTableSN()
+    : CLVTSysVarMacro(txtMacroTableNumber(), txtMacroTableNumberCaption(), 2) {}
+CLVTSysVarMacroPageCount::CLVTSysVarMacroPageCount()
+    : CLVTSysVarMacro(txtMacroPageCount(), txtMacroPageCountCaption(), 2, true, 3) {}
+CLVTSysVarMacroPageIndex::CLVTSysVarMacroPageIndex()
+    : CLVTSysVarMacro(txtMacroPageIndex(), txtMacroPageIndexCaption(), 2, true, 3) {}
+
+CLVTSysVarMacroSN::CLVTSysVarMacroSN() : CLVTSysExprMacro(txtMacroNumber(), txtMacroNumberCaption(), 4) {}
+
+QString CLVTSysVarMacroSN::buildExpression()
+{
+    CLVTDesignCell* cell = currentCell(context());
+    CLVTDesignCell* left = cell ? cell->leftMasterCell() : nullptr;
+    if (isRealMaster(left))
+        return QStringLiteral("&%0-Count(%0{%1}[(Not @行可见) And (@Row < ?@Row)])")
+            .arg(nameOf(left), nameOf(left->leftMasterCell()));
+    CLVTDesignCell* top = cell ? cell->topMasterCell() : nullptr;
+    if (isRealMaster(top))
+        return QStringLiteral("&%0-Count(%0{;%1}[(Not @列可见) And (@Col < ?@Col)])")
+            .arg(nameOf(top), nameOf(top->topMasterCell()));
+    LVTException::raise(txtNumberNeedsMaster(), -1);
+}
+
+CLVTSysVarMacroIsLastCell::CLVTSysVarMacroIsLastCell()
+    : CLVTSysExprMacro(txtMacroIsLastCell(), txtMacroIsLastCellCaption(), 5)
+{
+}
+
+QString CLVTSysVarMacroIsLastCell::buildExpression()
+{
+    // The cell's own name goes into both places, so the text compiles.
+    CLVTDesignCell* cell = currentCell(context());
+    const QString self = nameOf(cell);
+    return QStringLiteral("&") + self + QStringLiteral("=Count(") + self + QLatin1Char('{')
+        + nameOf(cell ? cell->leftMasterCell() : nullptr) + QLatin1Char(';')
+        + nameOf(cell ? cell->topMasterCell() : nullptr) + QStringLiteral("}[])");
+}
+
+CLVTSysVarMacroTreeTotal::CLVTSysVarMacroTreeTotal()
+    : CLVTSysExprMacro(txtMacroTreeTotal(), txtMacroTreeTotalCaption(), 3, false)
+{
+}
+
+CLVTDesignCell* CLVTSysVarMacroTreeTotal::lookUpCell() const
+{
+    CLVTParserContext* c = contextObject(context());
+    CLVTDesignMatrix* grid = c ? dynamic_cast<CLVTDesignMatrix*>(c->designMatrixObject()) : nullptr;
+    if (!grid || arguments().isEmpty())
+        return nullptr;
+    try {
+        return grid->designCellByAddress(arguments().first().trimmed());
+    } catch (const TBXException&) {
+        return nullptr;
+    }
+}
+
+bool CLVTSysVarMacroTreeTotal::setArguments(const QString& text)
+{
+    const bool ok = CLVTSysExprMacro::setArguments(text);
+    m_cell = lookUpCell();
+    return ok;
+}
+
+bool CLVTSysVarMacroTreeTotal::checkArguments()
+{
+    if (arguments().count() >= 3)
+        LVTException::raise(tooManyTreeArguments(), -1);
+    return true;
+}
+
+QString CLVTSysVarMacroTreeTotal::argumentText()
+{
+    const QString first = m_cell ? m_cell->getCellName() : arguments().value(0);
+    return arguments().count() <= 1 ? first : first + QLatin1Char(',') + arguments().at(1);
+}
+
+QString CLVTSysVarMacroTreeTotal::buildExpression()
+{
+    if (!m_cell)
+        m_cell = lookUpCell();
+    if (!m_cell)
+        raiseLVTException(txtUnknownCell(), arguments().value(0));
+    CLVTDesignCell* cell = currentCell(context());
+    CLVTDesignCell* common = cell ? cell->commonTopMaster(m_cell) : nullptr;
+    const QString second = arguments().count() < 2 ? QStringLiteral("True") : arguments().at(1);
+    return QStringLiteral("Sum(") + m_cell->getCellName() + QStringLiteral("{00;") + nameOf(common)
+        + QStringLiteral("}[@Row In ChildRows(?@Row, ") + second + QStringLiteral(")])");
+}
