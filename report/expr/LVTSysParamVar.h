@@ -3,6 +3,8 @@
 
 #include "LVTVar.h"
 
+class CLVTSysMacro;
+
 // "@Name_params": a system macro by name or caption, with its parameter list.
 class CLVTSysParamVar : public CLVTVar
 {
@@ -19,6 +21,9 @@ public:
 
 private:
     QString m_fullName;
+    CLVTSysMacro* m_macro = nullptr;
+    // A macro that is not shared belongs to this variable.
+    bool m_owned = false;
 };
 
 #endif

@@ -81,6 +81,8 @@ TEST(LVTExprGrammar, TextsBecomeVariablesOrExactMessages)
         {"A1{B1:x}", "Cell A1:位置参数格式不正确"},
         {"A1{;00,B1:2}", "Cell A1:层级坐标引用了00,则不能引用其它单元格"},
         {"A1{Zz:1}", "Cell A1:不能识别的单元格: Zz"},
+        {"@Nope + 1", "Cell A1:不支持的表达式：@Nope"},
+        {"@行号 + @Row", "other:@行号 other:@Row"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(describe(f, QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
