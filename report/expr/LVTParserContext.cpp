@@ -1,10 +1,120 @@
 #include "LVTParserContext.h"
 
+#include "CLVTDataStore.h"
+#include "LVTExtendCell.h"
+#include "LVTExtendMatrix.h"
+#include "LVTParameters.h"
 #include "LVTQueryFace.h"
+#include "LVTViewCell.h"
+#include "LVTViewMatrix.h"
+
+namespace {
+
+// The new object is held before the old one is let go, so setting the same
+// object again keeps it alive. An object of another class is not kept.
+template <class T>
+void setField(T*& field, IUnknown* in)
+{
+    T* next = in ? dynamic_cast<T*>(in) : nullptr;
+    if (next)
+        next->AddRef();
+    if (field)
+        field->Release();
+    field = next;
+}
+
+template <class T>
+void clearField(T*& field)
+{
+    if (field)
+        field->Release();
+    field = nullptr;
+}
+
+template <class Face, class T>
+Face* handOut(T* object)
+{
+    if (!object)
+        return nullptr;
+    Face* face = object;
+    face->AddRef();
+    return face;
+}
+
+IUnknown* handOutUnknown(IUnknown* object)
+{
+    if (object)
+        object->AddRef();
+    return object;
+}
+
+}
+
+CLVTParserContext::CLVTParserContext() = default;
+
+CLVTParserContext::~CLVTParserContext()
+{
+    clearField(m_dataStore);
+    clearField(m_parameters);
+    clearField(m_designMatrix);
+    clearField(m_extendMatrix);
+    clearField(m_extendCell);
+    clearField(m_designCell);
+    clearField(m_metaData);
+}
 
 HRESULT CLVTParserContext::queryInterface(REFIID iid, void** out)
 {
     if (lvtQueryFace(iid, IID_ILVTParserContext, static_cast<ILVTParserContext*>(this), out))
         return S_OK;
-    return GInterfaceObject::queryInterface(iid, out);
+    return GNoRefInterfaceObject::queryInterface(iid, out);
+}
+
+ILVTExtendCell2* CLVTParserContext::extendCell() { return handOut<ILVTExtendCell2>(m_extendCell); }
+ILVTDataStore* CLVTParserContext::dataStore() { return handOut<ILVTDataStore>(m_dataStore); }
+IUnknown* CLVTParserContext::designCell() { return m_designCell ? handOut<ILVTViewCell>(m_designCell) : nullptr; }
+IUnknown* CLVTParserContext::designMatrix() { return handOutUnknown(m_designMatrix); }
+ILVTExtendMatrix2* CLVTParserContext::extendMatrix() { return handOut<ILVTExtendMatrix2>(m_extendMatrix); }
+ILVTParameters* CLVTParserContext::parameters() { return handOut<ILVTParameters>(m_parameters); }
+IUnknown* CLVTParserContext::metaData() { return handOutUnknown(m_metaData); }
+
+void CLVTParserContext::setExtendCell(IUnknown* cell) { setField(m_extendCell, cell); }
+void CLVTParserContext::setDataStore(IUnknown* store) { setField(m_dataStore, store); }
+void CLVTParserContext::setDesignCell(IUnknown* cell) { setField(m_designCell, cell); }
+void CLVTParserContext::setDesignMatrix(IUnknown* matrix) { setField(m_designMatrix, matrix); }
+void CLVTParserContext::setExtendMatrix(IUnknown* matrix) { setField(m_extendMatrix, matrix); }
+void CLVTParserContext::setParameters(IUnknown* parameters) { setField(m_parameters, parameters); }
+void CLVTParserContext::setMetaData(IUnknown* metaData) { setField(m_metaData, metaData); }
+
+void CLVTParserContext::setDesignCell(CLVTViewCell* cell)
+{
+    setField(m_designCell, cell ? static_cast<ILVTViewCell*>(cell) : nullptr);
+}
+
+void CLVTParserContext::setMatrix(CLVTViewMatrix* grid)
+{
+    setField(m_designMatrix, grid ? static_cast<ILVTViewMatrix*>(grid) : nullptr);
+}
+
+void CLVTParserContext::assign(ILVTParserContext* other)
+{
+    auto* from = dynamic_cast<CLVTParserContext*>(other);
+    if (!from)
+        return;
+    setDataStore(from->m_dataStore ? static_cast<ILVTDataStore*>(from->m_dataStore) : nullptr);
+    setParameters(from->m_parameters ? static_cast<ILVTParameters*>(from->m_parameters) : nullptr);
+    setDesignMatrix(from->m_designMatrix);
+    setDesignCell(from->m_designCell ? static_cast<ILVTViewCell*>(from->m_designCell) : nullptr);
+    setExtendMatrix(from->m_extendMatrix ? static_cast<ILVTExtendMatrix2*>(from->m_extendMatrix) : nullptr);
+    setExtendCell(from->m_extendCell ? static_cast<ILVTExtendCell2*>(from->m_extendCell) : nullptr);
+}
+
+QString CLVTParserContext::designCellName() const
+{
+    return m_designCell ? m_designCell->getCellName() : QString();
+}
+
+QString CLVTParserContext::extendCellName() const
+{
+    return m_extendCell ? m_extendCell->name() : QString();
 }

@@ -2,52 +2,70 @@
 #define LVT_LVTPARSERCONTEXT_H
 
 #include "GInterfaceObject.h"
+#include "lvtengine/LVTExprIntf.h"
 
-class CLVTDesignCell;
-class CLVTDesignMatrix;
+class CLVTDataStore;
 class CLVTExtendCell;
 class CLVTExtendMatrix;
+class CLVTParameters;
+class CLVTViewCell;
+class CLVTViewMatrix;
 
-inline constexpr IID IID_ILVTParserContext = {0x7A0C9E51, 0x3D2B, 0x4F8A, {0x9B, 0x64, 0x1E, 0x57, 0xC2, 0x0A, 0x83, 0xD9}};
-
-// Where an expression is evaluated: the data store, the grid the expression
-// belongs to, the expanded grid and cell, and the current design cell.
-struct ILVTParserContext : IUnknown {
-    virtual IUnknown* dataStore() = 0;
-    virtual CLVTDesignMatrix* matrix() = 0;
-    virtual CLVTExtendMatrix* extendMatrix() = 0;
-    virtual CLVTExtendCell* extendCell() = 0;
-    virtual CLVTDesignCell* designCell() = 0;
-protected:
-    ~ILVTParserContext() = default;
-};
-
-class CLVTParserContext : public GInterfaceObject, public ILVTParserContext
+// What one parser's expression is evaluated against; owned by the parser.
+// Each field keeps the object behind the interface it was given, with one
+// reference, and only when it is of the field's class.
+class CLVTParserContext : public GNoRefInterfaceObject, public ILVTParserContext
 {
 public:
+    CLVTParserContext();
+    ~CLVTParserContext() override;
+
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return queryInterface(iid, out); }
-    ULONG STDMETHODCALLTYPE AddRef() override { return GInterfaceObject::AddRef(); }
-    ULONG STDMETHODCALLTYPE Release() override { return GInterfaceObject::Release(); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return GNoRefInterfaceObject::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return GNoRefInterfaceObject::Release(); }
     HRESULT queryInterface(REFIID iid, void** out) override;
 
-    IUnknown* dataStore() override { return m_dataStore; }
-    CLVTDesignMatrix* matrix() override { return m_matrix; }
-    CLVTExtendMatrix* extendMatrix() override { return m_extendMatrix; }
-    CLVTExtendCell* extendCell() override { return m_extendCell; }
-    CLVTDesignCell* designCell() override { return m_designCell; }
+    ILVTExtendCell2* extendCell() override;
+    ILVTDataStore* dataStore() override;
+    IUnknown* designCell() override;
+    IUnknown* designMatrix() override;
+    ILVTExtendMatrix2* extendMatrix() override;
+    ILVTParameters* parameters() override;
+    void setExtendCell(IUnknown* cell) override;
+    void setDataStore(IUnknown* store) override;
+    void setDesignCell(IUnknown* cell) override;
+    void setDesignMatrix(IUnknown* matrix) override;
+    void setExtendMatrix(IUnknown* matrix) override;
+    void setParameters(IUnknown* parameters) override;
+    void assign(ILVTParserContext* other) override;
 
-    void setDataStore(IUnknown* store) { m_dataStore = store; }
-    void setMatrix(CLVTDesignMatrix* grid) { m_matrix = grid; }
-    void setExtendMatrix(CLVTExtendMatrix* grid) { m_extendMatrix = grid; }
-    void setExtendCell(CLVTExtendCell* cell) { m_extendCell = cell; }
-    void setDesignCell(CLVTDesignCell* cell) { m_designCell = cell; }
+    IUnknown* metaData();
+    void setMetaData(IUnknown* metaData);
+    // Typed forms for the engine's own callers.
+    void setDesignCell(CLVTViewCell* cell);
+    void setMatrix(CLVTViewMatrix* grid);
+
+    // Direct reads inside the engine, no reference added.
+    CLVTDataStore* dataStoreObject() const { return m_dataStore; }
+    CLVTParameters* parametersObject() const { return m_parameters; }
+    IUnknown* designMatrixObject() const { return m_designMatrix; }
+    CLVTExtendMatrix* extendMatrixObject() const { return m_extendMatrix; }
+    CLVTExtendCell* extendCellObject() const { return m_extendCell; }
+    CLVTViewCell* designCellObject() const { return m_designCell; }
+    // The names that fill the messages; empty without a cell.
+    QString designCellName() const;
+    QString extendCellName() const;
 
 private:
-    IUnknown* m_dataStore = nullptr;
-    CLVTDesignMatrix* m_matrix = nullptr;
+    Q_DISABLE_COPY(CLVTParserContext)
+
+    CLVTDataStore* m_dataStore = nullptr;
+    CLVTParameters* m_parameters = nullptr;
+    IUnknown* m_designMatrix = nullptr;
     CLVTExtendMatrix* m_extendMatrix = nullptr;
     CLVTExtendCell* m_extendCell = nullptr;
-    CLVTDesignCell* m_designCell = nullptr;
+    CLVTViewCell* m_designCell = nullptr;
+    IUnknown* m_metaData = nullptr;
 };
 
 #endif

@@ -23,9 +23,15 @@ bool isRealMaster(CLVTDesignCell* cell)
     return cell && cell->getCellName() != QLatin1String("00");
 }
 
+CLVTParserContext* contextObject(ILVTParserContext* context)
+{
+    return dynamic_cast<CLVTParserContext*>(context);
+}
+
 CLVTDesignCell* currentCell(ILVTParserContext* context)
 {
-    return context ? context->designCell() : nullptr;
+    CLVTParserContext* c = contextObject(context);
+    return c ? dynamic_cast<CLVTDesignCell*>(c->designCellObject()) : nullptr;
 }
 
 QString tooManyTreeArguments() { return QStringLiteral("树形汇总最多有两个参数"); }
@@ -114,7 +120,8 @@ CLVTSysVarMacroTreeTotal::CLVTSysVarMacroTreeTotal()
 
 CLVTDesignCell* CLVTSysVarMacroTreeTotal::lookUpCell() const
 {
-    CLVTDesignMatrix* grid = context() ? context()->matrix() : nullptr;
+    CLVTParserContext* c = contextObject(context());
+    CLVTDesignMatrix* grid = c ? dynamic_cast<CLVTDesignMatrix*>(c->designMatrixObject()) : nullptr;
     if (!grid || arguments().isEmpty())
         return nullptr;
     try {

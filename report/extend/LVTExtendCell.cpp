@@ -1,5 +1,9 @@
 #include "LVTExtendCell.h"
 
+#include "LVTCellAddress.h"
+
+#include "LVTQueryFace.h"
+
 #include <stdexcept>
 
 #include "CLVTDataWithRecord.h"
@@ -407,3 +411,15 @@ void CLVTExtendCell::assignFrom(CLVTExtendCell* other)
 
 int CLVTExtendCell::evalCount() const { return d->evalCount; }
 void CLVTExtendCell::setEvalCount(int count) { d->evalCount = count; }
+
+HRESULT CLVTExtendCell::queryInterface(REFIID iid, void** out)
+{
+    if (lvtQueryFace(iid, IID_ILVTExtendCell2, static_cast<ILVTExtendCell2*>(this), out))
+        return S_OK;
+    return CLVTViewCell::queryInterface(iid, out);
+}
+
+QString CLVTExtendCell::name()
+{
+    return cellAddress(getRow(), getCol());
+}

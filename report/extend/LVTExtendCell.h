@@ -6,6 +6,7 @@
 
 #include "LVTCellRange.h"
 #include "LVTViewCell.h"
+#include "lvtengine/LVTExprIntf.h"
 #include "lvtengine/LVTValueIntf.h"
 
 class CLVTDataWithRecord;
@@ -18,7 +19,7 @@ class CLVTValueObject;
 // One instance of a template cell in the expanded grid: its value, display text,
 // its place among the instances of one extension and the cells it masters, kept
 // in one slave group per slave of its template cell. The grid owns it.
-class CLVTExtendCell : public CLVTViewCell, public ILVTFunGetDataType
+class CLVTExtendCell : public CLVTViewCell, public ILVTFunGetDataType, public ILVTExtendCell2
 {
 public:
     using CellList = QVector<CLVTExtendCell*>;
@@ -28,6 +29,13 @@ public:
     // Shares format and option (the template cell's); it frees neither.
     CLVTExtendCell(CLVTCellFormat* format, CLVTCellOption* option);
     ~CLVTExtendCell() override;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return queryInterface(iid, out); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return CLVTViewCell::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return CLVTViewCell::Release(); }
+    HRESULT queryInterface(REFIID iid, void** out) override;
+    // The cell's address, the name expressions report it by.
+    QString name() override;
 
     // The template cell it was made from; null for header cells.
     CLVTDesignCell* designCell() const;

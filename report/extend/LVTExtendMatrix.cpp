@@ -1,5 +1,7 @@
 #include "LVTExtendMatrix.h"
 
+#include "LVTQueryFace.h"
+
 #include <QHash>
 #include <algorithm>
 
@@ -332,4 +334,11 @@ void CLVTExtendMatrix::autoFitRowHeight(int32_t r)
 void CLVTExtendMatrix::autoFitColWidth(int32_t c)
 {
     setColWidth(c, CLVTAutoSizer(this).colWidth(c));
+}
+
+HRESULT CLVTExtendMatrix::queryInterface(REFIID iid, void** out)
+{
+    if (lvtQueryFace(iid, IID_ILVTExtendMatrix2, static_cast<ILVTExtendMatrix2*>(this), out))
+        return S_OK;
+    return CLVTViewMatrix::queryInterface(iid, out);
 }

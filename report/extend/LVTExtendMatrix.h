@@ -5,6 +5,7 @@
 #include <QVector>
 
 #include "LVTViewMatrix.h"
+#include "lvtengine/LVTExprIntf.h"
 
 class CLVTDesignMatrix;
 class CLVTExtendCell;
@@ -16,7 +17,7 @@ struct ILVTMetaData2;
 // The grid a report run fills: a copy of the template's grid grown by the data.
 // Every row it makes is a CLVTExtendRow and every column a CLVTExtendCol, also
 // when lines are inserted later. It owns its rows, columns and cells.
-class CLVTExtendMatrix : public CLVTViewMatrix
+class CLVTExtendMatrix : public CLVTViewMatrix, public ILVTExtendMatrix2
 {
 public:
     // An empty grid sharing the template's pools.
@@ -26,6 +27,14 @@ public:
     // masters are the copies of the template cell's masters.
     explicit CLVTExtendMatrix(CLVTDesignMatrix* design);
     ~CLVTExtendMatrix() override;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return queryInterface(iid, out); }
+    ULONG STDMETHODCALLTYPE AddRef() override { return CLVTViewMatrix::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return CLVTViewMatrix::Release(); }
+    HRESULT queryInterface(REFIID iid, void** out) override;
+    // What expressions ask of the grid.
+    int32_t rowCount() override { return getRowCount(); }
+    int32_t colCount() override { return getColCount(); }
 
     CLVTDesignMatrix* designMatrix() const;
 

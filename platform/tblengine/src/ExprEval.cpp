@@ -16,6 +16,17 @@ namespace expr {
 
 bool isListType(uint8_t t) { return t == TNullList || (t >= 20 && t <= 29) || t == TUInt64List; }
 uint8_t listOf(uint8_t s) { return s == TUInt64 ? TUInt64List : (s >= 10 && s <= 19 ? uint8_t(s + 10) : TNullList); }
+uint8_t recordElementType(uint8_t t)
+{
+    if (t >= 100 && t <= 104)
+        return uint8_t(t - 90);
+    if (t >= 105 && t <= 109)
+        return uint8_t(t - 85);
+    if (t >= 110 && t <= 114)
+        return uint8_t(t - 90);
+    return t;
+}
+
 uint8_t itemOf(uint8_t l) { return l == TUInt64List ? TUInt64 : (l >= 20 && l <= 29 ? uint8_t(l - 10) : TNull); }
 bool isIntType(uint8_t t) { return t == TInt || t == TInt64 || t == TUInt64; }
 bool isNumType(uint8_t t) { return isIntType(t) || t == TFloat; }

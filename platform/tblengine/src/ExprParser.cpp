@@ -660,6 +660,10 @@ private:
                 raise(msg("No function [%1] accepts (%2)", n.name, types.join(QStringLiteral(", "))));
             }
         }
+        // No registered object takes them: record-bound operands (100-114) count
+        // as their element types, so Sum(T.Amount[]) and T.Amount[c][1] * 2 work.
+        for (const auto& k : n.kids)
+            k->type = recordElementType(k->type);
         typeBuiltin(n, kind);
     }
 

@@ -26,11 +26,34 @@ uint8_t baseOfReference(uint8_t t)
 
 IXPRNode* face(NodeObject* n) { return static_cast<CXPRCustomNode*>(n); }
 
+bool isRecordType(uint8_t t) { return t >= 100 && t <= 114; }
+
 Value holderToValue(IXPRData* d, uint8_t staticType)
 {
     if (!d)
         return Value::nul(staticType == expr::TNone ? expr::TNull : staticType);
-    const uint8_t t = d->dataType();
+    uint8_t t = d->dataType();
+    if (isRecordType(t) && !isRecordType(staticType) && staticType != expr::TNone) {
+        // A built-in takes the value: read it by its element type.
+        t = expr::recordElementType(t);
+        if (!d->isList() && !d->isNull() && d->isAssigned()) {
+            switch (t) {
+            case expr::TInt: return Value::ofInt(d->asInteger());
+            case expr::TFloat: return Value::ofFloat(d->asFloat());
+            case expr::TDate: return Value::ofDate(d->asFloat());
+            case expr::TBool: return Value::ofBool(d->asBoolean());
+            default: return Value::ofStr(d->asString());
+            }
+        }
+    } else if (t >= 100) {
+        // Only the library that registered the type reads it: pass the object on.
+        Value v;
+        v.type = t;
+        v.null = d->isNull() || !d->isAssigned();
+        d->AddRef();
+        v.data = std::shared_ptr<IXPRData>(d, [](IXPRData* x) { x->Release(); });
+        return v;
+    }
     if (d->isNull() || !d->isAssigned())
         return Value::nul(t == expr::TNone ? expr::TNull : t);
     if (d->isList()) {

@@ -22,6 +22,9 @@ enum : uint8_t {
 bool isListType(uint8_t t);
 uint8_t listOf(uint8_t scalar);
 uint8_t itemOf(uint8_t list);
+// The element type of a record-bound value (100-114) for the built-ins:
+// records are 10-14, record and group lists lists of those; others unchanged.
+uint8_t recordElementType(uint8_t t);
 bool isIntType(uint8_t t);
 bool isNumType(uint8_t t);
 QString typeName(uint8_t t);

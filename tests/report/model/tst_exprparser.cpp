@@ -24,7 +24,7 @@ TEST(LVTExprParser, ConstantsEvaluateAndVariablesAreRefused)
         EXPECT_EQ(parser->text(), QLatin1String(c.text));
     }
     EXPECT_THROW(parser->evaluate(QStringLiteral("Width * 2")), LVTException);
-    EXPECT_THROW(parser->evaluate(QStringLiteral("1 +")), LVTException);
+    EXPECT_EQ(parser->evaluate(QStringLiteral("1 +")), nullptr);
     // An evaluated parser is freed by its last reference.
     EXPECT_EQ(parser->Release(), 0u);
 }

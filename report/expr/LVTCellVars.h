@@ -1,0 +1,117 @@
+#ifndef LVT_LVTCELLVARS_H
+#define LVT_LVTCELLVARS_H
+
+#include <memory>
+
+#include "LVTMoveExpr.h"
+#include "LVTVar.h"
+
+class CLVTCellCondExprParser;
+class CLVTExprParser;
+
+// The cell-type variables. Their values come from the expanded grid, which
+// is built elsewhere; until a grid resolves them they read null.
+
+// A design cell by name, with optional level coordinates.
+class CLVTCellVar : public CLVTVar
+{
+public:
+    CLVTCellVar(CLVTCustomExprParser* parser, const QString& cellName, const QString& moves = QString());
+    ~CLVTCellVar() override;
+
+    QString expressionText() override;
+    void evaluate(IXPRData* value) override;
+    uint8_t valueType() override;
+
+    QString cellName() const { return m_cellName; }
+    void setMoves(const QString& text);
+    const CLVTMoveExpr* moves() const { return m_moves.get(); }
+
+private:
+    QString m_cellName;
+    std::unique_ptr<CLVTMoveExpr> m_moves;
+};
+
+// "&A1": the 1-based instance number of a master of the current cell.
+class CLVTAddressVar : public CLVTVar
+{
+public:
+    CLVTAddressVar(CLVTCustomExprParser* parser, const QString& cellName);
+
+    QString expressionText() override;
+    void evaluate(IXPRData* value) override;
+    uint8_t valueType() override { return 10; }
+
+private:
+    QString m_cellName;
+};
+
+// "A1:B3": the values of a rectangle of the expanded grid.
+class CLVTCellRangeVar : public CLVTVar
+{
+public:
+    CLVTCellRangeVar(CLVTCustomExprParser* parser, const QString& first, const QString& second);
+
+    QString expressionText() override;
+    void evaluate(IXPRData* value) override;
+    uint8_t valueType() override;
+
+    CLVTCellVar* first() const { return m_first.get(); }
+    CLVTCellVar* second() const { return m_second.get(); }
+
+private:
+    std::unique_ptr<CLVTCellVar> m_first;
+    std::unique_ptr<CLVTCellVar> m_second;
+};
+
+// "A1[condition][index]": the instances of a cell that pass a condition.
+class CLVTCellListVar : public CLVTVar
+{
+public:
+    // Takes the cell variable.
+    CLVTCellListVar(CLVTCustomExprParser* parser, CLVTCellVar* cell, const QString& condition);
+    ~CLVTCellListVar() override;
+
+    QString expressionText() override;
+    void evaluate(IXPRData* value) override;
+    uint8_t valueType() override;
+    void setContext(CLVTExtendCell* context) override;
+
+    CLVTCellVar* cell() const { return m_cell.get(); }
+    QString condition() const { return m_condition; }
+    // Compiles the text; a condition must be boolean.
+    void setCondition(const QString& text);
+    // The condition of the list's own text, before any filter was added.
+    QString ownCondition() const { return m_ownCondition; }
+    QString index() const { return m_index; }
+    // Compiles the text; an index must be an integer.
+    void setIndex(const QString& text);
+    CLVTCellCondExprParser* conditionParser() const { return m_conditionParser; }
+
+private:
+    std::unique_ptr<CLVTCellVar> m_cell;
+    QString m_condition;
+    QString m_ownCondition;
+    QString m_index;
+    CLVTCellCondExprParser* m_conditionParser = nullptr;
+    CLVTExprParser* m_indexParser = nullptr;
+};
+
+// "?expression" inside a cell-list condition: evaluated for the cell being
+// calculated, not for the instance under test.
+class CLVTCellParamVar : public CLVTVar
+{
+public:
+    CLVTCellParamVar(CLVTCustomExprParser* parser, const QString& expression);
+    ~CLVTCellParamVar() override;
+
+    QString expressionText() override { return QLatin1Char('?') + m_expression; }
+    void evaluate(IXPRData* value) override;
+    uint8_t valueType() override;
+
+private:
+    QString m_expression;
+    CLVTExprParser* m_parser;
+};
+
+#endif

@@ -1,0 +1,73 @@
+#ifndef LVT_LVTFIELDCONDEXPRPARSER_H
+#define LVT_LVTFIELDCONDEXPRPARSER_H
+
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+#include "LVTExprParser.h"
+
+class CLVTDataWithRecord;
+class CLVTFieldVar;
+class CLVTGroup;
+class CLVTRecord;
+class CLVTTable;
+class ILVTAfterMatchRecordEvent;
+
+// The bounds on one indexed column that a condition implies.
+struct CLVTColumnRange
+{
+    CLVTFieldVar* variable = nullptr;
+    LVTNodePtr lowNode;
+    LVTNodePtr highNode;
+    bool lowInclusive = false;
+    bool highInclusive = false;
+};
+
+// A condition on the records of one table, evaluated with each candidate as
+// the table's current record. Bare column names are that table's columns. A
+// range on an indexed column (or one per "or" branch) limits the candidates.
+class LVT_EXPORT CLVTFieldCondExprParser : public CLVTExprParser
+{
+public:
+    CLVTFieldCondExprParser(CLVTCustomExprParser* outer, CLVTTable* table);
+    ~CLVTFieldCondExprParser() override;
+
+    void compile() override;
+    void setUsesData() override;
+
+    CLVTTable* table() const { return m_table; }
+    const CLVTColumnRange* range() const { return m_range.get(); }
+    int branchCount() const { return int(m_branches.size()); }
+    CLVTFieldCondExprParser* branch(int index) const { return m_branches.at(size_t(index)); }
+
+    // Whether the candidate passes the condition.
+    bool matches(CLVTDataWithRecord* candidate);
+
+    // Hands every record of group that parser lets through (all of them
+    // without a parser) to event, through the index when the range allows.
+    // The table's current record is restored afterwards.
+    static void matchRecords(CLVTFieldVar* fieldVar, CLVTGroup* group, CLVTFieldCondExprParser* parser,
+                             ILVTAfterMatchRecordEvent* event);
+
+protected:
+    void prepare() override;
+    CLVTVar* createVarFromNode(IXPRVarNode* node) override;
+
+private:
+    void setCandidate(CLVTDataWithRecord* candidate);
+    bool buildRange();
+    void buildBranches();
+    bool inRange(CLVTDataWithRecord* candidate, const CLVTColumnRange* range);
+    bool evaluateCondition();
+    QVariant boundValue(const LVTNodePtr& node);
+    void collectCandidates(CLVTGroup* group, std::vector<CLVTRecord*>& out);
+
+    CLVTTable* m_table;
+    CLVTDataWithRecord* m_candidate = nullptr;
+    std::unique_ptr<CLVTColumnRange> m_range;
+    std::vector<CLVTFieldCondExprParser*> m_branches;
+    CLVTCustomExprParser* m_outer;
+};
+
+#endif

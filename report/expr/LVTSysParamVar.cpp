@@ -1,0 +1,53 @@
+#include "LVTSysParamVar.h"
+
+#include "LVTDataTypes.h"
+#include "LVTException.h"
+#include "LVTExprParser.h"
+#include "LVTParserContext.h"
+#include "LVTSysMacro.h"
+#include "LVTSysMacros.h"
+
+CLVTSysParamVar::CLVTSysParamVar(CLVTCustomExprParser* parser, const QString& fullName)
+    : CLVTVar(parser), m_fullName(fullName)
+{
+    const int bar = fullName.indexOf(QLatin1Char('_'));
+    const QString name = bar < 0 ? fullName : fullName.left(bar);
+    CLVTSysMacros* registry = CLVTSysMacros::instance();
+    if (registry->indexOf(name) < 0)
+        raiseLVTException(QStringLiteral("不支持的表达式：%s"), QLatin1Char('@') + fullName);
+    m_macro = registry->macroByName(name);
+    m_owned = !m_macro->isShared();
+    if (bar >= 0)
+        m_macro->setArguments(fullName.mid(bar + 1));
+}
+
+CLVTSysParamVar::~CLVTSysParamVar()
+{
+    if (m_owned)
+        delete m_macro;
+}
+
+QString CLVTSysParamVar::expressionText()
+{
+    return QLatin1Char('@') + m_fullName;
+}
+
+void CLVTSysParamVar::evaluate(IXPRData* value)
+{
+    m_macro->setContext(parser()->context());
+    m_macro->calculate();
+    const QVariant v = m_macro->value();
+    if (v.isNull())
+        value->setNull(true);
+    else
+        value->setAsVariant(v);
+}
+
+uint8_t CLVTSysParamVar::valueType()
+{
+    m_macro->setContext(parser()->context());
+    const int type = m_macro->dataType();
+    if (type == ldtDefault)
+        LVTException::raise(QStringLiteral("值表达式不支持系统宏@value"));
+    return uint8_t(dataTypeToXprType(type));
+}

@@ -1,0 +1,42 @@
+#ifndef STKT_EXPRFIXTURE_H
+#define STKT_EXPRFIXTURE_H
+
+#include <QString>
+
+#include "CLVTDataStore.h"
+#include "LVTExprParser.h"
+#include "LVTParameters.h"
+#include "LVTViewCell.h"
+#include "TestReportData.h"
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << text.toStdString();
+}
+
+// A data store with table T (Id, Amount, Name, Other, Price, Flag; 30 rows,
+// Amount = row index), table U (2 rows) and report parameters.
+class ExprFixture
+{
+public:
+    ExprFixture();
+    ~ExprFixture();
+
+    // A new parser over the store and parameters, with one reference.
+    CLVTExprParser* newParser(const QString& text = QString());
+    // Compiles text and returns the message it raises, empty when none.
+    QString compileError(const QString& text);
+    // Evaluates text over the store; the result as text ("<null>" for null).
+    QString value(const QString& text);
+
+    CLVTDataStore* store = nullptr;
+    TestDataSource* t = nullptr;
+    TestDataSource* u = nullptr;
+    CLVTParameters parameters;
+    // The cell whose expressions the parsers hold: "A1".
+    CLVTViewCell designCell;
+};
+
+#endif
