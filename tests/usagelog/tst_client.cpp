@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -270,17 +271,27 @@ TEST_F(UsageClient, AnActionBeforeTheStartIsLostAfterThePause)
 {
     auto queue = makeQueue(60s, 20s, 300ms);
     const auto start = std::chrono::steady_clock::now();
-    testing::internal::CaptureStdout();
     ASSERT_TRUE(queue->AddRecord(actionRecord("early").c_str()));
     ASSERT_TRUE(queue->AddRecord(startRecord().c_str()));
-    ASSERT_TRUE(queue->AddRecord(actionRecord("late").c_str()));
-    ASSERT_TRUE(m_service.waitForCalls(3));
-    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(m_service.waitForCalls(2));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
-    // The lost record is counted, and the count reported once the service takes records.
+    // Until the worker has taken the reconnection in, a record may still be refused
+    // as during the failure; each refusal is counted too.
+    int refused = 0;
+    while (!queue->AddRecord(actionRecord("late").c_str()) && refused < 200) {
+        ++refused;
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_LT(refused, 200);
+    // The lost records are counted, and the count reported once the service takes
+    // records; it and the late record may arrive in either order.
     ASSERT_TRUE(m_service.waitForCalls(4));
-    EXPECT_EQ(m_service.calls(), (std::vector<std::string>{"Register App 1.0 -> 1", "ReportState 1 3",
-                                                          "PostAction 1 late d", "PostActCount 1 TlmDroppedRecords 1"}));
+    std::vector<std::string> calls = m_service.calls();
+    ASSERT_EQ(calls.size(), 4u);
+    std::sort(calls.begin() + 2, calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{"Register App 1.0 -> 1", "ReportState 1 3",
+                                               "PostActCount 1 TlmDroppedRecords " + std::to_string(1 + refused),
+                                               "PostAction 1 late d"}));
 }
 
 TEST_F(UsageClient, ABurstBeyondTheQueueIsRefusedAndCounted)
