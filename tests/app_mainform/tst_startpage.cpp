@@ -13,6 +13,7 @@
 #include <QWebView>
 
 #include <atomic>
+#include <memory>
 
 #include "MainFormFixture.h"
 #include "STKTCDefaultPage.h"
@@ -136,12 +137,14 @@ TEST_F(StartPageTest, ServerDownShowsTheLocalPageAndALinkThereTriesAgain)
 
 TEST_F(StartPageTest, APageDestroyedWhileItsNewsLoadsHearsNothingOfIt)
 {
-    // The first request of the news waits until the page is gone.
-    QSemaphore answer;
-    std::atomic<bool> held{false};
-    http.setHandler([&answer, &held](const HttpFixture::Request& request, HttpFixture::Reply*) {
-        if (request.target.startsWith("/vrsk.aspx") && !held.exchange(true))
-            answer.tryAcquire(1, 10000);
+    // The first request of the news waits until the page is gone. The server's
+    // thread may still call the handler after this case returns, so what it
+    // touches is shared, not on this stack.
+    auto answer = std::make_shared<QSemaphore>();
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    http.setHandler([answer, held](const HttpFixture::Request& request, HttpFixture::Reply*) {
+        if (request.target.startsWith("/vrsk.aspx") && !held->exchange(true))
+            answer->tryAcquire(1, 10000);
         return false;
     });
     STKTCDefaultPage* page = mainForm().startPage();
@@ -150,7 +153,7 @@ TEST_F(StartPageTest, APageDestroyedWhileItsNewsLoadsHearsNothingOfIt)
     ASSERT_TRUE(http.waitForRequest("/vrsk.aspx"));
     ASSERT_TRUE(finished.isEmpty()) << "the news is still on its way";
     m_mainForm.reset();
-    answer.release();
+    answer->release();
     EXPECT_TRUE(local.isNull());
     ASSERT_EQ(finished.count(), 1) << "the view going reports the load as failed";
     EXPECT_FALSE(finished[0][0].toBool());
