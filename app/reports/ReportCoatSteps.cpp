@@ -6,15 +6,6 @@
 #include "ReportDistinct.h"
 #include "STKTDBConsts.h"
 
-namespace {
-
-QString typeNameOf(const ReportElement& e)
-{
-    return e.typeName;
-}
-
-} // namespace
-
 ReportDataBuilderPrivate::Coats ReportDataBuilderPrivate::coatsOf(const ReportElement& element) const
 {
     Coats c;
@@ -48,7 +39,7 @@ void ReportDataBuilderPrivate::buildPaintReport()
             r.setAsString(fieldName, e->name);
             r.setAsInteger(fieldCount, e->count);
             r.setAsFloat(fieldSumArea, e->sumArea);
-            r.setAsFloat(fieldArea, e->count == 0 ? 0.0 : double(float(e->sumArea)) / e->count);
+            r.setAsFloat(fieldArea, perUnit(e->sumArea, e->count));
             r.setAsFloat(fieldBottomPaint, c.bottom);
             r.setAsFloat(fieldMidPaint, c.mid);
             r.setAsFloat(fieldTopPaint, c.top);

@@ -6,17 +6,6 @@
 
 namespace {
 
-// The per-unit value from the sum in single precision, 0 for no count.
-double perUnit(float sum, int count)
-{
-    return count == 0 ? 0.0 : double(sum) / count;
-}
-
-QString typeNameOf(const ReportElement& e)
-{
-    return e.typeName;
-}
-
 QString billOf(const ReportElement& e)
 {
     return e.bill;
@@ -74,8 +63,8 @@ void ReportDataBuilderPrivate::buildDetailTypeReport()
             r.setAsFloat(fieldSumWeight, e->sumWeight);
             r.setAsFloat(fieldSumArea, e->sumArea);
             r.setAsString(fieldDetailType, e->bill.isEmpty() ? m_data.typeNameOfId(e->elementType) : e->bill);
-            r.setAsFloat(fieldWeight, perUnit(float(e->sumWeight), e->count));
-            r.setAsFloat(fieldArea, perUnit(float(e->sumArea), e->count));
+            r.setAsFloat(fieldWeight, perUnit(e->sumWeight, e->count));
+            r.setAsFloat(fieldArea, perUnit(e->sumArea, e->count));
             table.append(r);
         }
     }

@@ -48,6 +48,17 @@ struct ReportDetail {
     bool topPaint = false;
 };
 
+inline QString typeNameOf(const ReportElement& e)
+{
+    return e.typeName;
+}
+
+// A per-unit value from the sum in single precision, 0 for no count.
+inline double perUnit(double sum, int count)
+{
+    return count == 0 ? 0.0 : double(float(sum)) / count;
+}
+
 // The project rows the report steps read, each source table read once, in table
 // order, with the look-ups the steps make by record ID and by name.
 class ReportProjectData
