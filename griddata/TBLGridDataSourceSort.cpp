@@ -203,6 +203,7 @@ void TBLGridDataSource::sortRows(int col)
     try {
         QVector<TBLCustomRowNode*> rows;
         allRows(rows);
+        entries.reserve(rows.count());
         for (TBLCustomRowNode* row : qAsConst(rows)) {
             if (row->isHeaderRow() || row->isTotalRow() || !row->viewNode() || row->viewNode()->index() != 0)
                 continue;
@@ -227,7 +228,7 @@ void TBLGridDataSource::sortRows(int col)
             entries.append(std::move(entry));
         }
         const GSortCompare compare(d->sortKeys);
-        if (!sortEntriesInOnePass(entries, compare))
+        if (!sortEntriesInOnePass(entries, compare) && !compare.sortByRanks(entries))
             mergeSortEntries(entries, compare);
         tagged = true;
         for (int i = 0; i < entries.count(); ++i)

@@ -1,8 +1,12 @@
 #include "TBLGridSort.h"
 
 #include <QDateTime>
+#include <QHash>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 #include "TBLTableSettings.h"
 #include "TBXStrUtils.h"
@@ -13,6 +17,12 @@ namespace {
 int sign(int value)
 {
     return value < 0 ? -1 : value > 0 ? 1 : 0;
+}
+
+const TBLSortKey& keyAt(const TBLSortEntry& entry, int k)
+{
+    static const TBLSortKey none;
+    return k < entry.keys.size() ? entry.keys.at(k) : none;
 }
 
 template <class T>
@@ -84,9 +94,7 @@ GSortCompare::GSortCompare(const QVector<TBLFieldSetting*>& keys)
 
 int GSortCompare::compareAt(int k, const TBLSortEntry& a, const TBLSortEntry& b) const
 {
-    static const TBLSortKey none;
-    const int result = compareKeys(m_kinds.at(k), k < a.keys.size() ? a.keys.at(k) : none,
-                                   k < b.keys.size() ? b.keys.at(k) : none);
+    const int result = compareKeys(m_kinds.at(k), keyAt(a, k), keyAt(b, k));
     return m_descending.at(k) ? -result : result;
 }
 
@@ -106,6 +114,78 @@ int GSortCompare::compare(const TBLSortEntry& a, const TBLSortEntry& b) const
             return result;
     }
     return 0;
+}
+
+namespace {
+
+// Writes key k's rank among the distinct texts into ranks[i * stride + k]:
+// texts the comparison finds equal share a rank.
+void rankTexts(const QVector<TBLSortEntry>& entries, int k, int stride, std::vector<qint64>& ranks)
+{
+    QHash<QString, int> ids;
+    std::vector<QString> texts;
+    std::vector<int> idOf(entries.count());
+    for (int i = 0; i < entries.count(); ++i) {
+        const QString& text = keyAt(entries.at(i), k).text;
+        auto it = ids.constFind(text);
+        if (it == ids.constEnd()) {
+            it = ids.insert(text, int(texts.size()));
+            texts.push_back(text);
+        }
+        idOf[i] = it.value();
+    }
+    std::vector<int> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return compareStr(texts[a], texts[b]) < 0; });
+    std::vector<qint64> rankOf(texts.size());
+    qint64 rank = 0;
+    for (size_t j = 0; j < order.size(); ++j) {
+        if (j > 0 && compareStr(texts[order[j - 1]], texts[order[j]]) != 0)
+            ++rank;
+        rankOf[order[j]] = rank;
+    }
+    for (int i = 0; i < entries.count(); ++i)
+        ranks[size_t(i) * stride + k] = rankOf[idOf[i]];
+}
+
+} // namespace
+
+bool GSortCompare::sortByRanks(QVector<TBLSortEntry>& entries) const
+{
+    const int keys = m_kinds.count();
+    for (const int kind : m_kinds) {
+        if (kind != 1 && kind != 3 && kind != 4 && kind != 7)
+            return false;
+    }
+    const int n = entries.count();
+    if (n < 2 || keys == 0)
+        return true;
+    std::vector<qint64> ranks(size_t(n) * keys);
+    for (int k = 0; k < keys; ++k) {
+        if (m_kinds.at(k) == 3) {
+            rankTexts(entries, k, keys, ranks);
+            continue;
+        }
+        for (int i = 0; i < n; ++i)
+            ranks[size_t(i) * keys + k] = keyAt(entries.at(i), k).integer;
+    }
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        for (int k = 0; k < keys; ++k) {
+            const qint64 x = ranks[size_t(a) * keys + k];
+            const qint64 y = ranks[size_t(b) * keys + k];
+            if (x != y)
+                return m_descending.at(k) ? y < x : x < y;
+        }
+        return false;
+    });
+    QVector<TBLSortEntry> sorted;
+    sorted.reserve(n);
+    for (const int i : order)
+        sorted.append(std::move(entries[i]));
+    entries.swap(sorted);
+    return true;
 }
 
 void mergeSortEntries(QVector<TBLSortEntry>& entries, const GSortCompare& compare)

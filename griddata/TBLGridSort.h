@@ -51,6 +51,10 @@ public:
     // The text as compareKey reads it for that kind.
     static TBLSortKey makeKey(int kind, const QString& text);
     static int compareKeys(int kind, const TBLSortKey& x, const TBLSortKey& y);
+    // Sorts as mergeSortEntries does, over one number per key and row: texts are
+    // ranked once among their distinct values. False, untouched, for a kind it
+    // cannot rank (numbers with a tolerance, times, GUIDs).
+    bool sortByRanks(QVector<TBLSortEntry>& entries) const;
     // True when equal keys are equal by every key: no tolerance, no parsing per comparison.
     bool isExact() const;
 

@@ -128,6 +128,19 @@ TEST_F(TriggerSortTest, SortByColumnIsStableAndGivesTheTagsBack)
     EXPECT_EQ(source.rowOfRecord(grid.rec(1))->position(), 5);
 }
 
+namespace {
+
+// The entries' tags in their order.
+QList<int> order(const QVector<TBLSortEntry>& list)
+{
+    QList<int> tags;
+    for (const TBLSortEntry& e : list)
+        tags << e.oldTag;
+    return tags;
+}
+
+} // namespace
+
 // A second click on a column gives what a stable sort would, without sorting:
 // the runs of equal names turn round and keep their order by quantity.
 TEST_F(TriggerSortTest, ASecondClickGivesTheStableSortInOnePass)
@@ -145,12 +158,6 @@ TEST_F(TriggerSortTest, ASecondClickGivesTheStableSortInOnePass)
         e.keys.append(GSortCompare::makeKey(keys.at(1)->sortValueKind(), QString::number(qty[i])));
         entries.append(e);
     }
-    auto order = [](const QVector<TBLSortEntry>& list) {
-        QList<int> tags;
-        for (const TBLSortEntry& e : list)
-            tags << e.oldTag;
-        return tags;
-    };
     QVector<TBLSortEntry> unsorted = entries;
     EXPECT_FALSE(sortEntriesInOnePass(unsorted, GSortCompare(keys)));
     mergeSortEntries(entries, GSortCompare(keys));
@@ -165,6 +172,39 @@ TEST_F(TriggerSortTest, ASecondClickGivesTheStableSortInOnePass)
     EXPECT_TRUE(sortEntriesInOnePass(turned, GSortCompare(keys)));
     EXPECT_EQ(order(turned), order(expected));
     EXPECT_EQ(order(turned), (QList<int>{3, 6, 2, 5, 0, 1, 4}));
+}
+
+// Ranking the texts once must give exactly the full sort's order, ties and
+// both directions included, for texts the locale-aware comparison orders.
+TEST_F(TriggerSortTest, TheRankedSortGivesTheFullSortsOrder)
+{
+    source.sortByColumn(0, true);
+    const QVector<TBLFieldSetting*>& keys = source.sortKeys();
+    ASSERT_EQ(keys.count(), 2);
+    const QStringList texts = {QString(), QStringLiteral("b"), QStringLiteral("B"), QStringLiteral("a b"),
+                               QStringLiteral("ab"), QStringLiteral("钢梁"), QStringLiteral("钢柱"),
+                               QStringLiteral("é"), QStringLiteral("e"), QStringLiteral("10"), QStringLiteral("9")};
+    QVector<TBLSortEntry> entries;
+    for (int i = 0; i < 300; ++i) {
+        TBLSortEntry e;
+        e.oldTag = i;
+        e.keys.append(GSortCompare::makeKey(keys.at(0)->sortValueKind(), texts.at((i * 7) % texts.size())));
+        e.keys.append(GSortCompare::makeKey(keys.at(1)->sortValueKind(), QString::number((i * 13) % 5)));
+        entries.append(e);
+    }
+    for (const int ascending : {1, 0}) {
+        keys.at(0)->setSortAscending(ascending);
+        QVector<TBLSortEntry> expected = entries;
+        mergeSortEntries(expected, GSortCompare(keys));
+        QVector<TBLSortEntry> ranked = entries;
+        ASSERT_TRUE(GSortCompare(keys).sortByRanks(ranked));
+        EXPECT_EQ(order(ranked), order(expected)) << "ascending " << ascending;
+    }
+    // A number key with a tolerance is not ranked.
+    keys.at(1)->setSortValueKind(2);
+    QVector<TBLSortEntry> untouched = entries;
+    EXPECT_FALSE(GSortCompare(keys).sortByRanks(untouched));
+    EXPECT_EQ(order(untouched), order(entries));
 }
 
 TEST_F(TriggerSortTest, SortKindsCompareTheirTexts)
