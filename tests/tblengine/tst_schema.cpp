@@ -185,3 +185,35 @@ TEST(TblengineCoreSchema, DisplayTextsOfValueListsAndMasterLookups)
     Ref<ITBLFieldEvaluator> info = fk->evaluatorInfo();
     EXPECT_TRUE(info->isLookupField());
 }
+
+// Records find fields by name on every read and write; the answer must follow
+// every edit of the field list, whatever the name was asked before.
+TEST(TblengineCoreSchema, NamesFindTheirFieldsAfterEveryEdit)
+{
+    TestModel m;
+    Ref<ITBLTable> t = m.addTable("T", {{"A", tbl::FieldData, tbl::DataText}, {"B", tbl::FieldData, tbl::DataInt32}});
+    Ref<ITBLRecord> r = m.append(t.get(), {"a", 2});
+    Ref<ITBLTableSchema> s = t->tableSchema();
+    Ref<ITBLFieldSchemas> fs = s->fieldSchemas();
+    auto position = [&](const QString& name) {
+        Ref<ITBLField> f = r->fieldByName(name);
+        return f ? f->fieldIndex() : -1;
+    };
+    EXPECT_EQ(position("B"), 2);
+    EXPECT_EQ(position("b"), 2);
+    fs->move(2, 1);
+    EXPECT_EQ(position("B"), 1);
+    EXPECT_EQ(position("b"), 1);
+    EXPECT_EQ(r->asInteger("B"), 2);
+    Ref<ITBLFieldSchema> b = fs->fieldSchemaByName("B");
+    b->setFieldName("Count");
+    EXPECT_EQ(position("COUNT"), 1);
+    EXPECT_THROW(r->asInteger("B"), TBXException);
+    fs->insert(0, tbl::FieldData)->setFieldName("B");
+    EXPECT_EQ(position("B"), 1);
+    EXPECT_EQ(position("Count"), 2);
+    fs->removeAt(1);
+    EXPECT_EQ(position("Count"), 1);
+    EXPECT_EQ(r->asInteger("count"), 2);
+    EXPECT_EQ(r->asString("A"), "a");
+}

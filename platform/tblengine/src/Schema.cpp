@@ -518,9 +518,30 @@ HRESULT TableSchema::QueryInterface(REFIID iid, void** out)
 
 int TableSchema::find(const QString& name) const
 {
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields.at(i)->props().name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+    auto matches = [&](int i) {
+        const QString& field = m_fields.at(i)->props().name;
+        return field == name || field.compare(name, Qt::CaseInsensitive) == 0;
+    };
+    {
+        const std::lock_guard<std::mutex> lock(m_foundLock);
+        if (m_foundStamp != m_stamp) {
+            m_found.clear();
+            m_foundStamp = m_stamp;
+        }
+        const auto it = m_found.constFind(name);
+        // Checked again: a field's name can be set without moving the stamp while a schema is read.
+        if (it != m_found.constEnd() && it.value() < m_fields.size() && matches(it.value()))
+            return it.value();
+    }
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (!matches(i))
+            continue;
+        const std::lock_guard<std::mutex> lock(m_foundLock);
+        // Misses are not kept, and a caller's arbitrary names cannot grow the table without end.
+        if (m_foundStamp == m_stamp && m_found.size() < 1024)
+            m_found.insert(name, i);
+        return i;
+    }
     return -1;
 }
 

@@ -1,8 +1,11 @@
 #ifndef TBLENGINE_SCHEMA_H
 #define TBLENGINE_SCHEMA_H
 
+#include <QHash>
 #include <QJsonObject>
 #include <QVector>
+
+#include <mutex>
 
 #include "ExtProps.h"
 #include "RefCounted.h"
@@ -223,6 +226,11 @@ private:
     DefList* m_defs[5];
     QJsonObject m_extra;
     quint64 m_stamp = 0;
+    // Names found before, as asked, with their field's position: records look
+    // fields up by name on every read and write. Emptied when the stamp moves.
+    mutable std::mutex m_foundLock;
+    mutable QHash<QString, int> m_found;
+    mutable quint64 m_foundStamp = 0;
 };
 
 } // namespace tblengine
