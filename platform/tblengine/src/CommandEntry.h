@@ -57,4 +57,8 @@ bool decodeCommand(const QByteArray& data, QString* text, QVector<ChangeEntry>* 
 
 } // namespace tblengine
 
+// Their members are all relocatable: a growing change list moves its entries by copying bytes.
+Q_DECLARE_TYPEINFO(tblengine::RowImage, Q_MOVABLE_TYPE);
+Q_DECLARE_TYPEINFO(tblengine::ChangeEntry, Q_MOVABLE_TYPE);
+
 #endif
