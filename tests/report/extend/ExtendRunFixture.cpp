@@ -101,7 +101,8 @@ void ExtendRun::build()
         c->setTopMasterCell(design->actualTopMaster(c));
         CLVTExprParser* parser = c->valueExprParser();
         for (int i = 0; i < parser->variableCount(); ++i) {
-            CLVTDesignCell* used = cell(nameOfVar(parser->variableAt(i)));
+            const QString name = nameOfVar(parser->variableAt(i));
+            CLVTDesignCell* used = name.isEmpty() ? nullptr : cell(name);
             if (used && !used->dependents().contains(c))
                 used->dependents().append(c);
         }

@@ -100,3 +100,18 @@ TEST(ExtendEvaluation, RecalculatingACellRecalculatesWhatDependsOnIt)
     EXPECT_EQ(valueText(run.grid->extendCell(2, 2)), QStringLiteral("20"));
     EXPECT_EQ(valueText(run.total), QStringLiteral("280"));
 }
+
+TEST(ExtendEvaluation, APageTotalCountsOnlyTheRowsItIsConfinedTo)
+{
+    ListRun run;
+    for (int r = 2; r <= 4; ++r)
+        run.grid->extendCell(2, r)->evaluate(true);
+    const int32_t col = run.total->getCol();
+    const int32_t row = run.total->getRow();
+    run.grid->recalculateWithCellListFilter(col, row, {}, 0, 3, 4, 1, 7);
+    EXPECT_EQ(valueText(run.total), QStringLiteral("100"));
+    run.grid->recalculateWithCellListFilter(col, row, {2}, 0, 0, 0, 0, 0);
+    EXPECT_EQ(valueText(run.total), QStringLiteral("120"));
+    // A place without a template cell is left alone.
+    run.grid->recalculateWithCellListFilter(0, row, {}, 0, 3, 4, 1, 7);
+}
