@@ -1,6 +1,7 @@
 #include "ExtendRunFixture.h"
 
 #include "CLVTDataReader.h"
+#include "CLVTDataStore.h"
 #include "LVTCellExprOption.h"
 #include "LVTCellVars.h"
 #include "LVTDataTypes.h"
@@ -67,6 +68,7 @@ void ExtendRun::bind(CLVTExprParser* parser, CLVTDesignCell* cell)
     parser->setDesignMatrix(static_cast<ILVTDesignMatrix2*>(design.get()));
     parser->setDesignCell(static_cast<ILVTDesignCell2*>(cell));
     parser->setExtendMatrix(grid ? static_cast<ILVTExtendMatrix2*>(grid) : nullptr);
+    parser->setDataStore(store ? static_cast<ILVTDataStore*>(store) : nullptr);
 }
 
 void ExtendRun::bindAll()
