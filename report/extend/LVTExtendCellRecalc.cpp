@@ -49,10 +49,24 @@ QList<CLVTExtendCell*> rowMasterChain(CLVTExtendCell* cell, bool followRowMaster
     return chain;
 }
 
+// The template cells to follow: those the cell masters, those that refer to
+// it, and those that use the field it is bound to.
 QList<CLVTDesignCell*> followedCells(CLVTDesignCell* design)
 {
     QList<CLVTDesignCell*> cells;
-    design->collectDependents(cells, false);
+    for (LVTDesignCellList* slaves : {design->getLeftSlaves(), design->getTopSlaves()}) {
+        for (int i = 0; slaves && i < slaves->count(); ++i) {
+            auto* slave = dynamic_cast<CLVTDesignCell*>(slaves->at(i));
+            if (slave && !cells.contains(slave))
+                cells.append(slave);
+        }
+    }
+    QList<CLVTDesignCell*> dependents;
+    design->collectDependents(dependents, false);
+    for (CLVTDesignCell* cell : dependents) {
+        if (!cells.contains(cell))
+            cells.append(cell);
+    }
     CLVTCellEditStyleInfo* style = design->editStyleInfo();
     CLVTDesignMatrix* grid = dynamic_cast<CLVTDesignMatrix*>(design->owner());
     if (style && grid && !style->getSavedTable().isEmpty() && !style->getSavedField().isEmpty())

@@ -17,12 +17,13 @@ QString valueText(CLVTExtendCell* cell)
 }
 
 // A2 lists three numbers down the grid; B2 doubles its own row's number and B5
-// sums the doubles.
+// sums the doubles; C2 names no cell.
 struct ListRun : ExtendRun {
     ListRun()
     {
         set(QStringLiteral("A2"), QStringLiteral("StrToIntList('10,20,30', ',')"));
         set(QStringLiteral("B2"), QStringLiteral("A2*2"));
+        set(QStringLiteral("C2"), QStringLiteral("1+1"));
         set(QStringLiteral("B5"), QStringLiteral("Sum(B2[])"));
         build();
         total = at(QStringLiteral("B5"));
@@ -95,7 +96,12 @@ TEST(ExtendEvaluation, RecalculatingACellRecalculatesWhatDependsOnIt)
         run.grid->extendCell(2, r)->evaluate(true);
     run.total->evaluate(true);
     run.instances.at(1)->value()->setAsInteger(100);
+    CLVTExtendCell* constant = run.grid->extendCell(3, 3);
+    constant->value()->setAsInteger(99);
     run.grid->recalculate(run.instances.at(1));
+    // A cell the list cell masters is recalculated too.
+    EXPECT_EQ(valueText(constant), QStringLiteral("2"));
+    EXPECT_FALSE(run.grid->extendCell(3, 2)->value()->isAssigned());
     // The list cell keeps what it was given; its row's double and the sum follow.
     EXPECT_EQ(valueText(run.instances.at(1)), QStringLiteral("100"));
     EXPECT_EQ(valueText(run.grid->extendCell(2, 3)), QStringLiteral("200"));
