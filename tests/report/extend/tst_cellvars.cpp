@@ -127,3 +127,21 @@ TEST(ExtendCellVars, ARangeNeedsAnInstanceAtBothCorners)
     EXPECT_TRUE(message.contains(QStringLiteral("Cell E5:单元格区域需要提供个左上角和右下角两个单元格")))
         << message.toStdString();
 }
+
+TEST(ExtendCellVars, ACellNameTakesTheTypeOfItsCellCompilingItFirst)
+{
+    ExtendRun run;
+    // B2 and B3 come first in the walk and name cells compiled only after them.
+    run.set(QStringLiteral("B2"), QStringLiteral("C2 + 'y'"));
+    run.set(QStringLiteral("C2"), QStringLiteral("'x'"));
+    run.set(QStringLiteral("B3"), QStringLiteral("C3 / 2"));
+    run.set(QStringLiteral("C3"), QStringLiteral("1.5"));
+    run.build();
+    EXPECT_EQ(run.cell(QStringLiteral("B2"))->getResultDataType(), 4);
+    EXPECT_EQ(run.cell(QStringLiteral("B3"))->getResultDataType(), 3);
+    EXPECT_TRUE(run.cell(QStringLiteral("C3"))->isCompiled());
+    run.at(QStringLiteral("B2"))->evaluate(true);
+    EXPECT_EQ(run.at(QStringLiteral("B2"))->value()->asString(), QStringLiteral("xy"));
+    run.at(QStringLiteral("B3"))->evaluate(true);
+    EXPECT_DOUBLE_EQ(run.at(QStringLiteral("B3"))->value()->asFloat(), 0.75);
+}
