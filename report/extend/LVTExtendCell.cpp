@@ -6,7 +6,13 @@
 
 #include <stdexcept>
 
+#include "CLVTDataReader.h"
 #include "CLVTDataWithRecord.h"
+#include "CLVTRecordData.h"
+#include "CLVTRecordListData.h"
+#include "LVTException.h"
+#include "LVTExprParser.h"
+#include "LVTExtendCellValues.h"
 #include "CLVTGroup.h"
 #include "LVTCellFormat.h"
 #include "LVTCellFormatPool.h"
@@ -29,17 +35,27 @@ class CLVTExtendCellPrivate
 public:
     explicit CLVTExtendCellPrivate(CLVTExtendCell* cell)
         : value(cell)
-        , copies(std::make_shared<CLVTExtendCell::CellList>())
     {
     }
 
     CLVTValueObject value;
     CLVTDesignCell* designCell = nullptr;
+    CLVTDesignCell* headerTemplate = nullptr;
     std::unique_ptr<CLVTImage> picture;
     CLVTGroup* group = nullptr;
     CLVTDataWithRecord* dataWithRecord = nullptr;
     QString text;
+    // Made on first use: most cells are never part of an extension's list.
     std::shared_ptr<CLVTExtendCell::CellList> copies;
+    // Where the cell was last put in copies, checked before it is trusted.
+    int copyHint = -1;
+
+    CLVTExtendCell::CellList& ownCopies()
+    {
+        if (!copies)
+            copies = std::make_shared<CLVTExtendCell::CellList>();
+        return *copies;
+    }
     QVector<CLVTExtendCell::CellList> leftGroups;
     QVector<CLVTExtendCell::CellList> topGroups;
     int leftGroupIndex = -1;
@@ -116,6 +132,16 @@ CLVTDesignCell* CLVTExtendCell::designCell() const
 void CLVTExtendCell::setDesignCell(CLVTDesignCell* cell)
 {
     d->designCell = cell;
+}
+
+CLVTDesignCell* CLVTExtendCell::groupTemplate() const
+{
+    return d->designCell ? d->designCell : d->headerTemplate;
+}
+
+void CLVTExtendCell::setHeaderTemplate(CLVTDesignCell* cell)
+{
+    d->headerTemplate = cell;
 }
 
 int32_t CLVTExtendCell::getDataType()
@@ -200,19 +226,27 @@ QString CLVTExtendCell::displayText()
     const int32_t type = getDataType();
     // A cell that was never evaluated shows nothing rather than raising.
     const bool hasValue = d->value.isAssigned() && !d->value.isNull();
-    if (t.isEmpty() && noDisplayExpr && hasValue && type != ldtPicture && type != ldtVector && type != ldtChart)
-        t = d->value.asString();
+    const bool fromValue = t.isEmpty() && noDisplayExpr && hasValue && type != ldtPicture && type != ldtVector
+        && type != ldtChart;
     if (!d->designCell)
-        return t;
+        return fromValue ? d->value.asString() : t;
     const int32_t category = baseDataType(d->designCell->getDataType());
     const bool number = category == ldtInteger || category == ldtFloat;
     CLVTCellFormat* format = cellFormat();
     const QString formatText = format ? format->getFormatString() : QString();
-    if (!formatText.isEmpty() && (hasValue || reportOption(this, 17))) {
-        if (number)
-            t = formatFloat(t.toDouble(), formatText);
-        else if (category == ldtDateTime)
-            t = formatDateTime(floatToDateTime(strToDateTime(t)), formatText);
+    const bool formatted = !formatText.isEmpty() && (number || category == ldtDateTime)
+        && (hasValue || reportOption(this, 17));
+    // A value of its own kind is formatted as it is, not through its text.
+    const int32_t own = baseDataType(type);
+    if (formatted && number) {
+        const bool direct = fromValue && (own == ldtInteger || own == ldtFloat);
+        t = formatFloat(direct ? d->value.asFloat() : (fromValue ? d->value.asString() : t).toDouble(), formatText);
+    } else if (formatted) {
+        const bool direct = fromValue && own == ldtDateTime;
+        const double day = direct ? d->value.asFloat() : strToDateTime(fromValue ? d->value.asString() : t);
+        t = formatDateTime(floatToDateTime(day), formatText);
+    } else if (fromValue) {
+        t = d->value.asString();
     }
     if (number && reportOption(this, 7) && t.toDouble() == 0.0)
         t.clear();
@@ -276,12 +310,12 @@ void CLVTExtendCell::setTopMaster(CLVTExtendCell* master, int group)
 
 void CLVTExtendCell::setLeftMaster(CLVTExtendCell* master)
 {
-    setLeftMaster(master, master ? slavePlace(master->designCell(), d->designCell, true) : -1);
+    setLeftMaster(master, master ? slavePlace(master->groupTemplate(), groupTemplate(), true) : -1);
 }
 
 void CLVTExtendCell::setTopMaster(CLVTExtendCell* master)
 {
-    setTopMaster(master, master ? slavePlace(master->designCell(), d->designCell, false) : -1);
+    setTopMaster(master, master ? slavePlace(master->groupTemplate(), groupTemplate(), false) : -1);
 }
 
 CLVTExtendCell* CLVTExtendCell::leftMasterCell() const { return dynamic_cast<CLVTExtendCell*>(leftMaster()); }
@@ -311,6 +345,26 @@ CLVTExtendCell* CLVTExtendCell::firstTopSlave(int group) const
     if (group < 0 || group >= d->topGroups.count() || d->topGroups.at(group).isEmpty())
         return nullptr;
     return d->topGroups.at(group).first();
+}
+
+CLVTExtendCell* CLVTExtendCell::findLeftMasterFor(CLVTDesignCell* design) const
+{
+    int guard = 0;
+    for (auto* c = const_cast<CLVTExtendCell*>(this); c && guard < 10000; c = c->leftMasterCell(), ++guard) {
+        if (c->groupTemplate() == design)
+            return c;
+    }
+    return nullptr;
+}
+
+CLVTExtendCell* CLVTExtendCell::findTopMasterFor(CLVTDesignCell* design) const
+{
+    int guard = 0;
+    for (auto* c = const_cast<CLVTExtendCell*>(this); c && guard < 10000; c = c->topMasterCell(), ++guard) {
+        if (c->groupTemplate() == design)
+            return c;
+    }
+    return nullptr;
 }
 
 bool CLVTExtendCell::coversColsOf(const CLVTExtendCell* cell) const
@@ -349,17 +403,22 @@ CLVTCellRange CLVTExtendCell::colArea() const
 
 int CLVTExtendCell::copyCount() const
 {
-    return d->copies->count();
+    return d->copies ? d->copies->count() : 0;
 }
 
 int CLVTExtendCell::copyIndex() const
 {
-    return d->copies->indexOf(const_cast<CLVTExtendCell*>(this));
+    if (!d->copies)
+        return -1;
+    const CellList& list = *d->copies;
+    if (d->copyHint >= 0 && d->copyHint < list.count() && list.at(d->copyHint) == this)
+        return d->copyHint;
+    return list.indexOf(const_cast<CLVTExtendCell*>(this));
 }
 
 CLVTExtendCell* CLVTExtendCell::copyAt(int index) const
 {
-    if (d->copies->isEmpty())
+    if (!d->copies || d->copies->isEmpty())
         return index == 0 ? const_cast<CLVTExtendCell*>(this) : nullptr;
     return index >= 0 && index < d->copies->count() ? d->copies->at(index) : nullptr;
 }
@@ -367,16 +426,31 @@ CLVTExtendCell* CLVTExtendCell::copyAt(int index) const
 void CLVTExtendCell::setCopies(const CellList& copies)
 {
     d->copies = std::make_shared<CellList>(copies);
+    for (int i = 0; i < copies.count(); ++i) {
+        if (CLVTExtendCell* copy = copies.at(i))
+            copy->d->copyHint = i;
+    }
 }
 
 void CLVTExtendCell::replaceCopy(int index, CLVTExtendCell* cell)
 {
-    (*d->copies)[index] = cell;
+    d->ownCopies()[index] = cell;
+    if (cell)
+        cell->d->copyHint = index;
 }
 
 std::shared_ptr<CLVTExtendCell::CellList> CLVTExtendCell::sharedCopies() const
 {
+    d->ownCopies();
     return d->copies;
+}
+
+void CLVTExtendCell::shareCopies(CLVTExtendCell* other)
+{
+    if (other && other != this) {
+        other->d->ownCopies();
+        d->copies = other->d->copies;
+    }
 }
 
 void CLVTExtendCell::assignFrom(CLVTExtendCell* other)
@@ -404,6 +478,8 @@ void CLVTExtendCell::assignFrom(CLVTExtendCell* other)
     setCol(-1);
     setRow(-1);
     d->designCell = other->d->designCell;
+    d->headerTemplate = other->d->headerTemplate;
+    other->d->ownCopies();
     d->copies = other->d->copies;
     d->leftGroups = QVector<CellList>(other->d->leftGroups.count());
     d->topGroups = QVector<CellList>(other->d->topGroups.count());
@@ -411,6 +487,78 @@ void CLVTExtendCell::assignFrom(CLVTExtendCell* other)
 
 int CLVTExtendCell::evalCount() const { return d->evalCount; }
 void CLVTExtendCell::setEvalCount(int count) { d->evalCount = count; }
+
+CLVTDataReader* CLVTExtendCell::calculate(bool checkCycle)
+{
+    if (!d->designCell)
+        return nullptr;
+    if (checkCycle && d->evalCount >= 1) {
+        QString message = format(QStringLiteral("Extend Cell %s, Design Cell %s:"), name(), QStringLiteral("%s"));
+        message = format(message, d->designCell->getCellName(), QStringLiteral("%s"));
+        LVTException::raise(message + QStringLiteral("发生循环计算"), -1);
+    }
+    ++d->evalCount;
+    CLVTExprParser* parser = d->designCell->valueExprParser();
+    parser->setExtendCell(static_cast<ILVTExtendCell2*>(this));
+    return parser->evaluateReader();
+}
+
+void CLVTExtendCell::evaluate(bool checkCycle)
+{
+    setGroup(nullptr);
+    setDataWithRecord(nullptr);
+    if (!d->designCell || d->designCell->getResultDataType() == ldtNull || d->designCell->getValueExpr().isEmpty()) {
+        d->value.setNull(true);
+        return;
+    }
+    CLVTDataReader* r = calculate(checkCycle);
+    IXPRData* data = r ? r->data() : nullptr;
+    d->value.setNull(!data || r->isNull());
+    if (auto* record = dynamic_cast<CLVTRecordData*>(data)) {
+        setDataWithRecord(record->boundData());
+        d->value.setNull(!record->boundData() || record->boundData()->valueObject()->isNull());
+    }
+    if (d->value.isNull())
+        return;
+    IXPRListData* list = r->listData();
+    if (!list) {
+        setExtendCellValue(r, this);
+        return;
+    }
+    auto* records = dynamic_cast<CLVTRecordListData*>(data);
+    const int32_t count = list->count();
+    if (count == 0) {
+        d->value.setNull(true);
+    } else if (count == 1) {
+        setExtendCellValueFromList(data, 0, this);
+        if (records)
+            setDataWithRecord(records->entryAt(0));
+    } else if (copyCount() == 0) {
+        setFromText(r->asString());
+    } else {
+        // Each instance of an extension takes its own item.
+        const int index = copyIndex();
+        if (index < 0 || index >= count) {
+            d->value.setNull(true);
+            return;
+        }
+        d->value.setAsVariant(list->itemAsVariant(index));
+        if (records)
+            setDataWithRecord(records->entryAt(index));
+    }
+}
+
+void CLVTExtendCell::computeDisplayText()
+{
+    if (!d->designCell || d->designCell->getDisplayExpr().isEmpty()) {
+        d->text.clear();
+        return;
+    }
+    CLVTExprParser* parser = d->designCell->displayExprParser();
+    parser->setExtendCell(static_cast<ILVTExtendCell2*>(this));
+    CLVTDataReader* r = parser->evaluateReader();
+    d->text = r && r->data() && !r->isNull() ? r->asString() : QString();
+}
 
 HRESULT CLVTExtendCell::queryInterface(REFIID iid, void** out)
 {
