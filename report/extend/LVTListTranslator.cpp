@@ -10,6 +10,7 @@
 #include "LVTRegion.h"
 #include "LVTTableDesignMatrix.h"
 #include "TBXConvert.h"
+#include "TBXException.h"
 #include "lvtengine/LVTDataIntf.h"
 
 namespace {
