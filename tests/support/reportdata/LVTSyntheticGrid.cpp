@@ -8,11 +8,15 @@
 #include "LVTExtendMatrix.h"
 #include "LVTExtendRow.h"
 #include "LVTMetaData.h"
+#include "LVTPageBands.h"
 
 LVTSyntheticGrid::LVTSyntheticGrid(const QVector<int>& colWidths, int designRows)
     : m_meta(new CLVTMetaData(0))
 {
     m_meta->AddRef();
+    // No page bands: the grid stands for the detail alone.
+    m_meta->pageBands()->header()->setDisplayType(0);
+    m_meta->pageBands()->footer()->setDisplayType(0);
     m_design = m_meta->detailBand()->firstItemMatrix();
     m_design->setColCount(colWidths.count() + 1);
     m_design->setRowCount(qMax(designRows, 1));

@@ -12,7 +12,8 @@ class CLVTMetaData;
 // An expanded grid made by hand through the grid's own operations, as a
 // translation run would leave it: a report definition whose detail design has
 // the given data columns and design rows, and an expanded grid over that design
-// that starts with its hidden heading row and grows by addRow.
+// that starts with its hidden heading row and grows by addRow. The definition
+// shows no page header or footer bands.
 class LVTSyntheticGrid
 {
 public:
