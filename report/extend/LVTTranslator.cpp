@@ -278,8 +278,13 @@ void CLVTTranslator::resolveMastersAndDependents(CLVTDesignMatrix* grid)
         if (cell->getActualExtendType() == 0)
             cell->setActualExtendType(isListDataType(cell->getResultDataType()) ? 2 : 1);
         if (cell->getRow() != 0 || cell->getCol() != 0) {
-            cell->setLeftMasterCell(grid->actualLeftMaster(cell));
-            cell->setTopMasterCell(grid->actualTopMaster(cell));
+            // The header cell (0, 0) is no master until the expanded grid gives
+            // header cells their template's slave groups.
+            CLVTDesignCell* origin = grid->designCell(0, 0);
+            CLVTDesignCell* left = grid->actualLeftMaster(cell);
+            CLVTDesignCell* top = grid->actualTopMaster(cell);
+            cell->setLeftMasterCell(left == origin ? nullptr : left);
+            cell->setTopMasterCell(top == origin ? nullptr : top);
         }
         QStringList names;
         collectCellRefs(cell->valueExprParser(), names);
