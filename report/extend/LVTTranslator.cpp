@@ -14,6 +14,7 @@
 #include "LVTCellEditStyleInfo.h"
 #include "LVTCellVars.h"
 #include "LVTDataTypes.h"
+#include "LVTDesignCellExprTexts.h"
 #include "LVTDesignCell.h"
 #include "LVTDesignCol.h"
 #include "LVTDesignMatrix.h"
@@ -27,7 +28,6 @@
 #include "LVTListTranslator.h"
 #include "LVTMetaData.h"
 #include "LVTParameters.h"
-#include "LVTTranslatorRefs.h"
 #include "TBLGraph.h"
 #include "TBXConvert.h"
 #include "TBXException.h"
@@ -59,6 +59,25 @@ void forEachDesignCell(CLVTDesignMatrix* grid, Visit visit)
 }
 
 IUnknown* unknownOf(ILVTParameters* face) { return face; }
+
+// The columns of the single cells and cell lists an expression names, each once.
+QList<int32_t> referencedCols(CLVTExprParser* parser)
+{
+    QList<int32_t> cols;
+    for (int i = 0; i < parser->variableCount(); ++i) {
+        CLVTVar* var = parser->variableAt(i);
+        CLVTCellVar* cell = dynamic_cast<CLVTCellVar*>(var);
+        if (auto* list = dynamic_cast<CLVTCellListVar*>(var))
+            cell = list->cell();
+        if (!cell)
+            continue;
+        LVTCellPos pos;
+        parseCellPos(pos, cell->cellName());
+        if (!cols.contains(pos.second))
+            cols.append(pos.second);
+    }
+    return cols;
+}
 
 // A cell whose expression is one field or field list takes that field as its
 // bound data field; a named edit style binds the table and field it names.
@@ -243,7 +262,7 @@ void CLVTTranslator::collectTotalReferences(CLVTDesignMatrix* grid)
             CLVTDesignCell* cell = grid->designCell(j, i);
             if (!cell)
                 continue;
-            for (int32_t r : referencedRowsOf(cell->valueExprParser()))
+            for (int32_t r : cell->valueExprParser()->referencedRows())
                 if (r >= 0 && r < rows)
                     {
                     CLVTCellList cells;
@@ -262,7 +281,7 @@ void CLVTTranslator::collectTotalReferences(CLVTDesignMatrix* grid)
             CLVTDesignCell* cell = grid->designCell(j, k);
             if (!cell)
                 continue;
-            for (int32_t c : referencedColsOf(cell->valueExprParser()))
+            for (int32_t c : referencedCols(cell->valueExprParser()))
                 if (c >= 0 && c < cols && grid->designCell(c, 0))
                     col->cells().append(grid->designCell(c, 0));
         }
@@ -278,12 +297,17 @@ void CLVTTranslator::resolveMastersAndDependents(CLVTDesignMatrix* grid)
         if (cell->getActualExtendType() == 0)
             cell->setActualExtendType(isListDataType(cell->getResultDataType()) ? 2 : 1);
         if (cell->getRow() != 0 || cell->getCol() != 0) {
-            cell->setLeftMasterCell(grid->actualLeftMaster(cell));
-            cell->setTopMasterCell(grid->actualTopMaster(cell));
+            // The header cell (0, 0) is no master until the expanded grid gives
+            // header cells their template's slave groups.
+            CLVTDesignCell* origin = grid->designCell(0, 0);
+            CLVTDesignCell* left = grid->actualLeftMaster(cell);
+            CLVTDesignCell* top = grid->actualTopMaster(cell);
+            cell->setLeftMasterCell(left == origin ? nullptr : left);
+            cell->setTopMasterCell(top == origin ? nullptr : top);
         }
         QStringList names;
-        collectCellRefs(cell->valueExprParser(), names);
-        collectCellRefs(cell->displayExprParser(), names);
+        collectCellReferences(cell->valueExprParser(), names);
+        collectCellReferences(cell->displayExprParser(), names);
         for (const QString& name : names) {
             CLVTDesignCell* target = grid->designCellByAddress(name);
             if (target && !target->dependents().contains(cell))
@@ -306,7 +330,7 @@ bool CLVTTranslator::usesRowFunctions(CLVTDesignCell* cell)
 {
     const QString value = cell->getValueExpr().toUpper();
     const QString display = cell->getDisplayExpr().toUpper();
-    for (const QString& name : translatorRowFunctionNames()) {
+    for (const QString& name : rowFunctionNames()) {
         const QString upper = name.toUpper();
         if (value.contains(upper) || display.contains(upper))
             return true;
@@ -349,7 +373,7 @@ void CLVTTranslator::buildEvaluationPlan(CLVTExtendMatrix* extend)
         if (!design || design->getValueExpr().isEmpty())
             continue;
         QStringList names;
-        collectCellRefs(design->valueExprParser(), names);
+        collectCellReferences(design->valueExprParser(), names);
         for (const QString& name : names) {
             CLVTExtendCell* m = extend->extendCellByName(name);
             if (!m)

@@ -131,5 +131,11 @@ void recalculateExtendCell(CLVTExtendMatrix* grid, CLVTExtendCell* cell, bool, b
     if (cell->cellOption())
         option.assign(cell->cellOption());
     design->exprOption()->apply(nullptr, &option, true);
-    cell->setCellOption(grid->cellOptionPool()->addOption(&option));
+    if (CLVTCellOptionPool* pool = grid->cellOptionPool()) {
+        cell->setCellOption(pool->addOption(&option));
+    } else {
+        auto* own = new CLVTCellOption;
+        own->assign(&option);
+        cell->setCellOption(own);
+    }
 }

@@ -250,7 +250,14 @@ void CLVTTranslator::computeCellOptions(CLVTExtendMatrix* extend)
                 throw;
             }
             setContextCell(exprs, CLVTCellExprOption::OptionCount, nullptr);
-            cell->setCellOption(pool->addOption(&option));
+            if (pool) {
+                cell->setCellOption(pool->addOption(&option));
+            } else {
+                // A grid outside a template has no pools: the cell keeps a copy of its own.
+                auto* own = new CLVTCellOption;
+                own->assign(&option);
+                cell->setCellOption(own);
+            }
             if (option.getBreakAfterRow())
                 extend->setRowMark(row + cell->getRowSpan() - 1, true);
             if (option.getBreakAfterCol())
@@ -319,7 +326,13 @@ void CLVTTranslator::computeCellFormats(CLVTExtendMatrix* extend)
             const int32_t type = design->getResultDataType();
             if ((type == 2 || type == 3) && numbersStyled)
                 format.setCellStyle(1);
-            cell->setCellFormat(pool->addFormat(&format));
+            if (pool) {
+                cell->setCellFormat(pool->addFormat(&format));
+            } else {
+                auto* own = new CLVTCellFormat;
+                own->assign(&format);
+                cell->setCellFormat(own);
+            }
         }
         if (row % 100 == 0 && !aborted)
             progress(QStringLiteral("计算行[%d]单元格格式属性..."), row);
