@@ -18,9 +18,15 @@ namespace {
 // Expressions that read the page number or count are evaluated in stage 3.
 constexpr int pageStage = 3;
 
-bool readsPages(CLVTExprParser* parser)
+// The parser raises its stage for the page macros; the text is asked too, so a
+// parser that did not (or was never compiled) still gets its page numbers. A
+// false hit only recalculates a cell per page.
+bool readsPages(CLVTExprParser* parser, const QString& text)
 {
-    return parser && parser->calcStage() >= pageStage;
+    if (parser && parser->calcStage() >= pageStage)
+        return true;
+    return text.contains(QLatin1String("@PageIndex"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("@PageCount"), Qt::CaseInsensitive);
 }
 
 }
@@ -34,7 +40,9 @@ CLVTResultCellCopier::CLVTResultCellCopier(CLVTPrevCellFormats* formats, CLVTMet
 bool CLVTResultCellCopier::isPageMacroCell(CLVTExtendCell* cell)
 {
     CLVTDesignCell* design = cell ? cell->designCell() : nullptr;
-    return design && (readsPages(design->valueExprParser()) || readsPages(design->displayExprParser()));
+    return design
+        && (readsPages(design->valueExprParser(), design->getValueExpr())
+            || readsPages(design->displayExprParser(), design->getDisplayExpr()));
 }
 
 CLVTPrevCellFormat* CLVTResultCellCopier::pooledFormat(CLVTPrevCell* target, CLVTCellFormat* source)

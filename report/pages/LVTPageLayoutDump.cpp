@@ -59,7 +59,12 @@ void dumpGrid(QStringList& out, CLVTPrevMatrix* grid, int index)
         QString line = QStringLiteral("  ") + (source ? QStringLiteral("x%1").arg(source->getRow())
                                                        : QStringLiteral("fill"));
         // Heights that follow the text depend on the font; only fixed ones are stable.
-        if (!source || CLVTAutoSizer::fitMode(source) == 0)
+        bool fixed = true;
+        for (int c = 0; c < grid->colCount() && fixed; ++c) {
+            CLVTExtendCell* cell = grid->cellAt(c, r)->sourceCell();
+            fixed = !cell || CLVTAutoSizer::fitMode(cell) == 0;
+        }
+        if (fixed)
             line += QStringLiteral(" h%1").arg(grid->rowHeight(r));
         QStringList texts;
         for (int c = 0; c < grid->colCount(); ++c) {
