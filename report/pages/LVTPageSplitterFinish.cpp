@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "LVTDesignCell.h"
+#include "LVTExprParser.h"
 #include "LVTExtendCell.h"
 #include "LVTExtendMatrix.h"
 #include "LVTMetaData.h"
@@ -16,6 +18,7 @@
 #include "LVTSysMacro.h"
 #include "LVTSysMacros.h"
 #include "LVTTranslatorCells.h"
+#include "LVTValueObject.h"
 
 namespace {
 
@@ -53,6 +56,7 @@ void CLVTPageSplitterPrivate::finishPageBand(CLVTBandRecords& band, int firstRow
     if (fullPaper)
         fillEmptyRows(band, rowsHeight(grid, totalRows));
     for (int t : totalRows) {
+        recalculateOverRows(t, band.placedRows, firstRow, endRow - 1);
         for (int j = 0; j < patterns->count(); ++j) {
             CLVTPrevMatrix* body = bodyOf(band, j);
             patterns->appendRow(body, t, j, *copier);
@@ -61,6 +65,28 @@ void CLVTPageSplitterPrivate::finishPageBand(CLVTBandRecords& band, int firstRow
     }
     for (int j = 0; j < patterns->count(); ++j)
         applyRims(bodyOf(band, j));
+}
+
+void CLVTPageSplitterPrivate::recalculateOverRows(int row, const QList<int>& rows, int first, int last)
+{
+    for (int c = 0; c < grid->getColCount(); ++c) {
+        CLVTExtendCell* cell = grid->extendCell(c, row);
+        CLVTDesignCell* design = cell ? cell->designCell() : nullptr;
+        CLVTExprParser* parser = design ? design->valueExprParser() : nullptr;
+        if (!parser || design->getValueExpr().isEmpty())
+            continue;
+        // The cell lists of the expression see the page's rows only, then their own again.
+        parser->addCellListFilters(rows, 0, first, last, 0, grid->getColCount() - 1);
+        cell->setEvalCount(0);
+        cell->value()->setAssigned(false);
+        try {
+            evaluateExtendCell(cell, true);
+        } catch (...) {
+            parser->addCellListFilters(QList<int32_t>(), 0, 0, 0, 0, 0);
+            throw;
+        }
+        parser->addCellListFilters(QList<int32_t>(), 0, 0, 0, 0, 0);
+    }
 }
 
 void CLVTPageSplitterPrivate::fillEmptyRows(const CLVTBandRecords& band, int totalsHeight)

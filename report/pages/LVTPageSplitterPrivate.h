@@ -50,7 +50,8 @@ public:
     void useRemainingSpace(const CLVTBandRecords& band);
     void finishPageBand(CLVTBandRecords& band, int firstRow, int endRow, bool afterBreak);
     void fillEmptyRows(const CLVTBandRecords& band, int totalsHeight);
-    void appendPageTotals(const CLVTBandRecords& band, int firstRow, int endRow);
+    // A page-total row's cells summed over the page's rows only.
+    void recalculateOverRows(int row, const QList<int>& rows, int first, int last);
     void applyRims(CLVTPrevMatrix* body);
     void layoutPages();
     void orderBottomRows(CLVTPrevMatrix* grid);

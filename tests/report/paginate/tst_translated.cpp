@@ -24,7 +24,7 @@ QByteArray itemsJson(int count)
 // An element list over the Items table: two title rows, the detail row and a
 // footer with the page numbers, right-aligned.
 struct ListReport {
-    explicit ListReport(int items)
+    explicit ListReport(int items, bool pageTotal = false)
         : meta(new CLVTMetaData(1))
     {
         meta->AddRef();
@@ -39,7 +39,8 @@ struct ListReport {
         region->header()->setVisible(true);
         region->header()->setRowCount(2);
         region->footer()->setVisible(false);
-        region->pageTotal()->setVisible(false);
+        region->pageTotal()->setVisible(pageTotal);
+        region->pageTotal()->setRowCount(1);
         region->pageBreak()->setVisible(false);
         grid->renumberRegions();
         grid->setColCount(4);
@@ -54,6 +55,11 @@ struct ListReport {
         }
         grid->designCell(2, detail)->setValueExpr(QStringLiteral("Items.Name"));
         grid->designCell(3, detail)->setValueExpr(QStringLiteral("Items.Weight"));
+        if (pageTotal) {
+            const int total = region->pageTotal()->startRow();
+            grid->designCell(2, total)->setValueExpr(QStringLiteral("'小计'"));
+            grid->designCell(3, total)->setValueExpr(QStringLiteral("Sum(%1[])").arg(grid->designCell(3, detail)->getCellName()));
+        }
         // Rows of fixed height: 18 px whatever the font measures.
         grid->setRowHeight(detail, 18);
         const int style = CLVTCellExprFormat::propertyNames().indexOf(QStringLiteral("CellStyle"));
@@ -178,6 +184,25 @@ TEST(Translated, ElementListWithPageNumbersInTheFooter)
         read->loadFromFile(path);
         EXPECT_EQ(resultText(read), resultText(container)) << "packed " << packed;
         read->Release();
+    }
+}
+
+TEST(Translated, APageTotalRowClosesEveryPage)
+{
+    ListReport report(120, true);
+    ASSERT_TRUE(report.build());
+    ILVTPageContainer* container = report.run.container;
+    // Each page keeps room for its total row: 48 data rows instead of 49.
+    EXPECT_EQ(partsPerPage(container), (std::vector<int>{48, 48, 24}));
+    for (int p = 0; p < container->pageCount(); ++p) {
+        ILVTPage* page = container->page(p);
+        ILVTPrevMatrix2* body = page->matrix(2);
+        ILVTPrevCell2* last = body->cell(1, body->rowCount() - 1);
+        EXPECT_EQ(last->value(), QStringLiteral("小计")) << "page " << p + 1;
+        EXPECT_EQ(body->rowHeight(body->rowCount() - 1), 18);
+        last->Release();
+        body->Release();
+        page->Release();
     }
 }
 
