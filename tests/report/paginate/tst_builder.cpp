@@ -1,4 +1,6 @@
+#include "LVTEngineSvr.h"
 #include "LVTException.h"
+#include "lvtengine/LVTAttribIntf.h"
 #include "LVTExtendMatrix.h"
 #include "LVTMetaData.h"
 #include "LVTSyntheticGrid.h"
@@ -65,6 +67,40 @@ TEST(Builder, InputsAreCheckedInOrderBeforeAnythingIsExpanded)
     BuilderRun run;
     EXPECT_EQ(messageOf([&] { run.builder->buildPages(tall.grid.grid()); }),
               QStringLiteral("PageContainer不能为空 (-1)"));
+}
+
+TEST(Builder, TheEngineMakesThisBuilderAndAnEmptyPageContainer)
+{
+    ILVTPageBuilder* builder = LVTEngineSvr::instance()->createPageBuilder();
+    builder->AddRef();
+    EXPECT_NE(dynamic_cast<CLVTPageBuilder*>(builder), nullptr);
+    ILVTAttribs* attribs = builder->attribs();
+    EXPECT_EQ(attribs->count(), 2);
+    ILVTAttrib* height = attribs->item(0);
+    EXPECT_EQ(height->name(), QStringLiteral("DefEmptyRowHeight"));
+    EXPECT_EQ(height->asInteger(), 18);
+    height->Release();
+    ILVTAttrib* use = attribs->item(1);
+    EXPECT_EQ(use->name(), QStringLiteral("UseDefEmptyRowHeight"));
+    EXPECT_TRUE(use->asBoolean());
+    use->Release();
+    attribs->Release();
+    builder->Release();
+}
+
+TEST(Builder, AGridWithOnlyItsHeadingRowGivesOnePagePerRange)
+{
+    LVTSyntheticGrid grid({100, 100}, 1);
+    grid.setColPageBreak(1, true);
+    BuilderRun run;
+    ASSERT_TRUE(run.paginate(grid.metaData(), grid.grid()));
+    ASSERT_EQ(run.container->pageCount(), 2);
+    ILVTPage* page = run.container->page(1);
+    EXPECT_EQ(page->matrixCount(), 3);
+    ILVTPrevMatrix2* body = page->matrix(2);
+    EXPECT_EQ(body->rowCount(), 0);
+    body->Release();
+    page->Release();
 }
 
 TEST(Builder, ACallersGridIsUsedWithoutAReference)

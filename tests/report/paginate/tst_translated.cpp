@@ -206,6 +206,42 @@ TEST(Translated, APageTotalRowClosesEveryPage)
     }
 }
 
+TEST(Translated, TheDisplayTypeChoosesTheFooterBandPerPage)
+{
+    struct Case {
+        int displayType;
+        QStringList bands;
+    };
+    const QString names[] = {QStringLiteral("Same"), QStringLiteral("Odd"), QStringLiteral("Even"),
+                             QStringLiteral("First"), QStringLiteral("Others")};
+    // Band numbers count from 0, so the first page takes the even band.
+    const Case cases[] = {
+        {1, {"Same", "Same", "Same"}},
+        {2, {"Even", "Odd", "Even"}},
+        {3, {"First", "Others", "Others"}},
+        {4, {"First", "First", "First"}},
+    };
+    for (const Case& c : cases) {
+        ListReport report(120);
+        CLVTPageBandGroup* footers = report.meta->pageBands()->footer();
+        footers->setDisplayType(c.displayType);
+        for (int kind = 0; kind < 5; ++kind)
+            footers->band(kind)->firstItemMatrix()->designCell(1, 1)->setValueExpr(QLatin1Char('\'') + names[kind] + QLatin1Char('\''));
+        ASSERT_TRUE(report.build());
+        QStringList shown;
+        for (int p = 0; p < report.run.container->pageCount(); ++p) {
+            ILVTPage* page = report.run.container->page(p);
+            ILVTPrevMatrix2* footer = page->matrix(1);
+            ILVTPrevCell2* cell = footer->cell(1, 1);
+            shown << cell->value();
+            cell->Release();
+            footer->Release();
+            page->Release();
+        }
+        EXPECT_EQ(shown, c.bands) << "display type " << c.displayType;
+    }
+}
+
 TEST(Translated, TheToolsFixtureGivesTheSamePages)
 {
     // The template and data that lvtpaginate is shown with.
