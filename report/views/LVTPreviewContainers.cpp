@@ -1,6 +1,10 @@
 #include "LVTPreviewContainers.h"
 
+#include "LVTPageContainers.h"
+
 ILVTPageContainers* lvtCreatePreviewContainers()
 {
-    return nullptr;
+    auto* list = new CLVTPageContainers(true);
+    list->AddRef();
+    return list;
 }
