@@ -9,6 +9,7 @@
 #include "CXPRCustomData.h"
 #include "LVTCellAddress.h"
 #include "LVTCellVars.h"
+#include "LVTDataPositioning.h"
 #include "LVTDataTypes.h"
 #include "LVTException.h"
 #include "LVTExpressionEngine.h"
@@ -228,6 +229,7 @@ void CLVTCustomExprParser::clearVariables()
 {
     std::vector<CLVTVar*> old;
     old.swap(m_variables);
+    m_cellTargets.clear();
     for (CLVTVar* var : old)
         delete var;
 }
@@ -260,6 +262,7 @@ void CLVTCustomExprParser::compile()
             root->setTag(-reinterpret_cast<intptr_t>(this));
         if (callsLevel(root.get()))
             m_usesData = true;
+        trackCellTargets();
     } catch (const TBXException& e) {
         // Messages of inner parsers of the same cell carry the prefix already.
         // Syntax errors of the engine name the cell too, so a template author
@@ -315,7 +318,7 @@ void CLVTCustomExprParser::queryVarValue(IXPRVarNode* node, void*)
 void CLVTCustomExprParser::transToken(IXPRNode* node, QString& token, void*)
 {
     if (CLVTVar* var = varOfNode(node))
-        token = var->expressionText();
+        token = currentToken(var);
 }
 
 CLVTVar* CLVTCustomExprParser::varOfNode(IXPRNode* node)
@@ -560,7 +563,7 @@ void CLVTExprParser::prepare()
     CLVTDataStore* store = context()->dataStoreObject();
     if (!usesData() || !store || !context()->extendCellObject())
         return;
-    store->resetTables();
+    positionDataForCell(store, context()->extendCellObject());
 }
 
 int CLVTCellCondExprParser::classify(QChar bracket, const QString& token)

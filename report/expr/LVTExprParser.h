@@ -2,6 +2,8 @@
 #define LVT_LVTEXPRPARSER_H
 
 #include <QString>
+#include <QList>
+#include <utility>
 #include <vector>
 
 #include "GInterfaceObject.h"
@@ -11,7 +13,9 @@
 #include "lvtengine/LVTGlobal.h"
 #include "tblengine/XPREngine.h"
 
+class CLVTCellVar;
 class CLVTDataReader;
+class CLVTDesignCell;
 class CLVTParserContext;
 class CLVTVar;
 
@@ -94,6 +98,17 @@ public:
     // The engine type of the last result, 0 without one.
     uint8_t resultType() const;
     void raiseCalcStage(int stage);
+    // Places the data store's current records as an evaluation does first.
+    void positionData() { prepare(); }
+
+    // The rows of the cells the expression names, each once, in order of
+    // appearance; raises for a name that is no cell address.
+    QList<int32_t> referencedRows() const;
+    // Confines every cell list to the block of rows and columns or the listed
+    // rows, combined with the list's own condition; all bounds 0 recompiles
+    // the own conditions. The second argument has no effect.
+    void addCellListFilters(const QList<int32_t>& rows, int32_t unused, int32_t rowFrom, int32_t rowTo,
+                            int32_t colFrom, int32_t colTo);
 
     // Whether an evaluation must position the data first: set for every field
     // variable and for a call of Level.
@@ -118,6 +133,10 @@ private:
     void queryVarDataType(IXPRVarNode* node, uint8_t& type, void* info) override;
     void transToken(IXPRNode* node, QString& token, void* info) override;
     CLVTVar* attachVariable(IXPRVarNode* node);
+    // Remembers the design cells the cell variables name, so texts follow them.
+    void trackCellTargets();
+    // The variable's text with the current names of the cells it was built for.
+    QString currentToken(CLVTVar* var) const;
     CLVTDataReader* runEvaluation(const QString& text);
     // Not owned: the engine parser keeps its last result until the next run.
     void setLastResult(IXPRData* data);
@@ -125,6 +144,7 @@ private:
     XPRParser m_engineParser;
     CLVTParserContext* m_context;
     std::vector<CLVTVar*> m_variables;
+    std::vector<std::pair<const CLVTCellVar*, CLVTDesignCell*>> m_cellTargets;
     bool m_usesData = false;
     QString m_text;
     int m_calcStage = 2;

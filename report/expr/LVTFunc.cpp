@@ -1,5 +1,9 @@
 #include "LVTFunc.h"
 
+#include "CLVTDataWithRecord.h"
+#include "CLVTTable.h"
+#include "LVTException.h"
+#include "LVTExprParser.h"
 #include "LVTExpressionEngine.h"
 
 int32_t lvtTypeMatch(uint8_t from, uint8_t to)
@@ -12,4 +16,32 @@ int32_t lvtTypeMatch(uint8_t from, uint8_t to)
 LVTNodePtr lvtArgument(IXPRNodeList* args, int index)
 {
     return LVTNodePtr::adopt(args->item(index));
+}
+
+LVTDataPtr lvtNodeData(IXPRNode* node)
+{
+    return node ? LVTDataPtr::adopt(node->data()) : LVTDataPtr();
+}
+
+CLVTCustomExprParser* lvtOwningParser(IXPRNode* node)
+{
+    CLVTCustomExprParser* parser = node ? CLVTCustomExprParser::fromNode(node) : nullptr;
+    if (!parser)
+        LVTException::raise(QStringLiteral("The expression has no report parser"));
+    return parser;
+}
+
+LVTCurrentRecordGuard::LVTCurrentRecordGuard(CLVTTable* table)
+    : m_table(table), m_saved(table ? table->dataWithRecordObject() : nullptr)
+{
+    if (m_saved)
+        m_saved->addRef();
+}
+
+LVTCurrentRecordGuard::~LVTCurrentRecordGuard()
+{
+    if (m_table)
+        m_table->setDataWithRecord(m_saved);
+    if (m_saved)
+        m_saved->release();
 }

@@ -33,9 +33,45 @@ private:
     CLVTFuncInfo m_info;
 };
 
+// Base of the report's functions: a call with an argument list whose
+// objects read report values from its argument nodes.
+class CLVTFunc : public CLVTDescribed<CXPRCustomFunction>
+{
+public:
+    using CLVTDescribed::CLVTDescribed;
+    using CXPRCustomFunction::check;
+    using CXPRCustomFunction::evaluate;
+};
+
 // The conversion level of a type to another in the report engine's type registry.
 int32_t lvtTypeMatch(uint8_t from, uint8_t to);
 // An argument of a call, with a reference.
 LVTNodePtr lvtArgument(IXPRNodeList* args, int index);
+// The current value of a node, with a reference; empty when it has none.
+LVTDataPtr lvtNodeData(IXPRNode* node);
+// The report parser that owns the node's expression; raises when there is none.
+class CLVTCustomExprParser;
+CLVTCustomExprParser* lvtOwningParser(IXPRNode* node);
+// The value behind an engine value interface as a class of the report engine.
+class CLVTDataWithRecord;
+class CLVTTable;
+// Puts a table's current-record object back when it goes out of scope.
+class LVTCurrentRecordGuard
+{
+public:
+    explicit LVTCurrentRecordGuard(CLVTTable* table);
+    ~LVTCurrentRecordGuard();
+
+private:
+    Q_DISABLE_COPY(LVTCurrentRecordGuard)
+    CLVTTable* m_table;
+    CLVTDataWithRecord* m_saved;
+};
+
+template <class T>
+T* lvtDataAs(IXPRData* data)
+{
+    return dynamic_cast<T*>(data);
+}
 
 #endif

@@ -1,10 +1,17 @@
+#include "LVTCellFuncs.h"
+#include "LVTDistinctFuncs.h"
 #include "LVTExpressionEngine.h"
+#include "LVTGroupFuncs.h"
+#include "LVTIIFFunc.h"
 #include "LVTParamFunc.h"
+#include "LVTRecordListFuncs.h"
+#include "LVTRecordListOperator.h"
 #include "LVTStrToList.h"
 
 namespace {
 
-void add(QList<IXPRCustomFunction*>& out, IXPRCustomFunction* f)
+template <class Face>
+void add(QList<IXPRCustomFunction*>& out, Face* f)
 {
     f->AddRef();
     out.append(f);
@@ -14,9 +21,37 @@ void add(QList<IXPRCustomFunction*>& out, IXPRCustomFunction* f)
 
 void createReportFunctions(QList<IXPRCustomFunction*>& out)
 {
-    // In catalogue order; the families still to come keep their places.
+    using Operator = CLVTRecordListBinaryOperator;
+    const char* const cells[] = {"StrCells", "IntCells", "FloatCells", "BoolCells", "DateCells"};
+    const uint8_t cellTypes[] = {12, 10, 11, 13, 14};
+    for (int i = 0; i < 5; ++i)
+        add<IXPRFunction>(out, new CLVTCellsFunc(cells[i], cellTypes[i]));
+    add<IXPRFunction>(out, new CLVTAbsRecordListFunc(106));
+    add<IXPRFunction>(out, new CLVTAbsRecordListFunc(105));
+    add<IXPRFunction>(out, new CLVTLevelRecordFunc);
+    add<IXPRFunction>(out, new CLVTChildRowsFunc);
+    add<IXPRFunction>(out, new CLVTChartFunc);
+    for (uint8_t type : {110, 111, 112, 113, 114})
+        add<IXPRFunction>(out, new CLVTDBGroupFunc(type));
     for (uint8_t type : {10, 11, 12, 13, 14, 20, 21, 22, 23, 24})
-        add(out, static_cast<IXPRUnaryOperator*>(new CLVTParamFunc(type)));
-    add(out, static_cast<IXPRFunction*>(new CLVTStrToList("StrToStrList", 22)));
-    add(out, static_cast<IXPRFunction*>(new CLVTStrToList("StrToIntList", 20)));
+        add<IXPRUnaryOperator>(out, new CLVTParamFunc(type));
+    for (uint8_t type : {20, 21, 24, 22})
+        add<IXPRFunction>(out, new CLVTDistinctListFunc(type));
+    for (uint8_t type : {105, 106, 107, 109})
+        add<IXPRFunction>(out, new CLVTDistinctRecordListFunc(type));
+    for (uint8_t type : {107, 106, 105, 109, 108, 102, 101, 100, 104, 103})
+        add<IXPRFunction>(out, new CLVTIIFFunc(type));
+    for (Operator::Operation op : {Operator::Add, Operator::Subtract, Operator::Multiply, Operator::Divide}) {
+        add<IXPRBinaryOperator>(out, new Operator(op, true, 106));
+        add<IXPRBinaryOperator>(out, new Operator(op, false, 106));
+    }
+    add<IXPRBinaryOperator>(out, new Operator(Operator::IntDiv, true, 106));
+    add<IXPRBinaryOperator>(out, new Operator(Operator::IntDiv, false, 105));
+    add<IXPRFunction>(out, new CLVTStrToList("StrToStrList", 22));
+    add<IXPRFunction>(out, new CLVTStrToList("StrToIntList", 20));
+    add<IXPRFunction>(out, new CLVTMaxGroupSStatFunc);
+    const char* const lists[] = {"IntRecordList", "StrRecordList", "FloatRecordList", "DateRecordList", "BoolRecordList"};
+    const uint8_t listTypes[] = {105, 107, 106, 109, 108};
+    for (int i = 0; i < 5; ++i)
+        add<IXPRFunction>(out, new CLVTRecordListByTableFieldName(lists[i], listTypes[i]));
 }

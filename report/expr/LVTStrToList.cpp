@@ -3,7 +3,7 @@
 #include <QStringList>
 
 CLVTStrToList::CLVTStrToList(const char* name, uint8_t resultType)
-    : CLVTDescribed(CLVTFuncInfo{name, "字符串函数", "Param1: string 列表字符串   Param2: string 分隔字符串", resultType, 0})
+    : CLVTFunc(CLVTFuncInfo{name, "字符串函数", "Param1: string 列表字符串   Param2: string 分隔字符串", resultType, 0})
 {
 }
 

@@ -4,7 +4,7 @@
 #include "LVTFunc.h"
 
 // StrToStrList / StrToIntList (text, separator): the parts between separators.
-class CLVTStrToList : public CLVTDescribed<CXPRCustomFunction>
+class CLVTStrToList : public CLVTFunc
 {
 public:
     CLVTStrToList(const char* name, uint8_t resultType);

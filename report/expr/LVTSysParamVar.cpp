@@ -19,12 +19,32 @@ CLVTSysParamVar::CLVTSysParamVar(CLVTCustomExprParser* parser, const QString& fu
     m_owned = !m_macro->isShared();
     if (bar >= 0)
         m_macro->setArguments(fullName.mid(bar + 1));
+    if (dynamic_cast<CLVTSysExprMacro*>(m_macro)) {
+        m_exprParser = new CLVTExprParser;
+        m_exprParser->AddRef();
+    }
 }
 
 CLVTSysParamVar::~CLVTSysParamVar()
 {
+    if (auto* expr = dynamic_cast<CLVTSysExprMacro*>(m_macro)) {
+        // A shared macro must not keep this variable's parser.
+        if (expr->parser() == m_exprParser)
+            expr->setParser(nullptr);
+    }
+    if (m_exprParser)
+        m_exprParser->Release();
     if (m_owned)
         delete m_macro;
+}
+
+void CLVTSysParamVar::handOverParser()
+{
+    auto* expr = dynamic_cast<CLVTSysExprMacro*>(m_macro);
+    if (!expr || !m_exprParser)
+        return;
+    m_exprParser->context()->assign(parser()->context());
+    expr->setParser(m_exprParser);
 }
 
 QString CLVTSysParamVar::expressionText()
@@ -35,6 +55,7 @@ QString CLVTSysParamVar::expressionText()
 void CLVTSysParamVar::evaluate(IXPRData* value)
 {
     m_macro->setContext(parser()->context());
+    handOverParser();
     m_macro->calculate();
     const QVariant v = m_macro->value();
     if (v.isNull())

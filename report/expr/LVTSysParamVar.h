@@ -3,6 +3,7 @@
 
 #include "LVTVar.h"
 
+class CLVTExprParser;
 class CLVTSysMacro;
 
 // "@Name_params": a system macro by name or caption, with its parameter list.
@@ -18,12 +19,17 @@ public:
     uint8_t valueType() override;
 
     QString fullName() const { return m_fullName; }
+    CLVTSysMacro* macro() const { return m_macro; }
 
 private:
+    void handOverParser();
+
     QString m_fullName;
     CLVTSysMacro* m_macro = nullptr;
     // A macro that is not shared belongs to this variable.
     bool m_owned = false;
+    // The parser of an expression macro; handed to the macro before each calculation.
+    CLVTExprParser* m_exprParser = nullptr;
 };
 
 #endif

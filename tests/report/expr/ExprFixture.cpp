@@ -24,6 +24,17 @@ ExprFixture::ExprFixture()
     u->addRow({QStringLiteral("b")});
     u->addRow({QStringLiteral("a")});
     store->addDataSource(u, QStringLiteral("U"), QString());
+    v = new TestDataSource(QStringLiteral("V"));
+    v->addColumn(QStringLiteral("Id"), 2, 0);
+    v->addColumn(QStringLiteral("Key"), 4);
+    v->addColumn(QStringLiteral("Val"), 3);
+    const QVariantList vRows[] = {
+        {0, "a", 5.0}, {1, "a", 7.0}, {2, "a", 7.0}, {3, "b", -3e9}, {4, "b", -5e9}, {5, "c", -1.5},
+        {6, "c", 2.0}, {7, "c", QVariant()}, {8, "d", 7.5}, {9, "d", 6.5}, {10, "d", -7.0}, {11, "e", 0.4},
+    };
+    for (const QVariantList& row : vRows)
+        v->addRow(row);
+    store->addDataSource(v, QStringLiteral("V"), QString());
     parameters.addParameter(QStringLiteral("Title"), 4)->setAsString(QStringLiteral("Bill"));
     parameters.addParameter(QStringLiteral("PageIndex"), 2);
     parameters.addParameter(QStringLiteral("Short"), 4)->setDataLength(3);
@@ -37,6 +48,7 @@ ExprFixture::~ExprFixture()
     store->Release();
     t->Release();
     u->Release();
+    v->Release();
 }
 
 CLVTExprParser* ExprFixture::newParser(const QString& text)
@@ -63,9 +75,11 @@ QString ExprFixture::compileError(const QString& text)
     return message;
 }
 
-QString ExprFixture::value(const QString& text)
+QString ExprFixture::value(const QString& text, IUnknown* extendMatrix)
 {
     CLVTExprParser* parser = newParser(text);
+    if (extendMatrix)
+        parser->setExtendMatrix(extendMatrix);
     QString out = QStringLiteral("<fail>");
     try {
         parser->compile();

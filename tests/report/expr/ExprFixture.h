@@ -17,7 +17,8 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 // A data store with table T (Id, Amount, Name, Other, Price, Flag; 30 rows,
-// Amount = row index), table U (2 rows) and report parameters.
+// Amount = row index), table U (2 rows), table V (Id, Key, Val: runs of keys
+// over float values, some null, some below -2^31) and report parameters.
 class ExprFixture
 {
 public:
@@ -28,12 +29,14 @@ public:
     CLVTExprParser* newParser(const QString& text = QString());
     // Compiles text and returns the message it raises, empty when none.
     QString compileError(const QString& text);
-    // Evaluates text over the store; the result as text ("<null>" for null).
-    QString value(const QString& text);
+    // Evaluates text over the store (and an expanded grid); the result as
+    // text ("<null>" for null).
+    QString value(const QString& text, IUnknown* extendMatrix = nullptr);
 
     CLVTDataStore* store = nullptr;
     TestDataSource* t = nullptr;
     TestDataSource* u = nullptr;
+    TestDataSource* v = nullptr;
     CLVTParameters parameters;
     // The cell whose expressions the parsers hold: "A1".
     CLVTViewCell designCell;

@@ -1,0 +1,211 @@
+#include "CLVTDataStore.h"
+#include "LVTBand.h"
+#include "LVTCellExprFormat.h"
+#include "LVTDesignCell.h"
+#include "LVTMetaData.h"
+#include "LVTPageBands.h"
+#include "LVTPageContainer.h"
+#include "LVTRegion.h"
+#include "LVTTableDesignMatrix.h"
+#include "PaginateHarness.h"
+#include "TestReportData.h"
+
+namespace {
+
+QByteArray itemsJson(int count)
+{
+    QByteArray rows;
+    for (int i = 1; i <= count; ++i)
+        rows += QStringLiteral("%1[%2, \"Part %2\", %3]").arg(i > 1 ? "," : "").arg(i).arg(i * 3).toUtf8();
+    return R"({"tables": [{"name": "Items", "columns": [{"name": "ID", "type": 2, "kind": 0}, {"name": "Name"},
+                {"name": "Weight", "type": 2}], "rows": [)" + rows + "]}]}";
+}
+
+// An element list over the Items table: two title rows, the detail row and a
+// footer with the page numbers, right-aligned.
+struct ListReport {
+    explicit ListReport(int items)
+        : meta(new CLVTMetaData(1))
+    {
+        meta->AddRef();
+        for (TestDataSource* source : TestDataSource::fromJson(itemsJson(items))) {
+            run.store->addDataSource(source, source->name(), source->caption());
+            source->Release();
+        }
+        auto* grid = static_cast<CLVTTableDesignMatrix*>(meta->detailBand()->firstItemMatrix());
+        CLVTTableRegion* region = grid->addRegion();
+        region->setName(QStringLiteral("Items"));
+        region->setDataSourceName(QStringLiteral("Items"));
+        region->header()->setVisible(true);
+        region->header()->setRowCount(2);
+        region->footer()->setVisible(false);
+        region->pageTotal()->setVisible(false);
+        region->pageBreak()->setVisible(false);
+        grid->renumberRegions();
+        grid->setColCount(4);
+        grid->setRowCount(region->getFirstRow() + region->getTotalRowCount() + 1);
+        grid->renumberRegions();
+        const int title = region->header()->startRow();
+        const int detail = region->startRow();
+        const char* titles[] = {"'名称'", "'重量'", "'名称'", "'kg'"};
+        for (int c = 0; c < 2; ++c) {
+            grid->designCell(c + 2, title)->setValueExpr(QString::fromUtf8(titles[c]));
+            grid->designCell(c + 2, title + 1)->setValueExpr(QString::fromUtf8(titles[c + 2]));
+        }
+        grid->designCell(2, detail)->setValueExpr(QStringLiteral("Items.Name"));
+        grid->designCell(3, detail)->setValueExpr(QStringLiteral("Items.Weight"));
+        // Rows of fixed height: 18 px whatever the font measures.
+        grid->setRowHeight(detail, 18);
+        const int style = CLVTCellExprFormat::propertyNames().indexOf(QStringLiteral("CellStyle"));
+        for (int r = title; r <= detail; ++r) {
+            for (int c = 2; c < 4; ++c)
+                grid->designCell(c, r)->exprFormat()->setExpr(style, QStringLiteral("0"));
+        }
+
+        // Numbers that wrap would size their rows by the font.
+        setOption(meta, "NumericAutoWrap", 0);
+        meta->pageBands()->header()->setDisplayType(0);
+        meta->pageBands()->footer()->setDisplayType(1);
+        CLVTDesignMatrix* footer = meta->pageBands()->footer()->band(0)->firstItemMatrix();
+        CLVTDesignCell* numbers = footer->designCell(1, 1);
+        numbers->setValueExpr(QStringLiteral("'第 ' + @PageIndex + ' 页 共 ' + @PageCount + ' 页'"));
+        numbers->exprFormat()->setExpr(CLVTCellExprFormat::propertyNames().indexOf(QStringLiteral("HorzAlignment")),
+                                       QStringLiteral("2"));
+        footer->mergeCells(1, 1, 3, 1);
+    }
+    ~ListReport() { meta->Release(); }
+    ListReport(const ListReport&) = delete;
+    ListReport& operator=(const ListReport&) = delete;
+
+    bool build()
+    {
+        run.builder->setMetaData(meta);
+        run.builder->setDataStore(run.store);
+        run.builder->setParameters(&run.params);
+        run.builder->setPageContainer(run.container);
+        run.builder->setProgressEvent(&run.sink);
+        return run.builder->buildPages(nullptr);
+    }
+
+    BuilderRun run;
+    CLVTMetaData* meta;
+};
+
+
+// Everything a reader of the result-page file sees, without the source cells.
+QString resultText(ILVTPageContainer* container)
+{
+    QStringList out;
+    for (int p = 0; p < container->pageCount(); ++p) {
+        ILVTPage* page = container->page(p);
+        for (int g = 0; g < page->matrixCount(); ++g) {
+            ILVTPrevMatrix2* grid = page->matrix(g);
+            out << QStringLiteral("%1/%2 %3,%4 %5x%6 %7/%8").arg(p).arg(g).arg(grid->left()).arg(grid->top())
+                       .arg(grid->colCount()).arg(grid->rowCount()).arg(grid->fixedCols()).arg(grid->fixedRows());
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                QStringList cells{QString::number(grid->rowHeight(r))};
+                for (int c = 0; c < grid->colCount(); ++c) {
+                    ILVTPrevCell2* cell = grid->cell(c, r);
+                    ILVTCellFormat* f = cell->cellFormat();
+                    cells << QStringLiteral("%1:%2:%3:%4").arg(grid->colWidth(c)).arg(cell->value()).arg(cell->mergeId())
+                                 .arg(f->getHorzAlignment());
+                    f->Release();
+                    cell->Release();
+                }
+                out << cells.join(QLatin1Char('|'));
+            }
+            grid->Release();
+        }
+        page->Release();
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+std::vector<int> partsPerPage(ILVTPageContainer* container)
+{
+    std::vector<int> counts;
+    for (int p = 0; p < container->pageCount(); ++p) {
+        ILVTPage* page = container->page(p);
+        ILVTPrevMatrix2* body = page->matrix(2);
+        int count = 0;
+        for (int r = 0; r < body->rowCount(); ++r) {
+            ILVTPrevCell2* cell = body->cell(1, r);
+            count += cell->value().startsWith(QLatin1String("Part "));
+            cell->Release();
+        }
+        body->Release();
+        page->Release();
+        counts.push_back(count);
+    }
+    return counts;
+}
+
+}
+
+TEST(Translated, ElementListWithPageNumbersInTheFooter)
+{
+    ListReport report(120);
+    ASSERT_TRUE(report.build());
+    ILVTPageContainer* container = report.run.container;
+    // The footer takes 20 px, the two title rows 38: 49 data rows of 19 a page.
+    EXPECT_EQ(partsPerPage(container), (std::vector<int>{49, 49, 22}));
+    for (int p = 0; p < container->pageCount(); ++p) {
+        ILVTPage* page = container->page(p);
+        ILVTPrevMatrix2* footer = page->matrix(1);
+        ILVTPrevCell2* cell = footer->cell(1, 1);
+        EXPECT_EQ(cell->value(), QStringLiteral("第 %1 页 共 3 页").arg(p + 1));
+        EXPECT_TRUE(cell->includePageMacro());
+        ILVTCellFormat* f = cell->cellFormat();
+        EXPECT_EQ(f->getHorzAlignment(), 2);
+        f->Release();
+        cell->Release();
+        ILVTPrevMatrix2* body = page->matrix(2);
+        ILVTPrevCell2* title = body->cell(1, 1);
+        EXPECT_EQ(title->value(), QStringLiteral("名称"));
+        title->Release();
+        body->Release();
+        footer->Release();
+        page->Release();
+    }
+    expectGolden(QStringLiteral("element_list"), report.run.dump());
+
+    // The result-page file reads back to the same pages, plain and packed.
+    for (int packed : {0, 1}) {
+        const QString path = QStringLiteral(STKT_BUILD_DIR "/paginate/element_list%1.xml").arg(packed);
+        container->saveToFile(path, packed);
+        CLVTPageContainer* read = new CLVTPageContainer;
+        read->AddRef();
+        read->loadFromFile(path);
+        EXPECT_EQ(resultText(read), resultText(container)) << "packed " << packed;
+        read->Release();
+    }
+}
+
+TEST(Translated, TheToolsFixtureGivesTheSamePages)
+{
+    // The template and data that lvtpaginate is shown with.
+    const QString lvt = QStringLiteral(STKT_PAGINATE_FIXTURES "/element_list.lvt");
+    const QString json = QStringLiteral(STKT_PAGINATE_FIXTURES "/element_list.json");
+    if (qgetenv("STKT_UPDATE_GOLDEN") == "1") {
+        ListReport report(120);
+        report.meta->saveToFile(lvt);
+        QFile data(json);
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        data.write(itemsJson(120));
+    }
+    BuilderRun run;
+    CLVTMetaData* meta = new CLVTMetaData(0);
+    meta->AddRef();
+    meta->loadFromFile(lvt);
+    for (TestDataSource* source : TestDataSource::fromFile(json)) {
+        run.store->addDataSource(source, source->name(), source->caption());
+        source->Release();
+    }
+    run.builder->setMetaData(meta);
+    run.builder->setDataStore(run.store);
+    run.builder->setParameters(&run.params);
+    run.builder->setPageContainer(run.container);
+    ASSERT_TRUE(run.builder->buildPages(nullptr));
+    expectGolden(QStringLiteral("element_list"), run.dump());
+    meta->Release();
+}
