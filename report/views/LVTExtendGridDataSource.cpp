@@ -4,10 +4,16 @@
 #include "LVTExtendCell.h"
 #include "LVTExtendMatrix.h"
 #include "LVTGridDataSource.h"
+#include "LVTPageLayout.h"
+#include "LVTPageLayoutMaps.h"
+
+LVTExtendGridDataSource::LVTExtendGridDataSource() = default;
+LVTExtendGridDataSource::~LVTExtendGridDataSource() = default;
 
 void LVTExtendGridDataSource::setExtendGrid(CLVTExtendMatrix* grid)
 {
     m_grid = grid;
+    m_mergeMaps.reset(grid ? new CLVTMergeMaps(grid) : nullptr);
     m_shown.clear();
     if (grid) {
         const int rows = grid->getRowCount();
@@ -29,9 +35,9 @@ CLVTExtendCell* LVTExtendGridDataSource::cellAt(int row, int column) const
     const int g = shownRow(row);
     if (!m_grid || g < 0 || column < 0 || column >= m_grid->getColCount())
         return nullptr;
-    if (CLVTExtendCell* shown = m_grid->visibleCellAt(column, g))
-        return shown;
-    return m_grid->extendCell(column, g);
+    if (CLVTExtendCell* own = m_grid->extendCell(column, g))
+        return own;
+    return m_mergeMaps ? m_mergeMaps->master(column, g) : nullptr;
 }
 
 CLVTCellFormat* LVTExtendGridDataSource::format(int row, int column) const
@@ -69,7 +75,7 @@ void LVTExtendGridDataSource::text(QVariant& out, int column, int row)
 void LVTExtendGridDataSource::alignment(QVariant& out, int column, int row)
 {
     CLVTCellFormat* f = format(row, column);
-    out = f ? lvtAlignmentFlags(f->getHorzAlignment(), f->getVertAlignment()) : 0;
+    out = f ? alignmentFlags(f->getHorzAlignment(), f->getVertAlignment()) : 0;
 }
 
 int LVTExtendGridDataSource::rowCount() { return m_shown.size(); }
@@ -89,10 +95,10 @@ int LVTExtendGridDataSource::columnWidth(int column)
 // Every place of one merge answers the same value: the place of its cell.
 int LVTExtendGridDataSource::mergeValue(int row, int column)
 {
-    CLVTExtendCell* cell = cellAt(row, column);
-    if (!cell || (cell->getRowSpan() <= 1 && cell->getColSpan() <= 1))
+    const int g = shownRow(row);
+    if (!m_mergeMaps || g < 0 || column < 0 || column >= m_grid->getColCount())
         return 0;
-    return cell->getRow() * m_grid->getColCount() + cell->getCol() + 1;
+    return m_mergeMaps->mergeId(column, g);
 }
 
 QColor LVTExtendGridDataSource::backColor(int row, int column)

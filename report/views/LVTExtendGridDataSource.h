@@ -4,16 +4,21 @@
 #include "LVTBaseGridDataSource.h"
 
 #include <QVector>
+#include <memory>
 
 class CLVTCellFormat;
 class CLVTExtendCell;
 class CLVTExtendMatrix;
+class CLVTMergeMaps;
 
 // The shown rows of an expanded grid as a view asks for them; view row r is
 // grid row shownRow(r), and a place under a merge answers with the merge's cell.
 class LVTExtendGridDataSource : public LVTBaseGridDataSource
 {
 public:
+    LVTExtendGridDataSource();
+    ~LVTExtendGridDataSource() override;
+
     void setExtendGrid(CLVTExtendMatrix* grid);
     CLVTExtendMatrix* grid() const { return m_grid; }
     int shownRow(int row) const;
@@ -39,6 +44,7 @@ private:
     CLVTCellFormat* format(int row, int column) const;
 
     CLVTExtendMatrix* m_grid = nullptr;
+    std::unique_ptr<CLVTMergeMaps> m_mergeMaps;
     LVTDataSourceObserver* m_observer = nullptr;
     QVector<int> m_shown;
 };

@@ -1,28 +1,9 @@
 #include "LVTGridDataSource.h"
 
-#include "TBXUtils.h"
+#include "LVTPageLayout.h"
 #include "lvtengine/LVTFormatIntf.h"
 #include "lvtengine/LVTPrevIntf.h"
 #include "lvtengine/LVTPreviewHooksIntf.h"
-
-int lvtAlignmentFlags(int horizontal, int vertical)
-{
-    int flags = 0;
-    switch (vertical) {
-    case 0: flags = 0x80; break;
-    case 1: flags = 0x28; break;
-    case 2: flags = 0x48; break;
-    case 3: flags = 0x88; break;
-    default: break;
-    }
-    switch (horizontal) {
-    case 1: flags |= 0x09; break;
-    case 2: flags |= 0x0A; break;
-    case 3: flags |= 0x0C; break;
-    default: break;
-    }
-    return flags;
-}
 
 QFont lvtFormatFont(ILVTCellFormat* format, int zoom)
 {
@@ -41,7 +22,7 @@ QFont lvtFormatFont(ILVTCellFormat* format, int zoom)
 
 QColor lvtFormatColor(unsigned int stored)
 {
-    QColor colour(QRgb(swapRedBlue(stored)));
+    QColor colour(QRgb(TBXColorToRgb(stored)));
     colour.setAlpha(255);
     return colour;
 }
@@ -109,7 +90,7 @@ void LVTGridDataSource::text(QVariant& out, int column, int row)
 void LVTGridDataSource::alignment(QVariant& out, int column, int row)
 {
     ILVTCellFormat* f = format(row, column);
-    out = f ? lvtAlignmentFlags(f->getHorzAlignment(), f->getVertAlignment()) : lvtAlignmentFlags(0, 0);
+    out = f ? alignmentFlags(f->getHorzAlignment(), f->getVertAlignment()) : alignmentFlags(0, 0);
 }
 
 int LVTGridDataSource::rowCount() { return m_grid ? m_grid->rowCount() : 0; }

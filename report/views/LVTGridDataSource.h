@@ -9,8 +9,6 @@ struct ILVTCellFormat;
 struct ILVTDisplayTextHook;
 struct ILVTPrevMatrix2;
 
-// Qt alignment flags of a template's horizontal and vertical alignment codes.
-int lvtAlignmentFlags(int horizontal, int vertical);
 // Font of a result format: style bits 0x2 bold, 0x4 italic, 0x10 underline, 0x100 strike-out.
 QFont lvtFormatFont(ILVTCellFormat* format, int zoom);
 // A format's stored blue-green-red colour as an opaque display colour.
