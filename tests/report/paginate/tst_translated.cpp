@@ -1,5 +1,10 @@
 #include "CLVTDataStore.h"
+#include <QDir>
+#include <QImage>
+
 #include "LVTBand.h"
+#include "LVTGridBackground.h"
+#include "LVTPaper.h"
 #include "LVTCellExprFormat.h"
 #include "LVTDesignCell.h"
 #include "LVTMetaData.h"
@@ -239,6 +244,28 @@ TEST(Translated, TheDisplayTypeChoosesTheFooterBandPerPage)
             page->Release();
         }
         EXPECT_EQ(shown, c.bands) << "display type " << c.displayType;
+    }
+}
+
+TEST(Translated, TheFirstAndLastPagesOnPaper)
+{
+    ListReport report(120, true);
+    ASSERT_TRUE(report.build());
+    LVTGridBackground background;
+    QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/paginate"));
+    for (int p : {0, 2}) {
+        CLVTPaper paper(&background);
+        paper.setPageContainer(report.run.container);
+        paper.setPageIndex(p);
+        const QImage image = paper.grab().toImage();
+        EXPECT_EQ(image.size(), QSize(794, 1122));
+        // A reviewer looks at these; the test only asks that text was drawn.
+        EXPECT_TRUE(image.save(QStringLiteral(STKT_BUILD_DIR "/paginate/element_list_page%1.png").arg(p + 1)));
+        int dark = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                dark += qGray(image.pixel(x, y)) < 96;
+        EXPECT_GT(dark, 100);
     }
 }
 
