@@ -159,9 +159,8 @@ CLVTPrevMatrix* CLVTPageSplitterPrivate::bodyOf(const CLVTBandRecords& band, int
     return helper->bodyGrid(band.firstPage + j, band.bodyIndex);
 }
 
-void CLVTPageSplitterPrivate::beginPageBand(CLVTBandRecords& band)
+void CLVTPageSplitterPrivate::beginPageBand()
 {
-    Q_UNUSED(band);
     if (patterns->count() == 0)
         return;
     if (patterns->count() != 1 || !multiColumns) {
@@ -264,7 +263,7 @@ void CLVTPageSplitter::splitPages()
     if (CLVTPageBuilder::isReportAborted())
         return;
     CLVTBandRecords band;
-    d->beginPageBand(band);
+    d->beginPageBand();
     d->resetBand(band, 0);
     const int fixedRows = d->grid->getFixedRowCount();
     d->titleRows.clear();
@@ -285,7 +284,7 @@ void CLVTPageSplitter::splitPages()
                 d->layoutPages();
                 return;
             }
-            d->beginPageBand(band);
+            d->beginPageBand();
             d->resetBand(band, n);
         }
         if (!d->grid->isRowVisible(n) || d->grid->getRowHeight(n) == 0) {
@@ -308,7 +307,7 @@ void CLVTPageSplitter::splitPages()
                 d->layoutPages();
                 return;
             }
-            d->beginPageBand(band);
+            d->beginPageBand();
             d->resetBand(band, n);
         }
         int row = n;

@@ -42,7 +42,7 @@ public:
     CLVTExtendMatrix* headerBand(int p) const;
     CLVTExtendMatrix* footerBand(int p) const;
 
-    void beginPageBand(CLVTBandRecords& band);
+    void beginPageBand();
     void openPages();
     void resetBand(CLVTBandRecords& band, int firstRow) const;
     CLVTPrevMatrix* bodyOf(const CLVTBandRecords& band, int j) const;

@@ -1,3 +1,6 @@
+#include "LVTCellFormat.h"
+#include "LVTDesignCell.h"
+#include "LVTDesignMatrix.h"
 #include "LVTExtendMatrix.h"
 #include "LVTMetaData.h"
 #include "LVTPageBuilderAttribs.h"
@@ -159,4 +162,25 @@ TEST(SplitLayout, ANegativeFillerHeightCountsAsNone)
     // 1005 - 20 pixels left, one grid line per filler row.
     EXPECT_EQ(body.matrix->rowCount(), 2 + 985);
     EXPECT_EQ(body.matrix->rowHeight(body.matrix->rowCount() - 1), 0);
+}
+
+TEST(SplitLayout, PrintBlackTurnsCellsBlackOnWhite)
+{
+    for (int black : {0, 1}) {
+        LVTSyntheticGrid grid({100}, 2);
+        CLVTCellFormat* design = grid.design()->designCell(1, 1)->cellFormat();
+        design->setBackColor(0x000000FFu);
+        design->setFontColor(0x0000FF00u);
+        grid.addRows(1, 18, 2);
+        setOption(grid.metaData(), "PrintBlack", black);
+        BuilderRun run;
+        ASSERT_TRUE(run.paginate(grid.metaData(), grid.grid()));
+        Body body(run.container, 0);
+        ILVTPrevCell2* cell = body.matrix->cell(1, 2);
+        ILVTCellFormat* f = cell->cellFormat();
+        EXPECT_EQ(f->getBackColor(), black ? 0xFFFFFFFFu : 0x000000FFu);
+        EXPECT_EQ(f->getFontColor(), black ? 0xFF000000u : 0x0000FF00u);
+        f->Release();
+        cell->Release();
+    }
 }
