@@ -46,6 +46,8 @@ public:
     ~CLVTPageBuilderPrivate()
     {
         dropGrid();
+        for (CLVTExtendMatrix* earlier : qAsConst(earlierGrids))
+            earlier->Release();
         release(meta);
         release(store);
         release(params);
@@ -76,10 +78,12 @@ public:
         return design ? session.translate(design) : nullptr;
     }
 
+    // Grids of earlier own runs stay alive with the builder: the pages those runs
+    // appended to the container still refer to their cells.
     void dropGrid()
     {
         if (ownGrid && grid)
-            grid->Release();
+            earlierGrids.append(grid);
         grid = nullptr;
         ownGrid = false;
     }
@@ -102,6 +106,7 @@ public:
     CLVTDataStore* store = nullptr;
     CLVTParameters* params = nullptr;
     CLVTExtendMatrix* grid = nullptr;
+    QList<CLVTExtendMatrix*> earlierGrids;
     CLVTPageContainer* container = nullptr;
     CLVTPageBuilderAttribs attribs;
     ILVTProgressEvent* progress = nullptr;

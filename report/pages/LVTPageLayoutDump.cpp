@@ -56,8 +56,10 @@ void dumpGrid(QStringList& out, CLVTPrevMatrix* grid, int index)
                .arg(columnList(grid), widths.join(QLatin1Char(',')));
     for (int r = 0; r < grid->rowCount(); ++r) {
         CLVTExtendCell* source = rowSource(grid, r);
-        QString line = QStringLiteral("  ") + (source ? QStringLiteral("x%1").arg(source->getRow())
-                                                       : QStringLiteral("fill"));
+        // Body rows without a source are filler rows; band rows lose theirs with the run.
+        const QString origin = source ? QStringLiteral("x%1").arg(source->getRow())
+                                      : index >= 2 ? QStringLiteral("fill") : QStringLiteral("-");
+        QString line = QStringLiteral("  ") + origin;
         // Heights that follow the text depend on the font; only fixed ones are stable.
         bool fixed = true;
         for (int c = 0; c < grid->colCount() && fixed; ++c) {

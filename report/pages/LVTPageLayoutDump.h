@@ -8,8 +8,9 @@ class CLVTPageContainer;
 // The pages of a container as text, for reviews and golden files: the page
 // count, then per page its paper and grids; per grid its place, the expanded
 // columns it shows and its column widths; per row the expanded row it came from
-// ("fill" for filler rows), its height where the row's height is fixed, and
-// the texts of its shown cells.
+// ("fill" for filler rows of a body), its height where the row's height is fixed, and
+// the texts of its shown cells. Header and footer rows name no expanded row:
+// their band grids end with the run.
 QString lvtPageDump(CLVTPageContainer* container);
 
 #endif

@@ -3,12 +3,14 @@
 #include "LVTBand.h"
 #include "LVTExtendMatrix.h"
 #include "LVTMetaData.h"
+#include "LVTPage.h"
 #include "LVTPageBands.h"
 #include "LVTPageBuilder.h"
 #include "LVTPageBuilderTranslate.h"
 #include "LVTPageContainer.h"
 #include "LVTPageLayout.h"
 #include "LVTPageSplitterPrivate.h"
+#include "LVTPrevCell.h"
 #include "LVTPrevMatrix.h"
 #include "LVTWaterMark.h"
 #include "lvtengine/LVTPageBuilderIntf.h"
@@ -37,11 +39,24 @@ CLVTPageSplitterPrivate::CLVTPageSplitterPrivate(CLVTMetaData* metaData, CLVTDat
     , multiColumns(lvtBoolOption(metaData, QStringLiteral("MultiColumns")))
     , vertDivide(lvtBoolOption(metaData, QStringLiteral("VertDivide")))
     , remainSpaceType(lvtIntOption(metaData, QStringLiteral("RemainSpaceType")))
+    , firstRunPage(pageContainer->pageCount())
 {
 }
 
 CLVTPageSplitterPrivate::~CLVTPageSplitterPrivate()
 {
+    // The band grids go with the splitter: the header and footer cells made from
+    // them must not point into them afterwards, or a later run over the same
+    // container would read freed cells.
+    for (int p = firstRunPage; p < helper->pageCount(); ++p) {
+        CLVTPage* page = helper->page(p);
+        for (CLVTPrevMatrix* grid : {helper->headerGrid(page), helper->footerGrid(page)}) {
+            for (int r = 0; grid && r < grid->rowCount(); ++r) {
+                for (int c = 0; c < grid->colCount(); ++c)
+                    grid->cellAt(c, r)->setSourceCell(nullptr);
+            }
+        }
+    }
     for (CLVTExtendMatrix* band : qAsConst(headers) + footers) {
         if (band)
             band->Release();

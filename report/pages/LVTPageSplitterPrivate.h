@@ -74,6 +74,8 @@ public:
     bool multiColumns;
     bool vertDivide;
     int remainSpaceType;
+    // Pages before it were made by earlier runs over the same container.
+    int firstRunPage;
 };
 
 #endif

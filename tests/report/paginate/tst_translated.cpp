@@ -269,12 +269,35 @@ TEST(Translated, TheFirstAndLastPagesOnPaper)
     }
 }
 
+TEST(Translated, ASecondRunAppendsPagesAndKeepsTheFirstOnesReadable)
+{
+    ListReport report(60);
+    ASSERT_TRUE(report.build());
+    ASSERT_EQ(report.run.container->pageCount(), 2);
+    // The first run's grids and band grids are gone or replaced; its pages stay as they were.
+    ASSERT_TRUE(report.build());
+    ILVTPageContainer* container = report.run.container;
+    ASSERT_EQ(container->pageCount(), 4);
+    const QStringList expected = {"第 1 页 共 2 页", "第 2 页 共 2 页", "第 3 页 共 4 页", "第 4 页 共 4 页"};
+    for (int p = 0; p < 4; ++p) {
+        ILVTPage* page = container->page(p);
+        ILVTPrevMatrix2* footer = page->matrix(1);
+        ILVTPrevCell2* cell = footer->cell(1, 1);
+        EXPECT_EQ(cell->value(), expected.at(p));
+        cell->Release();
+        footer->Release();
+        page->Release();
+    }
+    EXPECT_EQ(partsPerPage(container), (std::vector<int>{49, 11, 49, 11}));
+}
+
 TEST(Translated, TheToolsFixtureGivesTheSamePages)
 {
-    // The template and data that lvtpaginate is shown with.
+    // The template and data that lvtpaginate is shown with; written when missing,
+    // since the XML writer's attribute order changes from run to run.
     const QString lvt = QStringLiteral(STKT_PAGINATE_FIXTURES "/element_list.lvt");
     const QString json = QStringLiteral(STKT_PAGINATE_FIXTURES "/element_list.json");
-    if (qgetenv("STKT_UPDATE_GOLDEN") == "1") {
+    if (qgetenv("STKT_UPDATE_GOLDEN") == "1" && !QFile::exists(lvt)) {
         ListReport report(120);
         report.meta->saveToFile(lvt);
         QFile data(json);
