@@ -1,6 +1,8 @@
+#include "LVTAutoSizer.h"
 #include "LVTCellFormat.h"
 #include "LVTDesignCell.h"
 #include "LVTDesignMatrix.h"
+#include "LVTExtendCell.h"
 #include "LVTExtendMatrix.h"
 #include "LVTMetaData.h"
 #include "LVTPageBuilderAttribs.h"
@@ -183,4 +185,26 @@ TEST(SplitLayout, PrintBlackTurnsCellsBlackOnWhite)
         f->Release();
         cell->Release();
     }
+}
+
+TEST(SplitLayout, WrappedTextOfACellOverSeveralRowsGrowsThoseRows)
+{
+    LVTSyntheticGrid grid({60, 100}, 2);
+    CLVTCellFormat* design = grid.design()->designCell(1, 1)->cellFormat();
+    design->setCellStyle(1);
+    grid.addRow(1, 18, {QStringLiteral("a text long enough to wrap over many lines of a narrow column"), QStringLiteral("x")});
+    grid.addRow(1, 18, {QString(), QStringLiteral("y")});
+    grid.addRows(1, 18, 1);
+    CLVTExtendCell* wrapped = grid.cell(1, 1);
+    wrapped->setRowSpan(2);
+    const int needed = CLVTAutoSizer(grid.grid()).textHeight(wrapped, 60);
+    ASSERT_GT(needed, 2 * 18 + 1);
+    BuilderRun run;
+    ASSERT_TRUE(run.paginate(grid.metaData(), grid.grid()));
+    Body body(run.container, 0);
+    // The two rows share what the text needs beyond their own heights.
+    EXPECT_GE(body.matrix->rowHeight(1) + body.matrix->rowHeight(2), needed);
+    EXPECT_LE(body.matrix->rowHeight(1) + body.matrix->rowHeight(2), needed + 1);
+    EXPECT_EQ(body.matrix->rowHeight(3), 18);
+    EXPECT_EQ(body.text(1, 1), body.text(1, 2)); // the covered place shows its master
 }

@@ -60,6 +60,8 @@ int LVTSyntheticGrid::addRow(int designRow, int height, const QStringList& texts
     m_grid->setRowHeight(row, height);
     m_grid->extendRow(row)->setDesignRow(m_design->designRow(designRow));
     for (int i = 0; i < texts.count() && i + 1 < m_grid->getColCount(); ++i) {
+        if (texts.at(i).isNull())
+            continue;
         CLVTDesignCell* design = m_design->designCell(i + 1, designRow);
         auto* cell = new CLVTExtendCell(design->cellFormat(), design->cellOption());
         cell->setDesignCell(design);

@@ -29,7 +29,7 @@ public:
     void setFixedCounts(int rows, int cols);
     void setDesignRowKind(int designRow, int kind);
     // Appends a row made from the design row; its cells from column 1 hold the
-    // texts (a missing text leaves the place without a cell). Answers its index.
+    // texts (a missing or null text leaves the place without a cell). Answers its index.
     int addRow(int designRow, int height, const QStringList& texts);
     // n data rows "r<i>c<j>" of one design row, all of the height.
     void addRows(int designRow, int height, int count);
