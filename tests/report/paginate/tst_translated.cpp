@@ -7,6 +7,7 @@
 #include "LVTPaper.h"
 #include "LVTCellExprFormat.h"
 #include "LVTDesignCell.h"
+#include "LVTExtendMatrix.h"
 #include "LVTMetaData.h"
 #include "LVTPageBands.h"
 #include "LVTPageContainer.h"
@@ -289,6 +290,32 @@ TEST(Translated, ASecondRunAppendsPagesAndKeepsTheFirstOnesReadable)
         page->Release();
     }
     EXPECT_EQ(partsPerPage(container), (std::vector<int>{49, 11, 49, 11}));
+}
+
+TEST(Translated, ExtendHandsTheGridOverAndBuildPagesKeepsItsOwn)
+{
+    ListReport report(5);
+    CLVTPageBuilder* builder = report.run.builder;
+    builder->setMetaData(report.meta);
+    builder->setDataStore(report.run.store);
+    builder->setParameters(&report.run.params);
+    builder->setProgressEvent(&report.run.sink);
+    ILVTExtendMatrix2* out = nullptr;
+    builder->extend(&out);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(builder->extendMatrix(), nullptr);
+    ASSERT_FALSE(report.run.sink.reports.empty());
+    const RecordingSink::Report& done = report.run.sink.reports.back();
+    EXPECT_EQ(done.text, QStringLiteral("报表扩展完成..."));
+    EXPECT_EQ(done.rows, out->rowCount());
+    EXPECT_EQ(done.finished, 1);
+    out->Release();
+
+    ASSERT_TRUE(report.build());
+    ILVTExtendMatrix2* own = builder->extendMatrix();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->rowCount(), report.run.sink.reports.back().rows);
+    own->Release();
 }
 
 TEST(Translated, TheToolsFixtureGivesTheSamePages)
