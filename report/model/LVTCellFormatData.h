@@ -6,6 +6,7 @@
 
 struct ILVTCellFormat;
 class CLVTCellFormat;
+class CLVTPrevCellFormat;
 
 // Every value of a cell format as plain data, so that result pages can keep and
 // compare formats without the template. It owns its two texts and nothing else.
@@ -43,6 +44,11 @@ public:
     void assignFromObject(CLVTCellFormat* format);
     // Reads through the getters in the interface's order; a null format changes nothing.
     void assign(ILVTCellFormat* format);
+
+    // The 24 stored values of a result format, from another one or from any cell
+    // format (a template's too); defined beside the result formats.
+    static void assignFromObject(CLVTPrevCellFormat* target, const CLVTPrevCellFormat* source);
+    static void assign(CLVTPrevCellFormat* target, ILVTCellFormat* source);
 
     bool operator==(const CLVTCellFormatData& other) const;
     bool operator!=(const CLVTCellFormatData& other) const { return !(*this == other); }

@@ -42,6 +42,16 @@ auto contentOf(const CLVTCellFormatData& f)
 
 }
 
+void CLVTCellFormatData::assignFromObject(CLVTPrevCellFormat* target, const CLVTPrevCellFormat* source)
+{
+    target->assignFromObject(source);
+}
+
+void CLVTCellFormatData::assign(CLVTPrevCellFormat* target, ILVTCellFormat* source)
+{
+    target->assign(source);
+}
+
 CLVTPrevCellFormat::CLVTPrevCellFormat(CLVTPrevCellFormats* owner)
     : m_owner(owner)
 {

@@ -30,7 +30,7 @@ void CLVTPrevCellFormatAdapter::changeCopy(Change change)
         return;
     CLVTPrevCellFormats* pool = m_current->owner();
     std::unique_ptr<CLVTPrevCellFormat> copy(new CLVTPrevCellFormat(pool));
-    copy->assignFromObject(m_current);
+    CLVTCellFormatData::assignFromObject(copy.get(), m_current);
     change(*copy);
     m_current = pool->findOrAdd(copy.get());
 }
@@ -46,7 +46,7 @@ void CLVTPrevCellFormatAdapter::assignFrom(ILVTCellFormat* source)
         CLVTPrevCellFormat defaults(nullptr);
         f.assignFromObject(&defaults);
         if (source)
-            f.assign(source);
+            CLVTCellFormatData::assign(&f, source);
     });
 }
 

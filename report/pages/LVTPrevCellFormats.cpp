@@ -52,7 +52,7 @@ CLVTPrevCellFormat* CLVTPrevCellFormats::findOrAdd(const CLVTPrevCellFormat* pro
             return f.get();
     }
     std::unique_ptr<CLVTPrevCellFormat> copy(new CLVTPrevCellFormat(this));
-    copy->assignFromObject(probe);
+    CLVTCellFormatData::assignFromObject(copy.get(), probe);
     d->list.push_back(std::move(copy));
     return d->list.back().get();
 }

@@ -28,11 +28,16 @@ QDomDocument readResultPageFile(const QString& path, const QString& rootName, co
         raiseLVTException(QStringLiteral("选择文件[%s]不存在！"), path, -1);
     GBlockMemoryStream stream(QIODevice::ReadWrite);
     loadStreamFromFile(&stream, path);
-    stream.seek(0);
-    if (isZipPacked(&stream))
-        unpackFromZip(&stream, QString());
-    stream.seek(0);
-    const QDomDocument document = parseXmlDocument(&stream);
+    return readResultPageStream(&stream, rootName, badRoot);
+}
+
+QDomDocument readResultPageStream(QIODevice* stream, const QString& rootName, const QString& badRoot)
+{
+    stream->seek(0);
+    if (isZipPacked(stream))
+        unpackFromZip(stream, QString());
+    stream->seek(0);
+    const QDomDocument document = parseXmlDocument(stream);
     const QDomElement root = document.documentElement();
     if (root.isNull() || root.tagName() != rootName)
         LVTException::raise(badRoot, -1);

@@ -4,6 +4,7 @@
 #include <QDomDocument>
 #include <QString>
 
+class QIODevice;
 struct IXMLPersistent;
 
 // The result-page file: an XML document under one root element, plain or as
@@ -12,5 +13,7 @@ void saveResultPageFile(IXMLPersistent* object, const QString& rootName, const Q
 // The document, unpacked when needed; raises "选择文件[%s]不存在！" for a
 // missing file and badRoot when the root is not named rootName.
 QDomDocument readResultPageFile(const QString& path, const QString& rootName, const QString& badRoot);
+// The same from the content of a stream, which is replaced by its unpacked form.
+QDomDocument readResultPageStream(QIODevice* stream, const QString& rootName, const QString& badRoot);
 
 #endif

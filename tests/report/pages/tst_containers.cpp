@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDomDocument>
+#include <QImage>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -52,6 +54,13 @@ void fill(CLVTPageContainer* container)
     grid->cellAt(0, 1)->setMergeId(1);
     grid->cellAt(1, 1)->setMergeId(1);
     grid->cellAt(1, 1)->setValue(QStringLiteral("12.5"));
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    grid->cellAt(1, 1)->setBackImage(QStringLiteral("PNG;dot.png=") + QString::fromLatin1(png.toBase64()));
     container->addPage();
 }
 
@@ -83,9 +92,10 @@ QString dump(CLVTPageContainer* container)
                 out += QStringLiteral("  h%1:").arg(grid->rowHeight(r));
                 for (int c = 0; c < grid->colCount(); ++c) {
                     CLVTPrevCell* cell = grid->cellAt(c, r);
-                    out += QStringLiteral(" [%1|m%2|%3|t%4]")
+                    out += QStringLiteral(" [%1|m%2|%3|t%4|%5]")
                                .arg(cell->value()).arg(cell->mergeId())
-                               .arg(formatText(cell->format()->current())).arg(cell->dataType());
+                               .arg(formatText(cell->format()->current())).arg(cell->dataType())
+                               .arg(cell->backImageText());
                 }
                 out += QLatin1Char('\n');
             }
@@ -155,13 +165,14 @@ TEST(PageContainer, PlainAndPackedFilesReadBackEqual)
     EXPECT_EQ(root.attribute(QStringLiteral("Version")), QStringLiteral("4.0"));
 
     QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), packed});
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), packed});
     ASSERT_TRUE(unzip.waitForFinished(10000));
     EXPECT_EQ(unzip.exitCode(), 0);
-    EXPECT_EQ(unzip.readAllStandardOutput().trimmed().split('\n').size(), 1);
+    EXPECT_TRUE(unzip.readAllStandardOutput().trimmed().endsWith(" 1 file"));
 
     const QString expected = dump(original.c);
-    ASSERT_TRUE(expected.contains(QStringLiteral("[钢梁|m0|宋体 9 2 16777215 1|t1]")));
+    ASSERT_TRUE(expected.contains(QStringLiteral("[钢梁|m0|宋体 9 2 16777215 1|t1|]")));
+    ASSERT_TRUE(expected.contains(QStringLiteral("PNG;dot.png=iVBOR")));
     for (const QString& path : {plain, packed}) {
         Held back;
         back->loadFromFile(path);

@@ -60,7 +60,12 @@ TEST(PrevCellFormats, AdapterSettersChangeCopiesThroughThePool)
          [](auto& a) { return a.getFontStyles() == 0u; }, true},
         {"font name", [](auto& a) { a.setFontName(QStringLiteral("黑体")); }, 1,
          [](auto& a) { return a.getFontName() == QStringLiteral("黑体"); }, false},
-        {"default font name", [](auto& a) { a.setFontName(QStringLiteral("宋体")); }, 0,
+        {"font name and back",
+         [](auto& a) {
+             a.setFontName(QStringLiteral("黑体"));
+             a.setFontName(QStringLiteral("宋体"));
+         },
+         1,
          [](auto& a) { return a.getFontName() == QStringLiteral("宋体"); }, true},
         {"font name by index", [](auto& a) { a.setProperty(15, 12); }, 1,
          [](auto& a) { return a.getFontName() == QStringLiteral("12"); }, false},
