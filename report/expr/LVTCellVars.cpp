@@ -129,7 +129,8 @@ CXPRCustomListData* listOf(IXPRData* value)
 
 }
 
-CLVTCellVariant::CLVTCellVariant(CLVTExtendCell* context, CLVTDesignCell* target, const CLVTMoveExpr* moves)
+CLVTCellVariant::CLVTCellVariant(CLVTExtendCell* context, CLVTDesignCell* target, const CLVTMoveExpr* moves,
+                                 Commons* commons)
     : m_context(context), m_target(target)
 {
     if (!context || !target)
@@ -137,8 +138,16 @@ CLVTCellVariant::CLVTCellVariant(CLVTExtendCell* context, CLVTDesignCell* target
     CLVTExtendCell* root = rootOf(context);
     CLVTDesignCell* own = context->groupTemplate();
     if (!moves || moves->isEmpty()) {
-        CLVTDesignCell* left = target->commonLeftMaster(own);
-        CLVTDesignCell* top = target->commonTopMaster(own);
+        Commons found;
+        if (commons && commons->context == own && own) {
+            found = *commons;
+        } else {
+            found = {own, target->commonLeftMaster(own), target->commonTopMaster(own)};
+            if (commons)
+                *commons = found;
+        }
+        CLVTDesignCell* left = found.left;
+        CLVTDesignCell* top = found.top;
         m_left = left ? context->findLeftMasterFor(left) : nullptr;
         m_top = top ? context->findTopMasterFor(top) : nullptr;
         if (!m_left)
@@ -285,7 +294,13 @@ QString CLVTCellVar::expressionText()
 
 CLVTDesignCell* CLVTCellVar::designCell() const
 {
-    return lookUpCell(designGridOf(parser()), m_cellName);
+    CLVTDesignMatrix* grid = designGridOf(parser());
+    if (grid != m_grid || !m_design) {
+        m_grid = grid;
+        m_design = lookUpCell(grid, m_cellName);
+        m_commons = CLVTCellVariant::Commons();
+    }
+    return m_design;
 }
 
 CLVTExtendCell* CLVTCellVar::resolve() const
@@ -293,7 +308,7 @@ CLVTExtendCell* CLVTCellVar::resolve() const
     CLVTDesignCell* design = context() ? designCell() : nullptr;
     if (!design)
         return nullptr;
-    CLVTExtendCell* target = CLVTCellVariant(context(), design, m_moves.get()).findTarget();
+    CLVTExtendCell* target = CLVTCellVariant(context(), design, m_moves.get(), &m_commons).findTarget();
     if (target)
         ensureCalculated(target);
     return target;
@@ -304,7 +319,8 @@ QVector<CLVTExtendCell*> CLVTCellVar::resolveAll() const
     CLVTDesignCell* design = context() ? designCell() : nullptr;
     if (!design)
         return {};
-    const QVector<CLVTExtendCell*> cells = CLVTCellVariant(context(), design, m_moves.get()).collectTargets();
+    const QVector<CLVTExtendCell*> cells
+        = CLVTCellVariant(context(), design, m_moves.get(), &m_commons).collectTargets();
     for (CLVTExtendCell* cell : cells)
         ensureCalculated(cell);
     return cells;

@@ -21,10 +21,19 @@ class CLVTExprParser;
 class CLVTCellVariant
 {
 public:
+    // The template masters the target shares with one context's template.
+    struct Commons {
+        CLVTDesignCell* context = nullptr;
+        CLVTDesignCell* left = nullptr;
+        CLVTDesignCell* top = nullptr;
+    };
+
     // Bounds from the context's instances of the masters the target shares
     // with it, or from level coordinates; isValid is false when a move leaves
-    // its list of instances.
-    CLVTCellVariant(CLVTExtendCell* context, CLVTDesignCell* target, const CLVTMoveExpr* moves = nullptr);
+    // its list of instances. Commons found for the same context template are
+    // taken from, or kept in, commons.
+    CLVTCellVariant(CLVTExtendCell* context, CLVTDesignCell* target, const CLVTMoveExpr* moves = nullptr,
+                    Commons* commons = nullptr);
 
     bool isValid() const { return m_left && m_top; }
     CLVTExtendCell* leftBound() const { return m_left; }
@@ -68,6 +77,10 @@ public:
 private:
     QString m_cellName;
     std::unique_ptr<CLVTMoveExpr> m_moves;
+    // Looked up once per template grid: a compiled variable lives for one run.
+    mutable CLVTDesignMatrix* m_grid = nullptr;
+    mutable CLVTDesignCell* m_design = nullptr;
+    mutable CLVTCellVariant::Commons m_commons;
 };
 
 // "&A1": the 1-based instance number of a master of the current cell.

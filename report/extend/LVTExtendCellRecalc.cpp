@@ -1,6 +1,7 @@
 #include "LVTExtendCellRecalc.h"
 
 #include <QSet>
+#include <memory>
 
 #include "LVTCellEditStyleInfo.h"
 #include "LVTCellExprOption.h"
@@ -94,12 +95,13 @@ void applyOptions(CLVTExtendCell* cell, CLVTExtendMatrix* grid)
         if (!exprs->getExpr(i).isEmpty())
             exprs->exprParser(i)->setExtendCell(static_cast<ILVTExtendCell2*>(cell));
     }
-    CLVTCellOption option;
+    auto option = std::make_unique<CLVTCellOption>();
     if (cell->cellOption())
-        option.assign(cell->cellOption());
-    exprs->apply(nullptr, &option, true);
+        option->assign(cell->cellOption());
+    exprs->apply(nullptr, option.get(), true);
+    // Without a pool the cell keeps the option as its own.
     CLVTCellOptionPool* pool = grid->cellOptionPool();
-    cell->setCellOption(pool ? pool->addOption(&option) : nullptr);
+    cell->setCellOption(pool ? pool->addOption(option.get()) : option.release());
 }
 
 // The first cell of the row, from column 1 to the last but one, whose option

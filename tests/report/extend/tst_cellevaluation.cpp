@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ExtendRunFixture.h"
+#include "LVTCellExprOption.h"
+#include "LVTCellOption.h"
 #include "LVTDesignCell.h"
 #include "LVTException.h"
 #include "LVTExtendCell.h"
@@ -99,4 +101,38 @@ TEST(ExtendEvaluation, RecalculatingACellRecalculatesWhatDependsOnIt)
     EXPECT_EQ(valueText(run.grid->extendCell(2, 3)), QStringLiteral("200"));
     EXPECT_EQ(valueText(run.grid->extendCell(2, 2)), QStringLiteral("20"));
     EXPECT_EQ(valueText(run.total), QStringLiteral("280"));
+}
+
+TEST(ExtendEvaluation, APageTotalCountsOnlyTheRowsItIsConfinedTo)
+{
+    ListRun run;
+    for (int r = 2; r <= 4; ++r)
+        run.grid->extendCell(2, r)->evaluate(true);
+    const int32_t col = run.total->getCol();
+    const int32_t row = run.total->getRow();
+    run.grid->recalculateWithCellListFilter(col, row, {}, 0, 3, 4, 1, 7);
+    EXPECT_EQ(valueText(run.total), QStringLiteral("100"));
+    run.grid->recalculateWithCellListFilter(col, row, {2}, 0, 0, 0, 0, 0);
+    EXPECT_EQ(valueText(run.total), QStringLiteral("120"));
+    // A place without a template cell is left alone.
+    run.grid->recalculateWithCellListFilter(0, row, {}, 0, 3, 4, 1, 7);
+}
+
+TEST(ExtendEvaluation, RecalculationHidesTheRowsOfACellSpanButItsLast)
+{
+    ExtendRun run(6, 7);
+    // Row visibility option 3 off: B2 spans two rows, C4 one, E5 (the last column) two.
+    for (const char* name : {"B2", "C4", "E5"})
+        run.cell(QString::fromUtf8(name))->exprOption()->setExpr(3, QStringLiteral("1=2"));
+    run.design->mergeCells(2, 2, 2, 3);
+    run.design->mergeCells(5, 5, 5, 6);
+    run.build();
+    for (const char* name : {"B2", "C4", "E5"})
+        run.grid->recalculate(run.at(QString::fromUtf8(name)));
+    EXPECT_FALSE(run.at(QStringLiteral("B2"))->cellOption()->getRowVisible());
+    EXPECT_FALSE(run.grid->isRowVisible(2));
+    EXPECT_TRUE(run.grid->isRowVisible(3));
+    EXPECT_TRUE(run.grid->isRowVisible(4));
+    // Only columns 1 to the last but one are looked at.
+    EXPECT_TRUE(run.grid->isRowVisible(5));
 }
