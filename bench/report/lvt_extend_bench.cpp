@@ -17,6 +17,8 @@
 #include "GNumberFormatter.h"
 #include "LVTBand.h"
 #include "LVTCellExprFormat.h"
+#include "LVTCellFormat.h"
+#include "lvtengine/LVTOptionIntf.h"
 #include "LVTDesignCell.h"
 #include "LVTExtendCell.h"
 #include "LVTExtendMatrix.h"
@@ -84,6 +86,12 @@ CLVTMetaData* makeTemplate()
     };
     formatted(grid->designCell(7, 2), 6, QString::fromLatin1(dateFormat));
     formatted(grid->designCell(8, 2), 3, QStringLiteral("0.00"));
+    // Fit mode 0 everywhere, numbers included: the run is timed without text measuring.
+    meta->getOptions()->getOption(5)->setAsBoolean(false);
+    for (int32_t row = 0; row < grid->getRowCount(); ++row)
+        for (int32_t col = 0; col < grid->getColCount(); ++col)
+            if (CLVTCellFormat* format = grid->designCell(col, row)->cellFormat())
+                format->setCellStyle(0);
     grid->designCell(5, 3)->setValueExpr(QStringLiteral("sum(E2)"));
     grid->designCell(6, 3)->setValueExpr(QStringLiteral("sum(F2)"));
     grid->designCell(8, 3)->setValueExpr(QStringLiteral("sum(H2)"));

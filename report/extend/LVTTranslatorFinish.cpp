@@ -1,6 +1,8 @@
 // The expansion of a compiled design grid and the finishing steps that follow it.
 #include "LVTTranslator.h"
 
+#include <QHash>
+
 #include "CLVTDataReader.h"
 #include "LVTCellExprFormat.h"
 #include "LVTCellExprOption.h"
@@ -228,44 +230,57 @@ void CLVTTranslator::computeRowColInfo(CLVTExtendMatrix* extend)
 void CLVTTranslator::computeCellOptions(CLVTExtendMatrix* extend)
 {
     CLVTCellOptionPool* pool = extend->cellOptionPool();
+    // Cells without option expressions end with their current option as it is
+    // (or without sorting in a table total): one pooled answer per such start.
+    QHash<QPair<CLVTCellOption*, bool>, CLVTCellOption*> plain;
     for (int32_t row = 1; row < extend->getRowCount(); ++row) {
         CLVTDesignRow* designRow = designRowOf(extend, row);
+        const bool tableFooter = designRow && designRow->rowType() == 2;
         for (int32_t col = 1; col < extend->getColCount(); ++col) {
             CLVTExtendCell* cell = extend->extendCell(col, row);
             CLVTDesignCell* design = cell ? cell->designCell() : nullptr;
             if (!design || aborted)
                 continue;
-            // The current option may be the template's: values go into a copy.
-            CLVTCellOption option;
-            if (cell->cellOption())
-                option.assign(cell->cellOption());
-            if (designRow && designRow->rowType() == 2)
-                option.setCanSort(false);
             CLVTCellExprOption* exprs = design->exprOption();
-            setContextCell(exprs, CLVTCellExprOption::OptionCount, cell);
-            try {
-                exprs->apply(nullptr, &option, false);
-            } catch (...) {
+            const QPair<CLVTCellOption*, bool> key(cell->cellOption(), tableFooter);
+            // Only a pooled start is a key: a cell's own object dies when replaced and
+            // its address may come back.
+            const bool cacheable = pool && exprs->isEmpty() && pool->indexOf(key.first) >= 0;
+            CLVTCellOption* result = cacheable ? plain.value(key) : nullptr;
+            if (!result) {
+                // The current option may be the template's: values go into a copy.
+                CLVTCellOption option;
+                if (cell->cellOption())
+                    option.assign(cell->cellOption());
+                if (tableFooter)
+                    option.setCanSort(false);
+                setContextCell(exprs, CLVTCellExprOption::OptionCount, cell);
+                try {
+                    exprs->apply(nullptr, &option, false);
+                } catch (...) {
+                    setContextCell(exprs, CLVTCellExprOption::OptionCount, nullptr);
+                    throw;
+                }
                 setContextCell(exprs, CLVTCellExprOption::OptionCount, nullptr);
-                throw;
+                if (pool) {
+                    result = pool->addOption(&option);
+                    if (cacheable)
+                        plain.insert(key, result);
+                } else {
+                    // A grid outside a template has no pools: the cell keeps a copy of its own.
+                    result = new CLVTCellOption;
+                    result->assign(&option);
+                }
             }
-            setContextCell(exprs, CLVTCellExprOption::OptionCount, nullptr);
-            if (pool) {
-                cell->setCellOption(pool->addOption(&option));
-            } else {
-                // A grid outside a template has no pools: the cell keeps a copy of its own.
-                auto* own = new CLVTCellOption;
-                own->assign(&option);
-                cell->setCellOption(own);
-            }
-            if (option.getBreakAfterRow())
+            cell->setCellOption(result);
+            if (result->getBreakAfterRow())
                 extend->setRowMark(row + cell->getRowSpan() - 1, true);
-            if (option.getBreakAfterCol())
+            if (result->getBreakAfterCol())
                 extend->setColMark(col + cell->getColSpan() - 1, true);
-            if (!option.getRowVisible())
+            if (!result->getRowVisible())
                 for (int32_t r = row; r < row + cell->getRowSpan() && r < extend->getRowCount(); ++r)
                     extend->setRowVisible(r, false);
-            if (!option.getColVisible())
+            if (!result->getColVisible())
                 for (int32_t c = col; c < col + cell->getColSpan() && c < extend->getColCount(); ++c)
                     extend->setColVisible(c, false);
         }
@@ -303,36 +318,46 @@ void CLVTTranslator::computeCellFormats(CLVTExtendMatrix* extend)
 {
     const bool numbersStyled = metaOption(metaData(), 5);
     CLVTCellFormatPool* pool = extend->cellFormatPool();
+    // As with options: one pooled answer per current format for cells without expressions.
+    QHash<QPair<CLVTCellFormat*, bool>, CLVTCellFormat*> plain;
     for (int32_t row = 1; row < extend->getRowCount(); ++row) {
         for (int32_t col = 1; col < extend->getColCount(); ++col) {
             CLVTExtendCell* cell = extend->extendCell(col, row);
             CLVTDesignCell* design = cell ? cell->designCell() : nullptr;
             if (!design || aborted)
                 continue;
-            CLVTCellFormat format;
-            if (cell->cellFormat())
-                format.assign(cell->cellFormat());
             CLVTCellExprFormat* exprs = design->exprFormat();
-            if (!exprs->isEmpty()) {
-                setContextCell(exprs, exprs->count(), cell);
-                try {
-                    exprs->apply(nullptr, &format, true);
-                } catch (...) {
-                    setContextCell(exprs, exprs->count(), nullptr);
-                    throw;
-                }
-                setContextCell(exprs, exprs->count(), nullptr);
-            }
             const int32_t type = design->getResultDataType();
-            if ((type == 2 || type == 3) && numbersStyled)
-                format.setCellStyle(1);
-            if (pool) {
-                cell->setCellFormat(pool->addFormat(&format));
-            } else {
-                auto* own = new CLVTCellFormat;
-                own->assign(&format);
-                cell->setCellFormat(own);
+            const bool styled = (type == 2 || type == 3) && numbersStyled;
+            const QPair<CLVTCellFormat*, bool> key(cell->cellFormat(), styled);
+            const bool cacheable = pool && exprs->isEmpty() && pool->indexOf(key.first) >= 0;
+            CLVTCellFormat* result = cacheable ? plain.value(key) : nullptr;
+            if (!result) {
+                CLVTCellFormat format;
+                if (cell->cellFormat())
+                    format.assign(cell->cellFormat());
+                if (!exprs->isEmpty()) {
+                    setContextCell(exprs, exprs->count(), cell);
+                    try {
+                        exprs->apply(nullptr, &format, true);
+                    } catch (...) {
+                        setContextCell(exprs, exprs->count(), nullptr);
+                        throw;
+                    }
+                    setContextCell(exprs, exprs->count(), nullptr);
+                }
+                if (styled)
+                    format.setCellStyle(1);
+                if (pool) {
+                    result = pool->addFormat(&format);
+                    if (cacheable)
+                        plain.insert(key, result);
+                } else {
+                    result = new CLVTCellFormat;
+                    result->assign(&format);
+                }
             }
+            cell->setCellFormat(result);
         }
         if (row % 100 == 0 && !aborted)
             progress(QStringLiteral("计算行[%d]单元格格式属性..."), row);
