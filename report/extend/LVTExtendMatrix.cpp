@@ -11,6 +11,7 @@
 #include "LVTDesignMatrix.h"
 #include "LVTDesignRow.h"
 #include "LVTExtendCell.h"
+#include "LVTExtendCellRecalc.h"
 #include "LVTExtendCol.h"
 #include "LVTExtendRow.h"
 
@@ -97,8 +98,9 @@ CLVTExtendMatrix::CLVTExtendMatrix(CLVTDesignMatrix* design)
             cell->setRow(r);
             cell->setCol(c);
             if (r == 0 || c == 0)
-                continue;
-            cell->setDesignCell(source);
+                cell->setHeaderTemplate(source);
+            else
+                cell->setDesignCell(source);
             const LVTDesignCellList* left = source->getLeftSlaves();
             const LVTDesignCellList* top = source->getTopSlaves();
             cell->setSlaveGroupCounts(left ? left->count() : 0, top ? top->count() : 0);
@@ -108,11 +110,12 @@ CLVTExtendMatrix::CLVTExtendMatrix(CLVTDesignMatrix* design)
     for (int32_t r = 0; r < getRowCount(); ++r) {
         for (int32_t c = 0; c < getColCount(); ++c) {
             CLVTExtendCell* cell = extendCell(c, r);
-            if (!cell || !cell->designCell())
+            CLVTDesignCell* source = cell ? cell->groupTemplate() : nullptr;
+            if (!source)
                 continue;
-            if (CLVTDesignCell* master = cell->designCell()->leftMasterCell())
+            if (CLVTDesignCell* master = source->leftMasterCell())
                 cell->setLeftMaster(extendCellByName(master->getCellName()));
-            if (CLVTDesignCell* master = cell->designCell()->topMasterCell())
+            if (CLVTDesignCell* master = source->topMasterCell())
                 cell->setTopMaster(extendCellByName(master->getCellName()));
         }
     }
@@ -324,6 +327,11 @@ int32_t CLVTExtendMatrix::deleteExtendRow(int32_t r, QList<CLVTExtendCell*>* cel
 int32_t CLVTExtendMatrix::deleteExtendCol(int32_t c, QList<CLVTExtendCell*>* cells, bool dropFormats)
 {
     return deleteExtendLine(false, c, cells, dropFormats);
+}
+
+void CLVTExtendMatrix::recalculate(CLVTExtendCell* cell)
+{
+    CLVTExtendCellRecalc::recalculateCell(cell, true, true);
 }
 
 void CLVTExtendMatrix::autoFitRowHeight(int32_t r)

@@ -96,6 +96,10 @@ public:
     int32_t deleteExtendRow(int32_t row, QList<CLVTExtendCell*>* cells, bool dropFormats);
     int32_t deleteExtendCol(int32_t col, QList<CLVTExtendCell*>* cells, bool dropFormats);
 
+    // Evaluates the cell again with everything that depends on it, following
+    // the cells that master it by row level.
+    void recalculate(CLVTExtendCell* cell);
+
     // Grow a visible row (column) to fit the cells that ask for it.
     void autoFitRowHeight(int32_t row);
     void autoFitColWidth(int32_t col);

@@ -75,9 +75,11 @@ QString ExprFixture::compileError(const QString& text)
     return message;
 }
 
-QString ExprFixture::value(const QString& text)
+QString ExprFixture::value(const QString& text, IUnknown* extendMatrix)
 {
     CLVTExprParser* parser = newParser(text);
+    if (extendMatrix)
+        parser->setExtendMatrix(extendMatrix);
     QString out = QStringLiteral("<fail>");
     try {
         parser->compile();
