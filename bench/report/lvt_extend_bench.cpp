@@ -92,9 +92,9 @@ CLVTMetaData* makeTemplate()
         for (int32_t col = 0; col < grid->getColCount(); ++col)
             if (CLVTCellFormat* format = grid->designCell(col, row)->cellFormat())
                 format->setCellStyle(0);
-    grid->designCell(5, 3)->setValueExpr(QStringLiteral("sum(E2)"));
-    grid->designCell(6, 3)->setValueExpr(QStringLiteral("sum(F2)"));
-    grid->designCell(8, 3)->setValueExpr(QStringLiteral("sum(H2)"));
+    grid->designCell(5, 3)->setValueExpr(QStringLiteral("sum(E2[])"));
+    grid->designCell(6, 3)->setValueExpr(QStringLiteral("sum(F2[])"));
+    grid->designCell(8, 3)->setValueExpr(QStringLiteral("sum(H2[])"));
     return meta;
 }
 

@@ -22,7 +22,7 @@
 #include "LVTExtendMatrix.h"
 #include "LVTExtendRow.h"
 #include "LVTMetaData.h"
-#include "LVTTranslatorCells.h"
+#include "LVTExtendCellRecalc.h"
 #include "LVTValueObject.h"
 #include "TBXException.h"
 #include "lvtengine/LVTOptionIntf.h"
@@ -110,8 +110,10 @@ CLVTExtendMatrix* CLVTTranslator::extendReport(CLVTDesignMatrix* grid)
     // Every early return lets the grid go; its cells free the objects they own.
     struct Holder {
         CLVTExtendMatrix* grid;
+        CLVTDesignMatrix* design;
         ~Holder()
         {
+            releaseContextCells(design);
             if (grid)
                 grid->Release();
         }
@@ -121,7 +123,7 @@ CLVTExtendMatrix* CLVTTranslator::extendReport(CLVTDesignMatrix* grid)
             grid = nullptr;
             return out;
         }
-    } held{extend};
+    } held{extend, grid};
     CLVTMetaData* meta = metaData();
     if (meta)
         extend->setDefinitionFlag(meta->getCanSort());
@@ -161,6 +163,8 @@ void CLVTTranslator::extendQueuedCells(CLVTExtendMatrix* extend)
             progress(QStringLiteral("扩展单元格[%s]..."), cell->name());
         try {
             extender.extendCell(cell);
+            if (extender.takeDeletedLines())
+                releaseContextCells(extend->designMatrix());
         } catch (const TBXException& e) {
             QString text = format(QStringLiteral("Extend Cell %s, Design Cell %s:扩展错误:%s "), cell->name(),
                                   QStringLiteral("%s"));
@@ -184,7 +188,7 @@ void CLVTTranslator::computeCellValues(CLVTExtendMatrix* extend)
                 if (design->getValueExpr().isEmpty())
                     cell->value()->setNull(true);
                 else if (!design->isListMark() && design->valueExprParser()->calcStage() == 2)
-                    evaluateExtendCell(cell, true);
+                    cell->evaluate(true);
             }
             if (!design->getDisplayExpr().isEmpty()) {
                 CLVTDataReader* text = evaluateInCell(design->displayExprParser(), cell);
@@ -294,7 +298,7 @@ void CLVTTranslator::recalculateLateCells(CLVTExtendMatrix* extend)
     progress(QStringLiteral("处理最后计算的单元格信息..."));
     forEachExtendCell(extend, [&](CLVTExtendCell* cell, CLVTDesignCell* design) {
         if (design->isListMark())
-            recalculateExtendCell(extend, cell, false, true);
+            CLVTExtendCellRecalc::recalculateCell(cell, false, true);
     });
 }
 
@@ -381,6 +385,6 @@ void CLVTTranslator::refreshTableNumbers(CLVTExtendMatrix* extend)
 {
     forEachExtendCell(extend, [&](CLVTExtendCell* cell, CLVTDesignCell* design) {
         if (design->isListMark() && design->getValueExpr().contains(QStringLiteral("列表序号")))
-            evaluateExtendCell(cell, false);
+            cell->evaluate(false);
     });
 }
