@@ -86,6 +86,7 @@ CLVTMetaData* makeTemplate()
     };
     formatted(grid->designCell(7, 2), 6, QString::fromLatin1(dateFormat));
     formatted(grid->designCell(8, 2), 3, QStringLiteral("0.00"));
+    formatted(grid->designCell(8, 3), 3, QStringLiteral("0.00"));
     // Fit mode 0 everywhere, numbers included: the run is timed without text measuring.
     meta->getOptions()->getOption(5)->setAsBoolean(false);
     for (int32_t row = 0; row < grid->getRowCount(); ++row)
@@ -193,9 +194,10 @@ Timing measure(int rows)
             }
         }
     }
+    // The template's parsers may still name the grid's cells: the template goes first.
+    meta->Release();
     if (out)
         out->Release();
-    meta->Release();
     store->Release();
     parts->Release();
     return t;
