@@ -17,6 +17,8 @@
 #include "GNumberFormatter.h"
 #include "LVTBand.h"
 #include "LVTCellExprFormat.h"
+#include "LVTCellFormat.h"
+#include "lvtengine/LVTOptionIntf.h"
 #include "LVTDesignCell.h"
 #include "LVTExtendCell.h"
 #include "LVTExtendMatrix.h"
@@ -84,9 +86,16 @@ CLVTMetaData* makeTemplate()
     };
     formatted(grid->designCell(7, 2), 6, QString::fromLatin1(dateFormat));
     formatted(grid->designCell(8, 2), 3, QStringLiteral("0.00"));
-    grid->designCell(5, 3)->setValueExpr(QStringLiteral("sum(E2)"));
-    grid->designCell(6, 3)->setValueExpr(QStringLiteral("sum(F2)"));
-    grid->designCell(8, 3)->setValueExpr(QStringLiteral("sum(H2)"));
+    formatted(grid->designCell(8, 3), 3, QStringLiteral("0.00"));
+    // Fit mode 0 everywhere, numbers included: the run is timed without text measuring.
+    meta->getOptions()->getOption(5)->setAsBoolean(false);
+    for (int32_t row = 0; row < grid->getRowCount(); ++row)
+        for (int32_t col = 0; col < grid->getColCount(); ++col)
+            if (CLVTCellFormat* format = grid->designCell(col, row)->cellFormat())
+                format->setCellStyle(0);
+    grid->designCell(5, 3)->setValueExpr(QStringLiteral("sum(E2[])"));
+    grid->designCell(6, 3)->setValueExpr(QStringLiteral("sum(F2[])"));
+    grid->designCell(8, 3)->setValueExpr(QStringLiteral("sum(H2[])"));
     return meta;
 }
 
@@ -185,9 +194,10 @@ Timing measure(int rows)
             }
         }
     }
+    // The template's parsers may still name the grid's cells: the template goes first.
+    meta->Release();
     if (out)
         out->Release();
-    meta->Release();
     store->Release();
     parts->Release();
     return t;

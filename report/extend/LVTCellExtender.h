@@ -2,18 +2,19 @@
 #define LVT_LVTCELLEXTENDER_H
 
 #include <QList>
-#include <QPair>
-#include <QString>
+#include <QVector>
+
+#include "LVTExtendCellBlock.h"
 
 class CLVTDataReader;
 class CLVTDesignCell;
 class CLVTExtendCell;
 class CLVTExtendMatrix;
 
-// Expands one list cell after another into one instance per item: rows (or
-// columns) for the instances and their slaves are inserted as one block, the
-// masters grow over them and copies of slave list cells join the queue. An empty
-// list with no least count deletes the cell's lines with all it masters.
+// Expands one list cell after another: the cell's list gives its instances (at
+// least the design cell's least extend count), each taking its item and its
+// record or group; an empty list with no least count deletes the cell's lines
+// with all it masters. The block of lines itself is repeated by the grid's block.
 class CLVTCellExtender
 {
 public:
@@ -22,23 +23,22 @@ public:
     void extendCell(CLVTExtendCell* cell);
     void extendDown(CLVTDataReader* reader, int k);
     void extendRight(CLVTDataReader* reader, int k);
-    void growMasterRows(int n);
-    void growMasterCols(int n);
-    void copySlaveCellsDown(CLVTExtendCell* s, int count, int k, int h, int a, int e);
-    void copySlaveCellsRight(CLVTExtendCell* s, int count, int k, int w, int a, int e);
+
+    // True once lines were deleted since the last call: cells that parsers may
+    // still name are gone.
+    bool takeDeletedLines();
 
     // The least number of instances the design cell asks for with count items.
     static int leastExtendCount(CLVTDesignCell* design, int count);
 
 private:
-    void bindInstance(CLVTExtendCell* target, CLVTDataReader* reader, int index, int count, bool rowLevel);
-    void queueCopy(CLVTExtendCell* original, CLVTExtendCell* copy);
-    void setNotedMasters(bool top);
+    void fillInstances(const QVector<CLVTExtendCell*>& instances, CLVTDataReader* reader, bool rowLevel);
 
     QList<CLVTExtendCell*>* m_queue;
     CLVTExtendMatrix* m_grid;
+    CLVTExtendCellBlock m_block;
     CLVTExtendCell* m_cell = nullptr;
-    QList<QPair<CLVTExtendCell*, QString>> m_noted;
+    bool m_deleted = false;
 };
 
 #endif

@@ -22,6 +22,7 @@
 #include "LVTException.h"
 #include "LVTExprParser.h"
 #include "LVTExtendCell.h"
+#include "LVTExtendCellBlock.h"
 #include "LVTExtendMatrix.h"
 #include "LVTFieldCondExprParser.h"
 #include "LVTFieldVars.h"
@@ -213,6 +214,24 @@ void CLVTTranslator::bindParsers(CLVTDesignMatrix* grid, CLVTExtendMatrix* exten
     }
 }
 
+void CLVTTranslator::releaseContextCells(CLVTDesignMatrix* grid)
+{
+    if (!grid)
+        return;
+    forEachDesignCell(grid, [](CLVTDesignCell* cell) {
+        cell->valueExprParser()->setExtendCell(nullptr);
+        cell->displayExprParser()->setExtendCell(nullptr);
+        for (int i = 0; i < cell->exprFormat()->count(); ++i)
+            cell->exprFormat()->exprParser(i)->setExtendCell(nullptr);
+        for (int i = 0; i < CLVTCellExprOption::OptionCount; ++i)
+            cell->exprOption()->exprParser(i)->setExtendCell(nullptr);
+    });
+    for (int32_t row = 0; row < grid->getRowCount(); ++row) {
+        grid->designRow(row)->levelParser()->setExtendCell(nullptr);
+        grid->designRow(row)->expandedParser()->setExtendCell(nullptr);
+    }
+}
+
 void CLVTTranslator::compileValueExpressions(CLVTDesignMatrix* grid)
 {
     forEachDesignCell(grid, [&](CLVTDesignCell* cell) {
@@ -297,13 +316,8 @@ void CLVTTranslator::resolveMastersAndDependents(CLVTDesignMatrix* grid)
         if (cell->getActualExtendType() == 0)
             cell->setActualExtendType(isListDataType(cell->getResultDataType()) ? 2 : 1);
         if (cell->getRow() != 0 || cell->getCol() != 0) {
-            // The header cell (0, 0) is no master until the expanded grid gives
-            // header cells their template's slave groups.
-            CLVTDesignCell* origin = grid->designCell(0, 0);
-            CLVTDesignCell* left = grid->actualLeftMaster(cell);
-            CLVTDesignCell* top = grid->actualTopMaster(cell);
-            cell->setLeftMasterCell(left == origin ? nullptr : left);
-            cell->setTopMasterCell(top == origin ? nullptr : top);
+            cell->setLeftMasterCell(grid->actualLeftMaster(cell));
+            cell->setTopMasterCell(grid->actualTopMaster(cell));
         }
         QStringList names;
         collectCellReferences(cell->valueExprParser(), names);
@@ -345,7 +359,7 @@ bool CLVTTranslator::isListCell(CLVTDesignCell* cell)
 
 bool CLVTTranslator::isListDesignCell(CLVTExtendCell* cell)
 {
-    return cell && isListCell(cell->designCell());
+    return CLVTExtendCellBlock::isListCell(cell);
 }
 
 void CLVTTranslator::buildEvaluationPlan(CLVTExtendMatrix* extend)

@@ -75,6 +75,10 @@ public:
     // Null for an empty text; else the parser's result for the cell as context.
     static CLVTDataReader* evaluateInCell(CLVTExprParser* parser, CLVTExtendCell* cell);
 
+    // Every parser of the grid lets go of its context cell: extend cells die with
+    // their lines or their grid while the parsers live on.
+    static void releaseContextCells(CLVTDesignMatrix* grid);
+
     // Reports a text, with n in place of its "%d" when it has one.
     void progress(const QString& text, int n = 0);
     void progress(const QString& text, const QString& name);

@@ -1,6 +1,8 @@
 // The expansion of a compiled design grid and the finishing steps that follow it.
 #include "LVTTranslator.h"
 
+#include <QHash>
+
 #include "CLVTDataReader.h"
 #include "LVTCellExprFormat.h"
 #include "LVTCellExprOption.h"
@@ -20,7 +22,7 @@
 #include "LVTExtendMatrix.h"
 #include "LVTExtendRow.h"
 #include "LVTMetaData.h"
-#include "LVTTranslatorCells.h"
+#include "LVTExtendCellRecalc.h"
 #include "LVTValueObject.h"
 #include "TBXException.h"
 #include "lvtengine/LVTOptionIntf.h"
@@ -108,8 +110,10 @@ CLVTExtendMatrix* CLVTTranslator::extendReport(CLVTDesignMatrix* grid)
     // Every early return lets the grid go; its cells free the objects they own.
     struct Holder {
         CLVTExtendMatrix* grid;
+        CLVTDesignMatrix* design;
         ~Holder()
         {
+            releaseContextCells(design);
             if (grid)
                 grid->Release();
         }
@@ -119,7 +123,7 @@ CLVTExtendMatrix* CLVTTranslator::extendReport(CLVTDesignMatrix* grid)
             grid = nullptr;
             return out;
         }
-    } held{extend};
+    } held{extend, grid};
     CLVTMetaData* meta = metaData();
     if (meta)
         extend->setDefinitionFlag(meta->getCanSort());
@@ -159,6 +163,8 @@ void CLVTTranslator::extendQueuedCells(CLVTExtendMatrix* extend)
             progress(QStringLiteral("扩展单元格[%s]..."), cell->name());
         try {
             extender.extendCell(cell);
+            if (extender.takeDeletedLines())
+                releaseContextCells(extend->designMatrix());
         } catch (const TBXException& e) {
             QString text = format(QStringLiteral("Extend Cell %s, Design Cell %s:扩展错误:%s "), cell->name(),
                                   QStringLiteral("%s"));
@@ -182,7 +188,7 @@ void CLVTTranslator::computeCellValues(CLVTExtendMatrix* extend)
                 if (design->getValueExpr().isEmpty())
                     cell->value()->setNull(true);
                 else if (!design->isListMark() && design->valueExprParser()->calcStage() == 2)
-                    evaluateExtendCell(cell, true);
+                    cell->evaluate(true);
             }
             if (!design->getDisplayExpr().isEmpty()) {
                 CLVTDataReader* text = evaluateInCell(design->displayExprParser(), cell);
@@ -228,44 +234,57 @@ void CLVTTranslator::computeRowColInfo(CLVTExtendMatrix* extend)
 void CLVTTranslator::computeCellOptions(CLVTExtendMatrix* extend)
 {
     CLVTCellOptionPool* pool = extend->cellOptionPool();
+    // Cells without option expressions end with their current option as it is
+    // (or without sorting in a table total): one pooled answer per such start.
+    QHash<QPair<CLVTCellOption*, bool>, CLVTCellOption*> plain;
     for (int32_t row = 1; row < extend->getRowCount(); ++row) {
         CLVTDesignRow* designRow = designRowOf(extend, row);
+        const bool tableFooter = designRow && designRow->rowType() == 2;
         for (int32_t col = 1; col < extend->getColCount(); ++col) {
             CLVTExtendCell* cell = extend->extendCell(col, row);
             CLVTDesignCell* design = cell ? cell->designCell() : nullptr;
             if (!design || aborted)
                 continue;
-            // The current option may be the template's: values go into a copy.
-            CLVTCellOption option;
-            if (cell->cellOption())
-                option.assign(cell->cellOption());
-            if (designRow && designRow->rowType() == 2)
-                option.setCanSort(false);
             CLVTCellExprOption* exprs = design->exprOption();
-            setContextCell(exprs, CLVTCellExprOption::OptionCount, cell);
-            try {
-                exprs->apply(nullptr, &option, false);
-            } catch (...) {
+            const QPair<CLVTCellOption*, bool> key(cell->cellOption(), tableFooter);
+            // Only a pooled start is a key: a cell's own object dies when replaced and
+            // its address may come back.
+            const bool cacheable = pool && exprs->isEmpty() && pool->indexOf(key.first) >= 0;
+            CLVTCellOption* result = cacheable ? plain.value(key) : nullptr;
+            if (!result) {
+                // The current option may be the template's: values go into a copy.
+                CLVTCellOption option;
+                if (cell->cellOption())
+                    option.assign(cell->cellOption());
+                if (tableFooter)
+                    option.setCanSort(false);
+                setContextCell(exprs, CLVTCellExprOption::OptionCount, cell);
+                try {
+                    exprs->apply(nullptr, &option, false);
+                } catch (...) {
+                    setContextCell(exprs, CLVTCellExprOption::OptionCount, nullptr);
+                    throw;
+                }
                 setContextCell(exprs, CLVTCellExprOption::OptionCount, nullptr);
-                throw;
+                if (pool) {
+                    result = pool->addOption(&option);
+                    if (cacheable)
+                        plain.insert(key, result);
+                } else {
+                    // A grid outside a template has no pools: the cell keeps a copy of its own.
+                    result = new CLVTCellOption;
+                    result->assign(&option);
+                }
             }
-            setContextCell(exprs, CLVTCellExprOption::OptionCount, nullptr);
-            if (pool) {
-                cell->setCellOption(pool->addOption(&option));
-            } else {
-                // A grid outside a template has no pools: the cell keeps a copy of its own.
-                auto* own = new CLVTCellOption;
-                own->assign(&option);
-                cell->setCellOption(own);
-            }
-            if (option.getBreakAfterRow())
+            cell->setCellOption(result);
+            if (result->getBreakAfterRow())
                 extend->setRowMark(row + cell->getRowSpan() - 1, true);
-            if (option.getBreakAfterCol())
+            if (result->getBreakAfterCol())
                 extend->setColMark(col + cell->getColSpan() - 1, true);
-            if (!option.getRowVisible())
+            if (!result->getRowVisible())
                 for (int32_t r = row; r < row + cell->getRowSpan() && r < extend->getRowCount(); ++r)
                     extend->setRowVisible(r, false);
-            if (!option.getColVisible())
+            if (!result->getColVisible())
                 for (int32_t c = col; c < col + cell->getColSpan() && c < extend->getColCount(); ++c)
                     extend->setColVisible(c, false);
         }
@@ -279,7 +298,7 @@ void CLVTTranslator::recalculateLateCells(CLVTExtendMatrix* extend)
     progress(QStringLiteral("处理最后计算的单元格信息..."));
     forEachExtendCell(extend, [&](CLVTExtendCell* cell, CLVTDesignCell* design) {
         if (design->isListMark())
-            recalculateExtendCell(extend, cell, false, true);
+            CLVTExtendCellRecalc::recalculateCell(cell, false, true);
     });
 }
 
@@ -303,36 +322,46 @@ void CLVTTranslator::computeCellFormats(CLVTExtendMatrix* extend)
 {
     const bool numbersStyled = metaOption(metaData(), 5);
     CLVTCellFormatPool* pool = extend->cellFormatPool();
+    // As with options: one pooled answer per current format for cells without expressions.
+    QHash<QPair<CLVTCellFormat*, bool>, CLVTCellFormat*> plain;
     for (int32_t row = 1; row < extend->getRowCount(); ++row) {
         for (int32_t col = 1; col < extend->getColCount(); ++col) {
             CLVTExtendCell* cell = extend->extendCell(col, row);
             CLVTDesignCell* design = cell ? cell->designCell() : nullptr;
             if (!design || aborted)
                 continue;
-            CLVTCellFormat format;
-            if (cell->cellFormat())
-                format.assign(cell->cellFormat());
             CLVTCellExprFormat* exprs = design->exprFormat();
-            if (!exprs->isEmpty()) {
-                setContextCell(exprs, exprs->count(), cell);
-                try {
-                    exprs->apply(nullptr, &format, true);
-                } catch (...) {
-                    setContextCell(exprs, exprs->count(), nullptr);
-                    throw;
-                }
-                setContextCell(exprs, exprs->count(), nullptr);
-            }
             const int32_t type = design->getResultDataType();
-            if ((type == 2 || type == 3) && numbersStyled)
-                format.setCellStyle(1);
-            if (pool) {
-                cell->setCellFormat(pool->addFormat(&format));
-            } else {
-                auto* own = new CLVTCellFormat;
-                own->assign(&format);
-                cell->setCellFormat(own);
+            const bool styled = (type == 2 || type == 3) && numbersStyled;
+            const QPair<CLVTCellFormat*, bool> key(cell->cellFormat(), styled);
+            const bool cacheable = pool && exprs->isEmpty() && pool->indexOf(key.first) >= 0;
+            CLVTCellFormat* result = cacheable ? plain.value(key) : nullptr;
+            if (!result) {
+                CLVTCellFormat format;
+                if (cell->cellFormat())
+                    format.assign(cell->cellFormat());
+                if (!exprs->isEmpty()) {
+                    setContextCell(exprs, exprs->count(), cell);
+                    try {
+                        exprs->apply(nullptr, &format, true);
+                    } catch (...) {
+                        setContextCell(exprs, exprs->count(), nullptr);
+                        throw;
+                    }
+                    setContextCell(exprs, exprs->count(), nullptr);
+                }
+                if (styled)
+                    format.setCellStyle(1);
+                if (pool) {
+                    result = pool->addFormat(&format);
+                    if (cacheable)
+                        plain.insert(key, result);
+                } else {
+                    result = new CLVTCellFormat;
+                    result->assign(&format);
+                }
             }
+            cell->setCellFormat(result);
         }
         if (row % 100 == 0 && !aborted)
             progress(QStringLiteral("计算行[%d]单元格格式属性..."), row);
@@ -356,6 +385,6 @@ void CLVTTranslator::refreshTableNumbers(CLVTExtendMatrix* extend)
 {
     forEachExtendCell(extend, [&](CLVTExtendCell* cell, CLVTDesignCell* design) {
         if (design->isListMark() && design->getValueExpr().contains(QStringLiteral("列表序号")))
-            evaluateExtendCell(cell, false);
+            cell->evaluate(false);
     });
 }

@@ -16,6 +16,9 @@ class CLVTExtendRunnerPrivate
 public:
     CLVTMetaData* meta = nullptr;
     CLVTDataStore* store = nullptr;
+    // Parsers below the template's cells may still name cells of a dumped grid
+    // when the template goes, so the grids go after it.
+    QList<CLVTExtendMatrix*> dumped;
 };
 
 CLVTExtendRunner::CLVTExtendRunner()
@@ -29,6 +32,8 @@ CLVTExtendRunner::~CLVTExtendRunner()
         d->store->Release();
     if (d->meta)
         d->meta->Release();
+    for (CLVTExtendMatrix* grid : d->dumped)
+        grid->Release();
     delete d;
 }
 
@@ -100,9 +105,8 @@ QString CLVTExtendRunner::dump(ILVTProgressEvent* sink)
         CLVTExtendMatrix* grid = run(sink);
         if (!grid)
             return QStringLiteral("no grid\n");
-        const QString text = dumpExtendMatrix(grid);
-        grid->Release();
-        return text;
+        d->dumped.append(grid);
+        return dumpExtendMatrix(grid);
     } catch (const TBXException& e) {
         return QStringLiteral("error: ") + e.message() + QLatin1Char('\n');
     }

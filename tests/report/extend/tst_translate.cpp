@@ -82,8 +82,8 @@ TEST(Translate, MastersAndReferencedListsExpandFirst)
     ListDesignFixture f(tables);
     Held<CLVTDesignMatrix> grid;
     grid->setRowCount(4);
-    // A1 is listed first but waits for A3, whose instances it counts.
-    grid->designCell(1, 1)->setValueExpr(QStringLiteral("T.ID[K<=Count(A3)]"));
+    // A1 is listed first but waits for A3, whose value its condition reads.
+    grid->designCell(1, 1)->setValueExpr(QStringLiteral("T.ID[K<=A3]"));
     grid->designCell(1, 3)->setValueExpr(QStringLiteral("T.ID[]"));
     CLVTTranslator translator(f.store, nullptr, nullptr);
     translator.compile(grid.get(), true);
@@ -103,12 +103,10 @@ TEST(Translate, LoopOfListCellsNamesTheClosingCell)
 {
     ListDesignFixture f(tables);
     Held<CLVTDesignMatrix> grid;
-    grid->setRowCount(4);
-    grid->designCell(1, 1)->setValueExpr(QStringLiteral("T.ID[K<=Count(A3)]"));
-    grid->designCell(1, 3)->setValueExpr(QStringLiteral("T.ID[K<=Count(A1)]"));
-    const QString message = messageOf([&] { translateGrid(grid.get(), f.store); });
-    EXPECT_TRUE(message == QStringLiteral("Cell A1:主格循环引用") || message == QStringLiteral("Cell A3:主格循环引用"))
-        << message.toStdString();
+    // B1 extends with A1, and A1's list reads B1: A1 waits for itself.
+    grid->designCell(1, 1)->setValueExpr(QStringLiteral("T.ID[K<=B1]"));
+    grid->designCell(2, 1)->setValueExpr(QStringLiteral("T.K"));
+    EXPECT_EQ(messageOf([&] { translateGrid(grid.get(), f.store); }), QStringLiteral("Cell A1:主格循环引用"));
 }
 
 TEST(Translate, GridStyleRunLeavesColumnOneAsWritten)
