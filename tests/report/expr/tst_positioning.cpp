@@ -68,3 +68,19 @@ TEST(LVTDataPositioning, TheCellsMastersPlaceTheRecords)
     rows3to5->release();
     rows4to8->release();
 }
+
+TEST(LVTDataPositioning, FieldsReadThroughARelationToACurrentRecord)
+{
+    ExprFixture f;
+    f.store->addRelation(QStringLiteral("U"), QStringLiteral("V"), QStringLiteral("Code"), QStringLiteral("Key"))->Release();
+    CLVTTable* u = f.store->findTable(QStringLiteral("U"));
+    EXPECT_EQ(f.value(QStringLiteral("V.Id")), QStringLiteral("0")) << "no related record: the first of the group";
+    auto* current = new CLVTDataWithRecord(u, f.u->row(0), QStringLiteral("Code"));
+    current->addRef();
+    u->setDataWithRecord(current);
+    EXPECT_EQ(f.value(QStringLiteral("V.Id * 10")), QStringLiteral("30"));
+    f.u->cell(0, 0) = QStringLiteral("z");
+    EXPECT_EQ(f.value(QStringLiteral("V.Id")), QStringLiteral("<null>"));
+    u->setDataWithRecord(static_cast<CLVTDataWithRecord*>(nullptr));
+    current->release();
+}
