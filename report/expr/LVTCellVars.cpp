@@ -1,24 +1,275 @@
 #include "LVTCellVars.h"
 
+#include <algorithm>
+
+#include "CLVTDataReader.h"
 #include "CXPRCustomListData.h"
 #include "LVTCellAddress.h"
+#include "LVTDataTypes.h"
+#include "LVTDesignCell.h"
+#include "LVTDesignMatrix.h"
 #include "LVTException.h"
 #include "LVTExprParser.h"
+#include "LVTExtendCell.h"
+#include "LVTExtendCellValues.h"
+#include "LVTExtendMatrix.h"
+#include "LVTParserContext.h"
 #include "LVTSubParser.h"
+#include "LVTValueObject.h"
+#include "TBXException.h"
+#include "TBXUtils.h"
 
 namespace {
 
-// Until the design grid resolves names, a name is known when it reads as an address.
-bool isKnownCell(const QString& name, void*)
+// Master chains are short; the guard only stops a chain that comes back.
+const int chainGuard = 100000;
+
+CLVTDesignMatrix* designGridOf(CLVTCustomExprParser* parser)
 {
-    return isCellAddress(name);
+    return parser ? dynamic_cast<CLVTDesignMatrix*>(parser->context()->designMatrixObject()) : nullptr;
+}
+
+CLVTDesignCell* lookUpCell(CLVTDesignMatrix* grid, const QString& name)
+{
+    if (!grid)
+        return nullptr;
+    try {
+        return grid->designCellByAddress(name);
+    } catch (const TBXException&) {
+        return nullptr;
+    }
+}
+
+// A name is known when the template grid has it; without a grid, when it reads as an address.
+bool isKnownCell(const QString& name, void* parser)
+{
+    CLVTDesignMatrix* grid = designGridOf(static_cast<CLVTCustomExprParser*>(parser));
+    return grid ? lookUpCell(grid, name) != nullptr : isCellAddress(name);
 }
 
 uint8_t listTypeOf(uint8_t type)
 {
+    if (type == 1)
+        return 2;
     return type >= 10 && type <= 14 ? uint8_t(type + 10) : type;
 }
 
+CLVTExtendCell* rootOf(CLVTExtendCell* cell)
+{
+    auto* grid = cell ? dynamic_cast<CLVTExtendMatrix*>(cell->owner()) : nullptr;
+    return grid && grid->getRowCount() > 0 && grid->getColCount() > 0 ? grid->extendCell(0, 0) : nullptr;
+}
+
+bool isRoot(CLVTExtendCell* cell)
+{
+    return cell && cell->getRow() == 0 && cell->getCol() == 0;
+}
+
+CLVTExtendCell* masterOf(CLVTExtendCell* cell, bool left)
+{
+    return left ? cell->leftMasterCell() : cell->topMasterCell();
+}
+
+CLVTDesignCell* masterOf(CLVTDesignCell* cell, bool left)
+{
+    return left ? cell->leftMasterCell() : cell->topMasterCell();
+}
+
+// The cell lies under bound on the given side (the grid's corner bounds everything).
+bool liesUnder(CLVTExtendCell* cell, CLVTExtendCell* bound, bool left)
+{
+    if (isRoot(bound))
+        return true;
+    int guard = 0;
+    for (CLVTExtendCell* c = cell; c && guard < chainGuard; c = masterOf(c, left), ++guard) {
+        if (c == bound)
+            return true;
+    }
+    return false;
+}
+
+const CLVTExtendCell::CellList* groupOf(CLVTExtendCell* master, CLVTDesignCell* slave, bool left)
+{
+    CLVTDesignCell* design = master ? master->groupTemplate() : nullptr;
+    LVTDesignCellList* slaves = design ? (left ? design->getLeftSlaves() : design->getTopSlaves()) : nullptr;
+    const int index = slaves ? slaves->indexOf(slave) : -1;
+    if (index < 0 || index >= (left ? master->leftGroupCount() : master->topGroupCount()))
+        return nullptr;
+    return left ? &master->leftGroup(index) : &master->topGroup(index);
+}
+
+void ensureCalculated(CLVTExtendCell* cell)
+{
+    if (!cell->value()->isAssigned())
+        cell->evaluate(true);
+}
+
+QString evaluationPrefix(CLVTCustomExprParser* parser)
+{
+    CLVTParserContext* context = parser->context();
+    const QString message
+        = format(QStringLiteral("Extend Cell %s, Design Cell %s:"), context->extendCellName(), QStringLiteral("%s"));
+    return format(message, context->designCellName(), QStringLiteral("%s"));
+}
+
+QString compilePrefix(CLVTCustomExprParser* parser)
+{
+    return format(QStringLiteral("Cell %s:"), parser->context()->designCellName(), QStringLiteral("%s"));
+}
+
+QVariant valueOf(CLVTExtendCell* cell)
+{
+    return cell->value()->isNull() ? QVariant() : cell->value()->asVariant();
+}
+
+CXPRCustomListData* listOf(IXPRData* value)
+{
+    return dynamic_cast<CXPRCustomListData*>(value);
+}
+
+}
+
+CLVTCellVariant::CLVTCellVariant(CLVTExtendCell* context, CLVTDesignCell* target, const CLVTMoveExpr* moves,
+                                 Commons* commons)
+    : m_context(context), m_target(target)
+{
+    if (!context || !target)
+        return;
+    CLVTExtendCell* root = rootOf(context);
+    CLVTDesignCell* own = context->groupTemplate();
+    if (!moves || moves->isEmpty()) {
+        Commons found;
+        if (commons && commons->context == own && own) {
+            found = *commons;
+        } else {
+            found = {own, target->commonLeftMaster(own), target->commonTopMaster(own)};
+            if (commons)
+                *commons = found;
+        }
+        CLVTDesignCell* left = found.left;
+        CLVTDesignCell* top = found.top;
+        m_left = left ? context->findLeftMasterFor(left) : nullptr;
+        m_top = top ? context->findTopMasterFor(top) : nullptr;
+        if (!m_left)
+            m_left = root;
+        if (!m_top)
+            m_top = root;
+        return;
+    }
+    const bool wholeGrid = moves->topMoves().isEmpty() && moves->leftMoves().count() == 1
+        && moves->leftMoves().first().wholeGrid;
+    if (wholeGrid) {
+        m_left = m_top = root;
+        return;
+    }
+    m_left = applyMoves(moves->leftMoves(), true, context->leftMasterCell());
+    if (m_left)
+        m_top = applyMoves(moves->topMoves(), false, context->topMasterCell());
+}
+
+CLVTExtendCell* CLVTCellVariant::applyMoves(const QVector<CLVTMoveItem>& items, bool left,
+                                            CLVTExtendCell* bound) const
+{
+    auto* grid = dynamic_cast<CLVTExtendMatrix*>(m_context->owner());
+    CLVTDesignMatrix* design = grid ? grid->designMatrix() : nullptr;
+    for (const CLVTMoveItem& item : items) {
+        if (item.wholeGrid)
+            return rootOf(m_context);
+        CLVTDesignCell* master = nullptr;
+        if (!item.cellName.isEmpty())
+            master = lookUpCell(design, item.cellName);
+        else if (m_target->getActualExtendType() == (left ? 2 : 3))
+            master = m_target;
+        else
+            master = masterOf(m_target, left);
+        if (!master)
+            return nullptr;
+        CLVTExtendCell* current = left ? m_context->findLeftMasterFor(master) : m_context->findTopMasterFor(master);
+        if (item.mode != CLVTMoveItem::Absolute && !current)
+            LVTException::raise(QStringLiteral("位移对象超出范围"));
+        // The instances of the master under the context's instance of its own master.
+        CLVTDesignCell* parentDesign = masterOf(master, left);
+        CLVTExtendCell* parent = parentDesign ? (left ? m_context->findLeftMasterFor(parentDesign)
+                                                      : m_context->findTopMasterFor(parentDesign))
+                                              : nullptr;
+        const CLVTExtendCell::CellList* group = parent ? groupOf(parent, master, left) : nullptr;
+        CLVTExtendCell::CellList single;
+        if (!group || (current && !group->contains(current))) {
+            if (current)
+                single.append(current);
+            group = &single;
+        }
+        int position = item.offset;
+        if (item.mode != CLVTMoveItem::Absolute)
+            position = group->indexOf(current) + (item.mode == CLVTMoveItem::Relative ? item.offset : 0);
+        if (position < 0 || position >= group->count())
+            return nullptr;
+        bound = group->at(position);
+    }
+    return bound;
+}
+
+// Down the slave groups of from towards the target; the first match goes into
+// first, or every match into out. The other side's bound must master a match.
+void CLVTCellVariant::search(CLVTExtendCell* from, bool left, QVector<CLVTExtendCell*>* out,
+                             CLVTExtendCell** first) const
+{
+    CLVTDesignCell* design = from ? from->groupTemplate() : nullptr;
+    if (!design || design == m_target || !(left ? design->isLeftMasterOf(m_target) : design->isTopMasterOf(m_target)))
+        return;
+    CLVTDesignCell* step = m_target;
+    int guard = 0;
+    while (step && masterOf(step, left) != design && guard++ < chainGuard)
+        step = masterOf(step, left);
+    const CLVTExtendCell::CellList* group = step ? groupOf(from, step, left) : nullptr;
+    if (!group)
+        return;
+    CLVTExtendCell* other = left ? m_top : m_left;
+    for (CLVTExtendCell* x : *group) {
+        if (step != m_target) {
+            search(x, left, out, first);
+        } else if (liesUnder(x, other, !left)) {
+            if (first) {
+                *first = x;
+                return;
+            }
+            out->append(x);
+        }
+        if (first && *first)
+            return;
+    }
+}
+
+CLVTExtendCell* CLVTCellVariant::findTarget() const
+{
+    if (!isValid())
+        return nullptr;
+    if (m_left->groupTemplate() == m_target)
+        return m_left;
+    if (m_top->groupTemplate() == m_target)
+        return m_top;
+    CLVTExtendCell* found = nullptr;
+    search(m_left, true, nullptr, &found);
+    if (!found)
+        search(m_top, false, nullptr, &found);
+    return found;
+}
+
+QVector<CLVTExtendCell*> CLVTCellVariant::collectTargets() const
+{
+    QVector<CLVTExtendCell*> out;
+    if (!isValid())
+        return out;
+    if (m_left->groupTemplate() == m_target)
+        return {m_left};
+    if (m_top->groupTemplate() == m_target)
+        return {m_top};
+    CLVTDesignCell* design = m_left->groupTemplate();
+    if (design && design->isLeftMasterOf(m_target))
+        search(m_left, true, &out, nullptr);
+    else
+        search(m_top, false, &out, nullptr);
+    return out;
 }
 
 CLVTCellVar::CLVTCellVar(CLVTCustomExprParser* parser, const QString& cellName, const QString& moves)
@@ -31,7 +282,7 @@ CLVTCellVar::~CLVTCellVar() = default;
 
 void CLVTCellVar::setMoves(const QString& text)
 {
-    m_moves.reset(text.isEmpty() ? nullptr : new CLVTMoveExpr(text, isKnownCell, nullptr));
+    m_moves.reset(text.isEmpty() ? nullptr : new CLVTMoveExpr(text, isKnownCell, parser()));
 }
 
 QString CLVTCellVar::expressionText()
@@ -41,15 +292,67 @@ QString CLVTCellVar::expressionText()
     return m_cellName + QLatin1Char('{') + m_moves->text() + QLatin1Char('}');
 }
 
+CLVTDesignCell* CLVTCellVar::designCell() const
+{
+    CLVTDesignMatrix* grid = designGridOf(parser());
+    if (grid != m_grid || !m_design) {
+        m_grid = grid;
+        m_design = lookUpCell(grid, m_cellName);
+        m_commons = CLVTCellVariant::Commons();
+    }
+    return m_design;
+}
+
+CLVTExtendCell* CLVTCellVar::resolve() const
+{
+    CLVTDesignCell* design = context() ? designCell() : nullptr;
+    if (!design)
+        return nullptr;
+    CLVTExtendCell* target = CLVTCellVariant(context(), design, m_moves.get(), &m_commons).findTarget();
+    if (target)
+        ensureCalculated(target);
+    return target;
+}
+
+QVector<CLVTExtendCell*> CLVTCellVar::resolveAll() const
+{
+    CLVTDesignCell* design = context() ? designCell() : nullptr;
+    if (!design)
+        return {};
+    const QVector<CLVTExtendCell*> cells
+        = CLVTCellVariant(context(), design, m_moves.get(), &m_commons).collectTargets();
+    for (CLVTExtendCell* cell : cells)
+        ensureCalculated(cell);
+    return cells;
+}
+
 void CLVTCellVar::evaluate(IXPRData* value)
 {
-    value->setNull(true);
+    copyExtendCellToData(resolve(), value);
 }
 
 uint8_t CLVTCellVar::valueType()
 {
-    // Typed by its design cell once the grid resolves it; until then dynamic.
-    return 0;
+    CLVTDesignCell* design = designCell();
+    // Without a template grid the type is left to the engine.
+    if (!design)
+        return 0;
+    if (!design->isCompiled() && design->getResultDataType() == ldtDefault)
+        design->compileExpression();
+    parser()->raiseCalcStage(design->valueExprParser()->calcStage());
+    const int32_t type = baseDataType(design->getResultDataType());
+    switch (type) {
+    case ldtDefault:
+    case ldtNull:
+        return 0;
+    case ldtPicture:
+    case ldtChart:
+        return uint8_t(dataTypeToXprType(ldtString));
+    case ldtVector:
+        return uint8_t(dataTypeToXprType(ldtBlob));
+    default:
+        return uint8_t(dataTypeToXprType(type));
+    }
 }
 
 CLVTAddressVar::CLVTAddressVar(CLVTCustomExprParser* parser, const QString& cellName)
@@ -64,7 +367,19 @@ QString CLVTAddressVar::expressionText()
 
 void CLVTAddressVar::evaluate(IXPRData* value)
 {
-    value->setAsInteger(1);
+    CLVTExtendCell* context = this->context();
+    if (!context) {
+        value->setAsInteger(1);
+        return;
+    }
+    CLVTDesignCell* design = lookUpCell(designGridOf(parser()), m_cellName);
+    CLVTExtendCell* instance = design ? context->findLeftMasterFor(design) : nullptr;
+    if (!instance && design)
+        instance = context->findTopMasterFor(design);
+    if (!instance)
+        LVTException::raise(compilePrefix(parser()) + QStringLiteral("地址后面表达式必须是当前单元格的主格"));
+    const int position = instance->copyIndex();
+    value->setAsInteger(position < 0 ? 1 : position + 1);
 }
 
 CLVTCellRangeVar::CLVTCellRangeVar(CLVTCustomExprParser* parser, const QString& first, const QString& second)
@@ -79,9 +394,35 @@ QString CLVTCellRangeVar::expressionText()
     return m_first->cellName() + QLatin1Char(':') + m_second->cellName();
 }
 
+void CLVTCellRangeVar::setContext(CLVTExtendCell* context)
+{
+    CLVTVar::setContext(context);
+    m_first->setContext(context);
+    m_second->setContext(context);
+}
+
 void CLVTCellRangeVar::evaluate(IXPRData* value)
 {
-    value->setNull(true);
+    CXPRCustomListData* list = listOf(value);
+    auto* grid = context() ? dynamic_cast<CLVTExtendMatrix*>(context()->owner()) : nullptr;
+    if (!grid || !list || !m_first->designCell() || !m_second->designCell()) {
+        value->setNull(true);
+        return;
+    }
+    CLVTExtendCell* topLeft = m_first->resolve();
+    CLVTExtendCell* bottomRight = m_second->resolve();
+    if (!topLeft || !bottomRight)
+        LVTException::raise(compilePrefix(parser()) + QStringLiteral("单元格区域需要提供个左上角和右下角两个单元格"));
+    list->clear();
+    for (int32_t r = topLeft->getRow(); r <= bottomRight->getRow(); ++r) {
+        for (int32_t c = topLeft->getCol(); c <= bottomRight->getCol(); ++c) {
+            CLVTExtendCell* cell = grid->extendCell(c, r);
+            if (!cell || cell->getDataType() == ldtDefault)
+                continue;
+            ensureCalculated(cell);
+            list->add(valueOf(cell));
+        }
+    }
 }
 
 uint8_t CLVTCellRangeVar::valueType()
@@ -133,9 +474,66 @@ QString CLVTCellListVar::expressionText()
     return out;
 }
 
+bool CLVTCellListVar::passes(CLVTExtendCell* cell) const
+{
+    if (!m_conditionParser)
+        return true;
+    if (cell->value()->isNull())
+        return false;
+    m_conditionParser->setExtendCell(static_cast<ILVTExtendCell2*>(cell));
+    CLVTDataReader* r = m_conditionParser->evaluateReader();
+    return r && r->data() && !r->isNull() && r->asBoolean();
+}
+
+QVector<CLVTExtendCell*> CLVTCellListVar::instances() const
+{
+    QVector<CLVTExtendCell*> cells;
+    for (CLVTExtendCell* cell : m_cell->resolveAll()) {
+        if (passes(cell))
+            cells.append(cell);
+    }
+    // Ordered by row plus column; ties go by row, then column, so an index is
+    // the same on every run.
+    std::stable_sort(cells.begin(), cells.end(), [](CLVTExtendCell* a, CLVTExtendCell* b) {
+        const int32_t sa = a->getRow() + a->getCol();
+        const int32_t sb = b->getRow() + b->getCol();
+        if (sa != sb)
+            return sa < sb;
+        if (a->getRow() != b->getRow())
+            return a->getRow() < b->getRow();
+        return a->getCol() < b->getCol();
+    });
+    return cells;
+}
+
 void CLVTCellListVar::evaluate(IXPRData* value)
 {
-    value->setNull(true);
+    const QVector<CLVTExtendCell*> cells = context() ? instances() : QVector<CLVTExtendCell*>();
+    if (cells.isEmpty()) {
+        value->setNull(true);
+        return;
+    }
+    if (m_indexParser) {
+        m_indexParser->setExtendCell(static_cast<ILVTExtendCell2*>(context()));
+        CLVTDataReader* r = m_indexParser->evaluateReader();
+        const int index = r && r->data() && !r->isNull() ? r->asInteger() : 0;
+        int position = 0;
+        try {
+            position = listPosition(index, cells.count());
+        } catch (const LVTException& e) {
+            LVTException::raise(evaluationPrefix(parser()) + e.message());
+        }
+        copyExtendCellToData(cells.at(position), value);
+        return;
+    }
+    CXPRCustomListData* list = listOf(value);
+    if (!list) {
+        value->setNull(true);
+        return;
+    }
+    list->clear();
+    for (CLVTExtendCell* cell : cells)
+        list->add(valueOf(cell));
 }
 
 uint8_t CLVTCellListVar::valueType()
@@ -174,6 +572,11 @@ CLVTCellParamVar::~CLVTCellParamVar()
 
 void CLVTCellParamVar::evaluate(IXPRData* value)
 {
+    // Speaks of the cell the enclosing expression is calculated for.
+    auto* condition = dynamic_cast<CLVTCellCondExprParser*>(parser());
+    CLVTCustomExprParser* outer = condition ? condition->outer() : nullptr;
+    if (outer)
+        m_parser->setExtendCell(static_cast<ILVTExtendCell2*>(outer->context()->extendCellObject()));
     XPRData result = m_parser->evaluateReader() ? m_parser->engineParser().result() : XPRData();
     if (result.isNull())
         value->setNull(true);

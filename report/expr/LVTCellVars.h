@@ -6,11 +6,52 @@
 #include "LVTMoveExpr.h"
 #include "LVTVar.h"
 
+#include <QVector>
+
 class CLVTCellCondExprParser;
+class CLVTDesignCell;
+class CLVTDesignMatrix;
 class CLVTExprParser;
 
-// The cell-type variables. Their values come from the expanded grid, which
-// is built elsewhere; until a grid resolves them they read null.
+// The cell-type variables. A name resolves to instances in the expanded grid
+// as seen from the cell being calculated; without a grid they read null.
+
+// One resolution of a template cell from a context cell: the instances of the
+// masters that bound the search, and the search down their slave groups.
+class CLVTCellVariant
+{
+public:
+    // The template masters the target shares with one context's template.
+    struct Commons {
+        CLVTDesignCell* context = nullptr;
+        CLVTDesignCell* left = nullptr;
+        CLVTDesignCell* top = nullptr;
+    };
+
+    // Bounds from the context's instances of the masters the target shares
+    // with it, or from level coordinates; isValid is false when a move leaves
+    // its list of instances. Commons found for the same context template are
+    // taken from, or kept in, commons.
+    CLVTCellVariant(CLVTExtendCell* context, CLVTDesignCell* target, const CLVTMoveExpr* moves = nullptr,
+                    Commons* commons = nullptr);
+
+    bool isValid() const { return m_left && m_top; }
+    CLVTExtendCell* leftBound() const { return m_left; }
+    CLVTExtendCell* topBound() const { return m_top; }
+    // The first instance of the target under both bounds, null when none.
+    CLVTExtendCell* findTarget() const;
+    // Every instance of the target under both bounds, in group order.
+    QVector<CLVTExtendCell*> collectTargets() const;
+
+private:
+    CLVTExtendCell* applyMoves(const QVector<CLVTMoveItem>& items, bool left, CLVTExtendCell* bound) const;
+    void search(CLVTExtendCell* from, bool left, QVector<CLVTExtendCell*>* out, CLVTExtendCell** first) const;
+
+    CLVTExtendCell* m_context;
+    CLVTDesignCell* m_target;
+    CLVTExtendCell* m_left = nullptr;
+    CLVTExtendCell* m_top = nullptr;
+};
 
 // A design cell by name, with optional level coordinates.
 class CLVTCellVar : public CLVTVar
@@ -26,10 +67,20 @@ public:
     QString cellName() const { return m_cellName; }
     void setMoves(const QString& text);
     const CLVTMoveExpr* moves() const { return m_moves.get(); }
+    // The named template cell, null without a template grid or when none has the name.
+    CLVTDesignCell* designCell() const;
+    // The instance the name stands for from the context, calculated; null when none.
+    CLVTExtendCell* resolve() const;
+    // Every instance under the same masters, calculated.
+    QVector<CLVTExtendCell*> resolveAll() const;
 
 private:
     QString m_cellName;
     std::unique_ptr<CLVTMoveExpr> m_moves;
+    // Looked up once per template grid: a compiled variable lives for one run.
+    mutable CLVTDesignMatrix* m_grid = nullptr;
+    mutable CLVTDesignCell* m_design = nullptr;
+    mutable CLVTCellVariant::Commons m_commons;
 };
 
 // "&A1": the 1-based instance number of a master of the current cell.
@@ -55,6 +106,8 @@ public:
     QString expressionText() override;
     void evaluate(IXPRData* value) override;
     uint8_t valueType() override;
+
+    void setContext(CLVTExtendCell* context) override;
 
     CLVTCellVar* first() const { return m_first.get(); }
     CLVTCellVar* second() const { return m_second.get(); }
@@ -89,6 +142,10 @@ public:
     CLVTCellCondExprParser* conditionParser() const { return m_conditionParser; }
 
 private:
+    bool passes(CLVTExtendCell* cell) const;
+    // The instances that pass the condition, in grid order.
+    QVector<CLVTExtendCell*> instances() const;
+
     std::unique_ptr<CLVTCellVar> m_cell;
     QString m_condition;
     QString m_ownCondition;

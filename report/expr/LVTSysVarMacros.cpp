@@ -6,7 +6,12 @@
 #include "LVTDesignMatrix.h"
 #include "LVTException.h"
 #include "LVTExprParser.h"
+#include "LVTExtendCell.h"
+#include "LVTExtendCellValues.h"
+#include "LVTExtendMatrix.h"
+#include "LVTExtendRow.h"
 #include "LVTParserContext.h"
+#include "LVTValueObject.h"
 
 using namespace lvt;
 
@@ -34,6 +39,32 @@ CLVTDesignCell* currentCell(ILVTParserContext* context)
     return c ? dynamic_cast<CLVTDesignCell*>(c->designCellObject()) : nullptr;
 }
 
+CLVTExtendCell* currentExtendCell(ILVTParserContext* context)
+{
+    CLVTParserContext* c = contextObject(context);
+    return c ? c->extendCellObject() : nullptr;
+}
+
+CLVTExtendMatrix* gridOf(CLVTExtendCell* cell)
+{
+    return cell ? dynamic_cast<CLVTExtendMatrix*>(cell->owner()) : nullptr;
+}
+
+// The row object of the cell being calculated; null outside a grid.
+CLVTExtendRow* currentRow(ILVTParserContext* context)
+{
+    CLVTExtendCell* cell = currentExtendCell(context);
+    CLVTExtendMatrix* grid = gridOf(cell);
+    return grid ? grid->extendRow(cell->getRow()) : nullptr;
+}
+
+// Outside a grid a macro keeps the value its run started from.
+void storeInteger(CLVTValueObject* value, bool known, int32_t n)
+{
+    if (known)
+        value->setAsInteger(n);
+}
+
 QString tooManyTreeArguments() { return QStringLiteral("树形汇总最多有两个参数"); }
 
 }
@@ -58,7 +89,20 @@ int32_t CLVTSysVarMacroDisplayValue::getDataType()
     CLVTDesignCell* cell = currentCell(context());
     if (isClearing() || !cell)
         return declaredDataType();
-    return baseDataType(cell->displayExprParser()->resultDataType());
+    return baseDataType(cell->getDisplayDataType());
+}
+
+void CLVTSysVarMacroValue::computeValue()
+{
+    if (CLVTExtendCell* cell = currentExtendCell(context()))
+        copyExtendCellValue(cell, valueObject());
+}
+
+void CLVTSysVarMacroDisplayValue::computeValue()
+{
+    CLVTExtendCell* cell = currentExtendCell(context());
+    if (cell)
+        valueObject()->setAsVariant(QVariant(cell->displayText()));
 }
 
 CLVTSysVarMacroExtendRow::CLVTSysVarMacroExtendRow() : CLVTSysVarMacro(txtMacroRow(), txtMacroRowCaption(), 2) {}
@@ -81,6 +125,85 @@ CLVTSysVarMacroPageCount::CLVTSysVarMacroPageCount()
     : CLVTSysVarMacro(txtMacroPageCount(), txtMacroPageCountCaption(), 2, true, 3) {}
 CLVTSysVarMacroPageIndex::CLVTSysVarMacroPageIndex()
     : CLVTSysVarMacro(txtMacroPageIndex(), txtMacroPageIndexCaption(), 2, true, 3) {}
+
+void CLVTSysVarMacroExtendRow::computeValue()
+{
+    CLVTExtendCell* cell = currentExtendCell(context());
+    storeInteger(valueObject(), cell, cell ? cell->getRow() : 0);
+}
+
+void CLVTSysVarMacroExtendCol::computeValue()
+{
+    CLVTExtendCell* cell = currentExtendCell(context());
+    storeInteger(valueObject(), cell, cell ? cell->getCol() : 0);
+}
+
+void CLVTSysVarMacroVisibleExtendRow::computeValue()
+{
+    CLVTExtendRow* row = currentRow(context());
+    storeInteger(valueObject(), row, row ? row->visibleRowNumber() : 0);
+}
+
+void CLVTSysVarMacroRowVisible::computeValue()
+{
+    CLVTExtendRow* row = currentRow(context());
+    if (row)
+        valueObject()->setAsBoolean(row->isVisible());
+}
+
+void CLVTSysVarMacroColVisible::computeValue()
+{
+    CLVTExtendCell* cell = currentExtendCell(context());
+    CLVTExtendMatrix* grid = gridOf(cell);
+    if (grid)
+        valueObject()->setAsBoolean(grid->isColVisible(cell->getCol()));
+}
+
+void CLVTSysVarMacroDesignRow::computeValue()
+{
+    CLVTDesignCell* cell = currentCell(context());
+    storeInteger(valueObject(), cell, cell ? cell->getRow() : 0);
+}
+
+void CLVTSysVarMacroDesignCol::computeValue()
+{
+    CLVTDesignCell* cell = currentCell(context());
+    storeInteger(valueObject(), cell, cell ? cell->getCol() : 0);
+}
+
+// The level the expansion computed for the row, before any Level expression.
+void CLVTSysVarMacroAutoRowLevel::computeValue()
+{
+    CLVTExtendRow* row = currentRow(context());
+    storeInteger(valueObject(), row, row ? row->autoLevel() : 0);
+}
+
+void CLVTSysVarMacroMasterRowLevel::computeValue()
+{
+    CLVTExtendCell* cell = currentExtendCell(context());
+    CLVTExtendMatrix* grid = gridOf(cell);
+    if (!grid)
+        return;
+    CLVTExtendCell* slave = cell;
+    CLVTExtendCell* master = cell->leftMasterCell();
+    int guard = 0;
+    while (master && master->getRow() == slave->getRow() && guard++ < 100000) {
+        slave = master;
+        master = master->leftMasterCell();
+    }
+    valueObject()->setAsInteger(master ? grid->extendRow(master->getRow())->level() : 0);
+}
+
+void CLVTSysVarMacroTableSN::computeValue()
+{
+    CLVTExtendCell* cell = currentExtendCell(context());
+    CLVTExtendMatrix* grid = gridOf(cell);
+    if (!grid)
+        return;
+    CLVTDesignMatrix* design = grid->designMatrix();
+    const int32_t titles = design ? design->getFixedRowCount() : grid->getFixedRowCount();
+    valueObject()->setAsInteger(grid->extendRow(cell->getRow())->visibleRowNumber() - titles + 1);
+}
 
 CLVTSysVarMacroSN::CLVTSysVarMacroSN() : CLVTSysExprMacro(txtMacroNumber(), txtMacroNumberCaption(), 4) {}
 

@@ -5,14 +5,15 @@
 
 class CLVTDesignCell;
 
-// The system macros. Those that read the expanded grid compute nothing until
-// the expansion supplies it; PageCount and PageIndex are set by the page builder.
+// The system macros. Those that read the expanded grid answer from the cell
+// being calculated; PageCount and PageIndex are set by the page builder.
 
 class CLVTSysVarMacroValue : public CLVTSysVarMacroByVarType
 {
 public:
     CLVTSysVarMacroValue();
     int32_t getDataType() override;
+    void computeValue() override;
 };
 
 class CLVTSysVarMacroDisplayValue : public CLVTSysVarMacroByVarType
@@ -20,18 +21,69 @@ class CLVTSysVarMacroDisplayValue : public CLVTSysVarMacroByVarType
 public:
     CLVTSysVarMacroDisplayValue();
     int32_t getDataType() override;
+    void computeValue() override;
 };
 
-class CLVTSysVarMacroExtendRow : public CLVTSysVarMacro { public: CLVTSysVarMacroExtendRow(); };
-class CLVTSysVarMacroExtendCol : public CLVTSysVarMacro { public: CLVTSysVarMacroExtendCol(); };
-class CLVTSysVarMacroVisibleExtendRow : public CLVTSysVarMacro { public: CLVTSysVarMacroVisibleExtendRow(); };
-class CLVTSysVarMacroRowVisible : public CLVTSysVarMacroByVarType { public: CLVTSysVarMacroRowVisible(); };
-class CLVTSysVarMacroColVisible : public CLVTSysVarMacroByVarType { public: CLVTSysVarMacroColVisible(); };
-class CLVTSysVarMacroDesignRow : public CLVTSysVarMacro { public: CLVTSysVarMacroDesignRow(); };
-class CLVTSysVarMacroDesignCol : public CLVTSysVarMacro { public: CLVTSysVarMacroDesignCol(); };
-class CLVTSysVarMacroAutoRowLevel : public CLVTSysVarMacro { public: CLVTSysVarMacroAutoRowLevel(); };
-class CLVTSysVarMacroMasterRowLevel : public CLVTSysVarMacro { public: CLVTSysVarMacroMasterRowLevel(); };
-class CLVTSysVarMacroTableSN : public CLVTSysVarMacro { public: CLVTSysVarMacroTableSN(); };
+class CLVTSysVarMacroExtendRow : public CLVTSysVarMacro
+{
+public:
+    CLVTSysVarMacroExtendRow();
+    void computeValue() override;
+};
+class CLVTSysVarMacroExtendCol : public CLVTSysVarMacro
+{
+public:
+    CLVTSysVarMacroExtendCol();
+    void computeValue() override;
+};
+class CLVTSysVarMacroVisibleExtendRow : public CLVTSysVarMacro
+{
+public:
+    CLVTSysVarMacroVisibleExtendRow();
+    void computeValue() override;
+};
+class CLVTSysVarMacroRowVisible : public CLVTSysVarMacroByVarType
+{
+public:
+    CLVTSysVarMacroRowVisible();
+    void computeValue() override;
+};
+class CLVTSysVarMacroColVisible : public CLVTSysVarMacroByVarType
+{
+public:
+    CLVTSysVarMacroColVisible();
+    void computeValue() override;
+};
+class CLVTSysVarMacroDesignRow : public CLVTSysVarMacro
+{
+public:
+    CLVTSysVarMacroDesignRow();
+    void computeValue() override;
+};
+class CLVTSysVarMacroDesignCol : public CLVTSysVarMacro
+{
+public:
+    CLVTSysVarMacroDesignCol();
+    void computeValue() override;
+};
+class CLVTSysVarMacroAutoRowLevel : public CLVTSysVarMacro
+{
+public:
+    CLVTSysVarMacroAutoRowLevel();
+    void computeValue() override;
+};
+class CLVTSysVarMacroMasterRowLevel : public CLVTSysVarMacro
+{
+public:
+    CLVTSysVarMacroMasterRowLevel();
+    void computeValue() override;
+};
+class CLVTSysVarMacroTableSN : public CLVTSysVarMacro
+{
+public:
+    CLVTSysVarMacroTableSN();
+    void computeValue() override;
+};
 class CLVTSysVarMacroPageCount : public CLVTSysVarMacro { public: CLVTSysVarMacroPageCount(); };
 class CLVTSysVarMacroPageIndex : public CLVTSysVarMacro { public: CLVTSysVarMacroPageIndex(); };
 

@@ -6,7 +6,13 @@
 
 #include <stdexcept>
 
+#include "CLVTDataReader.h"
 #include "CLVTDataWithRecord.h"
+#include "CLVTRecordData.h"
+#include "CLVTRecordListData.h"
+#include "LVTException.h"
+#include "LVTExprParser.h"
+#include "LVTExtendCellValues.h"
 #include "CLVTGroup.h"
 #include "LVTCellFormat.h"
 #include "LVTCellFormatPool.h"
@@ -35,6 +41,7 @@ public:
 
     CLVTValueObject value;
     CLVTDesignCell* designCell = nullptr;
+    CLVTDesignCell* headerTemplate = nullptr;
     std::unique_ptr<CLVTImage> picture;
     CLVTGroup* group = nullptr;
     CLVTDataWithRecord* dataWithRecord = nullptr;
@@ -116,6 +123,16 @@ CLVTDesignCell* CLVTExtendCell::designCell() const
 void CLVTExtendCell::setDesignCell(CLVTDesignCell* cell)
 {
     d->designCell = cell;
+}
+
+CLVTDesignCell* CLVTExtendCell::groupTemplate() const
+{
+    return d->designCell ? d->designCell : d->headerTemplate;
+}
+
+void CLVTExtendCell::setHeaderTemplate(CLVTDesignCell* cell)
+{
+    d->headerTemplate = cell;
 }
 
 int32_t CLVTExtendCell::getDataType()
@@ -276,12 +293,12 @@ void CLVTExtendCell::setTopMaster(CLVTExtendCell* master, int group)
 
 void CLVTExtendCell::setLeftMaster(CLVTExtendCell* master)
 {
-    setLeftMaster(master, master ? slavePlace(master->designCell(), d->designCell, true) : -1);
+    setLeftMaster(master, master ? slavePlace(master->groupTemplate(), groupTemplate(), true) : -1);
 }
 
 void CLVTExtendCell::setTopMaster(CLVTExtendCell* master)
 {
-    setTopMaster(master, master ? slavePlace(master->designCell(), d->designCell, false) : -1);
+    setTopMaster(master, master ? slavePlace(master->groupTemplate(), groupTemplate(), false) : -1);
 }
 
 CLVTExtendCell* CLVTExtendCell::leftMasterCell() const { return dynamic_cast<CLVTExtendCell*>(leftMaster()); }
@@ -311,6 +328,26 @@ CLVTExtendCell* CLVTExtendCell::firstTopSlave(int group) const
     if (group < 0 || group >= d->topGroups.count() || d->topGroups.at(group).isEmpty())
         return nullptr;
     return d->topGroups.at(group).first();
+}
+
+CLVTExtendCell* CLVTExtendCell::findLeftMasterFor(CLVTDesignCell* design) const
+{
+    int guard = 0;
+    for (auto* c = const_cast<CLVTExtendCell*>(this); c && guard < 10000; c = c->leftMasterCell(), ++guard) {
+        if (c->groupTemplate() == design)
+            return c;
+    }
+    return nullptr;
+}
+
+CLVTExtendCell* CLVTExtendCell::findTopMasterFor(CLVTDesignCell* design) const
+{
+    int guard = 0;
+    for (auto* c = const_cast<CLVTExtendCell*>(this); c && guard < 10000; c = c->topMasterCell(), ++guard) {
+        if (c->groupTemplate() == design)
+            return c;
+    }
+    return nullptr;
 }
 
 bool CLVTExtendCell::coversColsOf(const CLVTExtendCell* cell) const
@@ -379,6 +416,12 @@ std::shared_ptr<CLVTExtendCell::CellList> CLVTExtendCell::sharedCopies() const
     return d->copies;
 }
 
+void CLVTExtendCell::shareCopies(CLVTExtendCell* other)
+{
+    if (other && other != this)
+        d->copies = other->d->copies;
+}
+
 void CLVTExtendCell::assignFrom(CLVTExtendCell* other)
 {
     if (!other || other == this)
@@ -404,6 +447,7 @@ void CLVTExtendCell::assignFrom(CLVTExtendCell* other)
     setCol(-1);
     setRow(-1);
     d->designCell = other->d->designCell;
+    d->headerTemplate = other->d->headerTemplate;
     d->copies = other->d->copies;
     d->leftGroups = QVector<CellList>(other->d->leftGroups.count());
     d->topGroups = QVector<CellList>(other->d->topGroups.count());
@@ -411,6 +455,78 @@ void CLVTExtendCell::assignFrom(CLVTExtendCell* other)
 
 int CLVTExtendCell::evalCount() const { return d->evalCount; }
 void CLVTExtendCell::setEvalCount(int count) { d->evalCount = count; }
+
+CLVTDataReader* CLVTExtendCell::calculate(bool checkCycle)
+{
+    if (!d->designCell)
+        return nullptr;
+    if (checkCycle && d->evalCount >= 1) {
+        QString message = format(QStringLiteral("Extend Cell %s, Design Cell %s:"), name(), QStringLiteral("%s"));
+        message = format(message, d->designCell->getCellName(), QStringLiteral("%s"));
+        LVTException::raise(message + QStringLiteral("发生循环计算"), -1);
+    }
+    ++d->evalCount;
+    CLVTExprParser* parser = d->designCell->valueExprParser();
+    parser->setExtendCell(static_cast<ILVTExtendCell2*>(this));
+    return parser->evaluateReader();
+}
+
+void CLVTExtendCell::evaluate(bool checkCycle)
+{
+    setGroup(nullptr);
+    setDataWithRecord(nullptr);
+    if (!d->designCell || d->designCell->getResultDataType() == ldtNull || d->designCell->getValueExpr().isEmpty()) {
+        d->value.setNull(true);
+        return;
+    }
+    CLVTDataReader* r = calculate(checkCycle);
+    IXPRData* data = r ? r->data() : nullptr;
+    d->value.setNull(!data || r->isNull());
+    if (auto* record = dynamic_cast<CLVTRecordData*>(data)) {
+        setDataWithRecord(record->boundData());
+        d->value.setNull(!record->boundData() || record->boundData()->valueObject()->isNull());
+    }
+    if (d->value.isNull())
+        return;
+    IXPRListData* list = r->listData();
+    if (!list) {
+        setExtendCellValue(r, this);
+        return;
+    }
+    auto* records = dynamic_cast<CLVTRecordListData*>(data);
+    const int32_t count = list->count();
+    if (count == 0) {
+        d->value.setNull(true);
+    } else if (count == 1) {
+        setExtendCellValueFromList(data, 0, this);
+        if (records)
+            setDataWithRecord(records->entryAt(0));
+    } else if (d->copies->isEmpty()) {
+        setFromText(r->asString());
+    } else {
+        // Each instance of an extension takes its own item.
+        const int index = copyIndex();
+        if (index < 0 || index >= count) {
+            d->value.setNull(true);
+            return;
+        }
+        d->value.setAsVariant(list->itemAsVariant(index));
+        if (records)
+            setDataWithRecord(records->entryAt(index));
+    }
+}
+
+void CLVTExtendCell::computeDisplayText()
+{
+    if (!d->designCell || d->designCell->getDisplayExpr().isEmpty()) {
+        d->text.clear();
+        return;
+    }
+    CLVTExprParser* parser = d->designCell->displayExprParser();
+    parser->setExtendCell(static_cast<ILVTExtendCell2*>(this));
+    CLVTDataReader* r = parser->evaluateReader();
+    d->text = r && r->data() && !r->isNull() ? r->asString() : QString();
+}
 
 HRESULT CLVTExtendCell::queryInterface(REFIID iid, void** out)
 {

@@ -9,6 +9,7 @@
 #include "lvtengine/LVTExprIntf.h"
 #include "lvtengine/LVTValueIntf.h"
 
+class CLVTDataReader;
 class CLVTDataWithRecord;
 class CLVTDesignCell;
 class CLVTGroup;
@@ -40,6 +41,10 @@ public:
     // The template cell it was made from; null for header cells.
     CLVTDesignCell* designCell() const;
     void setDesignCell(CLVTDesignCell* cell);
+    // The template cell whose slave lists order the groups: the design cell, or
+    // for a header cell the template cell of its place.
+    CLVTDesignCell* groupTemplate() const;
+    void setHeaderTemplate(CLVTDesignCell* cell);
     // The template cell's result data type: 1 for a cell without one.
     int32_t getDataType() override;
     CLVTValueObject* value() const;
@@ -94,6 +99,9 @@ public:
     void leaveMasterGroups();
     CLVTExtendCell* firstLeftSlave(int group) const;
     CLVTExtendCell* firstTopSlave(int group) const;
+    // From this cell up its left (top) masters, the first made from the template.
+    CLVTExtendCell* findLeftMasterFor(CLVTDesignCell* design) const;
+    CLVTExtendCell* findTopMasterFor(CLVTDesignCell* design) const;
 
     bool coversColsOf(const CLVTExtendCell* cell) const;
     bool coversRowsOf(const CLVTExtendCell* cell) const;
@@ -108,6 +116,8 @@ public:
     void setCopies(const CellList& copies);
     void replaceCopy(int index, CLVTExtendCell* cell);
     std::shared_ptr<CellList> sharedCopies() const;
+    // Shares other's list of copies.
+    void shareCopies(CLVTExtendCell* other);
 
     // A new instance of other: its spans and format and option values, no place,
     // the same template cell, other's copies shared and empty slave groups.
@@ -115,6 +125,16 @@ public:
 
     int evalCount() const;
     void setEvalCount(int count);
+
+    // Runs the template's value expression with this cell as the context cell.
+    // With checkCycle, a second run before the count is reset raises the loop
+    // message. The reader belongs to the parser; null when there is no result.
+    CLVTDataReader* calculate(bool checkCycle);
+    // Calculates and takes the result: a record value binds the cell to its
+    // current record, a list gives each instance its own item.
+    void evaluate(bool checkCycle);
+    // The template's display expression, run for this cell, into text.
+    void computeDisplayText();
 
 private:
     Q_DISABLE_COPY(CLVTExtendCell)

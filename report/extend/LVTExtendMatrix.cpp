@@ -10,7 +10,9 @@
 #include "LVTDesignCol.h"
 #include "LVTDesignMatrix.h"
 #include "LVTDesignRow.h"
+#include "LVTExprParser.h"
 #include "LVTExtendCell.h"
+#include "LVTExtendCellRecalc.h"
 #include "LVTExtendCol.h"
 #include "LVTExtendRow.h"
 
@@ -97,8 +99,9 @@ CLVTExtendMatrix::CLVTExtendMatrix(CLVTDesignMatrix* design)
             cell->setRow(r);
             cell->setCol(c);
             if (r == 0 || c == 0)
-                continue;
-            cell->setDesignCell(source);
+                cell->setHeaderTemplate(source);
+            else
+                cell->setDesignCell(source);
             const LVTDesignCellList* left = source->getLeftSlaves();
             const LVTDesignCellList* top = source->getTopSlaves();
             cell->setSlaveGroupCounts(left ? left->count() : 0, top ? top->count() : 0);
@@ -108,11 +111,12 @@ CLVTExtendMatrix::CLVTExtendMatrix(CLVTDesignMatrix* design)
     for (int32_t r = 0; r < getRowCount(); ++r) {
         for (int32_t c = 0; c < getColCount(); ++c) {
             CLVTExtendCell* cell = extendCell(c, r);
-            if (!cell || !cell->designCell())
+            CLVTDesignCell* source = cell ? cell->groupTemplate() : nullptr;
+            if (!source)
                 continue;
-            if (CLVTDesignCell* master = cell->designCell()->leftMasterCell())
+            if (CLVTDesignCell* master = source->leftMasterCell())
                 cell->setLeftMaster(extendCellByName(master->getCellName()));
-            if (CLVTDesignCell* master = cell->designCell()->topMasterCell())
+            if (CLVTDesignCell* master = source->topMasterCell())
                 cell->setTopMaster(extendCellByName(master->getCellName()));
         }
     }
@@ -324,6 +328,24 @@ int32_t CLVTExtendMatrix::deleteExtendRow(int32_t r, QList<CLVTExtendCell*>* cel
 int32_t CLVTExtendMatrix::deleteExtendCol(int32_t c, QList<CLVTExtendCell*>* cells, bool dropFormats)
 {
     return deleteExtendLine(false, c, cells, dropFormats);
+}
+
+void CLVTExtendMatrix::recalculate(CLVTExtendCell* cell)
+{
+    CLVTExtendCellRecalc::recalculateCell(cell, true, true);
+}
+
+void CLVTExtendMatrix::recalculateWithCellListFilter(int32_t col, int32_t row, const QList<int32_t>& rows,
+                                                     int32_t unused, int32_t rowFrom, int32_t rowTo,
+                                                     int32_t colFrom, int32_t colTo)
+{
+    CLVTExtendCell* cell = extendCell(col, row);
+    CLVTDesignCell* design = cell ? cell->designCell() : nullptr;
+    if (!design || !design->valueExprParser())
+        return;
+    design->valueExprParser()->addCellListFilters(rows, unused, rowFrom, rowTo, colFrom, colTo);
+    cell->setEvalCount(0);
+    cell->evaluate(true);
 }
 
 void CLVTExtendMatrix::autoFitRowHeight(int32_t r)

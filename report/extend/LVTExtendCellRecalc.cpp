@@ -1,0 +1,150 @@
+#include "LVTExtendCellRecalc.h"
+
+#include <QSet>
+
+#include "LVTCellEditStyleInfo.h"
+#include "LVTCellExprOption.h"
+#include "LVTCellOption.h"
+#include "LVTCellOptionPool.h"
+#include "LVTCellVars.h"
+#include "LVTDesignCell.h"
+#include "LVTDesignMatrix.h"
+#include "LVTExprParser.h"
+#include "LVTExtendCell.h"
+#include "LVTExtendCellBlock.h"
+#include "LVTExtendMatrix.h"
+#include "LVTExtendRow.h"
+#include "LVTValueObject.h"
+
+namespace {
+
+CLVTExtendMatrix* gridOf(CLVTExtendCell* cell)
+{
+    return dynamic_cast<CLVTExtendMatrix*>(cell->owner());
+}
+
+// The cell and the cells above it in its column that master it by row level.
+QList<CLVTExtendCell*> rowMasterChain(CLVTExtendCell* cell, bool followRowMasters)
+{
+    QList<CLVTExtendCell*> chain{cell};
+    CLVTExtendMatrix* grid = gridOf(cell);
+    if (!followRowMasters || !grid)
+        return chain;
+    CLVTExtendCell* current = cell;
+    while (current && current->getRow() > 0) {
+        const int32_t level = grid->extendRow(current->getRow())->level();
+        CLVTExtendCell* master = nullptr;
+        for (int32_t r = current->getRow() - 1; r > 0; --r) {
+            if (grid->isRowVisible(r) && grid->extendRow(r)->level() < level) {
+                master = grid->extendCell(current->getCol(), r);
+                break;
+            }
+        }
+        if (!master)
+            break;
+        chain.append(master);
+        current = master;
+    }
+    return chain;
+}
+
+QList<CLVTDesignCell*> followedCells(CLVTDesignCell* design)
+{
+    QList<CLVTDesignCell*> cells;
+    design->collectDependents(cells, false);
+    CLVTCellEditStyleInfo* style = design->editStyleInfo();
+    CLVTDesignMatrix* grid = dynamic_cast<CLVTDesignMatrix*>(design->owner());
+    if (style && grid && !style->getSavedTable().isEmpty() && !style->getSavedField().isEmpty())
+        grid->findCellsUsing(style->getSavedTable() + QLatin1Char('.') + style->getSavedField(), cells);
+    return cells;
+}
+
+void collect(QList<CLVTExtendCell*>& list, QSet<CLVTExtendCell*>& seen, CLVTExtendCell* cell, bool followRowMasters,
+             bool includeStart)
+{
+    CLVTDesignCell* design = cell->designCell();
+    if (!design)
+        return;
+    QList<CLVTExtendCell*> candidates;
+    const QList<CLVTExtendCell*> chain = rowMasterChain(cell, followRowMasters);
+    for (CLVTExtendCell* c : chain) {
+        if (!CLVTExtendCellBlock::isListCell(c))
+            candidates.append(c);
+    }
+    for (CLVTDesignCell* followed : followedCells(design)) {
+        for (CLVTExtendCell* c : chain)
+            candidates.append(CLVTCellVariant(c, followed).collectTargets().toList());
+    }
+    for (CLVTExtendCell* candidate : candidates) {
+        if (seen.contains(candidate))
+            continue;
+        seen.insert(candidate);
+        list.append(candidate);
+        if (candidate != cell || includeStart)
+            collect(list, seen, candidate, followRowMasters, false);
+    }
+}
+
+void applyOptions(CLVTExtendCell* cell, CLVTExtendMatrix* grid)
+{
+    CLVTCellExprOption* exprs = cell->designCell()->exprOption();
+    if (!exprs || exprs->isEmpty())
+        return;
+    for (int i = 0; i < CLVTCellExprOption::OptionCount; ++i) {
+        if (!exprs->getExpr(i).isEmpty())
+            exprs->exprParser(i)->setExtendCell(static_cast<ILVTExtendCell2*>(cell));
+    }
+    CLVTCellOption option;
+    if (cell->cellOption())
+        option.assign(cell->cellOption());
+    exprs->apply(nullptr, &option, true);
+    CLVTCellOptionPool* pool = grid->cellOptionPool();
+    cell->setCellOption(pool ? pool->addOption(&option) : nullptr);
+}
+
+// The first cell of the row, from column 1 to the last but one, whose option
+// hides its row hides the rows of its span but the last.
+void applyRowVisibility(CLVTExtendCell* cell, CLVTExtendMatrix* grid)
+{
+    const int32_t row = cell->getRow();
+    grid->setRowVisible(row, true);
+    for (int32_t c = 1; c <= grid->getColCount() - 2; ++c) {
+        CLVTExtendCell* x = grid->extendCell(c, row);
+        if (!x || !x->cellOption() || x->cellOption()->getRowVisible())
+            continue;
+        for (int32_t r = x->getRow(); r <= x->getRow() + x->getRowSpan() - 2; ++r)
+            grid->setRowVisible(r, false);
+        break;
+    }
+}
+
+}
+
+void CLVTExtendCellRecalc::collectDependents(QList<CLVTExtendCell*>& list, CLVTExtendCell* cell,
+                                             bool followRowMasters, bool includeStart)
+{
+    if (!cell)
+        return;
+    QSet<CLVTExtendCell*> seen(list.begin(), list.end());
+    collect(list, seen, cell, followRowMasters, includeStart);
+}
+
+void CLVTExtendCellRecalc::recalculateCell(CLVTExtendCell* cell, bool followRowMasters, bool includeStart)
+{
+    QList<CLVTExtendCell*> list;
+    collectDependents(list, cell, followRowMasters, includeStart);
+    for (CLVTExtendCell* x : list) {
+        x->value()->setAssigned(false);
+        x->setEvalCount(0);
+    }
+    for (CLVTExtendCell* x : list) {
+        CLVTExtendMatrix* grid = gridOf(x);
+        x->evaluate(false);
+        if (!x->designCell()->getDisplayExpr().isEmpty())
+            x->computeDisplayText();
+        if (!grid)
+            continue;
+        applyOptions(x, grid);
+        applyRowVisibility(x, grid);
+    }
+}
