@@ -95,6 +95,10 @@ void LVTTableView::mousePressEvent(QMouseEvent* event)
 
 void LVTTableView::drawEdgeLines(QPainter* painter)
 {
+    LVTTableViewPrivate* d = d_func();
+    for (const QRect& line : qAsConst(d->spanLines))
+        painter->fillRect(line, boundLineColor());
+    d->spanLines.clear();
     const int width = m_frameLineWidth;
     if (width <= 0)
         return;

@@ -78,24 +78,22 @@ void LVTTableViewPrivate::drawAndClipSpans(const QRegion& area, QPainter* painte
                                            QBitArray* drawn, int firstVisualRow, int lastVisualRow,
                                            int firstVisualColumn, int lastVisualColumn)
 {
+    spanLines.clear();
     LVTBaseTableViewPrivate::drawAndClipSpans(area, painter, option, drawn, firstVisualRow, lastVisualRow,
                                               firstVisualColumn, lastVisualColumn);
     if (!LVTTableView::pdfRendering() || !showGrid)
         return;
     // Printed spans lose the shared lines above and below them; draw those again.
-    const QRegion clip = painter->clipRegion();
-    const bool clipped = painter->hasClipping();
-    painter->setClipping(false);
     for (TabrixTableSpan* span : spans.all()) {
         const QModelIndex index = model->index(span->top, span->left, root);
         const int bottom = (index.data(LVTDataSourceModel::BorderRole).toInt() >> 8) & 0xff;
         if (!index.isValid() || bottom == 0)
             continue;
         const QRect rect = visualSpanRect(*span).translated(scrollDelayOffset);
+        if (!area.intersects(rect.adjusted(0, -2 - bottom, 1, 2 + bottom)))
+            continue;
         const int width = qMax(bottom, gridLineWidth);
-        painter->fillRect(QRect(rect.left(), rect.top() - 1 - width / 2, rect.width() + 1, width), boundLineColor);
-        painter->fillRect(QRect(rect.left(), rect.bottom() + 1 - width / 2, rect.width() + 1, width), boundLineColor);
+        spanLines.append(QRect(rect.left(), rect.top() - 1 - width / 2, rect.width() + 1, width));
+        spanLines.append(QRect(rect.left(), rect.bottom() + 1 - width / 2, rect.width() + 1, width));
     }
-    painter->setClipRegion(clip);
-    painter->setClipping(clipped);
 }

@@ -21,6 +21,9 @@ public:
     void drawAndClipSpans(const QRegion& area, QPainter* painter, const QStyleOptionViewItem& option,
                           QBitArray* drawn, int firstVisualRow, int lastVisualRow, int firstVisualColumn,
                           int lastVisualColumn) override;
+
+    // Lines of printed spans; drawn with the edge lines, after the cells that would cover them.
+    QVector<QRect> spanLines;
 };
 
 #endif

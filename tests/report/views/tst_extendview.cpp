@@ -126,4 +126,20 @@ TEST(ExtendView, PictureForReview)
     EXPECT_TRUE(image.save(QStringLiteral(STKT_BUILD_DIR "/extendview.png")));
 }
 
+// Beside the row header the grid offers no resizing: the move is not the library's.
+TEST(ExtendView, MovesBesideTheRowHeaderOfferNoResizing)
+{
+    ExtendFixture f;
+    LVTExtendTableView view;
+    view.resize(400, 200);
+    view.setExtendGrid(f.t.grid);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::mouseMove(view.viewport(), QPoint(5, 10));
+    EXPECT_FALSE(view.resizeSectionsInViewport());
+    EXPECT_EQ(view.viewport()->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(view.viewport(), QPoint(view.verticalHeader()->width() + 60, 10));
+    EXPECT_TRUE(view.resizeSectionsInViewport());
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "LVTTableView.h"
 #include "LVTWaterMark.h"
 #include "ViewsTestPages.h"
+#include "lvtengine/LVTPreviewHooksIntf.h"
 
 namespace {
 
@@ -146,6 +147,35 @@ TEST(Paper, ViewEventsReachThePaper)
     QCoreApplication::sendEvent(paper.views().at(2), &leave);
     EXPECT_EQ(enters, 1);
     EXPECT_EQ(leaves, 1);
+}
+
+struct RecordingPictureHook : ILVTCellPictureHook {
+    void paintPicture(QPainter*, const QRect& rect, const QVariant& value) override
+    {
+        values.append(value.toString());
+        rects.append(rect);
+    }
+    QStringList values;
+    QList<QRect> rects;
+};
+
+// Picture cells (kind 118) are painted by the caller's hook from their value.
+TEST(Paper, PictureCellsGoToThePictureHook)
+{
+    ViewsTestPages pages(1, 2, 2);
+    ILVTPrevMatrix2* body = pages.grid(0, 2);
+    body->cell(1, 1)->setDataType(118);
+    body->cell(1, 1)->setValue(QStringLiteral("chart-7"));
+    LVTGridBackground background;
+    CLVTPaper paper(&background);
+    RecordingPictureHook hook;
+    paper.setPictureHook(&hook);
+    paper.setPageContainer(pages.container);
+    paper.setPageIndex(0);
+    paper.grab();
+    EXPECT_EQ(hook.values, QStringList({QStringLiteral("chart-7")}));
+    ASSERT_EQ(hook.rects.size(), 1);
+    EXPECT_EQ(hook.rects.at(0).width(), body->colWidth(1));
 }
 
 } // namespace

@@ -11,7 +11,10 @@
 #include "LVTWaterMark.h"
 #include "ViewsSlotParent.h"
 #include "ViewsTestPages.h"
+#include "LVTDataSourceModel.h"
+#include "LVTTableView.h"
 #include "lvtengine/LVTPageContainerIntf.h"
+#include "lvtengine/LVTPreviewHooksIntf.h"
 
 namespace {
 
@@ -218,6 +221,27 @@ TEST(Preview, PictureForReview)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.preview()));
     EXPECT_EQ(f.preview()->livePapers().size(), 2);
     EXPECT_TRUE(f.preview()->grab().save(QStringLiteral(STKT_BUILD_DIR "/preview.png")));
+}
+
+struct MarkHook : ILVTDisplayTextHook {
+    void displayText(int, int, QVariant& value) override { value = value.toString() + QStringLiteral("*"); }
+};
+
+// A text hook reaches the views of the live papers and the papers made later.
+TEST(Preview, TextHookReachesEveryPaper)
+{
+    PreviewFixture f(3);
+    MarkHook hook;
+    f.face()->setTextHook(&hook);
+    EXPECT_EQ(CLVTPreview::defaultTextHook(), &hook);
+    ASSERT_FALSE(f.preview()->livePapers().isEmpty());
+    LVTTableView* live = f.preview()->livePapers().first()->views().at(2);
+    EXPECT_EQ(live->sourceModel()->index(0, 0).data().toString(), QStringLiteral("p1 r0c0*"));
+    QWidget* printed = f.face()->createPaper(2);
+    LVTTableView* later = static_cast<CLVTPaper*>(printed)->views().at(2);
+    EXPECT_EQ(later->sourceModel()->index(0, 0).data().toString(), QStringLiteral("p3 r0c0*"));
+    delete printed;
+    f.face()->setTextHook(nullptr);
 }
 
 } // namespace

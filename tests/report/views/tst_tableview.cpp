@@ -131,4 +131,27 @@ TEST(ResultTableView, GridLinesCountAsOnePixelBorders)
     EXPECT_FALSE(isLine(image, x + 10, y + 5));
 }
 
+// Printed spans get the lines along their top and bottom again, as wide as their
+// bottom border, while the PDF writer renders.
+TEST(ResultTableView, PdfRenderingRedrawsTheLinesOfSpans)
+{
+    ViewFixture f(3, 3, 40, 20);
+    f.grid.merges = [](int row, int column) { return row == 1 && column < 2 ? 5 : 0; };
+    f.grid.borders = [](int row, int column) {
+        return row == 1 && column < 2 ? LVTBaseGridDataSource::packBytes(0, 2, 0, 0) : 0;
+    };
+    const QImage plain = f.paint();
+    LVTTableView::setPdfRendering(true);
+    const QImage printed = f.paint();
+    LVTTableView::setPdfRendering(false);
+    ASSERT_EQ(f.view.columnSpan(1, 0), 2);
+    const int x = f.view.columnViewportPosition(0) + 50;
+    const int above = f.view.rowViewportPosition(1) - 2;
+    EXPECT_FALSE(isLine(plain, x, above));
+    EXPECT_TRUE(isLine(printed, x, above));
+    // Cells outside spans are printed as on screen.
+    const int other = f.view.rowViewportPosition(2) + 5;
+    EXPECT_EQ(isLine(plain, x, other), isLine(printed, x, other));
+}
+
 } // namespace
