@@ -17,8 +17,6 @@
 #include "LVTRimSetting.h"
 #include "LVTSysMacro.h"
 #include "LVTSysMacros.h"
-#include "LVTTranslatorCells.h"
-#include "LVTValueObject.h"
 
 namespace {
 
@@ -71,16 +69,12 @@ void CLVTPageSplitterPrivate::recalculateOverRows(int row, const QList<int>& row
 {
     for (int c = 0; c < grid->getColCount(); ++c) {
         CLVTExtendCell* cell = grid->extendCell(c, row);
-        CLVTDesignCell* design = cell ? cell->designCell() : nullptr;
-        CLVTExprParser* parser = design ? design->valueExprParser() : nullptr;
-        if (!parser || design->getValueExpr().isEmpty())
+        CLVTExprParser* parser = cell && cell->designCell() ? cell->designCell()->valueExprParser() : nullptr;
+        if (!parser)
             continue;
-        // The cell lists of the expression see the page's rows only, then their own again.
-        parser->addCellListFilters(rows, 0, first, last, 0, grid->getColCount() - 1);
-        cell->setEvalCount(0);
-        cell->value()->setAssigned(false);
+        // Afterwards the cell lists see their own conditions again, without a new evaluation.
         try {
-            evaluateExtendCell(cell, true);
+            grid->recalculateWithCellListFilter(c, row, rows, 0, first, last, 0, grid->getColCount() - 1);
         } catch (...) {
             parser->addCellListFilters(QList<int32_t>(), 0, 0, 0, 0, 0);
             throw;
@@ -254,7 +248,7 @@ void CLVTPageSplitter::calcHeaderFooter()
                         continue;
                     // Band cells belong to the band's grid, body cells to the report's.
                     if (auto* owner = dynamic_cast<CLVTExtendMatrix*>(source->owner()))
-                        recalculateExtendCell(owner, source, true, true);
+                        owner->recalculate(source);
                     cell->setValue(source->displayText());
                 }
             }

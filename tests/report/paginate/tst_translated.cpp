@@ -193,7 +193,7 @@ TEST(Translated, ElementListWithPageNumbersInTheFooter)
     }
 }
 
-TEST(Translated, APageTotalRowClosesEveryPage)
+TEST(Translated, APageTotalRowClosesEveryPageWithThatPagesSum)
 {
     ListReport report(120, true);
     ASSERT_TRUE(report.build());
@@ -207,6 +207,17 @@ TEST(Translated, APageTotalRowClosesEveryPage)
         EXPECT_EQ(last->value(), QStringLiteral("小计")) << "page " << p + 1;
         EXPECT_EQ(body->rowHeight(body->rowCount() - 1), 18);
         last->Release();
+        int sum = 0;
+        for (int r = 0; r < body->rowCount(); ++r) {
+            ILVTPrevCell2* name = body->cell(1, r);
+            ILVTPrevCell2* weight = body->cell(2, r);
+            if (name->value().startsWith(QLatin1String("Part ")))
+                sum += weight->value().toInt();
+            if (r == body->rowCount() - 1)
+                EXPECT_EQ(weight->value(), QString::number(sum)) << "page " << p + 1;
+            name->Release();
+            weight->Release();
+        }
         body->Release();
         page->Release();
     }
