@@ -70,7 +70,7 @@ void fill(ILVTMetaData2* definition)
     cell->getCellExprOption()->setExpr(2, QStringLiteral("@行号 > 1"));
     cell->setEditStyle(3);
     cell->setListValueExpr(QStringLiteral("Detail.Size"));
-    cell->setPictureText(QStringLiteral("path=images/logo.png"));
+    cell->setPictureText(QStringLiteral("png;images/logo.png=iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="));
     grid->Release();
 
     ILVTReportItem* list = detail->addItem(1);

@@ -73,8 +73,10 @@ TEST(DesignCell, MasterNamesPicturesAndEditStyles)
     EXPECT_EQ(lvtMessageOf([&] { cell->setLeftMasterCell(cell); }), QStringLiteral("Cell B3:左主格循环引用"));
     EXPECT_EQ(lvtMessageOf([&] { cell->setTopMasterCell(cell); }), QStringLiteral("Cell B3:上主格循环引用"));
 
-    cell->setPictureText(QStringLiteral("path=/tmp/a.png"));
-    EXPECT_EQ(cell->getPictureText(), QStringLiteral("path=/tmp/a.png"));
+    // A one-pixel PNG in the picture text form: head, "=", Base64 data.
+    const QString picture = QStringLiteral("png;/tmp/a.png=iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+    cell->setPictureText(picture);
+    EXPECT_EQ(cell->getPictureText(), picture);
     cell->setPictureText(QString());
     EXPECT_TRUE(cell->getPictureText().isEmpty());
 

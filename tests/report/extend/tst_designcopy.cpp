@@ -129,9 +129,10 @@ TEST(ExtendCopy, PictureCellsMeasureTheirPicture)
     EXPECT_EQ(copy->getColWidth(1), 150 + 2 + 2);
 
     // A picture text brings a picture; an empty one takes it away.
-    cell->setFromText(QStringLiteral("path=a.png"));
+    const QString pictureText = QStringLiteral("png;a.png=iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==");
+    cell->setFromText(pictureText);
     ASSERT_NE(cell->picture(), nullptr);
-    EXPECT_EQ(cell->picture()->toString(), QStringLiteral("path=a.png"));
+    EXPECT_EQ(cell->picture()->toString(), pictureText);
     cell->setFromText(QString());
     EXPECT_EQ(cell->picture(), nullptr);
     CLVTExtendCell* text = copy->extendCell(2, 1);

@@ -1,0 +1,16 @@
+#ifndef LVT_LVTPAGELAYOUTDUMP_H
+#define LVT_LVTPAGELAYOUTDUMP_H
+
+#include <QString>
+
+class CLVTPageContainer;
+
+// The pages of a container as text, for reviews and golden files: the page
+// count, then per page its paper and grids; per grid its place, the expanded
+// columns it shows and its column widths; per row the expanded row it came from
+// ("fill" for filler rows of a body), its height where the row's height is fixed, and
+// the texts of its shown cells. Header and footer rows name no expanded row:
+// their band grids end with the run.
+QString lvtPageDump(CLVTPageContainer* container);
+
+#endif

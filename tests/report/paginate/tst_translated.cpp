@@ -1,0 +1,360 @@
+#include "CLVTDataStore.h"
+#include <QDir>
+#include <QImage>
+
+#include "LVTBand.h"
+#include "LVTGridBackground.h"
+#include "LVTPaper.h"
+#include "LVTCellExprFormat.h"
+#include "LVTDesignCell.h"
+#include "LVTExtendMatrix.h"
+#include "LVTMetaData.h"
+#include "LVTPageBands.h"
+#include "LVTPageContainer.h"
+#include "LVTRegion.h"
+#include "LVTTableDesignMatrix.h"
+#include "PaginateHarness.h"
+#include "TestReportData.h"
+
+namespace {
+
+QByteArray itemsJson(int count)
+{
+    QByteArray rows;
+    for (int i = 1; i <= count; ++i)
+        rows += QStringLiteral("%1[%2, \"Part %2\", %3]").arg(i > 1 ? "," : "").arg(i).arg(i * 3).toUtf8();
+    return R"({"tables": [{"name": "Items", "columns": [{"name": "ID", "type": 2, "kind": 0}, {"name": "Name"},
+                {"name": "Weight", "type": 2}], "rows": [)" + rows + "]}]}";
+}
+
+// An element list over the Items table: two title rows, the detail row and a
+// footer with the page numbers, right-aligned.
+struct ListReport {
+    explicit ListReport(int items, bool pageTotal = false)
+        : meta(new CLVTMetaData(1))
+    {
+        meta->AddRef();
+        for (TestDataSource* source : TestDataSource::fromJson(itemsJson(items))) {
+            run.store->addDataSource(source, source->name(), source->caption());
+            source->Release();
+        }
+        auto* grid = static_cast<CLVTTableDesignMatrix*>(meta->detailBand()->firstItemMatrix());
+        CLVTTableRegion* region = grid->addRegion();
+        region->setName(QStringLiteral("Items"));
+        region->setDataSourceName(QStringLiteral("Items"));
+        region->header()->setVisible(true);
+        region->header()->setRowCount(2);
+        region->footer()->setVisible(false);
+        region->pageTotal()->setVisible(pageTotal);
+        region->pageTotal()->setRowCount(1);
+        region->pageBreak()->setVisible(false);
+        grid->renumberRegions();
+        grid->setColCount(4);
+        grid->setRowCount(region->getFirstRow() + region->getTotalRowCount() + 1);
+        grid->renumberRegions();
+        const int title = region->header()->startRow();
+        const int detail = region->startRow();
+        const char* titles[] = {"'名称'", "'重量'", "'名称'", "'kg'"};
+        for (int c = 0; c < 2; ++c) {
+            grid->designCell(c + 2, title)->setValueExpr(QString::fromUtf8(titles[c]));
+            grid->designCell(c + 2, title + 1)->setValueExpr(QString::fromUtf8(titles[c + 2]));
+        }
+        grid->designCell(2, detail)->setValueExpr(QStringLiteral("Items.Name"));
+        grid->designCell(3, detail)->setValueExpr(QStringLiteral("Items.Weight"));
+        if (pageTotal) {
+            const int total = region->pageTotal()->startRow();
+            grid->designCell(2, total)->setValueExpr(QStringLiteral("'小计'"));
+            grid->designCell(3, total)->setValueExpr(QStringLiteral("Sum(%1[])").arg(grid->designCell(3, detail)->getCellName()));
+        }
+        // Rows of fixed height: 18 px whatever the font measures.
+        grid->setRowHeight(detail, 18);
+        const int style = CLVTCellExprFormat::propertyNames().indexOf(QStringLiteral("CellStyle"));
+        for (int r = title; r <= detail; ++r) {
+            for (int c = 2; c < 4; ++c)
+                grid->designCell(c, r)->exprFormat()->setExpr(style, QStringLiteral("0"));
+        }
+
+        // Numbers that wrap would size their rows by the font.
+        setOption(meta, "NumericAutoWrap", 0);
+        meta->pageBands()->header()->setDisplayType(0);
+        meta->pageBands()->footer()->setDisplayType(1);
+        CLVTDesignMatrix* footer = meta->pageBands()->footer()->band(0)->firstItemMatrix();
+        CLVTDesignCell* numbers = footer->designCell(1, 1);
+        numbers->setValueExpr(QStringLiteral("'第 ' + @PageIndex + ' 页 共 ' + @PageCount + ' 页'"));
+        numbers->exprFormat()->setExpr(CLVTCellExprFormat::propertyNames().indexOf(QStringLiteral("HorzAlignment")),
+                                       QStringLiteral("2"));
+        footer->mergeCells(1, 1, 3, 1);
+    }
+    ~ListReport() { meta->Release(); }
+    ListReport(const ListReport&) = delete;
+    ListReport& operator=(const ListReport&) = delete;
+
+    bool build()
+    {
+        run.builder->setMetaData(meta);
+        run.builder->setDataStore(run.store);
+        run.builder->setParameters(&run.params);
+        run.builder->setPageContainer(run.container);
+        run.builder->setProgressEvent(&run.sink);
+        return run.builder->buildPages(nullptr);
+    }
+
+    BuilderRun run;
+    CLVTMetaData* meta;
+};
+
+
+// Everything a reader of the result-page file sees, without the source cells.
+QString resultText(ILVTPageContainer* container)
+{
+    QStringList out;
+    for (int p = 0; p < container->pageCount(); ++p) {
+        ILVTPage* page = container->page(p);
+        for (int g = 0; g < page->matrixCount(); ++g) {
+            ILVTPrevMatrix2* grid = page->matrix(g);
+            out << QStringLiteral("%1/%2 %3,%4 %5x%6 %7/%8").arg(p).arg(g).arg(grid->left()).arg(grid->top())
+                       .arg(grid->colCount()).arg(grid->rowCount()).arg(grid->fixedCols()).arg(grid->fixedRows());
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                QStringList cells{QString::number(grid->rowHeight(r))};
+                for (int c = 0; c < grid->colCount(); ++c) {
+                    ILVTPrevCell2* cell = grid->cell(c, r);
+                    ILVTCellFormat* f = cell->cellFormat();
+                    cells << QStringLiteral("%1:%2:%3:%4").arg(grid->colWidth(c)).arg(cell->value()).arg(cell->mergeId())
+                                 .arg(f->getHorzAlignment());
+                    f->Release();
+                    cell->Release();
+                }
+                out << cells.join(QLatin1Char('|'));
+            }
+            grid->Release();
+        }
+        page->Release();
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+std::vector<int> partsPerPage(ILVTPageContainer* container)
+{
+    std::vector<int> counts;
+    for (int p = 0; p < container->pageCount(); ++p) {
+        ILVTPage* page = container->page(p);
+        ILVTPrevMatrix2* body = page->matrix(2);
+        int count = 0;
+        for (int r = 0; r < body->rowCount(); ++r) {
+            ILVTPrevCell2* cell = body->cell(1, r);
+            count += cell->value().startsWith(QLatin1String("Part "));
+            cell->Release();
+        }
+        body->Release();
+        page->Release();
+        counts.push_back(count);
+    }
+    return counts;
+}
+
+}
+
+TEST(Translated, ElementListWithPageNumbersInTheFooter)
+{
+    ListReport report(120);
+    ASSERT_TRUE(report.build());
+    ILVTPageContainer* container = report.run.container;
+    // The footer takes 20 px, the two title rows 38: 49 data rows of 19 a page.
+    EXPECT_EQ(partsPerPage(container), (std::vector<int>{49, 49, 22}));
+    for (int p = 0; p < container->pageCount(); ++p) {
+        ILVTPage* page = container->page(p);
+        ILVTPrevMatrix2* footer = page->matrix(1);
+        ILVTPrevCell2* cell = footer->cell(1, 1);
+        EXPECT_EQ(cell->value(), QStringLiteral("第 %1 页 共 3 页").arg(p + 1));
+        EXPECT_TRUE(cell->includePageMacro());
+        ILVTCellFormat* f = cell->cellFormat();
+        EXPECT_EQ(f->getHorzAlignment(), 2);
+        f->Release();
+        cell->Release();
+        ILVTPrevMatrix2* body = page->matrix(2);
+        ILVTPrevCell2* title = body->cell(1, 1);
+        EXPECT_EQ(title->value(), QStringLiteral("名称"));
+        title->Release();
+        body->Release();
+        footer->Release();
+        page->Release();
+    }
+    expectGolden(QStringLiteral("element_list"), report.run.dump());
+
+    // The result-page file reads back to the same pages, plain and packed.
+    for (int packed : {0, 1}) {
+        const QString path = QStringLiteral(STKT_BUILD_DIR "/paginate/element_list%1.xml").arg(packed);
+        container->saveToFile(path, packed);
+        CLVTPageContainer* read = new CLVTPageContainer;
+        read->AddRef();
+        read->loadFromFile(path);
+        EXPECT_EQ(resultText(read), resultText(container)) << "packed " << packed;
+        read->Release();
+    }
+}
+
+TEST(Translated, APageTotalRowClosesEveryPageWithThatPagesSum)
+{
+    ListReport report(120, true);
+    ASSERT_TRUE(report.build());
+    ILVTPageContainer* container = report.run.container;
+    // Each page keeps room for its total row: 48 data rows instead of 49.
+    EXPECT_EQ(partsPerPage(container), (std::vector<int>{48, 48, 24}));
+    for (int p = 0; p < container->pageCount(); ++p) {
+        ILVTPage* page = container->page(p);
+        ILVTPrevMatrix2* body = page->matrix(2);
+        ILVTPrevCell2* last = body->cell(1, body->rowCount() - 1);
+        EXPECT_EQ(last->value(), QStringLiteral("小计")) << "page " << p + 1;
+        EXPECT_EQ(body->rowHeight(body->rowCount() - 1), 18);
+        last->Release();
+        int sum = 0;
+        for (int r = 0; r < body->rowCount(); ++r) {
+            ILVTPrevCell2* name = body->cell(1, r);
+            ILVTPrevCell2* weight = body->cell(2, r);
+            if (name->value().startsWith(QLatin1String("Part ")))
+                sum += weight->value().toInt();
+            if (r == body->rowCount() - 1)
+                EXPECT_EQ(weight->value(), QString::number(sum)) << "page " << p + 1;
+            name->Release();
+            weight->Release();
+        }
+        body->Release();
+        page->Release();
+    }
+}
+
+TEST(Translated, TheDisplayTypeChoosesTheFooterBandPerPage)
+{
+    struct Case {
+        int displayType;
+        QStringList bands;
+    };
+    const QString names[] = {QStringLiteral("Same"), QStringLiteral("Odd"), QStringLiteral("Even"),
+                             QStringLiteral("First"), QStringLiteral("Others")};
+    // Band numbers count from 0, so the first page takes the even band.
+    const Case cases[] = {
+        {1, {"Same", "Same", "Same"}},
+        {2, {"Even", "Odd", "Even"}},
+        {3, {"First", "Others", "Others"}},
+        {4, {"First", "First", "First"}},
+    };
+    for (const Case& c : cases) {
+        ListReport report(120);
+        CLVTPageBandGroup* footers = report.meta->pageBands()->footer();
+        footers->setDisplayType(c.displayType);
+        for (int kind = 0; kind < 5; ++kind)
+            footers->band(kind)->firstItemMatrix()->designCell(1, 1)->setValueExpr(QLatin1Char('\'') + names[kind] + QLatin1Char('\''));
+        ASSERT_TRUE(report.build());
+        QStringList shown;
+        for (int p = 0; p < report.run.container->pageCount(); ++p) {
+            ILVTPage* page = report.run.container->page(p);
+            ILVTPrevMatrix2* footer = page->matrix(1);
+            ILVTPrevCell2* cell = footer->cell(1, 1);
+            shown << cell->value();
+            cell->Release();
+            footer->Release();
+            page->Release();
+        }
+        EXPECT_EQ(shown, c.bands) << "display type " << c.displayType;
+    }
+}
+
+TEST(Translated, TheFirstAndLastPagesOnPaper)
+{
+    ListReport report(120, true);
+    ASSERT_TRUE(report.build());
+    LVTGridBackground background;
+    QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/paginate"));
+    for (int p : {0, 2}) {
+        CLVTPaper paper(&background);
+        paper.setPageContainer(report.run.container);
+        paper.setPageIndex(p);
+        const QImage image = paper.grab().toImage();
+        EXPECT_EQ(image.size(), QSize(794, 1122));
+        // A reviewer looks at these; the test only asks that text was drawn.
+        EXPECT_TRUE(image.save(QStringLiteral(STKT_BUILD_DIR "/paginate/element_list_page%1.png").arg(p + 1)));
+        int dark = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                dark += qGray(image.pixel(x, y)) < 96;
+        EXPECT_GT(dark, 100);
+    }
+}
+
+TEST(Translated, ASecondRunAppendsPagesAndKeepsTheFirstOnesReadable)
+{
+    ListReport report(60);
+    ASSERT_TRUE(report.build());
+    ASSERT_EQ(report.run.container->pageCount(), 2);
+    // The first run's grids and band grids are gone or replaced; its pages stay as they were.
+    ASSERT_TRUE(report.build());
+    ILVTPageContainer* container = report.run.container;
+    ASSERT_EQ(container->pageCount(), 4);
+    const QStringList expected = {"第 1 页 共 2 页", "第 2 页 共 2 页", "第 3 页 共 4 页", "第 4 页 共 4 页"};
+    for (int p = 0; p < 4; ++p) {
+        ILVTPage* page = container->page(p);
+        ILVTPrevMatrix2* footer = page->matrix(1);
+        ILVTPrevCell2* cell = footer->cell(1, 1);
+        EXPECT_EQ(cell->value(), expected.at(p));
+        cell->Release();
+        footer->Release();
+        page->Release();
+    }
+    EXPECT_EQ(partsPerPage(container), (std::vector<int>{49, 11, 49, 11}));
+}
+
+TEST(Translated, ExtendHandsTheGridOverAndBuildPagesKeepsItsOwn)
+{
+    ListReport report(5);
+    CLVTPageBuilder* builder = report.run.builder;
+    builder->setMetaData(report.meta);
+    builder->setDataStore(report.run.store);
+    builder->setParameters(&report.run.params);
+    builder->setProgressEvent(&report.run.sink);
+    ILVTExtendMatrix2* out = nullptr;
+    builder->extend(&out);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(builder->extendMatrix(), nullptr);
+    ASSERT_FALSE(report.run.sink.reports.empty());
+    const RecordingSink::Report& done = report.run.sink.reports.back();
+    EXPECT_EQ(done.text, QStringLiteral("报表扩展完成..."));
+    EXPECT_EQ(done.rows, out->rowCount());
+    EXPECT_EQ(done.finished, 1);
+    out->Release();
+
+    ASSERT_TRUE(report.build());
+    ILVTExtendMatrix2* own = builder->extendMatrix();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->rowCount(), report.run.sink.reports.back().rows);
+    own->Release();
+}
+
+TEST(Translated, TheToolsFixtureGivesTheSamePages)
+{
+    // The template and data that lvtpaginate is shown with; written when missing,
+    // since the XML writer's attribute order changes from run to run.
+    const QString lvt = QStringLiteral(STKT_PAGINATE_FIXTURES "/element_list.lvt");
+    const QString json = QStringLiteral(STKT_PAGINATE_FIXTURES "/element_list.json");
+    if (qgetenv("STKT_UPDATE_GOLDEN") == "1" && !QFile::exists(lvt)) {
+        ListReport report(120);
+        report.meta->saveToFile(lvt);
+        QFile data(json);
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        data.write(itemsJson(120));
+    }
+    BuilderRun run;
+    CLVTMetaData* meta = new CLVTMetaData(0);
+    meta->AddRef();
+    meta->loadFromFile(lvt);
+    for (TestDataSource* source : TestDataSource::fromFile(json)) {
+        run.store->addDataSource(source, source->name(), source->caption());
+        source->Release();
+    }
+    run.builder->setMetaData(meta);
+    run.builder->setDataStore(run.store);
+    run.builder->setParameters(&run.params);
+    run.builder->setPageContainer(run.container);
+    ASSERT_TRUE(run.builder->buildPages(nullptr));
+    expectGolden(QStringLiteral("element_list"), run.dump());
+    meta->Release();
+}
