@@ -3,15 +3,9 @@
 
 #include "GInterfaceObject.h"
 #include "LVTQueryFace.h"
+#include "lvtengine/LVTPageBuilderIntf.h"
 
-inline constexpr IID IID_ILVTPageBuilder = {0xC0BF1EA5, 0x6086, 0x46BE, {0xB2, 0x63, 0x65, 0x85, 0x7F, 0x8C, 0x88, 0xE8}};
-
-// Builds the pages of a report run. Only its identity exists so far.
-struct ILVTPageBuilder : IUnknown {
-protected:
-    ~ILVTPageBuilder() = default;
-};
-
+// Builds the pages of a report run. Only its identity and empty answers exist so far.
 class CLVTPageBuilder : public GInterfaceObject, public ILVTPageBuilder
 {
 public:
@@ -23,6 +17,27 @@ public:
         if (lvtQueryFace(iid, IID_ILVTPageBuilder, static_cast<ILVTPageBuilder*>(this), out))
             return S_OK;
         return GInterfaceObject::queryInterface(iid, out);
+    }
+
+    ILVTAttribs* attribs() override { return nullptr; }
+    ILVTDataStore* dataStore() override { return nullptr; }
+    ILVTMetaData2* metaData() override { return nullptr; }
+    ILVTProgressEvent* progressEvent() override { return nullptr; }
+    ILVTPageContainer* pageContainer() override { return nullptr; }
+    ILVTParameters* parameters() override { return nullptr; }
+    ILVTExtendMatrix2* extendMatrix() override { return nullptr; }
+    bool isAborted() override { return false; }
+    void setDataStore(ILVTDataStore*) override {}
+    void setMetaData(ILVTMetaData2*) override {}
+    void setProgressEvent(ILVTProgressEvent*) override {}
+    void setPageContainer(ILVTPageContainer*) override {}
+    void setParameters(ILVTParameters*) override {}
+    void setAborted(bool) override {}
+    bool buildPages(ILVTExtendMatrix2*) override { return false; }
+    void extend(ILVTExtendMatrix2** out) override
+    {
+        if (out)
+            *out = nullptr;
     }
 };
 

@@ -3,15 +3,9 @@
 
 #include "GInterfaceObject.h"
 #include "LVTQueryFace.h"
+#include "lvtengine/LVTPageContainerIntf.h"
 
-inline constexpr IID IID_ILVTPageContainer = {0x8E687817, 0x1239, 0x4B7D, {0x89, 0x78, 0x51, 0x77, 0x5A, 0x5E, 0xA8, 0x52}};
-
-// Holds the result pages of a report run. Only its identity exists so far.
-struct ILVTPageContainer : IUnknown {
-protected:
-    ~ILVTPageContainer() = default;
-};
-
+// Holds the result pages of a report run. Only its identity and empty answers exist so far.
 class CLVTPageContainer : public GInterfaceObject, public ILVTPageContainer
 {
 public:
@@ -24,6 +18,23 @@ public:
             return S_OK;
         return GInterfaceObject::queryInterface(iid, out);
     }
+
+    ILVTPage* addPage() override { return nullptr; }
+    ILVTAttribs* attribs() override { return nullptr; }
+    ILVTCellFormats* cellFormats() override { return nullptr; }
+    QString name() override { return QString(); }
+    int32_t pageCount() override { return 0; }
+    ILVTPage* page(int32_t) override { return nullptr; }
+    ILVTWaterMark* waterMark() override { return nullptr; }
+    ILVTMetaData2* metaData() override { return nullptr; }
+    void clear() override {}
+    void deletePage(int32_t) override {}
+    void loadFromFile(const QString&) override {}
+    void loadFromStream(IStream*) override {}
+    void saveToFile(const QString&, int32_t) override {}
+    void saveToStream(IStream*, int32_t) override {}
+    void setName(const QString&) override {}
+    void setWaterMark(ILVTWaterMark*) override {}
 };
 
 #endif

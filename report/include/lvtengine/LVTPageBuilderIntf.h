@@ -1,0 +1,53 @@
+#ifndef LVTENGINE_LVTPAGEBUILDERINTF_H
+#define LVTENGINE_LVTPAGEBUILDERINTF_H
+
+#include <QString>
+#include <cstdint>
+
+#include "com/ComBase.h"
+
+struct ILVTAttribs;
+struct ILVTDataStore;
+struct ILVTExtendMatrix2;
+struct ILVTMetaData2;
+struct ILVTPageContainer;
+struct ILVTParameters;
+
+inline constexpr IID IID_ILVTPageBuilder = {0xC0BF1EA5, 0x6086, 0x46BE, {0xB2, 0x63, 0x65, 0x85, 0x7F, 0x8C, 0x88, 0xE8}};
+
+// The caller's progress sink of report building; never counted by the engine.
+struct ILVTProgressEvent : IUnknown {
+    // Never called by the engine.
+    virtual void reserved1() = 0;
+    // finished is 1 for the report that ends a run.
+    virtual void notify(const QString& text, int32_t rowCount, int32_t pageCount, int32_t finished) = 0;
+protected:
+    ~ILVTProgressEvent() = default;
+};
+
+// Runs one report: expands the definition by the data and cuts it into pages.
+// Interface results carry one added reference.
+struct ILVTPageBuilder : IUnknown {
+    virtual ILVTAttribs* attribs() = 0;
+    virtual ILVTDataStore* dataStore() = 0;
+    virtual ILVTMetaData2* metaData() = 0;
+    virtual ILVTProgressEvent* progressEvent() = 0;
+    virtual ILVTPageContainer* pageContainer() = 0;
+    virtual ILVTParameters* parameters() = 0;
+    virtual ILVTExtendMatrix2* extendMatrix() = 0;
+    virtual bool isAborted() = 0;
+    virtual void setDataStore(ILVTDataStore* store) = 0;
+    virtual void setMetaData(ILVTMetaData2* metaData) = 0;
+    virtual void setProgressEvent(ILVTProgressEvent* sink) = 0;
+    virtual void setPageContainer(ILVTPageContainer* container) = 0;
+    virtual void setParameters(ILVTParameters* parameters) = 0;
+    virtual void setAborted(bool aborted) = 0;
+    // False when the run was aborted; a null grid expands the definition first.
+    virtual bool buildPages(ILVTExtendMatrix2* grid) = 0;
+    // The caller owns the grid it receives.
+    virtual void extend(ILVTExtendMatrix2** out) = 0;
+protected:
+    ~ILVTPageBuilder() = default;
+};
+
+#endif
