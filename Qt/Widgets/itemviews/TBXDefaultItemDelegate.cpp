@@ -128,6 +128,7 @@ void TabrixDefaultItemDelegate::setSkipNextFocusOut(bool on) { d->skipNextFocusO
 bool TabrixDefaultItemDelegate::commitOnFocusOut() const { return d->commitOnFocusOut; }
 bool TabrixDefaultItemDelegate::lastCommitSucceeded() const { return d->lastCommitSucceeded; }
 int TabrixDefaultItemDelegate::textWrapMode() const { return d->textWrapMode; }
+void TabrixDefaultItemDelegate::setTextWrapMode(int mode) { d->textWrapMode = mode; }
 QVariant TabrixDefaultItemDelegate::displayValue() const { return d->displayValue; }
 
 QModelIndex TabrixDefaultItemDelegate::dataIndex(const QModelIndex &index) const

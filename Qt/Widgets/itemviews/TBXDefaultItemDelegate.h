@@ -51,7 +51,9 @@ public:
     void setSkipNextFocusOut(bool on);
     bool commitOnFocusOut() const;
     bool lastCommitSucceeded() const;
+    // The wrap mode of cell texts (a QTextOption::WrapMode value).
     int textWrapMode() const;
+    void setTextWrapMode(int mode);
     QVariant displayValue() const;
 
     // The index in the data model behind tree and group models.

@@ -183,6 +183,9 @@ bool TabrixTableView::isTreeMode() const { return d_func()->treeMode; }
 void TabrixTableView::setShowResizeInfo(bool show) { d_func()->showResizeInfo = show; }
 bool TabrixTableView::showResizeInfo() const { return d_func()->showResizeInfo; }
 void TabrixTableView::setResizeSectionsInViewport(bool on) { d_func()->resizeSectionsInViewport = on; }
+void TabrixTableView::setCellGridLines(bool on) { d_func()->cellGridLines = on; }
+bool TabrixTableView::cellGridLines() const { return d_func()->cellGridLines; }
+void TabrixTableView::resetHoverState() { d_func()->hover = QModelIndex(); }
 bool TabrixTableView::resizeSectionsInViewport() const { return d_func()->resizeSectionsInViewport; }
 void TabrixTableView::setShowBoundLine(bool show) { d_func()->showBoundLine = show; }
 bool TabrixTableView::showBoundLine() const { return d_func()->showBoundLine; }

@@ -66,6 +66,10 @@ public:
     virtual void drawGridLines(QPainter *painter, const QRect &cell, bool bottom, int border,
                                const QRect &clip);
     virtual void moveAnchoredWidget();
+    // Per-cell lines of views that draw every cell's own edges (setCellGridLines):
+    // pass 1 the left and top edges, pass 2 the right and bottom edges.
+    virtual void drawGridLines(QPainter *painter, const QModelIndex &index, const QRect &cell, int pass,
+                               const QRect &clip);
 
     void setModel(QAbstractItemModel *model) override;
     void edit(const QModelIndex &index) override;
@@ -101,6 +105,11 @@ public:
     void setShowBoundLine(bool show);
     bool showBoundLine() const;
     void setFixedCellEvent(bool on);
+    // Cells draw their own edges through the two passes instead of the shared grid lines.
+    void setCellGridLines(bool on);
+    bool cellGridLines() const;
+    // Forgets the cell under the mouse, as when the pointer leaves the cells.
+    void resetHoverState();
     bool fixedCellEvent() const;
     void setCellFilling(bool on) override;
     bool cellFilling() const override;

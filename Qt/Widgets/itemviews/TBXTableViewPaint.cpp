@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 
 namespace {
 
@@ -133,6 +134,16 @@ void TabrixTableView::drawGridLines(QPainter *painter, const QRect &cell, bool b
     const QRect line = bottom ? QRect(cell.left(), start, cell.width() + lineWidth, width)
                               : QRect(start, cell.top(), width, cell.height() + lineWidth);
     d->fillLine(*painter, line, colour, clip);
+}
+
+void TabrixTableView::drawGridLines(QPainter *painter, const QModelIndex &index, const QRect &cell, int pass,
+                                    const QRect &clip)
+{
+    Q_UNUSED(painter)
+    Q_UNUSED(index)
+    Q_UNUSED(cell)
+    Q_UNUSED(pass)
+    Q_UNUSED(clip)
 }
 
 void TabrixTableViewPrivate::fillLine(QPainter &painter, const QRect &line, const QColor &colour,
@@ -269,6 +280,7 @@ void TabrixTableView::paintEvent(QPaintEvent *event)
 
 void TabrixTableView::paintTo(QPainter &painter, QRegion drawRegion)
 {
+    d_func()->executePostedLayout();
     refreshMergedCells();
     paintRegion(painter, drawRegion);
 }
@@ -311,7 +323,9 @@ void TabrixTableView::paintRegion(QPainter &painter, const QRegion &region)
     if (d->hasSpans())
         d->drawAndClipSpans(region, &painter, option, &drawn, firstRow, lastRow, firstColumn, lastColumn);
     d->paintCells(painter, option, drawn, rows, columns, firstRow, firstColumn);
-    if (d->showGrid)
+    if (d->cellGridLines)
+        d->paintCellGridLines(painter, rows, columns);
+    else if (d->showGrid)
         d->paintGrid(painter, rows, columns);
     painter.restore();
 
@@ -478,6 +492,50 @@ void TabrixTableViewPrivate::paintGrid(QPainter &painter, const QVector<int> &ro
         const QRect full(rect.topLeft(), QSize(rect.width() + r, rect.height() + b));
         q->drawGridLines(&painter, full, false, r, port);
         q->drawGridLines(&painter, full, true, b, port);
+    }
+}
+
+// Every shown cell (a span once, by its top-left cell) gets both passes; scrolled
+// cells are clipped to the area beside the frozen ones.
+void TabrixTableViewPrivate::paintCellGridLines(QPainter &painter, const QVector<int> &rows,
+                                                const QVector<int> &columns)
+{
+    TabrixTableView *q = q_func();
+    const QRect port = q->viewport()->rect();
+    const int fixedWidth = fixedColumnsWidth();
+    const int fixedHeight = fixedRowsHeight();
+    const QPoint offset = scrollDelayOffset;
+    for (int pass = 1; pass <= 2; ++pass) {
+        QSet<const TabrixTableSpan *> done;
+        for (int vr : rows) {
+            const int row = logicalRow(vr);
+            for (int vc : columns) {
+                const int column = logicalColumn(vc);
+                const TabrixTableSpan *span = spans.spanAt(row, column);
+                QModelIndex index;
+                QRect cell;
+                if (span) {
+                    if (done.contains(span))
+                        continue;
+                    done.insert(span);
+                    index = model->index(span->top, span->left, root);
+                    cell = visualSpanRect(*span).translated(offset);
+                } else {
+                    index = model->index(row, column, root);
+                    cell = QRect(horizontalHeaderView->sectionViewportPosition(column) + offset.x(),
+                                 verticalHeaderView->sectionViewportPosition(row) + offset.y(),
+                                 horizontalHeaderView->sectionSize(column), verticalHeaderView->sectionSize(row));
+                }
+                if (!index.isValid())
+                    continue;
+                QRect clip = port;
+                if (vc >= fixedColCount)
+                    clip.setLeft(fixedWidth);
+                if (vr >= fixedRowCount)
+                    clip.setTop(fixedHeight);
+                q->drawGridLines(&painter, index, cell, pass, clip);
+            }
+        }
     }
 }
 

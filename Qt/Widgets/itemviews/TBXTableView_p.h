@@ -126,6 +126,7 @@ public:
     void paintCells(QPainter &painter, const QStyleOptionViewItem &option, QBitArray &drawn,
                     const QVector<int> &rows, const QVector<int> &columns, int firstRow, int firstColumn);
     void paintGrid(QPainter &painter, const QVector<int> &rows, const QVector<int> &columns);
+    void paintCellGridLines(QPainter &painter, const QVector<int> &rows, const QVector<int> &columns);
     void paintSelectionFrame(QPainter &painter, const QVector<int> &rows, const QVector<int> &columns);
     void visibleSections(const TabrixHeaderView *header, int first, int last, QVector<int> &sections) const;
     void fillLine(QPainter &painter, const QRect &line, const QColor &colour, const QRect &clip) const;
@@ -156,6 +157,7 @@ public:
     bool showVertLine = true;
     // The grid colour was set on purpose: grid lines follow the bound-line rule.
     bool gridColorSet = false;
+    bool cellGridLines = false;
     int columnResizeTimerId = 0;
     int columnSectionAnchor = -1;
     int lastResizedColumn = 0;
