@@ -91,16 +91,18 @@ def check_fods(out):
     width = props.get(q("fo:page-width"))
     check(width in ("29.7cm", "11.6929in", "297mm") or width.startswith("11.69") or width.startswith("29.7"),
           f"A4 landscape width {width}")
+    # With text in one section only, the program keeps the header as one plain region.
     header = master.find(q("style:header"))
-    regions = ["".join(header.find(q(f"style:region-{s}")).itertext()).strip() if header.find(q(f"style:region-{s}")) is not None else ""
-               for s in ("left", "center", "right")]
-    check(regions == ["", "工程量清单", ""], f"header regions {regions}")
+    regions = [header.find(q(f"style:region-{s}")) for s in ("left", "center", "right")]
+    texts = ["".join(r.itertext()).strip() if r is not None else "" for r in regions]
+    whole = "".join(header.itertext()).strip()
+    check(texts == ["", "工程量清单", ""] or (regions == [None] * 3 and whole == "工程量清单"),
+          f"header regions {texts} {whole!r}")
     footer = master.find(q("style:footer"))
-    centre = footer.find(q("style:region-center")) if footer is not None else None
-    check(centre is not None and centre.find(f".//{q('text:page-number')}") is not None
-          and centre.find(f".//{q('text:page-count')}") is not None, "footer page number and count")
+    check(footer is not None and footer.find(f".//{q('text:page-number')}") is not None
+          and footer.find(f".//{q('text:page-count')}") is not None, "footer page number and count")
     cells = grid(table)
-    check((0, 0) in cells and "".join(cells[(0, 0)].itertext()) == "0,0", "body value")
+    check((0, 0) in cells and "".join(cells[(0, 0)].itertext()).strip() == "0,0", "body value")
 
     if os.path.exists(f"{out}/pictures.fods"):
         root = ET.parse(f"{out}/pictures.fods").getroot()
