@@ -2,35 +2,85 @@
 #define LVT_LVTPREVIEWIMPL_H
 
 #include "GInterfaceObject.h"
-#include "LVTQueryFace.h"
+#include "lvtengine/LVTPreviewIntf.h"
 
+#include <QPointer>
+
+class CLVTPreview;
 class QWidget;
 
-inline constexpr IID IID_ILVTPreview = {0x3983EE38, 0x4F80, 0x42AD, {0x8B, 0x88, 0x01, 0xF1, 0x94, 0x2D, 0xAD, 0x5A}};
-
-// Shows result pages in a widget of the parent. Only its identity exists so far.
-struct ILVTPreview : IUnknown {
-protected:
-    ~ILVTPreview() = default;
-};
-
-class CLVTPreviewImpl : public GInterfaceObject, public ILVTPreview
+// The engine's preview object: owns the preview widget and answers for it.
+class CLVTPreviewImpl : public GInterfaceObject, public ILVTPreview, public ILVTPreview2, public ILVTDesignHook
 {
 public:
-    explicit CLVTPreviewImpl(QWidget* parent = nullptr) : m_parent(parent) {}
-    QWidget* parentWidget() const { return m_parent; }
+    static const int kKind = 5;
+
+    explicit CLVTPreviewImpl(QWidget* parent = nullptr);
+    ~CLVTPreviewImpl() override;
+
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return queryInterface(iid, out); }
     ULONG STDMETHODCALLTYPE AddRef() override { return GInterfaceObject::AddRef(); }
     ULONG STDMETHODCALLTYPE Release() override { return GInterfaceObject::Release(); }
-    HRESULT queryInterface(REFIID iid, void** out) override
-    {
-        if (lvtQueryFace(iid, IID_ILVTPreview, static_cast<ILVTPreview*>(this), out))
-            return S_OK;
-        return GInterfaceObject::queryInterface(iid, out);
-    }
+    HRESULT queryInterface(REFIID iid, void** out) override;
+
+    CLVTPreview* preview() const;
+
+    int32_t kind() override;
+    bool isFirstPage() override;
+    int32_t height() override;
+    bool isLastPage() override;
+    int32_t columnsPerScreen() override;
+    int32_t rowsPerScreen() override;
+    ILVTPreviewSink* pageChangedSink() override;
+    ILVTPreviewSink* reloadedSink() override;
+    ILVTPreviewSink* relaidOutSink() override;
+    ILVTPageContainers* pageContainer() override;
+    int32_t curPageIndex() override;
+    QWidget* parentWidget() override;
+    QWidget* widget() override;
+    QWidget* createPaper(int32_t pageIndex) override;
+    int32_t zoomScale() override;
+    QString reservedText() override { return QString(); }
+    int32_t width() override;
+    void setAlignment(int32_t alignment) override;
+    void setHeight(int32_t height) override;
+    void setPageChangedSink(ILVTPreviewSink* sink) override;
+    void setReloadedSink(ILVTPreviewSink* sink) override;
+    void setRelaidOutSink(ILVTPreviewSink* sink) override;
+    void setCurPageIndex(int32_t index) override;
+    void setParent(QWidget* parent) override;
+    void setZoomPercent(int32_t percent) override;
+    void setReservedText(const QString&) override {}
+    void setWidth(int32_t width) override;
+    bool reservedQuery(void*) override { return false; }
+    bool reservedTextQuery(const QString&) override { return false; }
+    bool reservedQuery2(void*) override { return false; }
+    void firstPage() override;
+    void lastPage() override;
+    void priorScreen() override;
+    void nextScreen() override;
+    void nextPage() override;
+    void prePage() override;
+    void reset() override;
+    void reload() override;
+    void zoomFullPage(int32_t mode) override;
+    void setZoomScale(uint32_t value) override;
+    void setPageLayout(int32_t across, int32_t down) override;
+    void setTextHook(ILVTDisplayTextHook* hook) override;
+    void setPictureHook(ILVTCellPictureHook* hook) override;
+
+    int32_t option1() override;
+    void setOption1(int32_t value) override;
+    int32_t option2() override;
+    void setOption2(int32_t value) override;
+    int32_t option3() override;
+    void setOption3(int32_t value) override;
+    void reservedHook(void*) override {}
+    void reservedCall(void*) override {}
 
 private:
-    QWidget* m_parent;
+    // The parent may delete the widget first; the guard keeps the object safe then.
+    QPointer<CLVTPreview> m_preview;
 };
 
 #endif

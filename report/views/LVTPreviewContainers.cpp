@@ -1,0 +1,6 @@
+#include "LVTPreviewContainers.h"
+
+ILVTPageContainers* lvtCreatePreviewContainers()
+{
+    return nullptr;
+}

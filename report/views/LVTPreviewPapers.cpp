@@ -1,0 +1,202 @@
+// The preview's page slots, scrolling and the papers made for the pages in view.
+
+#include "LVTPreview.h"
+
+#include "LVTGridBackground.h"
+#include "lvtengine/LVTPageContainerIntf.h"
+
+#include <QResizeEvent>
+#include <QScrollBar>
+
+namespace {
+
+const int kSlotRight = 1999;
+const int kBandRight = 19999;
+const int kPagesBefore = 8;
+const int kPagesAfter = 7;
+const int kDropAtOnce = 4;
+
+} // namespace
+
+void CLVTPreview::layoutSlots()
+{
+    m_slotGap = m_gap;
+    m_slots.clear();
+    m_slots.reserve(m_pageCount);
+    for (int i = 0; i < m_pageCount; ++i)
+        m_slots.append(QRect(QPoint(0, m_gap + i * (m_gap + m_boxHeight)),
+                             QPoint(kSlotRight, (i + 1) * (m_gap + m_boxHeight))));
+}
+
+QRect CLVTPreview::pageSlot(int page) const
+{
+    return page >= 0 && page < m_slots.size() ? m_slots.at(page) : QRect();
+}
+
+int CLVTPreview::pageAt(int y) const
+{
+    if (y < 0 || m_slots.isEmpty() || y > m_slots.last().bottom() + m_gap)
+        return -1;
+    for (int i = 0; i < m_slots.size(); ++i) {
+        const QRect& slot = m_slots.at(i);
+        if (slot.top() - m_gap <= y && y < slot.bottom())
+            return i;
+    }
+    return m_slots.size() - 1;
+}
+
+QVector<int> CLVTPreview::visiblePages(int y, const QRect& rect) const
+{
+    QVector<int> pages;
+    const int first = pageAt(y);
+    if (first < 0)
+        return pages;
+    const QRect band(QPoint(0, y + rect.top()), QPoint(kBandRight, y + rect.bottom()));
+    for (int i = qMax(0, first - kPagesBefore); i <= first + kPagesAfter && i < m_pageCount; ++i)
+        if (m_slots.at(i).intersects(band))
+            pages.append(i);
+    return pages;
+}
+
+void CLVTPreview::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    updateScrollRange();
+}
+
+void CLVTPreview::updateScrollRange()
+{
+    const int height = viewport()->height();
+    QScrollBar* bar = verticalScrollBar();
+    const QSignalBlocker blocker(bar);
+    bar->setRange(0, qMax(0, (m_gap + m_boxHeight) * m_pageCount + m_gap - height));
+    bar->setPageStep(height);
+    scrollValueChanged(bar->value());
+}
+
+void CLVTPreview::scrollValueChanged(int value)
+{
+    updatePapers(value);
+    if (!m_containers || m_containers->count() == 0)
+        return;
+    if (m_requestedPage >= 0) {
+        m_curPage = m_requestedPage;
+    } else {
+        const int page = pageAt(value);
+        m_curPage = qMax(0, page);
+    }
+    emit curPageIndex(m_curPage);
+}
+
+void CLVTPreview::horizontalScrollBarValueChanged(int value)
+{
+    placePapers(verticalScrollBar()->value(), value, viewport()->rect());
+}
+
+void CLVTPreview::updatePapers(int value)
+{
+    const QVector<int> visible = visiblePages(value, viewport()->rect());
+    if (visible != m_visible)
+        m_visible = visible;
+    if (m_visible.size() + m_papers.size() > kMaxPapers) {
+        for (int i = 0; i < kDropAtOnce && !m_papers.isEmpty(); ++i)
+            delete m_papers.takeFirst();
+    }
+    for (int page : qAsConst(m_visible)) {
+        CLVTPaper* live = nullptr;
+        for (CLVTPaper* paper : qAsConst(m_papers))
+            if (paper->pageIndex() == page)
+                live = paper;
+        if (live) {
+            m_papers.removeOne(live);
+            m_papers.append(live);
+        } else {
+            paperFor(page);
+        }
+    }
+    for (CLVTPaper* paper : qAsConst(m_papers))
+        if (!m_visible.contains(paper->pageIndex()))
+            paper->hide();
+    placePapers(value, horizontalScrollBar()->value(), viewport()->rect());
+}
+
+void CLVTPreview::placePapers(int vertical, int horizontal, const QRect& rect)
+{
+    QScrollBar* bar = horizontalScrollBar();
+    for (int page : qAsConst(m_visible)) {
+        CLVTPaper* paper = nullptr;
+        for (CLVTPaper* live : qAsConst(m_papers))
+            if (live->pageIndex() == page)
+                paper = live;
+        if (!paper)
+            continue;
+        int x = rect.width() / 2 + rect.left() - paper->width() / 2 - horizontal;
+        {
+            const QSignalBlocker blocker(bar);
+            if (x < 0) {
+                x = -horizontal;
+                bar->setRange(0, paper->width() - rect.width());
+            } else {
+                bar->setRange(0, 0);
+            }
+            bar->setPageStep(rect.width());
+        }
+        paper->move(x, m_slots.at(page).top() - vertical);
+        paper->show();
+    }
+}
+
+CLVTPaper* CLVTPreview::makePaper(int page)
+{
+    auto* paper = new CLVTPaper(m_background, viewport());
+    paper->setPageContainers(m_containers);
+    paper->setZoomListener(this);
+    paper->setRebuildListener(this);
+    connect(paper, &CLVTPaper::mouseEnter, this, &CLVTPreview::doMouseEnter);
+    connect(paper, &CLVTPaper::mouseLeave, this, &CLVTPreview::doMouseLeave);
+    connect(paper, &CLVTPaper::mousePress, this, &CLVTPreview::doMousePress);
+    paper->setTextHook(m_textHook);
+    paper->setPictureHook(m_pictureHook);
+    paper->setZoom(m_zoom);
+    paper->show();
+    paper->setPageIndex(page);
+    return paper;
+}
+
+CLVTPaper* CLVTPreview::paperFor(int page)
+{
+    CLVTPaper* paper = makePaper(page);
+    m_papers.insert(qMin(page, m_papers.size()), paper);
+    return paper;
+}
+
+CLVTPaper* CLVTPreview::createPaper(int page)
+{
+    CLVTPaper* paper = makePaper(page);
+    paper->move(-10000, -10000);
+    return paper;
+}
+
+void CLVTPreview::measurePapers()
+{
+    if (m_papers.isEmpty()) {
+        m_maxPaperWidth = -1;
+        m_maxPaperHeight = -1;
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    for (CLVTPaper* paper : qAsConst(m_papers)) {
+        width = qMax(width, paper->paperWidth());
+        height = qMax(height, paper->paperHeight());
+    }
+    m_maxPaperWidth = width;
+    m_maxPaperHeight = height;
+}
+
+void CLVTPreview::deleteAllPapers()
+{
+    qDeleteAll(m_papers);
+    m_papers.clear();
+    m_visible.clear();
+}
