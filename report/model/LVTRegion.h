@@ -162,6 +162,21 @@ public:
     bool titleRepeatOnEachPage() const { return m_titleRepeat; }
     int32_t rowCountEachPage() const { return m_rowCountEachPage; }
     int32_t pageFeedStyle() const { return m_pageFeedStyle; }
+    void setTitleRepeatOnEachPage(bool value) { m_titleRepeat = value; }
+    void setPageFeedStyle(int32_t style) { m_pageFeedStyle = style; }
+    void setRowCountEachPage(int32_t n) { m_rowCountEachPage = n; }
+    QString dataSourceFilter() const { return m_filter; }
+    void setDataSourceFilter(const QString& text) { m_filter = text; }
+    QString dataSourceSort() const { return m_sort; }
+    void setDataSourceSort(const QString& text) { m_sort = text; }
+    QString distinctFieldName() const { return m_distinctField; }
+    void setDistinctFieldName(const QString& name) { m_distinctField = name; }
+    bool isShowTree() const { return m_showTree; }
+    void setShowTree(bool value) { m_showTree = value; }
+    bool isShowEmptyRow() const { return m_showEmptyRow; }
+    void setShowEmptyRow(bool value) { m_showEmptyRow = value; }
+    bool autoFilter() const { return m_autoFilter; }
+    void setAutoFilter(bool value) { m_autoFilter = value; }
 
     // Lays the region and its attached regions out from the row; answers the row after.
     int32_t layout(int32_t firstRow);

@@ -2,43 +2,47 @@
 #define LVT_LVTPAGEBUILDER_H
 
 #include "GInterfaceObject.h"
-#include "LVTQueryFace.h"
 #include "lvtengine/LVTPageBuilderIntf.h"
 
-// Builds the pages of a report run. Only its identity and empty answers exist so far.
+class CLVTPageBuilderPrivate;
+
+// Runs one report: has the translator expand the definition's detail design by
+// the data, then the page splitter cut the expanded grid into the pages of the
+// page container. Every new builder clears a standing abort request.
 class CLVTPageBuilder : public GInterfaceObject, public ILVTPageBuilder
 {
 public:
+    CLVTPageBuilder();
+    ~CLVTPageBuilder() override;
+
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return queryInterface(iid, out); }
     ULONG STDMETHODCALLTYPE AddRef() override { return GInterfaceObject::AddRef(); }
     ULONG STDMETHODCALLTYPE Release() override { return GInterfaceObject::Release(); }
-    HRESULT queryInterface(REFIID iid, void** out) override
-    {
-        if (lvtQueryFace(iid, IID_ILVTPageBuilder, static_cast<ILVTPageBuilder*>(this), out))
-            return S_OK;
-        return GInterfaceObject::queryInterface(iid, out);
-    }
+    HRESULT queryInterface(REFIID iid, void** out) override;
 
-    ILVTAttribs* attribs() override { return nullptr; }
-    ILVTDataStore* dataStore() override { return nullptr; }
-    ILVTMetaData2* metaData() override { return nullptr; }
-    ILVTProgressEvent* progressEvent() override { return nullptr; }
-    ILVTPageContainer* pageContainer() override { return nullptr; }
-    ILVTParameters* parameters() override { return nullptr; }
-    ILVTExtendMatrix2* extendMatrix() override { return nullptr; }
-    bool isAborted() override { return false; }
-    void setDataStore(ILVTDataStore*) override {}
-    void setMetaData(ILVTMetaData2*) override {}
-    void setProgressEvent(ILVTProgressEvent*) override {}
-    void setPageContainer(ILVTPageContainer*) override {}
-    void setParameters(ILVTParameters*) override {}
-    void setAborted(bool) override {}
-    bool buildPages(ILVTExtendMatrix2*) override { return false; }
-    void extend(ILVTExtendMatrix2** out) override
-    {
-        if (out)
-            *out = nullptr;
-    }
+    ILVTAttribs* attribs() override;
+    ILVTDataStore* dataStore() override;
+    ILVTMetaData2* metaData() override;
+    ILVTProgressEvent* progressEvent() override;
+    ILVTPageContainer* pageContainer() override;
+    ILVTParameters* parameters() override;
+    ILVTExtendMatrix2* extendMatrix() override;
+    bool isAborted() override;
+    void setDataStore(ILVTDataStore* store) override;
+    void setMetaData(ILVTMetaData2* metaData) override;
+    void setProgressEvent(ILVTProgressEvent* sink) override;
+    void setPageContainer(ILVTPageContainer* container) override;
+    void setParameters(ILVTParameters* parameters) override;
+    void setAborted(bool aborted) override;
+    bool buildPages(ILVTExtendMatrix2* grid) override;
+    void extend(ILVTExtendMatrix2** out) override;
+
+    // The process-wide abort request that the splitter tests before each row.
+    static bool isReportAborted();
+
+private:
+    Q_DISABLE_COPY(CLVTPageBuilder)
+    CLVTPageBuilderPrivate* d;
 };
 
 #endif

@@ -1,0 +1,348 @@
+// The expansion of a compiled design grid and the finishing steps that follow it.
+#include "LVTTranslator.h"
+
+#include "CLVTDataReader.h"
+#include "LVTCellExprFormat.h"
+#include "LVTCellExprOption.h"
+#include "LVTCellExtender.h"
+#include "LVTCellFormat.h"
+#include "LVTCellFormatPool.h"
+#include "LVTCellOption.h"
+#include "LVTCellOptionPool.h"
+#include "LVTDesignCell.h"
+#include "LVTDesignCol.h"
+#include "LVTDesignMatrix.h"
+#include "LVTDesignRow.h"
+#include "LVTException.h"
+#include "LVTExprParser.h"
+#include "LVTExtendCell.h"
+#include "LVTExtendCol.h"
+#include "LVTExtendMatrix.h"
+#include "LVTExtendRow.h"
+#include "LVTMetaData.h"
+#include "LVTTranslatorCells.h"
+#include "LVTValueObject.h"
+#include "TBXException.h"
+#include "lvtengine/LVTOptionIntf.h"
+
+namespace {
+
+template <class Visit>
+void forEachExtendCell(CLVTExtendMatrix* grid, Visit visit)
+{
+    for (int32_t row = 1; row < grid->getRowCount(); ++row)
+        for (int32_t col = 1; col < grid->getColCount(); ++col)
+            if (CLVTExtendCell* cell = grid->extendCell(col, row))
+                if (CLVTDesignCell* design = cell->designCell())
+                    visit(cell, design);
+}
+
+CLVTDesignRow* designRowOf(CLVTExtendMatrix* grid, int32_t row)
+{
+    return dynamic_cast<CLVTDesignRow*>(grid->extendRow(row)->designRow());
+}
+
+CLVTExtendCell* rightmostCell(CLVTExtendMatrix* grid, int32_t row)
+{
+    for (int32_t col = grid->getColCount() - 1; col >= 0; --col)
+        if (CLVTExtendCell* cell = grid->extendCell(col, row))
+            return cell;
+    return nullptr;
+}
+
+bool metaOption(CLVTMetaData* metaData, int index)
+{
+    ILVTOptions* options = metaData ? metaData->getOptions() : nullptr;
+    ILVTOption* option = options && index < options->getOptionCount() ? options->getOption(index) : nullptr;
+    return option && option->asBoolean();
+}
+
+// The cell is the context of every parser of its options (formats) while they run.
+template <class Exprs>
+void setContextCell(Exprs* exprs, int count, CLVTExtendCell* cell)
+{
+    for (int i = 0; i < count; ++i) {
+        CLVTExprParser* parser = exprs->exprParser(i);
+        if (!parser->text().isEmpty())
+            parser->setExtendCell(cell ? static_cast<ILVTExtendCell2*>(cell) : nullptr);
+    }
+}
+
+void mergeWithNeighbour(CLVTExtendMatrix* grid, CLVTExtendCell* cell, int direction)
+{
+    const bool left = direction == 1;
+    const int32_t col = cell->getCol() - (left ? 1 : 0);
+    const int32_t row = cell->getRow() - (left ? 0 : 1);
+    if (col < 1 || row < 1)
+        return;
+    CLVTExtendCell* neighbour = grid->visibleCellAt(col, row);
+    if (!neighbour || neighbour == cell || !neighbour->designCell() || neighbour->displayText() != cell->displayText())
+        return;
+    if (left)
+        neighbour->setColSpan(neighbour->getColSpan() + 1);
+    else
+        neighbour->setRowSpan(neighbour->getRowSpan() + 1);
+    cell->setCovered(true);
+}
+
+} // namespace
+
+CLVTDataReader* CLVTTranslator::evaluateInCell(CLVTExprParser* parser, CLVTExtendCell* cell)
+{
+    if (!parser || parser->text().isEmpty())
+        return nullptr;
+    parser->setExtendCell(cell ? static_cast<ILVTExtendCell2*>(cell) : nullptr);
+    // The context is let go at once: the cell may be deleted by a later expansion
+    // while the parser lives on.
+    struct Reset {
+        CLVTExprParser* parser;
+        ~Reset() { parser->setExtendCell(nullptr); }
+    } reset{parser};
+    return parser->evaluateReader(QString());
+}
+
+CLVTExtendMatrix* CLVTTranslator::extendReport(CLVTDesignMatrix* grid)
+{
+    auto* extend = new CLVTExtendMatrix(grid);
+    extend->AddRef();
+    // Every early return lets the grid go; its cells free the objects they own.
+    struct Holder {
+        CLVTExtendMatrix* grid;
+        ~Holder()
+        {
+            if (grid)
+                grid->Release();
+        }
+        CLVTExtendMatrix* take()
+        {
+            CLVTExtendMatrix* out = grid;
+            grid = nullptr;
+            return out;
+        }
+    } held{extend};
+    CLVTMetaData* meta = metaData();
+    if (meta)
+        extend->setDefinitionFlag(meta->getCanSort());
+    if (grid->getRowCount() == 0 || grid->getColCount() == 0)
+        return nullptr;
+    bindParsers(grid, extend);
+    buildEvaluationPlan(extend);
+    extend->setMetaData(meta ? static_cast<ILVTMetaData2*>(meta) : nullptr);
+    extendQueuedCells(extend);
+    if (aborted)
+        return nullptr;
+    computeCellValues(extend);
+    computeRowColInfo(extend);
+    computeCellOptions(extend);
+    if (aborted)
+        return nullptr;
+    if (hasLateCells())
+        recalculateLateCells(extend);
+    numberVisibleRows(extend);
+    computeCellFormats(extend);
+    if (aborted)
+        return nullptr;
+    extend->buildLineCellLists();
+    finishRowsAndCols(extend);
+    if (hasLateCells())
+        refreshTableNumbers(extend);
+    return held.take();
+}
+
+void CLVTTranslator::extendQueuedCells(CLVTExtendMatrix* extend)
+{
+    QList<CLVTExtendCell*>& pending = queue();
+    CLVTCellExtender extender(&pending, extend);
+    while (!pending.isEmpty() && !aborted) {
+        CLVTExtendCell* cell = pending.takeLast();
+        if (progressEvent() && pending.count() % 10 == 0)
+            progress(QStringLiteral("扩展单元格[%s]..."), cell->name());
+        try {
+            extender.extendCell(cell);
+        } catch (const TBXException& e) {
+            QString text = format(QStringLiteral("Extend Cell %s, Design Cell %s:扩展错误:%s "), cell->name(),
+                                  QStringLiteral("%s"));
+            text = format(text, cell->designCell() ? cell->designCell()->getCellName() : QString(), QStringLiteral("%s"));
+            LVTException::raise(format(text, e.message(), QStringLiteral("%s")), -1);
+        }
+    }
+}
+
+void CLVTTranslator::computeCellValues(CLVTExtendMatrix* extend)
+{
+    for (int32_t row = 1; row < extend->getRowCount(); ++row) {
+        if (row % 100 == 0)
+            progress(QStringLiteral("计算行[%d]单元格格值..."), row);
+        for (int32_t col = 1; col < extend->getColCount(); ++col) {
+            CLVTExtendCell* cell = extend->extendCell(col, row);
+            CLVTDesignCell* design = cell ? cell->designCell() : nullptr;
+            if (!design)
+                continue;
+            if (!cell->value()->isAssigned() && design->getResultDataType() != 119) {
+                if (design->getValueExpr().isEmpty())
+                    cell->value()->setNull(true);
+                else if (!design->isListMark() && design->valueExprParser()->calcStage() == 2)
+                    evaluateExtendCell(cell, true);
+            }
+            if (!design->getDisplayExpr().isEmpty()) {
+                CLVTDataReader* text = evaluateInCell(design->displayExprParser(), cell);
+                cell->setText(text ? text->asString() : QString());
+            }
+            const int merge = design->cellOption() ? design->cellOption()->getContentMergeDirection() : 0;
+            if (merge == 1 || merge == 2)
+                mergeWithNeighbour(extend, cell, merge);
+        }
+    }
+}
+
+void CLVTTranslator::computeRowColInfo(CLVTExtendMatrix* extend)
+{
+    extend->setRowVisible(0, false);
+    for (int32_t row = 1; row < extend->getRowCount(); ++row) {
+        if (row % 100 == 0)
+            progress(QStringLiteral("计算报表行[%d]信息..."), row);
+        CLVTExtendRow* line = extend->extendRow(row);
+        CLVTDesignRow* design = designRowOf(extend, row);
+        if (design && design->rowType() == 1)
+            extend->setRowVisible(row, false);
+        CLVTExtendCell* last = rightmostCell(extend, row);
+        int32_t level = extend->extendRow(row - 1)->level();
+        if (extend->getColCount() < 2 || extend->extendCell(1, row)) {
+            CLVTDataReader* result = design && last ? evaluateInCell(design->levelParser(), last) : nullptr;
+            level = result && !result->isNull() ? result->asInteger() : line->autoLevel();
+        }
+        line->setLevel(level);
+        extend->setVisibleLevel(row, level);
+        CLVTDataReader* expanded = design && last ? evaluateInCell(design->expandedParser(), last) : nullptr;
+        extend->setRowExpanded(row, expanded && !expanded->isNull() ? expanded->asBoolean() : true);
+    }
+    extend->setColVisible(0, false);
+    for (int32_t col = 1; col < extend->getColCount(); ++col) {
+        progress(QStringLiteral("计算报表列[%d]信息..."), col);
+        auto* design = dynamic_cast<CLVTDesignCol*>(extend->extendCol(col)->designCol());
+        if (design && design->pageTotal())
+            extend->setColVisible(col, false);
+    }
+}
+
+void CLVTTranslator::computeCellOptions(CLVTExtendMatrix* extend)
+{
+    CLVTCellOptionPool* pool = extend->cellOptionPool();
+    for (int32_t row = 1; row < extend->getRowCount(); ++row) {
+        CLVTDesignRow* designRow = designRowOf(extend, row);
+        for (int32_t col = 1; col < extend->getColCount(); ++col) {
+            CLVTExtendCell* cell = extend->extendCell(col, row);
+            CLVTDesignCell* design = cell ? cell->designCell() : nullptr;
+            if (!design || aborted)
+                continue;
+            // The current option may be the template's: values go into a copy.
+            CLVTCellOption option;
+            if (cell->cellOption())
+                option.assign(cell->cellOption());
+            if (designRow && designRow->rowType() == 2)
+                option.setCanSort(false);
+            CLVTCellExprOption* exprs = design->exprOption();
+            setContextCell(exprs, CLVTCellExprOption::OptionCount, cell);
+            try {
+                exprs->apply(nullptr, &option, false);
+            } catch (...) {
+                setContextCell(exprs, CLVTCellExprOption::OptionCount, nullptr);
+                throw;
+            }
+            setContextCell(exprs, CLVTCellExprOption::OptionCount, nullptr);
+            cell->setCellOption(pool->addOption(&option));
+            if (option.getBreakAfterRow())
+                extend->setRowMark(row + cell->getRowSpan() - 1, true);
+            if (option.getBreakAfterCol())
+                extend->setColMark(col + cell->getColSpan() - 1, true);
+            if (!option.getRowVisible())
+                for (int32_t r = row; r < row + cell->getRowSpan() && r < extend->getRowCount(); ++r)
+                    extend->setRowVisible(r, false);
+            if (!option.getColVisible())
+                for (int32_t c = col; c < col + cell->getColSpan() && c < extend->getColCount(); ++c)
+                    extend->setColVisible(c, false);
+        }
+        if (row % 10 == 0 && !aborted)
+            progress(QStringLiteral("计算报表行[%d]单元格选项..."), row);
+    }
+}
+
+void CLVTTranslator::recalculateLateCells(CLVTExtendMatrix* extend)
+{
+    progress(QStringLiteral("处理最后计算的单元格信息..."));
+    forEachExtendCell(extend, [&](CLVTExtendCell* cell, CLVTDesignCell* design) {
+        if (design->isListMark())
+            recalculateExtendCell(extend, cell, false, true);
+    });
+}
+
+void CLVTTranslator::numberVisibleRows(CLVTExtendMatrix* extend)
+{
+    int32_t count = 0;
+    const int32_t rows = extend->getRowCount();
+    for (int32_t row = 1; row < rows; ++row) {
+        CLVTExtendRow* line = extend->extendRow(row);
+        if (line->isVisible()) {
+            ++count;
+        } else {
+            for (int32_t below = row + 1; below < rows && extend->extendRow(below)->level() > line->level(); ++below)
+                extend->setVisibleLevel(below, extend->visibleLevel(below) - 1);
+        }
+        line->setVisibleRowNumber(count);
+    }
+}
+
+void CLVTTranslator::computeCellFormats(CLVTExtendMatrix* extend)
+{
+    const bool numbersStyled = metaOption(metaData(), 5);
+    CLVTCellFormatPool* pool = extend->cellFormatPool();
+    for (int32_t row = 1; row < extend->getRowCount(); ++row) {
+        for (int32_t col = 1; col < extend->getColCount(); ++col) {
+            CLVTExtendCell* cell = extend->extendCell(col, row);
+            CLVTDesignCell* design = cell ? cell->designCell() : nullptr;
+            if (!design || aborted)
+                continue;
+            CLVTCellFormat format;
+            if (cell->cellFormat())
+                format.assign(cell->cellFormat());
+            CLVTCellExprFormat* exprs = design->exprFormat();
+            if (!exprs->isEmpty()) {
+                setContextCell(exprs, exprs->count(), cell);
+                try {
+                    exprs->apply(nullptr, &format, true);
+                } catch (...) {
+                    setContextCell(exprs, exprs->count(), nullptr);
+                    throw;
+                }
+                setContextCell(exprs, exprs->count(), nullptr);
+            }
+            const int32_t type = design->getResultDataType();
+            if ((type == 2 || type == 3) && numbersStyled)
+                format.setCellStyle(1);
+            cell->setCellFormat(pool->addFormat(&format));
+        }
+        if (row % 100 == 0 && !aborted)
+            progress(QStringLiteral("计算行[%d]单元格格式属性..."), row);
+    }
+}
+
+void CLVTTranslator::finishRowsAndCols(CLVTExtendMatrix* extend)
+{
+    extend->setColVisible(0, false);
+    for (int32_t col = 1; col < extend->getColCount(); ++col)
+        extend->setColWidth(col, extend->designColWidth(col));
+    for (int32_t row = 1; row < extend->getRowCount(); ++row)
+        if (extend->isRowVisible(row))
+            extend->autoFitRowHeight(row);
+    for (int32_t col = 1; col < extend->getColCount(); ++col)
+        if (extend->isColVisible(col))
+            extend->autoFitColWidth(col);
+}
+
+void CLVTTranslator::refreshTableNumbers(CLVTExtendMatrix* extend)
+{
+    forEachExtendCell(extend, [&](CLVTExtendCell* cell, CLVTDesignCell* design) {
+        if (design->isListMark() && design->getValueExpr().contains(QStringLiteral("列表序号")))
+            evaluateExtendCell(cell, false);
+    });
+}

@@ -1,0 +1,78 @@
+#ifndef LVT_LVTPAGESPLITTERPRIVATE_H
+#define LVT_LVTPAGESPLITTERPRIVATE_H
+
+#include <QList>
+#include <QVector>
+#include <memory>
+
+#include "LVTPageLayoutCells.h"
+#include "LVTPageLayoutContainer.h"
+#include "LVTPageLayoutPatterns.h"
+
+class CLVTDataStore;
+class CLVTExtendMatrix;
+class CLVTMetaData;
+class CLVTPageBuilderAttribs;
+class CLVTPageContainer;
+class CLVTParameters;
+struct ILVTProgressEvent;
+
+// Where the splitter stands in the expanded grid and on the band being filled.
+struct CLVTBandRecords {
+    int firstPage = 0;
+    int bodyIndex = 0;
+    int bandFirstRow = 0;
+    bool newBand = true;
+    bool pendingBreak = false;
+    // The data rows placed on the band, which its page totals sum up.
+    QList<int> placedRows;
+};
+
+class CLVTPageSplitterPrivate
+{
+public:
+    CLVTPageSplitterPrivate(CLVTMetaData* metaData, CLVTDataStore* dataStore, CLVTParameters* parameters,
+                            CLVTExtendMatrix* grid, CLVTPageContainer* container, CLVTPageBuilderAttribs* attribs);
+    ~CLVTPageSplitterPrivate();
+
+    void notify(const QString& text, int pageCount) const;
+    static void hideLines(CLVTExtendMatrix* grid);
+    // The band kind used for band number p, -1 for none.
+    static int bandKind(int displayType, int p);
+    CLVTExtendMatrix* headerBand(int p) const;
+    CLVTExtendMatrix* footerBand(int p) const;
+
+    void beginPageBand(CLVTBandRecords& band);
+    void openPages();
+    void resetBand(CLVTBandRecords& band, int firstRow) const;
+    CLVTPrevMatrix* bodyOf(const CLVTBandRecords& band, int j) const;
+    void placeRow(CLVTBandRecords& band, int& row);
+    void useRemainingSpace(const CLVTBandRecords& band);
+    void finishPageBand(CLVTBandRecords& band, int firstRow, int endRow, bool afterBreak);
+    void fillEmptyRows(const CLVTBandRecords& band, int totalsHeight);
+    void appendPageTotals(const CLVTBandRecords& band, int firstRow, int endRow);
+    void applyRims(CLVTPrevMatrix* body);
+    void layoutPages();
+    void orderBottomRows(CLVTPrevMatrix* grid);
+
+    CLVTMetaData* meta;
+    CLVTDataStore* dataStore;
+    CLVTParameters* parameters;
+    CLVTPageContainer* container;
+    CLVTExtendMatrix* grid;
+    CLVTPageBuilderAttribs* attribs;
+    ILVTProgressEvent* progress = nullptr;
+    std::unique_ptr<CLVTContainerHelper> helper;
+    std::unique_ptr<CLVTPagePatterns> patterns;
+    std::unique_ptr<CLVTResultCellCopier> copier;
+    // Counted references; null where the template has no band of that kind.
+    QVector<CLVTExtendMatrix*> headers;
+    QVector<CLVTExtendMatrix*> footers;
+    QVector<int> titleRows;
+    bool fullPaper;
+    bool multiColumns;
+    bool vertDivide;
+    int remainSpaceType;
+};
+
+#endif

@@ -1,0 +1,61 @@
+// Paginates a report template over a data file the way the report widget does,
+// prints the pages one line per grid and row for a reviewer and writes the
+// result-page file (at 96 dpi, so the pages are the same on every machine):
+//
+//   build/bin/lvtpaginate TEMPLATE.lvt DATA.json [PAGES.xml]
+#include <QApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include "CLVTDataStore.h"
+#include "LVTException.h"
+#include "LVTMetaData.h"
+#include "LVTExtendRunner.h"
+#include "LVTPageBuilder.h"
+#include "LVTPageContainer.h"
+#include "LVTPageLayout.h"
+#include "LVTPageLayoutDump.h"
+#include "LVTParameters.h"
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    lvtPinLogicalDpiX(96);
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3 && args.size() != 4) {
+        std::fprintf(stderr, "usage: lvtpaginate TEMPLATE DATA.json [PAGES.xml]\n");
+        return 2;
+    }
+    CLVTExtendRunner runner;
+    QString error;
+    if (!runner.load(args.at(1), args.at(2), &error)) {
+        std::fprintf(stderr, "lvtpaginate: %s\n", qPrintable(error));
+        return 1;
+    }
+    const QString output = args.size() == 4 ? args.at(3) : QFileInfo(args.at(1)).completeBaseName() + QStringLiteral(".pages.xml");
+    CLVTPageBuilder* builder = new CLVTPageBuilder;
+    builder->AddRef();
+    CLVTPageContainer* container = new CLVTPageContainer;
+    container->AddRef();
+    CLVTParameters parameters;
+    int status = 0;
+    try {
+        builder->setMetaData(runner.metaData());
+        builder->setDataStore(runner.dataStore());
+        builder->setParameters(&parameters);
+        builder->setPageContainer(container);
+        builder->buildPages(nullptr);
+        std::fputs(lvtPageDump(container).toUtf8().constData(), stdout);
+        container->saveToFile(output, 0);
+        std::fprintf(stderr, "lvtpaginate: wrote %s\n", qPrintable(output));
+    } catch (const TBXException& e) {
+        std::fprintf(stderr, "lvtpaginate: %s\n", qPrintable(e.message()));
+        status = 1;
+    }
+    builder->Release();
+    container->Release();
+    return status;
+}
