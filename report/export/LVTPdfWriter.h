@@ -1,22 +1,26 @@
 #ifndef LVT_LVTPDFWRITER_H
 #define LVT_LVTPDFWRITER_H
 
-#include "LVTBaseExport.h"
+#include "LVTDrawExport.h"
 
-// "pdfwriter": prints every page into an A4 PDF file and opens it for type
-// "open" (or no type). Answers true after a successful print; failures raise.
-class CLVTPdfWriter : public CLVTBaseExport
+class QPrinter;
+
+// "pdfwriter": prints every page into an A4 PDF file, painting the table
+// views the preview shows, and opens it for type "open" or no type. Answers
+// true after a successful print; failures raise and open nothing.
+class CLVTPdfWriter : public CLVTDrawExport
 {
 public:
-    using CLVTBaseExport::CLVTBaseExport;
+    using CLVTDrawExport::CLVTDrawExport;
 
     QString usage() const override;
     QString providerName() const override;
     bool doExport() override;
     void reset() override;
-    QString className() const override;
 
 private:
+    void printPages(const QString& path);
+
     QString m_type;
 };
 
