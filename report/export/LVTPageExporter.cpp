@@ -72,12 +72,12 @@ bool CLVTPageExporter::exportPages(const QString& provider)
     if (!cls)
         return false;
     if (context->option().compare(QLatin1String("single"), Qt::CaseInsensitive) == 0) {
-        const LVTComPtr<CLVTPageContainer> single
-            = CLVTSinglePage::build(d->metaData.get(), d->dataStore.get(), d->parameters);
+        CLVTSinglePage single(d->metaData.get(), d->dataStore.get(), d->parameters);
+        CLVTPageContainer* pages = single.build();
         // A page that could not be built is no export, never an empty success.
-        if (!single)
+        if (!pages)
             return false;
-        return LVTExportClasses::runExport(cls, single.get(), context.get());
+        return LVTExportClasses::runExport(cls, pages, context.get());
     }
     return LVTExportClasses::runExport(cls, d->container.get(), context.get());
 }

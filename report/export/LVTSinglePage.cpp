@@ -2,11 +2,16 @@
 
 #include <climits>
 
+#include "CLVTDataStore.h"
+#include "LVTExtendMatrix.h"
 #include "LVTMetaData.h"
 #include "LVTMetaDataOptions.h"
 #include "LVTOption.h"
+#include "LVTPageBuilder.h"
 #include "LVTPageContainer.h"
 #include "LVTPageSetting.h"
+#include "LVTParameters.h"
+#include "lvtengine/LVTExprIntf.h"
 
 namespace {
 enum { OptionFullPaper = 0, OptionAutoFitToPage = 18, OptionAutoFitLastPage = 22 };
@@ -39,15 +44,39 @@ void CLVTSinglePage::makeEndless(CLVTMetaData* copy)
     }
 }
 
-LVTComPtr<CLVTPageContainer> CLVTSinglePage::build(CLVTMetaData* metaData, CLVTDataStore* store,
-                                                   CLVTParameters* parameters)
+CLVTSinglePage::CLVTSinglePage(CLVTMetaData* metaData, CLVTDataStore* store, CLVTParameters* parameters)
+    : m_metaData(metaData)
+    , m_store(store)
+    , m_parameters(parameters)
 {
-    Q_UNUSED(store);
-    Q_UNUSED(parameters);
-    const auto copy = LVTComPtr<CLVTMetaData>(new CLVTMetaData(0));
-    if (metaData)
-        copy->fromXMLString(metaData->toXMLString());
-    makeEndless(copy.get());
-    // The page builder is not part of the engine yet.
-    return {};
+}
+
+CLVTSinglePage::~CLVTSinglePage()
+{
+    // The pages go before the grid their cells point into.
+    m_container = {};
+    m_grid = {};
+}
+
+CLVTPageContainer* CLVTSinglePage::build()
+{
+    m_copy = LVTComPtr<CLVTMetaData>(new CLVTMetaData(0));
+    if (m_metaData)
+        m_copy->fromXMLString(m_metaData->toXMLString());
+    makeEndless(m_copy.get());
+
+    m_container = LVTComPtr<CLVTPageContainer>(new CLVTPageContainer);
+    const auto builder = LVTComPtr<CLVTPageBuilder>(new CLVTPageBuilder);
+    builder->setMetaData(m_copy.get());
+    builder->setDataStore(m_store);
+    builder->setParameters(m_parameters);
+    builder->setPageContainer(m_container.get());
+    ILVTExtendMatrix2* expanded = nullptr;
+    builder->extend(&expanded);
+    m_grid = LVTComPtr<ILVTExtendMatrix2>::adopt(expanded);
+    if (auto* rows = dynamic_cast<CLVTExtendMatrix*>(expanded)) {
+        for (int r = 0; r < rows->getRowCount(); ++r)
+            rows->setRowMark(r, false);
+    }
+    return builder->buildPages(expanded) ? m_container.get() : nullptr;
 }

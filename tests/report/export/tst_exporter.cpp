@@ -5,12 +5,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include "ExportFixture.h"
 #include "LVTException.h"
 #include "LVTPageContainer.h"
+#include "LVTMetaData.h"
 #include "LVTPageExporter.h"
+#include "LVTPageSetting.h"
+#include "LVTSyntheticGrid.h"
 #include "UrlCatcher.h"
 #include "lvtengine/LVTPageContainerIntf.h"
 
@@ -104,6 +109,36 @@ TEST(PageExporter, HoldsItsInputsWithReferences)
     EXPECT_EQ(exporter->pageContainer(), nullptr);
     // Without a container a type that writes nothing still answers false.
     EXPECT_FALSE(exporter->exportPages(QStringLiteral("provider=excelwriter;type=htm")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PageExporter, OptionSingleLaysTheReportOutAgainOnOnePage)
+{
+    QTemporaryDir dir;
+    // A detail design of two columns and one row.
+    LVTSyntheticGrid design({80, 80}, 1);
+    CLVTMetaData* definition = design.metaData();
+    LVTComPtr<CLVTPageExporter> exporter(new CLVTPageExporter);
+    exporter->setMetaData(definition);
+    // The held pages are not the ones written.
+    auto held = container(QStringLiteral("held"));
+    addBody(addPage(held.get()), 2, 2, QStringLiteral("held "));
+    exporter->setPageContainer(held.get());
+    const Outcome out = run(exporter.get(),
+                            QStringLiteral("provider=excelwriter;path=%1/single.xls;type=new;option=SINGLE").arg(dir.path()),
+                            dir.path());
+    EXPECT_EQ(out.result, QStringLiteral("true"));
+    const QJsonArray book = readBook(dir.filePath("single.xls"));
+    ASSERT_EQ(book.size(), 1);
+    QStringList texts;
+    for (const QJsonValue& cell : book.at(0).toObject().value("cells").toArray())
+        texts << cell.toArray().at(3).toString();
+    EXPECT_FALSE(texts.join('|').contains("held")) << "the held pages were written";
+    // The definition the exporter holds keeps its paper.
+    EXPECT_LT(definition->pageSetting()->getPaperHeight(), 100000);
 }
 
 } // namespace
