@@ -49,7 +49,8 @@ QImage CLVTXLSPagePaper::grab(int grid, int col, int row)
         return QImage();
     auto it = d->painted.find(grid);
     if (it == d->painted.end()) {
-        QImage image(view->viewport()->size(), QImage::Format_RGB32);
+        // The view as the PDF writer paints it: its whole rectangle, laid out by the paint.
+        QImage image(view->size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         view->paintTo(painter, QRegion(image.rect()));

@@ -1,6 +1,8 @@
 #include "XlsBooks.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 
 #include "ExportFixture.h"
 #include "LVTException.h"
@@ -86,12 +88,33 @@ LVTComPtr<CLVTPageContainer> headedPage()
     return c;
 }
 
+LVTComPtr<CLVTPageContainer> pictures()
+{
+    auto c = container(QStringLiteral("图片"));
+    ILVTPrevMatrix2* body = addBody(addPage(c.get()), 2, 3);
+    for (int col = 0; col < 2; ++col)
+        body->setRowHeight(col + 1, 40);
+    body->cell(1, 0)->setValue(QStringLiteral("√"));
+    setFormat(body, 1, 1, 0, 0, [](ILVTCellFormat* f) { f->setHandleSymbol(true); });
+    merge(body, 0, 1, 1, 2, 5);
+    QImage red(60, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    body->cell(0, 1)->setDataType(118);
+    body->cell(0, 1)->setBackImage(QStringLiteral("png;red.png=") + QString::fromLatin1(png.toBase64()));
+    return c;
+}
+
 bool writeAll(const QString& folder)
 {
     const QDir dir(folder);
     return write(numbers().get(), dir.filePath("numbers.xls"), "new").isEmpty()
            && write(threePages().get(), dir.filePath("multi.xls"), "new", "multi").isEmpty()
-           && write(headedPage().get(), dir.filePath("headed.xls"), "new").isEmpty();
+           && write(headedPage().get(), dir.filePath("headed.xls"), "new").isEmpty()
+           && write(pictures().get(), dir.filePath("pictures.xls"), "new").isEmpty();
 }
 
 } // namespace xlsbooks

@@ -19,9 +19,13 @@ LVTComPtr<CLVTPageContainer> numbers();
 // ("工程量清单" in 黑体 14 bold), its footer "第2页 共9页", a 2 x 2 body.
 LVTComPtr<CLVTPageContainer> headedPage();
 
+// A symbol cell ("√" with its format's symbol flag) at row 0, column 1 and a
+// picture cell merged over rows 1-2, columns 0-1.
+LVTComPtr<CLVTPageContainer> pictures();
+
 // Writes the container; answers the error message, empty on success.
 QString write(CLVTPageContainer* c, const QString& path, const QString& type, const QString& option = QString());
-// numbers.xls, multi.xls (three pages, one sheet each), headed.xls.
+// numbers.xls, multi.xls (three pages, one sheet each), headed.xls, pictures.xls.
 bool writeAll(const QString& folder);
 
 } // namespace xlsbooks

@@ -165,6 +165,20 @@ TEST_F(XlsWriter, ABodyThatWouldPassTheLastRowStartsASheet)
     EXPECT_EQ(sheet(book, 1).value("name").toString(), QStringLiteral("长表2"));
 }
 
+TEST_F(XlsWriter, SymbolAndPictureCellsBecomePicturesOfTheirOwn)
+{
+    const QStringList before = QDir::temp().entryList({"Symbol*"}, QDir::Files);
+    ASSERT_EQ(write(pictures().get(), path("pictures.xls"), "new"), QString());
+    const QJsonObject s = sheet(readBook(path("pictures.xls")), 0);
+    EXPECT_TRUE(s.value("drawing").toBool());
+    // The symbol cell's value comes out as its picture only.
+    EXPECT_EQ(cellText(s, 0, 1), QString());
+    EXPECT_EQ(cellText(s, 0, 0), QStringLiteral("text:0,0"));
+    EXPECT_EQ(s.value("merged").toArray(), QJsonArray({QJsonArray({1, 3, 0, 2})}));
+    // Each picture went through a temporary file of its own, and none is left.
+    EXPECT_EQ(QDir::temp().entryList({"Symbol*"}, QDir::Files), before);
+}
+
 TEST_F(XlsWriter, OpenAppendAndBackups)
 {
     const auto pages = threePages();
