@@ -1,155 +1,153 @@
-// lvt_export_bench [ROWS]: a bill of 10,000 rows on pages of 50, exported from
-// its page container with "type=new;option=general", against libxlsxwriter
-// writing the same cells (values, distinct formats, merges, column widths and
-// row heights) to one .xlsx worksheet. Median of 5 runs each, side by side.
+// lvt_export_bench [ROWS [KEEP.xls]]: a bill of 10,000 data rows of 12 columns (texts,
+// integers and floating numbers) with a title row and a page-total row,
+// paginated by the page builder and exported from its finished page
+// container with "type=new;option=general"; against libxlsxwriter writing the
+// same cells (values, distinct formats, column widths and row heights) to one
+// .xlsx worksheet. The baseline's cells are read from the container before
+// timing. Median of 5 runs each, side by side.
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 #include <xlsxwriter.h>
 
-#include "LVTCellFormat.h"
+#include "CLVTDataStore.h"
 #include "LVTComPtr.h"
+#include "LVTDesignCell.h"
+#include "LVTDesignMatrix.h"
+#include "LVTExtendMatrix.h"
+#include "LVTMetaData.h"
+#include "LVTPageBuilder.h"
 #include "LVTPageContainer.h"
 #include "LVTPageExporter.h"
-#include "LVTPrevCellFormatAdapter.h"
+#include "LVTParameters.h"
+#include "LVTSyntheticGrid.h"
+#include "LVTXLSFormatCache.h"
+#include "LVTXLSGrid.h"
 #include "lvtengine/LVTFormatIntf.h"
 #include "lvtengine/LVTPageContainerIntf.h"
 #include "lvtengine/LVTPrevIntf.h"
 
 namespace {
 
-constexpr int Cols = 8;
-constexpr int PageRows = 50;
+constexpr int Columns = 12;
 constexpr int Runs = 5;
-constexpr int Formats = 6;
-const int widths[Cols] = {60, 160, 90, 70, 70, 80, 90, 100};
 
-struct Style {
-    const char* font;
-    int size;
-    bool bold;
-    uint32_t back; // red in the lowest byte
-    int align;
+// A bill of steel members: a title row, then numbered rows of a member's mark,
+// section, count (integer), unit weight and total weight (floating), and a
+// page-total row, from one data design row.
+struct Bill {
+    explicit Bill(int rows)
+        : grid(QVector<int>{50, 90, 140, 60, 80, 90, 80, 80, 70, 70, 90, 100}, 3)
+    {
+        grid.setFixedCounts(1, 1);
+        grid.setDesignRowKind(2, 1);
+        for (int c = 1; c <= Columns; ++c)
+            grid.design()->designCell(c, 1)->setResultDataType(c == 4 ? 2 : c >= 5 && c <= 7 ? 3 : 1);
+        QStringList titles;
+        for (int c = 1; c <= Columns; ++c)
+            titles << QStringLiteral("栏目 %1").arg(c);
+        grid.addRow(0, 24, titles);
+        for (int r = 1; r <= rows; ++r) {
+            QStringList texts{QString::number(r), QStringLiteral("GL-%1").arg(r % 400), QStringLiteral("H%1x200x8x12").arg(200 + r % 300),
+                              QString::number(1 + r % 12), QStringLiteral("%1.25").arg(40 + r % 60),
+                              QStringLiteral("1,%1.5").arg(100 + r % 800), QString::number(r % 997 * 0.125, 'f', 3)};
+            for (int c = texts.size() + 1; c <= Columns; ++c)
+                texts << QStringLiteral("备注 %1-%2").arg(r % 50).arg(c);
+            grid.addRow(1, 18, texts);
+        }
+        grid.addRow(2, 18, {QStringLiteral("本页合计")});
+    }
+    LVTSyntheticGrid grid;
 };
-const Style styles[Formats] = {{"宋体", 9, false, 0xFFFFFF, 1}, {"宋体", 9, false, 0xFFFFFF, 2},
-                               {"宋体", 10, true, 0xCCEEFF, 3}, {"黑体", 9, false, 0xFFFFFF, 2},
-                               {"宋体", 9, true, 0xDDFFDD, 2},  {"Arial", 9, false, 0xF0F0F0, 1}};
 
-// Column c's text and kind in bill row r: 1 text, 2 integer, 3 floating.
-int kindOf(int c)
-{
-    return c < 2 ? 1 : c < 4 ? 2 : 3;
-}
-QString valueOf(int r, int c)
-{
-    switch (c) {
-    case 0: return QString::number(r + 1);
-    case 1: return (r % 3 ? QStringLiteral("H型钢 H%1x200") : QStringLiteral("Plate PL-%1")).arg(300 + r % 50);
-    case 2: return QString::number(1 + r % 40);
-    case 3: return QStringLiteral("1,%1").arg(100 + r % 900);
-    default: return QString::number((r % 997) * 0.37 + c, 'f', 2);
-    }
-}
-int styleOf(int r, int c)
-{
-    return r % 10 == 0 ? 2 : c < 2 ? (c == 0 ? 1 : 0) : c == 5 ? 4 : c == 7 ? 5 : 3;
-}
-bool mergedAt(int r)
-{
-    return r % 10 == 0;
-}
+// What the baseline writes: the cells of every body grid, one below the other.
+struct Cells {
+    struct Cell {
+        int row, col;
+        std::string text;
+        bool number;
+        double value;
+        int format;
+    };
+    std::vector<Cell> cells;
+    std::vector<LVTXLSFormatKey> formats;
+    std::vector<double> widths;
+    std::vector<double> heights;
+};
 
-LVTComPtr<CLVTPageContainer> bill(int rows)
+Cells readCells(ILVTPageContainer* pages)
 {
-    LVTComPtr<CLVTPageContainer> c(new CLVTPageContainer);
-    c->setName(QStringLiteral("清单"));
-    CLVTCellFormat templates[Formats];
-    for (int i = 0; i < Formats; ++i) {
-        templates[i].setFontName(QString::fromUtf8(styles[i].font));
-        templates[i].setFontSize(styles[i].size);
-        templates[i].setFontIsBold(styles[i].bold);
-        templates[i].setBackColor(styles[i].back);
-        templates[i].setHorzAlignment(styles[i].align);
-    }
-    for (int first = 0; first < rows; first += PageRows) {
-        ILVTPage* page = c->addPage();
-        page->addMatrix();
-        page->addMatrix();
-        ILVTPrevMatrix2* body = page->addMatrix();
-        const int n = std::min(PageRows, rows - first);
-        body->setColCount(Cols);
-        body->setRowCount(n);
-        for (int col = 0; col < Cols; ++col)
-            body->setColWidth(col, widths[col]);
-        for (int r = 0; r < n; ++r) {
-            body->setRowHeight(r, mergedAt(first + r) ? 24 : 18);
-            for (int col = 0; col < Cols; ++col) {
-                ILVTPrevCell2* cell = body->cell(col, r);
-                cell->setValue(valueOf(first + r, col));
-                cell->setDataType(kindOf(col));
-                dynamic_cast<CLVTPrevCellFormatAdapter*>(cell->cellFormat())
-                    ->assignFrom(&templates[styleOf(first + r, col)]);
-                if (mergedAt(first + r) && col < 2)
-                    cell->setMergeId(1 + (first + r) / 10);
+    Cells out;
+    QHash<LVTXLSFormatKey, int> formats;
+    for (int p = 0; p < pages->pageCount(); ++p) {
+        ILVTPage* page = pages->page(p);
+        for (int g = 2; g < page->matrixCount(); ++g) {
+            ILVTPrevMatrix2* body = page->matrix(g);
+            const int offset = int(out.heights.size());
+            if (out.widths.empty())
+                for (int c = 0; c < body->colCount(); ++c)
+                    out.widths.push_back(CLVTXLSGrid::columnWidth(body->colWidth(c)));
+            for (int r = 0; r < body->rowCount(); ++r)
+                out.heights.push_back(CLVTXLSGrid::rowHeight(body->rowHeight(r)));
+            for (int c = 0; c < body->colCount(); ++c) {
+                for (int r = 0; r < body->rowCount(); ++r) {
+                    ILVTPrevCell2* cell = body->cell(c, r);
+                    const LVTXLSFormatKey key = LVTXLSFormatKey::of(cell->cellFormat());
+                    auto it = formats.find(key);
+                    if (it == formats.end()) {
+                        it = formats.insert(key, int(out.formats.size()));
+                        out.formats.push_back(key);
+                    }
+                    bool number = false;
+                    const double value = QString(cell->value()).remove(',').toDouble(&number);
+                    out.cells.push_back({offset + r, c, cell->value().toStdString(),
+                                         number && (cell->dataType() == 2 || cell->dataType() == 3), value, it.value()});
+                }
             }
         }
     }
-    return c;
+    return out;
 }
 
-bool writeOurs(CLVTPageContainer* pages, const QString& path)
-{
-    LVTComPtr<CLVTPageExporter> exporter(new CLVTPageExporter);
-    exporter->setPageContainer(pages);
-    return exporter->exportPages(QStringLiteral("provider=excelwriter;path=%1;type=new;option=general").arg(path));
-}
-
-bool writeXlsx(int rows, const std::string& path)
+bool writeXlsx(const Cells& w, const std::string& path)
 {
     lxw_workbook* book = workbook_new(path.c_str());
     lxw_worksheet* sheet = workbook_add_worksheet(book, "清单");
-    lxw_format* formats[Formats];
-    for (int i = 0; i < Formats; ++i) {
+    std::vector<lxw_format*> formats;
+    std::vector<std::string> names;
+    for (const LVTXLSFormatKey& k : w.formats)
+        names.push_back(k.fontName.toStdString());
+    for (size_t i = 0; i < w.formats.size(); ++i) {
+        const LVTXLSFormatKey& k = w.formats[i];
         lxw_format* f = workbook_add_format(book);
-        format_set_font_name(f, styles[i].font);
-        format_set_font_size(f, styles[i].size);
-        if (styles[i].bold)
-            format_set_bold(f);
-        const uint32_t b = styles[i].back;
-        if (b != 0xFFFFFF) {
+        if (!names[i].empty())
+            format_set_font_name(f, names[i].c_str());
+        format_set_font_size(f, k.fontSize);
+        format_set_font_color(f, lxw_color_t((k.fontColor & 0xFF) << 16 | (k.fontColor & 0xFF00) | ((k.fontColor >> 16) & 0xFF)));
+        if ((k.backColor & 0xFFFFFF) != 0xFFFFFF) {
             format_set_pattern(f, LXW_PATTERN_SOLID);
-            format_set_bg_color(f, lxw_color_t((b & 0xFF) << 16 | (b & 0xFF00) | (b >> 16)));
+            format_set_bg_color(f, lxw_color_t((k.backColor & 0xFF) << 16 | (k.backColor & 0xFF00) | ((k.backColor >> 16) & 0xFF)));
         }
         format_set_border(f, LXW_BORDER_THIN);
         format_set_text_wrap(f);
-        format_set_align(f, uint8_t(styles[i].align));
-        formats[i] = f;
+        formats.push_back(f);
     }
-    for (int c = 0; c < Cols; ++c)
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), ((widths[c] + 1) - 5) / 7.0, nullptr);
-    std::vector<std::string> texts(Cols);
-    for (int r = 0; r < rows; ++r) {
-        worksheet_set_row(sheet, lxw_row_t(r), ((mergedAt(r) ? 24 : 18) + 1) * 0.75, nullptr);
-        for (int c = 0; c < Cols; ++c) {
-            lxw_format* f = formats[styleOf(r, c)];
-            QString v = valueOf(r, c);
-            if (kindOf(c) == 1) {
-                if (mergedAt(r) && c == 1)
-                    continue;
-                texts[c] = v.toStdString();
-                if (mergedAt(r) && c == 0)
-                    worksheet_merge_range(sheet, lxw_row_t(r), 0, lxw_row_t(r), 1, texts[c].c_str(), f);
-                else
-                    worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), texts[c].c_str(), f);
-            } else {
-                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), v.remove(',').toDouble(), f);
-            }
-        }
+    for (size_t c = 0; c < w.widths.size(); ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), w.widths[c], nullptr);
+    for (size_t r = 0; r < w.heights.size(); ++r)
+        worksheet_set_row(sheet, lxw_row_t(r), w.heights[r], nullptr);
+    for (const Cells::Cell& c : w.cells) {
+        if (c.number)
+            worksheet_write_number(sheet, lxw_row_t(c.row), lxw_col_t(c.col), c.value, formats[size_t(c.format)]);
+        else
+            worksheet_write_string(sheet, lxw_row_t(c.row), lxw_col_t(c.col), c.text.c_str(), formats[size_t(c.format)]);
     }
     return workbook_close(book) == LXW_NO_ERROR;
 }
@@ -179,21 +177,46 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rows = argc > 1 ? std::max(PageRows, std::atoi(argv[1])) : 10000;
+    const int rows = argc > 1 ? std::max(50, std::atoi(argv[1])) : 10000;
+
+    Bill bill(rows);
+    LVTComPtr<CLVTPageContainer> pages(new CLVTPageContainer);
+    LVTComPtr<CLVTDataStore> store(new CLVTDataStore);
+    CLVTParameters parameters;
+    {
+        LVTComPtr<CLVTPageBuilder> builder(new CLVTPageBuilder);
+        builder->setMetaData(bill.grid.metaData());
+        builder->setDataStore(store.get());
+        builder->setParameters(&parameters);
+        builder->setPageContainer(pages.get());
+        if (!builder->buildPages(bill.grid.grid())) {
+            std::fprintf(stderr, "lvt_export_bench: pagination failed\n");
+            return 1;
+        }
+    }
+    const Cells cells = readCells(pages.get());
+
     QTemporaryDir dir;
-    const LVTComPtr<CLVTPageContainer> pages = bill(rows);
     const QString xls = dir.filePath(QStringLiteral("bench.xls"));
     const std::string xlsx = dir.filePath(QStringLiteral("bench.xlsx")).toStdString();
+    const QString provider = QStringLiteral("provider=excelwriter;path=%1;type=new;option=general").arg(xls);
     std::vector<double> ours, theirs;
     for (int i = 0; i < Runs; ++i) {
-        ours.push_back(seconds([&] { return writeOurs(pages.get(), xls); }));
-        theirs.push_back(seconds([&] { return writeXlsx(rows, xlsx); }));
+        ours.push_back(seconds([&] {
+            LVTComPtr<CLVTPageExporter> exporter(new CLVTPageExporter);
+            exporter->setPageContainer(pages.get());
+            return exporter->exportPages(provider);
+        }));
+        theirs.push_back(seconds([&] { return writeXlsx(cells, xlsx); }));
     }
     const double oursTime = median(ours), theirsTime = median(theirs);
-    const long cells = long(rows) * Cols;
-    std::printf("cells %ld on %d pages\n", cells, pages->pageCount());
-    std::printf("page exporter (.xls)  %8.1f ms  %10.0f cells/s\n", oursTime * 1000, cells / oursTime);
-    std::printf("libxlsxwriter (.xlsx) %8.1f ms  %10.0f cells/s\n", theirsTime * 1000, cells / theirsTime);
+    const double n = double(cells.cells.size());
+    std::printf("cells %.0f on %d pages, %zu formats\n", n, pages->pageCount(), cells.formats.size());
+    std::printf("page exporter (.xls)  %8.1f ms  %10.0f cells/s\n", oursTime * 1000, n / oursTime);
+    std::printf("libxlsxwriter (.xlsx) %8.1f ms  %10.0f cells/s\n", theirsTime * 1000, n / theirsTime);
+    // A second argument keeps the written book there, for a reader to check.
+    if (argc > 2)
+        QFile::copy(xls, QString::fromLocal8Bit(argv[2]));
     std::printf("ratio xls_vs_xlsxwriter %.2f goal >= 0.5\n", theirsTime / oursTime);
     return 0;
 }
