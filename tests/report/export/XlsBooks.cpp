@@ -84,7 +84,8 @@ LVTComPtr<CLVTPageContainer> headedPage()
     footer->setRowHeight(0, 0);
     setFormat(footer, 1, 2, 1, 1, [](ILVTCellFormat* f) { f->setFontName(QStringLiteral("宋体")); });
     footer->cell(1, 1)->setValue(QStringLiteral("第2页 共9页"));
-    addBody(page, 2, 2);
+    // A column of width 0 is hidden in the sheet.
+    addBody(page, 2, 2)->setColWidth(1, 0);
     return c;
 }
 

@@ -16,7 +16,8 @@ LVTComPtr<CLVTPageContainer> threePages();
 // One row of integer cells, one of floating cells and one of text cells.
 LVTComPtr<CLVTPageContainer> numbers();
 // A landscape page bound on the left, its header merged over three columns
-// ("工程量清单" in 黑体 14 bold), its footer "第2页 共9页", a 2 x 2 body.
+// ("工程量清单" in 黑体 14 bold), its footer "第2页 共9页", a 2 x 2 body
+// whose second column has width 0.
 LVTComPtr<CLVTPageContainer> headedPage();
 
 // A symbol cell ("√" with its format's symbol flag) at row 0, column 1 and a

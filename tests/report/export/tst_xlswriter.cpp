@@ -119,6 +119,12 @@ TEST_F(XlsWriter, HeaderFooterMarginsAndPaperOfThePage)
     EXPECT_EQ(s.value("paper").toInt(), 9);
     EXPECT_FALSE(s.value("portrait").toBool());
     EXPECT_EQ(s.value("hcenter").toInt(), 1);
+    // Sizes in the sheet's units: 100 pixels are 13.71 characters, 18 pixels 14.25 points.
+    const QJsonObject widths = s.value("colwidths").toObject();
+    EXPECT_NEAR(widths.value("0").toArray().at(0).toDouble(), 13.71, 0.01);
+    EXPECT_FALSE(widths.value("0").toArray().at(1).toBool());
+    EXPECT_TRUE(widths.value("1").toArray().at(1).toBool());
+    EXPECT_DOUBLE_EQ(s.value("rowheights").toObject().value("1").toDouble(), 14.25);
     // One sheet per page keeps the page's own numbers.
     EXPECT_EQ(sheet(readBook(path("multi.xls")), 0).value("footer").toString(),
               QStringLiteral("&L&C&\"宋体,常规\"&9 第2页 共9页&9&R"));
