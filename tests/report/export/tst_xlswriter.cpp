@@ -1,0 +1,231 @@
+// Spreadsheet files written from hand-made pages, read back by xlrd.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "ExportFixture.h"
+#include "LVTException.h"
+#include "LVTPageContainer.h"
+#include "LVTXLSWriter.h"
+#include "UrlCatcher.h"
+#include "XlsBooks.h"
+#include "lvtengine/LVTFormatIntf.h"
+#include "lvtengine/LVTPageContainerIntf.h"
+#include "lvtengine/LVTPageIntf.h"
+#include "lvtengine/LVTPrevIntf.h"
+
+using namespace exportfixture;
+using namespace xlsbooks;
+
+namespace {
+
+QJsonObject sheet(const QJsonArray& book, int index)
+{
+    return book.at(index).toObject();
+}
+
+QString cellText(const QJsonObject& sheet, int row, int col)
+{
+    for (const QJsonValue& v : sheet.value(QStringLiteral("cells")).toArray()) {
+        const QJsonArray cell = v.toArray();
+        if (cell.at(0).toInt() == row && cell.at(1).toInt() == col)
+            return cell.at(2).toString() + QLatin1Char(':') + cell.at(3).toVariant().toString();
+    }
+    return QString();
+}
+
+class XlsWriter : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+TEST_F(XlsWriter, SheetLayoutFollowsTheOption)
+{
+    const auto pages = threePages();
+    ASSERT_EQ(write(pages.get(), path("multi.xls"), "new", "multi"), QString());
+    ASSERT_EQ(write(pages.get(), path("general.xls"), "new", "general"), QString());
+    ASSERT_EQ(write(pages.get(), path("ignore.xls"), "new", "ignore"), QString());
+
+    const QJsonArray multi = readBook(path("multi.xls"));
+    ASSERT_EQ(multi.size(), 3);
+    EXPECT_EQ(sheet(multi, 0).value("name").toString(), QStringLiteral("清单"));
+    EXPECT_EQ(sheet(multi, 1).value("name").toString(), QStringLiteral("清单2"));
+    EXPECT_EQ(sheet(multi, 2).value("name").toString(), QStringLiteral("清单3"));
+    EXPECT_EQ(cellText(sheet(multi, 2), 3, 2), QStringLiteral("text:p2:3,2"));
+    EXPECT_NEAR(sheet(multi, 1).value("colwidths").toObject().value("0").toArray().at(0).toDouble(), 5.14, 0.01);
+
+    // One sheet, pages one below the other, a break after each page.
+    const QJsonArray general = readBook(path("general.xls"));
+    ASSERT_EQ(general.size(), 1);
+    EXPECT_EQ(sheet(general, 0).value("rows").toInt(), 9);
+    EXPECT_EQ(cellText(sheet(general, 0), 2, 0), QStringLiteral("text:p1:0,0"));
+    EXPECT_EQ(cellText(sheet(general, 0), 8, 1), QStringLiteral("text:p2:3,1"));
+    EXPECT_EQ(sheet(general, 0).value("breaks").toArray(), QJsonArray({3, 6, 10}));
+
+    // The first page's widths hold for all, and no breaks are set.
+    const QJsonObject ignore = sheet(readBook(path("ignore.xls")), 0);
+    EXPECT_NEAR(ignore.value("colwidths").toObject().value("1").toArray().at(0).toDouble(), 13.71, 0.01);
+    EXPECT_TRUE(ignore.value("breaks").toArray().isEmpty());
+    EXPECT_EQ(ignore.value("rows").toInt(), 9);
+}
+
+TEST_F(XlsWriter, NumbersOnlyWhereTheWholeTextReadsAsOne)
+{
+    const auto c = numbers();
+    ASSERT_EQ(write(c.get(), path("numbers.xls"), "new"), QString());
+    const QJsonObject s = sheet(readBook(path("numbers.xls")), 0);
+    EXPECT_EQ(s.value("name").toString(), QStringLiteral("工作表"));
+    const struct {
+        int row, col;
+        const char* value;
+    } cases[] = {
+        {0, 0, "number:1234"}, {0, 1, "text:0123"},  {0, 2, "text:abc"}, {0, 3, "number:0"},
+        {0, 4, "number:-12"},  {1, 0, "number:0.5"}, {1, 1, "number:1234.25"},
+        {1, 2, "text:0.5.1"},  {1, 3, "number:1000"}, {2, 0, "text:123"}, {2, 1, "text:0.5"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(cellText(s, k.row, k.col), QString::fromUtf8(k.value)) << k.row << "," << k.col;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XlsWriter, HeaderFooterMarginsAndPaperOfThePage)
+{
+    const auto c = headedPage();
+    ASSERT_EQ(write(c.get(), path("headed.xls"), "new"), QString());
+    ASSERT_EQ(write(c.get(), path("multi.xls"), "new", "multi"), QString());
+    const QJsonObject s = sheet(readBook(path("headed.xls")), 0);
+    EXPECT_EQ(s.value("header").toString(), QStringLiteral("&L&14&C&\"黑体,加粗\"&14 工程量清单&R&14"));
+    EXPECT_EQ(s.value("footer").toString(), QStringLiteral("&L&C&\"宋体,常规\"&9 第 &P 页 共 &N 页&9&R"));
+    // Binding and margin on the left, one centimetre less on either side; the
+    // grids' heights above and below the body.
+    const QJsonArray m = s.value("margins").toArray();
+    EXPECT_NEAR(m.at(0).toDouble(), 144 / 96.0 - 0.3937007874, 1e-9);
+    EXPECT_NEAR(m.at(1).toDouble(), 95 / 96.0 - 0.3937007874, 1e-9);
+    EXPECT_NEAR(m.at(2).toDouble(), (48 + 20) / 96.0, 1e-9);
+    EXPECT_NEAR(m.at(3).toDouble(), (47 + 20) / 96.0, 1e-9);
+    EXPECT_NEAR(s.value("headerMargin").toDouble(), 0.5, 1e-9);
+    EXPECT_NEAR(s.value("footerMargin").toDouble(), 47 / 96.0, 1e-9);
+    EXPECT_EQ(s.value("paper").toInt(), 9);
+    EXPECT_FALSE(s.value("portrait").toBool());
+    EXPECT_EQ(s.value("hcenter").toInt(), 1);
+    // Sizes in the sheet's units: 100 pixels are 13.71 characters, 18 pixels 14.25 points.
+    const QJsonObject widths = s.value("colwidths").toObject();
+    EXPECT_NEAR(widths.value("0").toArray().at(0).toDouble(), 13.71, 0.01);
+    EXPECT_FALSE(widths.value("0").toArray().at(1).toBool());
+    EXPECT_TRUE(widths.value("1").toArray().at(1).toBool());
+    EXPECT_DOUBLE_EQ(s.value("rowheights").toObject().value("1").toDouble(), 14.25);
+    // One sheet per page keeps the page's own numbers.
+    EXPECT_EQ(sheet(readBook(path("multi.xls")), 0).value("footer").toString(),
+              QStringLiteral("&L&C&\"宋体,常规\"&9 第2页 共9页&9&R"));
+}
+
+TEST_F(XlsWriter, RefusedBodiesLeaveNoFile)
+{
+    auto wide = container(QString());
+    addBody(addPage(wide.get()), 256, 1);
+    EXPECT_EQ(write(wide.get(), path("wide.xls"), "new"), QStringLiteral("导出 Excel 文件时发生错误！"));
+    EXPECT_FALSE(QFileInfo::exists(path("wide.xls")));
+
+    // Rows are never dropped: a body longer than a sheet is refused whole.
+    auto tall = container(QString());
+    addGrid(addPage(tall.get()), 1, 65536);
+    EXPECT_EQ(write(tall.get(), path("tall.xls"), "new"), QStringLiteral("导出 Excel 文件时发生错误！"));
+    EXPECT_FALSE(QFileInfo::exists(path("tall.xls")));
+
+    EXPECT_EQ(write(wide.get(), path("missing/a.xls"), "new"), QStringLiteral("指定的文件路径不存在！"));
+    EXPECT_EQ(write(wide.get(), path("absent.xls"), "append"),
+              QStringLiteral("选择文件[%1]不存在！").arg(path("absent.xls")));
+    QFile junk(path("junk.xls"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a workbook");
+    junk.close();
+    EXPECT_EQ(write(wide.get(), path("junk.xls"), "append"),
+              QStringLiteral("读取文件[%1]时发生错误，可能是未知版本或错误的 Excel 文件格式！").arg(path("junk.xls")));
+    // Types that name no spreadsheet write nothing and say so.
+    EXPECT_EQ(write(wide.get(), path("h.xls"), "htm"), QStringLiteral("false"));
+    EXPECT_EQ(write(wide.get(), path("o.xls"), "ole"), QStringLiteral("false"));
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.xls"}, QDir::Files) == QStringList{"junk.xls"});
+}
+
+TEST_F(XlsWriter, ABodyThatWouldPassTheLastRowStartsASheet)
+{
+    auto c = container(QStringLiteral("长表"));
+    addGrid(addPage(c.get()), 1, 40000)->cell(0, 39999)->setValue(QStringLiteral("last of first"));
+    addGrid(addPage(c.get()), 1, 30000)->cell(0, 0)->setValue(QStringLiteral("first of second"));
+    ASSERT_EQ(write(c.get(), path("long.xls"), "new"), QString());
+    const QJsonArray book = readBook(path("long.xls"));
+    ASSERT_EQ(book.size(), 2);
+    EXPECT_EQ(cellText(sheet(book, 0), 39999, 0), QStringLiteral("text:last of first"));
+    EXPECT_EQ(cellText(sheet(book, 1), 0, 0), QStringLiteral("text:first of second"));
+    EXPECT_EQ(sheet(book, 1).value("name").toString(), QStringLiteral("长表2"));
+}
+
+TEST_F(XlsWriter, SymbolAndPictureCellsBecomePicturesOfTheirOwn)
+{
+    const QStringList before = QDir::temp().entryList({"Symbol*"}, QDir::Files);
+    ASSERT_EQ(write(pictures().get(), path("pictures.xls"), "new"), QString());
+    const QJsonObject s = sheet(readBook(path("pictures.xls")), 0);
+    EXPECT_TRUE(s.value("drawing").toBool());
+    // The symbol cell's value comes out as its picture only.
+    EXPECT_EQ(cellText(s, 0, 1), QString());
+    EXPECT_EQ(cellText(s, 0, 0), QStringLiteral("text:0,0"));
+    EXPECT_EQ(s.value("merged").toArray(), QJsonArray({QJsonArray({1, 3, 0, 2})}));
+    // Each picture went through a temporary file of its own, and none is left.
+    EXPECT_EQ(QDir::temp().entryList({"Symbol*"}, QDir::Files), before);
+}
+
+TEST_F(XlsWriter, OpenAppendAndBackups)
+{
+    const auto pages = threePages();
+    {
+        // Type open ignores the path: a file of its own in the temporary folder, handed to the desktop.
+        UrlCatcher desktop;
+        ASSERT_EQ(write(pages.get(), path("ignored.xls"), "open"), QString());
+        ASSERT_EQ(write(pages.get(), path("ignored.xls"), "OPEN"), QString());
+        ASSERT_EQ(desktop.opened.size(), 2);
+        EXPECT_NE(desktop.opened.at(0), desktop.opened.at(1));
+        for (const QString& opened : desktop.opened) {
+            EXPECT_EQ(QFileInfo(opened).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+            EXPECT_TRUE(QFileInfo(opened).fileName().startsWith("rpt_")) << opened.toStdString();
+            EXPECT_EQ(readBook(opened).size(), 1);
+            QFile::remove(opened);
+        }
+        EXPECT_FALSE(QFileInfo::exists(path("ignored.xls")));
+    }
+
+    ASSERT_EQ(write(pages.get(), path("book.xls"), "new", "multi"), QString());
+    ASSERT_EQ(write(pages.get(), path("book.xls"), "append"), QString());
+    ASSERT_EQ(write(pages.get(), path("book.xls"), "safelyappend"), QString());
+    QStringList names;
+    for (const QJsonValue& s : readBook(path("book.xls")))
+        names << s.toObject().value("name").toString();
+    EXPECT_EQ(names, QStringList({"清单", "清单2", "清单3", "清单4", "清单5"}));
+    // The copy holds the book as it was before the safe append, and a later one keeps it.
+    EXPECT_EQ(readBook(path("book.xls.bak")).size(), 4);
+    ASSERT_EQ(write(pages.get(), path("book.xls"), "safelyappend"), QString());
+    EXPECT_EQ(readBook(path("book.xls.bak")).size(), 4);
+
+    // No copy, no append: the file stays as it was.
+    ASSERT_EQ(write(pages.get(), path("kept.xls"), "new"), QString());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("kept.xls.bak"));
+    const QByteArray before = head(path("kept.xls"), 1 << 20);
+    EXPECT_EQ(write(pages.get(), path("kept.xls"), "safelyappend"), QStringLiteral("导出 Excel 文件时发生错误！"));
+    EXPECT_EQ(head(path("kept.xls"), 1 << 20), before);
+
+    // Whatever the extension, the book is a binary workbook in a compound file.
+    ASSERT_EQ(write(pages.get(), path("book.xlsx"), "new"), QString());
+    EXPECT_EQ(head(path("book.xlsx"), 4), QByteArray("\xD0\xCF\x11\xE0", 4));
+}
+
+} // namespace
