@@ -3,46 +3,17 @@
 
 #include <memory>
 
+#include "LVTCellVariant.h"
 #include "LVTMoveExpr.h"
 #include "LVTVar.h"
 
 #include <QVector>
 
 class CLVTCellCondExprParser;
-class CLVTDesignCell;
-class CLVTDesignMatrix;
 class CLVTExprParser;
 
 // The cell-type variables. A name resolves to instances in the expanded grid
 // as seen from the cell being calculated; without a grid they read null.
-
-// One resolution of a template cell from a context cell: the instances of the
-// masters that bound the search, and the search down their slave groups.
-class CLVTCellVariant
-{
-public:
-    // Bounds from the context's instances of the masters the target shares
-    // with it, or from level coordinates; isValid is false when a move leaves
-    // its list of instances.
-    CLVTCellVariant(CLVTExtendCell* context, CLVTDesignCell* target, const CLVTMoveExpr* moves = nullptr);
-
-    bool isValid() const { return m_left && m_top; }
-    CLVTExtendCell* leftBound() const { return m_left; }
-    CLVTExtendCell* topBound() const { return m_top; }
-    // The first instance of the target under both bounds, null when none.
-    CLVTExtendCell* findTarget() const;
-    // Every instance of the target under both bounds, in group order.
-    QVector<CLVTExtendCell*> collectTargets() const;
-
-private:
-    CLVTExtendCell* applyMoves(const QVector<CLVTMoveItem>& items, bool left, CLVTExtendCell* bound) const;
-    void search(CLVTExtendCell* from, bool left, QVector<CLVTExtendCell*>* out, CLVTExtendCell** first) const;
-
-    CLVTExtendCell* m_context;
-    CLVTDesignCell* m_target;
-    CLVTExtendCell* m_left = nullptr;
-    CLVTExtendCell* m_top = nullptr;
-};
 
 // A design cell by name, with optional level coordinates.
 class CLVTCellVar : public CLVTVar
@@ -68,6 +39,10 @@ public:
 private:
     QString m_cellName;
     std::unique_ptr<CLVTMoveExpr> m_moves;
+    // Looked up once per template grid: a compiled variable lives for one run.
+    mutable CLVTDesignMatrix* m_grid = nullptr;
+    mutable CLVTDesignCell* m_design = nullptr;
+    mutable CLVTCellVariant::Commons m_commons;
 };
 
 // "&A1": the 1-based instance number of a master of the current cell.

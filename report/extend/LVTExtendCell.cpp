@@ -35,7 +35,6 @@ class CLVTExtendCellPrivate
 public:
     explicit CLVTExtendCellPrivate(CLVTExtendCell* cell)
         : value(cell)
-        , copies(std::make_shared<CLVTExtendCell::CellList>())
     {
     }
 
@@ -46,7 +45,17 @@ public:
     CLVTGroup* group = nullptr;
     CLVTDataWithRecord* dataWithRecord = nullptr;
     QString text;
+    // Made on first use: most cells are never part of an extension's list.
     std::shared_ptr<CLVTExtendCell::CellList> copies;
+    // Where the cell was last put in copies, checked before it is trusted.
+    int copyHint = -1;
+
+    CLVTExtendCell::CellList& ownCopies()
+    {
+        if (!copies)
+            copies = std::make_shared<CLVTExtendCell::CellList>();
+        return *copies;
+    }
     QVector<CLVTExtendCell::CellList> leftGroups;
     QVector<CLVTExtendCell::CellList> topGroups;
     int leftGroupIndex = -1;
@@ -217,19 +226,27 @@ QString CLVTExtendCell::displayText()
     const int32_t type = getDataType();
     // A cell that was never evaluated shows nothing rather than raising.
     const bool hasValue = d->value.isAssigned() && !d->value.isNull();
-    if (t.isEmpty() && noDisplayExpr && hasValue && type != ldtPicture && type != ldtVector && type != ldtChart)
-        t = d->value.asString();
+    const bool fromValue = t.isEmpty() && noDisplayExpr && hasValue && type != ldtPicture && type != ldtVector
+        && type != ldtChart;
     if (!d->designCell)
-        return t;
+        return fromValue ? d->value.asString() : t;
     const int32_t category = baseDataType(d->designCell->getDataType());
     const bool number = category == ldtInteger || category == ldtFloat;
     CLVTCellFormat* format = cellFormat();
     const QString formatText = format ? format->getFormatString() : QString();
-    if (!formatText.isEmpty() && (hasValue || reportOption(this, 17))) {
-        if (number)
-            t = formatFloat(t.toDouble(), formatText);
-        else if (category == ldtDateTime)
-            t = formatDateTime(floatToDateTime(strToDateTime(t)), formatText);
+    const bool formatted = !formatText.isEmpty() && (number || category == ldtDateTime)
+        && (hasValue || reportOption(this, 17));
+    // A value of its own kind is formatted as it is, not through its text.
+    const int32_t own = baseDataType(type);
+    if (formatted && number) {
+        const bool direct = fromValue && (own == ldtInteger || own == ldtFloat);
+        t = formatFloat(direct ? d->value.asFloat() : (fromValue ? d->value.asString() : t).toDouble(), formatText);
+    } else if (formatted) {
+        const bool direct = fromValue && own == ldtDateTime;
+        const double day = direct ? d->value.asFloat() : strToDateTime(fromValue ? d->value.asString() : t);
+        t = formatDateTime(floatToDateTime(day), formatText);
+    } else if (fromValue) {
+        t = d->value.asString();
     }
     if (number && reportOption(this, 7) && t.toDouble() == 0.0)
         t.clear();
@@ -386,17 +403,22 @@ CLVTCellRange CLVTExtendCell::colArea() const
 
 int CLVTExtendCell::copyCount() const
 {
-    return d->copies->count();
+    return d->copies ? d->copies->count() : 0;
 }
 
 int CLVTExtendCell::copyIndex() const
 {
-    return d->copies->indexOf(const_cast<CLVTExtendCell*>(this));
+    if (!d->copies)
+        return -1;
+    const CellList& list = *d->copies;
+    if (d->copyHint >= 0 && d->copyHint < list.count() && list.at(d->copyHint) == this)
+        return d->copyHint;
+    return list.indexOf(const_cast<CLVTExtendCell*>(this));
 }
 
 CLVTExtendCell* CLVTExtendCell::copyAt(int index) const
 {
-    if (d->copies->isEmpty())
+    if (!d->copies || d->copies->isEmpty())
         return index == 0 ? const_cast<CLVTExtendCell*>(this) : nullptr;
     return index >= 0 && index < d->copies->count() ? d->copies->at(index) : nullptr;
 }
@@ -404,22 +426,31 @@ CLVTExtendCell* CLVTExtendCell::copyAt(int index) const
 void CLVTExtendCell::setCopies(const CellList& copies)
 {
     d->copies = std::make_shared<CellList>(copies);
+    for (int i = 0; i < copies.count(); ++i) {
+        if (CLVTExtendCell* copy = copies.at(i))
+            copy->d->copyHint = i;
+    }
 }
 
 void CLVTExtendCell::replaceCopy(int index, CLVTExtendCell* cell)
 {
-    (*d->copies)[index] = cell;
+    d->ownCopies()[index] = cell;
+    if (cell)
+        cell->d->copyHint = index;
 }
 
 std::shared_ptr<CLVTExtendCell::CellList> CLVTExtendCell::sharedCopies() const
 {
+    d->ownCopies();
     return d->copies;
 }
 
 void CLVTExtendCell::shareCopies(CLVTExtendCell* other)
 {
-    if (other && other != this)
+    if (other && other != this) {
+        other->d->ownCopies();
         d->copies = other->d->copies;
+    }
 }
 
 void CLVTExtendCell::assignFrom(CLVTExtendCell* other)
@@ -448,6 +479,7 @@ void CLVTExtendCell::assignFrom(CLVTExtendCell* other)
     setRow(-1);
     d->designCell = other->d->designCell;
     d->headerTemplate = other->d->headerTemplate;
+    other->d->ownCopies();
     d->copies = other->d->copies;
     d->leftGroups = QVector<CellList>(other->d->leftGroups.count());
     d->topGroups = QVector<CellList>(other->d->topGroups.count());
@@ -501,7 +533,7 @@ void CLVTExtendCell::evaluate(bool checkCycle)
         setExtendCellValueFromList(data, 0, this);
         if (records)
             setDataWithRecord(records->entryAt(0));
-    } else if (d->copies->isEmpty()) {
+    } else if (copyCount() == 0) {
         setFromText(r->asString());
     } else {
         // Each instance of an extension takes its own item.

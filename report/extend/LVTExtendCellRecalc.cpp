@@ -1,6 +1,7 @@
 #include "LVTExtendCellRecalc.h"
 
 #include <QSet>
+#include <memory>
 
 #include "LVTCellEditStyleInfo.h"
 #include "LVTCellExprOption.h"
@@ -48,10 +49,24 @@ QList<CLVTExtendCell*> rowMasterChain(CLVTExtendCell* cell, bool followRowMaster
     return chain;
 }
 
+// The template cells to follow: those the cell masters, those that refer to
+// it, and those that use the field it is bound to.
 QList<CLVTDesignCell*> followedCells(CLVTDesignCell* design)
 {
     QList<CLVTDesignCell*> cells;
-    design->collectDependents(cells, false);
+    for (LVTDesignCellList* slaves : {design->getLeftSlaves(), design->getTopSlaves()}) {
+        for (int i = 0; slaves && i < slaves->count(); ++i) {
+            auto* slave = dynamic_cast<CLVTDesignCell*>(slaves->at(i));
+            if (slave && !cells.contains(slave))
+                cells.append(slave);
+        }
+    }
+    QList<CLVTDesignCell*> dependents;
+    design->collectDependents(dependents, false);
+    for (CLVTDesignCell* cell : dependents) {
+        if (!cells.contains(cell))
+            cells.append(cell);
+    }
     CLVTCellEditStyleInfo* style = design->editStyleInfo();
     CLVTDesignMatrix* grid = dynamic_cast<CLVTDesignMatrix*>(design->owner());
     if (style && grid && !style->getSavedTable().isEmpty() && !style->getSavedField().isEmpty())
@@ -94,12 +109,13 @@ void applyOptions(CLVTExtendCell* cell, CLVTExtendMatrix* grid)
         if (!exprs->getExpr(i).isEmpty())
             exprs->exprParser(i)->setExtendCell(static_cast<ILVTExtendCell2*>(cell));
     }
-    CLVTCellOption option;
+    auto option = std::make_unique<CLVTCellOption>();
     if (cell->cellOption())
-        option.assign(cell->cellOption());
-    exprs->apply(nullptr, &option, true);
+        option->assign(cell->cellOption());
+    exprs->apply(nullptr, option.get(), true);
+    // Without a pool the cell keeps the option as its own.
     CLVTCellOptionPool* pool = grid->cellOptionPool();
-    cell->setCellOption(pool ? pool->addOption(&option) : nullptr);
+    cell->setCellOption(pool ? pool->addOption(option.get()) : option.release());
 }
 
 // The first cell of the row, from column 1 to the last but one, whose option

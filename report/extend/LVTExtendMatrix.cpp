@@ -10,6 +10,7 @@
 #include "LVTDesignCol.h"
 #include "LVTDesignMatrix.h"
 #include "LVTDesignRow.h"
+#include "LVTExprParser.h"
 #include "LVTExtendCell.h"
 #include "LVTExtendCellRecalc.h"
 #include "LVTExtendCol.h"
@@ -332,6 +333,19 @@ int32_t CLVTExtendMatrix::deleteExtendCol(int32_t c, QList<CLVTExtendCell*>* cel
 void CLVTExtendMatrix::recalculate(CLVTExtendCell* cell)
 {
     CLVTExtendCellRecalc::recalculateCell(cell, true, true);
+}
+
+void CLVTExtendMatrix::recalculateWithCellListFilter(int32_t col, int32_t row, const QList<int32_t>& rows,
+                                                     int32_t unused, int32_t rowFrom, int32_t rowTo,
+                                                     int32_t colFrom, int32_t colTo)
+{
+    CLVTExtendCell* cell = extendCell(col, row);
+    CLVTDesignCell* design = cell ? cell->designCell() : nullptr;
+    if (!design || !design->valueExprParser())
+        return;
+    design->valueExprParser()->addCellListFilters(rows, unused, rowFrom, rowTo, colFrom, colTo);
+    cell->setEvalCount(0);
+    cell->evaluate(true);
 }
 
 void CLVTExtendMatrix::autoFitRowHeight(int32_t r)

@@ -99,6 +99,12 @@ public:
     // Evaluates the cell again with everything that depends on it, following
     // the cells that master it by row level.
     void recalculate(CLVTExtendCell* cell);
+    // Confines the cell lists of the cell's value to the rows, or to the block
+    // of rows and columns (all bounds 0: their own conditions again), then
+    // evaluates it afresh. Page totals are made this way. Nothing for a place
+    // without a template cell.
+    void recalculateWithCellListFilter(int32_t col, int32_t row, const QList<int32_t>& rows, int32_t unused,
+                                       int32_t rowFrom, int32_t rowTo, int32_t colFrom, int32_t colTo);
 
     // Grow a visible row (column) to fit the cells that ask for it.
     void autoFitRowHeight(int32_t row);

@@ -1,6 +1,7 @@
 #include "ExtendRunFixture.h"
 
 #include "CLVTDataReader.h"
+#include "CLVTDataStore.h"
 #include "LVTCellExprOption.h"
 #include "LVTCellVars.h"
 #include "LVTDataTypes.h"
@@ -67,6 +68,7 @@ void ExtendRun::bind(CLVTExprParser* parser, CLVTDesignCell* cell)
     parser->setDesignMatrix(static_cast<ILVTDesignMatrix2*>(design.get()));
     parser->setDesignCell(static_cast<ILVTDesignCell2*>(cell));
     parser->setExtendMatrix(grid ? static_cast<ILVTExtendMatrix2*>(grid) : nullptr);
+    parser->setDataStore(store ? static_cast<ILVTDataStore*>(store) : nullptr);
 }
 
 void ExtendRun::bindAll()
@@ -101,7 +103,8 @@ void ExtendRun::build()
         c->setTopMasterCell(design->actualTopMaster(c));
         CLVTExprParser* parser = c->valueExprParser();
         for (int i = 0; i < parser->variableCount(); ++i) {
-            CLVTDesignCell* used = cell(nameOfVar(parser->variableAt(i)));
+            const QString name = nameOfVar(parser->variableAt(i));
+            CLVTDesignCell* used = name.isEmpty() ? nullptr : cell(name);
             if (used && !used->dependents().contains(c))
                 used->dependents().append(c);
         }

@@ -15,6 +15,7 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << text.toStdString();
 }
 
+class CLVTDataStore;
 class CLVTDesignCell;
 class CLVTExprParser;
 class CLVTExtendCell;
@@ -43,6 +44,8 @@ public:
     QString valueFor(CLVTExtendCell* cell, const QString& text);
 
     Held<CLVTDesignMatrix> design;
+    // The data every parser reads, when set before build; not owned.
+    CLVTDataStore* store = nullptr;
     CLVTExtendMatrix* grid = nullptr;
     QList<CLVTExtendCell*> queue;
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ExtendRunFixture.h"
+#include "LVTCellExprOption.h"
+#include "LVTCellOption.h"
 #include "LVTDesignCell.h"
 #include "LVTException.h"
 #include "LVTExtendCell.h"
@@ -15,12 +17,13 @@ QString valueText(CLVTExtendCell* cell)
 }
 
 // A2 lists three numbers down the grid; B2 doubles its own row's number and B5
-// sums the doubles.
+// sums the doubles; C2 names no cell.
 struct ListRun : ExtendRun {
     ListRun()
     {
         set(QStringLiteral("A2"), QStringLiteral("StrToIntList('10,20,30', ',')"));
         set(QStringLiteral("B2"), QStringLiteral("A2*2"));
+        set(QStringLiteral("C2"), QStringLiteral("1+1"));
         set(QStringLiteral("B5"), QStringLiteral("Sum(B2[])"));
         build();
         total = at(QStringLiteral("B5"));
@@ -93,10 +96,49 @@ TEST(ExtendEvaluation, RecalculatingACellRecalculatesWhatDependsOnIt)
         run.grid->extendCell(2, r)->evaluate(true);
     run.total->evaluate(true);
     run.instances.at(1)->value()->setAsInteger(100);
+    CLVTExtendCell* constant = run.grid->extendCell(3, 3);
+    constant->value()->setAsInteger(99);
     run.grid->recalculate(run.instances.at(1));
+    // A cell the list cell masters is recalculated too.
+    EXPECT_EQ(valueText(constant), QStringLiteral("2"));
+    EXPECT_FALSE(run.grid->extendCell(3, 2)->value()->isAssigned());
     // The list cell keeps what it was given; its row's double and the sum follow.
     EXPECT_EQ(valueText(run.instances.at(1)), QStringLiteral("100"));
     EXPECT_EQ(valueText(run.grid->extendCell(2, 3)), QStringLiteral("200"));
     EXPECT_EQ(valueText(run.grid->extendCell(2, 2)), QStringLiteral("20"));
     EXPECT_EQ(valueText(run.total), QStringLiteral("280"));
+}
+
+TEST(ExtendEvaluation, APageTotalCountsOnlyTheRowsItIsConfinedTo)
+{
+    ListRun run;
+    for (int r = 2; r <= 4; ++r)
+        run.grid->extendCell(2, r)->evaluate(true);
+    const int32_t col = run.total->getCol();
+    const int32_t row = run.total->getRow();
+    run.grid->recalculateWithCellListFilter(col, row, {}, 0, 3, 4, 1, 7);
+    EXPECT_EQ(valueText(run.total), QStringLiteral("100"));
+    run.grid->recalculateWithCellListFilter(col, row, {2}, 0, 0, 0, 0, 0);
+    EXPECT_EQ(valueText(run.total), QStringLiteral("120"));
+    // A place without a template cell is left alone.
+    run.grid->recalculateWithCellListFilter(0, row, {}, 0, 3, 4, 1, 7);
+}
+
+TEST(ExtendEvaluation, RecalculationHidesTheRowsOfACellSpanButItsLast)
+{
+    ExtendRun run(6, 7);
+    // Row visibility option 3 off: B2 spans two rows, C4 one, E5 (the last column) two.
+    for (const char* name : {"B2", "C4", "E5"})
+        run.cell(QString::fromUtf8(name))->exprOption()->setExpr(3, QStringLiteral("1=2"));
+    run.design->mergeCells(2, 2, 2, 3);
+    run.design->mergeCells(5, 5, 5, 6);
+    run.build();
+    for (const char* name : {"B2", "C4", "E5"})
+        run.grid->recalculate(run.at(QString::fromUtf8(name)));
+    EXPECT_FALSE(run.at(QStringLiteral("B2"))->cellOption()->getRowVisible());
+    EXPECT_FALSE(run.grid->isRowVisible(2));
+    EXPECT_TRUE(run.grid->isRowVisible(3));
+    EXPECT_TRUE(run.grid->isRowVisible(4));
+    // Only columns 1 to the last but one are looked at.
+    EXPECT_TRUE(run.grid->isRowVisible(5));
 }

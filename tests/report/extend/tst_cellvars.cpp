@@ -88,3 +88,60 @@ TEST(ExtendCellVars, InstancesWithEqualRowPlusColumnGoByRowThenColumn)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(run.valueFor(corner, QStringLiteral("C3[][%1]").arg(i + 1)), QString::fromUtf8(expected[i]));
 }
+
+TEST(ExtendCellVars, LevelCoordinatesMoveAlongTheInstancesOfAMaster)
+{
+    DoublesRun run;
+    CLVTExtendCell* third = run.b(2);
+    struct Case {
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {"B2{A2:1}", "20"},
+        {"B2{A2:-1}", "40"},
+        {"B2{A2}", "60"},
+        {"B2{A2:5}", "<null>"},
+        {"B2{A2:-3}", "<null>"},
+        // "00" takes the whole grid and ends the left moves.
+        {"B2{00,A2:2}", "20"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(run.valueFor(third, QString::fromUtf8(c.text)), QString::fromUtf8(c.value)) << c.text;
+    // Outside the list there is no current instance to move from.
+    const QString message = lvtMessageOf([&] { run.valueFor(run.outside, QStringLiteral("B2{A2:+1}")); });
+    EXPECT_TRUE(message.contains(QStringLiteral("位移对象超出范围"))) << message.toStdString();
+    EXPECT_EQ(run.valueFor(run.outside, QStringLiteral("B2{A2:2}")), QStringLiteral("40"));
+}
+
+TEST(ExtendCellVars, ARangeNeedsAnInstanceAtBothCorners)
+{
+    ExtendRun run;
+    run.set(QStringLiteral("A2"), QStringLiteral("3"));
+    run.set(QStringLiteral("B2"), QStringLiteral("4"));
+    run.design->mergeCells(3, 4, 4, 4);
+    run.build();
+    CLVTExtendCell* e5 = run.at(QStringLiteral("E5"));
+    EXPECT_EQ(run.valueFor(e5, QStringLiteral("Sum(A2:B2)")), QStringLiteral("7"));
+    // D4 lies under C4's merge: no cell stands there.
+    const QString message = lvtMessageOf([&] { run.valueFor(e5, QStringLiteral("Sum(A2:D4)")); });
+    EXPECT_TRUE(message.contains(QStringLiteral("Cell E5:单元格区域需要提供个左上角和右下角两个单元格")))
+        << message.toStdString();
+}
+
+TEST(ExtendCellVars, ACellNameTakesTheTypeOfItsCellCompilingItFirst)
+{
+    ExtendRun run;
+    // B2 and B3 come first in the walk and name cells compiled only after them.
+    run.set(QStringLiteral("B2"), QStringLiteral("C2 + 'y'"));
+    run.set(QStringLiteral("C2"), QStringLiteral("'x'"));
+    run.set(QStringLiteral("B3"), QStringLiteral("C3 / 2"));
+    run.set(QStringLiteral("C3"), QStringLiteral("1.5"));
+    run.build();
+    EXPECT_EQ(run.cell(QStringLiteral("B2"))->getResultDataType(), 4);
+    EXPECT_EQ(run.cell(QStringLiteral("B3"))->getResultDataType(), 3);
+    EXPECT_TRUE(run.cell(QStringLiteral("C3"))->isCompiled());
+    run.at(QStringLiteral("B2"))->evaluate(true);
+    EXPECT_EQ(run.at(QStringLiteral("B2"))->value()->asString(), QStringLiteral("xy"));
+    run.at(QStringLiteral("B3"))->evaluate(true);
+    EXPECT_DOUBLE_EQ(run.at(QStringLiteral("B3"))->value()->asFloat(), 0.75);
+}

@@ -50,3 +50,38 @@ TEST(ExtendGridMacros, ReadTheCellBeingCalculatedAndItsRow)
         EXPECT_EQ(run.valueFor(b, QString::fromUtf8(c.text)), QString::fromUtf8(c.value)) << c.text;
     EXPECT_EQ(run.valueFor(c3, QStringLiteral("@MasterRowLevel")), QStringLiteral("6"));
 }
+
+TEST(ExtendGridMacros, NumbersLastInstancesAndTreeTotalsCountTheInstances)
+{
+    ExtendRun run;
+    run.set(QStringLiteral("A2"), QStringLiteral("StrToIntList('10,20,30,40', ',')"));
+    run.cell(QStringLiteral("A2"))->setDisplayExpr(QStringLiteral("IIF(@IsLastCell, 'last', '-')"));
+    run.set(QStringLiteral("B2"), QStringLiteral("@Number"));
+    run.set(QStringLiteral("C2"), QStringLiteral("A2*2"));
+    run.set(QStringLiteral("D2"), QStringLiteral("@TreeTotal_C2"));
+    run.build();
+    const QVector<CLVTExtendCell*> items = run.expand(run.at(QStringLiteral("A2")));
+    ASSERT_EQ(items.count(), 4);
+    // Rows 3 and 4 are the children of row 2; row 3 is hidden.
+    const int levels[] = {0, 1, 1, 0};
+    for (int i = 0; i < 4; ++i)
+        run.grid->extendRow(2 + i)->setLevel(levels[i]);
+    run.grid->setRowVisible(3, false);
+
+    const char* numbers[] = {"1", "2", "2", "3"};
+    const char* last[] = {"-", "-", "-", "last"};
+    for (int i = 0; i < 4; ++i) {
+        CLVTExtendCell* number = run.grid->extendCell(2, 2 + i);
+        number->evaluate(true);
+        EXPECT_EQ(number->displayText(), QString::fromUtf8(numbers[i])) << i;
+        items.at(i)->computeDisplayText();
+        EXPECT_EQ(items.at(i)->displayText(), QString::fromUtf8(last[i])) << i;
+        run.grid->extendCell(3, 2 + i)->evaluate(true);
+    }
+    CLVTExtendCell* total = run.grid->extendCell(4, 2);
+    total->evaluate(true);
+    EXPECT_EQ(total->value()->asFloat(), 40.0 + 60.0);
+    CLVTExtendCell* leaf = run.grid->extendCell(4, 3);
+    leaf->evaluate(true);
+    EXPECT_EQ(leaf->value()->asFloat(), 0.0);
+}
