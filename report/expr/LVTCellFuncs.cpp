@@ -60,7 +60,8 @@ void CLVTCellsFunc::evaluate(int32_t argc, CXPRNodeList* args, CXPRCustomData* r
         result->setNull(true);
         return;
     }
-    // A cell without a value yet reads null until cells evaluate on demand.
+    if (!cell->value()->isAssigned())
+        cell->evaluate(true);
     const QVariant value = cell->value()->isNull() ? QVariant() : cell->value()->asVariant();
     result->setUndefined(false);
     if (value.isNull())

@@ -159,6 +159,8 @@ bool CLVTFieldCondExprParser::buildRange()
     };
     QVector<LVTNodePtr> stack;
     stack.append(rootNode());
+    // Cleared by any part of the condition the range does not stand for.
+    m_rangeIsWhole = true;
     while (!stack.isEmpty()) {
         LVTNodePtr node = stack.takeLast();
         if (!node)
@@ -172,6 +174,7 @@ bool CLVTFieldCondExprParser::buildRange()
                 m_range.reset();
                 return false;
             }
+            m_rangeIsWhole = false;
         } else if (code == And) {
             stack.append(right);
             stack.append(left);
@@ -191,6 +194,8 @@ bool CLVTFieldCondExprParser::buildRange()
                 m_range.reset();
                 return false;
             }
+            if (bound->kind() != 2)
+                m_rangeIsWhole = false;
             const bool lowSide = op == Greater || op == GreaterEqual;
             const bool inclusive = op == GreaterEqual || op == LessEqual || op == Equal;
             if (m_range && m_range->variable == column) {
@@ -200,14 +205,20 @@ bool CLVTFieldCondExprParser::buildRange()
                 } else if (op != Equal && !lowSide && !m_range->highNode) {
                     m_range->highNode = bound;
                     m_range->highInclusive = inclusive;
+                } else {
+                    m_rangeIsWhole = false;
                 }
                 continue;
             }
             const int level = m_table->queryIndexLevel(column->field()->name());
-            if (level < 0)
+            if (level < 0) {
+                m_rangeIsWhole = false;
                 continue;
+            }
             const bool replace = !m_range || (op == Equal && level < rangeLevel)
                 || (!isEquality(*m_range) && (op == Equal || level < rangeLevel));
+            if (!replace || m_range)
+                m_rangeIsWhole = false;
             if (!replace)
                 continue;
             m_range = std::make_unique<CLVTColumnRange>();
@@ -221,6 +232,8 @@ bool CLVTFieldCondExprParser::buildRange()
                 m_range->highNode = bound;
                 m_range->highInclusive = inclusive;
             }
+        } else {
+            m_rangeIsWhole = false;
         }
     }
     return true;
@@ -290,13 +303,14 @@ bool CLVTFieldCondExprParser::matches(CLVTDataWithRecord* candidate)
     if (!candidate || !candidate->recordObject())
         return false;
     setCandidate(candidate);
+    // A range that says all the condition says needs no evaluation beside it.
     if (m_branches.empty()) {
         if (m_range && !inRange(candidate, m_range.get()))
             return false;
-        return evaluateCondition();
+        return rangeIsWhole() || evaluateCondition();
     }
     for (CLVTFieldCondExprParser* branch : m_branches) {
-        if (inRange(candidate, branch->range()) && evaluateCondition())
+        if (inRange(candidate, branch->range()) && (branch->rangeIsWhole() || evaluateCondition()))
             return true;
     }
     return false;

@@ -38,6 +38,8 @@ public:
 
     CLVTTable* table() const { return m_table; }
     const CLVTColumnRange* range() const { return m_range.get(); }
+    // The range says all the condition says: constant bounds on one column.
+    bool rangeIsWhole() const { return m_range && m_rangeIsWhole; }
     int branchCount() const { return int(m_branches.size()); }
     CLVTFieldCondExprParser* branch(int index) const { return m_branches.at(size_t(index)); }
 
@@ -66,6 +68,7 @@ private:
     CLVTTable* m_table;
     CLVTDataWithRecord* m_candidate = nullptr;
     std::unique_ptr<CLVTColumnRange> m_range;
+    bool m_rangeIsWhole = false;
     std::vector<CLVTFieldCondExprParser*> m_branches;
     CLVTCustomExprParser* m_outer;
 };

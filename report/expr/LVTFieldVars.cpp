@@ -16,6 +16,7 @@
 #include "LVTParserContext.h"
 #include "LVTSubParser.h"
 #include "LVTValueTransfer.h"
+#include "lvtengine/LVTStoreIntf.h"
 
 namespace {
 
@@ -45,8 +46,56 @@ CLVTFieldVar::CLVTFieldVar(CLVTCustomExprParser* parser, const QString& sourceNa
 
 CLVTFieldVar::~CLVTFieldVar()
 {
+    setFirstMatch(nullptr);
+    CLVTCustomExprParser* join = m_joinParser;
+    releaseParser(join);
+}
+
+void CLVTFieldVar::setFirstMatch(CLVTDataWithRecord* record)
+{
+    if (record)
+        record->addRef();
     if (m_firstMatch)
         m_firstMatch->release();
+    m_firstMatch = record;
+}
+
+QString CLVTFieldVar::relatedJoin() const
+{
+    CLVTDataStore* store = parser()->context()->dataStoreObject();
+    const QString own = m_table->name();
+    for (int i = 0; store && i < store->relationCount(); ++i) {
+        LVTComPtr<ILVTDataSourceRelation> r = LVTComPtr<ILVTDataSourceRelation>::adopt(store->relation(i));
+        if (!r)
+            continue;
+        const bool detail = r->detailTableName().compare(own, Qt::CaseInsensitive) == 0;
+        const bool master = r->masterTableName().compare(own, Qt::CaseInsensitive) == 0;
+        if (detail == master)
+            continue;
+        CLVTTable* other = store->findTable(detail ? r->masterTableName() : r->detailTableName());
+        if (other && other->dataWithRecordObject())
+            return QStringLiteral("%1.%2=%3.%4")
+                .arg(r->masterTableName(), r->masterFieldName(), r->detailTableName(), r->detailFieldName());
+    }
+    return QString();
+}
+
+CLVTDataWithRecord* CLVTFieldVar::matchThroughRelation(const QString& join)
+{
+    if (!m_joinParser || m_joinText != join) {
+        CLVTCustomExprParser* old = m_joinParser;
+        m_joinParser = nullptr;
+        releaseParser(old);
+        auto* sub = new CLVTFieldCondExprParser(parser(), m_table);
+        sub->AddRef();
+        m_joinParser = sub;
+        m_joinText = join;
+        compileSubParser(parser(), sub, join);
+        requireBooleanCondition(sub, join);
+    }
+    setFirstMatch(nullptr);
+    CLVTFieldCondExprParser::matchRecords(this, m_table->currentOrRootGroup(), m_joinParser, this);
+    return m_firstMatch;
 }
 
 void CLVTFieldVar::setCoordinate(const QString& text)
@@ -89,6 +138,14 @@ void CLVTFieldVar::evaluate(IXPRData* value)
     }
     if (CLVTDataWithRecord* current = m_table->dataWithRecordObject()) {
         copyDataWithRecordToData(current, m_field, value);
+        return;
+    }
+    const QString join = relatedJoin();
+    if (!join.isEmpty()) {
+        if (CLVTDataWithRecord* match = matchThroughRelation(join))
+            copyDataWithRecordToData(match, m_field, value);
+        else
+            value->setNull(true);
         return;
     }
     CLVTGroup* group = m_table->currentOrRootGroup();

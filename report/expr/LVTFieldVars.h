@@ -43,12 +43,20 @@ public:
     CLVTFieldSchema* field() const { return m_field; }
 
 private:
+    // The join to a related table that stands on a record, "" when none does.
+    QString relatedJoin() const;
+    // The first record of the current group that the join lets through.
+    CLVTDataWithRecord* matchThroughRelation(const QString& join);
+    void setFirstMatch(CLVTDataWithRecord* record);
+
     QString m_sourceName;
     QString m_fieldName;
     QString m_coordinate;
     CLVTTable* m_table = nullptr;
     CLVTFieldSchema* m_field = nullptr;
     CLVTDataWithRecord* m_firstMatch = nullptr;
+    CLVTFieldCondExprParser* m_joinParser = nullptr;
+    QString m_joinText;
 };
 
 // "Source.Field[condition|sort][index]": the records that pass a condition,

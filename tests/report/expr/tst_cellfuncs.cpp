@@ -9,6 +9,7 @@
 #include "LVTExtendMatrix.h"
 #include "LVTDesignCell.h"
 #include "LVTExtendRow.h"
+#include "LVTValueObject.h"
 
 namespace {
 
@@ -70,6 +71,19 @@ TEST(LVTCellFunctions, CellValuesByPosition)
     };
     for (const Case& c : cases)
         EXPECT_EQ(f.gridValue(c.text), QString::fromUtf8(c.value)) << c.text;
+
+    // A cell without a value is calculated first, from its template's expression.
+    CLVTDesignCell formula;
+    formula.setResultDataType(2);
+    formula.setValueExpr(QStringLiteral("5 * 3"));
+    formula.valueExprParser()->compile();
+    auto* pending = new CLVTExtendCell(f.formats.format(0), f.options.option(0));
+    pending->setDesignCell(&formula);
+    pending->setCol(1);
+    pending->setRow(2);
+    f.grid->placeCell(pending);
+    ASSERT_FALSE(pending->value()->isAssigned());
+    EXPECT_EQ(f.gridValue("IntCells(1, 2) + 1"), QStringLiteral("16"));
     EXPECT_TRUE(f.gridValue("IntCells(1, 6)").contains(QStringLiteral("获取行信息时发生存取访问越界！")));
     EXPECT_TRUE(f.gridValue("IntCells(1, -1)").contains(QStringLiteral("获取行信息时发生存取访问越界！")));
 }

@@ -6,6 +6,8 @@
 #include "LVTDesignCellExprTexts.h"
 #include "LVTDesignMatrix.h"
 #include "LVTParserContext.h"
+#include "LVTSysParamVar.h"
+#include "LVTSysVarMacros.h"
 
 namespace {
 
@@ -93,4 +95,37 @@ TEST(LVTExprTexts, CellListFiltersStartFromTheListsOwnCondition)
     EXPECT_EQ(cellList(parser, 0)->condition(), QStringLiteral("@Row>0"));
     EXPECT_EQ(cellList(parser, 1)->condition(), QString());
     parser->Release();
+}
+
+TEST(LVTExprTexts, ExpressionMacrosBuildTheirTextsAndTakeTheVariablesParser)
+{
+    DesignGrid g;
+    CLVTDesignCell* cell = g.at("C3");
+    cell->setLeftMasterCell(g.at("B3"));
+    CLVTExprParser* parser = cell->valueExprParser();
+    parser->context()->setMatrix(g.grid);
+    parser->context()->setDesignCell(cell);
+
+    CLVTSysVarMacroSN number;
+    number.setContext(parser->context());
+    EXPECT_EQ(number.buildExpression(), QStringLiteral("&B3-Count(B3{00}[(Not @行可见) And (@Row < ?@Row)])"));
+    CLVTSysVarMacroIsLastCell last;
+    last.setContext(parser->context());
+    const QString text = last.buildExpression();
+    EXPECT_EQ(text, QStringLiteral("&C3=Count(C3{B3;00}[])"));
+    cell->setValueExpr(text);
+    EXPECT_NO_THROW(parser->compile());
+
+    // The variable hands its own parser to the shared macro before it calculates.
+    cell->setValueExpr(QStringLiteral("@IsLastCell"));
+    parser->compile();
+    EXPECT_NO_THROW(parser->evaluateReader());
+    auto* var = dynamic_cast<CLVTSysParamVar*>(parser->variableAt(0));
+    ASSERT_TRUE(var);
+    auto* macro = dynamic_cast<CLVTSysExprMacro*>(var->macro());
+    ASSERT_TRUE(macro && macro->parser());
+    EXPECT_EQ(macro->parser()->text(), text);
+    cell->setValueExpr(QStringLiteral("1"));
+    parser->compile();
+    EXPECT_EQ(macro->parser(), nullptr) << "a gone variable's parser stays with no shared macro";
 }
