@@ -111,11 +111,16 @@ CLVTExtendMatrix* CLVTTranslator::extendReport(CLVTDesignMatrix* grid)
     struct Holder {
         CLVTExtendMatrix* grid;
         CLVTDesignMatrix* design;
+        CLVTTranslator* translator;
         ~Holder()
         {
             releaseContextCells(design);
-            if (grid)
-                grid->Release();
+            if (!grid)
+                return;
+            // The parsers hold the grid too; a grid nobody gets goes now.
+            if (design->getRowCount() > 0 && design->getColCount() > 0)
+                translator->bindParsers(design, nullptr);
+            grid->Release();
         }
         CLVTExtendMatrix* take()
         {
@@ -123,7 +128,7 @@ CLVTExtendMatrix* CLVTTranslator::extendReport(CLVTDesignMatrix* grid)
             grid = nullptr;
             return out;
         }
-    } held{extend, grid};
+    } held{extend, grid, this};
     CLVTMetaData* meta = metaData();
     if (meta)
         extend->setDefinitionFlag(meta->getCanSort());
