@@ -132,7 +132,7 @@ TextGrid baselineTexts(TestDataSource* parts)
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return names[size_t(a)].localeAwareCompare(names[size_t(b)]) < 0; });
     TextGrid texts;
-    texts.reserve(n + 3);
+    texts.reserve(n + 2);
     texts.append({QStringLiteral("ID"), QStringLiteral("Name"), QStringLiteral("Spec"), QStringLiteral("Qty"),
                   QStringLiteral("Weight"), QStringLiteral("Made"), QStringLiteral("Total")});
     double sumQty = 0, sumWeight = 0, sumTotal = 0;
@@ -149,7 +149,6 @@ TextGrid baselineTexts(TestDataSource* parts)
     }
     texts.append({QString(), QString(), QString(), floatToStr(sumQty), floatToStr(sumWeight), QString(),
                   formatFloat(sumTotal, QStringLiteral("0.00"))});
-    texts.append(QVector<QString>(7));
     return texts;
 }
 

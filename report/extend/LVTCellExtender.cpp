@@ -56,7 +56,9 @@ void CLVTCellExtender::extendCell(CLVTExtendCell* cell)
         setExtendCellValue(result, cell);
     } else {
         cell->value()->setNull(result->isNull());
-        const int count = list->count();
+        // A null list (what an empty table gives) has no items, whatever it holds.
+        const int count = result->isNull() ? 0 : list->count();
+        m_count = count;
         const int least = leastExtendCount(design, count);
         if (count > 0 || least != 0) {
             const int k = qMax(count, least);
@@ -84,18 +86,18 @@ void CLVTCellExtender::extendCell(CLVTExtendCell* cell)
 
 void CLVTCellExtender::extendDown(CLVTDataReader* reader, int k)
 {
-    fillInstances(m_block.extendDown(m_cell, k, reader->count()), reader, true);
+    fillInstances(m_block.extendDown(m_cell, k, m_count), reader, true);
 }
 
 void CLVTCellExtender::extendRight(CLVTDataReader* reader, int k)
 {
-    fillInstances(m_block.extendRight(m_cell, k, reader->count()), reader, false);
+    fillInstances(m_block.extendRight(m_cell, k, m_count), reader, false);
 }
 
 void CLVTCellExtender::fillInstances(const QVector<CLVTExtendCell*>& instances, CLVTDataReader* reader, bool rowLevel)
 {
     IXPRListData* list = reader->listData();
-    const int count = list->count();
+    const int count = m_count;
     auto* records = dynamic_cast<CLVTRecordListData*>(list);
     auto* groups = records ? nullptr : dynamic_cast<CLVTGroupListData*>(list);
     // Fillers past the items are bound to the placeholder of the first item's table.

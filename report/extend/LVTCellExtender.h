@@ -38,6 +38,7 @@ private:
     CLVTExtendMatrix* m_grid;
     CLVTExtendCellBlock m_block;
     CLVTExtendCell* m_cell = nullptr;
+    int m_count = 0;
     bool m_deleted = false;
 };
 

@@ -111,11 +111,16 @@ CLVTExtendMatrix* CLVTTranslator::extendReport(CLVTDesignMatrix* grid)
     struct Holder {
         CLVTExtendMatrix* grid;
         CLVTDesignMatrix* design;
+        CLVTTranslator* translator;
         ~Holder()
         {
             releaseContextCells(design);
-            if (grid)
-                grid->Release();
+            if (!grid)
+                return;
+            // The parsers hold the grid too; a grid nobody gets goes now.
+            if (design->getRowCount() > 0 && design->getColCount() > 0)
+                translator->bindParsers(design, nullptr);
+            grid->Release();
         }
         CLVTExtendMatrix* take()
         {
@@ -123,7 +128,7 @@ CLVTExtendMatrix* CLVTTranslator::extendReport(CLVTDesignMatrix* grid)
             grid = nullptr;
             return out;
         }
-    } held{extend, grid};
+    } held{extend, grid, this};
     CLVTMetaData* meta = metaData();
     if (meta)
         extend->setDefinitionFlag(meta->getCanSort());
@@ -203,6 +208,19 @@ void CLVTTranslator::computeCellValues(CLVTExtendMatrix* extend)
 
 void CLVTTranslator::computeRowColInfo(CLVTExtendMatrix* extend)
 {
+    // An "Expanded" text without variables ("True" mostly) reads the same for every
+    // row of its design row: it runs once per design row.
+    QHash<CLVTDesignRow*, bool> expandedOf;
+    auto expandedFlag = [](CLVTDesignRow* design, CLVTExtendCell* cell, QHash<CLVTDesignRow*, bool>* known) {
+        const auto found = known->constFind(design);
+        if (found != known->constEnd())
+            return found.value();
+        CLVTDataReader* result = evaluateInCell(design->expandedParser(), cell);
+        const bool flag = result && !result->isNull() ? result->asBoolean() : true;
+        if (design->expandedParser()->variableCount() == 0)
+            known->insert(design, flag);
+        return flag;
+    };
     extend->setRowVisible(0, false);
     for (int32_t row = 1; row < extend->getRowCount(); ++row) {
         if (row % 100 == 0)
@@ -219,8 +237,7 @@ void CLVTTranslator::computeRowColInfo(CLVTExtendMatrix* extend)
         }
         line->setLevel(level);
         extend->setVisibleLevel(row, level);
-        CLVTDataReader* expanded = design && last ? evaluateInCell(design->expandedParser(), last) : nullptr;
-        extend->setRowExpanded(row, expanded && !expanded->isNull() ? expanded->asBoolean() : true);
+        extend->setRowExpanded(row, design && last ? expandedFlag(design, last, &expandedOf) : true);
     }
     extend->setColVisible(0, false);
     for (int32_t col = 1; col < extend->getColCount(); ++col) {

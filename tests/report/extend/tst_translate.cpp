@@ -49,6 +49,10 @@ TEST(Translate, ExtendTypesFollowTheResultAndRowFunctionsMakeLateCells)
     scalar->setValueExpr(QStringLiteral("T.Name"));
     scalar->setExtendType(0);
     numbered->setValueExpr(QStringLiteral("@Number"));
+    // A chart is calculated after the expansion, whatever its expression.
+    CLVTDesignCell* chart = grid->designCell(4, 1);
+    chart->setValueExpr(QStringLiteral("'pie'"));
+    chart->setDataType(119);
     CLVTTranslator translator(f.store, nullptr, nullptr);
     translator.compile(grid.get(), true);
     EXPECT_EQ(list->getActualExtendType(), 2);
@@ -57,6 +61,7 @@ TEST(Translate, ExtendTypesFollowTheResultAndRowFunctionsMakeLateCells)
     EXPECT_FALSE(CLVTTranslator::isListCell(scalar));
     EXPECT_TRUE(numbered->isListMark());
     EXPECT_FALSE(scalar->isListMark());
+    EXPECT_TRUE(chart->isListMark());
     EXPECT_TRUE(translator.hasLateCells());
 }
 
