@@ -9,7 +9,8 @@ import sys
 
 BUILD = '.'
 
-FRAME = re.compile(r'^\s*#\d+ 0x[0-9a-f]+ in (.*?) ((?:/|\.\./)\S*?):(\d+)(?::\d+)?$')
+# ASan's "#1 0x… in f file:line:col" and TSan's "#1 f file:line (module+0x…)".
+FRAME = re.compile(r'^\s*#\d+ (?:0x[0-9a-f]+ in )?(.*?) ((?:/|\.\./)\S*?):(\d+)(?::\d+)?(?: \(\S+\))?$')
 FRAME_ANY = re.compile(r'^\s*#\d+ ')
 ASAN = re.compile(r'^==\d+==ERROR: AddressSanitizer: (\S+(?: on unknown address)?)')
 LEAK = re.compile(r'^(Direct|Indirect) leak of \d+ byte')
