@@ -219,7 +219,7 @@ void STKTCElementListWidgetPrivate::applyTypeSettings(STKTCSelEleFrm& dialog)
                     renamedTypes.insert(r.asInteger("TypeID"));
             }
         if (elements && custom)
-            for (const TBLRecord& e : recordsOf(elements.createView(QString()))) {
+            for (const TBLRecord& e : elements.createView(QString()).records()) {
                 const int type = e.asInteger("ElementType");
                 if (deletedTypes.contains(type)) {
                     dataHelper->deleteElement(e.id());
@@ -238,7 +238,7 @@ void STKTCElementListWidgetPrivate::applyTypeSettings(STKTCSelEleFrm& dialog)
                 }
             }
         if (custom) {
-            for (const TBLRecord& r : recordsOf(custom.createView(QString()))) {
+            for (const TBLRecord& r : custom.createView(QString()).records()) {
                 const QString name = r.asString("Name");
                 if (deleted.contains(name)) {
                     custom.deleteRecord(r);

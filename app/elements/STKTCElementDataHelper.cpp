@@ -37,17 +37,6 @@ TBLRecord lastOf(const TBLTable& table, const QString& filter)
     return n > 0 ? view.record(n - 1) : TBLRecord();
 }
 
-// Views follow deletions at once: take the records first.
-QList<TBLRecord> recordsOf(const TBLView& view)
-{
-    QList<TBLRecord> out;
-    const int n = view.recordCount();
-    out.reserve(n);
-    for (int i = 0; i < n; ++i)
-        out << view.record(i);
-    return out;
-}
-
 QString colorFilter(int recordId, int recordType)
 {
     return QStringLiteral("(RecordID = %1)and(RecordType = %2)").arg(recordId).arg(recordType);
@@ -247,7 +236,7 @@ void STKTCElementDataHelper::copyElement(int elementId, int floorId)
     const TBLRecord src = firstOf(elements, "ElementID == " + num(elementId));
     if (!src || !details)
         return;
-    const QList<TBLRecord> srcDetails = recordsOf(details.createView("ElementID == " + num(elementId)));
+    const QList<TBLRecord> srcDetails = details.createView("ElementID == " + num(elementId)).records();
 
     TBLRecord e = elements.newRecord();
     const int copyId = e.id();
@@ -313,7 +302,7 @@ void STKTCElementDataHelper::deleteElement(int elementId)
     const TBLRecord e = firstOf(elements, "ElementID == " + num(elementId));
     if (!e)
         return;
-    for (const TBLRecord& d : recordsOf(e.createDetailView(QStringLiteral("Detail")))) {
+    for (const TBLRecord& d : e.createDetailView(QStringLiteral("Detail")).records()) {
         deleteCellColors(d.id(), 0);
         details.deleteRecord(d);
         modified();
@@ -328,7 +317,7 @@ void STKTCElementDataHelper::deleteCellColors(int recordId, int recordType)
     const TBLTable colors = project().findTable("CellColor", db);
     if (!colors)
         return;
-    for (const TBLRecord& r : recordsOf(colors.createView(colorFilter(recordId, recordType)))) {
+    for (const TBLRecord& r : colors.createView(colorFilter(recordId, recordType)).records()) {
         colors.deleteRecord(r);
         modified();
     }
@@ -339,7 +328,7 @@ void STKTCElementDataHelper::copyCellColors(int fromRecordId, int toRecordId, in
     const TBLTable colors = project().findTable("CellColor", db);
     if (!colors)
         return;
-    for (const TBLRecord& s : recordsOf(colors.createView(colorFilter(fromRecordId, recordType)))) {
+    for (const TBLRecord& s : colors.createView(colorFilter(fromRecordId, recordType)).records()) {
         const TBLRecord c = colors.newRecord();
         c.setAsInteger("RecordID", toRecordId);
         c.setAsInteger("RecordType", recordType);

@@ -75,7 +75,7 @@ void STKTCElementListWidgetPrivate::loadAllTypeNames()
 {
     allTypeNames.clear();
     if (const TBLTable types = sysTable("ElementTypeDict"))
-        for (const TBLRecord& t : recordsOf(types.createView(QString())))
+        for (const TBLRecord& t : types.createView(QString()).records())
             allTypeNames[t.asInteger("GroupID")] << t.asString("Description");
     if (const TBLTable custom = projectTable("CustomElements"))
         for (int i = 0; i < custom.recordCount(); ++i)
@@ -88,7 +88,7 @@ void STKTCElementListWidgetPrivate::loadShownTypeNames()
     const TBLTable selected = projectTable("SelectedElement");
     if (!selected)
         return;
-    for (const TBLRecord& r : recordsOf(selected.createView(QString())))
+    for (const TBLRecord& r : selected.createView(QString()).records())
         shownTypeNames[r.asInteger("GroupID")] << r.asString("Description");
     if (const TBLTable custom = projectTable("CustomElements"))
         for (int i = 0; i < custom.recordCount(); ++i) {
@@ -102,7 +102,7 @@ void STKTCElementListWidgetPrivate::loadGroupNames()
 {
     groupNames.clear();
     if (const TBLTable groups = sysTable("ElementTypeGroupDict"))
-        for (const TBLRecord& r : recordsOf(groups.createView(QString())))
+        for (const TBLRecord& r : groups.createView(QString()).records())
             groupNames << r.asString("Description");
 }
 
@@ -161,7 +161,7 @@ void STKTCElementListWidgetPrivate::updateTypeIcons()
 {
     QSet<QString> present;
     if (const TBLTable elements = projectTable("Element"))
-        for (const TBLRecord& r : recordsOf(elements.createView("FloorID = " + QString::number(currentFloorId))))
+        for (const TBLRecord& r : elements.createView("FloorID = " + QString::number(currentFloorId)).records())
             present.insert(r.asString("ElementTypeName"));
     const QIcon have(QStringLiteral("images/UIIcons/have.png"));
     const QIcon haveNo(QStringLiteral("images/UIIcons/haveNo.png"));
@@ -199,7 +199,7 @@ void STKTCElementListWidgetPrivate::applyStructTypeFilter(const QVariant& value)
     const QVariantList ids = value.value<QVariantList>();
     QMap<int, QString> codes;
     if (const TBLTable structs = sysTable("StructType"))
-        for (const TBLRecord& r : recordsOf(structs.createView(QString())))
+        for (const TBLRecord& r : structs.createView(QString()).records())
             codes.insert(r.asInteger("StructTypeID"), r.asString("Code"));
     QStringList pieces;
     for (const QVariant& v : ids) {
@@ -217,9 +217,9 @@ void STKTCElementListWidgetPrivate::applyStructTypeFilter(const QVariant& value)
     QSet<int> matching;
     QMap<int, QStringList> shown;
     if (const TBLTable types = sysTable("ElementTypeDict")) {
-        for (const TBLRecord& t : recordsOf(types.createView(pieces.join(QStringLiteral(" or ")))))
+        for (const TBLRecord& t : types.createView(pieces.join(QStringLiteral(" or "))).records())
             matching.insert(t.asInteger("TypeID"));
-        for (const TBLRecord& t : recordsOf(types.createView(QString())))
+        for (const TBLRecord& t : types.createView(QString()).records())
             if (matching.contains(t.asInteger("TypeID")) || used.contains(t.asInteger("TypeID")))
                 shown[t.asInteger("GroupID")] << t.asString("Description");
     }
@@ -242,7 +242,7 @@ void STKTCElementListWidgetPrivate::removeElementOfDetails(int elementId)
     const TBLTable elements = projectTable("Element");
     if (!elements)
         return;
-    for (const TBLRecord& r : recordsOf(elements.createView(QString()))) {
+    for (const TBLRecord& r : elements.createView(QString()).records()) {
         if (r.asInteger("ElementID") != elementId || r.asInteger("FloorID") != elementInfo.floorId
             || r.asInteger("ElementType") != elementInfo.typeId)
             continue;
@@ -274,7 +274,7 @@ void STKTCElementListWidgetPrivate::removeDetail(int elementId, int detailId)
     if (found.recordCount() == 0)
         return;
     const TBLRecord d = found.record(0);
-    for (const TBLRecord& sub : recordsOf(details.createView("pID = " + QString::number(d.id())))) {
+    for (const TBLRecord& sub : details.createView("pID = " + QString::number(d.id())).records()) {
         const int subId = sub.id();
         details.deleteRecord(sub);
         modified();

@@ -37,17 +37,6 @@ inline QString tr(const char* text)
     return QCoreApplication::translate("element", text);
 }
 
-// Views follow deletions at once: take the records first.
-inline QList<TBLRecord> recordsOf(const TBLView& view)
-{
-    QList<TBLRecord> out;
-    const int n = view.recordCount();
-    out.reserve(n);
-    for (int i = 0; i < n; ++i)
-        out << view.record(i);
-    return out;
-}
-
 }
 
 class STKTCElementListWidgetPrivate

@@ -41,14 +41,6 @@ TBLTable projectTable(STKTCProject* project, const char* name)
     return project->getProjectModel().findTable(QString::fromLatin1(name), QStringLiteral("DB"));
 }
 
-QList<TBLRecord> records(const TBLView& view)
-{
-    QList<TBLRecord> list;
-    for (int i = 0; i < view.recordCount(); ++i)
-        list << view.record(i);
-    return list;
-}
-
 // A new record of the table holding every field of the source but its identifier.
 TBLRecord copyOf(const TBLTable& table, const TBLRecord& source)
 {
@@ -73,7 +65,7 @@ void copyElementsToFloors(STKTCProject* project, const QList<int>& elementIds, c
     STKTCEditBatch batch(project);
     for (int floorId : floorIds) {
         QSet<QString> names;
-        for (const TBLRecord& r : records(elements.createView(QStringLiteral("FloorID = %1").arg(floorId))))
+        for (const TBLRecord& r : elements.createView(QStringLiteral("FloorID = %1").arg(floorId)).records())
             names.insert(r.asString(nameField));
         for (int elementId : elementIds) {
             const TBLRecord source = elements.recordByID(elementId);
@@ -92,9 +84,9 @@ void copyElementsToFloors(STKTCProject* project, const QList<int>& elementIds, c
                 } else {
                     const QString filter =
                         QStringLiteral("(Name = %1)and(FloorID = %2)").arg(tblQuotedText(name), QString::number(floorId));
-                    for (const TBLRecord& old : records(elements.createView(filter))) {
+                    for (const TBLRecord& old : elements.createView(filter).records()) {
                         for (const TBLRecord& row :
-                             records(details.createView(QStringLiteral("ElementID = %1").arg(old.id())))) {
+                             details.createView(QStringLiteral("ElementID = %1").arg(old.id())).records()) {
                             details.deleteRecord(row);
                             batch.record();
                         }
@@ -112,7 +104,7 @@ void copyElementsToFloors(STKTCProject* project, const QList<int>& elementIds, c
             names.insert(name);
 
             int lastTop = 0;
-            const QList<TBLRecord> rows = records(details.createView(QStringLiteral("ElementID = %1").arg(elementId)));
+            const QList<TBLRecord> rows = details.createView(QStringLiteral("ElementID = %1").arg(elementId)).records();
             for (const TBLRecord& row : rows) {
                 const TBLRecord r = copyOf(details, row);
                 r.setAsInteger(QStringLiteral("ElementID"), copy.id());
@@ -159,7 +151,7 @@ void STKTCFloorElementCopyPrivate::buildElementTree()
     top->setExpanded(true);
     const int index = floors->findText(sourceFloor, Qt::MatchExactly | Qt::MatchCaseSensitive);
     const int floorId = index >= 0 ? floors->itemData(index).toInt() : 0;
-    QList<TBLRecord> list = records(table("Element").createView(QStringLiteral("FloorID = %1").arg(floorId)));
+    QList<TBLRecord> list = table("Element").createView(QStringLiteral("FloorID = %1").arg(floorId)).records();
     std::stable_sort(list.begin(), list.end(), [](const TBLRecord& a, const TBLRecord& b) {
         return a.asInteger(QStringLiteral("ElementType")) < b.asInteger(QStringLiteral("ElementType"));
     });
@@ -229,7 +221,7 @@ STKTCFloorElementCopy::STKTCFloorElementCopy(QString floorName, STKTCMainFormInt
     layout->addLayout(middle);
     layout->addLayout(bottom);
 
-    QList<TBLRecord> floorRecords = records(d->table("Floor").createView(QString()));
+    QList<TBLRecord> floorRecords = d->table("Floor").createView(QString()).records();
     std::stable_sort(floorRecords.begin(), floorRecords.end(), [](const TBLRecord& a, const TBLRecord& b) {
         return a.asInteger(QStringLiteral("Order")) < b.asInteger(QStringLiteral("Order"));
     });

@@ -135,13 +135,9 @@ void STKTCCellColorStore::setModified()
 
 QList<TBLRecord> STKTCCellColorStore::colorsOf(int recordId, int recordType) const
 {
-    QList<TBLRecord> out;
     if (m_table.isNull())
-        return out;
-    const TBLView view = m_table.createView(colorFilter(recordId, recordType));
-    for (int i = 0; i < view.recordCount(); ++i)
-        out << view.record(i);
-    return out;
+        return QList<TBLRecord>();
+    return m_table.createView(colorFilter(recordId, recordType)).records();
 }
 
 void STKTCCellColorStore::storeColor(const QColor& colour, const QList<QPair<TBLRecord, int>>& cells)

@@ -78,9 +78,9 @@ void STKTCInputTableCommands::makeUniquePartNames(int elementId, QMap<int, QStri
 {
     QStringList parts, existing;
     const TBLView view = m_rows->detailTable().createView(QStringLiteral("ElementID == %1").arg(elementId));
-    for (int i = 0; i < view.recordCount(); ++i) {
-        parts << view.record(i).asString(QStringLiteral("Part"));
-        existing << view.record(i).asString(QStringLiteral("Name"));
+    for (const TBLRecord& r : view.records()) {
+        parts << r.asString(QStringLiteral("Part"));
+        existing << r.asString(QStringLiteral("Name"));
     }
     parts.sort();
     parts.removeDuplicates();

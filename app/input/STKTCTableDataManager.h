@@ -78,6 +78,18 @@ private:
     void giveUp(const char* text);
     bool parseArguments(const QString& size, const QString& values, int sectionTypeId,
                         std::map<QString, double>& arguments);
+    // The steps of calculateBySize, one per kind of size; true where the row's
+    // split plates give way to the new size.
+    void applyPanelSize(QString& size);
+    void applyPatternPlateSize(const QString& size);
+    void applySteelPlateSize(QString& size);
+    bool applyHotRolledSize(QString& size);
+    TBLRecord findHotRolledSection(const QString& size) const;
+    void applyWeldSectionSize(const QString& size);
+    bool checkWeldSplits(const TBLView& splits, const TBLRecord& calc);
+    void addWeldSplitPlates(const TBLView& splits, const TBLRecord& calc, int typeId);
+    void refuseWeldSection(const QString& text);
+    bool applyBallSize(const QString& size);
 
     STKTCMainFormIntf* mainForm;
     STKTCInputTableRows* inputTable;

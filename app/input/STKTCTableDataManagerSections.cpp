@@ -65,173 +65,212 @@ void STKTCTableDataManager::calculateBySize(QString& size)
     removeSpaces(size);
     if (size.isEmpty() || sizeMode == QLatin1String("Front"))
         return;
-
     if (isPanelElement()) {
-        const QStringList parts = size.split(QLatin1Char('.'));
-        if (parts.size() == 2 && parts.at(1).size() > 2) {
-            size = QString::number(size.toDouble(), 'f', 2);
-            setFirstSize(size);
-        }
+        applyPanelSize(size);
         return;
     }
-
     if (isPatternPlate(size)) {
-        const int star = size.indexOf(QLatin1Char('*'));
-        const TBLView plates = sysTable(QStringLiteral("PatternPlate"))
-                                   .createView(QStringLiteral("Norm = %1").arg(tblQuotedText(size.left(star))));
-        if (plates.recordCount() == 0) {
-            message(messageWrongSize);
-            return;
-        }
-        const float weight = plates.record(0).asString(QStringLiteral("Weight")).toFloat();
-        const float width = size.mid(star + 1).toFloat();
-        inputTable->setPatternPlate(size, width, weight);
+        applyPatternPlateSize(size);
         return;
     }
-
     if (size.size() < 2 || size.contains(QLatin1Char('-'))) {
         giveUp(messageWrongSize);
         return;
     }
-
-    const int kind = getSizeKind(size);
-    const QChar c0 = size.at(0);
-    switch (kind) {
-    case SteelPlate: {
-        QStringList parts = size.split(QLatin1Char('*'));
-        for (QString& part : parts)
-            part = cutDecimals(part);
-        size = parts.join(QLatin1Char('*'));
-        setFirstSize(size);
+    bool replacesSplitPlates = false;
+    switch (getSizeKind(size)) {
+    case SteelPlate:
+        applySteelPlateSize(size);
+        replacesSplitPlates = true;
         break;
-    }
-    case HotRolled: {
-        if (c0 == QLatin1Char('F')) {
-            const TBLRecord type = sysTable(QStringLiteral("SectionTypeDict")).recordByID(10);
-            size = (type.isNull() ? QString() : type.asString(QStringLiteral("Index"))) + size.mid(1);
-        }
-        if (size.at(size.size() - 1).isLetter())
-            size[size.size() - 1] = size.at(size.size() - 1).toLower();
-        const TBLTable sections = sysTable(QStringLiteral("SectionInfoDict"));
-        const int type = getHotRolledType(size);
-        TBLRecord match;
-        if ((type == 6 || type == 10) && size.split(QLatin1Char('*')).size() == 4) {
-            const TBLView view = sections.createView(QStringLiteral("(Pos(%1,Norm)>0) and (ShortCut = %2)")
-                                                         .arg(tblQuotedText(size.mid(2)), tblQuotedText(size.left(2))));
-            if (view.recordCount() > 0)
-                match = view.record(0);
-        } else {
-            const TBLView view = sections.createView(QStringLiteral("Pos(%1,Norm)>0").arg(tblQuotedText(size)));
-            for (int i = 0; i < view.recordCount(); ++i) {
-                const TBLRecord r = view.record(i);
-                if (r.asString(QStringLiteral("Norm")).split(QLatin1Char(' ')).first() == size) {
-                    match = r;
-                    break;
-                }
-            }
-        }
-        if (match.isNull()) {
-            giveUp(messageNoHotRolled);
-            return;
-        }
-        inputTable->setHotRolledSteelSection(match.id());
+    case HotRolled:
+        replacesSplitPlates = applyHotRolledSize(size);
         break;
-    }
-    case WeldSection: {
-        int typeId = -1;
-        std::map<QString, double> arguments;
-        auto fail = [&](const QString& text) {
-            STKTCPrompt::instance()->information(nullptr, tr("提示"), text);
-            setFirstSize(QString());
-            openSectionDialog();
-            if (!sectionApplied)
-                setFirstSize(previousValue);
-        };
-        if (!parseWeldSection(size, typeId, arguments)) {
-            fail(tr(messageWrongWeld));
-            return;
-        }
-        const TBLView splits =
-            sysTable(QStringLiteral("WeldSplitDict")).createView(QStringLiteral("SectionTypeID = %1").arg(typeId));
-        const TBLTable calcTable = projectTable(QStringLiteral("SectionCalculate"));
-        if (calcTable.recordCount() == 0)
-            calcTable.append(calcTable.newRecord());
-        const TBLRecord calc = calcTable.createView(QString()).record(0);
-        for (const auto& argument : arguments)
-            calc.setAsFloat(argument.first, argument.second);
-        for (int i = 0; i < splits.recordCount(); ++i) {
-            const TBLRecord split = splits.record(i);
-            const QString value = calc.asString(split.asString(QStringLiteral("SectionCalculateStr")));
-            if (value.contains(QLatin1Char('-'))) {
-                fail(tr("    输入的规格信息有误,")
-                     + QStringLiteral("%1 %2 %3").arg(split.asString(QStringLiteral("Description")),
-                                                      tr("规格计算出来为"), value)
-                     + QLatin1Char('\n') + tr("如果您不确定，请到截面库输入哦!"));
-                return;
-            }
-        }
-        const QList<TBLRecord> selected = inputTable->getSelectedRecords();
-        inputTable->addRowWhenLastRecordEdited();
-        if (selected.isEmpty())
-            return;
-        selected.first().setAsString(QStringLiteral("Size"), size);
-        QStringList names;
-        for (int i = 0; i < splits.recordCount(); ++i)
-            names << splits.record(i).asString(QStringLiteral("Description"));
-        for (int j = 0; j < splits.recordCount(); ++j) {
-            const TBLRecord split = splits.record(j);
-            int length1 = 0;
-            int length2 = 0;
-            if (typeId == 19 && j == 0) {
-                length1 = calc.asInteger(QStringLiteral("L"));
-                length2 = int(calc.asString(QStringLiteral("UpLenth")).toDouble());
-            } else if (typeId == 18 && j == 0) {
-                length1 = calc.asInteger(QStringLiteral("D1"));
-                length2 = calc.asInteger(QStringLiteral("D2"));
-            }
-            inputTable->addWeldSteelPlate(split.asString(QStringLiteral("Description")),
-                                          calc.asString(split.asString(QStringLiteral("SectionCalculateStr"))),
-                                          split.asString(QStringLiteral("SplitCount")).toInt(), typeId, j, names,
-                                          length1, length2);
-        }
-        return;
-    }
+    case WeldSection:
+        applyWeldSectionSize(size);
+        break;
     case CustomSection:
         inputTable->setCustiomHotRolledSteelSection(findCustomSectionId(size));
-        return;
-    case Ball: {
-        const int type = getBallType(size);
-        const QStringList parts = size.mid(2).split(QLatin1Char('*'));
-        const double r = parts.at(0).toDouble() / 2 / 1000;
-        const double area = pi * 4 * r * r;
-        double t = 0;
-        double volume = 0;
-        if (type == 1) {
-            volume = pi * r * r * r * 4 / 3;
-        } else if (type == 2) {
-            t = parts.value(1).toDouble() / 1000;
-            const double ri = r - t;
-            volume = pi * r * r * r * 4 / 3 - pi * ri * ri * ri * 4 / 3;
-        }
-        if (!(volume > 0 && area > 0 && r > t)) {
-            giveUp(messageWrongBall);
-            break;
-        }
-        const TBLView density = projectTable(QStringLiteral("ProjectInfo"))
-                                    .createView(QStringLiteral("Code = 'Density'"));
-        if (density.recordCount() == 0)
-            return;
-        const double weight = density.record(0).asString(QStringLiteral("Value")).toDouble() * volume;
-        inputTable->setBall(size, weight, area);
         break;
-    }
+    case Ball:
+        replacesSplitPlates = applyBallSize(size);
+        break;
     default:
         giveUp(messageWrongSize);
-        return;
+        break;
     }
-    const TBLRecord rec = firstSelected();
+    // A row that no longer is a welded section loses the plates split from it.
+    const TBLRecord rec = replacesSplitPlates ? firstSelected() : TBLRecord();
     if (!rec.isNull())
         inputTable->removeSplitSteelPlate(rec.id());
+}
+
+void STKTCTableDataManager::applyPanelSize(QString& size)
+{
+    const QStringList parts = size.split(QLatin1Char('.'));
+    if (parts.size() == 2 && parts.at(1).size() > 2) {
+        size = QString::number(size.toDouble(), 'f', 2);
+        setFirstSize(size);
+    }
+}
+
+void STKTCTableDataManager::applyPatternPlateSize(const QString& size)
+{
+    const int star = size.indexOf(QLatin1Char('*'));
+    const TBLView plates = sysTable(QStringLiteral("PatternPlate"))
+                               .createView(QStringLiteral("Norm = %1").arg(tblQuotedText(size.left(star))));
+    if (plates.recordCount() == 0) {
+        message(messageWrongSize);
+        return;
+    }
+    const float weight = plates.record(0).asString(QStringLiteral("Weight")).toFloat();
+    const float width = size.mid(star + 1).toFloat();
+    inputTable->setPatternPlate(size, width, weight);
+}
+
+void STKTCTableDataManager::applySteelPlateSize(QString& size)
+{
+    QStringList parts = size.split(QLatin1Char('*'));
+    for (QString& part : parts)
+        part = cutDecimals(part);
+    size = parts.join(QLatin1Char('*'));
+    setFirstSize(size);
+}
+
+bool STKTCTableDataManager::applyHotRolledSize(QString& size)
+{
+    if (size.at(0) == QLatin1Char('F')) {
+        const TBLRecord type = sysTable(QStringLiteral("SectionTypeDict")).recordByID(10);
+        size = (type.isNull() ? QString() : type.asString(QStringLiteral("Index"))) + size.mid(1);
+    }
+    if (size.at(size.size() - 1).isLetter())
+        size[size.size() - 1] = size.at(size.size() - 1).toLower();
+    const TBLRecord match = findHotRolledSection(size);
+    if (match.isNull()) {
+        giveUp(messageNoHotRolled);
+        return false;
+    }
+    inputTable->setHotRolledSteelSection(match.id());
+    return true;
+}
+
+TBLRecord STKTCTableDataManager::findHotRolledSection(const QString& size) const
+{
+    const TBLTable sections = sysTable(QStringLiteral("SectionInfoDict"));
+    const int type = getHotRolledType(size);
+    if ((type == 6 || type == 10) && size.split(QLatin1Char('*')).size() == 4) {
+        const TBLView view = sections.createView(QStringLiteral("(Pos(%1,Norm)>0) and (ShortCut = %2)")
+                                                     .arg(tblQuotedText(size.mid(2)), tblQuotedText(size.left(2))));
+        return view.recordCount() > 0 ? view.record(0) : TBLRecord();
+    }
+    const TBLView view = sections.createView(QStringLiteral("Pos(%1,Norm)>0").arg(tblQuotedText(size)));
+    for (int i = 0; i < view.recordCount(); ++i) {
+        const TBLRecord r = view.record(i);
+        if (r.asString(QStringLiteral("Norm")).split(QLatin1Char(' ')).first() == size)
+            return r;
+    }
+    return TBLRecord();
+}
+
+void STKTCTableDataManager::refuseWeldSection(const QString& text)
+{
+    STKTCPrompt::instance()->information(nullptr, tr("提示"), text);
+    setFirstSize(QString());
+    openSectionDialog();
+    if (!sectionApplied)
+        setFirstSize(previousValue);
+}
+
+void STKTCTableDataManager::applyWeldSectionSize(const QString& size)
+{
+    int typeId = -1;
+    std::map<QString, double> arguments;
+    if (!parseWeldSection(size, typeId, arguments)) {
+        refuseWeldSection(tr(messageWrongWeld));
+        return;
+    }
+    const TBLView splits =
+        sysTable(QStringLiteral("WeldSplitDict")).createView(QStringLiteral("SectionTypeID = %1").arg(typeId));
+    const TBLTable calcTable = projectTable(QStringLiteral("SectionCalculate"));
+    if (calcTable.recordCount() == 0)
+        calcTable.append(calcTable.newRecord());
+    const TBLRecord calc = calcTable.createView(QString()).record(0);
+    for (const auto& argument : arguments)
+        calc.setAsFloat(argument.first, argument.second);
+    if (!checkWeldSplits(splits, calc))
+        return;
+    const QList<TBLRecord> selected = inputTable->getSelectedRecords();
+    inputTable->addRowWhenLastRecordEdited();
+    if (selected.isEmpty())
+        return;
+    selected.first().setAsString(QStringLiteral("Size"), size);
+    addWeldSplitPlates(splits, calc, typeId);
+}
+
+bool STKTCTableDataManager::checkWeldSplits(const TBLView& splits, const TBLRecord& calc)
+{
+    for (int i = 0; i < splits.recordCount(); ++i) {
+        const TBLRecord split = splits.record(i);
+        const QString value = calc.asString(split.asString(QStringLiteral("SectionCalculateStr")));
+        if (value.contains(QLatin1Char('-'))) {
+            refuseWeldSection(tr("    输入的规格信息有误,")
+                              + QStringLiteral("%1 %2 %3").arg(split.asString(QStringLiteral("Description")),
+                                                               tr("规格计算出来为"), value)
+                              + QLatin1Char('\n') + tr("如果您不确定，请到截面库输入哦!"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void STKTCTableDataManager::addWeldSplitPlates(const TBLView& splits, const TBLRecord& calc, int typeId)
+{
+    QStringList names;
+    for (int i = 0; i < splits.recordCount(); ++i)
+        names << splits.record(i).asString(QStringLiteral("Description"));
+    for (int j = 0; j < splits.recordCount(); ++j) {
+        const TBLRecord split = splits.record(j);
+        int length1 = 0;
+        int length2 = 0;
+        if (typeId == 19 && j == 0) {
+            length1 = calc.asInteger(QStringLiteral("L"));
+            length2 = int(calc.asString(QStringLiteral("UpLenth")).toDouble());
+        } else if (typeId == 18 && j == 0) {
+            length1 = calc.asInteger(QStringLiteral("D1"));
+            length2 = calc.asInteger(QStringLiteral("D2"));
+        }
+        inputTable->addWeldSteelPlate(split.asString(QStringLiteral("Description")),
+                                      calc.asString(split.asString(QStringLiteral("SectionCalculateStr"))),
+                                      split.asString(QStringLiteral("SplitCount")).toInt(), typeId, j, names,
+                                      length1, length2);
+    }
+}
+
+bool STKTCTableDataManager::applyBallSize(const QString& size)
+{
+    const int type = getBallType(size);
+    const QStringList parts = size.mid(2).split(QLatin1Char('*'));
+    const double r = parts.at(0).toDouble() / 2 / 1000;
+    const double area = pi * 4 * r * r;
+    double t = 0;
+    double volume = 0;
+    if (type == 1) {
+        volume = pi * r * r * r * 4 / 3;
+    } else if (type == 2) {
+        t = parts.value(1).toDouble() / 1000;
+        const double ri = r - t;
+        volume = pi * r * r * r * 4 / 3 - pi * ri * ri * ri * 4 / 3;
+    }
+    if (!(volume > 0 && area > 0 && r > t)) {
+        giveUp(messageWrongBall);
+        return true;
+    }
+    const TBLView density = projectTable(QStringLiteral("ProjectInfo")).createView(QStringLiteral("Code = 'Density'"));
+    if (density.recordCount() == 0)
+        return false;
+    const double weight = density.record(0).asString(QStringLiteral("Value")).toDouble() * volume;
+    inputTable->setBall(size, weight, area);
+    return true;
 }
 
 int STKTCTableDataManager::getSectionTypeId(QString index)

@@ -21,17 +21,6 @@ QString renameText(const char* text)
 
 const QString db = QStringLiteral("DB");
 
-// Views follow the changes made through them, so their records are taken first.
-QList<TBLRecord> recordsOf(const TBLView& view)
-{
-    QList<TBLRecord> out;
-    const int n = view.recordCount();
-    out.reserve(n);
-    for (int i = 0; i < n; ++i)
-        out.append(view.record(i));
-    return out;
-}
-
 QString typeNameOf(const QString& name)
 {
     for (int i = 0; i < name.size(); ++i) {
@@ -95,9 +84,9 @@ void STKTCDataUpdater::updateBoltLevels()
     }
     const QString boltLevel = QStringLiteral("BoltLevel");
     QStringList levels;
-    for (const TBLRecord& u : recordsOf(updates.createView(QStringLiteral("Type=") + tblQuotedText(boltLevel))))
+    for (const TBLRecord& u : updates.createView(QStringLiteral("Type=") + tblQuotedText(boltLevel)).records())
         levels.append(u.asString(QStringLiteral("newValue")));
-    const QList<TBLRecord> offered = recordsOf(choices.createView(QStringLiteral("Name = ") + tblQuotedText(boltLevel)));
+    const QList<TBLRecord> offered = choices.createView(QStringLiteral("Name = ") + tblQuotedText(boltLevel)).records();
     QStringList offeredLevels;
     bool underItem = true;
     for (const TBLRecord& r : offered) {
@@ -149,7 +138,7 @@ void STKTCDataUpdater::removeOrphanCellColors()
     const QSet<int> details = idsOf(detail, QStringLiteral("DetailID"));
     const QSet<int> elements = idsOf(element, QStringLiteral("ElementID"));
     QList<TBLRecord> orphans;
-    for (const TBLRecord& r : recordsOf(colors.createView(QString()))) {
+    for (const TBLRecord& r : colors.createView(QString()).records()) {
         const int id = r.asInteger(QStringLiteral("RecordID"));
         const bool isDetail = r.asInteger(QStringLiteral("RecordType")) == 0;
         if (!(isDetail ? details : elements).contains(id))
@@ -173,14 +162,14 @@ void STKTCDataUpdater::renameBoltTypes()
     if (!detail.isNull()) {
         const QString filter = QStringLiteral("(DetailTypeName = ") + tblQuotedText(oldName1) +
                                QStringLiteral(")or(DetailTypeName = ") + tblQuotedText(oldName2) + u')';
-        for (const TBLRecord& r : recordsOf(detail.createView(filter)))
+        for (const TBLRecord& r : detail.createView(filter).records())
             r.setAsString(typeName, newName);
     }
     const TBLTable dict = model.findTable(QStringLiteral("DetailComponentDict"), db);
     if (!dict.isNull()) {
         const QString filter = QStringLiteral("(Description = ") + tblQuotedText(renameText("高强螺栓")) +
                                QStringLiteral(")or(Description = ") + tblQuotedText(renameText("普通螺栓")) + u')';
-        for (const TBLRecord& r : recordsOf(dict.createView(filter)))
+        for (const TBLRecord& r : dict.createView(filter).records())
             r.setAsString(QStringLiteral("Description"), renameText("螺栓"));
     }
 }

@@ -4,15 +4,11 @@
 // version check, load, data update, write-back and backup; save the project file,
 // its backup and the snapshot. Medians of five runs each.
 
-#include <algorithm>
-
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QVector>
 
-#include "STKTCAppFolders.h"
+#include "BenchProject.h"
 #include "STKTCProject.h"
 #include "STKTCPrompt.h"
 #include "STKTCRecordingMainForm.h"
@@ -118,71 +114,42 @@ void buildProject(const QString& file, int rows, int colours)
     TBLModelStorage(m).saveToFile(file, 1, 1);
 }
 
-// Any message the project shows ends the run.
-class FailingPrompt : public STKTCPrompt
-{
-public:
-    void warning(QWidget*, const QString&, const QString& text) override { qFatal("%s", qPrintable(text)); }
-    Answer question(QWidget*, const QString&, const QString& text, const QStringList&) override
-    {
-        qFatal("asked: %s", qPrintable(text));
-    }
-};
-
-template <class F>
-double median(F&& run)
-{
-    QVector<double> times;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        times.append(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
-
 }
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TBLEngine", TBLENGINE_LIBRARY);
+    BenchProject::prepareEnvironment();
     QApplication app(argc, argv);
     const int rows = argc > 1 ? QString(argv[1]).toInt() : 100000;
     const int colours = argc > 2 ? QString(argv[2]).toInt() : 10000;
-    QTemporaryDir dir;
-    STKTCAppFolders::setProgramFolder(dir.path());
-    STKTCAppFolders::setDocumentsFolder(dir.path() + QStringLiteral("/Documents"));
-    const QString file = dir.path() + QStringLiteral("/big.stkt");
+    BenchPrompt prompt("project_bench");
+    STKTCPrompt::setInstance(&prompt);
+    BenchProject bench;
+    const QString file = bench.programFolder() + QStringLiteral("/big.stkt");
     buildProject(file, rows, colours);
-    buildProject(dir.path() + QStringLiteral("/ProjData.tbl"), 0, 0);
-    writeTestDetailGrid(dir.path());
+    buildProject(bench.programFolder() + QStringLiteral("/ProjData.tbl"), 0, 0);
+    writeTestDetailGrid(bench.programFolder());
 
-    const double load = median([&] {
+    const double load = medianOfRunsMs([&] {
         const TBLModel m = tbl::getEngine().createModel(1);
         TBLModelStorage(m).loadFromFile(file, 0, 0);
-    });
+    }, 5);
     const TBLModel loaded = tbl::getEngine().createModel(1);
     TBLModelStorage(loaded).loadFromFile(file, 0, 0);
-    const QString plainCopy = dir.path() + QStringLiteral("/plain.stkt");
-    const double save = median([&] { TBLModelStorage(loaded).saveToFile(plainCopy, 1, 1); });
+    const QString plainCopy = bench.programFolder() + QStringLiteral("/plain.stkt");
+    const double save = medianOfRunsMs([&] { TBLModelStorage(loaded).saveToFile(plainCopy, 1, 1); }, 5);
 
-    FailingPrompt prompt;
-    STKTCPrompt::setInstance(&prompt);
-    STKTCRecordingMainForm window;
-    STKTCProject project(&window);
-    window.setProject(&project);
-    const double open = median([&] {
+    STKTCRecordingMainForm& window = bench.mainForm();
+    STKTCProject& project = bench.project();
+    const double open = medianOfRunsMs([&] {
         if (!project.open(file))
             qFatal("open failed");
-    });
-    const double saved = median([&] {
+    }, 5);
+    const double saved = medianOfRunsMs([&] {
         project.setModified();
         if (!project.save())
             qFatal("save failed");
-    });
+    }, 5);
 
     // The pages the open showed save their state into the project: they close while it lives.
     window.closePages();

@@ -3,19 +3,11 @@
 // elements; beside each, the same appends, deletions and name reads done directly
 // on the tables. Prints each time and the ratio (goal: within 3).
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QJsonDocument>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTextStream>
 
 #include <cstdio>
-#include <cstdlib>
 
+#include "BenchProject.h"
 #include "ElementJson.h"
-#include "STKTCAppFolders.h"
 #include "STKTCCommandLog.h"
 #include "STKTCElementDataHelper.h"
 #include "STKTCElementListWidget.h"
@@ -34,18 +26,6 @@ using namespace elementjson;
 namespace {
 
 constexpr int detailRows = 50000, elementRows = 300, floorElements = 2000;
-
-bool build(const QJsonObject& model, const QString& file)
-{
-    QFile out(file + ".json");
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(QJsonDocument(model).toJson(QJsonDocument::Compact));
-    out.close();
-    QProcess p;
-    p.start(TBLBUILD_PROGRAM, {"build", file + ".json", file});
-    return p.waitForFinished(600000) && p.exitCode() == 0;
-}
 
 QJsonArray detail(int id, int element, int pid, const QString& part)
 {
@@ -78,60 +58,24 @@ QJsonObject largeProject()
     return model;
 }
 
-template <class F>
-double timed(F f, int runs = 3)
-{
-    double best = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = qMin(best, double(t.nsecsElapsed()) / 1e6);
-    }
-    return best;
-}
-
-// A benchmark has no one to answer: a warning ends the run.
-class FailingPrompt : public STKTCPrompt
-{
-public:
-    void warning(QWidget*, const QString&, const QString& text) override
-    {
-        std::fprintf(stderr, "elements_bench: %s\n", qPrintable(text));
-        std::exit(1);
-    }
-};
-
-QList<TBLRecord> all(const TBLView& v)
-{
-    QList<TBLRecord> out;
-    for (int i = 0; i < v.recordCount(); ++i)
-        out << v.record(i);
-    return out;
-}
-
 }
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TBLEngine", TBLENGINE_LIBRARY);
+    BenchProject::prepareEnvironment();
     QApplication app(argc, argv);
-    QTemporaryDir program, documents;
-    STKTCAppFolders::setProgramFolder(program.path());
-    STKTCAppFolders::setDocumentsFolder(documents.path());
-    FailingPrompt prompt;
+    BenchPrompt prompt("elements_bench");
     STKTCPrompt::setInstance(&prompt);
-    if (!build(largeProject(), program.path() + "/ProjData.tbl") || !build(elementSysJson(), program.path() + "/SysInfo.tbl")
-        || !build(db(0, QJsonArray{makeTable("UIState", {"UIStateID:key/int"}, QJsonArray{QJsonArray{1}})}),
-                  program.path() + "/UserInfo.tbl")
-        || !writeTestDetailGrid(program.path())) {
+    BenchProject bench;
+    if (!bench.buildTable(largeProject(), "ProjData.tbl") || !bench.buildTable(elementSysJson(), "SysInfo.tbl")
+        || !bench.buildTable(db(0, QJsonArray{makeTable("UIState", {"UIStateID:key/int"}, QJsonArray{QJsonArray{1}})}),
+                             "UserInfo.tbl")
+        || !writeTestDetailGrid(bench.programFolder())) {
         std::fprintf(stderr, "tblbuild failed\n");
         return 1;
     }
-    STKTCRecordingMainForm form;
-    STKTCProject project(&form);
-    form.setProject(&project);
+    STKTCRecordingMainForm& form = bench.mainForm();
+    STKTCProject& project = bench.project();
     project.newProj();
     const TBLModel model = project.getProjectModel();
     STKTCCommandLog* log = STKTCCommandLog::instance(model, true);
@@ -152,17 +96,17 @@ int main(int argc, char** argv)
         log->endBatch();
         log->setBatchUndo(true);
     };
-    const double helperTime = timed([&] {
+    const double helperTime = bestMs([&] {
         batch([&] { helper.createElement({{0, ""}}, {{0, parts}}, 1, 1); });
         const int created = helper.elementIdByName(helper.lastElementName(), 1);
         batch([&] { helper.copyElement(10, 1); });
         const int copy = helper.elementIdByName(helper.lastElementName(), 1);
         batch([&] { helper.deleteElement(copy); });
         batch([&] { helper.deleteElement(created); });
-    });
+    }, 3);
 
     // The same appends, colour copies and deletions straight on the tables.
-    const double directTime = timed([&] {
+    const double directTime = bestMs([&] {
         const TBLRecord e = elements.newRecord();
         e.setAsInteger("FloorID", 1);
         e.setAsString("Name", "D-1");
@@ -177,13 +121,13 @@ int main(int argc, char** argv)
         c.setAsInteger("FloorID", 1);
         c.setAsString("Name", elements.recordByID(10).asString("Name") + "c");
         elements.append(c);
-        for (const TBLRecord& s : all(details.createView("ElementID == 10"))) {
+        for (const TBLRecord& s : details.createView("ElementID == 10").records()) {
             const TBLRecord d = details.newRecord();
             for (int f = 2; f < s.fieldCount(); ++f)
                 d.field(f).setAsVariant(s.field(f).asVariant());
             d.setAsInteger("ElementID", c.id());
             details.append(d);
-            for (const TBLRecord& k : all(colours.createView(QStringLiteral("(RecordID = %1)and(RecordType = 0)").arg(s.id())))) {
+            for (const TBLRecord& k : colours.createView(QStringLiteral("(RecordID = %1)and(RecordType = 0)").arg(s.id())).records()) {
                 const TBLRecord n = colours.newRecord();
                 n.setAsInteger("RecordID", d.id());
                 for (int f = 2; f < k.fieldCount(); ++f)
@@ -192,22 +136,22 @@ int main(int argc, char** argv)
             }
         }
         for (const TBLRecord& gone : {c, e}) {
-            for (const TBLRecord& d : all(details.createView("ElementID == " + QString::number(gone.id())))) {
-                for (const TBLRecord& k : all(colours.createView(QStringLiteral("(RecordID = %1)and(RecordType = 0)").arg(d.id()))))
+            for (const TBLRecord& d : details.createView("ElementID == " + QString::number(gone.id())).records()) {
+                for (const TBLRecord& k : colours.createView(QStringLiteral("(RecordID = %1)and(RecordType = 0)").arg(d.id())).records())
                     colours.deleteRecord(k);
                 details.deleteRecord(d);
             }
             elements.deleteRecord(gone);
         }
         model.commandLog();
-    });
+    }, 3);
 
     // The element tree of the 2,000-element floor against reading its names.
     STKTCElementListWidget list(&form);
     form.notifyStateListeners(0, QVariant(), 2);
-    const double treeTime = timed([&] { list.updateTreeName(); }, 9);
+    const double treeTime = bestMs([&] { list.updateTreeName(); }, 9);
     QStringList names;
-    const double readTime = timed([&] {
+    const double readTime = bestMs([&] {
         names.clear();
         const TBLView v = elements.createView("(ElementType = 1) and (FloorID = 2)");
         for (int i = 0; i < v.recordCount(); ++i)

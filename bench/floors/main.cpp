@@ -3,19 +3,14 @@
 // same appends and deletions done directly on the tables. Prints each time and
 // the ratio (goal: within 3).
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QListWidget>
-#include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
-#include "STKTCAppFolders.h"
+#include "BenchProject.h"
 #include "STKTCCommandLog.h"
 #include "STKTCFloorElementCopy.h"
 #include "STKTCFloorSetting.h"
@@ -50,18 +45,6 @@ QJsonObject model(int kind, const QJsonArray& tables)
                        {"databases", QJsonArray{QJsonObject{{"name", "DB"}, {"caption", ""}, {"tables", tables}}}}};
 }
 
-bool build(const QJsonObject& m, const QString& file)
-{
-    QFile out(file + ".json");
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(QJsonDocument(m).toJson(QJsonDocument::Compact));
-    out.close();
-    QProcess p;
-    p.start(TBLBUILD_PROGRAM, {"build", file + ".json", file});
-    return p.waitForFinished(600000) && p.exitCode() == 0;
-}
-
 QJsonObject projectTemplate()
 {
     QJsonObject version = table("Version", QJsonArray{QJsonArray{"VersionID", 0, 2}, QJsonArray{"Version", 2, 0}});
@@ -79,23 +62,6 @@ QJsonObject projectTemplate()
                                    QJsonArray{"pID", 2, 2}, QJsonArray{"Name", 2, 0}, QJsonArray{"Size", 2, 0},
                                    QJsonArray{"Length", 2, 7}, QJsonArray{"Count", 2, 2},
                                    QJsonArray{"Weight", 2, 7}})});
-}
-
-template <class F>
-double timed(F f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-QList<TBLRecord> all(const TBLView& v)
-{
-    QList<TBLRecord> out;
-    for (int i = 0; i < v.recordCount(); ++i)
-        out << v.record(i);
-    return out;
 }
 
 class AlwaysYes : public STKTCPrompt
@@ -153,22 +119,18 @@ struct Tables {
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TBLEngine", TBLENGINE_LIBRARY);
+    BenchProject::prepareEnvironment();
     QApplication app(argc, argv);
-    QTemporaryDir program, documents;
-    STKTCAppFolders::setProgramFolder(program.path());
-    STKTCAppFolders::setDocumentsFolder(documents.path());
-    if (!build(projectTemplate(), program.path() + "/ProjData.tbl") || !build(model(0, {}), program.path() + "/SysInfo.tbl")
-        || !build(model(0, {}), program.path() + "/UserInfo.tbl") || !writeTestDetailGrid(program.path())) {
+    AlwaysYes yes;
+    STKTCPrompt::setInstance(&yes);
+    BenchProject bench;
+    if (!bench.buildTable(projectTemplate(), "ProjData.tbl") || !bench.buildTable(model(0, {}), "SysInfo.tbl")
+        || !bench.buildTable(model(0, {}), "UserInfo.tbl") || !writeTestDetailGrid(bench.programFolder())) {
         std::fprintf(stderr, "tblbuild failed\n");
         return 1;
     }
-    AlwaysYes yes;
-    STKTCPrompt::setInstance(&yes);
-    STKTCRecordingMainForm form;
-    STKTCProject project(&form);
-    form.setProject(&project);
+    STKTCRecordingMainForm& form = bench.mainForm();
+    STKTCProject& project = bench.project();
     project.newProj();
     const TBLModel m = project.getProjectModel();
     STKTCCommandLog::instance(m, true)->startLog({});
@@ -182,16 +144,16 @@ int main(int argc, char** argv)
     for (int i = 0; i < targetFloors; ++i)
         targets << t.addFloor(QStringLiteral("copy %1").arg(i), order++);
     m.commandLog();
-    const double copyTime = timed([&] { copyElementsToFloors(&project, source, targets, PolicyNewName, {}); });
+    const double copyTime = elapsedMs([&] { copyElementsToFloors(&project, source, targets, PolicyNewName, {}); });
 
     QList<int> direct;
     for (int i = 0; i < targetFloors; ++i)
         direct << t.addFloor(QStringLiteral("direct %1").arg(i), order++);
     m.commandLog();
-    const double directCopyTime = timed([&] {
+    const double directCopyTime = elapsedMs([&] {
         for (int floor : direct) {
             QSet<QString> names;
-            for (const TBLRecord& r : all(t.elements.createView(QStringLiteral("FloorID = %1").arg(floor))))
+            for (const TBLRecord& r : t.elements.createView(QStringLiteral("FloorID = %1").arg(floor)).records())
                 names.insert(r.asString("Name"));
             for (int id : source) {
                 const TBLRecord s = t.elements.recordByID(id);
@@ -201,7 +163,7 @@ int main(int argc, char** argv)
                 e.setAsInteger("FloorID", floor);
                 t.elements.append(e);
                 int top = 0;
-                for (const TBLRecord& row : all(t.details.createView(QStringLiteral("ElementID = %1").arg(id)))) {
+                for (const TBLRecord& row : t.details.createView(QStringLiteral("ElementID = %1").arg(id)).records()) {
                     const TBLRecord d = t.details.newRecord();
                     for (int f = 1; f < row.fieldCount(); ++f)
                         d.setAsVariant(row.field(f).fieldName(), row.field(f).asVariant());
@@ -225,14 +187,14 @@ int main(int argc, char** argv)
     STKTCFloorSetting editor(nullptr, &form);
     auto* list = editor.findChild<QListWidget*>();
     list->setCurrentItem(list->findItems(QStringLiteral("doomed"), Qt::MatchExactly).first());
-    const double deleteTime = timed([&] { editor.deleteFloor(); });
+    const double deleteTime = elapsedMs([&] { editor.deleteFloor(); });
 
     const int plain = t.addFloor(QStringLiteral("plain"), order++);
     t.fill(plain, floorElements, rowsOnFloor, "P");
     m.commandLog();
-    const double directDeleteTime = timed([&] {
-        for (const TBLRecord& e : all(t.elements.createView(QStringLiteral("FloorID == %1").arg(plain)))) {
-            for (const TBLRecord& d : all(t.details.createView(QStringLiteral("ElementID == %1").arg(e.id()))))
+    const double directDeleteTime = elapsedMs([&] {
+        for (const TBLRecord& e : t.elements.createView(QStringLiteral("FloorID == %1").arg(plain)).records()) {
+            for (const TBLRecord& d : t.details.createView(QStringLiteral("ElementID == %1").arg(e.id())).records())
                 t.details.deleteRecord(d);
             t.elements.deleteRecord(e);
         }

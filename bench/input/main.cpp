@@ -10,17 +10,14 @@
 // 10,000 rows and a range fill of 10,000 cells into the live grid of 100,000
 // rows; with a row count it runs that size only (e.g. 1000000).
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QItemSelectionModel>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
 #include <vector>
 
-#include "STKTCAppFolders.h"
+#include "BenchProject.h"
 #include "STKTCInputGridRows.h"
 #include "STKTCProject.h"
 #include "STKTCRecordingMainForm.h"
@@ -134,26 +131,21 @@ class Bench
 public:
     explicit Bench(int detailRows)
     {
-        QDir(program.path()).mkpath("report");
-        for (const char* file : {"ProjData.tbl", "SysInfo.tbl", "UserInfo.tbl", "report/Report.tbl", "Detail.tbf"})
-            QFile::copy(QDir(STKT_CONTENT_DIR).filePath(file), program.path() + '/' + file);
-        STKTCAppFolders::setProgramFolder(program.path());
-        STKTCAppFolders::setDocumentsFolder(documents.path() + "/Documents");
-        project = std::make_unique<STKTCProject>(&mainForm);
-        mainForm.setProject(project.get());
-        project->newProj();
-        const TBLModel model = project->getProjectModel();
+        setup.copyContent(STKT_CONTENT_DIR,
+                          {"ProjData.tbl", "SysInfo.tbl", "UserInfo.tbl", "report/Report.tbl", "Detail.tbf"});
+        setup.project().newProj();
+        const TBLModel model = setup.project().getProjectModel();
         details = model.findTable("Detail", "DB");
         fill(model.findTable("Element", "DB"), details, qMax(1, detailRows / rowsPerElement));
 
         // The shipped detail grid over all records; the texts come from its cells.
         source = dynamic_cast<TBLGridDataSource*>(gridModel.dataSource());
-        source->loadGridSetting(program.path() + "/Detail.tbf");
+        source->loadGridSetting(setup.programFolder() + "/Detail.tbf");
         assignRecords(source, allRecords());
         source->setActive(true);
         view = std::make_unique<TBLTableView>();
         view->setModel(&gridModel);
-        rows = std::make_unique<STKTCInputGridRows>(&mainForm, view.get());
+        rows = std::make_unique<STKTCInputGridRows>(&setup.mainForm(), view.get());
         rows->currentFloorId = 1;
         rows->currentElementType = 1;
         density = rows->getProjectDensity().toFloat();
@@ -167,11 +159,11 @@ public:
     }
 
     // Every element with its detail rows, as the table's element filter gives them.
-    QList<TBLRecord> allRecords() const
+    QList<TBLRecord> allRecords()
     {
         QList<TBLRecord> records;
         for (const char* name : {"Element", "Detail"}) {
-            const TBLTable t = project->getProjectModel().findTable(name, "DB");
+            const TBLTable t = setup.project().getProjectModel().findTable(name, "DB");
             for (int i = 0; i < t.recordCount(); ++i)
                 records << t.record(i);
         }
@@ -256,9 +248,7 @@ public:
     int detailCount() const { return details.recordCount(); }
 
 private:
-    QTemporaryDir program, documents;
-    STKTCRecordingMainForm mainForm;
-    std::unique_ptr<STKTCProject> project;
+    BenchProject setup;
     TBLTable details;
     TBLGridDataSourceModel gridModel;
     TBLGridDataSource* source = nullptr;
@@ -289,8 +279,7 @@ Times run(Bench& bench)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TBLEngine", TBLENGINE_LIBRARY);
+    BenchProject::prepareEnvironment();
     QApplication app(argc, argv);
     if (argc > 1) {
         Bench bench(QString(argv[1]).toInt());

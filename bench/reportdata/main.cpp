@@ -4,16 +4,14 @@
 // export of the same project against libxlsxwriter writing the same cells. Medians of 5.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 
+#include "BenchProject.h"
 #include "ReportDataBuilder_p.h"
 #include "STKTCBillExport.h"
 #include "STKTCPrompt.h"
@@ -122,18 +120,6 @@ QJsonObject sysInfoJson()
     return model(0, QJsonArray{table("ElementTypeDict", {{"ElementTypeDictID", 2}, {"TypeID", 2}, {"Description", 0}, {"GroupID", 2}},
                                      QJsonArray{QJsonArray{1, 1, "钢柱", 1}, QJsonArray{2, 2, "钢梁", 1},
                                                 QJsonArray{3, 3, "钢支撑", 1}, QJsonArray{4, 4, "压型板", 2}})});
-}
-
-bool build(const QJsonObject& json, const QString& file)
-{
-    QFile out(file + ".json");
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(QJsonDocument(json).toJson(QJsonDocument::Compact));
-    out.close();
-    QProcess p;
-    p.start(TBLBUILD_PROGRAM, {"build", file + ".json", file});
-    return p.waitForFinished(600000) && p.exitCode() == 0;
 }
 
 TBLModel load(const QString& file)
@@ -344,12 +330,12 @@ double median(QVector<double> v)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TBLEngine", TBLENGINE_LIBRARY);
+    BenchProject::prepareEnvironment();
     QApplication app(argc, argv);
-    QTemporaryDir dir;
+    BenchProject bench;
+    const QDir dir(bench.programFolder());
     const QString projectFile = dir.filePath("project.tbl"), sysFile = dir.filePath("SysInfo.tbl");
-    if (!build(projectJson(), projectFile) || !build(sysInfoJson(), sysFile)) {
+    if (!bench.buildTable(projectJson(), "project.tbl") || !bench.buildTable(sysInfoJson(), "SysInfo.tbl")) {
         std::fprintf(stderr, "reportdata_bench: tblbuild failed\n");
         return 1;
     }

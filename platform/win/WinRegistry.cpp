@@ -1,14 +1,13 @@
 #include "WinRegistry.h"
 
 #include <QDir>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSet>
 #include <QSettings>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -301,7 +300,8 @@ struct HKEY__ {
 
 namespace {
 
-QMutex registryLock;
+// A standard mutex, which thread checkers see, where Qt's own would hide the order.
+std::mutex registryLock;
 QSet<HKEY__*> openKeys;
 HKEY__ classesRootKey{Hive::Classes, {}};
 HKEY__ currentUserKey{Hive::User, {}};
@@ -416,7 +416,7 @@ LSTATUS openKey(HKEY key, LPCWSTR subKey, bool create, PHKEY result, DWORD* disp
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    QMutexLocker locker(&registryLock);
+    std::lock_guard<std::mutex> locker(registryLock);
     HKEY__* parent = keyOf(key);
     if (!parent)
         return ERROR_INVALID_HANDLE;
@@ -475,7 +475,7 @@ bool typeAllowed(DWORD type, DWORD flags)
 LSTATUS readValue(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD flags, DWORD* type, void* data,
                   DWORD* dataSize)
 {
-    QMutexLocker locker(&registryLock);
+    std::lock_guard<std::mutex> locker(registryLock);
     HKEY__* k = keyOf(key);
     if (!k)
         return ERROR_INVALID_HANDLE;
@@ -514,7 +514,7 @@ LSTATUS setValue(HKEY__* key, const QStringList& subPath, bool createSubKey, LPC
 
 LSTATUS deleteKey(HKEY key, LPCWSTR subKey, bool withSubkeys)
 {
-    QMutexLocker locker(&registryLock);
+    std::lock_guard<std::mutex> locker(registryLock);
     HKEY__* parent = keyOf(key);
     if (!parent)
         return ERROR_INVALID_HANDLE;
@@ -560,7 +560,7 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result)
 
 LSTATUS RegCloseKey(HKEY key)
 {
-    QMutexLocker locker(&registryLock);
+    std::lock_guard<std::mutex> locker(registryLock);
     if (key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE)
         return ERROR_SUCCESS;
     if (!openKeys.remove(key))
@@ -576,7 +576,7 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD*, DWORD* type, BYTE*
 
 LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize)
 {
-    QMutexLocker locker(&registryLock);
+    std::lock_guard<std::mutex> locker(registryLock);
     HKEY__* k = keyOf(key);
     if (!k)
         return ERROR_INVALID_HANDLE;
@@ -593,7 +593,7 @@ LSTATUS RegGetValueW(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD flags, D
 LSTATUS RegSetKeyValueW(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD type, const void* data,
                         DWORD dataSize)
 {
-    QMutexLocker locker(&registryLock);
+    std::lock_guard<std::mutex> locker(registryLock);
     HKEY__* k = keyOf(key);
     if (!k)
         return ERROR_INVALID_HANDLE;
@@ -602,7 +602,7 @@ LSTATUS RegSetKeyValueW(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD type,
 
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName)
 {
-    QMutexLocker locker(&registryLock);
+    std::lock_guard<std::mutex> locker(registryLock);
     HKEY__* k = keyOf(key);
     if (!k)
         return ERROR_INVALID_HANDLE;
@@ -633,7 +633,7 @@ LSTATUS RegDeleteTreeW(HKEY key, LPCWSTR subKey)
 LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD*, LPWSTR keyClass,
                       DWORD* classLength, FILETIME* lastWriteTime)
 {
-    QMutexLocker locker(&registryLock);
+    std::lock_guard<std::mutex> locker(registryLock);
     HKEY__* k = keyOf(key);
     if (!k)
         return ERROR_INVALID_HANDLE;
@@ -670,7 +670,7 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWO
 LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD*, DWORD* type, BYTE* data,
                       DWORD* dataSize)
 {
-    QMutexLocker locker(&registryLock);
+    std::lock_guard<std::mutex> locker(registryLock);
     HKEY__* k = keyOf(key);
     if (!k)
         return ERROR_INVALID_HANDLE;

@@ -9,7 +9,8 @@ import sys
 
 BUILD = '.'
 
-FRAME = re.compile(r'^\s*#\d+ 0x[0-9a-f]+ in (.*?) ((?:/|\.\./)\S*?):(\d+)(?::\d+)?$')
+# ASan's "#1 0x… in f file:line:col" and TSan's "#1 f file:line (module+0x…)".
+FRAME = re.compile(r'^\s*#\d+ (?:0x[0-9a-f]+ in )?(.*?) ((?:/|\.\./)\S*?):(\d+)(?::\d+)?(?: \(\S+\))?$')
 FRAME_ANY = re.compile(r'^\s*#\d+ ')
 ASAN = re.compile(r'^==\d+==ERROR: AddressSanitizer: (\S+(?: on unknown address)?)')
 LEAK = re.compile(r'^(Direct|Indirect) leak of \d+ byte')
@@ -103,6 +104,30 @@ def cases(log):
             name = None
 
 
+def tally(top, case_outputs, found, silent):
+    """Adds each case's reports to found ({(kind, where): [case names]}) and
+    each failed case without one to silent; answers (cases, reports)."""
+    ran = total = 0
+    for name, passed, out in case_outputs:
+        ran += 1
+        seen = list(reports(top, out))
+        total += len(seen)
+        for key in seen:
+            found.setdefault(key, [])
+            if name not in found[key]:
+                found[key].append(name)
+        if not passed and not seen:
+            silent.append(name)
+    return ran, total
+
+
+def print_findings(label, found, silent):
+    for (kind, where), names in sorted(found.items(), key=lambda kv: (kv[0][1], kv[0][0])):
+        print('%s: %s at %s: %d case(s), e.g. %s' % (label, kind, where, len(names), names[0]))
+    for name in silent:
+        print('%s: %s failed without a sanitizer report' % (label, name))
+
+
 def main():
     global BUILD
     top, BUILD, label = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2]), sys.argv[3]
@@ -117,23 +142,9 @@ def main():
         return 1
     found = {}
     silent_failures = []
-    total = 0
-    ran = 0
     with open(logfile, errors='replace') as log:
-        for name, passed, out in cases(log):
-            ran += 1
-            seen = list(reports(top, out))
-            total += len(seen)
-            for key in seen:
-                found.setdefault(key, [])
-                if name not in found[key]:
-                    found[key].append(name)
-            if not passed and not seen:
-                silent_failures.append(name)
-    for (kind, where), names in sorted(found.items(), key=lambda kv: (kv[0][1], kv[0][0])):
-        print('%s: %s at %s: %d case(s), e.g. %s' % (label, kind, where, len(names), names[0]))
-    for name in silent_failures:
-        print('%s: %s failed without a sanitizer report' % (label, name))
+        ran, total = tally(top, cases(log), found, silent_failures)
+    print_findings(label, found, silent_failures)
     print('%s: %d case(s) run, %d report(s), %d finding(s), %d other failure(s)'
           % (label, ran, total, len(found), len(silent_failures)))
     return 1 if found or silent_failures or ran == 0 else 0

@@ -479,6 +479,10 @@ TEST_F(DownloadTasks, ManyTasksTakeOnePartEach)
     const qint64 size = 12 << 20;
     ASSERT_TRUE(nginx->writeFile("files/sixth.bin", pattern(size, 13)));
     std::vector<std::unique_ptr<TaskRecorder>> busy;
+    // The busy tasks still run at the end: they go before the recorders they report to.
+    struct DeleteTasks {
+        ~DeleteTasks() { XF_DeleteAllTask(); }
+    } deleteTasks;
     for (int i = 0; i < 5; ++i) {
         busy.emplace_back(new TaskRecorder);
         const QString name = QStringLiteral("busy%1.bin").arg(i);

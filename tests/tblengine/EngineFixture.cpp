@@ -22,7 +22,9 @@ Ref<ITBLEngineRoot> newRoot()
     return Ref<ITBLEngineRoot>(root);
 }
 
-TestModel::TestModel(int kind) : root(newRoot())
+TestModel::TestModel(int kind) : TestModel(newRoot(), kind) {}
+
+TestModel::TestModel(Ref<ITBLEngineRoot> engineRoot, int kind) : root(std::move(engineRoot))
 {
     if (!root)
         throw std::runtime_error("engine library not loaded");

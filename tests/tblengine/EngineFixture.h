@@ -53,6 +53,8 @@ struct TestModel {
     Ref<ITBLDatabase> db;
 
     explicit TestModel(int kind = tbl::ModelPlain);
+    // The same on a root the caller made, e.g. one of the engine linked in.
+    explicit TestModel(Ref<ITBLEngineRoot> engineRoot, int kind = tbl::ModelPlain);
     // A table with the given (name, fieldType, dataType) fields after the key.
     Ref<ITBLTable> addTable(const QString& name, const QVector<std::tuple<QString, int, int>>& fields,
                             int kind = tbl::TableOrdinary);

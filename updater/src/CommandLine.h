@@ -31,6 +31,9 @@ struct UpdateSettings
     std::wstring serverUrl;
     std::wstring saveDir;
     std::wstring identityJson;
+
+    // The one product that sends the full update query and is told its own version.
+    bool usesFullQuery() const { return appId == 5; }
 };
 
 UpdateSettings& settings();

@@ -52,15 +52,15 @@ void GWorkThread::stop()
     m_reported.notify_all();
 }
 
-void GWorkThread::failure(int stringId)
+void GWorkThread::failure(StringId text)
 {
-    m_window.postMessage(MsgStatusOrFailure, 1, stringId);
+    m_window.postMessage(MsgStatusOrFailure, 1, text);
 }
 
-int GWorkThread::run()
+GWorkThread::Result GWorkThread::run()
 {
     GLog& log = GLog::instance();
-    const std::wstring url = m_settings.appId == 5 ? buildQueryUrl(m_settings) : plainConfigUrl(m_settings);
+    const std::wstring url = m_settings.usesFullQuery() ? buildQueryUrl(m_settings) : plainConfigUrl(m_settings);
     std::string text;
     if (!XF_DownloadTextFile(url, text)) {
         RENOVA_ERROR("下载config.xml失败");
@@ -68,22 +68,22 @@ int GWorkThread::run()
         const std::string reason = XF_GetLastFailure();
         if (!reason.empty())
             RENOVA_ERROR(reason);
-        failure(115);
-        return 1;
+        failure(StrConfigNotFetched);
+        return ConfigNotFetched;
     }
     log.info(toNarrow(url));
     log.info(text);
     log.info("成功下载了conf.xml");
     if (!readConfigXml(text, m_settings, m_config)) {
         RENOVA_ERROR("解析config.xml失败");
-        failure(114);
-        return 2;
+        failure(StrConfigNotParsed);
+        return ConfigNotParsed;
     }
     log.info("成功解析了conf.xml");
-    if (m_settings.appId == 5 && !compareFileVersion(m_settings.version, m_config.productVersion)) {
+    if (m_settings.usesFullQuery() && !compareFileVersion(m_settings.version, m_config.productVersion)) {
         log.info("不需要更新");
         m_window.postMessage(MsgDone);
-        return 3;
+        return NoUpdateNeeded;
     }
     if (!m_settings.hide)
         m_window.postMessage(MsgShow);
@@ -98,8 +98,8 @@ int GWorkThread::run()
     m_downloadFolder = slashed(expandEnvironmentPath(m_config.downloadPath));
     if (!isSafeDownloadFolder(m_downloadFolder)) {
         RENOVA_WARNING("refused the download folder " + toNarrow(m_downloadFolder));
-        failure(114);
-        return 2;
+        failure(StrConfigNotParsed);
+        return ConfigNotParsed;
     }
     const std::wstring localConfig = m_downloadFolder + L"/config.xml";
     const PackFileInfo& pack = m_config.packFile;
@@ -121,25 +121,25 @@ int GWorkThread::run()
             m_installerPath = local;
         m_window.postMessage(MsgProgress, 100);
         downloadFinished();
-        return 4;
+        return Handled;
     }
     m_packPath = local;
     if (!m_isZip)
         m_installerPath = local;
-    m_window.sendStatus(loadString(103));
+    m_window.sendStatus(loadString(StrDownloadStarting));
     GLog::download(toNarrow(local));
     makeParentDirs(local);
     if (!isLinkFree(m_downloadFolder, local)) {
         RENOVA_WARNING("refused a link on the way to " + toNarrow(local));
-        failure(114);
-        return 2;
+        failure(StrConfigNotParsed);
+        return ConfigNotParsed;
     }
-    if (m_settings.appId == 5 && !storeXml(text, localConfig))
-        return 9;
+    if (m_settings.usesFullQuery() && !storeXml(text, localConfig))
+        return StartFailed;
     param.savePath = local;
     param.md5 = expected;
     if (!startDownload(param))
-        return 9;
+        return StartFailed;
 
     // The engine's thread only reports; the rest of the work happens here.
     int status;
@@ -147,12 +147,12 @@ int GWorkThread::run()
         std::unique_lock<std::mutex> lock(m_lock);
         m_reported.wait(lock, [this] { return m_finalStatus >= 0 || m_stopped; });
         if (m_finalStatus < 0)
-            return 4;
+            return Handled;
         status = m_finalStatus;
     }
     if (status == DOWNLOAD_FINISHED) {
         downloadFinished();
-        return 4;
+        return Handled;
     }
     std::string reason;
     {
@@ -169,10 +169,10 @@ int GWorkThread::run()
     RENOVA_ERROR("the download ended with status " + std::to_string(status) + ": " + reason);
     wchar_t message[96];
     std::swprintf(message, 96, L"Renova has encounterd an error : %u", unsigned(status));
-    m_window.showMessageBox(false, message + (L"\n" + toWide(reason)), loadString(102), MB_ICONEXCLAMATION);
+    m_window.showMessageBox(false, message + (L"\n" + toWide(reason)), loadString(StrTitle), MB_ICONEXCLAMATION);
     // The box above said why: the window ends without a second one.
     m_window.postMessage(MsgStatusOrFailure, 1, 0);
-    return 4;
+    return Handled;
 }
 
 bool GWorkThread::compareFiles(std::wstring& path, const std::wstring& expectedMd5)
@@ -189,7 +189,7 @@ bool GWorkThread::storeXml(const std::string& text, const std::wstring& path)
         || !writeTextFile(text, path)) {
         GLog::instance().info("写入xml失败！");
         m_window.postMessage(MsgError, 100);
-        failure(119);
+        failure(StrConfigNotStored);
         return false;
     }
     return true;
@@ -200,7 +200,7 @@ bool GWorkThread::startDownload(const DOWNLOAD_PARAM& param)
     GLog::instance().info("开始下载更新" + toNarrow(param.url));
     if (!startsWith(param.url, L"http", true)) {
         GLog::instance().info("错误的协议开头");
-        failure(116);
+        failure(StrUnknownDownloadError);
         return false;
     }
     const DOWNLOAD_SOFTWARE_INFO info = XF_CreateTask(param);
@@ -220,7 +220,7 @@ bool GWorkThread::startDownload(const DOWNLOAD_PARAM& param)
         return false;
     }
     m_window.postMessage(MsgError, info.status);
-    failure(116);
+    failure(StrUnknownDownloadError);
     return false;
 }
 
@@ -261,11 +261,11 @@ void GWorkThread::downloadFinished()
     log.info("下载完成");
     if (m_isZip) {
         log.info("开始解压缩");
-        m_window.sendStatus(loadString(106));
+        m_window.sendStatus(loadString(StrUnpacking));
         GZip zip(m_packPath);
         if (!zip.isOpen() || !zip.unzipFile()) {
             RENOVA_WARNING("解压缩失败");
-            failure(117);
+            failure(StrUpdateFailed);
             return;
         }
     }
@@ -277,13 +277,13 @@ void GWorkThread::downloadFinished()
     // What runs must be what the server described, and lie where it was put.
     if (!isLinkFree(m_downloadFolder, m_installerPath) || !checkFileMD5(m_installerPath, m_config.packFile.fileMd5)) {
         RENOVA_ERROR("the installer does not match its MD5, nothing is started: " + toNarrow(m_installerPath));
-        failure(116);
+        failure(StrUnknownDownloadError);
         return;
     }
     log.info("开始运行更新安装程序");
     m_window.postMessage(MsgInstalling);
     if (!runInstaller(m_installerPath, m_starter)) {
-        failure(117);
+        failure(StrUpdateFailed);
         return;
     }
     log.info("已经开始安装");
@@ -292,7 +292,7 @@ void GWorkThread::downloadFinished()
 
 bool GWorkThread::onUserCancel()
 {
-    return m_window.showMessageBox(true, loadString(108), loadString(102), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return m_window.showMessageBox(true, loadString(StrReadyToInstall), loadString(StrTitle), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 }

@@ -3,6 +3,7 @@
 
 #include "Installer.h"
 #include "UpdateConfig.h"
+#include "WindowMessages.h"
 
 #include "Download.h"
 
@@ -39,9 +40,15 @@ public:
     void start();
     // Ends a wait for the download's final report (the window closed).
     void stop();
-    // The whole work on the calling thread: 1 config.xml not fetched, 2 not parsed or refused,
-    // 3 no update needed, 4 done or handed on, 9 storing or starting failed.
-    int run();
+    // How the work on the calling thread ended.
+    enum Result : int {
+        ConfigNotFetched = 1,
+        ConfigNotParsed = 2, // or its download folder refused
+        NoUpdateNeeded = 3,
+        Handled = 4,         // done, handed on, or its failure already shown
+        StartFailed = 9,     // config.xml not stored or the download not started
+    };
+    Result run();
 
     bool compareFiles(std::wstring& path, const std::wstring& expectedMd5);
     bool storeXml(const std::string& text, const std::wstring& path);
@@ -54,7 +61,7 @@ public:
     const std::wstring& installerPath() const { return m_installerPath; }
 
 private:
-    void failure(int stringId);
+    void failure(StringId text);
 
     UpdateWindowLink& m_window;
     const UpdateSettings& m_settings;

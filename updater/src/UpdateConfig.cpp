@@ -101,7 +101,7 @@ bool readConfigXml(const std::string& text, const UpdateSettings& settings, Upda
     };
     if (!required(*root, "ProductVersion", config.productVersion) || !required(*root, "ProductMainFile", config.productMainFile))
         return false;
-    if (settings.appId == 5) {
+    if (settings.usesFullQuery()) {
         if (!required(*root, "URI", config.uri))
             return false;
     } else {
@@ -112,7 +112,7 @@ bool readConfigXml(const std::string& text, const UpdateSettings& settings, Upda
         return false;
     if (!endsWith(base, L"\\", false) && !endsWith(base, L"/", false))
         base += L"/";
-    const std::wstring folder = settings.appId == 5 ? config.productVersion : settings.version;
+    const std::wstring folder = settings.usesFullQuery() ? config.productVersion : settings.version;
     // The version becomes a folder of the download path.
     if (!isPlainName(folder))
         return refuse("version", folder);

@@ -27,6 +27,19 @@ enum BoxFlags : unsigned {
 };
 enum BoxResult : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
+// Ids in the program's string table that the work names.
+enum StringId : int {
+    StrTitle = 102,
+    StrDownloadStarting = 103,
+    StrUnpacking = 106,
+    StrReadyToInstall = 108,
+    StrConfigNotParsed = 114,
+    StrConfigNotFetched = 115,
+    StrUnknownDownloadError = 116,
+    StrUpdateFailed = 117,
+    StrConfigNotStored = 119,
+};
+
 // The program's string table.
 std::wstring loadString(int id);
 

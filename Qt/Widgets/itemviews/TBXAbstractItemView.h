@@ -341,6 +341,10 @@ private:
     friend class TabrixAbstractItemViewPrivate;
 
     void handleKeyPress(QKeyEvent *event);
+    bool keyNavigationTarget(QKeyEvent *event, const QPersistentModelIndex &oldIndex, bool oldValid,
+                             QModelIndex &newIndex);
+    bool moveByKey(QKeyEvent *event, const QPersistentModelIndex &oldIndex, const QModelIndex &newIndex);
+    void keyOnCurrentCell(QKeyEvent *event, bool oldValid);
     bool handleReturnKey(QKeyEvent *event, QModelIndex &newCurrent);
     void handleMousePress(QMouseEvent *event);
     void handleMouseMove(QMouseEvent *event);

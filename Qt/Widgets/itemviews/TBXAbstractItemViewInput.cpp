@@ -295,11 +295,26 @@ void TabrixAbstractItemView::handleKeyPress(QKeyEvent *event)
     auto d = d_func();
     d->delayedAutoScroll.stop();
     d->moveCursorUpdatedView = false;
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
     const QPersistentModelIndex oldIndex = currentIndex();
     const bool oldValid = oldIndex.isValid();
     QModelIndex newIndex;
+    if (keyNavigationTarget(event, oldIndex, oldValid, newIndex))
+        return;
+    if (newIndex != oldIndex && newIndex.isValid() && d->isIndexEnabled(newIndex)
+        && moveByKey(event, oldIndex, newIndex))
+        return;
+    keyOnCurrentCell(event, oldValid);
+    if (d->moveCursorUpdatedView)
+        event->accept();
+}
 
+// The cell a navigation key moves to (newIndex), after the keys that act on
+// their own; true when the key needs nothing more.
+bool TabrixAbstractItemView::keyNavigationTarget(QKeyEvent *event, const QPersistentModelIndex &oldIndex, bool oldValid,
+                                                 QModelIndex &newIndex)
+{
+    auto d = d_func();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
     switch (event->key()) {
     case Qt::Key_Down:
     case Qt::Key_Up:
@@ -309,7 +324,7 @@ void TabrixAbstractItemView::handleKeyPress(QKeyEvent *event)
             QScrollBar *bar = verticalScrollBar();
             bar->setValue(bar->value() + (event->key() == Qt::Key_Down ? 1 : -1));
             event->accept();
-            return;
+            return true;
         }
         newIndex = moveCursor(event->key() == Qt::Key_Down ? MoveDown : MoveUp, modifiers);
         break;
@@ -358,48 +373,63 @@ void TabrixAbstractItemView::handleKeyPress(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (handleReturnKey(event, newIndex))
-            return;
+            return true;
         break;
     default:
         break;
     }
+    return false;
+}
 
-    if (newIndex != oldIndex && newIndex.isValid() && d->isIndexEnabled(newIndex)) {
-        if (!hasFocus()) {
-            commitData(indexWidget(oldIndex));
-            if (!commitDataSucceeded())
-                return;
-            setFocus(Qt::OtherFocusReason);
-        }
-        QItemSelectionModel::SelectionFlags command = selectionCommand(newIndex, event);
-        if (command != QItemSelectionModel::NoUpdate
-            || style()->styleHint(QStyle::SH_ItemView_MovementWithoutUpdatingSelection, nullptr, this)) {
-            if (command & QItemSelectionModel::Current) {
-                const bool moved = moveCurrent(currentIndex(), newIndex, command, MoveByKeyboard);
-                const QPoint offset = d->contentsOffset();
-                if (!indexAt(d->pressedPosition - offset).isValid())
-                    d->pressedPosition = d->rectCentre(visualRect(oldIndex)) + offset;
-                if (!moved) {
-                    event->accept();
-                    return;
-                }
-                const QPoint centre = d->rectCentre(visualRect(newIndex));
-                setSelection(d->rangeSelect ? QRect(d->pressedPosition - offset, centre) : QRect(centre, QSize(1, 1)),
-                             command);
-            } else {
-                if (modifiers & Qt::ControlModifier)
-                    command |= QItemSelectionModel::ClearAndSelect;
-                const bool moved = moveCurrent(currentIndex(), newIndex, command, MoveByKeyboard);
-                const QPoint offset = d->contentsOffset();
-                d->pressedPosition = d->rectCentre(visualRect(newIndex)) + offset;
-                if (moved)
-                    setSelection(QRect(d->pressedPosition - offset, QSize(1, 1)), command);
-            }
-            event->accept();
-            return;
-        }
+// Moves the current cell and the selection to newIndex; true when the key
+// is done with.
+bool TabrixAbstractItemView::moveByKey(QKeyEvent *event, const QPersistentModelIndex &oldIndex,
+                                       const QModelIndex &newIndex)
+{
+    auto d = d_func();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (!hasFocus()) {
+        commitData(indexWidget(oldIndex));
+        if (!commitDataSucceeded())
+            return true;
+        setFocus(Qt::OtherFocusReason);
     }
+    QItemSelectionModel::SelectionFlags command = selectionCommand(newIndex, event);
+    if (command != QItemSelectionModel::NoUpdate
+        || style()->styleHint(QStyle::SH_ItemView_MovementWithoutUpdatingSelection, nullptr, this)) {
+        if (command & QItemSelectionModel::Current) {
+            const bool moved = moveCurrent(currentIndex(), newIndex, command, MoveByKeyboard);
+            const QPoint offset = d->contentsOffset();
+            if (!indexAt(d->pressedPosition - offset).isValid())
+                d->pressedPosition = d->rectCentre(visualRect(oldIndex)) + offset;
+            if (!moved) {
+                event->accept();
+                return true;
+            }
+            const QPoint centre = d->rectCentre(visualRect(newIndex));
+            setSelection(d->rangeSelect ? QRect(d->pressedPosition - offset, centre) : QRect(centre, QSize(1, 1)),
+                         command);
+        } else {
+            if (modifiers & Qt::ControlModifier)
+                command |= QItemSelectionModel::ClearAndSelect;
+            const bool moved = moveCurrent(currentIndex(), newIndex, command, MoveByKeyboard);
+            const QPoint offset = d->contentsOffset();
+            d->pressedPosition = d->rectCentre(visualRect(newIndex)) + offset;
+            if (moved)
+                setSelection(QRect(d->pressedPosition - offset, QSize(1, 1)), command);
+        }
+        event->accept();
+        return true;
+    }
+    return false;
+}
 
+// What a key that moved nothing does to the current cell: edit, select,
+// activate, or pass on.
+void TabrixAbstractItemView::keyOnCurrentCell(QKeyEvent *event, bool oldValid)
+{
+    auto d = d_func();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
     const QModelIndex current = currentIndex();
     switch (event->key()) {
     case Qt::Key_Space:
@@ -442,8 +472,6 @@ void TabrixAbstractItemView::handleKeyPress(QKeyEvent *event)
         event->ignore();
         break;
     }
-    if (d->moveCursorUpdatedView)
-        event->accept();
 }
 
 void TabrixAbstractItemView::keyboardSearch(const QString &search)

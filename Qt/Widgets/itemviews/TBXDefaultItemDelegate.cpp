@@ -91,6 +91,49 @@ void trimMargins(QWidget *editor)
     editor->setContentsMargins(margins);
 }
 
+QWidget *makeLineEditor(QWidget *parent, bool readOnly)
+{
+    auto line = new TBXCustomLineEdit(parent);
+    line->setHasBorder(false);
+    line->setReadOnly(readOnly);
+    return line;
+}
+
+QWidget *makeDateTimeEditor(QWidget *parent, int type)
+{
+    auto date = new TBXDateTimeEditEx(parent);
+    if (type == QMetaType::QDateTime) {
+        date->setHasPopup(true);
+        date->setDisplayFormat(QStringLiteral("yyyy-M-d H:mm:ss"));
+    } else if (type == QMetaType::QDate) {
+        date->setHasPopup(true);
+        date->setDisplayFormat(QStringLiteral("yyyy-M-d"));
+    } else if (type == QMetaType::QTime) {
+        date->setHasPopup(false);
+        date->setDisplayFormat(QStringLiteral("H:mm:ss"));
+    }
+    date->setHasBorder(false);
+    return date;
+}
+
+QWidget *makeColorList(QWidget *parent, const QVariant &value)
+{
+    // Recent colours stay in memory: a cell editor writes no file of its own.
+    auto colors = new GColorListEx(parent, value.value<QColor>(), false);
+    colors->setHasBorder(false);
+    return colors;
+}
+
+QWidget *makePlainTextEditor(QWidget *parent, bool readOnly)
+{
+    auto text = new TBXPlainTextEditEx(parent);
+    text->setFrameShape(QFrame::NoFrame);
+    text->setReadOnly(readOnly);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return text;
+}
+
 } // namespace
 
 TabrixDefaultItemDelegate::TabrixDefaultItemDelegate(QObject *parent)
@@ -218,172 +261,166 @@ QWidget *TabrixDefaultItemDelegate::makeEditor(QWidget *parent, const QStyleOpti
 
     QWidget *editor = nullptr;
     bool trim = true;
-    bool plainText = false;
     switch (style) {
     case 0:
     case 7:
     case 10:
         return nullptr;
     case 1:
-    case 14: {
-        QAbstractSpinBox *spin = nullptr;
-        if (isIntegerType(type)) {
-            auto box = new tbx::TBXSpinBoxEx(parent);
-            box->setHasBorder(false);
-            box->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-            spin = box;
-        } else if (isFloatingType(type)) {
-            auto box = new tbx::TBXDoubleSpinBoxEx(parent);
-            box->setHasBorder(false);
-            spin = box;
-        }
-        if (spin && style == 1) {
-            spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
-            spin->setFont(font);
-            spin->setAlignment((option.displayAlignment & ~Qt::AlignLeft) | Qt::AlignRight);
-        }
-        if (spin && style == 14) {
-            trimMargins(spin);
-            spin->setFont(font);
-        }
-        if (spin)
-            spin->setReadOnly(readOnly);
-        initSpinBox(spin, data);
-        if (spin)
+    case 14:
+        if (QWidget *spin = makeSpinBox(parent, option, data, style, readOnly, font))
             return spin;
         if (type == QMetaType::Bool)
             return nullptr;
-        plainText = true;
+        editor = makePlainTextEditor(parent, readOnly);
         break;
-    }
-    case 3: {
-        auto line = new TBXCustomLineEdit(parent);
-        line->setHasBorder(false);
-        line->setReadOnly(readOnly);
-        editor = line;
+    case 3:
+        editor = makeLineEditor(parent, readOnly);
         break;
-    }
     case 4:
-    case 5: {
-        TBXAbstractButtonEdit *button = nullptr;
-        if (style == 4) {
-            auto plain = new TBXPlainButtonEditEx(parent);
-            button = plain;
-            initButtonEdit(button, data);
-            button->setEditable(!readOnly);
-            plain->setEditorFont(font);
-            plain->setHasBorder(false);
-        } else {
-            auto line = new TBXLineButtonEditEx(parent);
-            button = line;
-            initButtonEdit(button, data);
-            button->setEditable(!readOnly);
-            line->setEditorFont(font);
-            line->setHasBorder(false);
-        }
-        QMargins margins = button->editorContentsMargins();
-        margins.setLeft(0);
-        margins.setTop(0);
-        button->setEditorContentsMargins(margins);
-        editor = button;
+    case 5:
+        editor = makeButtonEditor(parent, data, style, readOnly, font);
         trim = false;
         break;
-    }
-    case 8: {
-        auto date = new TBXDateTimeEditEx(parent);
-        if (type == QMetaType::QDateTime) {
-            date->setHasPopup(true);
-            date->setDisplayFormat(QStringLiteral("yyyy-M-d H:mm:ss"));
-        } else if (type == QMetaType::QDate) {
-            date->setHasPopup(true);
-            date->setDisplayFormat(QStringLiteral("yyyy-M-d"));
-        } else if (type == QMetaType::QTime) {
-            date->setHasPopup(false);
-            date->setDisplayFormat(QStringLiteral("H:mm:ss"));
-        }
-        date->setHasBorder(false);
-        editor = date;
+    case 8:
+        editor = makeDateTimeEditor(parent, type);
         break;
-    }
     case 9:
         editor = new GImageEditor(parent);
         break;
     case 11: {
         auto fonts = new GFontListEx(parent);
         fonts->setHasBorder(false);
-        if (d->connectComboSignals)
-            connect(fonts, QOverload<int>::of(&QComboBox::activated), this,
-                    &TabrixDefaultItemDelegate::doComboBoxActivated);
+        connectActivated(fonts);
         editor = fonts;
         break;
     }
-    case 12: {
-        // Recent colours stay in memory: a cell editor writes no file of its own.
-        auto colors = new GColorListEx(parent, value.value<QColor>(), false);
-        colors->setHasBorder(false);
-        editor = colors;
+    case 12:
+        editor = makeColorList(parent, value);
         break;
-    }
-    case 13: {
-        auto widths = new TBXLineWidthComboBoxEx(parent);
-        widths->setHasBorder(false);
-        if (d->connectComboSignals)
-            connect(widths, QOverload<int>::of(&QComboBox::activated), this,
-                    &TabrixDefaultItemDelegate::doComboBoxActivated);
-        initLineWidthComboBox(widths, data);
-        editor = widths;
+    case 13:
+        editor = makeLineWidthList(parent, data);
         break;
-    }
     case 15:
-    case 16: {
-        auto combo = new TBXCustomComboBoxEx(parent);
-        combo->setHasBorder(false);
-        combo->setReadOnly(readOnly);
-        if (d->useCompleter) {
-            auto completer = new QCompleter(combo);
-            completer->setModel(combo->model());
-            completer->setCaseSensitivity(Qt::CaseInsensitive);
-            combo->setCompleter(completer);
-        }
-        initComboBox(combo, data);
-        if (d->connectComboSignals) {
-            connect(combo, QOverload<int>::of(&QComboBox::activated), this,
-                    &TabrixDefaultItemDelegate::doComboBoxActivated);
-            connect(combo, &TBXCustomComboBox::onSetCurrentIndex, this,
-                    &TabrixDefaultItemDelegate::doComboBoxActivated);
-        }
-        editor = combo;
+    case 16:
+        editor = makeComboBox(parent, data, readOnly);
         break;
-    }
-    case 17: {
-        auto window = new TBXWindowComboBoxEx(parent);
-        if (window->lineEdit())
-            window->lineEdit()->setFrameShape(QFrame::NoFrame);
-        window->setHasBorder(false);
-        window->setEditable(!readOnly);
-        initWindowComboBox(window, data);
-        if (d->connectComboSignals)
-            connect(window, &TBXWindowComboBoxEx::onManualColsePopup, this,
-                    &TabrixDefaultItemDelegate::onCommitDataAndCloseEditor);
-        editor = window;
+    case 17:
+        editor = makeWindowComboBox(parent, data, readOnly);
         break;
-    }
     default:
-        plainText = true;
+        editor = makePlainTextEditor(parent, readOnly);
         break;
-    }
-    if (plainText) {
-        auto text = new TBXPlainTextEditEx(parent);
-        text->setFrameShape(QFrame::NoFrame);
-        text->setReadOnly(readOnly);
-        text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        editor = text;
     }
     if (trim)
         trimMargins(editor);
     editor->setFont(font);
     return editor;
+}
+
+// A number editor for integer and floating values; none for other types
+// (initSpinBox still hears of the cell).
+QWidget *TabrixDefaultItemDelegate::makeSpinBox(QWidget *parent, const QStyleOptionViewItem &option,
+                                                const QModelIndex &data, int style, bool readOnly, const QFont &font)
+{
+    const int type = data.data(Qt::EditRole).userType();
+    QAbstractSpinBox *spin = nullptr;
+    if (isIntegerType(type)) {
+        auto box = new tbx::TBXSpinBoxEx(parent);
+        box->setHasBorder(false);
+        box->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        spin = box;
+    } else if (isFloatingType(type)) {
+        auto box = new tbx::TBXDoubleSpinBoxEx(parent);
+        box->setHasBorder(false);
+        spin = box;
+    }
+    if (spin && style == 1) {
+        spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        spin->setFont(font);
+        spin->setAlignment((option.displayAlignment & ~Qt::AlignLeft) | Qt::AlignRight);
+    }
+    if (spin && style == 14) {
+        trimMargins(spin);
+        spin->setFont(font);
+    }
+    if (spin)
+        spin->setReadOnly(readOnly);
+    initSpinBox(spin, data);
+    return spin;
+}
+
+QWidget *TabrixDefaultItemDelegate::makeButtonEditor(QWidget *parent, const QModelIndex &data, int style,
+                                                     bool readOnly, const QFont &font)
+{
+    TBXAbstractButtonEdit *button = nullptr;
+    if (style == 4) {
+        auto plain = new TBXPlainButtonEditEx(parent);
+        button = plain;
+        initButtonEdit(button, data);
+        button->setEditable(!readOnly);
+        plain->setEditorFont(font);
+        plain->setHasBorder(false);
+    } else {
+        auto line = new TBXLineButtonEditEx(parent);
+        button = line;
+        initButtonEdit(button, data);
+        button->setEditable(!readOnly);
+        line->setEditorFont(font);
+        line->setHasBorder(false);
+    }
+    QMargins margins = button->editorContentsMargins();
+    margins.setLeft(0);
+    margins.setTop(0);
+    button->setEditorContentsMargins(margins);
+    return button;
+}
+
+void TabrixDefaultItemDelegate::connectActivated(QComboBox *combo)
+{
+    if (d->connectComboSignals)
+        connect(combo, QOverload<int>::of(&QComboBox::activated), this, &TabrixDefaultItemDelegate::doComboBoxActivated);
+}
+
+QWidget *TabrixDefaultItemDelegate::makeLineWidthList(QWidget *parent, const QModelIndex &data)
+{
+    auto widths = new TBXLineWidthComboBoxEx(parent);
+    widths->setHasBorder(false);
+    connectActivated(widths);
+    initLineWidthComboBox(widths, data);
+    return widths;
+}
+
+QWidget *TabrixDefaultItemDelegate::makeComboBox(QWidget *parent, const QModelIndex &data, bool readOnly)
+{
+    auto combo = new TBXCustomComboBoxEx(parent);
+    combo->setHasBorder(false);
+    combo->setReadOnly(readOnly);
+    if (d->useCompleter) {
+        auto completer = new QCompleter(combo);
+        completer->setModel(combo->model());
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        combo->setCompleter(completer);
+    }
+    initComboBox(combo, data);
+    connectActivated(combo);
+    if (d->connectComboSignals)
+        connect(combo, &TBXCustomComboBox::onSetCurrentIndex, this, &TabrixDefaultItemDelegate::doComboBoxActivated);
+    return combo;
+}
+
+QWidget *TabrixDefaultItemDelegate::makeWindowComboBox(QWidget *parent, const QModelIndex &data, bool readOnly)
+{
+    auto window = new TBXWindowComboBoxEx(parent);
+    if (window->lineEdit())
+        window->lineEdit()->setFrameShape(QFrame::NoFrame);
+    window->setHasBorder(false);
+    window->setEditable(!readOnly);
+    initWindowComboBox(window, data);
+    if (d->connectComboSignals)
+        connect(window, &TBXWindowComboBoxEx::onManualColsePopup, this,
+                &TabrixDefaultItemDelegate::onCommitDataAndCloseEditor);
+    return window;
 }
 
 void TabrixDefaultItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const

@@ -130,6 +130,14 @@ private:
     bool mayFocusEditor() const;
     QWidget *makeEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index,
                         const QModelIndex &dataIndex);
+    QWidget *makeSpinBox(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &dataIndex,
+                         int style, bool readOnly, const QFont &font);
+    QWidget *makeButtonEditor(QWidget *parent, const QModelIndex &dataIndex, int style, bool readOnly,
+                              const QFont &font);
+    QWidget *makeLineWidthList(QWidget *parent, const QModelIndex &dataIndex);
+    QWidget *makeComboBox(QWidget *parent, const QModelIndex &dataIndex, bool readOnly);
+    QWidget *makeWindowComboBox(QWidget *parent, const QModelIndex &dataIndex, bool readOnly);
+    void connectActivated(QComboBox *combo);
     void loadEditor(QWidget *editor, const QModelIndex &index, const QModelIndex &dataIndex);
     QVariant readEditor(QWidget *editor, const QModelIndex &dataIndex, int style);
     void selectAllIfAllowed(QWidget *editor) const;

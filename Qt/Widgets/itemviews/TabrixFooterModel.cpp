@@ -1,7 +1,5 @@
 #include "TabrixFooterModel.h"
 
-#include <QMimeData>
-
 namespace {
 const int kFooterRowCountRole = Qt::UserRole + 8;
 } // namespace
@@ -10,13 +8,12 @@ const int kFooterRowCountRole = Qt::UserRole + 8;
 // The strip's rows
 
 TabrixFooterModel::TabrixFooterModel(QAbstractItemModel *sourceModel, QObject *parent)
-    : TabrixAbstractItemModel(parent), source(sourceModel)
+    : TabrixProxyModel(sourceModel, parent)
 {
-    if (!source)
+    if (!sourceModel)
         return;
-    connect(source, &QAbstractItemModel::modelReset, this, &TabrixFooterModel::onResetModel);
-    connect(source, &QAbstractItemModel::dataChanged, this,
-            qOverload<const QModelIndex &, const QModelIndex &, const QVector<int> &>(&TabrixFooterModel::onDataChange));
+    connect(sourceModel, &QAbstractItemModel::modelReset, this, &TabrixFooterModel::onResetModel);
+    connect(sourceModel, &QAbstractItemModel::dataChanged, this, &TabrixFooterModel::onDataChange);
 }
 
 TabrixFooterModel::~TabrixFooterModel() = default;
@@ -36,23 +33,23 @@ void TabrixFooterModel::reset()
 
 int TabrixFooterModel::shownRows() const
 {
-    if (!source)
+    if (!sourceModel())
         return 0;
-    return qMax(0, qMin(footerRows, source->rowCount()));
+    return qMax(0, qMin(footerRows, sourceModel()->rowCount()));
 }
 
 QModelIndex TabrixFooterModel::mapToSource(const QModelIndex &index) const
 {
-    if (!index.isValid() || !source)
+    if (!index.isValid() || !sourceModel())
         return QModelIndex();
-    return source->index(index.row() + source->rowCount() - shownRows(), index.column());
+    return sourceModel()->index(index.row() + sourceModel()->rowCount() - shownRows(), index.column());
 }
 
 QModelIndex TabrixFooterModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (parent.isValid() || !source || row < 0 || row >= shownRows() || column < 0 || column >= columnCount())
+    if (parent.isValid() || !sourceModel() || row < 0 || row >= shownRows() || column < 0 || column >= columnCount())
         return QModelIndex();
-    const QModelIndex sourceIndex = source->index(source->rowCount() - shownRows() + row, column);
+    const QModelIndex sourceIndex = sourceModel()->index(sourceModel()->rowCount() - shownRows() + row, column);
     return createIndex(row, column, sourceIndex.internalPointer());
 }
 
@@ -61,20 +58,10 @@ int TabrixFooterModel::rowCount(const QModelIndex &parent) const { return parent
 
 int TabrixFooterModel::columnCount(const QModelIndex &parent) const
 {
-    return source ? source->columnCount(mapToSource(parent)) : 0;
+    return sourceModel() ? sourceModel()->columnCount(mapToSource(parent)) : 0;
 }
 
 bool TabrixFooterModel::hasChildren(const QModelIndex &) const { return false; }
-
-QVariant TabrixFooterModel::data(const QModelIndex &index, int role) const
-{
-    return source ? source->data(mapToSource(index), role) : QVariant();
-}
-
-bool TabrixFooterModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    return source && source->setData(mapToSource(index), value, role);
-}
 
 void TabrixFooterModel::onDataChange(const QModelIndex &, const QModelIndex &, const QVector<int> &)
 {
@@ -90,11 +77,6 @@ void TabrixFooterModel::onDataChange(const QModelIndex &, const QModelIndex &, c
         emit dataChanged(index(0, 0), index(rows - 1, columns - 1), QVector<int>());
 }
 
-void TabrixFooterModel::onDataChange(const QModelIndex &topLeft, const QModelIndex &bottomRight)
-{
-    onDataChange(topLeft, bottomRight, QVector<int>());
-}
-
 void TabrixFooterModel::onResetModel()
 {
     reset();
@@ -104,18 +86,17 @@ void TabrixFooterModel::onResetModel()
 // The body rows
 
 TabrixFooterBodyModel::TabrixFooterBodyModel(QAbstractItemModel *sourceModel, QObject *parent)
-    : TabrixAbstractItemModel(parent), source(sourceModel)
+    : TabrixPassThroughModel(sourceModel, parent)
 {
-    if (!source)
+    if (!sourceModel)
         return;
     using M = QAbstractItemModel;
     using B = TabrixFooterBodyModel;
-    connect(source, &M::rowsInserted, this, &B::onRowInserted);
-    connect(source, &M::rowsRemoved, this, &B::onRowRemoved);
-    connect(source, &M::rowsMoved, this, &B::onRowMoved);
-    connect(source, &M::modelReset, this, &B::onResetModel);
-    connect(source, &M::dataChanged, this,
-            qOverload<const QModelIndex &, const QModelIndex &, const QVector<int> &>(&B::onDataChange));
+    connect(sourceModel, &M::rowsInserted, this, &B::onRowInserted);
+    connect(sourceModel, &M::rowsRemoved, this, &B::onRowRemoved);
+    connect(sourceModel, &M::rowsMoved, this, &B::onRowMoved);
+    connect(sourceModel, &M::modelReset, this, &B::onResetModel);
+    connect(sourceModel, &M::dataChanged, this, &B::onDataChange);
 }
 
 TabrixFooterBodyModel::~TabrixFooterBodyModel() = default;
@@ -149,42 +130,42 @@ QModelIndex TabrixFooterBodyModel::sourceParent(const QModelIndex &index) const
 
 QModelIndex TabrixFooterBodyModel::mapToSource(const QModelIndex &index) const
 {
-    if (!index.isValid() || !source || index.model() != this)
+    if (!index.isValid() || !sourceModel() || index.model() != this)
         return QModelIndex();
-    return source->index(index.row(), index.column(), sourceParent(index));
+    return sourceModel()->index(index.row(), index.column(), sourceParent(index));
 }
 
 QModelIndex TabrixFooterBodyModel::mapFromSource(const QModelIndex &index) const
 {
-    if (!index.isValid() || !source)
+    if (!index.isValid() || !sourceModel())
         return QModelIndex();
-    return bodyIndex(index, source->parent(index));
+    return bodyIndex(index, sourceModel()->parent(index));
 }
 
 QModelIndex TabrixFooterBodyModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (!source || row < 0 || column < 0)
+    if (!sourceModel() || row < 0 || column < 0)
         return QModelIndex();
     // rowCount(parent), with the parent mapped once for both.
     const QModelIndex parentInSource = mapToSource(parent);
-    const int count = source->rowCount(parentInSource);
+    const int count = sourceModel()->rowCount(parentInSource);
     if (row >= (parent.isValid() ? count : qMax(0, count - footerRows)))
         return QModelIndex();
-    return bodyIndex(source->index(row, column, parentInSource), parentInSource);
+    return bodyIndex(sourceModel()->index(row, column, parentInSource), parentInSource);
 }
 
 QModelIndex TabrixFooterBodyModel::parent(const QModelIndex &child) const
 {
-    if (!child.isValid() || !source)
+    if (!child.isValid() || !sourceModel())
         return QModelIndex();
     return mapFromSource(sourceParent(child));
 }
 
 int TabrixFooterBodyModel::rowCount(const QModelIndex &parent) const
 {
-    if (!source)
+    if (!sourceModel())
         return 0;
-    const int count = source->rowCount(mapToSource(parent));
+    const int count = sourceModel()->rowCount(mapToSource(parent));
     if (parent.isValid())
         return count;
     // Never a negative count, however few rows the source holds.
@@ -193,67 +174,12 @@ int TabrixFooterBodyModel::rowCount(const QModelIndex &parent) const
 
 int TabrixFooterBodyModel::columnCount(const QModelIndex &parent) const
 {
-    return source ? source->columnCount(mapToSource(parent)) : 0;
+    return sourceModel() ? sourceModel()->columnCount(mapToSource(parent)) : 0;
 }
 
 bool TabrixFooterBodyModel::hasChildren(const QModelIndex &parent) const
 {
-    return source && rowCount(parent) > 0;
-}
-
-QVariant TabrixFooterBodyModel::data(const QModelIndex &index, int role) const
-{
-    return source ? source->data(mapToSource(index), role) : QVariant();
-}
-
-bool TabrixFooterBodyModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    return source && source->setData(mapToSource(index), value, role);
-}
-
-QVariant TabrixFooterBodyModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    return source ? source->headerData(section, orientation, role) : QVariant();
-}
-
-bool TabrixFooterBodyModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
-{
-    return source && source->setHeaderData(section, orientation, value, role);
-}
-
-QStringList TabrixFooterBodyModel::mimeTypes() const { return source ? source->mimeTypes() : QStringList(); }
-
-QMimeData *TabrixFooterBodyModel::mimeData(const QModelIndexList &indexes) const
-{
-    if (!source)
-        return nullptr;
-    QModelIndexList mapped;
-    for (const QModelIndex &index : indexes)
-        mapped.append(mapToSource(index));
-    return source->mimeData(mapped);
-}
-
-bool TabrixFooterBodyModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
-                                            const QModelIndex &parent) const
-{
-    return source && source->canDropMimeData(data, action, row, column, mapToSource(parent));
-}
-
-bool TabrixFooterBodyModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
-                                         const QModelIndex &parent)
-{
-    return source && source->dropMimeData(data, action, row, column, mapToSource(parent));
-}
-
-Qt::ItemFlags TabrixFooterBodyModel::flags(const QModelIndex &index) const
-{
-    return source ? source->flags(mapToSource(index)) : Qt::NoItemFlags;
-}
-
-void TabrixFooterBodyModel::sort(int column, Qt::SortOrder order)
-{
-    if (source)
-        source->sort(column, order);
+    return sourceModel() && rowCount(parent) > 0;
 }
 
 void TabrixFooterBodyModel::onRowInserted(const QModelIndex &parent, int first, int last)
@@ -275,17 +201,12 @@ void TabrixFooterBodyModel::onRowMoved(const QModelIndex &parent, int start, int
     endMoveRows();
 }
 
-void TabrixFooterBodyModel::onUpdate(QModelIndex &topLeft)
-{
-    topLeft = mapFromSource(topLeft);
-}
-
 void TabrixFooterBodyModel::onResetModel()
 {
     beginResetModel();
     sourceParents.clear();
-    if (source)
-        footerRows = source->data(QModelIndex(), kFooterRowCountRole).toInt();
+    if (sourceModel())
+        footerRows = sourceModel()->data(QModelIndex(), kFooterRowCountRole).toInt();
     endResetModel();
 }
 
@@ -295,7 +216,3 @@ void TabrixFooterBodyModel::onDataChange(const QModelIndex &topLeft, const QMode
     emit dataChanged(mapFromSource(topLeft), mapFromSource(bottomRight), roles);
 }
 
-void TabrixFooterBodyModel::onDataChange(const QModelIndex &topLeft, const QModelIndex &bottomRight)
-{
-    onDataChange(topLeft, bottomRight, QVector<int>());
-}

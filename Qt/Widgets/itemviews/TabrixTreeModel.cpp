@@ -1,13 +1,9 @@
 #include "TabrixTreeModel.h"
 
-#include "TabrixAbstractItemModel_p.h"
 #include "TabrixTreeDrawInfo.h"
 
-#include <QMimeData>
-#include <QStringList>
-
 TabrixTreeModel::TabrixTreeModel(QAbstractItemModel *sourceModel, QObject *parent)
-    : TabrixAbstractItemModel(*new TabrixAbstractItemModelPrivate, parent)
+    : TabrixPassThroughModel(nullptr, parent)
 {
     setSourceModel(sourceModel);
 }
@@ -16,13 +12,10 @@ TabrixTreeModel::~TabrixTreeModel() = default;
 
 TabrixTreeDrawInfo *TabrixTreeModel::drawInfo() const { return info; }
 void TabrixTreeModel::setDrawInfo(TabrixTreeDrawInfo *drawInfo) { info = drawInfo; }
-QAbstractItemModel *TabrixTreeModel::sourceModel() const { return source; }
 
 void TabrixTreeModel::setSourceModel(QAbstractItemModel *model)
 {
-    if (source)
-        disconnect(source, nullptr, this, nullptr);
-    source = model;
+    replaceSource(model);
     if (!model)
         return;
     using M = QAbstractItemModel;
@@ -33,8 +26,7 @@ void TabrixTreeModel::setSourceModel(QAbstractItemModel *model)
     connect(model, &M::modelReset, this, &T::onResetModel);
     // Stored source indexes are stale after a layout change just as after a reset.
     connect(model, &M::layoutChanged, this, &T::onResetModel);
-    connect(model, &M::dataChanged, this,
-            static_cast<void (T::*)(QModelIndex, QModelIndex, QVector<int>)>(&T::onUpdate));
+    connect(model, &M::dataChanged, this, &T::onUpdate);
 }
 
 int TabrixTreeModel::nodeCount() const
@@ -61,16 +53,16 @@ int TabrixTreeModel::rowCount(const QModelIndex &) const
 
 int TabrixTreeModel::columnCount(const QModelIndex &) const
 {
-    return source ? source->columnCount(QModelIndex()) : 0;
+    return sourceModel() ? sourceModel()->columnCount(QModelIndex()) : 0;
 }
 
 QModelIndex TabrixTreeModel::sourceIndex(int row, int column) const
 {
-    if (!source || row < 0 || column < 0 || row >= nodeCount())
+    if (!sourceModel() || row < 0 || column < 0 || row >= nodeCount())
         return QModelIndex();
     const TabrixTreeNode &node = info->nodes.at(row);
     const QModelIndex parent = node.parent >= 0 ? info->nodes.at(node.parent).sourceIndex : QModelIndex();
-    return source->index(node.sourceIndex.row(), column, parent);
+    return sourceModel()->index(node.sourceIndex.row(), column, parent);
 }
 
 QModelIndex TabrixTreeModel::mapToSource(const QModelIndex &index) const
@@ -88,90 +80,27 @@ QModelIndex TabrixTreeModel::mapFromSource(const QModelIndex &sourceIndex) const
     return index(row, sourceIndex.column());
 }
 
-QVariant TabrixTreeModel::data(const QModelIndex &index, int role) const
-{
-    return source ? source->data(mapToSource(index), role) : QVariant();
-}
-
-bool TabrixTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    return source && source->setData(mapToSource(index), value, role);
-}
-
-QMap<int, QVariant> TabrixTreeModel::itemData(const QModelIndex &index) const
-{
-    return source ? source->itemData(mapToSource(index)) : QMap<int, QVariant>();
-}
-
-bool TabrixTreeModel::setItemData(const QModelIndex &index, const QMap<int, QVariant> &roles)
-{
-    return source && source->setItemData(mapToSource(index), roles);
-}
-
-Qt::ItemFlags TabrixTreeModel::flags(const QModelIndex &index) const
-{
-    return source ? source->flags(mapToSource(index)) : Qt::NoItemFlags;
-}
-
 QVariant TabrixTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (!source)
+    if (!sourceModel())
         return QVariant();
     if (orientation == Qt::Horizontal)
-        return source->headerData(section, orientation, role);
+        return sourceModel()->headerData(section, orientation, role);
     const QModelIndex s = mapToSource(index(section, 0));
     switch (role) {
     case Qt::DisplayRole:
         if (s.parent().isValid())
-            return source->data(s, ChildRowHeaderRole);
-        return source->headerData(s.row(), orientation, role);
+            return sourceModel()->data(s, ChildRowHeaderRole);
+        return sourceModel()->headerData(s.row(), orientation, role);
     case Qt::DecorationRole:
-        return source->data(s, RowHeaderDecorationRole);
+        return sourceModel()->data(s, RowHeaderDecorationRole);
     case Qt::FontRole:
-        return source->data(s, RowHeaderFontRole);
+        return sourceModel()->data(s, RowHeaderFontRole);
     case Qt::TextAlignmentRole:
-        return source->data(s, RowHeaderAlignmentRole);
+        return sourceModel()->data(s, RowHeaderAlignmentRole);
     default:
-        return source->headerData(s.row(), orientation, role);
+        return sourceModel()->headerData(s.row(), orientation, role);
     }
-}
-
-bool TabrixTreeModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
-{
-    return source && source->setHeaderData(section, orientation, value, role);
-}
-
-QStringList TabrixTreeModel::mimeTypes() const
-{
-    return source ? source->mimeTypes() : QStringList();
-}
-
-QMimeData *TabrixTreeModel::mimeData(const QModelIndexList &indexes) const
-{
-    if (!source)
-        return nullptr;
-    QModelIndexList mapped;
-    for (const QModelIndex &index : indexes)
-        mapped.append(mapToSource(index));
-    return source->mimeData(mapped);
-}
-
-bool TabrixTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
-                                      const QModelIndex &parent) const
-{
-    return source && source->canDropMimeData(data, action, row, column, mapToSource(parent));
-}
-
-bool TabrixTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
-                                   const QModelIndex &parent)
-{
-    return source && source->dropMimeData(data, action, row, column, mapToSource(parent));
-}
-
-void TabrixTreeModel::sort(int column, Qt::SortOrder order)
-{
-    if (source)
-        source->sort(column, order);
 }
 
 int TabrixTreeModel::visualRowNo(QModelIndex parent, int row)
@@ -211,10 +140,10 @@ void TabrixTreeModel::insertRows(int parentRow, const QModelIndex &parent, int f
 {
     const int treeColumn = info->treeColumn();
     for (int r = first; r <= last; ++r) {
-        const QModelIndex child = source->index(r, 0, parent);
+        const QModelIndex child = sourceModel()->index(r, 0, parent);
         const int c = info->insertNode(parentRow, child);
-        const QModelIndex asked = source->index(r, treeColumn, parent);
-        const int rows = source->rowCount(asked);
+        const QModelIndex asked = sourceModel()->index(r, treeColumn, parent);
+        const int rows = sourceModel()->rowCount(asked);
         if (rows > 0)
             insertRows(c, asked, 0, rows - 1);
     }
@@ -222,7 +151,7 @@ void TabrixTreeModel::insertRows(int parentRow, const QModelIndex &parent, int f
 
 void TabrixTreeModel::onRowInserted(QModelIndex parent, int first, int last)
 {
-    if (!info || !source || info->model() != source)
+    if (!info || !sourceModel() || info->model() != sourceModel())
         return;
     const int p = info->findNode(parent);
     // A notification the nodes cannot place would leave them out of step: start over.
@@ -232,7 +161,7 @@ void TabrixTreeModel::onRowInserted(QModelIndex parent, int first, int last)
     }
     int total = 0;
     for (int r = first; r <= last; ++r)
-        total += info->subtreeSize(source->index(r, 0, parent));
+        total += info->subtreeSize(sourceModel()->index(r, 0, parent));
     const int start = info->childPosition(p, first);
     beginInsertRows(rootIndex, start, start + total - 1);
     insertRows(p, parent, first, last);
@@ -243,7 +172,7 @@ void TabrixTreeModel::onRowInserted(QModelIndex parent, int first, int last)
 
 void TabrixTreeModel::onRowRemoved(QModelIndex parent, int first, int last)
 {
-    if (!info || !source || info->model() != source)
+    if (!info || !sourceModel() || info->model() != sourceModel())
         return;
     const int p = info->findNode(parent);
     const int count = info->nodes.size();
@@ -277,7 +206,3 @@ void TabrixTreeModel::onUpdate(QModelIndex topLeft, QModelIndex bottomRight, QVe
     emit dataChanged(index(qMin(a, b), topLeft.column()), index(qMax(a, b), bottomRight.column()), roles);
 }
 
-void TabrixTreeModel::onUpdate(QModelIndex topLeft, QModelIndex bottomRight)
-{
-    onUpdate(topLeft, bottomRight, QVector<int>());
-}

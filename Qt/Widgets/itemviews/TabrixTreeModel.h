@@ -1,7 +1,7 @@
 #ifndef TABRIXTREEMODEL_H
 #define TABRIXTREEMODEL_H
 
-#include "TabrixAbstractItemModel.h"
+#include "TabrixProxyModel.h"
 
 #include <QPointer>
 
@@ -9,7 +9,7 @@ class TabrixTreeDrawInfo;
 
 // A flat model over a tree-shaped model: its row r is node r of the view's tree
 // layout, and every request is passed to the source under the mapped index.
-class TabrixTreeModel : public TabrixAbstractItemModel
+class TabrixTreeModel : public TabrixPassThroughModel
 {
     Q_OBJECT
 public:
@@ -26,7 +26,6 @@ public:
 
     TabrixTreeDrawInfo *drawInfo() const;
     void setDrawInfo(TabrixTreeDrawInfo *drawInfo);
-    QAbstractItemModel *sourceModel() const;
     void setSourceModel(QAbstractItemModel *model);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
@@ -35,31 +34,16 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
 
     QModelIndex sourceIndex(int row, int column) const;
-    QModelIndex mapToSource(const QModelIndex &index) const;
+    QModelIndex mapToSource(const QModelIndex &index) const override;
     QModelIndex mapFromSource(const QModelIndex &sourceIndex) const;
 
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    QMap<int, QVariant> itemData(const QModelIndex &index) const override;
-    bool setItemData(const QModelIndex &index, const QMap<int, QVariant> &roles) override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
-                       int role = Qt::EditRole) override;
-    QStringList mimeTypes() const override;
-    QMimeData *mimeData(const QModelIndexList &indexes) const override;
-    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
-                         const QModelIndex &parent) const override;
-    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
-                      const QModelIndex &parent) override;
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private slots:
     void onRowRemoved(QModelIndex parent, int first, int last);
     void onRowInserted(QModelIndex parent, int first, int last);
     void onRowMoved(QModelIndex parent, int start, int end, QModelIndex destination, int row);
     void onUpdate(QModelIndex topLeft, QModelIndex bottomRight, QVector<int> roles);
-    void onUpdate(QModelIndex topLeft, QModelIndex bottomRight);
     void onResetModel();
     int visualRowNo(QModelIndex parent, int row);
 
@@ -70,7 +54,6 @@ private:
     void insertRows(int parentRow, const QModelIndex &parent, int first, int last);
 
     QPointer<TabrixTreeDrawInfo> info;
-    QPointer<QAbstractItemModel> source;
     QModelIndex rootIndex;
 };
 

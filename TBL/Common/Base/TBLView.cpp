@@ -18,6 +18,16 @@ TBLRecord TBLView::at(int index) const
     return record(index);
 }
 
+QList<TBLRecord> TBLView::records() const
+{
+    QList<TBLRecord> out;
+    const int n = recordCount();
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out << record(i);
+    return out;
+}
+
 void TBLView::at(int index, TBLRecord& record) const
 {
     record = this->record(index);

@@ -1,6 +1,7 @@
 #ifndef TBL_TBLVIEW_H
 #define TBL_TBLVIEW_H
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -21,6 +22,9 @@ public:
     TBLRecord at(int index) const;
     // The same into a wrapper the caller provides.
     void at(int index, TBLRecord& record) const;
+    // The records as they stand now: a view follows deletions at once, so a caller
+    // that changes the table while it walks them takes them first.
+    QList<TBLRecord> records() const;
     TBLInterfacePtr rowObject(int index) const;
     // One-time stable reorder, e.g. "@Tag" or "Name Desc; @ID".
     void sort(QString sortFields) const;

@@ -349,26 +349,30 @@ void fieldWritten(Table* t, Record* r, int index, const QVariant& before, const 
     s->pending.append(std::move(e));
 }
 
-void recordInserted(Table* t, Record* r, int position)
+namespace {
+
+// An insert or a delete keeps the whole record, so that either can be undone.
+void recordChanged(ChangeEntry::Kind kind, Table* t, Record* r, int position)
 {
     CommandStore* s = recordingStore(t);
     if (!s)
         return;
-    ChangeEntry e = entryFor(t, ChangeEntry::Insert);
+    ChangeEntry e = entryFor(t, kind);
     e.types = typesOf(t);
     e.rows.append(imageOf(r, position));
     s->pending.append(std::move(e));
 }
 
+} // namespace
+
+void recordInserted(Table* t, Record* r, int position)
+{
+    recordChanged(ChangeEntry::Insert, t, r, position);
+}
+
 void recordDeleted(Table* t, Record* r, int position)
 {
-    CommandStore* s = recordingStore(t);
-    if (!s)
-        return;
-    ChangeEntry e = entryFor(t, ChangeEntry::Delete);
-    e.types = typesOf(t);
-    e.rows.append(imageOf(r, position));
-    s->pending.append(std::move(e));
+    recordChanged(ChangeEntry::Delete, t, r, position);
 }
 
 void recordMoved(Table* t, int from, int to, int id)

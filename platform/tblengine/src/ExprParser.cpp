@@ -513,17 +513,23 @@ private:
         n->kind = Node::ListLit;
         n->pos = m_t.pos;
         advance();
-        if (!isSym("]")) {
+        items(*n, "]");
+        return n;
+    }
+
+    // A comma-separated list of expressions up to and with close, as n's kids.
+    void items(Node& n, const char* close)
+    {
+        if (!isSym(close)) {
             for (;;) {
-                n->kids.push_back(expression(0));
+                n.kids.push_back(expression(0));
                 if (!isSym(","))
                     break;
                 advance();
             }
         }
-        n->end = m_t.end;
-        expect("]");
-        return n;
+        n.end = m_t.end;
+        expect(close);
     }
 
     void typeList(Node& n)
@@ -572,16 +578,7 @@ private:
         n->pos = t.pos;
         n->name = t.text;
         advance();
-        if (!isSym(")")) {
-            for (;;) {
-                n->kids.push_back(expression(0));
-                if (!isSym(","))
-                    break;
-                advance();
-            }
-        }
-        n->end = m_t.end;
-        expect(")");
+        items(*n, ")");
         if (t.text.compare(QLatin1String("view.filter"), Qt::CaseInsensitive) == 0 && n->kids.empty()) {
             n->kind = Node::ViewFilter;
             n->type = TBool;

@@ -713,4 +713,18 @@ ITBLTable* Field::nestedTable()
     return addRef(static_cast<ITBLTable*>(m_rec->nestedTableAt(checked(m_index))));
 }
 
+ITBLRecord* listedRecord(const QVector<Record*>& records, int index)
+{
+    if (index < 0 || index >= records.size())
+        return nullptr;
+    return addRef(static_cast<ITBLRecord*>(records.at(index)));
+}
+
+IUnknown* listedRowObject(const QVector<Record*>& records, int index)
+{
+    if (index < 0 || index >= records.size())
+        return nullptr;
+    return addRef(records.at(index)->identity());
+}
+
 } // namespace tblengine

@@ -177,6 +177,11 @@ private:
     bool m_deleted = false;
 };
 
+// The record at index of an ordered list, with a reference for the caller, and
+// its row object; null outside the list. Tables and views answer through these.
+ITBLRecord* listedRecord(const QVector<Record*>& records, int index);
+IUnknown* listedRowObject(const QVector<Record*>& records, int index);
+
 } // namespace tblengine
 
 #endif

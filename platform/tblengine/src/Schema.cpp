@@ -666,15 +666,8 @@ IUnknown* TableSchema::itemByName(const QString& name)
     const int i = find(name);
     if (i >= 0)
         return addRef(static_cast<ITBLFieldSchema*>(m_fields.at(i)));
-    if (!m_table)
-        return nullptr;
-    Table* target = m_table->resolveTable(name);
-    if (!target)
-        return nullptr;
-    for (FieldSchema* f : m_fields)
-        if (f->props().fieldType == tbl::FieldReference && m_table->resolveTable(f->props().derivedText) == target)
-            return addRef(static_cast<ITBLFieldSchema*>(f));
-    return nullptr;
+    // A table's name stands for the field that refers to it.
+    return fieldReferringTo(name);
 }
 
 ITBLFieldSchema* TableSchema::fieldSchema(int32_t index)

@@ -285,6 +285,176 @@ private:
     sqlite3* m_db;
 };
 
+// Writes a model's databases, tables and records into an open database, in
+// the layout of FileLayout.h, with one prepared statement per layout table.
+class ModelWriter
+{
+public:
+    explicit ModelWriter(sqlite3* db) : w(db) {}
+
+    void write(Model* model)
+    {
+        w.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-2048;");
+        w.exec(layout::schema);
+        w.exec("BEGIN");
+        writeFileInfo(model->kind());
+        ds = w.prepare(dbSt, "INSERT INTO tbl_database VALUES(?,?,?)");
+        ts = w.prepare(tableSt, "INSERT INTO tbl_table VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
+        rs = w.prepare(recSt, "INSERT INTO tbl_record VALUES(?,?,?,?,?)");
+        const QVector<Database*>& dbs = model->databases();
+        prefixed = dbs.size() > 1;
+        for (int d = 0; d < dbs.size(); ++d) {
+            sqlite3_bind_int(ds, 1, d + 1);
+            bindText(ds, 2, dbs.at(d)->name());
+            bindText(ds, 3, dbs.at(d)->caption());
+            w.step(ds);
+            const QVector<Table*>& tables = dbs.at(d)->tableList();
+            for (int t = 0; t < tables.size(); ++t)
+                writeTable(d, t, tables.at(t), dbs.at(d)->name());
+        }
+        w.exec("COMMIT");
+    }
+
+private:
+    void writeFileInfo(int modelKind)
+    {
+        Stmt fileSt;
+        sqlite3_stmt* fs = w.prepare(fileSt, "INSERT INTO tbl_file VALUES(?,?)");
+        const QPair<const char*, QString> meta[] = {
+            {"format", QString::fromLatin1(layout::format)}, {"version", QString::number(layout::version)},
+            {"modelKind", QString::number(modelKind)}, {"writer", QStringLiteral("STKT table engine")}};
+        for (const auto& m : meta) {
+            sqlite3_bind_text(fs, 1, m.first, -1, SQLITE_STATIC);
+            bindText(fs, 2, m.second);
+            w.step(fs);
+        }
+    }
+
+    // A top-level table: its row, its records, then its nested tables.
+    void writeTable(int d, int t, Table* table, const QString& database)
+    {
+        const int no = ++tableNo;
+        const QString dataTable = dataTableName(tableNames, database, table, prefixed);
+        bindTableRow(no, d, t, table->name(), table->storedAlias(), table->caption(), table->tableKind(),
+                     table->nextID().toInt(), table->schema());
+        sqlite3_bind_null(ts, 4);
+        sqlite3_bind_null(ts, 5);
+        if (dataTable.isEmpty())
+            sqlite3_bind_null(ts, 12);
+        else
+            bindText(ts, 12, dataTable);
+        w.step(ts);
+        const QVector<int> types = dataTypesOf(table->schema());
+        if (dataTable.isEmpty())
+            writeRecords(no, 0, table->records(), types);
+        else
+            writeDataTable(dataTable, table, types);
+        writeNestedTables(d, no, table);
+    }
+
+    void bindTableRow(int no, int d, int position, const QString& name, const QString& alias, const QString& caption,
+                      int kind, int nextId, TableSchema* schema)
+    {
+        sqlite3_bind_int(ts, 1, no);
+        sqlite3_bind_int(ts, 2, d + 1);
+        sqlite3_bind_int(ts, 3, position);
+        bindText(ts, 6, name);
+        bindText(ts, 7, alias);
+        bindText(ts, 8, caption);
+        sqlite3_bind_int(ts, 9, kind);
+        sqlite3_bind_int(ts, 10, nextId);
+        const QByteArray json = QJsonDocument(schema->toJson()).toJson(QJsonDocument::Compact);
+        sqlite3_bind_text(ts, 11, json.constData(), json.size(), SQLITE_TRANSIENT);
+    }
+
+    void writeRecords(int tableNo, int ownerRid, const QVector<Record*>& list, const QVector<int>& types)
+    {
+        for (int i = 0; i < list.size(); ++i) {
+            Record* r = list.at(i);
+            encodeValues(r->values(), types, blob);
+            sqlite3_bind_int(rs, 1, tableNo);
+            sqlite3_bind_int(rs, 2, ownerRid);
+            sqlite3_bind_int(rs, 3, i);
+            sqlite3_bind_int(rs, 4, r->id());
+            sqlite3_bind_blob(rs, 5, blob.constData(), blob.size(), SQLITE_STATIC);
+            w.step(rs);
+        }
+    }
+
+    void writeDataTable(const QString& dataTable, Table* table, const QVector<int>& types)
+    {
+        const QPair<QByteArray, QByteArray> sql = dataTableSql(dataTable, table->schema());
+        w.exec(sql.first.constData());
+        Stmt dataSt;
+        sqlite3_stmt* ins = w.prepare(dataSt, sql.second.constData());
+        const QVector<Record*>& records = table->records();
+        for (int i = 0; i < records.size(); ++i) {
+            const QVector<QVariant>& values = records.at(i)->values();
+            sqlite3_bind_int(ins, 1, i);
+            for (int f = 0; f < types.size(); ++f)
+                bindColumn(ins, f + 2, values.at(f), types.at(f), blob);
+            w.step(ins);
+        }
+    }
+
+    // Each nested-table field gets a table row of its own; the child records
+    // of every owner record hang below it by the owner's id.
+    void writeNestedTables(int d, int ownerNo, Table* table)
+    {
+        TableSchema* schema = table->schema();
+        const QVector<Record*>& records = table->records();
+        for (int f = 0; f < schema->size(); ++f) {
+            FieldSchema* fs = schema->at(f);
+            if (fs->props().fieldType != tbl::FieldNestedTable || !fs->nested())
+                continue;
+            int nextId = 1;
+            for (Record* r : records)
+                if (Table* child = r->nestedIfMade(f))
+                    nextId = qMax(nextId, child->nextID().toInt());
+            const int childNo = ++tableNo;
+            bindTableRow(childNo, d, -1 - f, fs->props().name, QString(), QString(), tbl::TableOrdinary, nextId,
+                         fs->nested());
+            sqlite3_bind_int(ts, 4, ownerNo);
+            sqlite3_bind_int(ts, 5, f);
+            sqlite3_bind_null(ts, 12);
+            w.step(ts);
+            writeNestedRecords(childNo, f, fs, records);
+        }
+    }
+
+    void writeNestedRecords(int childNo, int f, FieldSchema* fs, const QVector<Record*>& owners)
+    {
+        const QVector<int> nestedTypes = dataTypesOf(fs->nested());
+        for (Record* r : owners) {
+            Table* child = r->nestedIfMade(f);
+            if (!child)
+                continue;
+            if (dataTypesOf(child->schema()) == nestedTypes) {
+                writeRecords(childNo, r->id(), child->records(), nestedTypes);
+                continue;
+            }
+            // The field's schema changed after the child table was made:
+            // store the child's values in the layout the file declares.
+            Table shaped(nullptr, tbl::TableOrdinary);
+            shaped.schema()->copyFrom(*fs->nested());
+            shaped.copyRecords(child);
+            writeRecords(childNo, r->id(), shaped.records(), nestedTypes);
+        }
+    }
+
+    Writer w;
+    Stmt dbSt, tableSt, recSt;
+    sqlite3_stmt* ds = nullptr;
+    sqlite3_stmt* ts = nullptr;
+    sqlite3_stmt* rs = nullptr;
+    int tableNo = 0;
+    // With several databases a data table's name carries its database's.
+    bool prefixed = false;
+    QByteArray blob;
+    UniqueNames tableNames{{QStringLiteral("tbl_file"), QStringLiteral("tbl_database"), QStringLiteral("tbl_table"),
+                            QStringLiteral("tbl_record")}};
+};
+
 // The model written as a database into one buffer in memory, handed to write
 // while the buffer lives: the file's bytes are never copied.
 void serialiseModel(Model* model, const std::function<void(const QByteArray&)>& write)
@@ -295,130 +465,11 @@ void serialiseModel(Model* model, const std::function<void(const QByteArray&)>& 
     // they fill instead of holding every page twice.
     if (sqlite3_open_v2("tblsave", &db.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "memdb") != SQLITE_OK)
         fail(msg("Cannot create the database in memory"));
-    Writer w(db.db);
-    w.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-2048;");
-    w.exec(layout::schema);
-    w.exec("BEGIN");
-    Stmt fileSt, dbSt, tableSt, recSt;
-    sqlite3_stmt* fs = w.prepare(fileSt, "INSERT INTO tbl_file VALUES(?,?)");
-    const QPair<const char*, QString> meta[] = {
-        {"format", QString::fromLatin1(layout::format)}, {"version", QString::number(layout::version)},
-        {"modelKind", QString::number(model->kind())}, {"writer", QStringLiteral("STKT table engine")}};
-    for (const auto& m : meta) {
-        sqlite3_bind_text(fs, 1, m.first, -1, SQLITE_STATIC);
-        bindText(fs, 2, m.second);
-        w.step(fs);
+    {
+        // Its statements are finalised before the image is taken.
+        ModelWriter writer(db.db);
+        writer.write(model);
     }
-    sqlite3_stmt* ds = w.prepare(dbSt, "INSERT INTO tbl_database VALUES(?,?,?)");
-    sqlite3_stmt* ts = w.prepare(tableSt, "INSERT INTO tbl_table VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
-    sqlite3_stmt* rs = w.prepare(recSt, "INSERT INTO tbl_record VALUES(?,?,?,?,?)");
-    int tableNo = 0;
-    QByteArray blob;
-    const QVector<Database*>& dbs = model->databases();
-    UniqueNames tableNames({QStringLiteral("tbl_file"), QStringLiteral("tbl_database"), QStringLiteral("tbl_table"),
-                            QStringLiteral("tbl_record")});
-    for (int d = 0; d < dbs.size(); ++d) {
-        sqlite3_bind_int(ds, 1, d + 1);
-        bindText(ds, 2, dbs.at(d)->name());
-        bindText(ds, 3, dbs.at(d)->caption());
-        w.step(ds);
-        const QVector<Table*>& tables = dbs.at(d)->tableList();
-        for (int t = 0; t < tables.size(); ++t) {
-            Table* table = tables.at(t);
-            const int no = ++tableNo;
-            sqlite3_bind_int(ts, 1, no);
-            sqlite3_bind_int(ts, 2, d + 1);
-            sqlite3_bind_int(ts, 3, t);
-            sqlite3_bind_null(ts, 4);
-            sqlite3_bind_null(ts, 5);
-            bindText(ts, 6, table->name());
-            bindText(ts, 7, table->storedAlias());
-            bindText(ts, 8, table->caption());
-            sqlite3_bind_int(ts, 9, table->tableKind());
-            sqlite3_bind_int(ts, 10, table->nextID().toInt());
-            const QByteArray schema = QJsonDocument(table->schema()->toJson()).toJson(QJsonDocument::Compact);
-            sqlite3_bind_text(ts, 11, schema.constData(), schema.size(), SQLITE_TRANSIENT);
-            const QString dataTable = dataTableName(tableNames, dbs.at(d)->name(), table, dbs.size() > 1);
-            if (dataTable.isEmpty())
-                sqlite3_bind_null(ts, 12);
-            else
-                bindText(ts, 12, dataTable);
-            w.step(ts);
-            const QVector<int> types = dataTypesOf(table->schema());
-            const QVector<Record*>& records = table->records();
-            auto writeRecords = [&](int tableNo, int ownerRid, const QVector<Record*>& list, const QVector<int>& dts) {
-                for (int i = 0; i < list.size(); ++i) {
-                    Record* r = list.at(i);
-                    encodeValues(r->values(), dts, blob);
-                    sqlite3_bind_int(rs, 1, tableNo);
-                    sqlite3_bind_int(rs, 2, ownerRid);
-                    sqlite3_bind_int(rs, 3, i);
-                    sqlite3_bind_int(rs, 4, r->id());
-                    sqlite3_bind_blob(rs, 5, blob.constData(), blob.size(), SQLITE_STATIC);
-                    w.step(rs);
-                }
-            };
-            if (dataTable.isEmpty()) {
-                writeRecords(no, 0, records, types);
-            } else {
-                const QPair<QByteArray, QByteArray> sql = dataTableSql(dataTable, table->schema());
-                w.exec(sql.first.constData());
-                Stmt dataSt;
-                sqlite3_stmt* ins = w.prepare(dataSt, sql.second.constData());
-                for (int i = 0; i < records.size(); ++i) {
-                    const QVector<QVariant>& values = records.at(i)->values();
-                    sqlite3_bind_int(ins, 1, i);
-                    for (int f = 0; f < types.size(); ++f)
-                        bindColumn(ins, f + 2, values.at(f), types.at(f), blob);
-                    w.step(ins);
-                }
-            }
-            // Each nested-table field gets a table row of its own; the child
-            // records of every owner record hang below it by the owner's id.
-            TableSchema* ts0 = table->schema();
-            for (int f = 0; f < ts0->size(); ++f) {
-                FieldSchema* fs = ts0->at(f);
-                if (fs->props().fieldType != tbl::FieldNestedTable || !fs->nested())
-                    continue;
-                int nextId = 1;
-                for (Record* r : records)
-                    if (Table* child = r->nestedIfMade(f))
-                        nextId = qMax(nextId, child->nextID().toInt());
-                const int childNo = ++tableNo;
-                sqlite3_bind_int(ts, 1, childNo);
-                sqlite3_bind_int(ts, 2, d + 1);
-                sqlite3_bind_int(ts, 3, -1 - f);
-                sqlite3_bind_int(ts, 4, no);
-                sqlite3_bind_int(ts, 5, f);
-                bindText(ts, 6, fs->props().name);
-                bindText(ts, 7, QString());
-                bindText(ts, 8, QString());
-                sqlite3_bind_int(ts, 9, tbl::TableOrdinary);
-                sqlite3_bind_int(ts, 10, nextId);
-                const QByteArray nested = QJsonDocument(fs->nested()->toJson()).toJson(QJsonDocument::Compact);
-                sqlite3_bind_text(ts, 11, nested.constData(), nested.size(), SQLITE_TRANSIENT);
-                sqlite3_bind_null(ts, 12);
-                w.step(ts);
-                const QVector<int> nestedTypes = dataTypesOf(fs->nested());
-                for (Record* r : records) {
-                    Table* child = r->nestedIfMade(f);
-                    if (!child)
-                        continue;
-                    if (dataTypesOf(child->schema()) == nestedTypes) {
-                        writeRecords(childNo, r->id(), child->records(), nestedTypes);
-                        continue;
-                    }
-                    // The field's schema changed after the child table was made:
-                    // store the child's values in the layout the file declares.
-                    Table shaped(nullptr, tbl::TableOrdinary);
-                    shaped.schema()->copyFrom(*fs->nested());
-                    shaped.copyRecords(child);
-                    writeRecords(childNo, r->id(), shaped.records(), nestedTypes);
-                }
-            }
-        }
-    }
-    w.exec("COMMIT");
     sqlite3_int64 size = 0;
     unsigned char* bytes = sqlite3_serialize(db.db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
     if (!bytes || size > std::numeric_limits<int>::max())
@@ -485,9 +536,38 @@ struct Loaded {
     ~Loaded() { for (Database* d : dbs) d->Release(); }
 };
 
-void readModel(Model* model, sqlite3* db, const FileImage& image, Loaded& out, int* storedKind)
+// Reads a file's database into a model in the order the layout needs: the
+// file's header, its integrity, the databases, the tables' rows, the data
+// tables' records, then the encoded records (nested tables last, below their
+// owners' records).
+class ModelReader
 {
-    auto prepare = [&](Stmt& s, const char* sql) {
+public:
+    ModelReader(Model* model, sqlite3* db, const FileImage& image, Loaded& out)
+        : model(model), db(db), image(image), out(out)
+    {
+    }
+
+    void read(int* storedKind)
+    {
+        readFileInfo(storedKind);
+        checkIntegrity();
+        readDatabases();
+        readTables();
+        for (const auto& dt : qAsConst(dataTables))
+            readDataTable(dt.first, dt.second);
+        readRecords();
+    }
+
+private:
+    struct NestedRow {
+        int ownerNo;
+        int field;
+        int nextId;
+    };
+
+    sqlite3_stmt* prepare(Stmt& s, const char* sql)
+    {
         if (sqlite3_prepare_v2(db, sql, -1, &s.st, nullptr) != SQLITE_OK) {
             const int code = sqlite3_errcode(db);
             const QString e = QString::fromUtf8(sqlite3_errmsg(db));
@@ -496,35 +576,42 @@ void readModel(Model* model, sqlite3* db, const FileImage& image, Loaded& out, i
             damaged(e);
         }
         return s.st;
-    };
-    auto stepRow = [&](sqlite3_stmt* st) {
+    }
+
+    bool stepRow(sqlite3_stmt* st)
+    {
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW)
             return true;
         if (rc != SQLITE_DONE)
             damaged(QString::fromUtf8(sqlite3_errmsg(db)));
         return false;
-    };
-
-    QHash<QString, QString> meta;
-    {
-        Stmt s;
-        sqlite3_stmt* st = prepare(s, "SELECT key, value FROM tbl_file");
-        while (stepRow(st))
-            meta.insert(columnText(st, 0), columnText(st, 1));
     }
-    if (meta.value(QStringLiteral("format")) != QLatin1String(layout::format))
-        throw LoadError{LoadError::NotOurs, QString()};
-    bool ok = false;
-    const int version = meta.value(QStringLiteral("version")).toInt(&ok);
-    if (!ok)
-        damaged(msg("no format version"));
-    if (version > layout::version)
-        throw LoadError{LoadError::Newer, QString::number(version)};
-    if (version < layout::version)
-        damaged(msg("format %1 is no longer read", QString::number(version)));
-    if (storedKind)
-        *storedKind = meta.value(QStringLiteral("modelKind")).toInt();
+
+    void readFileInfo(int* storedKind)
+    {
+        QHash<QString, QString> meta;
+        {
+            Stmt s;
+            sqlite3_stmt* st = prepare(s, "SELECT key, value FROM tbl_file");
+            while (stepRow(st))
+                meta.insert(columnText(st, 0), columnText(st, 1));
+        }
+        if (meta.value(QStringLiteral("format")) != QLatin1String(layout::format))
+            throw LoadError{LoadError::NotOurs, QString()};
+        bool ok = false;
+        const int version = meta.value(QStringLiteral("version")).toInt(&ok);
+        if (!ok)
+            damaged(msg("no format version"));
+        if (version > layout::version)
+            throw LoadError{LoadError::Newer, QString::number(version)};
+        if (version < layout::version)
+            damaged(msg("format %1 is no longer read", QString::number(version)));
+        if (storedKind)
+            *storedKind = meta.value(QStringLiteral("modelKind")).toInt();
+    }
+
+    void checkIntegrity()
     {
         Stmt s;
         sqlite3_stmt* st = prepare(s, "PRAGMA quick_check");
@@ -535,7 +622,7 @@ void readModel(Model* model, sqlite3* db, const FileImage& image, Loaded& out, i
             damaged(result);
     }
 
-    QHash<int, Database*> dbByNo;
+    void readDatabases()
     {
         Stmt s;
         sqlite3_stmt* st = prepare(s, "SELECT db_no, name, caption FROM tbl_database ORDER BY db_no");
@@ -545,14 +632,8 @@ void readModel(Model* model, sqlite3* db, const FileImage& image, Loaded& out, i
             dbByNo.insert(sqlite3_column_int(st, 0), d);
         }
     }
-    QHash<int, Table*> tableByNo;
-    struct NestedRow {
-        int ownerNo;
-        int field;
-        int nextId;
-    };
-    QHash<int, NestedRow> nestedByNo;
-    QVector<QPair<Table*, QString>> dataTables;
+
+    void readTables()
     {
         Stmt s;
         sqlite3_stmt* st = prepare(s,
@@ -565,50 +646,56 @@ void readModel(Model* model, sqlite3* db, const FileImage& image, Loaded& out, i
                                   {sqlite3_column_int(st, 8), sqlite3_column_int(st, 9), sqlite3_column_int(st, 6)});
                 continue;
             }
-            Database* d = dbByNo.value(sqlite3_column_int(st, 1));
-            if (!d)
-                damaged(msg("table [%1] of a missing database", columnText(st, 2)));
-            auto* t = new Table(model, sqlite3_column_int(st, 5));
-            d->appendLoaded(t);
-            t->setName(columnText(st, 2));
-            t->setAlias(columnText(st, 3));
-            t->setCaption(columnText(st, 4));
-            QJsonParseError err;
-            const QJsonDocument doc = QJsonDocument::fromJson(
-                QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, 7)), sqlite3_column_bytes(st, 7)),
-                &err);
-            if (err.error != QJsonParseError::NoError || !doc.isObject())
-                damaged(msg("the schema of table [%1] is no JSON object", t->name()));
-            try {
-                t->schema()->fromJson(doc.object());
-            } catch (const TBXException& e) {
-                damaged(msg("schema of table [%1]: %2", t->name(), e.message()));
-            }
-            t->setNextIdRaw(sqlite3_column_int(st, 6));
-            tableByNo.insert(sqlite3_column_int(st, 0), t);
-            if (sqlite3_column_type(st, 10) != SQLITE_NULL)
-                dataTables.append({t, columnText(st, 10)});
+            readTopLevelTable(st);
         }
     }
-    for (const auto& dt : qAsConst(dataTables)) {
-        Table* t = dt.first;
-        const QVector<int> types = dataTypesOf(t->schema());
-        qint64 rows = 0;
-        {
-            Stmt s;
-            if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + quoted(dt.second)).constData(), -1, &s.st, nullptr)
-                != SQLITE_OK)
-                damaged(msg("the records of table [%1]: %2", t->name(), QString::fromUtf8(sqlite3_errmsg(db))));
-            if (stepRow(s.st))
-                rows = sqlite3_column_int64(s.st, 0);
+
+    void readTopLevelTable(sqlite3_stmt* st)
+    {
+        Database* d = dbByNo.value(sqlite3_column_int(st, 1));
+        if (!d)
+            damaged(msg("table [%1] of a missing database", columnText(st, 2)));
+        auto* t = new Table(model, sqlite3_column_int(st, 5));
+        d->appendLoaded(t);
+        t->setName(columnText(st, 2));
+        t->setAlias(columnText(st, 3));
+        t->setCaption(columnText(st, 4));
+        QJsonParseError err;
+        const QJsonDocument doc = QJsonDocument::fromJson(
+            QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(st, 7)), sqlite3_column_bytes(st, 7)), &err);
+        if (err.error != QJsonParseError::NoError || !doc.isObject())
+            damaged(msg("the schema of table [%1] is no JSON object", t->name()));
+        try {
+            t->schema()->fromJson(doc.object());
+        } catch (const TBXException& e) {
+            damaged(msg("schema of table [%1]: %2", t->name(), e.message()));
         }
-        // Large tables are read in parts, each by a connection of its own in a
-        // thread of its own; the records join the table in order afterwards.
+        t->setNextIdRaw(sqlite3_column_int(st, 6));
+        tableByNo.insert(sqlite3_column_int(st, 0), t);
+        if (sqlite3_column_type(st, 10) != SQLITE_NULL)
+            dataTables.append({t, columnText(st, 10)});
+    }
+
+    qint64 rowCount(Table* t, const QString& dataTable)
+    {
+        Stmt s;
+        if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + quoted(dataTable)).constData(), -1, &s.st, nullptr)
+            != SQLITE_OK)
+            damaged(msg("the records of table [%1]: %2", t->name(), QString::fromUtf8(sqlite3_errmsg(db))));
+        return stepRow(s.st) ? sqlite3_column_int64(s.st, 0) : 0;
+    }
+
+    // Large tables are read in parts, each by a connection of its own in a
+    // thread of its own; the records join the table in order afterwards.
+    void readDataTable(Table* t, const QString& dataTable)
+    {
+        const QVector<int> types = dataTypesOf(t->schema());
+        const qint64 rows = rowCount(t, dataTable);
         const int parts = int(qBound<qint64>(1, rows / 25000, qMax(1, qMin(4, QThread::idealThreadCount()))));
         QVector<RowBlock> blocks(parts);
-        const QByteArray sql = "SELECT * FROM " + quoted(dt.second) + " WHERE " + quoted(QString::fromLatin1(layout::rowColumn))
-            + " >= ? AND " + quoted(QString::fromLatin1(layout::rowColumn)) + " < ? ORDER BY "
-            + quoted(QString::fromLatin1(layout::rowColumn));
+        const QByteArray row = quoted(QString::fromLatin1(layout::rowColumn));
+        const QByteArray sql = "SELECT * FROM " + quoted(dataTable) + " WHERE " + row + " >= ? AND " + row
+            + " < ? ORDER BY " + row;
         auto readPart = [&](int k, sqlite3* con) {
             RowBlock& b = blocks[k];
             b.from = rows * k / parts;
@@ -644,24 +731,54 @@ void readModel(Model* model, sqlite3* db, const FileImage& image, Loaded& out, i
             w.join();
         if (failure)
             std::rethrow_exception(failure);
-        for (RowBlock& b : blocks) {
-            if (b.badField >= 0)
-                damaged(msg("a value of field [%1] in table [%2] has the wrong type",
-                            t->schema()->at(b.badField)->props().name, t->name()));
-            if (!b.error.isEmpty())
-                damaged(msg("the records of table [%1]: %2", t->name(), b.error));
-            for (QVector<QVariant>& values : b.rows) {
-                const int rid = values.at(0).toInt();
-                if (t->byId(rid))
-                    damaged(msg("duplicate record identifier %1 in table [%2]", QString::number(rid), t->name()));
-                const int next = t->nextID().toInt();
-                t->appendLoaded(rid, std::move(values));
-                if (t->nextID().toInt() < next)
-                    t->setNextIdRaw(next);
-            }
-            b.rows = QVector<QVector<QVariant>>();
-        }
+        for (RowBlock& b : blocks)
+            appendBlock(t, b);
     }
+
+    void appendBlock(Table* t, RowBlock& b)
+    {
+        if (b.badField >= 0)
+            damaged(msg("a value of field [%1] in table [%2] has the wrong type",
+                        t->schema()->at(b.badField)->props().name, t->name()));
+        if (!b.error.isEmpty())
+            damaged(msg("the records of table [%1]: %2", t->name(), b.error));
+        for (QVector<QVariant>& values : b.rows) {
+            const int rid = values.at(0).toInt();
+            if (t->byId(rid))
+                damaged(msg("duplicate record identifier %1 in table [%2]", QString::number(rid), t->name()));
+            appendKeepingCounter(t, rid, std::move(values));
+        }
+        b.rows = QVector<QVector<QVariant>>();
+    }
+
+    // The stored counter is kept unless a record proves it too low.
+    static void appendKeepingCounter(Table* t, int rid, QVector<QVariant>&& values)
+    {
+        const int next = t->nextID().toInt();
+        t->appendLoaded(rid, std::move(values));
+        if (t->nextID().toInt() < next)
+            t->setNextIdRaw(next);
+    }
+
+    // The table that records of table number no under owner record ownerRid
+    // go to: a top-level table, or the owner's nested table of that field.
+    Table* recordTable(int no, int ownerRid)
+    {
+        if (Table* t = tableByNo.value(no))
+            return t;
+        auto nested = nestedByNo.constFind(no);
+        Table* owner = nested == nestedByNo.constEnd() ? nullptr : tableByNo.value(nested->ownerNo);
+        Record* ownerRecord = owner ? owner->byId(ownerRid) : nullptr;
+        if (!ownerRecord || nested->field < 0 || nested->field >= owner->schema()->size())
+            damaged(msg("records of a missing table %1", QString::number(no)));
+        Table* t = ownerRecord->nestedTableAt(nested->field);
+        if (!t)
+            damaged(msg("records of a missing table %1", QString::number(no)));
+        t->setNextIdRaw(nested->nextId);
+        return t;
+    }
+
+    void readRecords()
     {
         Stmt s;
         sqlite3_stmt* st = prepare(s,
@@ -677,18 +794,7 @@ void readModel(Model* model, sqlite3* db, const FileImage& image, Loaded& out, i
             if (no != currentNo || ownerRid != currentOwnerRid) {
                 currentNo = no;
                 currentOwnerRid = ownerRid;
-                current = tableByNo.value(no);
-                if (!current) {
-                    auto nested = nestedByNo.constFind(no);
-                    Table* owner = nested == nestedByNo.constEnd() ? nullptr : tableByNo.value(nested->ownerNo);
-                    Record* ownerRecord = owner ? owner->byId(ownerRid) : nullptr;
-                    if (!ownerRecord || nested->field < 0 || nested->field >= owner->schema()->size())
-                        damaged(msg("records of a missing table %1", QString::number(no)));
-                    current = ownerRecord->nestedTableAt(nested->field);
-                    if (!current)
-                        damaged(msg("records of a missing table %1", QString::number(no)));
-                    current->setNextIdRaw(nested->nextId);
-                }
+                current = recordTable(no, ownerRid);
                 types = dataTypesOf(current->schema());
             }
             const int rid = sqlite3_column_int(st, 1);
@@ -699,14 +805,24 @@ void readModel(Model* model, sqlite3* db, const FileImage& image, Loaded& out, i
                 damaged(msg("record %1 of table [%2] cannot be decoded", QString::number(rid), current->name()));
             if (values.isEmpty() || values.at(0) != QVariant(rid))
                 damaged(msg("record %1 of table [%2] has a wrong key", QString::number(rid), current->name()));
-            const int next = current->nextID().toInt();
-            current->appendLoaded(rid, std::move(values));
-            // The stored counter is kept unless a record proves it too low.
-            if (current->nextID().toInt() < next)
-                current->setNextIdRaw(next);
+            appendKeepingCounter(current, rid, std::move(values));
             values = QVector<QVariant>();
         }
     }
+
+    Model* model;
+    sqlite3* db;
+    const FileImage& image;
+    Loaded& out;
+    QHash<int, Database*> dbByNo;
+    QHash<int, Table*> tableByNo;
+    QHash<int, NestedRow> nestedByNo;
+    QVector<QPair<Table*, QString>> dataTables;
+};
+
+void readModel(Model* model, sqlite3* db, const FileImage& image, Loaded& out, int* storedKind)
+{
+    ModelReader(model, db, image, out).read(storedKind);
 }
 
 } // namespace

@@ -131,16 +131,12 @@ int Table::knownPosition(const Record* r) const
 
 ITBLRecord* Table::record(int32_t index)
 {
-    if (index < 0 || index >= m_records.size())
-        return nullptr;
-    return addRef(static_cast<ITBLRecord*>(m_records.at(index)));
+    return listedRecord(m_records, index);
 }
 
 IUnknown* Table::rowObject(int32_t index)
 {
-    if (index < 0 || index >= m_records.size())
-        return nullptr;
-    return addRef(m_records.at(index)->identity());
+    return listedRowObject(m_records, index);
 }
 
 IUnknown* Table::item(int32_t index)

@@ -174,16 +174,12 @@ HRESULT View::QueryInterface(REFIID iid, void** out)
 
 ITBLRecord* View::record(int32_t index)
 {
-    if (index < 0 || index >= m_records.size())
-        return nullptr;
-    return addRef(static_cast<ITBLRecord*>(m_records.at(index)));
+    return listedRecord(m_records, index);
 }
 
 IUnknown* View::rowObject(int32_t index)
 {
-    if (index < 0 || index >= m_records.size())
-        return nullptr;
-    return addRef(m_records.at(index)->identity());
+    return listedRowObject(m_records, index);
 }
 
 IUnknown* View::item(int32_t index)

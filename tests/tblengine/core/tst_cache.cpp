@@ -12,39 +12,9 @@ using tblengine::SharedParsed;
 
 namespace {
 
-struct Tables {
-    Ref<ITBLEngineRoot> root{tblengine::EngineRoot::create()};
-    Ref<ITBLModel> model{root->createModel(tbl::ModelPlain, nullptr)};
-    Ref<ITBLDatabase> db{model->createDatabase("DB", "main")};
-
-    Tables() { model->addDatabase(db.get()); }
-
-    Ref<ITBLTable> add(const QString& name, const QVector<std::tuple<QString, int, int>>& fields)
-    {
-        Ref<ITBLTables> tables = db->tables();
-        Ref<ITBLTable> t = tables->createTable(tbl::TableOrdinary);
-        t->setName(name);
-        Ref<ITBLTableSchema> s = t->tableSchema();
-        Ref<ITBLFieldSchemas> fs = s->fieldSchemas();
-        for (const auto& f : fields) {
-            Ref<ITBLFieldSchema> x = fs->add(std::get<1>(f));
-            x->setFieldName(std::get<0>(f));
-            x->setDataType(std::get<2>(f));
-        }
-        tables->add(t.get());
-        return t;
-    }
-
-    Ref<ITBLRecord> append(ITBLTable* t, const QVector<QVariant>& values)
-    {
-        Ref<ITBLRecord> r = t->newRecord();
-        for (int i = 0; i < values.size(); ++i) {
-            Ref<ITBLField> f = r->field(i + 1);
-            f->setAsVariant(values.at(i));
-        }
-        t->append(r.get());
-        return r;
-    }
+// A model on an engine root of the linked-in engine, whose internals the cases read.
+struct Tables : TestModel {
+    Tables() : TestModel(Ref<ITBLEngineRoot>(tblengine::EngineRoot::create())) {}
 };
 
 tblengine::Table* impl(const Ref<ITBLTable>& t)
@@ -71,7 +41,7 @@ struct Enable {
 TEST(TblengineInternalCache, KeepsTheMostRecentlyUsedUpToTheBound)
 {
     Tables m;
-    Ref<ITBLTable> t = m.add("T", {{"X", tbl::FieldData, tbl::DataInt32}});
+    Ref<ITBLTable> t = m.addTable("T", {{"X", tbl::FieldData, tbl::DataInt32}});
     tblengine::Table* table = impl(t);
     QVector<SharedParsed> first;
     for (int i = 0; i < ExprCache::Capacity + 44; ++i) {
@@ -96,8 +66,8 @@ TEST(TblengineInternalCache, KeepsTheMostRecentlyUsedUpToTheBound)
 TEST(TblengineInternalCache, RepeatedEvaluationsAnswerAsFreshParses)
 {
     Tables m;
-    Ref<ITBLTable> floor = m.add("Floor", {{"Name", tbl::FieldData, tbl::DataText}});
-    Ref<ITBLTable> el = m.add("Element", {{"FloorID", tbl::FieldReference, tbl::DataInt32},
+    Ref<ITBLTable> floor = m.addTable("Floor", {{"Name", tbl::FieldData, tbl::DataText}});
+    Ref<ITBLTable> el = m.addTable("Element", {{"FloorID", tbl::FieldReference, tbl::DataInt32},
                                           {"Name", tbl::FieldData, tbl::DataText},
                                           {"Qty", tbl::FieldData, tbl::DataInt32},
                                           {"Weight", tbl::FieldData, tbl::DataDouble},
@@ -136,8 +106,8 @@ TEST(TblengineInternalCache, RepeatedEvaluationsAnswerAsFreshParses)
 TEST(TblengineInternalCache, TreesGoWithTheTablesTheyPointTo)
 {
     Tables m;
-    Ref<ITBLTable> a = m.add("A", {{"X", tbl::FieldData, tbl::DataInt32}});
-    Ref<ITBLTable> b = m.add("B", {{"X", tbl::FieldData, tbl::DataInt32}});
+    Ref<ITBLTable> a = m.addTable("A", {{"X", tbl::FieldData, tbl::DataInt32}});
+    Ref<ITBLTable> b = m.addTable("B", {{"X", tbl::FieldData, tbl::DataInt32}});
     tblengine::Table* ta = impl(a);
     ExprCache::get(ta, "X + 1", true);
     ExprCache::get(ta, "Count(B.X)", true);
