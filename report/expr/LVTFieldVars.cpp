@@ -88,10 +88,8 @@ CLVTDataWithRecord* CLVTFieldVar::matchThroughRelation(const QString& join)
         releaseParser(old);
         auto* sub = new CLVTFieldCondExprParser(parser(), m_table);
         sub->AddRef();
-        m_joinParser = sub;
         m_joinText = join;
-        compileSubParser(parser(), sub, join);
-        requireBooleanCondition(sub, join);
+        compileConditionParser(parser(), m_joinParser, sub, join);
     }
     setFirstMatch(nullptr);
     CLVTFieldCondExprParser::matchRecords(this, m_table->currentOrRootGroup(), m_joinParser, this);
@@ -170,9 +168,7 @@ CLVTFieldListVar::CLVTFieldListVar(CLVTCustomExprParser* parser, CLVTFieldVar* f
         return;
     auto* sub = new CLVTFieldCondExprParser(parser, field->table());
     sub->AddRef();
-    m_conditionParser = sub;
-    compileSubParser(parser, sub, m_condition);
-    requireBooleanCondition(sub, m_condition);
+    compileConditionParser(parser, m_conditionParser, sub, m_condition);
 }
 
 CLVTFieldListVar::~CLVTFieldListVar()
