@@ -182,7 +182,8 @@ CLVTFieldListVar::~CLVTFieldListVar()
 void CLVTFieldListVar::setIndex(const QString& text)
 {
     replaceIndexParser(parser(), m_indexParser, text);
-    m_index = text;
+    // A blank index is no index: "[ ]" must not promise a single record.
+    m_index = m_indexParser ? text : QString();
 }
 
 QString CLVTFieldListVar::expressionText()
@@ -229,7 +230,7 @@ void CLVTFieldListVar::evaluate(IXPRData* value)
         m_matched->applySortText(m_sort);
 
     const int type = scalarOf(m_field->field());
-    if (!m_index.isEmpty()) {
+    if (m_indexParser) {
         auto* record = dynamic_cast<CLVTRecordData*>(value);
         CLVTDataReader* reader = m_indexParser->evaluateReader();
         if (!record || !reader || !reader->data())
