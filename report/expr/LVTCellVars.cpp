@@ -255,9 +255,7 @@ void CLVTCellListVar::setCondition(const QString& text)
         return;
     auto* sub = new CLVTCellCondExprParser(parser());
     sub->AddRef();
-    m_conditionParser = sub;
-    compileSubParser(parser(), sub, text);
-    requireBooleanCondition(sub, text);
+    compileConditionParser<CLVTCellCondExprParser>(parser(), m_conditionParser, sub, text);
 }
 
 void CLVTCellListVar::setIndex(const QString& text)

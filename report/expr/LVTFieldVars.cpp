@@ -88,10 +88,8 @@ CLVTDataWithRecord* CLVTFieldVar::matchThroughRelation(const QString& join)
         releaseParser(old);
         auto* sub = new CLVTFieldCondExprParser(parser(), m_table);
         sub->AddRef();
-        m_joinParser = sub;
         m_joinText = join;
-        compileSubParser(parser(), sub, join);
-        requireBooleanCondition(sub, join);
+        compileConditionParser(parser(), m_joinParser, sub, join);
     }
     setFirstMatch(nullptr);
     CLVTFieldCondExprParser::matchRecords(this, m_table->currentOrRootGroup(), m_joinParser, this);
@@ -170,9 +168,7 @@ CLVTFieldListVar::CLVTFieldListVar(CLVTCustomExprParser* parser, CLVTFieldVar* f
         return;
     auto* sub = new CLVTFieldCondExprParser(parser, field->table());
     sub->AddRef();
-    m_conditionParser = sub;
-    compileSubParser(parser, sub, m_condition);
-    requireBooleanCondition(sub, m_condition);
+    compileConditionParser(parser, m_conditionParser, sub, m_condition);
 }
 
 CLVTFieldListVar::~CLVTFieldListVar()
@@ -186,7 +182,8 @@ CLVTFieldListVar::~CLVTFieldListVar()
 void CLVTFieldListVar::setIndex(const QString& text)
 {
     replaceIndexParser(parser(), m_indexParser, text);
-    m_index = text;
+    // A blank index is no index: "[ ]" must not promise a single record.
+    m_index = m_indexParser ? text : QString();
 }
 
 QString CLVTFieldListVar::expressionText()
@@ -233,7 +230,7 @@ void CLVTFieldListVar::evaluate(IXPRData* value)
         m_matched->applySortText(m_sort);
 
     const int type = scalarOf(m_field->field());
-    if (!m_index.isEmpty()) {
+    if (m_indexParser) {
         auto* record = dynamic_cast<CLVTRecordData*>(value);
         CLVTDataReader* reader = m_indexParser->evaluateReader();
         if (!record || !reader || !reader->data())

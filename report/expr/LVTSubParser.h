@@ -10,6 +10,11 @@ class CLVTExprParser;
 // context, sets the text and compiles it; the outer stage follows the inner.
 // The parser must hold a reference already.
 void compileSubParser(CLVTCustomExprParser* outer, CLVTCustomExprParser* inner, const QString& text);
+// Compiles a new condition parser (holding one reference) into slot; when
+// the text fails to compile or is not boolean, the parser is released, the
+// slot left empty and the failure raised again.
+template <class Parser>
+void compileConditionParser(CLVTCustomExprParser* outer, Parser*& slot, Parser* sub, const QString& text);
 // Raises unless the compiled expression is boolean.
 void requireBooleanCondition(CLVTCustomExprParser* parser, const QString& text);
 // Raises unless the compiled expression is an integer.
@@ -22,5 +27,20 @@ int listPosition(int index, int count);
 void replaceIndexParser(CLVTCustomExprParser* outer, CLVTExprParser*& slot, const QString& text);
 // Releases a parser held by a variable; null is allowed.
 void releaseParser(CLVTCustomExprParser*& parser);
+
+template <class Parser>
+void compileConditionParser(CLVTCustomExprParser* outer, Parser*& slot, Parser* sub, const QString& text)
+{
+    slot = sub;
+    try {
+        compileSubParser(outer, sub, text);
+        requireBooleanCondition(sub, text);
+    } catch (...) {
+        slot = nullptr;
+        CLVTCustomExprParser* failed = sub;
+        releaseParser(failed);
+        throw;
+    }
+}
 
 #endif

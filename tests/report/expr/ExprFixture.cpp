@@ -75,11 +75,13 @@ QString ExprFixture::compileError(const QString& text)
     return message;
 }
 
-QString ExprFixture::value(const QString& text, IUnknown* extendMatrix)
+QString ExprFixture::value(const QString& text, IUnknown* extendMatrix, IUnknown* extendCell)
 {
     CLVTExprParser* parser = newParser(text);
     if (extendMatrix)
         parser->setExtendMatrix(extendMatrix);
+    if (extendCell)
+        parser->setExtendCell(extendCell);
     QString out = QStringLiteral("<fail>");
     try {
         parser->compile();

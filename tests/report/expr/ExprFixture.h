@@ -29,9 +29,9 @@ public:
     CLVTExprParser* newParser(const QString& text = QString());
     // Compiles text and returns the message it raises, empty when none.
     QString compileError(const QString& text);
-    // Evaluates text over the store (and an expanded grid); the result as
-    // text ("<null>" for null).
-    QString value(const QString& text, IUnknown* extendMatrix = nullptr);
+    // Evaluates text over the store (and an expanded grid, for one of its
+    // cells); the result as text ("<null>" for null).
+    QString value(const QString& text, IUnknown* extendMatrix = nullptr, IUnknown* extendCell = nullptr);
 
     CLVTDataStore* store = nullptr;
     TestDataSource* t = nullptr;

@@ -38,9 +38,10 @@ struct GridFixture : ExprFixture {
         return cell;
     }
 
-    QString gridValue(const char* text)
+    QString gridValue(const char* text, CLVTExtendCell* current = nullptr)
     {
-        return value(QString::fromUtf8(text), static_cast<ILVTExtendMatrix2*>(grid));
+        return value(QString::fromUtf8(text), static_cast<ILVTExtendMatrix2*>(grid),
+                     current ? static_cast<ILVTExtendCell2*>(current) : nullptr);
     }
 
     CLVTCellFormatPool formats;
@@ -103,6 +104,33 @@ TEST(LVTCellFunctions, ChildRowsFollowTheOutline)
     };
     for (const Case& c : cases)
         EXPECT_EQ(f.gridValue(c.text), QString::fromUtf8(c.value)) << c.text;
+}
+
+TEST(LVTCellFunctions, ChildRowsBesideAMergedFirstColumn)
+{
+    // Column 1 merges rows 1-3; in column 2, row 2 belongs to another template
+    // cell than the calculated one and is passed over, though its level would
+    // end the walk.
+    GridFixture f;
+    CLVTDesignCell merged, own, other;
+    auto place = [&f](int col, int row, CLVTDesignCell* design, int rowSpan = 1) {
+        auto* cell = new CLVTExtendCell(f.formats.format(0), f.options.option(0));
+        cell->setDesignCell(design);
+        cell->setCol(col);
+        cell->setRow(row);
+        cell->setRowSpan(rowSpan);
+        f.grid->placeCell(cell);
+        return cell;
+    };
+    place(1, 1, &merged, 3);
+    CLVTExtendCell* current = place(2, 1, &own);
+    place(2, 2, &other);
+    place(2, 3, &own);
+    const int levels[] = {0, 1, 1, 2, 1, 1};
+    for (int row = 0; row < 6; ++row)
+        f.grid->extendRow(row)->setLevel(levels[row]);
+    EXPECT_EQ(f.gridValue("ChildRows(1, false)", current), QStringLiteral("3"));
+    EXPECT_EQ(f.gridValue("Count(ChildRows(1, false))"), QStringLiteral("0")) << "without a calculated cell";
 }
 
 TEST(LVTCellFunctions, LevelOfTheCurrentRecordAndChart)

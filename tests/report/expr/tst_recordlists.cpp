@@ -20,6 +20,8 @@ TEST(LVTRecordListFunctions, ListsFromTableFieldAndFilter)
         {"Sum(FloatRecordList('V', 'Val', 'Key = ''d'''))", "7"},
         {"StrRecordList('U', 'Code', '')", "b,a"},
         {"Count(IntRecordList('T', 'Amount', 'Amount > 100'))", "0"},
+        // A blank index is no index.
+        {"Count(T.Name[Amount < 3][ ])", "3"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(f.value(QString::fromUtf8(c.text)), QString::fromUtf8(c.value)) << c.text;
