@@ -17,6 +17,8 @@ CLVTSysParamVar::CLVTSysParamVar(CLVTCustomExprParser* parser, const QString& fu
         raiseLVTException(QStringLiteral("不支持的表达式：%s"), QLatin1Char('@') + fullName);
     m_macro = registry->macroByName(name);
     m_owned = !m_macro->isShared();
+    // The page-number macros have stage 3: their expressions wait for the pages.
+    setCalcStage(m_macro->resultKind());
     if (bar >= 0)
         m_macro->setArguments(fullName.mid(bar + 1));
     if (dynamic_cast<CLVTSysExprMacro*>(m_macro)) {

@@ -163,3 +163,28 @@ TEST(LVTExprVariables, FieldsListsAndParameters)
         EXPECT_EQ(f.value(QString::fromUtf8(c.text)), QString::fromUtf8(c.value)) << c.text;
     EXPECT_EQ(t->dataWithRecordObject(), nullptr) << "the matching puts the current record back";
 }
+
+// Values that exist only once pages are built put their whole expression off
+// until then; everything else is calculated while the grid expands.
+TEST(LVTExprVariables, PageNumbersPutTheirExpressionsOffUntilThePages)
+{
+    ExprFixture f;
+    struct Case {
+        const char* text;
+        int stage;
+    };
+    const Case cases[] = {
+        {"@PageIndex", 3}, {"@页码 * 2", 3}, {"@PageCount - 1", 3},
+        {"%PageIndex", 3}, {"%pageindex + 1", 3}, {"@Row", 2}, {"%Title", 2}, {"T.Name", 2},
+    };
+    for (const Case& c : cases) {
+        CLVTExprParser* parser = f.newParser(QString::fromUtf8(c.text));
+        try {
+            parser->compile();
+            EXPECT_EQ(parser->calcStage(), c.stage) << c.text;
+        } catch (const TBXException& e) {
+            ADD_FAILURE() << c.text << ": " << qPrintable(e.message());
+        }
+        parser->Release();
+    }
+}
