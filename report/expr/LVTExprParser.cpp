@@ -40,15 +40,6 @@ void asLVTError(F&& f)
     }
 }
 
-template <class Face>
-Face* faceOf(IUnknown* object, REFIID iid)
-{
-    void* out = nullptr;
-    if (!object || object->QueryInterface(iid, &out) != S_OK)
-        return nullptr;
-    return static_cast<Face*>(out);
-}
-
 // Whether the tree calls Level, not looking into call arguments.
 bool callsLevel(IXPRNode* node)
 {

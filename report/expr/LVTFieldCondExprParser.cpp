@@ -12,6 +12,7 @@
 #include "CLVTTable.h"
 #include "LVTDataTypes.h"
 #include "LVTFieldVars.h"
+#include "LVTFunc.h"
 #include "LVTLogicalExprOptimal.h"
 #include "LVTParserContext.h"
 #include "TBXStrUtils.h"
@@ -355,19 +356,7 @@ void CLVTFieldCondExprParser::matchRecords(CLVTFieldVar* fieldVar, CLVTGroup* gr
         return;
     CLVTTable* table = fieldVar->table();
     // The condition moves the table's current record; the caller's comes back.
-    CLVTDataWithRecord* saved = table->dataWithRecordObject();
-    if (saved)
-        saved->addRef();
-    struct Restore {
-        CLVTTable* table;
-        CLVTDataWithRecord* saved;
-        ~Restore()
-        {
-            table->setDataWithRecord(saved);
-            if (saved)
-                saved->release();
-        }
-    } restore{table, saved};
+    const LVTCurrentRecordGuard restore(table);
 
     std::vector<CLVTRecord*> candidates;
     if (parser)

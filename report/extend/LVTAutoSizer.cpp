@@ -3,6 +3,7 @@
 #include <QFont>
 
 #include "LVTCellFormat.h"
+#include "LVTDataTypes.h"
 #include "LVTDesignCell.h"
 #include "LVTImage.h"
 #include "LVTExtendCell.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-bool isPictureType(int32_t type) { return type == 117 || type == 119; }
-bool isGraphicType(int32_t type) { return type == 117 || type == 118 || type == 119; }
+bool isPictureType(int32_t type) { return type == ldtPicture || type == ldtChart; }
+bool isGraphicType(int32_t type) { return type == ldtPicture || type == ldtVector || type == ldtChart; }
 
 int32_t verticalMargins(CLVTExtendCell* cell)
 {
@@ -98,7 +99,7 @@ int32_t CLVTAutoSizer::visibleWidth(CLVTExtendCell* cell) const
 int32_t CLVTAutoSizer::neededHeight(CLVTExtendCell* cell) const
 {
     const int32_t type = cell->getDataType();
-    if (type == 118)
+    if (type == ldtVector)
         return m_grid->getRowHeight(cell->getRow());
     if (isPictureType(type))
         return pictureExtent(cell, true);
@@ -160,7 +161,7 @@ int32_t CLVTAutoSizer::missingMergedWidth(int32_t c, int32_t r) const
         return 0;
     const int32_t type = origin->getDataType();
     int32_t needed = 0;
-    if (type == 118)
+    if (type == ldtVector)
         needed = m_grid->getColWidth(oc);
     else if (isPictureType(type))
         needed = pictureExtent(origin, false);
@@ -217,7 +218,7 @@ int32_t CLVTAutoSizer::colWidth(int32_t c) const
                 laterColsHidden = !m_grid->isColVisible(cc);
             if (!laterColsHidden)
                 continue;
-            if (type == 118)
+            if (type == ldtVector)
                 needed = m_grid->getColWidth(c);
             else if (isPictureType(type))
                 needed = pictureExtent(cell, false);

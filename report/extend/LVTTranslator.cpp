@@ -331,7 +331,7 @@ void CLVTTranslator::resolveMastersAndDependents(CLVTDesignMatrix* grid)
     forEachDesignCell(grid, [&](CLVTDesignCell* cell) {
         if (cell->getValueExpr().isEmpty())
             return;
-        const bool late = isListCell(cell) || (!cell->isListMark() && cell->getResultDataType() != 119)
+        const bool late = isListCell(cell) || (!cell->isListMark() && cell->getResultDataType() != ldtChart)
                               ? usesRowFunctions(cell)
                               : true;
         cell->setListMark(late);

@@ -11,6 +11,7 @@
 #include "LVTCellFormatPool.h"
 #include "LVTCellOption.h"
 #include "LVTCellOptionPool.h"
+#include "LVTDataTypes.h"
 #include "LVTDesignCell.h"
 #include "LVTDesignCol.h"
 #include "LVTDesignMatrix.h"
@@ -189,7 +190,7 @@ void CLVTTranslator::computeCellValues(CLVTExtendMatrix* extend)
             CLVTDesignCell* design = cell ? cell->designCell() : nullptr;
             if (!design)
                 continue;
-            if (!cell->value()->isAssigned() && design->getResultDataType() != 119) {
+            if (!cell->value()->isAssigned() && design->getResultDataType() != ldtChart) {
                 if (design->getValueExpr().isEmpty())
                     cell->value()->setNull(true);
                 else if (!design->isListMark() && design->valueExprParser()->calcStage() == 2)

@@ -18,15 +18,9 @@ namespace {
 // Expressions that read the page number or count are evaluated in stage 3.
 constexpr int pageStage = 3;
 
-// The parser raises its stage for the page macros; the text is asked too, so a
-// parser that did not (or was never compiled) still gets its page numbers. A
-// false hit only recalculates a cell per page.
-bool readsPages(CLVTExprParser* parser, const QString& text)
+bool readsPages(CLVTExprParser* parser)
 {
-    if (parser && parser->calcStage() >= pageStage)
-        return true;
-    return text.contains(QLatin1String("@PageIndex"), Qt::CaseInsensitive)
-        || text.contains(QLatin1String("@PageCount"), Qt::CaseInsensitive);
+    return parser && parser->calcStage() >= pageStage;
 }
 
 }
@@ -41,8 +35,7 @@ bool CLVTResultCellCopier::isPageMacroCell(CLVTExtendCell* cell)
 {
     CLVTDesignCell* design = cell ? cell->designCell() : nullptr;
     return design
-        && (readsPages(design->valueExprParser(), design->getValueExpr())
-            || readsPages(design->displayExprParser(), design->getDisplayExpr()));
+        && (readsPages(design->valueExprParser()) || readsPages(design->displayExprParser()));
 }
 
 CLVTPrevCellFormat* CLVTResultCellCopier::pooledFormat(CLVTPrevCell* target, CLVTCellFormat* source)
