@@ -49,7 +49,8 @@ TEST(ContentGenerators, RerunGivesTheCommittedFilesByteForByte)
 {
     QTemporaryDir out;
     // The drawings come first: they fix the field positions the dictionary reads.
-    for (const char* script : {"make_images.py", "make_sections.py", "make_templates.py", "make_grid.py", "make_help.py"}) {
+    for (const char* script : {"make_images.py", "make_sections.py", "make_templates.py", "make_reports.py", "make_grid.py",
+                               "make_help.py"}) {
         QString error;
         ASSERT_EQ(run(QStringLiteral(PYTHON_PROGRAM), {sourcePath(QStringLiteral("gen/") + script), out.path()}, &error), 0)
             << script << ": " << error.toStdString();
