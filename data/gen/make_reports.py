@@ -185,6 +185,7 @@ def page_header(title, width):
     grid = band_grid(3, width)
     grid.heights = {1: TITLE_HEIGHT, 2: DATE_HEIGHT}
     grid.put(1, 1, Cell(quoted(title), dict(NO_LINES, FontIsBold="True", FontSize="16", HorzAlignment="3"), 3))
+    grid.put(2, 1, Cell(fmt=NO_LINES, colspan=2))
     grid.put(2, 3, Cell("Now()", dict(NO_LINES, FormatString=quoted("yyyy-MM-dd"), HorzAlignment="2"),
                         dtype=DATETIME))
     return grid
