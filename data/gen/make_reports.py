@@ -16,8 +16,8 @@ from tbljson import DATA_DIR, output_folder, write_text
 
 PORTRAIT_WIDTH, LANDSCAPE_WIDTH = 680, 1008  # printable A4 width at 96 dpi, margins 15 mm
 TITLE_HEIGHT, DATE_HEIGHT, CAPTION_HEIGHT, ROW_HEIGHT = 40, 20, 24, 20
-CAPTION_FILL = -1644826  # opaque light grey, 0xFFE6E6E6
 # A cell format left empty draws 宋体 9 pt with thin lines: the body and the captions.
+CAPTION_FILL = -1644826  # opaque light grey, 0xFFE6E6E6
 ALIGN = {"left": 1, "right": 2, "centre": 3}
 
 # The 28 expression properties of a cell format, in the order the model writes them.
@@ -111,8 +111,7 @@ class Grid:
         for r in range(self.rows):
             for c in range(self.cols):
                 cell = self.cells[(r, c)]
-                attrs = [(k, v) for k, v in (("Row", r), ("Col", c)) if v]
-                attrs = [(k, str(v)) for k, v in attrs]
+                attrs = [(k, str(v)) for k, v in (("Row", r), ("Col", c)) if v]
                 if cell.rowspan != 1:
                     attrs.append(("RowSpan", str(cell.rowspan)))
                 if cell.colspan != 1:
