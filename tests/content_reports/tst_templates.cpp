@@ -96,6 +96,12 @@ TEST(ShippedTemplates, ReportcheckPassesTheModelsFormAndRefusesWhatTheModelWould
             EXPECT_TRUE(output.startsWith(path + QStringLiteral(": "))) << output.toStdString();
         }
     }
+    // All ten shipped files at once, as the build checks them.
+    QStringList all;
+    for (const Report& r : reports())
+        all << templatePath(r);
+    QString output;
+    EXPECT_EQ(runProgram(QStringLiteral(REPORTCHECK_PROGRAM), all, &output), 0) << output.toStdString();
     // --save writes the model's form, which reportcheck passes.
     const QString saved = dir.filePath(QStringLiteral("saved.lvt"));
     ASSERT_EQ(runProgram(QStringLiteral(REPORTCHECK_PROGRAM), {QStringLiteral("--save"), saved, templatePath(reports().first())}), 0);
