@@ -1,5 +1,6 @@
 #include "LVTXLSFormatCache.h"
 
+#include "LVTPrevCellFormatAdapter.h"
 #include "LVTXLSBook.h"
 #include "libxl.h"
 #include "lvtengine/LVTFormatIntf.h"
@@ -57,13 +58,20 @@ CLVTXLSFormatCache::CLVTXLSFormatCache(libxl::Book* book)
 
 libxl::Format* CLVTXLSFormatCache::format(ILVTCellFormat* cellFormat)
 {
+    const auto* adapter = dynamic_cast<CLVTPrevCellFormatAdapter*>(cellFormat);
+    const void* record = adapter ? adapter->current() : nullptr;
+    if (record) {
+        const auto known = m_byRecord.constFind(record);
+        if (known != m_byRecord.constEnd())
+            return known.value();
+    }
     const LVTXLSFormatKey key = LVTXLSFormatKey::of(cellFormat);
-    const auto it = m_formats.constFind(key);
-    if (it != m_formats.constEnd())
-        return it.value();
-    libxl::Format* made = make(key);
-    m_formats.insert(key, made);
-    return made;
+    auto it = m_formats.constFind(key);
+    if (it == m_formats.constEnd())
+        it = m_formats.insert(key, make(key));
+    if (record)
+        m_byRecord.insert(record, it.value());
+    return it.value();
 }
 
 libxl::Format* CLVTXLSFormatCache::make(const LVTXLSFormatKey& k)

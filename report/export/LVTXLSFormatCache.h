@@ -45,6 +45,9 @@ private:
 
     libxl::Book* m_book;
     QHash<LVTXLSFormatKey, libxl::Format*> m_formats;
+    // Result cells share pooled formats that never change: each pooled record's
+    // workbook format is found once by its values, then by the record.
+    QHash<const void*, libxl::Format*> m_byRecord;
 };
 
 // Palette code of a colour held red in the lowest byte.

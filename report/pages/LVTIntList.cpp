@@ -47,10 +47,17 @@ CLVTInt* CLVTIntList::item(int index) const
     return m_items[size_t(index)].get();
 }
 
+void CLVTIntList::setValue(int index, int value)
+{
+    item(index)->value = value;
+    m_extent = -1;
+}
+
 CLVTInt* CLVTIntList::insert(int index)
 {
     if (index < 0 || index > count())
         raiseElementRange();
+    m_extent = -1;
     std::unique_ptr<CLVTInt> record(createItem());
     return m_items.insert(m_items.begin() + index, std::move(record))->get();
 }
@@ -58,12 +65,14 @@ CLVTInt* CLVTIntList::insert(int index)
 void CLVTIntList::append(CLVTInt* record)
 {
     m_items.emplace_back(record);
+    m_extent = -1;
 }
 
 void CLVTIntList::remove(int index)
 {
     item(index);
     m_items.erase(m_items.begin() + index);
+    m_extent = -1;
 }
 
 void CLVTIntList::move(int from, int to)
@@ -78,6 +87,7 @@ void CLVTIntList::move(int from, int to)
 void CLVTIntList::clear()
 {
     m_items.clear();
+    m_extent = -1;
 }
 
 int CLVTIntList::spanSize(int first, int last) const
@@ -91,13 +101,17 @@ int CLVTIntList::spanSize(int first, int last) const
     return sum;
 }
 
+// The page splitter asks for a page's extent after every row it places.
 int CLVTIntList::extent() const
 {
+    if (m_extent >= 0)
+        return m_extent;
     int sum = 1;
     for (const auto& r : m_items) {
         if (r->value > 0)
             sum += r->value + 1;
     }
+    m_extent = sum;
     return sum;
 }
 
@@ -110,6 +124,7 @@ void CLVTIntList::distribute(int pixels, int mode)
     }
     if (sized.empty() || pixels == 0)
         return;
+    m_extent = -1;
     const int n = pixels + 1;
     const int k = int(sized.size());
     if (mode == 1) {

@@ -52,10 +52,11 @@ public:
     virtual void setItemValue(int index, int kind, int value) = 0;
 
     int count() const { return int(m_items.size()); }
-    // These raise "获取元素信息时发生访问越界！" outside the list.
+    // These raise "获取元素信息时发生访问越界！" outside the list. Sizes are
+    // changed through the list, which keeps its extent.
     CLVTInt* item(int index) const;
     int value(int index) const { return item(index)->value; }
-    void setValue(int index, int value) { item(index)->value = value; }
+    void setValue(int index, int value);
     // index may equal the count, which appends.
     CLVTInt* insert(int index);
     void append(CLVTInt* record);
@@ -75,6 +76,8 @@ private:
     CLVTIntList(const CLVTIntList&) = delete;
     CLVTIntList& operator=(const CLVTIntList&) = delete;
     std::vector<std::unique_ptr<CLVTInt>> m_items;
+    // The extent as last summed; -1 once a size or the list changed.
+    mutable int m_extent = -1;
 };
 
 class CLVTPrevColList : public CLVTIntList

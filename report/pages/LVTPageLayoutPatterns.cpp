@@ -188,6 +188,13 @@ void CLVTPagePatterns::appendRow(CLVTPrevMatrix* target, int row, int index, CLV
     target->setRowHeight(r, m_grid->isRowVisible(row) ? m_grid->getRowHeight(row) : 0);
 }
 
+void CLVTPagePatterns::spreadWrappedHeights(int row) const
+{
+    for (const CLVTPagePattern& p : m_patterns)
+        for (int t = 0; t < p.columnCount(); ++t)
+            spreadWrappedHeight(row, p.sourceCol(t));
+}
+
 void CLVTPagePatterns::spreadWrappedHeight(int row, int col) const
 {
     CLVTExtendCell* cell = m_grid->extendCell(col, row);

@@ -47,6 +47,9 @@ public:
 
     void copyColumnWidths(CLVTPrevMatrix* target, int index) const;
     void appendRow(CLVTPrevMatrix* target, int row, int index, CLVTResultCellCopier& copier) const;
+    // Grows the expanded rows under cells of the row whose wrapped text needs more
+    // height than they span, over every pattern's columns, as appending the row does.
+    void spreadWrappedHeights(int row) const;
     // Takes the records of a placed row; true when it only continues the
     // merged cells of the row placed before it.
     bool updateCellInfos(int row);

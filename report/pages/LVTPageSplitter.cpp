@@ -314,6 +314,8 @@ void CLVTPageSplitter::splitPages()
                     body->deleteRow(body->rowCount() - 1);
             }
         }
+        // Wrapped text spanning rows grows them now, so the fit test sees the height placed.
+        d->patterns->spreadWrappedHeights(n);
         const int available = d->helper->remainingHeight(band.firstPage, band.bodyIndex) - d->patterns->totalsHeight();
         if (available < d->grid->getRowHeight(n) + 1 && !band.newBand) {
             d->useRemainingSpace(band);

@@ -118,10 +118,8 @@ void CLVTPageSplitterPrivate::fillEmptyRows(const CLVTBandRecords& band, int tot
                 CLVTPrevCell* to = body->cellAt(c, r);
                 ILVTCellFormat* f = from->cellFormat();
                 CLVTPrevCellFormatAdapter* adapter = to->format();
-                adapter->setLeftLineWidth(f->getLeftLineWidth());
-                adapter->setRightLineWidth(f->getRightLineWidth());
-                adapter->setTopLineWidth(f->getTopLineWidth());
-                adapter->setBottomLineWidth(f->getBottomLineWidth());
+                adapter->setLineWidths(f->getLeftLineWidth(), f->getTopLineWidth(), f->getRightLineWidth(),
+                                       f->getBottomLineWidth());
                 f->Release();
                 const int id = from->mergeId();
                 if (id != 0 && id == body->cellAt(c - 1, model)->mergeId()) {
@@ -155,15 +153,11 @@ void CLVTPageSplitterPrivate::applyRims(CLVTPrevMatrix* body)
     for (int i = 0; i < framed.count(); ++i) {
         const RimCell& own = cells.at(i);
         const RimCell& rim = framed.at(i);
-        CLVTPrevCellFormatAdapter* adapter = body->cellAt(own.col, own.row)->format();
-        if (rim.left != noRim && rim.left > own.left)
-            adapter->setLeftLineWidth(rim.left);
-        if (rim.top != noRim && rim.top > own.top)
-            adapter->setTopLineWidth(rim.top);
-        if (rim.right != noRim && rim.right > own.right)
-            adapter->setRightLineWidth(rim.right);
-        if (rim.bottom != noRim && rim.bottom > own.bottom)
-            adapter->setBottomLineWidth(rim.bottom);
+        auto raised = [](uint8_t rim, uint8_t width) { return rim != noRim && rim > width ? rim : width; };
+        const uint8_t left = raised(rim.left, own.left), top = raised(rim.top, own.top);
+        const uint8_t right = raised(rim.right, own.right), bottom = raised(rim.bottom, own.bottom);
+        if (left != own.left || top != own.top || right != own.right || bottom != own.bottom)
+            body->cellAt(own.col, own.row)->format()->setLineWidths(left, top, right, bottom);
     }
 }
 

@@ -40,6 +40,16 @@ void CLVTPrevCellFormatAdapter::setProperty(int index, int value)
     changeCopy([index, value](CLVTPrevCellFormat& f) { f.applyProperty(index, value); });
 }
 
+void CLVTPrevCellFormatAdapter::setLineWidths(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    changeCopy([=](CLVTPrevCellFormat& f) {
+        f.setLeftLineWidth(left);
+        f.setTopLineWidth(top);
+        f.setRightLineWidth(right);
+        f.setBottomLineWidth(bottom);
+    });
+}
+
 void CLVTPrevCellFormatAdapter::assignFrom(ILVTCellFormat* source)
 {
     changeCopy([source](CLVTPrevCellFormat& f) {

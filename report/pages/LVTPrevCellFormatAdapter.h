@@ -86,6 +86,8 @@ public:
     void setTopLineWidth(int32_t value) override;
     void setTopMargin(int32_t value) override;
     void setVertAlignment(int32_t value) override;
+    // The four border widths in one change, so the pool is searched once.
+    void setLineWidths(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
 private:
     Q_DISABLE_COPY(CLVTPrevCellFormatAdapter)

@@ -118,12 +118,14 @@ int32_t CLVTPrevMatrix::rowHeight(int32_t row)
 
 void CLVTPrevMatrix::setColWidth(int32_t col, int32_t width)
 {
-    d->colAt(col)->value = std::max(width, 0);
+    d->colAt(col);
+    d->cols.setValue(col, std::max(width, 0));
 }
 
 void CLVTPrevMatrix::setRowHeight(int32_t row, int32_t height)
 {
-    d->rowAt(row)->value = height;
+    d->rowAt(row);
+    d->rows.setValue(row, height);
 }
 
 // The line and level accessors check their index too: a bad one would reach

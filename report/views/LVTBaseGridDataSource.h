@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QVariant>
 
+struct ILVTCellFormat;
+
 // Told by a data source that its whole content changed.
 class LVTDataSourceObserver
 {
@@ -19,8 +21,9 @@ class LVTBaseGridDataSource
 {
 public:
     virtual ~LVTBaseGridDataSource() = default;
-    virtual int borderWidths(int row, int column) = 0;
-    virtual int margins(int row, int column) = 0;
+    // Answered from the cell's format; a place without one answers 0 or an invalid value.
+    virtual int borderWidths(int row, int column);
+    virtual int margins(int row, int column);
     virtual void text(QVariant& out, int column, int row) = 0;
     virtual void alignment(QVariant& out, int column, int row) = 0;
     virtual int rowCount() = 0;
@@ -28,16 +31,22 @@ public:
     virtual int rowHeight(int row) = 0;
     virtual int columnWidth(int column) = 0;
     virtual int mergeValue(int row, int column) = 0;
-    virtual QColor backColor(int row, int column) = 0;
-    virtual QColor fontColor(int row, int column) = 0;
-    virtual QFont font(int row, int column) = 0;
+    virtual QColor backColor(int row, int column);
+    virtual QColor fontColor(int row, int column);
+    virtual QFont font(int row, int column);
     virtual void setObserver(LVTDataSourceObserver* observer) = 0;
-    virtual bool isSymbol(int row, int column) = 0;
+    virtual bool isSymbol(int row, int column);
 
     static int packBytes(int top, int bottom, int left, int right)
     {
         return (top & 0xff) | ((bottom & 0xff) << 8) | ((left & 0xff) << 16) | ((right & 0xff) << 24);
     }
+
+protected:
+    // The format a place is drawn with; null for none.
+    virtual ILVTCellFormat* cellFormat(int row, int column) = 0;
+    // The zoom fonts are scaled by, in percent.
+    virtual int fontZoom() const { return 100; }
 };
 
 #endif

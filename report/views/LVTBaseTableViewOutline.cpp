@@ -2,6 +2,7 @@
 
 #include "LVTBaseTableView_p.h"
 
+#include "LVTBaseGridDataSource.h"
 #include "LVTDataSourceModel.h"
 
 #include <QPainter>
@@ -12,12 +13,47 @@ const int kIndent = 10;
 
 } // namespace
 
-bool LVTBaseTableViewPrivate::hasParent(int) const { return false; }
 bool LVTBaseTableViewPrivate::hasChildren(int) const { return false; }
-bool LVTBaseTableViewPrivate::hasNextSibling(int, int) const { return false; }
 bool LVTBaseTableViewPrivate::isExpanded(int) const { return false; }
-int LVTBaseTableViewPrivate::parentRow(int) const { return -1; }
 int LVTBaseTableViewPrivate::level(int) const { return -1; }
+bool LVTBaseTableViewPrivate::isTitleRow(int) const { return false; }
+
+bool LVTBaseTableViewPrivate::hasParent(int row) const
+{
+    return level(row) > 0;
+}
+
+int LVTBaseTableViewPrivate::parentRow(int row) const
+{
+    const int own = level(row);
+    if (own <= 0)
+        return -1;
+    for (int up = row - 1; up >= 0 && !isTitleRow(up); --up)
+        if (level(up) == own - 1)
+            return up;
+    return -1;
+}
+
+// Rows of this row's merge in the column are passed over; a cell in no merge
+// (group 0) shares a group with no other.
+bool LVTBaseTableViewPrivate::hasNextSibling(int row, int column) const
+{
+    const int own = level(row);
+    if (!dataSource || !treeMode || own <= 0 || column < 0 || column >= dataSource->columnCount())
+        return false;
+    const int merge = dataSource->mergeValue(row, column);
+    const int rows = dataSource->rowCount();
+    for (int next = row + 1; next < rows; ++next) {
+        if (merge != 0 && dataSource->mergeValue(next, column) == merge)
+            continue;
+        const int l = level(next);
+        if (l < own)
+            return false;
+        if (l == own && dataSource->rowHeight(next) != 0)
+            return true;
+    }
+    return false;
+}
 
 void LVTBaseTableViewPrivate::drawCell(QPainter* painter, const QStyleOptionViewItem& option,
                                        const QModelIndex& index)

@@ -7,7 +7,7 @@
 class LVTBaseGridDataSource;
 
 // Private part of the result views: the outline operations over view rows, which
-// derived parts answer from their grid, and the cell painter that draws the outline.
+// derived parts answer from their grid's levels, and the cell painter that draws the outline.
 class LVTBaseTableViewPrivate : public TabrixTableViewPrivate
 {
 public:
@@ -17,6 +17,8 @@ public:
     virtual bool isExpanded(int row) const;
     virtual int parentRow(int row) const;
     virtual int level(int row) const;
+    // Rows above the outline (the grid's fixed rows), where a parent is never looked for.
+    virtual bool isTitleRow(int row) const;
 
     void drawCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) override;
 

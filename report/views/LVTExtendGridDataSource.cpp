@@ -3,7 +3,6 @@
 #include "LVTCellFormat.h"
 #include "LVTExtendCell.h"
 #include "LVTExtendMatrix.h"
-#include "LVTGridDataSource.h"
 #include "LVTPageLayout.h"
 #include "LVTPageLayoutMaps.h"
 
@@ -46,20 +45,9 @@ CLVTCellFormat* LVTExtendGridDataSource::format(int row, int column) const
     return cell ? cell->cellFormat() : nullptr;
 }
 
-int LVTExtendGridDataSource::borderWidths(int row, int column)
+ILVTCellFormat* LVTExtendGridDataSource::cellFormat(int row, int column)
 {
-    CLVTCellFormat* f = format(row, column);
-    if (!f)
-        return 0;
-    return packBytes(f->getTopLineWidth(), f->getBottomLineWidth(), f->getLeftLineWidth(), f->getRightLineWidth());
-}
-
-int LVTExtendGridDataSource::margins(int row, int column)
-{
-    CLVTCellFormat* f = format(row, column);
-    if (!f)
-        return 0;
-    return packBytes(f->getTopMargin(), f->getBottomMargin(), f->getLeftMargin(), f->getRightMargin());
+    return format(row, column);
 }
 
 void LVTExtendGridDataSource::text(QVariant& out, int column, int row)
@@ -101,31 +89,8 @@ int LVTExtendGridDataSource::mergeValue(int row, int column)
     return m_mergeMaps->mergeId(column, g);
 }
 
-QColor LVTExtendGridDataSource::backColor(int row, int column)
-{
-    CLVTCellFormat* f = format(row, column);
-    return f ? lvtFormatColor(f->getBackColor()) : QColor();
-}
-
-QColor LVTExtendGridDataSource::fontColor(int row, int column)
-{
-    CLVTCellFormat* f = format(row, column);
-    return f ? lvtFormatColor(f->getFontColor()) : QColor();
-}
-
-QFont LVTExtendGridDataSource::font(int row, int column)
-{
-    CLVTCellFormat* f = format(row, column);
-    return f ? lvtFormatFont(f, 100) : QFont();
-}
-
 void LVTExtendGridDataSource::setObserver(LVTDataSourceObserver* observer)
 {
     m_observer = observer;
 }
 
-bool LVTExtendGridDataSource::isSymbol(int row, int column)
-{
-    CLVTCellFormat* f = format(row, column);
-    return f && f->getHandleSymbol();
-}

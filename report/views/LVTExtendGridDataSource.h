@@ -25,8 +25,6 @@ public:
     int shownRowCount() const { return m_shown.size(); }
     CLVTExtendCell* cellAt(int row, int column) const;
 
-    int borderWidths(int row, int column) override;
-    int margins(int row, int column) override;
     void text(QVariant& out, int column, int row) override;
     void alignment(QVariant& out, int column, int row) override;
     int rowCount() override;
@@ -34,11 +32,10 @@ public:
     int rowHeight(int row) override;
     int columnWidth(int column) override;
     int mergeValue(int row, int column) override;
-    QColor backColor(int row, int column) override;
-    QColor fontColor(int row, int column) override;
-    QFont font(int row, int column) override;
     void setObserver(LVTDataSourceObserver* observer) override;
-    bool isSymbol(int row, int column) override;
+
+protected:
+    ILVTCellFormat* cellFormat(int row, int column) override;
 
 private:
     CLVTCellFormat* format(int row, int column) const;

@@ -35,11 +35,6 @@ int LVTExtendTableViewPrivate::level(int row) const
     return gridLevel(s->shownRow(row));
 }
 
-bool LVTExtendTableViewPrivate::hasParent(int row) const
-{
-    return level(row) > 0;
-}
-
 bool LVTExtendTableViewPrivate::hasChildren(int row) const
 {
     LVTExtendGridDataSource* s = source();
@@ -56,36 +51,10 @@ bool LVTExtendTableViewPrivate::isExpanded(int row) const
     return g >= 0 && grid()->isRowExpanded(g);
 }
 
-int LVTExtendTableViewPrivate::parentRow(int row) const
+bool LVTExtendTableViewPrivate::isTitleRow(int row) const
 {
     LVTExtendGridDataSource* s = source();
-    const int own = level(row);
-    if (!s || own <= 0)
-        return -1;
-    const int fixed = grid()->getFixedRowCount();
-    for (int up = row - 1; up >= 0 && s->shownRow(up) >= fixed; --up)
-        if (level(up) == own - 1)
-            return up;
-    return -1;
-}
-
-bool LVTExtendTableViewPrivate::hasNextSibling(int row, int column) const
-{
-    LVTExtendGridDataSource* s = source();
-    const int own = level(row);
-    if (!s || !treeMode || own <= 0 || row + 1 >= s->shownRowCount())
-        return false;
-    const int merge = s->mergeValue(row, column);
-    for (int next = row + 1; next < s->shownRowCount(); ++next) {
-        if (s->mergeValue(next, column) == merge)
-            continue;
-        const int l = level(next);
-        if (l < own)
-            return false;
-        if (l == own && grid()->getRowHeight(s->shownRow(next)) != 0)
-            return true;
-    }
-    return false;
+    return s && s->shownRow(row) < grid()->getFixedRowCount();
 }
 
 bool LVTExtendTableViewPrivate::toggleTreeButtonAt(const QPoint& pos)

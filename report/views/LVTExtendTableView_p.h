@@ -14,12 +14,10 @@ public:
     CLVTExtendMatrix* grid() const;
     int gridLevel(int gridRow) const;
 
-    bool hasParent(int row) const override;
     bool hasChildren(int row) const override;
-    bool hasNextSibling(int row, int column) const override;
     bool isExpanded(int row) const override;
-    int parentRow(int row) const override;
     int level(int row) const override;
+    bool isTitleRow(int row) const override;
     bool toggleTreeButtonAt(const QPoint& pos) override;
 
     // Hides the rows under closed rows and shows the others.

@@ -5,28 +5,6 @@
 #include "lvtengine/LVTPrevIntf.h"
 #include "lvtengine/LVTPreviewHooksIntf.h"
 
-QFont lvtFormatFont(ILVTCellFormat* format, int zoom)
-{
-    QFont font;
-    font.setFamily(format->getFontName());
-    const int points = int(format->getFontSize() * zoom / 100.0);
-    if (points > 0)
-        font.setPointSize(points);
-    const unsigned int styles = format->getFontStyles();
-    font.setWeight(styles & 0x2 ? 75 : 50);
-    font.setItalic(styles & 0x4);
-    font.setUnderline(styles & 0x10);
-    font.setStrikeOut(styles & 0x100);
-    return font;
-}
-
-QColor lvtFormatColor(unsigned int stored)
-{
-    QColor colour(QRgb(TBXColorToRgb(stored)));
-    colour.setAlpha(255);
-    return colour;
-}
-
 LVTGridDataSource::LVTGridDataSource() = default;
 LVTGridDataSource::~LVTGridDataSource() = default;
 
@@ -48,7 +26,7 @@ void LVTGridDataSource::setObserver(LVTDataSourceObserver* observer)
     m_observer = observer;
 }
 
-ILVTCellFormat* LVTGridDataSource::format(int row, int column)
+ILVTCellFormat* LVTGridDataSource::cellFormat(int row, int column)
 {
     if (!m_grid)
         return nullptr;
@@ -57,22 +35,6 @@ ILVTCellFormat* LVTGridDataSource::format(int row, int column)
         return nullptr;
     // Result cells and formats belong to their container and are not counted.
     return cell->cellFormat();
-}
-
-int LVTGridDataSource::borderWidths(int row, int column)
-{
-    ILVTCellFormat* f = format(row, column);
-    if (!f)
-        return 0;
-    return packBytes(f->getTopLineWidth(), f->getBottomLineWidth(), f->getLeftLineWidth(), f->getRightLineWidth());
-}
-
-int LVTGridDataSource::margins(int row, int column)
-{
-    ILVTCellFormat* f = format(row, column);
-    if (!f)
-        return 0;
-    return packBytes(f->getTopMargin(), f->getBottomMargin(), f->getLeftMargin(), f->getRightMargin());
 }
 
 void LVTGridDataSource::text(QVariant& out, int column, int row)
@@ -89,7 +51,7 @@ void LVTGridDataSource::text(QVariant& out, int column, int row)
 
 void LVTGridDataSource::alignment(QVariant& out, int column, int row)
 {
-    ILVTCellFormat* f = format(row, column);
+    ILVTCellFormat* f = cellFormat(row, column);
     out = f ? alignmentFlags(f->getHorzAlignment(), f->getVertAlignment()) : alignmentFlags(0, 0);
 }
 
@@ -108,26 +70,3 @@ int LVTGridDataSource::mergeValue(int row, int column)
     return cell->mergeId();
 }
 
-QColor LVTGridDataSource::backColor(int row, int column)
-{
-    ILVTCellFormat* f = format(row, column);
-    return f ? lvtFormatColor(f->getBackColor()) : QColor();
-}
-
-QColor LVTGridDataSource::fontColor(int row, int column)
-{
-    ILVTCellFormat* f = format(row, column);
-    return f ? lvtFormatColor(f->getFontColor()) : QColor();
-}
-
-QFont LVTGridDataSource::font(int row, int column)
-{
-    ILVTCellFormat* f = format(row, column);
-    return f ? lvtFormatFont(f, m_zoom) : QFont();
-}
-
-bool LVTGridDataSource::isSymbol(int row, int column)
-{
-    ILVTCellFormat* f = format(row, column);
-    return f && f->getHandleSymbol();
-}

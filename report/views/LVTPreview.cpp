@@ -82,6 +82,13 @@ void CLVTPreview::bindParent(bool on)
     m_boundParent = on ? parent : nullptr;
 }
 
+void CLVTPreview::moveToParent(QWidget* parent)
+{
+    bindParent(false);
+    setParent(parent);
+    bindParent(true);
+}
+
 void CLVTPreview::setSinks(ILVTPreviewSink* pageChanged, ILVTPreviewSink* reloaded, ILVTPreviewSink* relaidOut)
 {
     m_pageChangedSink = pageChanged;
@@ -199,8 +206,8 @@ void CLVTPreview::setZoomPercent(int percent)
 
 int CLVTPreview::zoomForMode(int mode) const
 {
-    const int w = viewport()->width() - 2 * kFitMargin;
-    const int h = viewport()->height() - 2 * kFitMargin;
+    const int w = width() - 2 * kFitMargin;
+    const int h = height() - 2 * kFitMargin;
     const int pw = m_maxPaperWidth;
     const int ph = m_maxPaperHeight;
     auto ratio = [](int space, int size) { return size == 0 ? 200 : int(std::floor(double(space * 100 / size))); };

@@ -67,6 +67,8 @@ public:
     void setTextHook(ILVTDisplayTextHook* hook);
     void setPictureHook(ILVTCellPictureHook* hook);
     CLVTPaper* createPaper(int page);
+    // Moves the preview to another parent, whose slots then hear of page and zoom changes.
+    void moveToParent(QWidget* parent);
 
     static ILVTDisplayTextHook* defaultTextHook();
     static ILVTCellPictureHook* defaultPictureHook();
@@ -126,6 +128,8 @@ private:
     // The page a jump asked for, kept while the scroll it causes is handled.
     int m_requestedPage = -1;
     QPointer<QWidget> m_boundParent;
+    // While the preview sets a bar's range, the value the bar limits is not a scroll.
+    bool m_settingRange = false;
 };
 
 #endif

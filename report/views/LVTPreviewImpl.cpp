@@ -111,7 +111,7 @@ void CLVTPreviewImpl::setCurPageIndex(int32_t index)
 void CLVTPreviewImpl::setParent(QWidget* parent)
 {
     if (m_preview)
-        m_preview->setParent(parent);
+        m_preview->moveToParent(parent);
 }
 
 void CLVTPreviewImpl::setZoomPercent(int32_t percent)

@@ -6,6 +6,7 @@
 #include "lvtengine/LVTPageContainerIntf.h"
 
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 namespace {
@@ -68,14 +69,19 @@ void CLVTPreview::updateScrollRange()
 {
     const int height = viewport()->height();
     QScrollBar* bar = verticalScrollBar();
-    const QSignalBlocker blocker(bar);
-    bar->setRange(0, qMax(0, (m_gap + m_boxHeight) * m_pageCount + m_gap - height));
-    bar->setPageStep(height);
+    {
+        // The scroll area still hears of the range, to show or hide its bar.
+        const QScopedValueRollback<bool> setting(m_settingRange, true);
+        bar->setRange(0, qMax(0, (m_gap + m_boxHeight) * m_pageCount + m_gap - height));
+        bar->setPageStep(height);
+    }
     scrollValueChanged(bar->value());
 }
 
 void CLVTPreview::scrollValueChanged(int value)
 {
+    if (m_settingRange)
+        return;
     updatePapers(value);
     if (!m_containers || m_containers->count() == 0)
         return;
@@ -90,6 +96,8 @@ void CLVTPreview::scrollValueChanged(int value)
 
 void CLVTPreview::horizontalScrollBarValueChanged(int value)
 {
+    if (m_settingRange)
+        return;
     placePapers(verticalScrollBar()->value(), value, viewport()->rect());
 }
 
@@ -132,7 +140,7 @@ void CLVTPreview::placePapers(int vertical, int horizontal, const QRect& rect)
             continue;
         int x = rect.width() / 2 + rect.left() - paper->width() / 2 - horizontal;
         {
-            const QSignalBlocker blocker(bar);
+            const QScopedValueRollback<bool> setting(m_settingRange, true);
             if (x < 0) {
                 x = -horizontal;
                 bar->setRange(0, paper->width() - rect.width());

@@ -23,11 +23,6 @@ int LVTTableViewPrivate::level(int row) const
     return g->rowLevel(row);
 }
 
-bool LVTTableViewPrivate::hasParent(int row) const
-{
-    return level(row) > 0;
-}
-
 bool LVTTableViewPrivate::hasChildren(int row) const
 {
     ILVTPrevMatrix2* g = grid();
@@ -42,36 +37,10 @@ bool LVTTableViewPrivate::isExpanded(int row) const
     return g && row >= 0 && row < g->rowCount() && g->rowState(row);
 }
 
-int LVTTableViewPrivate::parentRow(int row) const
+bool LVTTableViewPrivate::isTitleRow(int row) const
 {
     ILVTPrevMatrix2* g = grid();
-    const int own = level(row);
-    if (!g || own <= 0)
-        return -1;
-    for (int up = row - 1; up >= g->fixedRows() && up >= 0; --up)
-        if (g->rowLevel(up) == own - 1)
-            return up;
-    return -1;
-}
-
-bool LVTTableViewPrivate::hasNextSibling(int row, int column) const
-{
-    ILVTPrevMatrix2* g = grid();
-    const int own = level(row);
-    if (!g || !treeMode || own <= 0 || row + 1 >= g->rowCount() || column < 0 || column >= g->colCount())
-        return false;
-    const int merge = g->cell(column, row)->mergeId();
-    for (int next = row + 1; next < g->rowCount(); ++next) {
-        const int id = g->cell(column, next)->mergeId();
-        if (merge != 0 && id == merge)
-            continue;
-        const int l = g->rowLevel(next);
-        if (l < own)
-            return false;
-        if (l == own && g->rowHeight(next) != 0)
-            return true;
-    }
-    return false;
+    return g && row < g->fixedRows();
 }
 
 void LVTTableViewPrivate::drawAndClipSpans(const QRegion& area, QPainter* painter, const QStyleOptionViewItem& option,

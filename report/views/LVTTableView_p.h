@@ -11,12 +11,10 @@ class LVTTableViewPrivate : public LVTBaseTableViewPrivate
 public:
     ILVTPrevMatrix2* grid() const;
 
-    bool hasParent(int row) const override;
     bool hasChildren(int row) const override;
-    bool hasNextSibling(int row, int column) const override;
     bool isExpanded(int row) const override;
-    int parentRow(int row) const override;
     int level(int row) const override;
+    bool isTitleRow(int row) const override;
 
     void drawAndClipSpans(const QRegion& area, QPainter* painter, const QStyleOptionViewItem& option,
                           QBitArray* drawn, int firstVisualRow, int lastVisualRow, int firstVisualColumn,

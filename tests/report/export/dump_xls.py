@@ -47,7 +47,8 @@ def font_of(sheet, r, c):
             "fill": book.colour_map.get(xf.background.pattern_colour_index) if xf.background.fill_pattern else None,
             "halign": xf.alignment.hor_align, "valign": xf.alignment.vert_align, "wrap": xf.alignment.text_wrapped,
             "borders": [xf.border.left_line_style, xf.border.top_line_style, xf.border.right_line_style,
-                        xf.border.bottom_line_style], "diagonal": [xf.border.diag_down, xf.border.diag_up]}
+                        xf.border.bottom_line_style], "diagonal": [xf.border.diag_down, xf.border.diag_up],
+            "xf": sheet.cell_xf_index(r, c)}
 
 
 out = []

@@ -9,13 +9,16 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "CLVTDataStore.h"
 #include "ExportFixture.h"
 #include "LVTException.h"
 #include "LVTPageContainer.h"
 #include "LVTMetaData.h"
+#include "LVTPageBuilder.h"
 #include "LVTPageExporter.h"
 #include "LVTPageSetting.h"
 #include "LVTSyntheticGrid.h"
+#include "TestReportData.h"
 #include "UrlCatcher.h"
 #include "lvtengine/LVTPageContainerIntf.h"
 
@@ -139,6 +142,104 @@ TEST(PageExporter, OptionSingleLaysTheReportOutAgainOnOnePage)
     EXPECT_FALSE(texts.join('|').contains("held")) << "the held pages were written";
     // The definition the exporter holds keeps its paper.
     EXPECT_LT(definition->pageSetting()->getPaperHeight(), 100000);
+}
+
+} // namespace
+
+namespace {
+
+// The element list's table; once armed, the first read of a name aborts the
+// report, as a user's cancel does through any page builder.
+class AbortingName : public TestFieldSchema
+{
+public:
+    AbortingName(TestDataSource* source, bool& armed)
+        : TestFieldSchema(source, 1, QStringLiteral("Name"), QString(), 4, 2, QString(), false), m_armed(armed)
+    {
+    }
+    QString asString(CLVTRecord* record) override
+    {
+        abortOnce();
+        return TestFieldSchema::asString(record);
+    }
+    QVariant asVariant(CLVTRecord* record) override
+    {
+        abortOnce();
+        return TestFieldSchema::asVariant(record);
+    }
+
+private:
+    void abortOnce()
+    {
+        if (m_armed) {
+            m_armed = false;
+            LVTComPtr<CLVTPageBuilder> user(new CLVTPageBuilder);
+            user->setAborted(true);
+        }
+    }
+    bool& m_armed;
+};
+
+class AbortingItems : public TestDataSource
+{
+public:
+    AbortingItems() : TestDataSource(QStringLiteral("Items"))
+    {
+        addColumn(QStringLiteral("ID"), 2, 0);
+        fieldSchemas().append(new AbortingName(this, armed));
+        addColumn(QStringLiteral("Weight"), 2);
+        for (int i = 1; i <= 30; ++i)
+            addRow({i, QStringLiteral("Part %1").arg(i), i * 3});
+    }
+    bool armed = false;
+};
+
+TEST(PageExporter, OptionSingleAnswersFalseWhenItsReportIsAborted)
+{
+    LVTComPtr<CLVTMetaData> definition(new CLVTMetaData(0));
+    definition->loadFromFile(QStringLiteral(STKT_PAGINATE_FIXTURES "/element_list.lvt"));
+    LVTComPtr<CLVTDataStore> store(new CLVTDataStore);
+    auto* items = new AbortingItems;
+    store->addDataSource(items, items->name(), items->caption());
+    items->Release();
+    const struct {
+        const char* when;
+        const char* result;
+        const char* file;
+    } cases[] = {
+        {"never", "true", "single.xls"},
+        // A new build clears an abort left from an earlier report.
+        {"before", "true", "single.xls"},
+        {"during", "false", ""},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        LVTComPtr<CLVTPageExporter> exporter(new CLVTPageExporter);
+        exporter->setMetaData(definition.get());
+        exporter->setDataStore(store.get());
+        if (qstrcmp(c.when, "before") == 0)
+            LVTComPtr<CLVTPageBuilder>(new CLVTPageBuilder)->setAborted(true);
+        items->armed = qstrcmp(c.when, "during") == 0;
+        const Outcome out = run(exporter.get(),
+                                QStringLiteral("provider=excelwriter;path=%1/single.xls;type=new;option=single").arg(dir.path()),
+                                dir.path());
+        EXPECT_EQ(out.result, QString::fromUtf8(c.result)) << c.when;
+        EXPECT_EQ(out.files.join(','), QString::fromUtf8(c.file)) << c.when;
+        EXPECT_EQ(out.opened, 0) << c.when;
+        EXPECT_FALSE(items->armed) << c.when;
+        if (out.files.isEmpty())
+            continue;
+        // A written report holds every row on its one sheet.
+        QStringList texts;
+        const QJsonArray book = readBook(dir.filePath("single.xls"));
+        ASSERT_EQ(book.size(), 1) << c.when;
+        for (const QJsonValue& cell : book.at(0).toObject().value("cells").toArray())
+            texts << cell.toArray().at(3).toString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Part 1"))) << c.when;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Part 30"))) << c.when;
+    }
+    // The aborted report leaves the next one free to run.
+    LVTComPtr<CLVTPageBuilder>(new CLVTPageBuilder);
 }
 
 } // namespace

@@ -77,6 +77,87 @@ TEST_F(XlsWriter, SheetLayoutFollowsTheOption)
     EXPECT_EQ(ignore.value("rows").toInt(), 9);
 }
 
+// What xlrd reads of the cell whose text is the given one.
+QJsonObject formatOf(const QJsonObject& sheet, const QString& text)
+{
+    for (const QJsonValue& v : sheet.value(QStringLiteral("cells")).toArray()) {
+        const QJsonArray cell = v.toArray();
+        if (cell.at(3).toString() == text)
+            return sheet.value("fonts").toObject().value(QStringLiteral("%1,%2").arg(cell.at(0).toInt()).arg(cell.at(1).toInt())).toObject();
+    }
+    return QJsonObject();
+}
+
+// Each distinct cell format becomes one workbook format with its font, colours,
+// alignments and diagonals, and thin borders whatever its line widths; equal
+// formats on any page share it.
+TEST_F(XlsWriter, CellFormatsBecomeWorkbookFormats)
+{
+    auto pages = container(QStringLiteral("F"));
+    ILVTPrevMatrix2* first = addBody(addPage(pages.get()), 4, 1);
+    ILVTPrevMatrix2* second = addBody(addPage(pages.get()), 2, 1);
+    setRow(first, 0, {"strong", "plain", "centred", "strong again"});
+    setRow(second, 0, {"strong later", "centred later"});
+    auto strong = [](ILVTCellFormat* f) {
+        f->setFontSize(14);
+        f->setFontIsBold(true);
+        f->setFontIsItalic(true);
+        f->setFontIsUnderLine(true);
+        f->setFontColor(0x0000FF);
+        f->setBackColor(0x00FFFF);
+        f->setHorzAlignment(2);
+        f->setVertAlignment(1);
+        f->setDiagonalWidth(1);
+        f->setLeftLineWidth(3);
+        f->setBottomLineWidth(0);
+    };
+    auto centred = [](ILVTCellFormat* f) {
+        f->setHorzAlignment(3);
+        f->setVertAlignment(2);
+        f->setAntiDiagonalWidth(2);
+    };
+    setFormat(first, 0, 0, 0, 0, strong);
+    setFormat(first, 3, 3, 0, 0, strong);
+    setFormat(second, 0, 0, 0, 0, strong);
+    setFormat(first, 2, 2, 0, 0, centred);
+    setFormat(second, 1, 1, 0, 0, centred);
+    ASSERT_EQ(write(pages.get(), path("formats.xls"), "new", "general"), QString());
+
+    const QJsonObject book = sheet(readBook(path("formats.xls")), 0);
+    const QJsonObject bold = formatOf(book, "strong");
+    EXPECT_EQ(bold.value("points").toDouble(), 14);
+    EXPECT_TRUE(bold.value("bold").toBool());
+    EXPECT_TRUE(bold.value("italic").toBool());
+    EXPECT_EQ(bold.value("underline").toInt(), 1);
+    EXPECT_EQ(bold.value("colour").toArray(), QJsonArray({255, 0, 0}));
+    EXPECT_EQ(bold.value("fill").toArray(), QJsonArray({255, 255, 0}));
+    EXPECT_EQ(bold.value("halign").toInt(), 3);
+    EXPECT_EQ(bold.value("valign").toInt(), 0);
+    EXPECT_EQ(bold.value("diagonal").toArray(), QJsonArray({1, 0}));
+    EXPECT_EQ(bold.value("borders").toArray(), QJsonArray({1, 1, 1, 1}));
+    EXPECT_EQ(bold.value("wrap").toInt(), 1);
+
+    const QJsonObject plain = formatOf(book, "plain");
+    EXPECT_FALSE(plain.value("bold").toBool());
+    EXPECT_TRUE(plain.value("fill").isNull());
+    EXPECT_EQ(plain.value("halign").toInt(), 0);
+    EXPECT_EQ(plain.value("valign").toInt(), 1);
+    EXPECT_EQ(plain.value("diagonal").toArray(), QJsonArray({0, 0}));
+    EXPECT_EQ(plain.value("borders").toArray(), QJsonArray({1, 1, 1, 1}));
+
+    const QJsonObject centre = formatOf(book, "centred");
+    EXPECT_EQ(centre.value("halign").toInt(), 2);
+    EXPECT_EQ(centre.value("valign").toInt(), 2);
+    EXPECT_EQ(centre.value("diagonal").toArray(), QJsonArray({0, 1}));
+
+    const int boldXf = bold.value("xf").toInt();
+    EXPECT_EQ(formatOf(book, "strong again").value("xf").toInt(), boldXf);
+    EXPECT_EQ(formatOf(book, "strong later").value("xf").toInt(), boldXf);
+    EXPECT_EQ(formatOf(book, "centred later").value("xf").toInt(), centre.value("xf").toInt());
+    EXPECT_NE(plain.value("xf").toInt(), boldXf);
+    EXPECT_NE(centre.value("xf").toInt(), boldXf);
+}
+
 TEST_F(XlsWriter, NumbersOnlyWhereTheWholeTextReadsAsOne)
 {
     const auto c = numbers();

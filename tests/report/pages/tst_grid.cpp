@@ -81,6 +81,55 @@ TEST(PrevMatrix, GrowsWithBlankCellsAndDefaultRecords)
     EXPECT_EQ(g.grid.maxMergeId(), 0);
 }
 
+// The extent is kept between calls: every change of a size or of the records
+// must show in the next answer.
+TEST(PrevMatrix, ExtentFollowsEveryChangeOfTheSizes)
+{
+    Grid g(3, 4);
+    auto summed = [&g](int kind) {
+        int sum = 1;
+        const int n = kind == 0 ? g.grid.colCount() : g.grid.rowCount();
+        for (int i = 0; i < n; ++i) {
+            const int size = kind == 0 ? g.grid.colWidth(i) : g.grid.rowHeight(i);
+            if (size > 0)
+                sum += size + 1;
+        }
+        return sum;
+    };
+    QDomDocument doc;
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"row height", [&] { g.grid.setRowHeight(1, 30); }},
+        {"no height", [&] { g.grid.setRowHeight(2, 0); }},
+        {"column width", [&] { g.grid.setColWidth(0, 7); }},
+        {"inserted row", [&] { g.grid.insertRow(0); }},
+        {"appended row", [&] { g.grid.insertRow(g.grid.rowCount()); }},
+        {"deleted row", [&] { g.grid.deleteRow(1); }},
+        {"moved row", [&] { g.grid.moveRow(0, 3); }},
+        {"row count", [&] { g.grid.setRowCount(9); }},
+        {"fewer rows", [&] { g.grid.setRowCount(3); }},
+        {"inserted column", [&] { g.grid.insertCol(1); }},
+        {"deleted column", [&] { g.grid.deleteCol(0); }},
+        {"distributed", [&] { g.grid.distributeRowHeights(11, 2); }},
+        {"fitted", [&] { g.grid.fitToSize(150, 300); }},
+        {"read from a file", [&] {
+             QDomElement e = doc.createElement(QStringLiteral("Grid"));
+             Grid other(2, 5);
+             other.grid.setRowHeight(4, 44);
+             other.grid.saveToXML(e);
+             g.grid.loadFromXML(e);
+         }},
+    };
+    ASSERT_EQ(g.grid.extent(1), summed(1));
+    for (const auto& c : changes) {
+        c.change();
+        EXPECT_EQ(g.grid.extent(0), summed(0)) << c.name;
+        EXPECT_EQ(g.grid.extent(1), summed(1)) << c.name;
+    }
+}
+
 TEST(PrevMatrix, InsertDeleteAndMoveKeepCellsInPlace)
 {
     Grid g(3, 3);

@@ -208,3 +208,52 @@ TEST(SplitLayout, WrappedTextOfACellOverSeveralRowsGrowsThoseRows)
     EXPECT_EQ(body.matrix->rowHeight(3), 18);
     EXPECT_EQ(body.text(1, 1), body.text(1, 2)); // the covered place shows its master
 }
+
+namespace {
+
+int bodyExtent(ILVTPrevMatrix2* body)
+{
+    int sum = 1;
+    for (int r = 0; r < body->rowCount(); ++r)
+        sum += body->rowHeight(r) > 0 ? body->rowHeight(r) + 1 : 0;
+    return sum;
+}
+
+}
+
+// The fit test sees a row as tall as its wrapped text makes it: a span that
+// grows past the page's last place starts the next page instead of overflowing.
+TEST(SplitLayout, ARowGrownByWrappedTextIsFittedAtItsNewHeight)
+{
+    // How many plain rows fill the first page, and the extent that still fits.
+    LVTSyntheticGrid plain({60, 100}, 2);
+    plain.addRows(1, 18, 200);
+    BuilderRun plainRun;
+    ASSERT_TRUE(plainRun.paginate(plain.metaData(), plain.grid()));
+    ASSERT_GT(plainRun.container->pageCount(), 1);
+    Body full(plainRun.container, 0);
+    const int fitting = full.matrix->rowCount() - 1;
+    const int fullExtent = bodyExtent(full.matrix);
+
+    // The same rows with a two-row span of long wrapped text in the last place.
+    LVTSyntheticGrid grid({60, 100}, 2);
+    grid.design()->designCell(1, 1)->cellFormat()->setCellStyle(1);
+    grid.addRows(1, 18, fitting - 1);
+    const QString text = QStringLiteral("a text long enough to wrap over many lines of a narrow column, "
+                                        "and then some more words for it to need a good deal of height");
+    const int first = grid.addRow(1, 18, {text, QStringLiteral("x")});
+    grid.addRow(1, 18, {QString(), QStringLiteral("y")});
+    grid.addRows(1, 18, 3);
+    grid.cell(1, first)->setRowSpan(2);
+    ASSERT_GT(CLVTAutoSizer(grid.grid()).textHeight(grid.cell(1, first), 60), 2 * (18 + 19) + 1);
+
+    BuilderRun run;
+    ASSERT_TRUE(run.paginate(grid.metaData(), grid.grid()));
+    ASSERT_GE(run.container->pageCount(), 2);
+    Body one(run.container, 0);
+    EXPECT_LE(bodyExtent(one.matrix), fullExtent);
+    EXPECT_EQ(one.matrix->rowCount() - 1, fitting - 1);
+    Body two(run.container, 1);
+    EXPECT_EQ(two.text(1, 1), text);
+    EXPECT_GT(two.matrix->rowHeight(1), 18);
+}

@@ -43,6 +43,11 @@ public:
             observer->reset();
     }
 
+protected:
+    // Every format answer above is the test's own.
+    ILVTCellFormat* cellFormat(int, int) override { return nullptr; }
+
+public:
     int rows;
     int columns;
     QVector<int> widths;

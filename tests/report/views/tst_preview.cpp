@@ -5,11 +5,17 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "CLVTDataStore.h"
 #include "LVTComPtr.h"
+#include "LVTGridBackground.h"
+#include "LVTMetaData.h"
+#include "LVTPageBuilder.h"
+#include "LVTParameters.h"
 #include "LVTPreview.h"
 #include "LVTPreviewImpl.h"
 #include "LVTWaterMark.h"
 #include "ViewsSlotParent.h"
+#include "TestReportData.h"
 #include "ViewsTestPages.h"
 #include "LVTDataSourceModel.h"
 #include "LVTTableView.h"
@@ -118,6 +124,37 @@ TEST(Preview, FittedZoomsAreLimited)
     EXPECT_EQ(p->zoomScale(), 100);
 }
 
+// Fitting measures the preview widget, less a margin of 25 on each side, against
+// the largest live paper (A4 pages measure 797 x 1125), and a screen of pages adds
+// 18 and 15 pixels to each paper.
+TEST(Preview, FittedZoomsFollowTheWidgetAndThePapers)
+{
+    PreviewFixture f(12);
+    const struct {
+        int mode, across, down, width, height, zoom;
+    } cases[] = {
+        {3, 1, 1, 1000, 782, 119}, // 950 x 100 / 797
+        {3, 1, 1, 500, 782, 56},
+        {3, 2, 2, 1000, 782, 119}, // a screen of pages does not change the page width
+        {4, 1, 1, 1000, 782, 65},
+        {5, 1, 1, 1000, 782, 64},  // 732 x 100 / 1140
+        {5, 2, 2, 1000, 782, 32},  // 732 x 100 / 2280
+        {5, 2, 1, 1000, 2000, 58}, // 950 x 100 / 1630
+        {5, 3, 1, 400, 2000, 20},  // limited
+    };
+    for (const auto& c : cases) {
+        f.preview()->resize(c.width, c.height);
+        QCoreApplication::processEvents();
+        f.face()->setPageLayout(c.across, c.down);
+        f.face()->zoomFullPage(c.mode);
+        EXPECT_EQ(f.face()->zoomScale(), c.zoom) << "mode " << c.mode << " " << c.across << "x" << c.down << " in "
+                                                 << c.width << "x" << c.height;
+    }
+    // setPageLayout itself fits a screen of pages: 350 x 100 / 815.
+    f.face()->setPageLayout(1, 1);
+    EXPECT_EQ(f.face()->zoomScale(), 42);
+}
+
 // A click toggles between 100 and the toggle zoom, which a fitted zoom below 100 replaces.
 TEST(Preview, ClicksToggleTheZoom)
 {
@@ -152,6 +189,53 @@ TEST(Preview, ParentWithoutTheSlotsStillWorks)
     EXPECT_EQ(pages.last().at(0).toInt(), 1);
     f.preview()->doMousePress();
     EXPECT_EQ(f.face()->zoomScale(), 83);
+}
+
+// The parent the preview stands in hears of it: a new parent with the slots takes
+// over from the old one, and a parent without them gets nothing.
+TEST(Preview, SetParentMovesTheSlotsToTheNewParent)
+{
+    ViewsSlotParent first, second;
+    QWidget plain;
+    PreviewFixture f(5, &first);
+    QSignalSpy pages(f.preview(), &CLVTPreview::curPageIndex);
+    QSignalSpy zooms(f.preview(), &CLVTPreview::curZoomScale);
+    f.face()->setCurPageIndex(1);
+    ASSERT_FALSE(first.pages.isEmpty());
+    EXPECT_EQ(first.pages.last(), 1);
+
+    f.face()->setParent(&second);
+    EXPECT_EQ(f.face()->parentWidget(), &second);
+    first.pages.clear();
+    f.face()->setCurPageIndex(3);
+    f.preview()->doMousePress();
+    EXPECT_TRUE(first.pages.isEmpty());
+    EXPECT_TRUE(first.zooms.isEmpty());
+    ASSERT_FALSE(second.pages.isEmpty());
+    EXPECT_EQ(second.pages.last(), 3);
+    EXPECT_EQ(second.zooms, QList<int>({83}));
+
+    f.face()->setParent(&plain);
+    EXPECT_EQ(f.face()->parentWidget(), &plain);
+    second.pages.clear();
+    pages.clear();
+    f.face()->setCurPageIndex(0);
+    f.preview()->doMousePress();
+    EXPECT_TRUE(second.pages.isEmpty());
+    EXPECT_EQ(second.zooms, QList<int>({83}));
+    EXPECT_EQ(f.face()->curPageIndex(), 0);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_EQ(pages.last().at(0).toInt(), 0);
+    EXPECT_EQ(zooms.count(), 2);
+    EXPECT_EQ(f.face()->zoomScale(), 100);
+
+    // Back to a parent with the slots, bound once however often it was there before.
+    f.face()->setParent(&first);
+    first.zooms.clear();
+    f.preview()->doMousePress();
+    EXPECT_EQ(first.zooms, QList<int>({83}));
+    f.face()->setParent(nullptr);
+    EXPECT_EQ(f.face()->parentWidget(), nullptr);
 }
 
 TEST(Preview, OnlyPagesNearTheViewportAreLive)
@@ -220,7 +304,77 @@ TEST(Preview, PictureForReview)
     f.preview()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.preview()));
     EXPECT_EQ(f.preview()->livePapers().size(), 2);
-    EXPECT_TRUE(f.preview()->grab().save(QStringLiteral(STKT_BUILD_DIR "/preview.png")));
+    EXPECT_TRUE(f.preview()->grab().save(QStringLiteral(STKT_BUILD_DIR "/preview-pages.png")));
+}
+
+// The element list of the pagination fixtures, built by the page builder with a
+// water mark of picture and text, in the preview at zoom 100.
+TEST(Preview, AListReportBuiltByThePageBuilder)
+{
+    LVTComPtr<CLVTMetaData> definition(new CLVTMetaData(0));
+    definition->loadFromFile(QStringLiteral(STKT_PAGINATE_FIXTURES "/element_list.lvt"));
+    CLVTWaterMark* mark = definition->waterMark();
+    ASSERT_NE(mark, nullptr);
+    mark->setImage(markPicture());
+    mark->setImageStyle(2);
+    mark->setImageOpacity(60);
+    mark->setText(QStringLiteral("草稿 DRAFT"));
+    mark->setFontSize(48);
+    LVTComPtr<CLVTDataStore> store(new CLVTDataStore);
+    for (TestDataSource* source : TestDataSource::fromFile(QStringLiteral(STKT_PAGINATE_FIXTURES "/element_list.json"))) {
+        store->addDataSource(source, source->name(), source->caption());
+        source->Release();
+    }
+    CLVTParameters parameters;
+    LVTComPtr<CLVTPageContainer> pages(new CLVTPageContainer);
+    LVTComPtr<CLVTPageBuilder> builder(new CLVTPageBuilder);
+    builder->setMetaData(definition.get());
+    builder->setDataStore(store.get());
+    builder->setParameters(&parameters);
+    builder->setPageContainer(pages.get());
+    ASSERT_TRUE(builder->buildPages(nullptr));
+    ASSERT_EQ(pages->pageCount(), 3);
+
+    auto impl = LVTComPtr<CLVTPreviewImpl>(new CLVTPreviewImpl(nullptr));
+    CLVTPreview* preview = impl->preview();
+    auto list = LVTComPtr<ILVTPageContainers>::adopt(impl->pageContainer());
+    list->add(pages.get());
+    impl->reset();
+    impl->reload();
+    // Two papers (the page's paper at the screen's resolution, plus 3) below gaps of
+    // 10, and not yet the third.
+    LVTGridBackground background;
+    CLVTPaper measure(&background);
+    measure.setPageContainer(pages.get());
+    measure.setPageIndex(0);
+    preview->resize(measure.paperWidth() + 60, 2 * (measure.paperHeight() + 10));
+    preview->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(impl->zoomScale(), 100);
+    ASSERT_EQ(preview->livePapers().size(), 2);
+    EXPECT_EQ(preview->livePapers().at(0)->pageIndex(), 0);
+    EXPECT_EQ(preview->livePapers().at(1)->pageIndex(), 1);
+    // The scroll bars follow their ranges: the third page is below, and the width fits.
+    EXPECT_TRUE(preview->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(preview->horizontalScrollBar()->isVisible());
+    const QImage shot = preview->grab().toImage();
+    EXPECT_TRUE(shot.save(QStringLiteral(STKT_BUILD_DIR "/preview.png")));
+
+    // Each page shows text and the water mark's picture through its white cells.
+    for (int p = 0; p < 2; ++p) {
+        const QRect page = preview->livePapers().at(p)->geometry();
+        int dark = 0, marked = 0;
+        for (int y = page.top(); y <= page.bottom(); y += 2) {
+            for (int x = page.left(); x <= page.right(); x += 2) {
+                const QColor c = shot.pixelColor(x, y);
+                dark += qGray(c.rgb()) < 96;
+                marked += c.red() > c.blue() + 40 && c.green() > c.blue();
+            }
+        }
+        EXPECT_GT(dark, 200) << "page " << p + 1;
+        EXPECT_GT(marked, 1000) << "page " << p + 1;
+    }
 }
 
 struct MarkHook : ILVTDisplayTextHook {
