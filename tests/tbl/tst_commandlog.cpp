@@ -770,6 +770,13 @@ TEST(FileCommandLog, ReopenedFileContinuesWhereItStood)
             TBLFileCommandLog log(name, TBLModel(&model));
             EXPECT_EQ(log.fileName(), name);
             runScript(doc, log, QString::fromLatin1(c.script));
+            // Another reader sees the header as it stands while the log is open.
+            QFile reader(name);
+            ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+            const QByteArray bytes = reader.readAll();
+            EXPECT_EQ(bytes.size(), c.size);
+            ASSERT_GE(bytes.size(), 12);
+            EXPECT_EQ(word(bytes, 4), c.position);
         }
         QFile file(name);
         EXPECT_EQ(file.size(), c.size);

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <cstring>
 #include <limits>
 
 #include "GIStreamImpl.h"
@@ -88,6 +89,8 @@ public:
     bool seekTo(qint64 offset) const { return device->pos() == offset || device->seek(offset); }
     qint64 deviceSize();
     void forgetDeviceState();
+    uchar* headerView();
+    void dropHeaderView();
     bool readHeader(quint32& savedMark, quint32& position, quint32& gap) const;
     void writeBytes(quint32 offset, const QByteArray& bytes);
     void writePosition();
@@ -139,6 +142,11 @@ public:
     // empty) after a failed write and until first learnt.
     qint64 knownSize = -1;
     QByteArray knownHead;
+    // The header in a view that the system shares with the file, so that moving
+    // the position is a store to memory, not a call. Only over an unbuffered
+    // file, whose reads cannot hold an older copy of the header.
+    uchar* headView = nullptr;
+    bool viewTried = false;
 };
 
 qint64 TBLCustomCommandLogPrivate::deviceSize()
@@ -152,6 +160,29 @@ void TBLCustomCommandLogPrivate::forgetDeviceState()
 {
     knownSize = -1;
     knownHead.clear();
+}
+
+uchar* TBLCustomCommandLogPrivate::headerView()
+{
+    if (headView || viewTried)
+        return headView;
+    auto file = qobject_cast<QFileDevice*>(device);
+    if (!file || !(file->openMode() & QIODevice::Unbuffered)) {
+        viewTried = true;
+    } else if (deviceSize() >= qint64(headerSize)) {
+        viewTried = true;
+        headView = file->map(0, headerSize);
+    }
+    return headView;
+}
+
+void TBLCustomCommandLogPrivate::dropHeaderView()
+{
+    if (headView)
+        if (auto file = qobject_cast<QFileDevice*>(device))
+            file->unmap(headView);
+    headView = nullptr;
+    viewTried = false;
 }
 
 bool TBLCustomCommandLogPrivate::readUInt(quint32 offset, quint32& value) const
@@ -171,7 +202,10 @@ bool TBLCustomCommandLogPrivate::readHeader(quint32& savedMark, quint32& positio
 
 void TBLCustomCommandLogPrivate::writeBytes(quint32 offset, const QByteArray& bytes)
 {
-    if (!seekTo(offset) || device->write(bytes) != bytes.size()) {
+    uchar* view = offset + quint32(bytes.size()) <= headerSize ? headerView() : nullptr;
+    if (view)
+        std::memcpy(view + offset, bytes.constData(), size_t(bytes.size()));
+    else if (!seekTo(offset) || device->write(bytes) != bytes.size()) {
         forgetDeviceState();
         raiseWriteError();
     }
@@ -200,6 +234,8 @@ void TBLCustomCommandLogPrivate::cutDevice(quint32 size)
     if (deviceSize() <= qint64(size))
         return;
     if (auto file = qobject_cast<QFileDevice*>(device)) {
+        // Some systems refuse to resize a file while a view of it is open.
+        dropHeaderView();
         if (!file->resize(size)) {
             forgetDeviceState();
             raiseWriteError();
@@ -444,12 +480,16 @@ TBLCustomCommandLog::~TBLCustomCommandLog()
 {
     if (d->ownsDevice)
         delete d->device;
+    else if (d->device)
+        d->dropHeaderView();
 }
 
 void TBLCustomCommandLog::attach(QIODevice* device, const TBLModel& model, bool ownsDevice)
 {
     if (!device || !device->isOpen() || !device->isReadable() || !device->isWritable())
         raiseNotAllowed();
+    if (d->device)
+        d->dropHeaderView();
     if (d->ownsDevice && d->device != device)
         delete d->device;
     d->device = device;
