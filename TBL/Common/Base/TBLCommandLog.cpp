@@ -356,15 +356,18 @@ void TBLCustomCommandLogPrivate::writeRecord(const TBLPersistStream& persist)
     const qint64 size = stream.device()->size();
     if (size < minDataSize)
         raiseTBLError(tblTr("Command Cannot Be Saved In The Command Log"), -1);
-    if (size > qint64(std::numeric_limits<quint32>::max()) - offset - frameSize)
+    if (size > qint64(std::numeric_limits<quint32>::max()) - offset - frameSize
+        || size > qint64(std::numeric_limits<int>::max()) - frameSize)
         raiseWriteError();
+    // The record in one piece: its length, the command's bytes read straight
+    // into place, the length again.
+    QByteArray record(int(size + frameSize), Qt::Uninitialized);
+    qToLittleEndian<quint32>(quint32(size), record.data());
     stream.device()->seek(0);
-    const QByteArray data = stream.device()->readAll();
-    if (data.size() != size)
+    if (stream.device()->read(record.data() + 4, size) != size)
         raiseWriteError();
-
-    const QByteArray length = uintBytes(quint32(size));
-    writeBytes(offset, length + data + length);
+    qToLittleEndian<quint32>(quint32(size), record.data() + 4 + size);
+    writeBytes(offset, record);
     end = offset + quint32(size) + frameSize;
     position = end;
     cutDevice(end);
