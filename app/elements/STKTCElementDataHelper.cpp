@@ -185,11 +185,12 @@ void STKTCElementDataHelper::createElement(const QMap<int, QString>& names, cons
                 f.setAsString(it.value());
         }
     };
-    auto paintAndFire = [this](TBLRecord& r) {
-        setFireproofDefaults(r);
-        setPaintFlag(r, QStringLiteral("BottomPaint"));
-        setPaintFlag(r, QStringLiteral("MidPaint"));
-        setPaintFlag(r, QStringLiteral("TopPaint"));
+    // The project's choices are read once; no record made here changes them.
+    const QString mid = midPaint(), fireproof = fireproofTime();
+    auto paintAndFire = [&mid, &fireproof](const TBLRecord& r) {
+        applyFireproof(r, fireproof);
+        for (const QString& paint : {QStringLiteral("BottomPaint"), QStringLiteral("MidPaint"), QStringLiteral("TopPaint")})
+            applyPaintFlag(r, paint, mid);
     };
 
     TBLRecord e = elements.newRecord();
@@ -339,19 +340,39 @@ void STKTCElementDataHelper::copyCellColors(int fromRecordId, int toRecordId, in
     }
 }
 
+QString STKTCElementDataHelper::selectedInfo(const QString& filter) const
+{
+    const TBLRecord sel = lastOf(project().findTable("ProInfoSel", db), filter);
+    return sel ? sel.asString("Value") : QString();
+}
+
+QString STKTCElementDataHelper::midPaint() const
+{
+    return selectedInfo("Name = " + tblQuotedText(QStringLiteral("MidPaint")));
+}
+
+QString STKTCElementDataHelper::fireproofTime() const
+{
+    return selectedInfo("Name == " + tblQuotedText(QStringLiteral("FireproofTime")));
+}
+
 void STKTCElementDataHelper::setPaintFlag(TBLRecord& record, QString paintField)
 {
-    const TBLRecord sel =
-        lastOf(project().findTable("ProInfoSel", db), "Name = " + tblQuotedText(QStringLiteral("MidPaint")));
-    const QString mid = sel ? sel.asString("Value") : QString();
-    record.setAsBoolean("B" + paintField, record.asString(paintField) != mid);
+    applyPaintFlag(record, paintField, midPaint());
 }
 
 void STKTCElementDataHelper::setFireproofDefaults(TBLRecord& record)
 {
-    const TBLRecord sel =
-        lastOf(project().findTable("ProInfoSel", db), "Name == " + tblQuotedText(QStringLiteral("FireproofTime")));
-    const QString f = sel ? sel.asString("Value") : QString();
-    record.setAsString("FireproofPaint", f);
-    record.setAsString("FireproofTime", f);
+    applyFireproof(record, fireproofTime());
+}
+
+void STKTCElementDataHelper::applyPaintFlag(const TBLRecord& record, const QString& paintField, const QString& midPaint)
+{
+    record.setAsBoolean("B" + paintField, record.asString(paintField) != midPaint);
+}
+
+void STKTCElementDataHelper::applyFireproof(const TBLRecord& record, const QString& time)
+{
+    record.setAsString("FireproofPaint", time);
+    record.setAsString("FireproofTime", time);
 }

@@ -45,6 +45,12 @@ public:
     void setFireproofDefaults(TBLRecord& record);
 
 private:
+    // The value of the project's last choice that the filter picks; empty when none.
+    QString selectedInfo(const QString& filter) const;
+    QString midPaint() const;
+    QString fireproofTime() const;
+    static void applyPaintFlag(const TBLRecord& record, const QString& paintField, const QString& midPaint);
+    static void applyFireproof(const TBLRecord& record, const QString& time);
     TBLModel project() const;
     void modified() const;
 

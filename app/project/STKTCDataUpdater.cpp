@@ -8,8 +8,10 @@
 #include "STKTCProject.h"
 #include "TBLExpressions.h"
 #include "TBLField.h"
+#include "TBLFieldSchema.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
+#include "TBLTableSchema.h"
 #include "TBLView.h"
 
 namespace {
@@ -29,6 +31,27 @@ QString typeNameOf(const QString& name)
     }
     return name;
 }
+
+// Calculated and summary fields (field types 5 and 6) hold no data of their own.
+bool holdsNoData(const TBLFieldSchema& field)
+{
+    return field.fieldType() == 5 || field.fieldType() == 6;
+}
+
+// A field read by its position, found once per table; a field the table lacks is
+// read by name, which raises as any read of a missing field does.
+struct FieldAt {
+    FieldAt(const TBLFieldSchemas& fields, const QString& fieldName)
+        : name(fieldName), index(fields.indexOf(fieldName))
+    {
+    }
+    double real(const TBLRecord& r) const { return index >= 0 ? r.asFloatAt(index) : r.asFloat(name); }
+    int integer(const TBLRecord& r) const { return index >= 0 ? r.asIntegerAt(index) : r.asInteger(name); }
+    QString text(const TBLRecord& r) const { return index >= 0 ? r.asStringAt(index) : r.asString(name); }
+
+    QString name;
+    int index;
+};
 
 }
 
@@ -50,21 +73,27 @@ void STKTCDataUpdater::updateDetailRows()
     const TBLTable detail = m_mainIntf->getProject()->getProjectModel().findTable(QStringLiteral("Detail"), db);
     if (detail.isNull())
         return;
-    const QString pID = QStringLiteral("pID"), length = QStringLiteral("Length"), kmPerM = QStringLiteral("KmPerM"),
-                  m2PerM = QStringLiteral("M2PerM"), typeName = QStringLiteral("DetailTypeName");
+    const TBLFieldSchemas fields = detail.tableSchema().fieldSchemas();
+    const FieldAt pID(fields, QStringLiteral("pID")), length(fields, QStringLiteral("Length")),
+        kmPerM(fields, QStringLiteral("KmPerM")), m2PerM(fields, QStringLiteral("M2PerM")),
+        weight(fields, QStringLiteral("Weight")), area(fields, QStringLiteral("Area")),
+        name(fields, QStringLiteral("Name")), typeName(fields, QStringLiteral("DetailTypeName"));
+    const bool typeNameComputed = typeName.index >= 0 && holdsNoData(fields.at(typeName.index));
     const int n = detail.recordCount();
     for (int i = 0; i < n; ++i) {
         const TBLRecord r = detail.record(i);
-        const double len = r.asFloat(length);
+        const double len = length.real(r);
         // A row without a length has no per-metre value to derive.
-        if (r.asInteger(pID) > 0 && len != 0) {
-            if (r.asFloat(kmPerM) == 0)
-                r.setAsFloat(kmPerM, r.asFloat(QStringLiteral("Weight")) * 1000 / len);
-            if (r.asFloat(m2PerM) == 0)
-                r.setAsFloat(m2PerM, r.asFloat(QStringLiteral("Area")) * 1000 / len);
+        if (pID.integer(r) > 0 && len != 0) {
+            if (kmPerM.real(r) == 0)
+                r.setAsFloat(kmPerM.name, weight.real(r) * 1000 / len);
+            if (m2PerM.real(r) == 0)
+                r.setAsFloat(m2PerM.name, area.real(r) * 1000 / len);
         }
-        if (r.fieldByName(typeName).dataIsNull())
-            r.setAsString(typeName, typeNameOf(r.asString(QStringLiteral("Name"))));
+        const bool noTypeName =
+            typeName.index >= 0 ? typeNameComputed || r.isNullAt(typeName.index) : r.fieldByName(typeName.name).dataIsNull();
+        if (noTypeName)
+            r.setAsString(typeName.name, typeNameOf(name.text(r)));
     }
 }
 
@@ -129,18 +158,21 @@ void STKTCDataUpdater::removeOrphanCellColors()
         QSet<int> ids;
         if (table.isNull())
             return ids;
+        const FieldAt key(table.tableSchema().fieldSchemas(), field);
         const int n = table.recordCount();
         ids.reserve(n);
         for (int i = 0; i < n; ++i)
-            ids.insert(table.record(i).asInteger(field));
+            ids.insert(key.integer(table.record(i)));
         return ids;
     };
     const QSet<int> details = idsOf(detail, QStringLiteral("DetailID"));
     const QSet<int> elements = idsOf(element, QStringLiteral("ElementID"));
+    const TBLFieldSchemas fields = colors.tableSchema().fieldSchemas();
+    const FieldAt recordId(fields, QStringLiteral("RecordID")), recordType(fields, QStringLiteral("RecordType"));
     QList<TBLRecord> orphans;
     for (const TBLRecord& r : colors.createView(QString()).records()) {
-        const int id = r.asInteger(QStringLiteral("RecordID"));
-        const bool isDetail = r.asInteger(QStringLiteral("RecordType")) == 0;
+        const int id = recordId.integer(r);
+        const bool isDetail = recordType.integer(r) == 0;
         if (!(isDetail ? details : elements).contains(id))
             orphans.append(r);
     }

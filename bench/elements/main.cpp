@@ -1,13 +1,19 @@
 // Creates, copies and deletes an element of 300 detail rows with cell colours in a
 // project of 50,000 detail rows, and rebuilds the element tree of a floor of 2,000
-// elements; beside each, the same appends, deletions and name reads done directly
-// on the tables. Prints each time and the ratio (goal: within 3).
+// elements; beside each, the same records written and deleted directly on the
+// tables with one undo step per command, and the same names read into a tree
+// model. Prints each time and the ratio (goal: within 3).
 #include <QApplication>
+#include <QSet>
+#include <QStandardItemModel>
+#include <QTreeView>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "BenchProject.h"
 #include "ElementJson.h"
+#include "STKTCAppFolders.h"
 #include "STKTCCommandLog.h"
 #include "STKTCElementDataHelper.h"
 #include "STKTCElementListWidget.h"
@@ -15,8 +21,11 @@
 #include "STKTCPrompt.h"
 #include "STKTCRecordingMainForm.h"
 #include "TBLField.h"
+#include "TBLFieldSchema.h"
+#include "TBLFileCommandLog.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
+#include "TBLTableSchema.h"
 #include "TBLView.h"
 #include "TestDetailGrid.h"
 #include "win/WinVersion.h"
@@ -85,84 +94,150 @@ int main(int argc, char** argv)
     const TBLTable colours = model.findTable("CellColor", "DB");
 
     // The element commands: create, copy and delete, each one batch as the list runs them.
+    // The ids the bench looks up between them are not part of the commands.
     STKTCElementDataHelper helper(&form);
     helper.setCurrentElement(GElementInfo{0, 1, -1, 1, true}, "钢柱");
     QStringList parts;
     for (int i = 0; i < elementRows; ++i)
         parts << "板";
     auto batch = [log](auto f) {
-        log->beginBatch();
-        f();
-        log->endBatch();
-        log->setBatchUndo(true);
+        return elapsedMs([&] {
+            log->beginBatch();
+            f();
+            log->endBatch();
+            log->setBatchUndo(true);
+        });
     };
-    const double helperTime = bestMs([&] {
-        batch([&] { helper.createElement({{0, ""}}, {{0, parts}}, 1, 1); });
+    double helperTime = 1e18;
+    for (int run = 0; run < 3; ++run) {
+        double t = batch([&] { helper.createElement({{0, ""}}, {{0, parts}}, 1, 1); });
         const int created = helper.elementIdByName(helper.lastElementName(), 1);
-        batch([&] { helper.copyElement(10, 1); });
+        t += batch([&] { helper.copyElement(10, 1); });
         const int copy = helper.elementIdByName(helper.lastElementName(), 1);
-        batch([&] { helper.deleteElement(copy); });
-        batch([&] { helper.deleteElement(created); });
-    }, 3);
+        t += batch([&] { helper.deleteElement(copy); });
+        t += batch([&] { helper.deleteElement(created); });
+        helperTime = std::min(helperTime, t);
+    }
 
-    // The same appends, colour copies and deletions straight on the tables.
+    // The same records written straight on the tables, with the project's defaults,
+    // paint and fireproof choices and a name free on the floor, and each command
+    // kept as one step of an undo log of its own.
+    TBLFileCommandLog undo(STKTCAppFolders::documentsFolder() + "/direct.log", model);
+    const TBLTable info = model.findTable("ProjectInfo", "DB");
+    const TBLTable choices = model.findTable("ProInfoSel", "DB");
+    auto lastChoice = [&](const char* name) {
+        const TBLView v = choices.createView(QStringLiteral("Name = '%1'").arg(name));
+        return v.recordCount() > 0 ? v.record(v.recordCount() - 1).asString("Value") : QString();
+    };
+    auto freeName = [&](const QString& base) {
+        QSet<QString> taken;
+        for (const TBLRecord& r : elements.createView("FloorID = 1").records())
+            taken.insert(r.asString("Name"));
+        int n = 1;
+        while (taken.contains(base + QString::number(n)))
+            ++n;
+        return base + QString::number(n);
+    };
+    auto logStep = [&] { undo.addCommand(model.takeCommand()); };
+    auto dropRows = [&](int elementId) {
+        for (const TBLRecord& d : details.createView("ElementID == " + QString::number(elementId)).records()) {
+            for (const TBLRecord& k : colours.createView(QStringLiteral("(RecordID = %1)and(RecordType = 0)").arg(d.id())).records())
+                colours.deleteRecord(k);
+            details.deleteRecord(d);
+        }
+        for (const TBLRecord& k : colours.createView(QStringLiteral("(RecordID = %1)and(RecordType = 1)").arg(elementId)).records())
+            colours.deleteRecord(k);
+        elements.deleteRecord(elements.recordByID(elementId));
+        logStep();
+    };
+    auto copyColours = [&](int from, int to, int type) {
+        for (const TBLRecord& k : colours.createView(QStringLiteral("(RecordID = %1)and(RecordType = %2)").arg(from).arg(type)).records()) {
+            const TBLRecord n = colours.newRecord();
+            n.setAsInteger("RecordID", to);
+            for (int f = 2; f < k.fieldCount(); ++f)
+                n.field(f).setAsInteger(k.field(f).asInteger());
+            colours.append(n);
+        }
+    };
     const double directTime = bestMs([&] {
+        QList<QPair<QString, QString>> defaults;
+        for (const TBLRecord& r : info.createView("Own == '1'").records())
+            if (details.tableSchema().fieldSchemas().indexOf(r.asString("Code")) >= 0)
+                defaults.append({r.asString("Code"), r.asString("Value")});
+        const QString mid = lastChoice("MidPaint"), fireproof = lastChoice("FireproofTime");
+        auto settle = [&](const TBLRecord& r) {
+            for (const auto& d : defaults)
+                r.setAsString(d.first, d.second);
+            r.setAsString("FireproofPaint", fireproof);
+            r.setAsString("FireproofTime", fireproof);
+            for (const char* paint : {"BottomPaint", "MidPaint", "TopPaint"})
+                r.setAsBoolean(QStringLiteral("B") + paint, r.asString(paint) != mid);
+        };
         const TBLRecord e = elements.newRecord();
         e.setAsInteger("FloorID", 1);
-        e.setAsString("Name", "D-1");
+        e.setAsInteger("ElementType", 1);
+        e.setAsString("Name", freeName("GZ-"));
+        e.setAsString("ElementTypeName", "钢柱");
+        e.setAsString("Bill", "钢柱");
+        settle(e);
         elements.append(e);
         for (int i = 0; i < elementRows; ++i) {
             const TBLRecord d = details.newRecord();
             d.setAsInteger("ElementID", e.id());
-            d.setAsString("Part", "板");
+            for (const char* field : {"Part", "Name", "DetailTypeName"})
+                d.setAsString(field, "板");
+            settle(d);
             details.append(d);
         }
+        logStep();
+
+        const TBLRecord source = elements.recordByID(10);
         const TBLRecord c = elements.newRecord();
         c.setAsInteger("FloorID", 1);
-        c.setAsString("Name", elements.recordByID(10).asString("Name") + "c");
+        for (const char* field : {"ElementType", "Count", "ElementTypeName", "Bill"})
+            c.setAsVariant(field, source.asVariant(field));
+        c.setAsString("Name", freeName("GZ-"));
         elements.append(c);
+        copyColours(10, c.id(), 1);
         for (const TBLRecord& s : details.createView("ElementID == 10").records()) {
             const TBLRecord d = details.newRecord();
             for (int f = 2; f < s.fieldCount(); ++f)
                 d.field(f).setAsVariant(s.field(f).asVariant());
             d.setAsInteger("ElementID", c.id());
             details.append(d);
-            for (const TBLRecord& k : colours.createView(QStringLiteral("(RecordID = %1)and(RecordType = 0)").arg(s.id())).records()) {
-                const TBLRecord n = colours.newRecord();
-                n.setAsInteger("RecordID", d.id());
-                for (int f = 2; f < k.fieldCount(); ++f)
-                    n.field(f).setAsInteger(k.field(f).asInteger());
-                colours.append(n);
-            }
+            copyColours(s.id(), d.id(), 0);
         }
-        for (const TBLRecord& gone : {c, e}) {
-            for (const TBLRecord& d : details.createView("ElementID == " + QString::number(gone.id())).records()) {
-                for (const TBLRecord& k : colours.createView(QStringLiteral("(RecordID = %1)and(RecordType = 0)").arg(d.id())).records())
-                    colours.deleteRecord(k);
-                details.deleteRecord(d);
-            }
-            elements.deleteRecord(gone);
-        }
-        model.commandLog();
+        logStep();
+        dropRows(c.id());
+        dropRows(e.id());
     }, 3);
-
-    // The element tree of the 2,000-element floor against reading its names.
+    // The element tree of the 2,000-element floor against its names read into a
+    // plain tree model under a tree view.
     STKTCElementListWidget list(&form);
     form.notifyStateListeners(0, QVariant(), 2);
     const double treeTime = bestMs([&] { list.updateTreeName(); }, 9);
-    QStringList names;
+    QStandardItemModel tree;
+    QTreeView treeView;
+    treeView.setModel(&tree);
+    int names = 0;
     const double readTime = bestMs([&] {
-        names.clear();
+        tree.clear();
+        auto* root = new QStandardItem("钢柱");
+        tree.appendRow(root);
+        QList<QStandardItem*> items;
         const TBLView v = elements.createView("(ElementType = 1) and (FloorID = 2)");
         for (int i = 0; i < v.recordCount(); ++i)
-            names << v.record(i).asString("Name");
+            items << new QStandardItem(v.record(i).asString("Name"));
+        names = items.size();
+        root->appendRows(items);
     }, 9);
 
     std::printf("elements_bench: %d detail rows, element of %d rows, floor of %d elements\n", details.recordCount(),
-                elementRows, int(names.size()));
+                elementRows, names);
     std::printf("create+copy+delete: helper %.1f ms, direct %.1f ms, ratio %.2f\n", helperTime, directTime,
                 helperTime / directTime);
-    std::printf("element tree: list %.1f ms, names read %.1f ms, ratio %.2f\n", treeTime, readTime, treeTime / readTime);
+    std::printf("element tree: list %.1f ms, names into a tree model %.1f ms, ratio %.2f\n", treeTime, readTime,
+                treeTime / readTime);
     std::printf("ratio element_create_copy_delete %.2f goal <= 3\n", helperTime / directTime);
     std::printf("ratio element_tree %.2f goal <= 3\n", treeTime / readTime);
     return 0;

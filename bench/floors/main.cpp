@@ -1,16 +1,19 @@
 // Copies 200 elements of 20 detail rows each onto 5 floors, and deletes a floor
 // that holds 1,000 elements, through the floor dialogs' code; beside each, the
-// same appends and deletions done directly on the tables. Prints each time and
-// the ratio (goal: within 3).
+// same appends and deletions done directly on the tables, each command kept as
+// one undo step. Prints the medians of three runs and the ratio (goal: within 3).
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QListWidget>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "BenchProject.h"
+#include "STKTCAppFolders.h"
 #include "STKTCCommandLog.h"
 #include "STKTCFloorElementCopy.h"
 #include "STKTCFloorSetting.h"
@@ -18,6 +21,7 @@
 #include "STKTCPrompt.h"
 #include "STKTCRecordingMainForm.h"
 #include "TBLField.h"
+#include "TBLFileCommandLog.h"
 #include "TestDetailGrid.h"
 #include "TBLModel.h"
 #include "TBLRecord.h"
@@ -27,7 +31,18 @@
 
 namespace {
 
-constexpr int copiedElements = 200, rowsPerElement = 20, targetFloors = 5, floorElements = 1000, rowsOnFloor = 5;
+constexpr int copiedElements = 200, rowsPerElement = 20, targetFloors = 5, floorElements = 1000, rowsOnFloor = 5,
+              runs = 3;
+
+// Every field but the identifier that holds a value, as the copy takes them.
+void copyFields(const TBLRecord& from, const TBLRecord& to)
+{
+    for (int f = 1; f < from.fieldCount(); ++f) {
+        const TBLField field = from.field(f);
+        if (!field.isReadonly() && !field.dataIsNull())
+            to.setAsVariant(field.fieldName(), field.asVariant());
+    }
+}
 
 QJsonObject table(const QString& name, const QJsonArray& fields)
 {
@@ -138,69 +153,81 @@ int main(int argc, char** argv)
     const QList<int> source = t.fill(2, copiedElements, rowsPerElement, "E");
     m.commandLog();
 
-    // Copy: 200 elements onto 5 fresh floors, one batch with each change recorded.
+    // The direct work keeps each command as one step of an undo log of its own.
+    TBLFileCommandLog undo(STKTCAppFolders::documentsFolder() + "/direct.log", m);
     int order = 2;
-    QList<int> targets;
-    for (int i = 0; i < targetFloors; ++i)
-        targets << t.addFloor(QStringLiteral("copy %1").arg(i), order++);
-    m.commandLog();
-    const double copyTime = elapsedMs([&] { copyElementsToFloors(&project, source, targets, PolicyNewName, {}); });
+    auto freshFloors = [&](const QString& prefix) {
+        QList<int> ids;
+        for (int i = 0; i < targetFloors; ++i)
+            ids << t.addFloor(prefix + QString::number(i), order++);
+        m.commandLog();
+        return ids;
+    };
+    auto median = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        return times.at(times.size() / 2);
+    };
+    std::vector<double> copyTimes, directCopyTimes, deleteTimes, directDeleteTimes;
+    for (int run = 0; run < runs; ++run) {
+        // Copy: 200 elements onto 5 fresh floors, one batch with each change recorded.
+        const QList<int> targets = freshFloors(QStringLiteral("copy %1-").arg(run));
+        copyTimes.push_back(elapsedMs([&] { copyElementsToFloors(&project, source, targets, PolicyNewName, {}); }));
 
-    QList<int> direct;
-    for (int i = 0; i < targetFloors; ++i)
-        direct << t.addFloor(QStringLiteral("direct %1").arg(i), order++);
-    m.commandLog();
-    const double directCopyTime = elapsedMs([&] {
-        for (int floor : direct) {
-            QSet<QString> names;
-            for (const TBLRecord& r : t.elements.createView(QStringLiteral("FloorID = %1").arg(floor)).records())
-                names.insert(r.asString("Name"));
-            for (int id : source) {
-                const TBLRecord s = t.elements.recordByID(id);
-                const TBLRecord e = t.elements.newRecord();
-                for (int f = 1; f < s.fieldCount(); ++f)
-                    e.setAsVariant(s.field(f).fieldName(), s.field(f).asVariant());
-                e.setAsInteger("FloorID", floor);
-                t.elements.append(e);
-                int top = 0;
-                for (const TBLRecord& row : t.details.createView(QStringLiteral("ElementID = %1").arg(id)).records()) {
-                    const TBLRecord d = t.details.newRecord();
-                    for (int f = 1; f < row.fieldCount(); ++f)
-                        d.setAsVariant(row.field(f).fieldName(), row.field(f).asVariant());
-                    d.setAsInteger("ElementID", e.id());
-                    if (row.asInteger("pID") != 0)
-                        d.setAsInteger("pID", top);
-                    t.details.append(d);
-                    if (row.asInteger("pID") == 0)
-                        top = d.id();
+        const QList<int> direct = freshFloors(QStringLiteral("direct %1-").arg(run));
+        directCopyTimes.push_back(elapsedMs([&] {
+            for (int floor : direct) {
+                QSet<QString> names;
+                for (const TBLRecord& r : t.elements.createView(QStringLiteral("FloorID = %1").arg(floor)).records())
+                    names.insert(r.asString("Name"));
+                for (int id : source) {
+                    const TBLRecord s = t.elements.recordByID(id);
+                    const TBLRecord e = t.elements.newRecord();
+                    copyFields(s, e);
+                    e.setAsInteger("FloorID", floor);
+                    t.elements.append(e);
+                    int top = 0;
+                    for (const TBLRecord& row : t.details.createView(QStringLiteral("ElementID = %1").arg(id)).records()) {
+                        const TBLRecord d = t.details.newRecord();
+                        copyFields(row, d);
+                        d.setAsInteger("ElementID", e.id());
+                        if (row.asInteger("pID") != 0)
+                            d.setAsInteger("pID", top);
+                        t.details.append(d);
+                        if (row.asInteger("pID") == 0)
+                            top = d.id();
+                    }
                 }
             }
-        }
-        m.commandLog();
-    });
+            undo.addCommand(m.takeCommand());
+        }));
 
-    // Delete: a floor of 1,000 elements through the floor editor, then the same
-    // deletions straight on the tables.
-    const int doomed = t.addFloor(QStringLiteral("doomed"), order++);
-    t.fill(doomed, floorElements, rowsOnFloor, "D");
-    m.commandLog();
-    STKTCFloorSetting editor(nullptr, &form);
-    auto* list = editor.findChild<QListWidget*>();
-    list->setCurrentItem(list->findItems(QStringLiteral("doomed"), Qt::MatchExactly).first());
-    const double deleteTime = elapsedMs([&] { editor.deleteFloor(); });
-
-    const int plain = t.addFloor(QStringLiteral("plain"), order++);
-    t.fill(plain, floorElements, rowsOnFloor, "P");
-    m.commandLog();
-    const double directDeleteTime = elapsedMs([&] {
-        for (const TBLRecord& e : t.elements.createView(QStringLiteral("FloorID == %1").arg(plain)).records()) {
-            for (const TBLRecord& d : t.details.createView(QStringLiteral("ElementID == %1").arg(e.id())).records())
-                t.details.deleteRecord(d);
-            t.elements.deleteRecord(e);
-        }
-        t.floors.deleteRecord(t.floors.recordByID(plain));
+        // Delete: a floor of 1,000 elements through the floor editor, then the same
+        // deletions straight on the tables.
+        const int doomed = t.addFloor(QStringLiteral("doomed %1").arg(run), order++);
+        t.fill(doomed, floorElements, rowsOnFloor, "D");
         m.commandLog();
-    });
+        {
+            STKTCFloorSetting editor(nullptr, &form);
+            auto* list = editor.findChild<QListWidget*>();
+            list->setCurrentItem(list->findItems(QStringLiteral("doomed %1").arg(run), Qt::MatchExactly).first());
+            deleteTimes.push_back(elapsedMs([&] { editor.deleteFloor(); }));
+        }
+
+        const int plain = t.addFloor(QStringLiteral("plain %1").arg(run), order++);
+        t.fill(plain, floorElements, rowsOnFloor, "P");
+        m.commandLog();
+        directDeleteTimes.push_back(elapsedMs([&] {
+            for (const TBLRecord& e : t.elements.createView(QStringLiteral("FloorID == %1").arg(plain)).records()) {
+                for (const TBLRecord& d : t.details.createView(QStringLiteral("ElementID == %1").arg(e.id())).records())
+                    t.details.deleteRecord(d);
+                t.elements.deleteRecord(e);
+            }
+            t.floors.deleteRecord(t.floors.recordByID(plain));
+            undo.addCommand(m.takeCommand());
+        }));
+    }
+    const double copyTime = median(copyTimes), directCopyTime = median(directCopyTimes);
+    const double deleteTime = median(deleteTimes), directDeleteTime = median(directDeleteTimes);
 
     std::printf("floors_bench: copy %d elements x %d rows onto %d floors: %.1f ms, direct %.1f ms, ratio %.2f\n",
                 copiedElements, rowsPerElement, targetFloors, copyTime, directCopyTime, copyTime / directCopyTime);

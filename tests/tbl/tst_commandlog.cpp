@@ -166,6 +166,7 @@ class FlakyBuffer : public QBuffer
 public:
     int failWrites = 0;
     bool failReads = false;
+    int reads = 0;
 
 protected:
     qint64 writeData(const char* data, qint64 size) override
@@ -178,6 +179,7 @@ protected:
     }
     qint64 readData(char* data, qint64 size) override
     {
+        ++reads;
         return failReads ? -1 : QBuffer::readData(data, size);
     }
 };
@@ -245,6 +247,13 @@ protected:
         return tblAdopt<TBLCommand>(new FakeCommand(&doc, id, slot, doc.values[slot], value));
     }
 
+    // A second log over a buffer whose reads and writes the test controls.
+    void attachFlaky()
+    {
+        flaky.open(QIODevice::ReadWrite);
+        flakyLog.attach(&flaky, TBLModel(&model), false);
+    }
+
     int run(const QString& script) { return runScript(doc, log, script, &committed); }
     int run(TBLCustomCommandLog& target, const QString& script) { return runScript(doc, target, script, &committed); }
 
@@ -269,6 +278,8 @@ protected:
     FakeModel model {&doc};
     QBuffer buffer;
     TBLCustomCommandLog log;
+    FlakyBuffer flaky;
+    TBLCustomCommandLog flakyLog;
 };
 
 TEST_F(CommandLogTest, EmptyDeviceBecomesFreshLog)
@@ -651,10 +662,7 @@ TEST_F(CommandLogTest, SixFailedSavesLeaveTheLogAsItWas)
 
 TEST_F(CommandLogTest, FailedDeviceWriteIsRetriedFromTheBackup)
 {
-    FlakyBuffer flaky;
-    flaky.open(QIODevice::ReadWrite);
-    TBLCustomCommandLog flakyLog;
-    flakyLog.attach(&flaky, TBLModel(&model), false);
+    attachFlaky();
     run(flakyLog, "a0=1");
     flaky.failWrites = 1;
     run(flakyLog, "a1=2");
@@ -667,18 +675,34 @@ TEST_F(CommandLogTest, FailedDeviceWriteIsRetriedFromTheBackup)
 
 TEST_F(CommandLogTest, WithoutACompleteBackupOneAttemptIsMade)
 {
-    FlakyBuffer flaky;
-    flaky.open(QIODevice::ReadWrite);
-    TBLCustomCommandLog flakyLog;
-    flakyLog.attach(&flaky, TBLModel(&model), false);
-    run(flakyLog, "a0=1");
+    attachFlaky();
+    // The undone record is what the backup has to read from the device.
+    run(flakyLog, "a0=1 a1=2 u");
     flaky.failReads = true;
     doc.saves = 0;
     doc.saveFailures = 1;
     EXPECT_THROW(flakyLog.addCommand(command(1, 2)), TBLException);
     EXPECT_EQ(doc.saves, 1);
     flaky.failReads = false;
-    expectHeader(flaky.data(), 12, 34, 0, 34);
+    expectHeader(flaky.data(), 12, 34, 0, 56);
+    EXPECT_EQ(flakyLog.redo(), 7);
+}
+
+// The log knows its header and size: a command added at the end reads nothing
+// back, however long the log is, and the bytes are still those of a sound log.
+TEST_F(CommandLogTest, AddingAtTheEndReadsNothingBack)
+{
+    attachFlaky();
+    run(flakyLog, "a0=1 a1=2 u a2=3");
+    flaky.reads = 0;
+    for (int i = 0; i < 50; ++i)
+        flakyLog.addCommand(command(i % 3, i));
+    EXPECT_EQ(flaky.reads, 0);
+    expectHeader(flaky.data(), 12, 12 + 52 * 22, 0, 12 + 52 * 22);
+    TBLCustomCommandLog reopened;
+    reopened.attach(&flaky, TBLModel(&model), false);
+    EXPECT_EQ(reopened.position(), 12u + 52 * 22);
+    EXPECT_TRUE(reopened.canUndo());
 }
 
 TEST(CommandLogInactive, OperationsOtherThanQueriesRaise)
@@ -746,6 +770,13 @@ TEST(FileCommandLog, ReopenedFileContinuesWhereItStood)
             TBLFileCommandLog log(name, TBLModel(&model));
             EXPECT_EQ(log.fileName(), name);
             runScript(doc, log, QString::fromLatin1(c.script));
+            // Another reader sees the header as it stands while the log is open.
+            QFile reader(name);
+            ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+            const QByteArray bytes = reader.readAll();
+            EXPECT_EQ(bytes.size(), c.size);
+            ASSERT_GE(bytes.size(), 12);
+            EXPECT_EQ(word(bytes, 4), c.position);
         }
         QFile file(name);
         EXPECT_EQ(file.size(), c.size);

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QtEndian>
 
+#include <cstring>
 #include <limits>
 
 #include "GIStreamImpl.h"
@@ -85,6 +86,11 @@ public:
     }
 
     bool readUInt(quint32 offset, quint32& value) const;
+    bool seekTo(qint64 offset) const { return device->pos() == offset || device->seek(offset); }
+    qint64 deviceSize();
+    void forgetDeviceState();
+    uchar* headerView();
+    void dropHeaderView();
     bool readHeader(quint32& savedMark, quint32& position, quint32& gap) const;
     void writeBytes(quint32 offset, const QByteArray& bytes);
     void writePosition();
@@ -131,7 +137,53 @@ public:
     // Bumped by every reset, so walks that must put the position back know
     // when the log was emptied under them.
     quint64 generation = 0;
+    // What this log last wrote to the device: its size and its header bytes,
+    // so that logging a command asks the device for neither. Unknown (-1,
+    // empty) after a failed write and until first learnt.
+    qint64 knownSize = -1;
+    QByteArray knownHead;
+    // The header in a view that the system shares with the file, so that moving
+    // the position is a store to memory, not a call. Only over an unbuffered
+    // file, whose reads cannot hold an older copy of the header.
+    uchar* headView = nullptr;
+    bool viewTried = false;
 };
+
+qint64 TBLCustomCommandLogPrivate::deviceSize()
+{
+    if (knownSize < 0)
+        knownSize = device->size();
+    return knownSize;
+}
+
+void TBLCustomCommandLogPrivate::forgetDeviceState()
+{
+    knownSize = -1;
+    knownHead.clear();
+}
+
+uchar* TBLCustomCommandLogPrivate::headerView()
+{
+    if (headView || viewTried)
+        return headView;
+    auto file = qobject_cast<QFileDevice*>(device);
+    if (!file || !(file->openMode() & QIODevice::Unbuffered)) {
+        viewTried = true;
+    } else if (deviceSize() >= qint64(headerSize)) {
+        viewTried = true;
+        headView = file->map(0, headerSize);
+    }
+    return headView;
+}
+
+void TBLCustomCommandLogPrivate::dropHeaderView()
+{
+    if (headView)
+        if (auto file = qobject_cast<QFileDevice*>(device))
+            file->unmap(headView);
+    headView = nullptr;
+    viewTried = false;
+}
 
 bool TBLCustomCommandLogPrivate::readUInt(quint32 offset, quint32& value) const
 {
@@ -150,8 +202,17 @@ bool TBLCustomCommandLogPrivate::readHeader(quint32& savedMark, quint32& positio
 
 void TBLCustomCommandLogPrivate::writeBytes(quint32 offset, const QByteArray& bytes)
 {
-    if (!device->seek(offset) || device->write(bytes) != bytes.size())
+    uchar* view = offset + quint32(bytes.size()) <= headerSize ? headerView() : nullptr;
+    if (view)
+        std::memcpy(view + offset, bytes.constData(), size_t(bytes.size()));
+    else if (!seekTo(offset) || device->write(bytes) != bytes.size()) {
+        forgetDeviceState();
         raiseWriteError();
+    }
+    if (knownSize >= 0)
+        knownSize = qMax(knownSize, qint64(offset) + bytes.size());
+    if (offset < headerSize && knownHead.size() == int(headerSize))
+        knownHead.replace(int(offset), qMin(bytes.size(), int(headerSize - offset)), bytes.left(int(headerSize - offset)));
 }
 
 void TBLCustomCommandLogPrivate::writePosition()
@@ -162,19 +223,27 @@ void TBLCustomCommandLogPrivate::writePosition()
 
 void TBLCustomCommandLogPrivate::writeHeader()
 {
-    writeBytes(savedMarkOffset, uintBytes(savedMark) + uintBytes(position) + uintBytes(gap));
+    const QByteArray head = uintBytes(savedMark) + uintBytes(position) + uintBytes(gap);
+    writeBytes(savedMarkOffset, head);
+    knownHead = head;
 }
 
 // Bytes past the end would read as records on the next attach.
 void TBLCustomCommandLogPrivate::cutDevice(quint32 size)
 {
-    if (device->size() <= qint64(size))
+    if (deviceSize() <= qint64(size))
         return;
     if (auto file = qobject_cast<QFileDevice*>(device)) {
-        if (!file->resize(size))
+        // Some systems refuse to resize a file while a view of it is open.
+        dropHeaderView();
+        if (!file->resize(size)) {
+            forgetDeviceState();
             raiseWriteError();
+        }
+        knownSize = size;
     } else if (auto buffer = qobject_cast<QBuffer*>(device)) {
         buffer->buffer().resize(int(size));
+        knownSize = size;
     }
 }
 
@@ -287,15 +356,18 @@ void TBLCustomCommandLogPrivate::writeRecord(const TBLPersistStream& persist)
     const qint64 size = stream.device()->size();
     if (size < minDataSize)
         raiseTBLError(tblTr("Command Cannot Be Saved In The Command Log"), -1);
-    if (size > qint64(std::numeric_limits<quint32>::max()) - offset - frameSize)
+    if (size > qint64(std::numeric_limits<quint32>::max()) - offset - frameSize
+        || size > qint64(std::numeric_limits<int>::max()) - frameSize)
         raiseWriteError();
+    // The record in one piece: its length, the command's bytes read straight
+    // into place, the length again.
+    QByteArray record(int(size + frameSize), Qt::Uninitialized);
+    qToLittleEndian<quint32>(quint32(size), record.data());
     stream.device()->seek(0);
-    const QByteArray data = stream.device()->readAll();
-    if (data.size() != size)
+    if (stream.device()->read(record.data() + 4, size) != size)
         raiseWriteError();
-
-    const QByteArray length = uintBytes(quint32(size));
-    writeBytes(offset, length + data + length);
+    qToLittleEndian<quint32>(quint32(size), record.data() + 4 + size);
+    writeBytes(offset, record);
     end = offset + quint32(size) + frameSize;
     position = end;
     cutDevice(end);
@@ -310,10 +382,10 @@ void TBLCustomCommandLogPrivate::writeRecord(const TBLPersistStream& persist)
 // copy stays small however long the log grows.
 bool TBLCustomCommandLogPrivate::takeBackup(Backup& backup, qint64 from)
 {
-    backup.size = device->size();
+    backup.size = deviceSize();
     backup.from = qBound(qint64(headerSize), from, backup.size);
     auto copy = [this](qint64 at, qint64 length, QByteArray& out) {
-        if (!device->seek(at))
+        if (length > 0 && !device->seek(at))
             return false;
         while (out.size() < length) {
             const QByteArray chunk = device->read(qMin(copyChunk, length - out.size()));
@@ -323,8 +395,16 @@ bool TBLCustomCommandLogPrivate::takeBackup(Backup& backup, qint64 from)
         }
         return true;
     };
-    return copy(0, qMin(qint64(headerSize), backup.size), backup.head)
-        && copy(backup.from, backup.size - backup.from, backup.tail);
+    const qint64 headLength = qMin(qint64(headerSize), backup.size);
+    if (headLength == headerSize && knownHead.size() == int(headerSize)) {
+        backup.head = knownHead;
+    } else {
+        if (!copy(0, headLength, backup.head))
+            return false;
+        if (backup.head.size() == int(headerSize))
+            knownHead = backup.head;
+    }
+    return copy(backup.from, backup.size - backup.from, backup.tail);
 }
 
 bool TBLCustomCommandLogPrivate::restoreBackup(const Backup& backup, qint64 offset)
@@ -403,18 +483,23 @@ TBLCustomCommandLog::~TBLCustomCommandLog()
 {
     if (d->ownsDevice)
         delete d->device;
+    else if (d->device)
+        d->dropHeaderView();
 }
 
 void TBLCustomCommandLog::attach(QIODevice* device, const TBLModel& model, bool ownsDevice)
 {
     if (!device || !device->isOpen() || !device->isReadable() || !device->isWritable())
         raiseNotAllowed();
+    if (d->device)
+        d->dropHeaderView();
     if (d->ownsDevice && d->device != device)
         delete d->device;
     d->device = device;
     d->model = model;
     d->ownsDevice = ownsDevice;
     d->active = true;
+    d->forgetDeviceState();
 
     const qint64 size = device->size();
     if (size <= 0) {
@@ -447,7 +532,7 @@ void TBLCustomCommandLog::addCommand(const TBLCommand& command)
     TBLCustomCommandLogPrivate::Backup backup;
     // Retrying is only safe when the device can be put back exactly.
     const bool backedUp = d->takeBackup(backup, position < savedMark ? savedMark : position);
-    d->device->seek(offset);
+    d->seekTo(offset);
 
     for (int attempt = 1;; ++attempt) {
         try {

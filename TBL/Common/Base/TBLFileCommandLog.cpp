@@ -12,7 +12,10 @@ TBLFileCommandLog::TBLFileCommandLog(const QString& fileName, const TBLModel& mo
     if (!dir.isEmpty() && !directoryExists(dir))
         forceDirectories(dir);
     auto file = new QFile(fileName);
-    const QIODevice::OpenMode mode = file->exists() ? QIODevice::ReadWrite : QIODevice::ReadWrite | QIODevice::Truncate;
+    // Unbuffered: each write reaches the system at once, and the log may keep its
+    // header in a view of the file without a read buffer holding an older copy.
+    const QIODevice::OpenMode mode = QIODevice::ReadWrite | QIODevice::Unbuffered
+        | (file->exists() ? QIODevice::NotOpen : QIODevice::Truncate);
     if (!file->open(mode)) {
         delete file;
         TBLException::raise(tblTr("Cannot Open Command Log File %s"), fileName, -1);

@@ -289,14 +289,16 @@ void ChangeCommand::save(IStream* stream)
 {
     if (!stream)
         fail(msg("No stream given"));
-    QByteArray data;
+    // The identifier and the data go in as two writes: a large command is not
+    // copied once more only to put two bytes before it.
     const quint16 id = RecordChangeCommandId;
-    data.append(char(id & 0xff));
-    data.append(char(id >> 8));
-    data += encodeCommand(m_text, m_entries);
-    ULONG written = 0;
-    const HRESULT hr = stream->Write(data.constData(), ULONG(data.size()), &written);
-    if (hr != S_OK || written != ULONG(data.size()))
+    const char idBytes[2] = {char(id & 0xff), char(id >> 8)};
+    const QByteArray data = encodeCommand(m_text, m_entries);
+    auto put = [stream](const char* bytes, ULONG size) {
+        ULONG written = 0;
+        return stream->Write(bytes, size, &written) == S_OK && written == size;
+    };
+    if (!put(idBytes, 2) || !put(data.constData(), ULONG(data.size())))
         fail(msg("Command data cannot be written"));
 }
 
