@@ -104,6 +104,18 @@ TEST(Translate, MastersAndReferencedListsExpandFirst)
     extend->Release();
 }
 
+// A failure while a list expands reaches the caller wrapped with both names
+// and its own message, trailing blank kept.
+TEST(Translate, FailureWhileAListExpandsNamesTheCellAndKeepsTheCause)
+{
+    ListDesignFixture f(tables);
+    Held<CLVTDesignMatrix> grid;
+    grid->designCell(2, 1)->setValueExpr(QStringLiteral("'1,2'"));
+    grid->designCell(1, 2)->setValueExpr(QStringLiteral("StrToIntList(B1[][0], ',')"));
+    EXPECT_EQ(messageOf([&] { translateGrid(grid.get(), f.store); }),
+              QStringLiteral("Extend Cell A2, Design Cell A2:扩展错误:Extend Cell A2, Design Cell A2:数组下标从1开始 "));
+}
+
 TEST(Translate, LoopOfListCellsNamesTheClosingCell)
 {
     ListDesignFixture f(tables);
