@@ -28,6 +28,7 @@
 #include "LVTTranslator.h"
 #include "TBXUtils.h"
 #include "TestReportData.h"
+#include "lvtengine/LVTPageBuilderIntf.h"
 #include "win/WinModule.h"
 
 namespace {
@@ -152,13 +153,38 @@ TextGrid baselineTexts(TestDataSource* parts)
     return texts;
 }
 
+// Notes when each step of a run begins, by the text of its first report.
+class StepClock : public ILVTProgressEvent
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    void reserved1() override {}
+    void notify(const QString& text, int32_t, int32_t, int32_t) override
+    {
+        // The row, column or cell in brackets changes within a step.
+        const int open = text.indexOf(QLatin1Char('['));
+        const int close = text.indexOf(QLatin1Char(']'), open);
+        const QString step = open < 0 || close < 0 ? text : text.left(open) + text.mid(close + 1);
+        if (steps.isEmpty() || steps.last().first != step)
+            steps.append({step, double(timer.nsecsElapsed()) / 1e6});
+    }
+    QElapsedTimer timer;
+    QVector<QPair<QString, double>> steps;
+};
+
 struct Timing {
     double engine = 0;
     double baseline = 0;
     bool same = false;
 };
 
-Timing measure(int rows)
+Timing measure(int rows, StepClock* clock = nullptr)
 {
     TestDataSource* parts = makeParts(rows);
     auto* store = new CLVTDataStore;
@@ -172,6 +198,9 @@ Timing measure(int rows)
     CLVTExtendMatrix* out = nullptr;
     {
         CLVTTranslator translator(store, meta->parameters(), meta);
+        translator.setProgressEvent(clock);
+        if (clock)
+            clock->timer.start();
         timer.start();
         translator.translate(grid, &out);
         t.engine = double(timer.nsecsElapsed()) / 1e6;
@@ -216,6 +245,13 @@ int main(int argc, char** argv)
 
     const Timing small = measure(rows);
     const Timing large = measure(rows * 10);
+    // The steps of one more run, with progress reports on (not in the ratios).
+    StepClock clock;
+    const double total = measure(rows, &clock).engine;
+    for (int i = 0; i < clock.steps.count(); ++i) {
+        const double end = i + 1 < clock.steps.count() ? clock.steps.at(i + 1).second : total;
+        std::printf("  step %s %.1f ms\n", qPrintable(clock.steps.at(i).first), end - clock.steps.at(i).second);
+    }
     std::printf("rows %d: translate %.1f ms, baseline %.1f ms, same texts %s\n", rows, small.engine, small.baseline,
                 small.same ? "yes" : "no");
     std::printf("rows %d: translate %.1f ms, baseline %.1f ms, same texts %s\n", rows * 10, large.engine,

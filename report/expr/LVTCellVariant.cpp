@@ -57,6 +57,15 @@ const CLVTExtendCell::CellList* groupOf(CLVTExtendCell* master, CLVTDesignCell* 
     return left ? &master->leftGroup(index) : &master->topGroup(index);
 }
 
+// An instance's place in its group is usually its place among its copies.
+int positionIn(const CLVTExtendCell::CellList& group, CLVTExtendCell* cell)
+{
+    const int hint = cell ? cell->copyIndex() : -1;
+    if (hint >= 0 && hint < group.count() && group.at(hint) == cell)
+        return hint;
+    return group.indexOf(cell);
+}
+
 }
 
 CLVTDesignCell* CLVTCellVariant::lookUpCell(CLVTDesignMatrix* grid, const QString& name)
@@ -135,14 +144,16 @@ CLVTExtendCell* CLVTCellVariant::applyMoves(const QVector<CLVTMoveItem>& items, 
                                               : nullptr;
         const CLVTExtendCell::CellList* group = parent ? groupOf(parent, master, left) : nullptr;
         CLVTExtendCell::CellList single;
-        if (!group || (current && !group->contains(current))) {
+        int at = group && current ? positionIn(*group, current) : -1;
+        if (!group || (current && at < 0)) {
             if (current)
                 single.append(current);
             group = &single;
+            at = current ? 0 : -1;
         }
         int position = item.offset;
         if (item.mode != CLVTMoveItem::Absolute)
-            position = group->indexOf(current) + (item.mode == CLVTMoveItem::Relative ? item.offset : 0);
+            position = at + (item.mode == CLVTMoveItem::Relative ? item.offset : 0);
         if (position < 0 || position >= group->count())
             return nullptr;
         bound = group->at(position);

@@ -56,6 +56,7 @@ void refreshMaster(CLVTDesignCell* cell, bool left)
 
 void refreshDesignCellExprTexts(CLVTDesignMatrix* grid)
 {
+    const QSet<CLVTDesignCell*> live = CLVTCustomExprParser::liveCells(grid);
     for (int32_t r = 0; r < grid->getRowCount(); ++r) {
         for (int32_t c = 0; c < grid->getColCount(); ++c) {
             CLVTDesignCell* cell = grid->designCell(c, r);
@@ -63,8 +64,8 @@ void refreshDesignCellExprTexts(CLVTDesignMatrix* grid)
                 continue;
             CLVTExprParser* value = cell->valueExprParser();
             CLVTExprParser* display = cell->displayExprParser();
-            guarded([&] { cell->setValueExpr(value->expressionText()); });
-            guarded([&] { cell->setDisplayExpr(display->expressionText()); });
+            guarded([&] { cell->setValueExpr(value->expressionText(live)); });
+            guarded([&] { cell->setDisplayExpr(display->expressionText(live)); });
             refreshMaster(cell, true);
             refreshMaster(cell, false);
             QList<CLVTExprParser*> parsers{value, display};
@@ -74,7 +75,7 @@ void refreshDesignCellExprTexts(CLVTDesignMatrix* grid)
                 parsers.append(cell->exprOption()->exprParser(i));
             for (int i = 2; i < parsers.size(); ++i) {
                 CLVTExprParser* parser = parsers[i];
-                guarded([parser] { parser->setText(parser->expressionText()); });
+                guarded([parser, &live] { parser->setText(parser->expressionText(live)); });
             }
             for (CLVTExprParser* parser : parsers)
                 bindToGrid(parser, grid, cell);

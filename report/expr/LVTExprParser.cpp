@@ -11,6 +11,7 @@
 #include "LVTCellVars.h"
 #include "LVTDataPositioning.h"
 #include "LVTDataTypes.h"
+#include "LVTDesignMatrix.h"
 #include "LVTException.h"
 #include "LVTExpressionEngine.h"
 #include "LVTExtendCell.h"
@@ -408,11 +409,25 @@ ILVTDataReader2* CLVTCustomExprParser::calculate(bool recompile)
 
 QString CLVTCustomExprParser::expressionText()
 {
+    CLVTDesignMatrix* grid = m_cellTargets.empty() ? nullptr : dynamic_cast<CLVTDesignMatrix*>(m_context->designMatrixObject());
+    return expressionText(grid ? liveCells(grid) : QSet<CLVTDesignCell*>());
+}
+
+QString CLVTCustomExprParser::expressionText(const QSet<CLVTDesignCell*>& liveCells)
+{
     if (m_text.isEmpty())
         return QString();
     if (!m_engineParser)
         return m_text;
-    const QString text = m_engineParser.translate(static_cast<IXPRTransTokenEvent*>(this));
+    m_liveCells = &liveCells;
+    QString text;
+    try {
+        text = m_engineParser.translate(static_cast<IXPRTransTokenEvent*>(this));
+    } catch (...) {
+        m_liveCells = nullptr;
+        throw;
+    }
+    m_liveCells = nullptr;
     return text.isEmpty() ? m_text : text;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QList>
+#include <QSet>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 class CLVTCellVar;
 class CLVTDataReader;
 class CLVTDesignCell;
+class CLVTDesignMatrix;
 class CLVTParserContext;
 class CLVTVar;
 
@@ -67,6 +69,10 @@ public:
     ILVTParameters* parameters() override;
     ILVTDataReader2* dataReader() override;
     QString expressionText() override;
+    // The same, for a caller that rebuilds many texts of one grid: liveCells
+    // holds the grid's cells, so a cell that left it keeps its old name.
+    QString expressionText(const QSet<CLVTDesignCell*>& liveCells);
+    static QSet<CLVTDesignCell*> liveCells(CLVTDesignMatrix* grid);
     IUnknown* metaData() override;
     void setMetaData(IUnknown* metaData) override;
     void setDesignMatrix(IUnknown* matrix) override;
@@ -145,6 +151,8 @@ private:
     CLVTParserContext* m_context;
     std::vector<CLVTVar*> m_variables;
     std::vector<std::pair<const CLVTCellVar*, CLVTDesignCell*>> m_cellTargets;
+    // Set while a text is rebuilt.
+    const QSet<CLVTDesignCell*>* m_liveCells = nullptr;
     bool m_usesData = false;
     QString m_text;
     int m_calcStage = 2;

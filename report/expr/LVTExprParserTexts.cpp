@@ -77,18 +77,25 @@ void CLVTCustomExprParser::trackCellTargets()
     }
 }
 
-QString CLVTCustomExprParser::currentToken(CLVTVar* var) const
+QSet<CLVTDesignCell*> CLVTCustomExprParser::liveCells(CLVTDesignMatrix* grid)
 {
-    const QString token = var->expressionText();
-    CLVTDesignMatrix* grid = m_cellTargets.empty() ? nullptr : designGridOf(m_context);
-    if (!grid)
-        return token;
-    // A cell that left the grid keeps the name it had; its memory is not read.
     QSet<CLVTDesignCell*> cells;
+    if (!grid)
+        return cells;
     for (int32_t r = 0; r < grid->getRowCount(); ++r) {
         for (int32_t c = 0; c < grid->getColCount(); ++c)
             cells.insert(grid->designCell(c, r));
     }
+    return cells;
+}
+
+QString CLVTCustomExprParser::currentToken(CLVTVar* var) const
+{
+    const QString token = var->expressionText();
+    if (m_cellTargets.empty() || !m_liveCells || m_liveCells->isEmpty())
+        return token;
+    // A cell that left the grid keeps the name it had; its memory is not read.
+    const QSet<CLVTDesignCell*>& cells = *m_liveCells;
     auto nameOf = [&](const CLVTCellVar* cell) {
         for (const auto& [known, target] : m_cellTargets) {
             if (known == cell && cells.contains(target))

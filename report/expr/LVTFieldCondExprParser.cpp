@@ -276,17 +276,64 @@ QVariant CLVTFieldCondExprParser::boundValue(const LVTNodePtr& node)
     return node->isNull() ? QVariant() : node->asVariant();
 }
 
+bool CLVTFieldCondExprParser::namesOwnTable(IXPRNode* node) const
+{
+    if (!node)
+        return false;
+    if (CLVTVar* var = varOfNode(node)) {
+        // Only a field of another table is known not to follow the candidate.
+        auto* field = dynamic_cast<CLVTFieldVar*>(var);
+        return !field || field->table() == m_table;
+    }
+    LVTNodePtr left = LVTNodePtr::adopt(node->left());
+    LVTNodePtr right = LVTNodePtr::adopt(node->right());
+    if (namesOwnTable(left.get()) || namesOwnTable(right.get()))
+        return true;
+    if (node->argCount() > 0) {
+        LVTComPtr<IXPRNodeList> args = LVTComPtr<IXPRNodeList>::adopt(node->args());
+        for (int32_t i = 0; args && i < args->count(); ++i) {
+            LVTNodePtr arg = LVTNodePtr::adopt(args->item(i));
+            if (namesOwnTable(arg.get()))
+                return true;
+        }
+    }
+    return false;
+}
+
+void CLVTFieldCondExprParser::fixBounds(bool fixed)
+{
+    std::vector<CLVTColumnRange*> ranges;
+    if (m_range)
+        ranges.push_back(m_range.get());
+    for (CLVTFieldCondExprParser* branch : m_branches) {
+        if (branch->m_range)
+            ranges.push_back(branch->m_range.get());
+    }
+    for (CLVTColumnRange* r : ranges) {
+        r->fixed = false;
+        if (!fixed)
+            continue;
+        if (r->constant < 0)
+            r->constant = namesOwnTable(r->lowNode.get()) || namesOwnTable(r->highNode.get()) ? 0 : 1;
+        if (r->constant == 0)
+            continue;
+        r->lowValue = r->lowNode ? boundValue(r->lowNode) : QVariant();
+        r->highValue = r->highNode ? boundValue(r->highNode) : QVariant();
+        r->fixed = true;
+    }
+}
+
 bool CLVTFieldCondExprParser::inRange(CLVTDataWithRecord* candidate, const CLVTColumnRange* range)
 {
     CLVTRecord* record = candidate->recordObject();
     CLVTFieldSchema* field = range->variable->field();
     if (range->lowNode) {
-        const QVariant low = boundValue(range->lowNode);
+        const QVariant low = range->fixed ? range->lowValue : boundValue(range->lowNode);
         if (low.isNull() || !passesLow(compareToBound(field, record, low), range->lowInclusive))
             return false;
     }
     if (range->highNode) {
-        const QVariant high = boundValue(range->highNode);
+        const QVariant high = range->fixed ? range->highValue : boundValue(range->highNode);
         if (high.isNull() || !passesHigh(compareToBound(field, record, high), range->highInclusive))
             return false;
     }
@@ -363,6 +410,18 @@ void CLVTFieldCondExprParser::matchRecords(CLVTFieldVar* fieldVar, CLVTGroup* gr
         parser->collectCandidates(group, candidates);
     else
         candidates.assign(group->records().begin(), group->records().end());
+    // The bounds do not change from one candidate to the next. A matching
+    // started inside this one lets them go, and the rest reads them per candidate.
+    struct Fixed {
+        CLVTFieldCondExprParser* p;
+        ~Fixed()
+        {
+            if (p)
+                p->fixBounds(false);
+        }
+    } fixed{parser};
+    if (parser)
+        parser->fixBounds(true);
     for (CLVTRecord* record : candidates) {
         auto* candidate = new CLVTDataWithRecord(table, record, fieldVar->fieldName());
         candidate->addRef();

@@ -22,6 +22,12 @@ struct CLVTColumnRange
     LVTNodePtr highNode;
     bool lowInclusive = false;
     bool highInclusive = false;
+    // Bounds that name nothing of the matched table are read once while a group
+    // is matched: 1 when they are such, 0 when not, -1 before it is known.
+    int constant = -1;
+    bool fixed = false;
+    QVariant lowValue;
+    QVariant highValue;
 };
 
 // A condition on the records of one table, evaluated with each candidate as
@@ -61,6 +67,9 @@ private:
     bool buildRange();
     void buildBranches();
     bool inRange(CLVTDataWithRecord* candidate, const CLVTColumnRange* range);
+    bool namesOwnTable(IXPRNode* node) const;
+    // Reads the constant bounds of the ranges for one matching, or lets them go.
+    void fixBounds(bool fixed);
     bool evaluateCondition();
     QVariant boundValue(const LVTNodePtr& node);
     void collectCandidates(CLVTGroup* group, std::vector<CLVTRecord*>& out);

@@ -23,6 +23,16 @@ void setField(T*& field, IUnknown* in)
     field = next;
 }
 
+// Objects without a count, and owners of the parser (the design grid holds
+// its cells and their parsers, the template its grids): kept without a
+// reference, so no cycle keeps a template alive and no Release reaches a cell
+// that its grid has already deleted.
+template <class T>
+void setPlainField(T*& field, IUnknown* in)
+{
+    field = in ? dynamic_cast<T*>(in) : nullptr;
+}
+
 template <class T>
 void clearField(T*& field)
 {
@@ -55,12 +65,7 @@ CLVTParserContext::CLVTParserContext() = default;
 CLVTParserContext::~CLVTParserContext()
 {
     clearField(m_dataStore);
-    clearField(m_parameters);
-    clearField(m_designMatrix);
     clearField(m_extendMatrix);
-    clearField(m_extendCell);
-    clearField(m_designCell);
-    clearField(m_metaData);
 }
 
 HRESULT CLVTParserContext::queryInterface(REFIID iid, void** out)
@@ -78,22 +83,29 @@ ILVTExtendMatrix2* CLVTParserContext::extendMatrix() { return handOut<ILVTExtend
 ILVTParameters* CLVTParserContext::parameters() { return handOut<ILVTParameters>(m_parameters); }
 IUnknown* CLVTParserContext::metaData() { return handOutUnknown(m_metaData); }
 
-void CLVTParserContext::setExtendCell(IUnknown* cell) { setField(m_extendCell, cell); }
+void CLVTParserContext::setExtendCell(IUnknown* cell) { setPlainField(m_extendCell, cell); }
 void CLVTParserContext::setDataStore(IUnknown* store) { setField(m_dataStore, store); }
-void CLVTParserContext::setDesignCell(IUnknown* cell) { setField(m_designCell, cell); }
-void CLVTParserContext::setDesignMatrix(IUnknown* matrix) { setField(m_designMatrix, matrix); }
-void CLVTParserContext::setExtendMatrix(IUnknown* matrix) { setField(m_extendMatrix, matrix); }
-void CLVTParserContext::setParameters(IUnknown* parameters) { setField(m_parameters, parameters); }
-void CLVTParserContext::setMetaData(IUnknown* metaData) { setField(m_metaData, metaData); }
+void CLVTParserContext::setDesignCell(IUnknown* cell) { setPlainField(m_designCell, cell); }
+void CLVTParserContext::setDesignMatrix(IUnknown* matrix) { setPlainField(m_designMatrix, matrix); }
+void CLVTParserContext::setParameters(IUnknown* parameters) { setPlainField(m_parameters, parameters); }
+void CLVTParserContext::setMetaData(IUnknown* metaData) { setPlainField(m_metaData, metaData); }
+
+void CLVTParserContext::setExtendMatrix(IUnknown* matrix)
+{
+    // The cell belongs to the grid being let go.
+    if (!matrix || dynamic_cast<CLVTExtendMatrix*>(matrix) != m_extendMatrix)
+        m_extendCell = nullptr;
+    setField(m_extendMatrix, matrix);
+}
 
 void CLVTParserContext::setDesignCell(CLVTViewCell* cell)
 {
-    setField(m_designCell, cell ? static_cast<ILVTViewCell*>(cell) : nullptr);
+    m_designCell = cell;
 }
 
 void CLVTParserContext::setMatrix(CLVTViewMatrix* grid)
 {
-    setField(m_designMatrix, grid ? static_cast<ILVTViewMatrix*>(grid) : nullptr);
+    setPlainField(m_designMatrix, grid ? static_cast<ILVTViewMatrix*>(grid) : nullptr);
 }
 
 void CLVTParserContext::assign(ILVTParserContext* other)

@@ -12,8 +12,10 @@ class CLVTViewCell;
 class CLVTViewMatrix;
 
 // What one parser's expression is evaluated against; owned by the parser.
-// Each field keeps the object behind the interface it was given, with one
-// reference, and only when it is of the field's class.
+// Each field keeps the object behind the interface it was given, only when it
+// is of the field's class. The data store and the expanded grid are held with a
+// reference; the design grid and the template own the parser (through their
+// cells) and are kept without one, like the objects that have no count.
 class CLVTParserContext : public GNoRefInterfaceObject, public ILVTParserContext
 {
 public:

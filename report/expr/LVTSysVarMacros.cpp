@@ -1,5 +1,8 @@
 #include "LVTSysVarMacros.h"
 
+#include <algorithm>
+
+#include "LVTCellVariant.h"
 #include "LVTConsts.h"
 #include "LVTDataTypes.h"
 #include "LVTDesignCell.h"
@@ -10,6 +13,7 @@
 #include "LVTExtendCellValues.h"
 #include "LVTExtendMatrix.h"
 #include "LVTExtendRow.h"
+#include "LVTMoveExpr.h"
 #include "LVTParserContext.h"
 #include "LVTValueObject.h"
 
@@ -205,7 +209,121 @@ void CLVTSysVarMacroTableSN::computeValue()
     valueObject()->setAsInteger(grid->extendRow(cell->getRow())->visibleRowNumber() - titles + 1);
 }
 
-CLVTSysVarMacroSN::CLVTSysVarMacroSN() : CLVTSysExprMacro(txtMacroNumber(), txtMacroNumberCaption(), 4) {}
+namespace {
+
+// The instances of a template cell under the bounds that a level-coordinate
+// text gives from a context cell. Kept while the same bounds are asked for and
+// no line of any expanded grid moves, so a list asks once, not once per cell.
+struct MacroInstances {
+    CLVTExtendMatrix* grid = nullptr;
+    quint64 version = 0;
+    CLVTDesignCell* target = nullptr;
+    CLVTExtendCell* left = nullptr;
+    CLVTExtendCell* top = nullptr;
+    QString moveText;
+    std::unique_ptr<CLVTMoveExpr> moves;
+    bool valid = false;
+
+    // True when they were collected anew into out.
+    bool refresh(CLVTExtendCell* cell, CLVTExtendMatrix* in, CLVTDesignCell* of, const QString& text,
+                 QVector<CLVTExtendCell*>& out)
+    {
+        if (!moves || moveText != text) {
+            moves.reset(new CLVTMoveExpr(
+                text,
+                [](const QString& name, void* g) {
+                    return CLVTCellVariant::lookUpCell(static_cast<CLVTDesignMatrix*>(g), name) != nullptr;
+                },
+                in->designMatrix()));
+            moveText = text;
+            valid = false;
+        }
+        const CLVTCellVariant variant(cell, of, moves.get());
+        const quint64 now = extendLayoutVersion();
+        if (valid && grid == in && version == now && target == of && left == variant.leftBound()
+            && top == variant.topBound())
+            return false;
+        out = variant.isValid() ? variant.collectTargets() : QVector<CLVTExtendCell*>();
+        for (CLVTExtendCell* x : out) {
+            if (!x->value()->isAssigned())
+                x->evaluate(true);
+        }
+        grid = in;
+        version = now;
+        target = of;
+        left = variant.leftBound();
+        top = variant.topBound();
+        valid = true;
+        return true;
+    }
+};
+
+// What "&name" gives in the cell: the place of name's instance among its copies, plus 1.
+int addressOf(CLVTExtendCell* cell, CLVTDesignCell* design, CLVTDesignCell* named)
+{
+    CLVTExtendCell* instance = cell->findLeftMasterFor(named);
+    if (!instance)
+        instance = cell->findTopMasterFor(named);
+    if (!instance)
+        LVTException::raise(format(QStringLiteral("Cell %s:"), design->getCellName(), QStringLiteral("%s"))
+                            + QStringLiteral("地址后面表达式必须是当前单元格的主格"));
+    const int position = instance->copyIndex();
+    return position < 0 ? 1 : position + 1;
+}
+
+bool inGrid(CLVTExtendMatrix* grid, CLVTDesignCell* design)
+{
+    return grid && design && grid->designMatrix();
+}
+
+}
+
+// The lines of the hidden, non-null instances of the master, sorted.
+struct CLVTSysVarMacroSN::Hidden {
+    MacroInstances instances;
+    QVector<int32_t> lines;
+};
+
+CLVTSysVarMacroSN::CLVTSysVarMacroSN()
+    : CLVTSysExprMacro(txtMacroNumber(), txtMacroNumberCaption(), 4), m_hidden(new Hidden)
+{
+}
+
+CLVTSysVarMacroSN::~CLVTSysVarMacroSN() = default;
+
+void CLVTSysVarMacroSN::computeValue()
+{
+    CLVTExtendCell* cell = currentExtendCell(context());
+    CLVTExtendMatrix* grid = gridOf(cell);
+    CLVTDesignCell* design = currentCell(context());
+    if (!inGrid(grid, design)) {
+        CLVTSysExprMacro::computeValue();
+        return;
+    }
+    const bool byRow = isRealMaster(design->leftMasterCell());
+    CLVTDesignCell* master = byRow ? design->leftMasterCell() : design->topMasterCell();
+    if (!isRealMaster(master))
+        LVTException::raise(txtNumberNeedsMaster(), -1);
+    const int number = addressOf(cell, design, master);
+    CLVTDesignCell* parent = byRow ? master->leftMasterCell() : master->topMasterCell();
+    const QString moveText = byRow ? nameOf(parent) : QLatin1Char(';') + nameOf(parent);
+    QVector<CLVTExtendCell*> targets;
+    if (m_hidden->instances.refresh(cell, grid, master, moveText, targets)) {
+        QVector<int32_t>& lines = m_hidden->lines;
+        lines.clear();
+        for (CLVTExtendCell* x : targets) {
+            if (x->value()->isNull())
+                continue;
+            if (byRow ? !grid->isRowVisible(x->getRow()) : !grid->isColVisible(x->getCol()))
+                lines.append(byRow ? x->getRow() : x->getCol());
+        }
+        std::sort(lines.begin(), lines.end());
+    }
+    const QVector<int32_t>& lines = m_hidden->lines;
+    const int32_t line = byRow ? cell->getRow() : cell->getCol();
+    const int before = int(std::lower_bound(lines.begin(), lines.end(), line) - lines.begin());
+    valueObject()->setAsVariant(QVariant(number - before));
+}
 
 QString CLVTSysVarMacroSN::buildExpression()
 {
@@ -221,9 +339,38 @@ QString CLVTSysVarMacroSN::buildExpression()
     LVTException::raise(txtNumberNeedsMaster(), -1);
 }
 
+// The instances that count: those with a value, or all of them for a cell
+// without a value expression (a page-break cell), whose instances are all null.
+struct CLVTSysVarMacroIsLastCell::Count {
+    MacroInstances instances;
+    int count = 0;
+};
+
 CLVTSysVarMacroIsLastCell::CLVTSysVarMacroIsLastCell()
-    : CLVTSysExprMacro(txtMacroIsLastCell(), txtMacroIsLastCellCaption(), 5)
+    : CLVTSysExprMacro(txtMacroIsLastCell(), txtMacroIsLastCellCaption(), 5), m_count(new Count)
 {
+}
+
+CLVTSysVarMacroIsLastCell::~CLVTSysVarMacroIsLastCell() = default;
+
+void CLVTSysVarMacroIsLastCell::computeValue()
+{
+    CLVTExtendCell* cell = currentExtendCell(context());
+    CLVTExtendMatrix* grid = gridOf(cell);
+    CLVTDesignCell* design = currentCell(context());
+    if (!inGrid(grid, design)) {
+        CLVTSysExprMacro::computeValue();
+        return;
+    }
+    const int address = addressOf(cell, design, design);
+    const QString moveText = nameOf(design->leftMasterCell()) + QLatin1Char(';') + nameOf(design->topMasterCell());
+    QVector<CLVTExtendCell*> targets;
+    if (m_count->instances.refresh(cell, grid, design, moveText, targets)) {
+        const bool all = design->getValueExpr().isEmpty();
+        m_count->count = int(std::count_if(targets.begin(), targets.end(),
+                                           [all](CLVTExtendCell* x) { return all || !x->value()->isNull(); }));
+    }
+    valueObject()->setAsVariant(QVariant(address == m_count->count));
 }
 
 QString CLVTSysVarMacroIsLastCell::buildExpression()

@@ -1,6 +1,8 @@
 #ifndef LVT_LVTSYSVARMACROS_H
 #define LVT_LVTSYSVARMACROS_H
 
+#include <memory>
+
 #include "LVTSysMacro.h"
 
 class CLVTDesignCell;
@@ -88,18 +90,37 @@ class CLVTSysVarMacroPageCount : public CLVTSysVarMacro { public: CLVTSysVarMacr
 class CLVTSysVarMacroPageIndex : public CLVTSysVarMacro { public: CLVTSysVarMacroPageIndex(); };
 
 // The running number inside the group of the cell's left (or else top) master.
+// In a grid it counts what its text counts, the hidden instances of the master
+// before the cell, from one sorted list per group, so a list is numbered in
+// linear time.
 class CLVTSysVarMacroSN : public CLVTSysExprMacro
 {
 public:
     CLVTSysVarMacroSN();
+    ~CLVTSysVarMacroSN() override;
     QString buildExpression() override;
+    void computeValue() override;
+
+private:
+    struct Hidden;
+    std::unique_ptr<Hidden> m_hidden;
 };
 
+// Whether the cell is the last of the instances under its masters. In a grid
+// it counts them once per group, and counts the null instances of a cell
+// without a value expression too: the page-break cell it is written for has
+// no value, and the text's Count would pass over every one of its instances.
 class CLVTSysVarMacroIsLastCell : public CLVTSysExprMacro
 {
 public:
     CLVTSysVarMacroIsLastCell();
+    ~CLVTSysVarMacroIsLastCell() override;
     QString buildExpression() override;
+    void computeValue() override;
+
+private:
+    struct Count;
+    std::unique_ptr<Count> m_count;
 };
 
 // The sum over a cell's tree children; one object per use.

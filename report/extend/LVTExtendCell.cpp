@@ -318,8 +318,8 @@ void CLVTExtendCell::setTopMaster(CLVTExtendCell* master)
     setTopMaster(master, master ? slavePlace(master->groupTemplate(), groupTemplate(), false) : -1);
 }
 
-CLVTExtendCell* CLVTExtendCell::leftMasterCell() const { return dynamic_cast<CLVTExtendCell*>(leftMaster()); }
-CLVTExtendCell* CLVTExtendCell::topMasterCell() const { return dynamic_cast<CLVTExtendCell*>(topMaster()); }
+CLVTExtendCell* CLVTExtendCell::leftMasterCell() const { return asExtendCell(leftMaster()); }
+CLVTExtendCell* CLVTExtendCell::topMasterCell() const { return asExtendCell(topMaster()); }
 int CLVTExtendCell::leftGroupIndex() const { return d->leftGroupIndex; }
 int CLVTExtendCell::topGroupIndex() const { return d->topGroupIndex; }
 
@@ -479,7 +479,6 @@ void CLVTExtendCell::assignFrom(CLVTExtendCell* other)
     setRow(-1);
     d->designCell = other->d->designCell;
     d->headerTemplate = other->d->headerTemplate;
-    other->d->ownCopies();
     d->copies = other->d->copies;
     d->leftGroups = QVector<CellList>(other->d->leftGroups.count());
     d->topGroups = QVector<CellList>(other->d->topGroups.count());

@@ -3,6 +3,7 @@
 
 #include <QVector>
 #include <memory>
+#include <typeinfo>
 
 #include "LVTCellRange.h"
 #include "LVTViewCell.h"
@@ -143,5 +144,17 @@ private:
 
     CLVTExtendCellPrivate* d;
 };
+
+// The extend cell behind a grid cell, null for another kind. Cells of the
+// expanded grid are of this very class, known by their type alone; a cast
+// through the hierarchy is the slow way for anything else.
+inline CLVTExtendCell* asExtendCell(CLVTCell* cell)
+{
+    if (!cell)
+        return nullptr;
+    if (typeid(*cell) == typeid(CLVTExtendCell))
+        return static_cast<CLVTExtendCell*>(cell);
+    return dynamic_cast<CLVTExtendCell*>(cell);
+}
 
 #endif

@@ -116,6 +116,8 @@ QVector<CLVTExtendCell*> CLVTExtendCellBlock::extend(CLVTExtendCell* cell, int k
         for (const NotedMaster& noted : m_noted)
             setMasterAcross(noted.cell, m_grid->extendCell(noted.col, noted.row), down);
         m_noted.clear();
+    } else {
+        forgetOuterCopies(cell, down);
     }
     return instances;
 }
@@ -175,10 +177,13 @@ void CLVTExtendCellBlock::copySlaves(CLVTExtendCell* s, int count, int k, int32_
             CLVTExtendCell* master = masterAlong(x, down);
             CLVTExtendCell* across = masterAcross(x, down);
             QList<CLVTExtendCell*> queued;
+            CLVTExtendCell::CellList instances(k, nullptr);
+            instances[0] = x;
             for (int j = 1; j < k; ++j) {
                 const int32_t shift = j * size;
                 CLVTExtendCell* y = down ? copyAt(m_grid, x, x->getCol(), x->getRow() + shift)
                                          : copyAt(m_grid, x, x->getCol() + shift, x->getRow());
+                instances[j] = y;
                 if (master) {
                     setMasterAlong(y, down ? m_grid->extendCell(master->getCol(), master->getRow() + shift)
                                            : m_grid->extendCell(master->getCol() + shift, master->getRow()),
@@ -198,9 +203,27 @@ void CLVTExtendCellBlock::copySlaves(CLVTExtendCell* s, int count, int k, int32_
                 else if (isListCell(y))
                     queued.prepend(y);
             }
+            // The slave's copies are the instances of this extension too, so each
+            // one knows its place (the address of a slave counts on it).
+            x->setCopies(instances);
+            for (int j = 1; j < k; ++j)
+                instances.at(j)->shareCopies(x);
             if (!queued.isEmpty())
                 enqueueAfter(x, queued);
             copySlaves(x, count, k, size, first, last, down);
+        }
+    }
+}
+
+// A single instance: slaves still holding the instance list of an outer
+// extension are alone in this one.
+void CLVTExtendCellBlock::forgetOuterCopies(CLVTExtendCell* s, bool down)
+{
+    for (int g = 0; g < groupCount(s, down); ++g) {
+        for (CLVTExtendCell* x : groupAt(s, g, down)) {
+            if (x->copyCount() > 1)
+                x->setCopies({x});
+            forgetOuterCopies(x, down);
         }
     }
 }

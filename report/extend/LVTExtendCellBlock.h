@@ -34,6 +34,7 @@ private:
     void insertLines(int32_t after, int32_t count, int32_t size, bool down);
     void growMasters(CLVTExtendCell* cell, int32_t n, bool down);
     void copySlaves(CLVTExtendCell* s, int count, int k, int32_t size, int32_t first, int32_t last, bool down);
+    void forgetOuterCopies(CLVTExtendCell* s, bool down);
     void enqueueAfter(CLVTExtendCell* x, const QList<CLVTExtendCell*>& copies);
 
     struct NotedMaster {

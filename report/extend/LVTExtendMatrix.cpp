@@ -127,14 +127,35 @@ CLVTExtendMatrix::~CLVTExtendMatrix()
     delete d;
 }
 
+namespace {
+quint64 layoutVersion = 0;
+}
+
+quint64 extendLayoutVersion() { return layoutVersion; }
+void touchExtendLayout() { ++layoutVersion; }
+
 CLVTRow* CLVTExtendMatrix::createRow()
 {
+    touchExtendLayout();
     return new CLVTExtendRow;
 }
 
 CLVTCol* CLVTExtendMatrix::createCol()
 {
+    touchExtendLayout();
     return new CLVTExtendCol;
+}
+
+void CLVTExtendMatrix::deleteCols(int32_t col, int32_t count)
+{
+    touchExtendLayout();
+    CLVTViewMatrix::deleteCols(col, count);
+}
+
+void CLVTExtendMatrix::deleteRows(int32_t row, int32_t count)
+{
+    touchExtendLayout();
+    CLVTViewMatrix::deleteRows(row, count);
 }
 
 CLVTExtendRow* CLVTExtendMatrix::extendRow(int32_t r) const
@@ -149,17 +170,17 @@ CLVTExtendCol* CLVTExtendMatrix::extendCol(int32_t c) const
 
 CLVTExtendCell* CLVTExtendMatrix::extendCell(int32_t c, int32_t r) const
 {
-    return dynamic_cast<CLVTExtendCell*>(cell(c, r));
+    return asExtendCell(cell(c, r));
 }
 
 CLVTExtendCell* CLVTExtendMatrix::extendCellByName(const QString& address) const
 {
-    return dynamic_cast<CLVTExtendCell*>(cellByAddress(address));
+    return asExtendCell(cellByAddress(address));
 }
 
 CLVTExtendCell* CLVTExtendMatrix::visibleCellAt(int32_t c, int32_t r) const
 {
-    return dynamic_cast<CLVTExtendCell*>(mergedCellAt(c, r));
+    return asExtendCell(mergedCellAt(c, r));
 }
 
 void CLVTExtendMatrix::placeCell(CLVTExtendCell* cell)

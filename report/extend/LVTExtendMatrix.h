@@ -40,6 +40,8 @@ public:
 
     CLVTRow* createRow() override;
     CLVTCol* createCol() override;
+    void deleteCols(int32_t col, int32_t count) override;
+    void deleteRows(int32_t row, int32_t count) override;
 
     CLVTExtendRow* extendRow(int32_t row) const;
     CLVTExtendCol* extendCol(int32_t col) const;

@@ -3,6 +3,11 @@
 
 #include "LVTRow.h"
 
+// Grows whenever a row or column of an expanded grid is made, deleted, shown
+// or hidden: what is cached over the lines of a grid is stale once it moves.
+quint64 extendLayoutVersion();
+void touchExtendLayout();
+
 // A row of the expanded grid: the values the expansion keeps per row. The level
 // is the base row's data and "expanded" its flag, so the grid's row-data
 // operations read and write the level.
@@ -16,7 +21,12 @@ public:
     void setExpanded(int32_t value) { setFlag(value); }
 
     bool isVisible() const { return m_visible; }
-    void setVisible(bool visible) { m_visible = visible; }
+    void setVisible(bool visible)
+    {
+        if (visible != m_visible)
+            touchExtendLayout();
+        m_visible = visible;
+    }
     bool mark() const { return m_mark; }
     void setMark(bool mark) { m_mark = mark; }
     int32_t autoLevel() const { return m_autoLevel; }

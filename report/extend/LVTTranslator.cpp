@@ -202,7 +202,7 @@ void CLVTTranslator::bindParsers(CLVTDesignMatrix* grid, CLVTExtendMatrix* exten
         cell->setCompiled(false);
         bindParser(cell->valueExprParser(), grid, cell, extend);
         bindParser(cell->displayExprParser(), grid, cell, extend);
-        for (int i = 0; i < cell->exprFormat()->count(); ++i)
+        for (int i = 0; i < CLVTCellExprFormat::PropertyCount; ++i)
             bindParser(cell->exprFormat()->exprParser(i), grid, cell, extend);
         for (int i = 0; i < CLVTCellExprOption::OptionCount; ++i)
             bindParser(cell->exprOption()->exprParser(i), grid, cell, extend);
@@ -221,7 +221,7 @@ void CLVTTranslator::releaseContextCells(CLVTDesignMatrix* grid)
     forEachDesignCell(grid, [](CLVTDesignCell* cell) {
         cell->valueExprParser()->setExtendCell(nullptr);
         cell->displayExprParser()->setExtendCell(nullptr);
-        for (int i = 0; i < cell->exprFormat()->count(); ++i)
+        for (int i : cell->exprFormat()->active())
             cell->exprFormat()->exprParser(i)->setExtendCell(nullptr);
         for (int i = 0; i < CLVTCellExprOption::OptionCount; ++i)
             cell->exprOption()->exprParser(i)->setExtendCell(nullptr);
@@ -248,8 +248,8 @@ void CLVTTranslator::compileDisplayExpressions(CLVTDesignMatrix* grid)
         display->compile();
         if (!display->text().isEmpty())
             resolveBoundField(cell, display, d->dataStore);
-        for (int i = 0; i < cell->exprFormat()->count(); ++i)
-            cell->exprFormat()->exprParser(i)->compile();
+        // Compiled once here; the format step only evaluates.
+        cell->exprFormat()->prepare();
     });
 }
 

@@ -62,13 +62,10 @@ bool metaOption(CLVTMetaData* metaData, int index)
 
 // The cell is the context of every parser of its options (formats) while they run.
 template <class Exprs>
-void setContextCell(Exprs* exprs, int count, CLVTExtendCell* cell)
+void setContextCell(Exprs* exprs, CLVTExtendCell* cell)
 {
-    for (int i = 0; i < count; ++i) {
-        CLVTExprParser* parser = exprs->exprParser(i);
-        if (!parser->text().isEmpty())
-            parser->setExtendCell(cell ? static_cast<ILVTExtendCell2*>(cell) : nullptr);
-    }
+    for (int i : exprs->active())
+        exprs->exprParser(i)->setExtendCell(cell ? static_cast<ILVTExtendCell2*>(cell) : nullptr);
 }
 
 void mergeWithNeighbour(CLVTExtendMatrix* grid, CLVTExtendCell* cell, int direction)
@@ -267,7 +264,7 @@ void CLVTTranslator::computeCellOptions(CLVTExtendMatrix* extend)
             const QPair<CLVTCellOption*, bool> key(cell->cellOption(), tableFooter);
             // Only a pooled start is a key: a cell's own object dies when replaced and
             // its address may come back.
-            const bool cacheable = pool && exprs->isEmpty() && pool->indexOf(key.first) >= 0;
+            const bool cacheable = pool && exprs->active().isEmpty() && pool->indexOf(key.first) >= 0;
             CLVTCellOption* result = cacheable ? plain.value(key) : nullptr;
             if (!result) {
                 // The current option may be the template's: values go into a copy.
@@ -276,14 +273,14 @@ void CLVTTranslator::computeCellOptions(CLVTExtendMatrix* extend)
                     option.assign(cell->cellOption());
                 if (tableFooter)
                     option.setCanSort(false);
-                setContextCell(exprs, CLVTCellExprOption::OptionCount, cell);
+                setContextCell(exprs, cell);
                 try {
                     exprs->apply(nullptr, &option, false);
                 } catch (...) {
-                    setContextCell(exprs, CLVTCellExprOption::OptionCount, nullptr);
+                    setContextCell(exprs, nullptr);
                     throw;
                 }
-                setContextCell(exprs, CLVTCellExprOption::OptionCount, nullptr);
+                setContextCell(exprs, nullptr);
                 if (pool) {
                     result = pool->addOption(&option);
                     if (cacheable)
@@ -352,21 +349,21 @@ void CLVTTranslator::computeCellFormats(CLVTExtendMatrix* extend)
             const int32_t type = design->getResultDataType();
             const bool styled = (type == 2 || type == 3) && numbersStyled;
             const QPair<CLVTCellFormat*, bool> key(cell->cellFormat(), styled);
-            const bool cacheable = pool && exprs->isEmpty() && pool->indexOf(key.first) >= 0;
+            const bool cacheable = pool && exprs->active().isEmpty() && pool->indexOf(key.first) >= 0;
             CLVTCellFormat* result = cacheable ? plain.value(key) : nullptr;
             if (!result) {
                 CLVTCellFormat format;
                 if (cell->cellFormat())
                     format.assign(cell->cellFormat());
-                if (!exprs->isEmpty()) {
-                    setContextCell(exprs, exprs->count(), cell);
+                if (!exprs->active().isEmpty()) {
+                    setContextCell(exprs, cell);
                     try {
-                        exprs->apply(nullptr, &format, true);
+                        exprs->apply(nullptr, &format, false);
                     } catch (...) {
-                        setContextCell(exprs, exprs->count(), nullptr);
+                        setContextCell(exprs, nullptr);
                         throw;
                     }
-                    setContextCell(exprs, exprs->count(), nullptr);
+                    setContextCell(exprs, nullptr);
                 }
                 if (styled)
                     format.setCellStyle(1);

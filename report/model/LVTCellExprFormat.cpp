@@ -151,6 +151,11 @@ int CLVTCellExprFormat::count() const
     return d->exprs.active().size();
 }
 
+const QList<int>& CLVTCellExprFormat::active() const
+{
+    return d->exprs.active();
+}
+
 bool CLVTCellExprFormat::isEmpty() const
 {
     return d->exprs.isEmpty();

@@ -35,6 +35,8 @@ public:
     CLVTExprParser* exprParser(int32_t index) const;
     // Length of the active list that prepare made.
     int count() const;
+    // The indexes of the non-empty expressions, as prepare found them.
+    const QList<int>& active() const;
     bool isEmpty() const;
     bool equals(const CLVTCellExprFormat* other) const;
 

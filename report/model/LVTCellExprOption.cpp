@@ -94,6 +94,11 @@ void CLVTCellExprOption::prepare()
     d->exprs.prepare();
 }
 
+const QList<int>& CLVTCellExprOption::active() const
+{
+    return d->exprs.active();
+}
+
 void CLVTCellExprOption::apply(IUnknown*, ILVTCellOption* target, bool prepareFirst)
 {
     if (prepareFirst)

@@ -32,6 +32,8 @@ public:
     bool isEmpty() override;
     bool equals(ILVTCellExprOption* other) override;
     void prepare() override;
+    // The indexes of the non-empty expressions, as prepare found them.
+    const QList<int>& active() const;
     void apply(IUnknown* context, ILVTCellOption* target, bool prepareFirst) override;
 
     CLVTExprParser* exprParser(int32_t index) const;

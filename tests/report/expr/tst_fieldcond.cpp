@@ -165,3 +165,27 @@ TEST(LVTFieldCondition, NormaliserTexts)
         parser->Release();
     }
 }
+
+// A range's bound on another table's field is read once per matching, not
+// again for each candidate; a bound on the matched table's own column follows
+// each candidate.
+TEST(LVTFieldCondition, BoundsAreReadOncePerMatchingUnlessTheyNameTheTable)
+{
+    ExprFixture f;
+    {
+        Matching m(f, QStringLiteral("Name >= U.Code"));
+        ASSERT_NE(m.parser->range(), nullptr);
+        f.u->resetReadCounts();
+        EXPECT_EQ(m.run(f), range(0, 29));
+        // The condition itself reads it for each of the 30 candidates, the range twice.
+        EXPECT_LE(f.u->readCount(QStringLiteral("Code")), 30 + 2);
+    }
+    {
+        // Amount is never below Other (Amount mod 3).
+        Matching m(f, QStringLiteral("Amount >= Other and Amount < 5"));
+        ASSERT_NE(m.parser->range(), nullptr);
+        int reads = 0;
+        EXPECT_EQ(m.run(f, &reads), range(0, 4));
+        EXPECT_GE(reads, 5);
+    }
+}

@@ -22,7 +22,8 @@ struct TypedCell {
         design->setResultDataType(type);
         cell.setDesignCell(design.get());
     }
-    Held<CLVTDesignCell> design;
+    // A template cell has no count: it is deleted, not released.
+    std::unique_ptr<CLVTDesignCell> design{new CLVTDesignCell};
     CLVTExtendCell cell;
 };
 

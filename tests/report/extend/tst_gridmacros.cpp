@@ -85,3 +85,39 @@ TEST(ExtendGridMacros, NumbersLastInstancesAndTreeTotalsCountTheInstances)
     leaf->evaluate(true);
     EXPECT_EQ(leaf->value()->asFloat(), 0.0);
 }
+
+// The copies of a slave are the instances of the extension too: its address
+// counts along them, also for a slave without a value (a page-break cell).
+// A nested list that has one item starts its slaves' count again.
+TEST(ExtendGridMacros, SlavesOfAnExtendedListKnowTheirPlaces)
+{
+    ExtendRun run;
+    run.set(QStringLiteral("A2"), QStringLiteral("StrToIntList('10,20,30', ',')"));
+    run.set(QStringLiteral("B2"), QStringLiteral("A2+1"));
+    run.set(QStringLiteral("C2"), QStringLiteral("StrToIntList('7', ',')"));
+    run.set(QStringLiteral("D2"), QString());
+    run.cell(QStringLiteral("D2"))->setLeftMasterName(QStringLiteral("C2"));
+    run.build();
+    const QVector<CLVTExtendCell*> items = run.expand(run.at(QStringLiteral("A2")));
+    ASSERT_EQ(items.count(), 3);
+    struct Case {
+        const char* text;
+        int col;
+        const char* values[3];
+    } cases[] = {
+        {"&B2", 2, {"1", "2", "3"}},
+        {"&B2 MOD 2 = 0", 2, {"False", "True", "False"}},
+        {"&D2", 4, {"1", "2", "3"}},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; ++i) {
+            CLVTExtendCell* cell = run.grid->extendCell(c.col, 2 + i);
+            ASSERT_TRUE(cell) << c.text << i;
+            EXPECT_EQ(run.valueFor(cell, QString::fromUtf8(c.text)), QString::fromUtf8(c.values[i])) << c.text << i;
+        }
+    }
+    // C3, the second copy of the nested list, expands to its one item.
+    run.expand(run.grid->extendCell(3, 3));
+    EXPECT_EQ(run.valueFor(run.grid->extendCell(4, 3), QStringLiteral("&D2")), QStringLiteral("1"));
+    EXPECT_EQ(run.valueFor(run.grid->extendCell(4, 4), QStringLiteral("&D2")), QStringLiteral("3"));
+}

@@ -5,6 +5,7 @@
 #include "LVTDesignMatrix.h"
 #include "LVTException.h"
 #include "LVTExtendCell.h"
+#include "LVTCellExprFormat.h"
 #include "LVTCellExprOption.h"
 #include "LVTCellExtender.h"
 #include "ListDesignFixture.h"
@@ -102,6 +103,40 @@ TEST(Translate, MastersAndReferencedListsExpandFirst)
     EXPECT_EQ(translator.queue().first()->name(), QStringLiteral("A1"));
     translator.bindParsers(grid.get(), nullptr);
     extend->Release();
+}
+
+// A failure while a list expands reaches the caller wrapped with both names
+// and its own message, trailing blank kept.
+TEST(Translate, FailureWhileAListExpandsNamesTheCellAndKeepsTheCause)
+{
+    ListDesignFixture f(tables);
+    Held<CLVTDesignMatrix> grid;
+    grid->designCell(2, 1)->setValueExpr(QStringLiteral("'1,2'"));
+    grid->designCell(1, 2)->setValueExpr(QStringLiteral("StrToIntList(B1[][0], ',')"));
+    EXPECT_EQ(messageOf([&] { translateGrid(grid.get(), f.store); }),
+              QStringLiteral("Extend Cell A2, Design Cell A2:扩展错误:Extend Cell A2, Design Cell A2:数组下标从1开始 "));
+}
+
+// A format expression is compiled at the start and evaluated for each cell,
+// also when it is the only one and not the first of its set.
+TEST(Translate, FormatExpressionsAreEvaluatedForEachCell)
+{
+    ListDesignFixture f(tables);
+    Held<CLVTDesignMatrix> grid;
+    grid->designCell(1, 1)->setValueExpr(QStringLiteral("T.K[]"));
+    CLVTDesignCell* cell = grid->designCell(2, 1);
+    cell->setValueExpr(QStringLiteral("A1 + 0.5"));
+    cell->setDataType(3);
+    const int formatString = CLVTCellExprFormat::propertyNames().indexOf(QStringLiteral("FormatString"));
+    ASSERT_GT(formatString, 0);
+    cell->exprFormat()->setExpr(formatString, QStringLiteral("IIF(@Value > 2, '0.0', '0.00')"));
+    CLVTExtendMatrix* out = nullptr;
+    EXPECT_EQ(messageOf([&] { out = translateGrid(grid.get(), f.store); }), QString());
+    ASSERT_TRUE(out);
+    const char* texts[] = {"1.50", "2.5", "3.5"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(out->extendCell(2, 1 + i)->displayText(), QString::fromUtf8(texts[i])) << i;
+    out->Release();
 }
 
 TEST(Translate, LoopOfListCellsNamesTheClosingCell)
