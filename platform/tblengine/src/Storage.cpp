@@ -383,6 +383,7 @@ public:
     void write(Model* model)
     {
         w.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-2048;");
+        w.exec(holdsMuch(model) ? "PRAGMA page_size=16384" : "PRAGMA page_size=4096");
         w.exec(layout::schema);
         w.exec("BEGIN");
         writeFileInfo(model->kind());
@@ -404,6 +405,18 @@ public:
     }
 
 private:
+    // Large files take larger pages: fewer pages to write and balance, and less
+    // room left unused at their ends. Small ones keep small pages, since every
+    // table takes one page at least.
+    static bool holdsMuch(Model* model)
+    {
+        qint64 values = 0;
+        for (Database* d : model->databases())
+            for (Table* t : d->tableList())
+                values += qint64(t->records().size()) * t->schema()->size();
+        return values > 300000;
+    }
+
     void writeFileInfo(int modelKind)
     {
         Stmt fileSt;
