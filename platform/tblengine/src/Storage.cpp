@@ -19,8 +19,8 @@
 
 #include "AtomicFile.h"
 #include "Errors.h"
-#include "HandleDatabase.h"
 #include "FileLayout.h"
+#include "HandleDatabase.h"
 #include "Model.h"
 #include "Record.h"
 #include "Schema.h"
