@@ -1,6 +1,7 @@
 // tblengine_bench [records] [folder]: times the engine's save and load of a model
 // of records x 40 fields and plain SQLite writing (from values prepared before the
-// clock, with the engine's durability) and reading the same rows in one
+// clock, with the engine's durability: no journal, the file and then its
+// folder synced once, a rename) and reading the same rows in one
 // transaction, and prints the ratios.
 
 #include <QCoreApplication>
@@ -136,7 +137,8 @@ int main(int argc, char** argv)
 
     // Plain SQLite: the same rows, one column per field, in one transaction,
     // from values prepared before the clock, with the engine's durability:
-    // no journal, one fsync of the finished file, a rename into place.
+    // no journal, one fsync of the finished file, a rename into place and an
+    // fsync of the folder.
     struct Cell {
         QByteArray text;
         double real = 0;
@@ -205,6 +207,14 @@ int main(int argc, char** argv)
     if (std::rename(QFile::encodeName(plainTemp).constData(), QFile::encodeName(plainFile).constData()) != 0) {
         QTextStream(stderr) << "cannot rename " << plainTemp << "\n";
         return 1;
+    }
+    // The rename made durable, as the engine makes it.
+    {
+        const int fd = ::open(QFile::encodeName(tmp.path()).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
     }
     const double plainWrite = seconds(t);
 

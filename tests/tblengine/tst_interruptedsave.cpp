@@ -50,7 +50,7 @@ TEST(TblengineCoreInterruptedSave, KilledSavesLeaveAWholeFile)
         fill(first, "A");
         first.save(target);
     }
-    // Each save serialises first and then writes; the steps spread the kills over both.
+    // The steps spread the kills over the whole of a save, from its first page to its rename.
     QVector<int> delays;
     for (int d = 0; d < 200; d += 9)
         delays << d;

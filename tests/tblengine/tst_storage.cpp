@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <sqlite3.h>
+#include <iterator>
 #include <limits>
 #include <csignal>
 #include <cerrno>
@@ -559,6 +560,47 @@ TEST(TblengineCoreStorage, TablesAreSqliteTablesWithAColumnPerField)
     TestModel back;
     ASSERT_EQ(back.load(file), tbl::Loaded);
     EXPECT_EQ(dumpModel(back.model.get()), dumpModel(m.model.get()));
+}
+
+// Texts reach the file as Qt's UTF-8 of them, byte for byte, whatever their
+// characters: one to four bytes each, and surrogates without their pair.
+TEST(TblengineCoreStorage, TextsAreStoredAsTheirUtf8)
+{
+    const QString texts[] = {
+        QString("plain ascii"), QString::fromUtf8("Größe é"), QString::fromUtf8("钢梁 H型钢"),
+        QString::fromUtf8("note \xf0\x9d\x84\x9e clef"), QString("high ") + QChar(0xd834) + "x",
+        QString("low ") + QChar(0xdd1e), QString("ends high") + QChar(0xd834),
+        QChar(0xdd1e) + QString::fromUtf8("前后") + QChar(0xd834) + QChar(0xdd1e), QString(QChar(0x7f)) + QChar(0x80)
+            + QChar(0x7ff) + QChar(0x800) + QChar(0xffff)};
+    QTemporaryDir dir;
+    TestModel m;
+    Ref<ITBLTable> t = m.addTable("T", {{"S", tbl::FieldData, tbl::DataText}});
+    for (const QString& text : texts)
+        m.append(t.get(), {text});
+    const QString file = dir.filePath("texts.tbl");
+    m.save(file);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT S FROM \"T\" ORDER BY \"@Row\"", -1, &st, nullptr), SQLITE_OK);
+    QVector<QByteArray> stored;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        stored << QByteArray(static_cast<const char*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    ASSERT_EQ(stored.size(), int(std::size(texts)));
+    for (int i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(stored.at(i), texts[i].toUtf8()) << i;
+
+    TestModel back;
+    ASSERT_EQ(back.load(file), tbl::Loaded);
+    Ref<ITBLTable> bt = back.model->findTable("T", "DB");
+    ASSERT_TRUE(bt);
+    for (int i = 0; i < bt->recordCount(); ++i) {
+        Ref<ITBLRecord> r = bt->record(i);
+        EXPECT_EQ(r->asString("S"), QString::fromUtf8(texts[i].toUtf8())) << i;
+    }
 }
 
 // Large tables are read in parts side by side: the records come back in table

@@ -1,10 +1,10 @@
 // Kept apart from the interface headers: the POSIX headers define names that
 // clash with the COM stream declarations.
 
-#include <QByteArray>
+#include "AtomicFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QString>
 
 #include <cerrno>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Storage.h"
 #include "TBXException.h"
 
 namespace tblengine {
@@ -36,99 +37,127 @@ QByteArray freshName(const QByteArray& target, unsigned attempt)
 
 } // namespace
 
-void writeFileAtomically(const QString& fileName, const QByteArray& bytes)
+struct AtomicFile::Private {
+    QString fileName;
+    QByteArray target;
+    QByteArray dir;
+    int fd = -1;
+    bool unnamed = false;
+    QByteArray path;   // the temporary's name once it has one
+};
+
+AtomicFile::AtomicFile(const QString& fileName) : d(new Private)
 {
+    d->fileName = fileName;
     // A link is followed, so the file it points to gets the new content.
     QFileInfo info(fileName);
     if (info.isSymLink() && info.exists())
         info = QFileInfo(info.canonicalFilePath());
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray dir = QFile::encodeName(info.absolutePath());
-    auto failWith = [&](int err) {
-        throw TBLException(tblTr("Cannot write file [%1]: %2").arg(fileName, QString::fromLocal8Bit(std::strerror(err))), -1);
-    };
-    // A file the user may not write is left alone: the rename below would replace
+    d->target = QFile::encodeName(info.absoluteFilePath());
+    d->dir = QFile::encodeName(info.absolutePath());
+    // A file the user may not write is left alone: the rename would replace
     // it all the same. A file without any write bit counts as read-only even for root.
     struct stat existing;
-    if (::stat(target.constData(), &existing) == 0
-        && (::access(target.constData(), W_OK) != 0 || (existing.st_mode & 0222) == 0))
-        failWith(EACCES);
-    // The bytes go into a file without a name, so a save killed while it writes
-    // leaves nothing; it gets a name only just before the rename. Where the
-    // file system has no unnamed files, a named temporary is written instead.
-    QByteArray tmpl;
-    int fd = ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    const bool unnamed = fd >= 0;
-    if (!unnamed) {
-        tmpl = target + ".XXXXXX";
-        fd = mkstemp(tmpl.data());
-        if (fd < 0)
-            failWith(errno);
+    const bool exists = ::stat(d->target.constData(), &existing) == 0;
+    if (exists && (::access(d->target.constData(), W_OK) != 0 || (existing.st_mode & 0222) == 0))
+        fail(EACCES);
+    // Where the file system has no unnamed files, a named temporary is written instead.
+    d->fd = ::open(d->dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    d->unnamed = d->fd >= 0;
+    if (!d->unnamed) {
+        QByteArray tmpl = d->target + ".XXXXXX";
+        d->fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+        if (d->fd < 0)
+            fail(errno);
+        d->path = tmpl;
     }
-    struct Cleanup {
-        int fd;
-        QByteArray path;   // the temporary's name once it has one
-        bool done = false;
-        ~Cleanup()
-        {
-            if (done)
-                return;
-            if (fd >= 0)
-                ::close(fd);
-            if (!path.isEmpty())
-                ::unlink(path.constData());
-        }
-    } cleanup{fd, tmpl};
-
     mode_t mode;
-    struct stat st;
-    if (::stat(target.constData(), &st) == 0) {
-        mode = st.st_mode & 07777;
+    if (exists) {
+        mode = existing.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (::fchmod(fd, mode) != 0)
-        failWith(errno);
+    if (::fchmod(d->fd, mode) != 0)
+        fail(errno);
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (d->fd >= 0)
+        ::close(d->fd);
+    if (!d->path.isEmpty())
+        ::unlink(d->path.constData());
+}
+
+int AtomicFile::handle() const
+{
+    return d->fd;
+}
+
+void AtomicFile::write(const QByteArray& bytes)
+{
     const char* p = bytes.constData();
     qint64 left = bytes.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
+        const ssize_t n = ::write(d->fd, p, size_t(left));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            failWith(errno);
+            fail(errno);
         }
         p += n;
         left -= n;
     }
-    if (::fsync(fd) != 0)
-        failWith(errno);
-    if (unnamed) {
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+}
+
+void AtomicFile::commit()
+{
+    if (::fsync(d->fd) != 0)
+        fail(errno);
+    // The unnamed file gets a name only for the instant before its rename.
+    if (d->unnamed) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(d->fd);
         for (unsigned attempt = 0;; ++attempt) {
-            const QByteArray name = freshName(target, attempt);
+            const QByteArray name = freshName(d->target, attempt);
             if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
-                cleanup.path = name;
+                d->path = name;
                 break;
             }
             if (errno != EEXIST || attempt >= 100)
-                failWith(errno);
+                fail(errno);
         }
     }
-    const int closeResult = ::close(fd);
-    cleanup.fd = -1;
+    const int closeResult = ::close(d->fd);
+    d->fd = -1;
     if (closeResult != 0)
-        failWith(errno);
-    if (::rename(cleanup.path.constData(), target.constData()) != 0)
-        failWith(errno);
-    cleanup.done = true;
-    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
+        fail(errno);
+    if (::rename(d->path.constData(), d->target.constData()) != 0)
+        fail(errno);
+    d->path.clear();
+    const int dfd = ::open(d->dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
+}
+
+void AtomicFile::fail(int err) const
+{
+    fail(QString::fromLocal8Bit(std::strerror(err)));
+}
+
+void AtomicFile::fail(const QString& reason) const
+{
+    throw TBLException(tblTr("Cannot write file [%1]: %2").arg(d->fileName, reason), -1);
+}
+
+void writeFileAtomically(const QString& fileName, const QByteArray& bytes)
+{
+    AtomicFile file(fileName);
+    file.write(bytes);
+    file.commit();
 }
 
 } // namespace tblengine

@@ -13,13 +13,14 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <functional>
 #include <limits>
 #include <thread>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "Errors.h"
 #include "FileLayout.h"
+#include "HandleDatabase.h"
 #include "Model.h"
 #include "Record.h"
 #include "Schema.h"
@@ -108,7 +109,70 @@ private:
     QSet<QString> m_used;
 };
 
-// A value bound in the column form of its data type (FileLayout.h).
+// The UTF-8 form of a text written into a buffer that keeps its memory from
+// row to row; answers its length. A lone surrogate takes Qt's own conversion,
+// whatever it makes of it.
+int utf8Into(const QString& s, QByteArray& out)
+{
+    const int n = s.size();
+    if (out.size() < 3 * n)
+        out.resize(3 * n);
+    const ushort* in = s.utf16();
+    char* const start = out.data();
+    char* p = start;
+    int i = 0;
+    while (i < n) {
+        // Four plain ASCII characters at a time.
+        if (i + 4 <= n) {
+            quint64 w;
+            std::memcpy(&w, in + i, sizeof w);
+            if ((w & 0xff80ff80ff80ff80ull) == 0) {
+                p[0] = char(w);
+                p[1] = char(w >> 16);
+                p[2] = char(w >> 32);
+                p[3] = char(w >> 48);
+                p += 4;
+                i += 4;
+                continue;
+            }
+        }
+        const uint c = in[i++];
+        if (c < 0x80) {
+            *p++ = char(c);
+        } else if (c < 0x800) {
+            *p++ = char(0xc0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3f));
+        } else if (c < 0xd800 || c > 0xdfff) {
+            *p++ = char(0xe0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3f));
+            *p++ = char(0x80 | (c & 0x3f));
+        } else if (c < 0xdc00 && i < n && in[i] >= 0xdc00 && in[i] <= 0xdfff) {
+            const uint u = 0x10000 + ((c - 0xd800) << 10) + (in[i++] - 0xdc00);
+            *p++ = char(0xf0 | (u >> 18));
+            *p++ = char(0x80 | ((u >> 12) & 0x3f));
+            *p++ = char(0x80 | ((u >> 6) & 0x3f));
+            *p++ = char(0x80 | (u & 0x3f));
+        } else {
+            out = s.toUtf8();
+            return out.size();
+        }
+    }
+    return int(p - start);
+}
+
+// The value a variant holds as T when it holds that type, read in place.
+template <class T>
+const T* storedAs(const QVariant& v, int type)
+{
+    const QVariant::Private& d = v.data_ptr();
+    if (int(d.type) != type)
+        return nullptr;
+    return static_cast<const T*>(d.is_shared ? d.data.shared->ptr : static_cast<const void*>(&d.data));
+}
+
+// A value bound in the column form of its data type (FileLayout.h), read from
+// its stored form (Values.h) where it has that form. Text and blob bytes are
+// bound where they lie, in scratch or in the value, which both outlive the step.
 void bindColumn(sqlite3_stmt* st, int i, const QVariant& v, int dataType, QByteArray& scratch)
 {
     if (!v.isValid()) {
@@ -116,13 +180,29 @@ void bindColumn(sqlite3_stmt* st, int i, const QVariant& v, int dataType, QByteA
         return;
     }
     switch (dataType) {
-    case tbl::DataText: case tbl::DataMemo: case tbl::DataGUID:
-        scratch = dataType == tbl::DataGUID ? v.toUuid().toString().toLatin1() : v.toString().toUtf8();
-        sqlite3_bind_text(st, i, scratch.constData(), scratch.size(), SQLITE_TRANSIENT);
+    case tbl::DataText: case tbl::DataMemo: {
+        int size;
+        if (const QString* text = storedAs<QString>(v, QMetaType::QString)) {
+            size = utf8Into(*text, scratch);
+        } else {
+            scratch = v.toString().toUtf8();
+            size = scratch.size();
+        }
+        sqlite3_bind_text(st, i, scratch.constData(), size, SQLITE_STATIC);
         break;
-    case tbl::DataBoolean: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
+    }
+    case tbl::DataGUID:
+        scratch = v.toUuid().toString().toLatin1();
+        sqlite3_bind_text(st, i, scratch.constData(), scratch.size(), SQLITE_STATIC);
+        break;
+    case tbl::DataBoolean: {
+        const bool* b = storedAs<bool>(v, QMetaType::Bool);
+        sqlite3_bind_int(st, i, (b ? *b : v.toBool()) ? 1 : 0);
+        break;
+    }
     case tbl::DataDouble: case tbl::DataFloat: case tbl::DataDateTime: {
-        const double x = v.toDouble();
+        const double* d = storedAs<double>(v, QMetaType::Double);
+        const double x = d ? *d : v.toDouble();
         // SQLite keeps -0 as 0 and NaN as NULL: those go as their bits.
         if (std::isnan(x) || (x == 0 && std::signbit(x)))
             sqlite3_bind_blob(st, i, &x, sizeof x, SQLITE_TRANSIENT);
@@ -133,16 +213,24 @@ void bindColumn(sqlite3_stmt* st, int i, const QVariant& v, int dataType, QByteA
     case tbl::DataInt64: sqlite3_bind_int64(st, i, v.toLongLong()); break;
     case tbl::DataUInt64: sqlite3_bind_int64(st, i, sqlite3_int64(v.toULongLong())); break;
     case tbl::DataBytes:
-        scratch = v.toByteArray();
-        sqlite3_bind_blob(st, i, scratch.constData(), scratch.size(), SQLITE_TRANSIENT);
+        if (const QByteArray* b = storedAs<QByteArray>(v, QMetaType::QByteArray)) {
+            sqlite3_bind_blob(st, i, b->constData(), b->size(), SQLITE_STATIC);
+        } else {
+            scratch = v.toByteArray();
+            sqlite3_bind_blob(st, i, scratch.constData(), scratch.size(), SQLITE_STATIC);
+        }
         break;
     case tbl::DataVariant:
         scratch.clear();
         encodeValue(v, dataType, scratch);
         // The payload without the tag byte the row encoding puts first.
-        sqlite3_bind_blob(st, i, scratch.constData() + 1, scratch.size() - 1, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(st, i, scratch.constData() + 1, scratch.size() - 1, SQLITE_STATIC);
         break;
-    default: sqlite3_bind_int(st, i, v.toInt()); break;
+    default: {
+        const int* n = storedAs<int>(v, QMetaType::Int);
+        sqlite3_bind_int(st, i, n ? *n : v.toInt());
+        break;
+    }
     }
 }
 
@@ -277,8 +365,8 @@ public:
     {
         if (sqlite3_step(st) != SQLITE_DONE)
             fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        // Every statement binds all its parameters before each step.
         sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
     }
 
 private:
@@ -295,6 +383,7 @@ public:
     void write(Model* model)
     {
         w.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-2048;");
+        w.exec(holdsMuch(model) ? "PRAGMA page_size=16384" : "PRAGMA page_size=4096");
         w.exec(layout::schema);
         w.exec("BEGIN");
         writeFileInfo(model->kind());
@@ -316,6 +405,18 @@ public:
     }
 
 private:
+    // Large files take larger pages: fewer pages to write and balance, and less
+    // room left unused at their ends. Small ones keep small pages, since every
+    // table takes one page at least.
+    static bool holdsMuch(Model* model)
+    {
+        qint64 values = 0;
+        for (Database* d : model->databases())
+            for (Table* t : d->tableList())
+                values += qint64(t->records().size()) * t->schema()->size();
+        return values > 300000;
+    }
+
     void writeFileInfo(int modelKind)
     {
         Stmt fileSt;
@@ -388,11 +489,13 @@ private:
         Stmt dataSt;
         sqlite3_stmt* ins = w.prepare(dataSt, sql.second.constData());
         const QVector<Record*>& records = table->records();
+        // A buffer per column: every bound value lives until the step.
+        scratch.resize(types.size());
         for (int i = 0; i < records.size(); ++i) {
             const QVector<QVariant>& values = records.at(i)->values();
             sqlite3_bind_int(ins, 1, i);
             for (int f = 0; f < types.size(); ++f)
-                bindColumn(ins, f + 2, values.at(f), types.at(f), blob);
+                bindColumn(ins, f + 2, values.at(f), types.at(f), scratch[f]);
             w.step(ins);
         }
     }
@@ -451,31 +554,10 @@ private:
     // With several databases a data table's name carries its database's.
     bool prefixed = false;
     QByteArray blob;
+    std::vector<QByteArray> scratch;
     UniqueNames tableNames{{QStringLiteral("tbl_file"), QStringLiteral("tbl_database"), QStringLiteral("tbl_table"),
                             QStringLiteral("tbl_record")}};
 };
-
-// The model written as a database into one buffer in memory, handed to write
-// while the buffer lives: the file's bytes are never copied.
-void serialiseModel(Model* model, const std::function<void(const QByteArray&)>& write)
-{
-    Db db;
-    // The memdb file keeps the pages in one growing buffer, so the finished
-    // image is there without a copy; a small cache spills pages into it as
-    // they fill instead of holding every page twice.
-    if (sqlite3_open_v2("tblsave", &db.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "memdb") != SQLITE_OK)
-        fail(msg("Cannot create the database in memory"));
-    {
-        // Its statements are finalised before the image is taken.
-        ModelWriter writer(db.db);
-        writer.write(model);
-    }
-    sqlite3_int64 size = 0;
-    unsigned char* bytes = sqlite3_serialize(db.db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
-    if (!bytes || size > std::numeric_limits<int>::max())
-        fail(msg("Cannot serialise the database"));
-    write(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), int(size)));
-}
 
 // ---------------------------------------------------------------- loading
 
@@ -827,9 +909,25 @@ void readModel(Model* model, sqlite3* db, const FileImage& image, Loaded& out, i
 
 } // namespace
 
+// SQLite builds the database straight in the temporary that then takes the
+// target's place: the pages are written once, and the file has no name until
+// it is complete.
 void saveModelFile(Model* model, const QString& fileName)
 {
-    serialiseModel(model, [&](const QByteArray& bytes) { writeFileAtomically(fileName, bytes); });
+    AtomicFile file(fileName);
+    {
+        HandleDatabase database(file.handle());
+        if (!database.db())
+            file.fail(QStringLiteral("cannot open a database on it"));
+        try {
+            ModelWriter(database.db()).write(model);
+        } catch (...) {
+            if (database.lastError())
+                file.fail(database.lastError());
+            throw;
+        }
+    }
+    file.commit();
 }
 
 int loadModelFile(Model* model, const QString& fileName, int* storedKind)
