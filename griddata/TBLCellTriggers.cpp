@@ -112,5 +112,5 @@ void TBLCellMacroTrigger::evaluatorRefreshValue(ITBLExprEvaluator*)
     const TBLCustomRowNode* node = m_row->node;
     if (!node)
         return;
-    m_row->rows->owner()->observers().onDataChanged(node->parent(), node->position(), m_col->index);
+    m_row->rows->owner()->notifyDataChanged(node->parent(), node->position(), m_col->index);
 }

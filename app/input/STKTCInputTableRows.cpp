@@ -402,11 +402,16 @@ QString STKTCInputTableRows::getProjectDensity() const
 
 void STKTCInputTableRows::deferElementSums(bool on)
 {
+    const bool wasDeferred = m_sumsDeferred;
+    if (on && !wasDeferred)
+        holdCellReports(true);
     m_sumsDeferred = on;
     if (!on && m_sumsPending) {
         m_sumsPending = false;
         updateElementSums();
     }
+    if (!on && wasDeferred)
+        holdCellReports(false);
 }
 
 void STKTCInputTableRows::updateElementSums()

@@ -88,6 +88,37 @@ TEST_F(ModelTest, AFieldUpdateChangesOnlyTheCellsThatNameTheField)
     EXPECT_EQ(model.data(cellOf(3, 3)), QVariant(18));
 }
 
+TEST_F(ModelTest, HeldCellReportsBecomeOneChangeOfEveryRowWhenTheLastHoldEnds)
+{
+    QSignalSpy cells(&model, &QAbstractItemModel::dataChanged);
+    qRegisterMetaType<Qt::Orientation>();
+    QSignalSpy headers(&model, &QAbstractItemModel::headerDataChanged);
+    source->releaseDataChanges(); // an unmatched release does nothing
+    source->holdDataChanges();
+    source->releaseDataChanges();
+    EXPECT_EQ(cells.count(), 0) << "nothing changed while held";
+
+    source->holdDataChanges();
+    source->holdDataChanges();
+    grid.rec(3).setAsInteger(QStringLiteral("Qty"), 9);
+    grid.rec(5).setAsFloat(QStringLiteral("Amount"), 7.5);
+    source->releaseDataChanges();
+    EXPECT_EQ(cells.count(), 0) << "one hold is left";
+    source->releaseDataChanges();
+    ASSERT_EQ(cells.count(), 1);
+    const QModelIndex topLeft = cells.at(0).at(0).value<QModelIndex>();
+    const QModelIndex bottomRight = cells.at(0).at(1).value<QModelIndex>();
+    EXPECT_EQ(topLeft, model.index(0, 0));
+    EXPECT_EQ(bottomRight, model.index(model.rowCount() - 1, model.columnCount() - 1));
+    EXPECT_EQ(headers.count(), 1) << "the fixed column lives in the row header";
+    EXPECT_EQ(model.data(cellOf(3, 3)), QVariant(18));
+
+    // Released, each change is reported again on its own.
+    cells.clear();
+    grid.rec(3).setAsInteger(QStringLiteral("Qty"), 10);
+    EXPECT_EQ(cells.count(), 2);
+}
+
 TEST_F(ModelTest, SortReordersStablyAndGivesTheTagsBack)
 {
     QList<int> before;
