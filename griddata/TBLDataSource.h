@@ -158,6 +158,7 @@ public:
     // batch of writes repaints the grid once. Holds nest.
     void holdDataChanges();
     void releaseDataChanges();
+    bool holdsDataChanges() const;
 
     void setCommandLog(TBLCustomCommandLog* log);
     TBLCustomCommandLog* commandLog() const;

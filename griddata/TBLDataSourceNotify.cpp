@@ -163,6 +163,11 @@ void TBLDataSource::holdDataChanges()
     ++d_ptr->dataChangeHolds;
 }
 
+bool TBLDataSource::holdsDataChanges() const
+{
+    return d_ptr->dataChangeHolds > 0;
+}
+
 void TBLDataSource::releaseDataChanges()
 {
     TBLDataSourcePrivate* d = d_ptr.get();

@@ -17,8 +17,7 @@ STKTCInputGridRows::STKTCInputGridRows(STKTCMainFormIntf* mainForm, TBLTableView
 
 QList<TBLRecord> STKTCInputGridRows::getSelectedRecords() const
 {
-    const QVector<TBLRecord> records = m_grid->selectedRecordVector();
-    return QList<TBLRecord>(records.begin(), records.end());
+    return m_grid->selectedRecordList();
 }
 
 QString STKTCInputGridRows::displayText(const TBLRecord& record, int column) const

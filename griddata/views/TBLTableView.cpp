@@ -685,12 +685,12 @@ void TBLTableView::doRangeFill(const QRect& source, const QRect& target)
 TBLRecordList TBLTableView::selectedRecords() const
 {
     TBLRecordList list = tbl::getEngine().createRecordList();
-    for (const TBLRecord& record : selectedRecordVector())
+    for (const TBLRecord& record : selectedRecordList())
         list.add(record);
     return list;
 }
 
-QVector<TBLRecord> TBLTableView::selectedRecordVector() const
+QList<TBLRecord> TBLTableView::selectedRecordList() const
 {
     TBLDataSource* source = dataSource();
     if (!source || !source->isActive() || !selectionModel())
@@ -724,9 +724,9 @@ void TBLTableView::watchSelection() const
                       << connect(model(), &M::layoutChanged, this, forget);
 }
 
-QVector<TBLRecord> TBLTableView::collectSelectedRecords() const
+QList<TBLRecord> TBLTableView::collectSelectedRecords() const
 {
-    QVector<TBLRecord> records;
+    QList<TBLRecord> records;
     QSet<int> rows;
     const auto* tree = qobject_cast<const TabrixTreeModel*>(model());
     // A row counts once, by its first selectable cell: the ranges are walked

@@ -37,7 +37,7 @@ public:
 
     // The engine records of the selected rows, one per selected view row, record rows only.
     TBLRecordList selectedRecords() const;
-    QVector<TBLRecord> selectedRecordVector() const;
+    QList<TBLRecord> selectedRecordList() const;
     TBLCustomRowNode* recordAt(int row) const;
     QModelIndex indexOfRecord(const TBLRecord& record, int column) const;
     // A record's cell value straight from the data source model: the view's
@@ -84,7 +84,7 @@ private:
     TBLCellRange rangeNodes(const QRect& rect) const;
     QModelIndex sourceDataIndex(const QModelIndex& viewIndex) const;
     void watchSelection() const;
-    QVector<TBLRecord> collectSelectedRecords() const;
+    QList<TBLRecord> collectSelectedRecords() const;
 
     bool m_columnsLaidOut = false;
 };

@@ -39,7 +39,7 @@ public:
         QPointer<QItemSelectionModel> selection;
         QPointer<QAbstractItemModel> model;
         QVector<QMetaObject::Connection> connections;
-        QVector<TBLRecord> records;
+        QList<TBLRecord> records;
         bool valid = false;
     };
     mutable SelectedRecords selected;

@@ -128,7 +128,7 @@ TEST_F(TableViewTest, SelectedRecordsAreReadAgainWhenTheSelectionOrTheRowsChange
     };
     auto selectedIds = [&] {
         QList<int> ids;
-        for (const TBLRecord& r : view.selectedRecordVector())
+        for (const TBLRecord& r : view.selectedRecordList())
             ids << r.id();
         return ids;
     };
