@@ -10,6 +10,7 @@
 #include "TBLGridDataSourceModel.h"
 #include "TBLGridSetting.h"
 #include "TBLRowNode.h"
+#include "TBLTableView.h"
 
 using namespace griddata_test;
 
@@ -112,6 +113,18 @@ TEST_F(ModelTest, HeldCellReportsBecomeOneChangeOfEveryRowWhenTheLastHoldEnds)
     EXPECT_EQ(bottomRight, model.index(model.rowCount() - 1, model.columnCount() - 1));
     EXPECT_EQ(headers.count(), 1) << "the fixed column lives in the row header";
     EXPECT_EQ(model.data(cellOf(3, 3)), QVariant(18));
+
+    // The view's models see the body rows only; the strip repaints the total row.
+    TBLTableView view;
+    view.setModel(&model);
+    QSignalSpy shown(view.model(), &QAbstractItemModel::dataChanged);
+    source->holdDataChanges();
+    grid.rec(2).setAsInteger(QStringLiteral("Qty"), 4);
+    source->releaseDataChanges();
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.at(0).at(0).value<QModelIndex>().row(), 0);
+    EXPECT_EQ(shown.at(0).at(1).value<QModelIndex>().row(), view.model()->rowCount() - 1);
+    cells.clear();
 
     // Released, each change is reported again on its own.
     cells.clear();
