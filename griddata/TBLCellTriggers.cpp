@@ -61,6 +61,11 @@ void TBLCellFieldTrigger::registerEvent()
 void TBLCellFieldTrigger::afterUpdateField(ITBLField* field, bool)
 {
     TBLGridDataSource* source = m_col->cols->owner();
+    // Held reports name no rows: the rows need not be looked up.
+    if (source->holdsDataChanges()) {
+        source->notifyDataChanged(nullptr, 0, m_col->index);
+        return;
+    }
     QVector<TBLCustomRowNode*> rows;
     if (m_wholeTable) {
         rows = source->rowsOfTable(m_tableIndex);
@@ -112,5 +117,5 @@ void TBLCellMacroTrigger::evaluatorRefreshValue(ITBLExprEvaluator*)
     const TBLCustomRowNode* node = m_row->node;
     if (!node)
         return;
-    m_row->rows->owner()->observers().onDataChanged(node->parent(), node->position(), m_col->index);
+    m_row->rows->owner()->notifyDataChanged(node->parent(), node->position(), m_col->index);
 }

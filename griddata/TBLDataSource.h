@@ -151,6 +151,14 @@ public:
     void addObserver(TBLDataSourceObserver* observer);
     void removeObserver(TBLDataSourceObserver* observer);
     TBLDataSourceObservers& observers() const;
+    // Reports a changed cell to the observers, or notes it while the reports are held.
+    void notifyDataChanged(TBLCustomRowNode* parent, int position, int col);
+    // While held, changed cells are not reported one by one: when the last hold
+    // ends, the observers hear once that any cell may have changed, so that a
+    // batch of writes repaints the grid once. Holds nest.
+    void holdDataChanges();
+    void releaseDataChanges();
+    bool holdsDataChanges() const;
 
     void setCommandLog(TBLCustomCommandLog* log);
     TBLCustomCommandLog* commandLog() const;

@@ -148,6 +148,35 @@ void TBLDataSource::schemaChanged(ITBLView*)
 {
 }
 
+void TBLDataSource::notifyDataChanged(TBLCustomRowNode* parent, int position, int col)
+{
+    TBLDataSourcePrivate* d = d_ptr.get();
+    if (d->dataChangeHolds > 0) {
+        d->dataChangedWhileHeld = true;
+        return;
+    }
+    d->observers.onDataChanged(parent, position, col);
+}
+
+void TBLDataSource::holdDataChanges()
+{
+    ++d_ptr->dataChangeHolds;
+}
+
+bool TBLDataSource::holdsDataChanges() const
+{
+    return d_ptr->dataChangeHolds > 0;
+}
+
+void TBLDataSource::releaseDataChanges()
+{
+    TBLDataSourcePrivate* d = d_ptr.get();
+    if (d->dataChangeHolds == 0 || --d->dataChangeHolds > 0 || !d->dataChangedWhileHeld)
+        return;
+    d->dataChangedWhileHeld = false;
+    d->observers.onAllDataChanged();
+}
+
 void TBLDataSource::beginUpdate()
 {
     ++d_ptr->updateCount;

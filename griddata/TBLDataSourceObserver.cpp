@@ -55,3 +55,8 @@ void TBLDataSourceObservers::onUpdateRowNode(TBLCustomRowNode* node, int col)
 {
     broadcast([&](TBLDataSourceViewObserver* o) { o->onUpdateRowNode(node, col); });
 }
+
+void TBLDataSourceObservers::onAllDataChanged()
+{
+    broadcast([](TBLDataSourceViewObserver* o) { o->onAllDataChanged(); });
+}

@@ -28,6 +28,8 @@ public:
     // Two rows stand for the first and last row of a range.
     virtual void onRowsChanged(QVector<TBLCustomRowNode*> rows, int role) = 0;
     virtual void onUpdateRowNode(TBLCustomRowNode* node, int col) = 0;
+    // Any cell of any row may have changed: the reports of a batch of writes.
+    virtual void onAllDataChanged() {}
 };
 
 // Passes each call on to the observers of a data source (not owned). An
@@ -44,6 +46,7 @@ public:
     void onReset() override;
     void onRowsChanged(QVector<TBLCustomRowNode*> rows, int role) override;
     void onUpdateRowNode(TBLCustomRowNode* node, int col) override;
+    void onAllDataChanged() override;
 
     void add(TBLDataSourceObserver* observer) { m_observers.append(observer); }
     void remove(TBLDataSourceObserver* observer) { m_observers.removeOne(observer); }

@@ -43,6 +43,9 @@ public:
     TBLRecord currentRecord;
     qint32 currentCol = 0;
     qint32 updateCount = 0;
+    // Holds of the cell change reports, and whether a cell changed meanwhile.
+    qint32 dataChangeHolds = 0;
+    bool dataChangedWhileHeld = false;
     qint32 refCount = 0;
     bool building = false;
 };

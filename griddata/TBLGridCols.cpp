@@ -20,9 +20,9 @@ void TBLGridCellTriggers::clear()
 
 void TBLGridCol::notifyRowsChanged(const QVector<TBLCustomRowNode*>& rows) const
 {
-    TBLDataSourceObservers& observers = cols->owner()->observers();
+    TBLGridDataSource* source = cols->owner();
     for (TBLCustomRowNode* node : rows)
-        observers.onDataChanged(node->parent(), node->position(), index);
+        source->notifyDataChanged(node->parent(), node->position(), index);
 }
 
 TBLGridCols::TBLGridCols(TBLGridDataSource* owner)

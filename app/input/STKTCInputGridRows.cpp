@@ -2,6 +2,11 @@
 
 #include <QItemSelectionModel>
 
+#include <utility>
+
+#include "TBLDataSource.h"
+#include "TBLDataSourceModel.h"
+
 #include "TBLTableView.h"
 #include "TBLView.h"
 
@@ -12,16 +17,12 @@ STKTCInputGridRows::STKTCInputGridRows(STKTCMainFormIntf* mainForm, TBLTableView
 
 QList<TBLRecord> STKTCInputGridRows::getSelectedRecords() const
 {
-    QList<TBLRecord> out;
-    const TBLRecordList records = m_grid->selectedRecords();
-    for (int i = 0; i < records.count(); ++i)
-        out << records.record(i);
-    return out;
+    return m_grid->selectedRecordList();
 }
 
 QString STKTCInputGridRows::displayText(const TBLRecord& record, int column) const
 {
-    return m_grid->indexOfRecord(record, column).data(Qt::DisplayRole).toString();
+    return m_grid->recordData(record, column).toString();
 }
 
 int STKTCInputGridRows::currentColumn() const
@@ -37,6 +38,18 @@ void STKTCInputGridRows::setCurrentColumn(int column)
     const QModelIndex index = m_grid->indexOfRecord(selected.first(), column);
     if (index.isValid())
         m_grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+void STKTCInputGridRows::holdCellReports(bool on)
+{
+    if (on) {
+        const TBLDataSourceModel* model = m_grid->dataSourceModel();
+        m_heldSource = model ? model->dataSource() : nullptr;
+        if (m_heldSource)
+            m_heldSource->holdDataChanges();
+    } else if (m_heldSource) {
+        std::exchange(m_heldSource, nullptr)->releaseDataChanges();
+    }
 }
 
 void STKTCInputGridRows::selectRecord(const TBLRecord& record)

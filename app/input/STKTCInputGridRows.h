@@ -3,6 +3,7 @@
 
 #include "STKTCInputTableRows.h"
 
+class TBLDataSource;
 class TBLTableView;
 
 // The row arithmetic over an engine-bound grid: the grid's selected records, the
@@ -20,9 +21,12 @@ public:
     // Makes the first selected record's cell in that column current.
     void setCurrentColumn(int column) override;
     void selectRecord(const TBLRecord& record) override;
+    void holdCellReports(bool on) override;
 
 private:
     TBLTableView* m_grid;
+    // The data source whose reports are held.
+    TBLDataSource* m_heldSource = nullptr;
 };
 
 #endif

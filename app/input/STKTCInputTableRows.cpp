@@ -5,6 +5,8 @@
 #include <QPair>
 #include <QVariant>
 
+#include <charconv>
+
 #include "STKTCCellColorStore.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
@@ -21,14 +23,20 @@ QString tr(const char* text)
 }
 
 // The shortest decimal that reads back as the same float, so 15.7f is stored as 15.7.
+// Digits correctly rounded both ways, as QString::number and toDouble give them,
+// without making strings.
 double floatValue(float value)
 {
-    for (int precision = 6; precision < 9; ++precision) {
-        const QString text = QString::number(double(value), 'g', precision);
-        if (text.toFloat() == value)
-            return text.toDouble();
+    char text[40];
+    for (int precision = 6; precision <= 9; ++precision) {
+        const auto written = std::to_chars(text, text + sizeof text, double(value), std::chars_format::general,
+                                           precision);
+        double read = 0;
+        std::from_chars(text, written.ptr, read);
+        if (precision == 9 || float(read) == value)
+            return read;
     }
-    return QString::number(double(value), 'g', 9).toDouble();
+    return double(value);
 }
 
 const char* const viewFields[] = {"Size", "Length", "Count"};
@@ -402,11 +410,16 @@ QString STKTCInputTableRows::getProjectDensity() const
 
 void STKTCInputTableRows::deferElementSums(bool on)
 {
+    const bool wasDeferred = m_sumsDeferred;
+    if (on && !wasDeferred)
+        holdCellReports(true);
     m_sumsDeferred = on;
     if (!on && m_sumsPending) {
         m_sumsPending = false;
         updateElementSums();
     }
+    if (!on && wasDeferred)
+        holdCellReports(false);
 }
 
 void STKTCInputTableRows::updateElementSums()

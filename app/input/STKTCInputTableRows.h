@@ -2,6 +2,7 @@
 #define APP_STKTCINPUTTABLEROWS_H
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -53,7 +54,8 @@ public:
     void calculateSteelPlate(QString size, double length, int count);
     QString getProjectDensity() const;
     void updateElementSums();
-    // While deferred, updateElementSums waits; ending the deferral runs it once.
+    // While deferred, updateElementSums waits and the grid gathers its cell
+    // change reports; ending the deferral runs the sums once and repaints once.
     void deferElementSums(bool on);
     void setBall(QString strNorm, double dWeight, double dArea);
     void setPatternPlate(QString strNorm, double dWidth, double dWeight);
@@ -73,11 +75,20 @@ public:
     bool closeElementCell(const TBLRecord& rec, int column, QString value);
     // Selects a row of the view; the widget's.
     virtual void selectRecord(const TBLRecord& record);
+    // Holds (true) or releases the cell change reports of the widget's grid.
+    virtual void holdCellReports(bool) {}
 
     // Copies a top-level detail with its split plates under elementId at insertPos,
     // which advances past every inserted record.
     void pasteRecord(TBLRecord source, int& insertPos, int elementId);
+    // The same for several rows, in one pass over the detail table.
+    void pasteRecords(const QList<TBLRecord>& sources, int& insertPos, int elementId);
     QString makeUniqueName(QString name) const;
+    // A name without its last digit, the details whose names start with a base,
+    // and the first name base1, base2, ... not among them.
+    static QString uniqueNameBase(const QString& name);
+    static QSet<QString> namesLike(const TBLTable& details, const QString& base);
+    static QString firstFreeName(const QString& base, const QSet<QString>& taken);
 
     // Removes the stored cell colours of a record (record type 0 detail, 1 element).
     void removeColors(int recordId, int recordType);

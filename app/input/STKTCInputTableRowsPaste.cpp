@@ -1,6 +1,7 @@
 // Pasted copies of detail rows.
 #include "STKTCInputTableRows.h"
 
+#include <QHash>
 #include <QSet>
 #include <QVariant>
 
@@ -11,60 +12,129 @@
 
 namespace {
 
+// Names already taken, by the base a pasted name is numbered from: each base is
+// looked up once per paste, and every name given is added.
+class TakenNames
+{
+public:
+    explicit TakenNames(const TBLTable& details)
+        : m_details(details)
+    {
+    }
+
+    QString unique(const QString& name)
+    {
+        const QString base = STKTCInputTableRows::uniqueNameBase(name);
+        auto it = m_taken.find(base);
+        if (it == m_taken.end())
+            it = m_taken.insert(base, STKTCInputTableRows::namesLike(m_details, base));
+        const QString result = STKTCInputTableRows::firstFreeName(base, *it);
+        it->insert(result);
+        return result;
+    }
+
+private:
+    TBLTable m_details;
+    QHash<QString, QSet<QString>> m_taken;
+};
+
 // Every field but the key, as text; names made unique.
-void copyFields(const STKTCInputTableRows* rows, const TBLRecord& source, const TBLRecord& target)
+void copyFields(TakenNames& names, const TBLRecord& source, const TBLRecord& target)
 {
     for (int i = 1; i < source.fieldCount(); ++i) {
         const QString name = source.field(i).fieldName();
         if (name == QLatin1String("Name")) {
             const QString value = source.asString(name);
-            target.setAsString(name, value.isEmpty() ? QString() : rows->makeUniqueName(value));
+            target.setAsString(name, value.isEmpty() ? QString() : names.unique(value));
         } else {
             target.setAsVariant(name, QVariant(source.asVariant(name).toString()));
         }
     }
 }
 
+bool isTopLevel(const TBLRecord& rec)
+{
+    return !rec.isNull() && rec.asString(QStringLiteral("pID")).toInt() <= 0;
+}
+
 }
 
 void STKTCInputTableRows::pasteRecord(TBLRecord source, int& insertPos, int elementId)
 {
-    if (source.isNull() || source.asString(QStringLiteral("pID")).toInt() > 0)
-        return;
+    pasteRecords({source}, insertPos, elementId);
+}
+
+void STKTCInputTableRows::pasteRecords(const QList<TBLRecord>& sources, int& insertPos, int elementId)
+{
     const TBLTable details = detailTable();
-    const TBLRecord copy = details.newRecord();
-    copyFields(this, source, copy);
-    copy.setAsInteger(QStringLiteral("ElementID"), elementId);
-    details.insertRecord(insertPos++, copy);
-    const TBLView children =
-        details.createView(QStringLiteral("pID = %1").arg(source.asInteger(QStringLiteral("DetailID"))));
-    QList<TBLRecord> originals;
-    for (int i = 0; i < children.recordCount(); ++i)
-        originals << children.record(i);
-    for (const TBLRecord& child : originals) {
-        const TBLRecord plate = details.newRecord();
-        copyFields(this, child, plate);
-        plate.setAsString(QStringLiteral("pID"), copy.asString(QStringLiteral("DetailID")));
-        plate.setAsInteger(QStringLiteral("ElementID"), elementId);
-        details.insertRecord(insertPos++, plate);
-        colorStore()->copyColors(child.id(), plate.id(), 0);
+    // The split plates of every copied row, found in one pass over the table
+    // instead of a filtered view per row.
+    QHash<int, QList<TBLRecord>> plates;
+    for (const TBLRecord& source : sources) {
+        if (isTopLevel(source))
+            plates.insert(source.asInteger(QStringLiteral("DetailID")), {});
     }
-    colorStore()->copyColors(source.id(), copy.id(), 0);
+    if (plates.isEmpty())
+        return;
+    const QString parentField = QStringLiteral("pID");
+    for (int i = 0; i < details.recordCount(); ++i) {
+        const TBLRecord rec = details.record(i);
+        const int parent = rec.asInteger(parentField);
+        if (parent <= 0)
+            continue;
+        const auto it = plates.find(parent);
+        if (it != plates.end())
+            it->append(rec);
+    }
+    TakenNames names(details);
+    for (const TBLRecord& source : sources) {
+        if (!isTopLevel(source))
+            continue;
+        const TBLRecord copy = details.newRecord();
+        copyFields(names, source, copy);
+        copy.setAsInteger(QStringLiteral("ElementID"), elementId);
+        details.insertRecord(insertPos++, copy);
+        for (const TBLRecord& child : plates.value(source.asInteger(QStringLiteral("DetailID")))) {
+            const TBLRecord plate = details.newRecord();
+            copyFields(names, child, plate);
+            plate.setAsString(parentField, copy.asString(QStringLiteral("DetailID")));
+            plate.setAsInteger(QStringLiteral("ElementID"), elementId);
+            details.insertRecord(insertPos++, plate);
+            colorStore()->copyColors(child.id(), plate.id(), 0);
+        }
+        colorStore()->copyColors(source.id(), copy.id(), 0);
+    }
     setModified();
 }
 
-QString STKTCInputTableRows::makeUniqueName(QString name) const
+QString STKTCInputTableRows::uniqueNameBase(const QString& name)
 {
     QString base = name;
     if (!name.isEmpty() && name.at(name.size() - 1).isDigit())
         base.chop(1);
+    return base;
+}
+
+QSet<QString> STKTCInputTableRows::namesLike(const TBLTable& details, const QString& base)
+{
     QSet<QString> names;
     const TBLView view =
-        detailTable().createView(QStringLiteral("name like %1").arg(tblQuotedText(base + QLatin1Char('%'))));
+        details.createView(QStringLiteral("name like %1").arg(tblQuotedText(base + QLatin1Char('%'))));
     for (int i = 0; i < view.recordCount(); ++i)
         names.insert(view.record(i).asString(QStringLiteral("Name")));
+    return names;
+}
+
+QString STKTCInputTableRows::firstFreeName(const QString& base, const QSet<QString>& taken)
+{
     int n = 1;
-    while (names.contains(base + QString::number(n)))
+    while (taken.contains(base + QString::number(n)))
         ++n;
     return base + QString::number(n);
+}
+
+QString STKTCInputTableRows::makeUniqueName(QString name) const
+{
+    const QString base = uniqueNameBase(name);
+    return firstFreeName(base, namesLike(detailTable(), base));
 }

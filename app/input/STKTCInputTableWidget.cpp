@@ -511,8 +511,7 @@ void STKTCInputTableWidget::clickPaste()
             const int elementId = target.asInteger(QStringLiteral("ElementID"));
             int position = d->insertPosition(target);
             BatchScope batch(d->log());
-            for (const TBLRecord& rec : d->copiedRecords)
-                d->rows->pasteRecord(rec, position, elementId);
+            d->rows->pasteRecords(d->copiedRecords, position, elementId);
         } else {
             STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"),
                                                  QStringLiteral("构件(零件)不可在零件(构件)位置粘贴"));

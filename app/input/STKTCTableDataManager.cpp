@@ -257,8 +257,15 @@ bool STKTCTableDataManager::isPatternPlate(QString size)
 {
     if (partCount(size) != 2)
         return false;
-    for (const char* name : patternPlates)
-        if (size.startsWith(QString::fromUtf8(name)))
+    // Made once: a recalculation asks for every row.
+    static const QStringList names = [] {
+        QStringList list;
+        for (const char* name : patternPlates)
+            list << QString::fromUtf8(name);
+        return list;
+    }();
+    for (const QString& name : names)
+        if (size.startsWith(name))
             return true;
     return false;
 }

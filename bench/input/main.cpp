@@ -223,8 +223,7 @@ public:
         int position = details.recordCount() / 2;
         QElapsedTimer timer;
         timer.start();
-        for (const TBLRecord& rec : copied)
-            rows->pasteRecord(rec, position, elementId);
+        rows->pasteRecords(copied, position, elementId);
         // The table shows the pasted rows by filtering its records again.
         source->setActive(false);
         assignRecords(source, allRecords());

@@ -609,6 +609,18 @@ void TBLDataSourceModel::onDataChanged(TBLCustomRowNode* parent, int position, i
     emit dataChanged(cell, cell, {});
 }
 
+void TBLDataSourceModel::onAllDataChanged()
+{
+    // One report for the top-level rows and their row headers; the views
+    // repaint what they show.
+    const int rows = rowCount();
+    const int columns = columnCount();
+    if (rows == 0 || columns == 0)
+        return;
+    emit dataChanged(index(0, 0), index(rows - 1, columns - 1), {});
+    emit headerDataChanged(Qt::Vertical, 0, rows - 1);
+}
+
 void TBLDataSourceModel::onReset()
 {
     rowHandles().clear();

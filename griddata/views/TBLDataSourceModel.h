@@ -84,6 +84,7 @@ public:
     void onRowsRemoved(TBLCustomRowNode* parent, int position) override;
     void onRowsMoved(TBLCustomRowNode* parent, int from, int to) override;
     void onDataChanged(TBLCustomRowNode* parent, int position, int col) override;
+    void onAllDataChanged() override;
     void onReset() override;
     void onRowsChanged(QVector<TBLCustomRowNode*> rows, int role) override;
     void onUpdateRowNode(TBLCustomRowNode* node, int col) override;

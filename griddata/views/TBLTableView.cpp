@@ -685,9 +685,48 @@ void TBLTableView::doRangeFill(const QRect& source, const QRect& target)
 TBLRecordList TBLTableView::selectedRecords() const
 {
     TBLRecordList list = tbl::getEngine().createRecordList();
+    for (const TBLRecord& record : selectedRecordList())
+        list.add(record);
+    return list;
+}
+
+QList<TBLRecord> TBLTableView::selectedRecordList() const
+{
     TBLDataSource* source = dataSource();
     if (!source || !source->isActive() || !selectionModel())
-        return list;
+        return {};
+    auto& cache = d_func()->selected;
+    if (!cache.valid || cache.selection != selectionModel() || cache.model != model()) {
+        watchSelection();
+        cache.records = collectSelectedRecords();
+        cache.valid = true;
+    }
+    return cache.records;
+}
+
+void TBLTableView::watchSelection() const
+{
+    auto& cache = d_func()->selected;
+    if (cache.selection == selectionModel() && cache.model == model())
+        return;
+    for (const QMetaObject::Connection& c : qAsConst(cache.connections))
+        disconnect(c);
+    cache.connections.clear();
+    cache.selection = selectionModel();
+    cache.model = model();
+    auto forget = [&cache] { cache.valid = false; };
+    using M = QAbstractItemModel;
+    cache.connections << connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, forget)
+                      << connect(model(), &M::rowsInserted, this, forget)
+                      << connect(model(), &M::rowsRemoved, this, forget)
+                      << connect(model(), &M::rowsMoved, this, forget)
+                      << connect(model(), &M::modelReset, this, forget)
+                      << connect(model(), &M::layoutChanged, this, forget);
+}
+
+QList<TBLRecord> TBLTableView::collectSelectedRecords() const
+{
+    QList<TBLRecord> records;
     QSet<int> rows;
     const auto* tree = qobject_cast<const TabrixTreeModel*>(model());
     // A row counts once, by its first selectable cell: the ranges are walked
@@ -711,12 +750,12 @@ TBLRecordList TBLTableView::selectedRecords() const
                     d = body->mapToSource(d);
                 const TBLCustomRowNode* node = dataSourceModel()->nodeOfIndex(d);
                 if (node && node->kind() == 0 && !node->record().isNull())
-                    list.add(node->record());
+                    records << node->record();
                 break;
             }
         }
     }
-    return list;
+    return records;
 }
 
 TBLCustomRowNode* TBLTableView::recordAt(int row) const
@@ -732,4 +771,11 @@ QModelIndex TBLTableView::indexOfRecord(const TBLRecord& record, int column) con
     if (!node)
         return QModelIndex();
     return viewIndex(dataSourceModel()->indexOfNode(node, column));
+}
+
+QVariant TBLTableView::recordData(const TBLRecord& record, int column, int role) const
+{
+    TBLDataSource* source = dataSource();
+    TBLCustomRowNode* node = source ? source->rowOfRecord(record) : nullptr;
+    return node ? dataSourceModel()->indexOfNode(node, column).data(role) : QVariant();
 }

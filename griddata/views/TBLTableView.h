@@ -37,8 +37,12 @@ public:
 
     // The engine records of the selected rows, one per selected view row, record rows only.
     TBLRecordList selectedRecords() const;
+    QList<TBLRecord> selectedRecordList() const;
     TBLCustomRowNode* recordAt(int row) const;
     QModelIndex indexOfRecord(const TBLRecord& record, int column) const;
+    // A record's cell value straight from the data source model: the view's
+    // proxies pass values through unchanged.
+    QVariant recordData(const TBLRecord& record, int column, int role = Qt::DisplayRole) const;
 
     TBLDataSourceModel* dataSourceModel() const;
 
@@ -79,6 +83,8 @@ private:
     void resetCommentFrames();
     TBLCellRange rangeNodes(const QRect& rect) const;
     QModelIndex sourceDataIndex(const QModelIndex& viewIndex) const;
+    void watchSelection() const;
+    QList<TBLRecord> collectSelectedRecords() const;
 
     bool m_columnsLaidOut = false;
 };

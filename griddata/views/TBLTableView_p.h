@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QVector>
 
 #include "TBLRecord.h"
 #include "TBLTableView.h"
@@ -30,6 +31,18 @@ public:
         int column = 0;
     };
     QHash<GCustomCommentFrame*, CommentCell> commentCells;
+
+    // The records of the selected rows, kept until the selection, the rows or
+    // the models change: the input rows ask for them several times per edit.
+    struct SelectedRecords
+    {
+        QPointer<QItemSelectionModel> selection;
+        QPointer<QAbstractItemModel> model;
+        QVector<QMetaObject::Connection> connections;
+        QList<TBLRecord> records;
+        bool valid = false;
+    };
+    mutable SelectedRecords selected;
 };
 
 #endif

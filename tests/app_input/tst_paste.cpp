@@ -54,3 +54,28 @@ TEST_F(InputTest, AWeldedSectionIsPastedWithItsPlatesAndColours)
         QStringLiteral("(RecordID = %1) or (RecordID = %2)").arg(copy.id()).arg(details.record(before + 2).id()));
     EXPECT_EQ(colours.recordCount(), 2);
 }
+
+TEST_F(InputTest, SeveralRowsPastedAtOnceGetTheirOwnNamesAndPlates)
+{
+    const TBLTable details = table("Detail");
+    const TBLRecord welded = addDetail();
+    welded.setAsString("Name", "Col1");
+    type(welded, 6, "H400*200*8*12");
+    const TBLRecord plate = addDetail();
+    plate.setAsString("Name", "Col7");
+    const int before = details.recordCount();
+    int pos = before;
+    rows->pasteRecords({welded, plate, welded}, pos, welded.asInteger("ElementID"));
+    ASSERT_EQ(pos, before + 9) << "two welded rows with three plates each, and a row";
+
+    QStringList names;
+    for (int i = before; i < pos; ++i)
+        names << details.record(i).asString("Name");
+    EXPECT_EQ(names.at(0), "Col2");
+    EXPECT_EQ(names.at(4), "Col3");
+    EXPECT_EQ(names.at(5), "Col4");
+    for (int copy : {before, before + 5}) {
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(details.record(copy + i).asInteger("pID"), details.record(copy).id()) << copy << " " << i;
+    }
+}

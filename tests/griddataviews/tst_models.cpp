@@ -10,6 +10,7 @@
 #include "TBLGridDataSourceModel.h"
 #include "TBLGridSetting.h"
 #include "TBLRowNode.h"
+#include "TBLTableView.h"
 
 using namespace griddata_test;
 
@@ -86,6 +87,49 @@ TEST_F(ModelTest, AFieldUpdateChangesOnlyTheCellsThatNameTheField)
     EXPECT_EQ(spy.at(0).at(0).value<QModelIndex>(), cellOf(3, 1));
     EXPECT_EQ(spy.at(1).at(0).value<QModelIndex>(), cellOf(3, 3)) << "Twice = Qty*2";
     EXPECT_EQ(model.data(cellOf(3, 3)), QVariant(18));
+}
+
+TEST_F(ModelTest, HeldCellReportsBecomeOneChangeOfEveryRowWhenTheLastHoldEnds)
+{
+    QSignalSpy cells(&model, &QAbstractItemModel::dataChanged);
+    qRegisterMetaType<Qt::Orientation>();
+    QSignalSpy headers(&model, &QAbstractItemModel::headerDataChanged);
+    source->releaseDataChanges(); // an unmatched release does nothing
+    source->holdDataChanges();
+    source->releaseDataChanges();
+    EXPECT_EQ(cells.count(), 0) << "nothing changed while held";
+
+    source->holdDataChanges();
+    source->holdDataChanges();
+    grid.rec(3).setAsInteger(QStringLiteral("Qty"), 9);
+    grid.rec(5).setAsFloat(QStringLiteral("Amount"), 7.5);
+    source->releaseDataChanges();
+    EXPECT_EQ(cells.count(), 0) << "one hold is left";
+    source->releaseDataChanges();
+    ASSERT_EQ(cells.count(), 1);
+    const QModelIndex topLeft = cells.at(0).at(0).value<QModelIndex>();
+    const QModelIndex bottomRight = cells.at(0).at(1).value<QModelIndex>();
+    EXPECT_EQ(topLeft, model.index(0, 0));
+    EXPECT_EQ(bottomRight, model.index(model.rowCount() - 1, model.columnCount() - 1));
+    EXPECT_EQ(headers.count(), 1) << "the fixed column lives in the row header";
+    EXPECT_EQ(model.data(cellOf(3, 3)), QVariant(18));
+
+    // The view's models see the body rows only; the strip repaints the total row.
+    TBLTableView view;
+    view.setModel(&model);
+    QSignalSpy shown(view.model(), &QAbstractItemModel::dataChanged);
+    source->holdDataChanges();
+    grid.rec(2).setAsInteger(QStringLiteral("Qty"), 4);
+    source->releaseDataChanges();
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown.at(0).at(0).value<QModelIndex>().row(), 0);
+    EXPECT_EQ(shown.at(0).at(1).value<QModelIndex>().row(), view.model()->rowCount() - 1);
+    cells.clear();
+
+    // Released, each change is reported again on its own.
+    cells.clear();
+    grid.rec(3).setAsInteger(QStringLiteral("Qty"), 10);
+    EXPECT_EQ(cells.count(), 2);
 }
 
 TEST_F(ModelTest, SortReordersStablyAndGivesTheTagsBack)

@@ -120,6 +120,44 @@ TEST_F(TableViewTest, SelectedRecordsFollowTheOrderOfTheSelectedRows)
     EXPECT_EQ(records.record(1).id(), view.recordAt(1)->record().id());
 }
 
+TEST_F(TableViewTest, SelectedRecordsAreReadAgainWhenTheSelectionOrTheRowsChange)
+{
+    QItemSelectionModel* selection = view.selectionModel();
+    auto selectOnly = [&](int row) {
+        selection->select(view.model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+    };
+    auto selectedIds = [&] {
+        QList<int> ids;
+        for (const TBLRecord& r : view.selectedRecordList())
+            ids << r.id();
+        return ids;
+    };
+    selectOnly(2);
+    const int first = view.recordAt(2)->record().id();
+    ASSERT_EQ(selectedIds(), QList<int>{first});
+    EXPECT_EQ(selectedIds(), QList<int>{first}) << "asked again, unchanged";
+
+    selectOnly(3);
+    const int second = view.recordAt(3)->record().id();
+    EXPECT_EQ(selectedIds(), QList<int>{second});
+
+    // The selected record deleted: it is selected no more, and the rows made
+    // again give their own records.
+    grid.detail.deleteRecord(grid.rec(second));
+    EXPECT_FALSE(selectedIds().contains(second));
+    selectOnly(0);
+    EXPECT_EQ(selectedIds(), QList<int>{view.recordAt(0)->record().id()});
+
+    // A new model gives a new selection.
+    selectOnly(1);
+    ASSERT_FALSE(selectedIds().isEmpty());
+    TBLGridDataSourceModel other;
+    openDetailGrid(other, grid);
+    view.setModel(&other);
+    EXPECT_TRUE(selectedIds().isEmpty());
+    view.setModel(&model);
+}
+
 TEST_F(TableViewTest, TheCurrentRowFollowsTheDataSourceAndAnOldModelMovesNothing)
 {
     source->setCurrentNode(source->rootNode()->child(3), 1);

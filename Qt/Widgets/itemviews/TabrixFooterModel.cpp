@@ -213,6 +213,16 @@ void TabrixFooterBodyModel::onResetModel()
 void TabrixFooterBodyModel::onDataChange(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                                          const QVector<int> &roles)
 {
-    emit dataChanged(mapFromSource(topLeft), mapFromSource(bottomRight), roles);
+    // The footer rows are the strip's: a range of top-level rows reaching into
+    // them ends at the last body row.
+    QModelIndex last = bottomRight;
+    if (topLeft != bottomRight && bottomRight.isValid() && !bottomRight.parent().isValid()) {
+        const int rows = rowCount();
+        if (topLeft.row() >= rows)
+            return;
+        if (bottomRight.row() >= rows)
+            last = bottomRight.sibling(rows - 1, bottomRight.column());
+    }
+    emit dataChanged(mapFromSource(topLeft), mapFromSource(last), roles);
 }
 
