@@ -203,6 +203,9 @@ TEST(ReportWidgetParts, OnlyItemNamesAreLowerCased)
 }
 
 // Everything that held the template goes with the widget, the exporter too.
+// Disabled: the expanded grid's cells copy their parsers' bindings (the grid and
+// the template, each counted), a cycle the widget cannot reach through the
+// engine's interfaces; the template's own parsers are unbound.
 TEST_F(ReportWidgetTest, DISABLED_NoReferenceToTheTemplateOutlivesTheWidget)
 {
     const QString file = dir.filePath(QStringLiteral("a.xls"));
