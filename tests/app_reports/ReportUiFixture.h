@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "ProjectFixture.h"
+#include "ReportFiles.h"
 #include "STKTCProject.h"
 
 class QPrintDialog;
@@ -27,10 +28,6 @@ private:
 // the fixture template lists it 45 to a page.
 void writeItemsDatabase(const QString& file, int rows);
 QString fixtureTemplate();
-// The text cells of a workbook's sheets, read by xlrd; "error: ..." when it cannot.
-QStringList xlsTexts(const QString& file);
-// "Pages: N" of pdfinfo; -1 when the file is no PDF.
-int pdfPageCount(const QString& file);
 
 // Scripts the dialogs the report side runs: the print dialog prints to a PDF file,
 // other dialogs are handed to the test, folders and choices come from lists.

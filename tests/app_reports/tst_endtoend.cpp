@@ -13,13 +13,13 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 
 #include "Converter.h"
+#include "ReportFiles.h"
 #include "LVTReportWidget.h"
 #include "STKCustomToolButton.h"
 #include "STKTCFloorDialog.h"
@@ -95,16 +95,6 @@ bool renderFirstPage(const QString& pdf, const QString& png)
     return p.waitForFinished(60000) && p.exitCode() == 0 && QFile::exists(png);
 }
 
-int pdfPages(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    if (!p.waitForFinished(30000))
-        return -1;
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAll()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
 } // namespace
 
 // The estimator's road: the report calculation for two floors through the floor
@@ -177,7 +167,7 @@ TEST_F(ReportsEndToEnd, CalculateShowPrintAndExport)
     EXPECT_TRUE(saveScreenshot(&w, "report_page4"));
 
     STKTCReportToolButtons::instance()->printButton()->click();
-    EXPECT_EQ(pdfPages(pdf), pages);
+    EXPECT_EQ(pdfPageCount(pdf), pages);
 
     boxes.clear();
     STKTCReportToolButtons::instance()->exportButton()->click();
@@ -185,6 +175,17 @@ TEST_F(ReportsEndToEnd, CalculateShowPrintAndExport)
     const QString folder = chosen + u'/' + STKTCReportExport::targetFolderName(w.getLoginName());
     EXPECT_EQ(QDir(folder).entryList({"*.xls"}).size(), 10) << folder.toStdString();
     EXPECT_TRUE(urls.urls.contains(QUrl::fromLocalFile(folder)));
+    // Each file reads back; the floor list holds the chosen floors' elements only.
+    for (const QString& name : QDir(folder).entryList({"*.xls"})) {
+        SCOPED_TRACE(name.toStdString());
+        const QStringList texts = xlsTexts(folder + u'/' + name);
+        ASSERT_FALSE(texts.value(0).startsWith("error:")) << texts.join('\n').toStdString();
+        if (name == QStringLiteral("楼层构件汇总表.xls")) {
+            EXPECT_TRUE(texts.contains("GZ1-100"));
+            EXPECT_TRUE(texts.contains("GZ2-1"));
+            EXPECT_FALSE(texts.contains("GZ3-1"));
+        }
+    }
 
     // The bill of the whole project, from the input page.
     w.getPageAction(0)->trigger();
