@@ -60,6 +60,12 @@ QString STKTCPrompt::saveFileName(QWidget* parent, const QString& caption, const
     return QFileDialog::getSaveFileName(parent, caption, start, filter);
 }
 
+QString STKTCPrompt::existingDirectory(QWidget* parent, const QString& caption, const QString& folder)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, folder,
+                                             QFileDialog::DontUseNativeDialog);
+}
+
 void STKTCPrompt::information(QWidget* parent, const QString& title, const QString& text)
 {
     QMessageBox::information(parent, title, text);

@@ -28,6 +28,8 @@ public:
                                  const QString& filter);
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& start,
                                  const QString& filter);
+    // A folder chosen with the program's own (not the native) dialog; empty when cancelled.
+    virtual QString existingDirectory(QWidget* parent, const QString& caption, const QString& folder);
     // An information box with one OK button.
     virtual void information(QWidget* parent, const QString& title, const QString& text);
     // A box with the given buttons; answers the index of the one pressed. Return

@@ -246,7 +246,8 @@ TEST_F(ProgramPagesTest, TheTablePageShowsItsFloorBoxButtonsAndPanes)
     ASSERT_NE(combo, nullptr);
     EXPECT_TRUE(combo->isVisible());
     EXPECT_EQ(combo->itemText(combo->count() - 1), QStringLiteral("添加楼层"));
-    EXPECT_EQ(w.findChildren<STKCustomToolButton*>().size(), 11);  // the ten and the close button
+    // The ten, the close button and the report pages' back, print and export.
+    EXPECT_EQ(w.findChildren<STKCustomToolButton*>().size(), 14);
     QTest::qWait(100);
     EXPECT_TRUE(saveScreenshot(&w, "tablepage"));
 }

@@ -107,8 +107,11 @@ TEST_F(TablePage, TheToolBarHoldsTheFloorBoxAndTenButtonsAndTheSplitterBothPanes
     EXPECT_FALSE(combo->isEditable());
     for (const auto& n : loadNotices)
         EXPECT_NE(n.code, int(StateFloorSelected));
-    ASSERT_EQ(mainForm->toolBarWidgets.size(), 11);
+    // The table page's eleven, then the report pages' three on the report bar.
+    ASSERT_EQ(mainForm->toolBarWidgets.size(), 14);
     EXPECT_EQ(mainForm->toolBarWidgets.first().second, combo);
+    for (int i = 11; i < 14; ++i)
+        EXPECT_EQ(mainForm->toolBarWidgets.at(i).first, 2);
     const QStringList tips = {"工程信息", "添加零件", "删除行", "填充颜色", "汇总报表",
                               "层间复制", "导出主表到Excel", "设置列", "上移", "下移"};
     for (int i = 0; i < tips.size(); ++i) {

@@ -1,0 +1,520 @@
+#include "LVTReportWidget.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QVBoxLayout>
+
+#include "CLVTTBLDataSource.h"
+#include "LVTComPtr.h"
+#include "LVTEngineUtils.h"
+#include "ReportGuard.h"
+#include "STKTCPrompt.h"
+#include "TBLDatabase.h"
+#include "TBLEngineRoot.h"
+#include "TBLEngineUtils.h"
+#include "TBLModel.h"
+#include "TBLTable.h"
+#include "TBXUtils.h"
+#include "lvtengine/LVTBandIntf.h"
+#include "lvtengine/LVTDesignIntf.h"
+#include "lvtengine/LVTEngineIntf.h"
+#include "lvtengine/LVTExprIntf.h"
+#include "lvtengine/LVTFormatIntf.h"
+#include "lvtengine/LVTOptionIntf.h"
+#include "lvtengine/LVTExportIntf.h"
+#include "lvtengine/LVTMetaDataIntf.h"
+#include "lvtengine/LVTPageBuilderIntf.h"
+#include "lvtengine/LVTPageContainerIntf.h"
+#include "lvtengine/LVTPageIntf.h"
+#include "lvtengine/LVTParamIntf.h"
+#include "lvtengine/LVTPreviewIntf.h"
+#include "lvtengine/LVTStoreIntf.h"
+
+namespace {
+
+// Takes the reference a creating or getting call hands out.
+template <class T>
+LVTComPtr<T> adopt(T* p)
+{
+    return LVTComPtr<T>::adopt(p);
+}
+
+// A new engine object carries no reference yet: the holder takes the first.
+template <class T>
+LVTComPtr<T> created(T* p)
+{
+    return LVTComPtr<T>(p);
+}
+
+// A run binds the template's parsers to the template itself, the data store and
+// the expanded grid, each with a reference: a cycle that would keep them all
+// alive. Unbinding every parser ends it.
+void unbind(ILVTExprParser2* parser)
+{
+    if (!parser)
+        return;
+    parser->setExtendCell(nullptr);
+    parser->setExtendMatrix(nullptr);
+    parser->setDesignCell(nullptr);
+    parser->setDesignMatrix(nullptr);
+    parser->setDataStore(nullptr);
+    parser->setParameters(nullptr);
+    parser->setMetaData(nullptr);
+    parser->Release();
+}
+
+// The parsers of an expression set, by index until the set says there are no more.
+template <class Set>
+void unbindSet(Set* set)
+{
+    if (!set)
+        return;
+    for (int i = 0;; ++i) {
+        ILVTExprParser2* parser = nullptr;
+        try {
+            parser = set->getExprParser(i);
+        } catch (...) {
+            return;
+        }
+        unbind(parser);
+    }
+}
+
+void unbindGrid(ILVTDesignMatrix2* grid)
+{
+    if (!grid)
+        return;
+    unbind(grid->getExprParser());
+    for (int row = 0; row < grid->getRowCount(); ++row) {
+        for (int col = 0; col < grid->getColCount(); ++col) {
+            auto cell = adopt(grid->getCell(col, row));
+            if (!cell)
+                continue;
+            unbind(cell->getValueExprParser());
+            unbind(cell->getDisplayExprParser());
+            unbindSet(cell->getCellExprFormat());
+            unbindSet(cell->getCellExprOption());
+        }
+    }
+    grid->Release();
+}
+
+void unbindTemplate(ILVTMetaData2* metaData)
+{
+    if (auto band = adopt(metaData->getDetailBand())) {
+        for (int i = 0; i < band->getItemCount(); ++i)
+            if (ILVTReportItem* item = band->getItem(i))
+                unbindGrid(item->designMatrix());
+    }
+    if (auto bands = adopt(metaData->getPageBands())) {
+        for (ILVTPageBandGroup* group : {bands->getPageHeader(), bands->getPageFooter()}) {
+            if (!group)
+                continue;
+            for (int kind = 0; kind <= 4; ++kind)
+                if (auto band = adopt(group->bandByType(kind)))
+                    unbindGrid(band->getFirstItemGrid());
+        }
+    }
+}
+
+} // namespace
+
+// Shows the page builder's texts in a window-modal dialog once a run takes longer
+// than a second. The engine never counts it.
+class LVTReportProgress : public ILVTProgressEvent
+{
+public:
+    explicit LVTReportProgress(QWidget* owner) : m_owner(owner) {}
+    virtual ~LVTReportProgress() { delete m_dialog.data(); }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override
+    {
+        if (out)
+            *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    void reserved1() override {}
+
+    void start() { m_clock.start(); }
+    void finish() { delete m_dialog.data(); }
+
+    void notify(const QString& text, int32_t, int32_t, int32_t) override
+    {
+        if (!m_dialog && m_clock.isValid() && m_clock.elapsed() >= 1000) {
+            m_dialog = new QProgressDialog(m_owner ? m_owner->window() : nullptr,
+                                           Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+            m_dialog->setWindowModality(Qt::WindowModal);
+            m_dialog->setCancelButton(nullptr);
+            m_dialog->setRange(0, 0);
+            m_dialog->setMinimumDuration(0);
+            m_dialog->show();
+        }
+        if (!m_dialog)
+            return;
+        m_dialog->setLabelText(text);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    QProgressDialog* dialog() const { return m_dialog.data(); }
+
+private:
+    QPointer<QWidget> m_owner;
+    QPointer<QProgressDialog> m_dialog;
+    QElapsedTimer m_clock;
+};
+
+class LVTReportWidgetPrivate
+{
+public:
+    explicit LVTReportWidgetPrivate(QWidget* owner) : progress(owner) {}
+
+    LVTComPtr<ILVTPreview> preview;
+    LVTComPtr<ILVTMetaData2> metaData;
+    LVTComPtr<ILVTDataStore> dataStore;
+    LVTComPtr<ILVTPageBuilder> builder;
+    LVTComPtr<ILVTPageContainer> container;
+    LVTComPtr<ILVTPageExporter> exporter;
+    LVTComPtr<ILVTEngine> engine;
+    LVTReportProgress progress;
+    QVBoxLayout* layout = nullptr;
+
+    void dropBuilder()
+    {
+        if (!builder)
+            return;
+        builder->setPageContainer(nullptr);
+        builder->setDataStore(nullptr);
+        builder = LVTComPtr<ILVTPageBuilder>();
+    }
+};
+
+LVTReportWidget::LVTReportWidget(const QString& engineFileName, QWidget* parent)
+    : QWidget(parent)
+    , d(new LVTReportWidgetPrivate(this))
+{
+    init(engineFileName);
+    d->layout = new QVBoxLayout(this);
+    d->layout->setContentsMargins(0, 0, 0, 0);
+}
+
+LVTReportWidget::~LVTReportWidget()
+{
+    // The preview's list goes first, so no page outlives the template it shows.
+    if (d->preview) {
+        if (auto list = adopt(d->preview->pageContainer()))
+            list->clear();
+    }
+    d->container = LVTComPtr<ILVTPageContainer>();
+    d->dropBuilder();
+    if (d->metaData)
+        runGuarded([this] { unbindTemplate(d->metaData.get()); });
+    d->metaData = LVTComPtr<ILVTMetaData2>();
+    d->dataStore = LVTComPtr<ILVTDataStore>();
+    d->exporter = LVTComPtr<ILVTPageExporter>();
+    d->preview = LVTComPtr<ILVTPreview>();
+    d->engine = LVTComPtr<ILVTEngine>();
+}
+
+void LVTReportWidget::init(const QString& engineFileName)
+{
+    d->container = LVTComPtr<ILVTPageContainer>();
+    d->dropBuilder();
+    d->metaData = LVTComPtr<ILVTMetaData2>();
+    d->dataStore = LVTComPtr<ILVTDataStore>();
+    d->exporter = LVTComPtr<ILVTPageExporter>();
+    d->preview = LVTComPtr<ILVTPreview>();
+    d->engine = adopt(lvt::getEngine(engineFileName));
+}
+
+ILVTEngine* LVTReportWidget::engine() const { return d->engine.get(); }
+ILVTMetaData2* LVTReportWidget::metaData() const { return d->metaData.get(); }
+ILVTPageContainer* LVTReportWidget::pageContainer() const { return d->container.get(); }
+ILVTPreview* LVTReportWidget::preview() const { return d->preview.get(); }
+bool LVTReportWidget::hasExporter() const { return bool(d->exporter); }
+
+void LVTReportWidget::loadTemplate(const QString& path)
+{
+    d->metaData = LVTComPtr<ILVTMetaData2>();
+    auto metaData = created(d->engine->createMetaData(0));
+    d->metaData = metaData;
+    metaData->loadFromFile(path);
+    if (auto mark = adopt(metaData->getWaterMark()))
+        mark->setFontColor(swapRedBlue(mark->getFontColor()));
+}
+
+void LVTReportWidget::loadReportDatabase(const QString& path)
+{
+    d->dataStore = LVTComPtr<ILVTDataStore>();
+    auto store = created(d->engine->createDataStore());
+    d->dataStore = store;
+    TBLModel model = tbl::getEngine().createModel(0);
+    TBLModelStorage(model).loadFromFile(path, 0, 0);
+    for (int i = 0; i < model.databaseCount(); ++i) {
+        const TBLTables tables = model.database(i).tables();
+        for (int t = 0; t < tables.count(); ++t) {
+            auto source = created(static_cast<ILVTDataSource*>(new CLVTTBLDataSource(tables.table(t).createSubView(QString()))));
+            store->addDataSource(source.get(), QString(), QString());
+        }
+    }
+}
+
+void LVTReportWidget::ensurePreview()
+{
+    if (!d->preview) {
+        d->preview = created(d->engine->createPreview(this));
+    } else {
+        d->preview->reset();
+        if (auto list = adopt(d->preview->pageContainer()))
+            list->clear();
+    }
+    if (d->layout && d->layout->indexOf(d->preview->widget()) < 0)
+        d->layout->addWidget(d->preview->widget());
+}
+
+bool LVTReportWidget::updatePage(ILVTParameters* parameters)
+{
+    if (!d->metaData || !d->dataStore)
+        return false;
+    d->container = LVTComPtr<ILVTPageContainer>();
+    d->dropBuilder();
+    d->container = created(d->engine->createPageContainer());
+    d->builder = created(d->engine->createPageBuilder());
+    d->builder->setMetaData(d->metaData.get());
+    if (parameters) {
+        d->builder->setParameters(parameters);
+    } else {
+        auto own = adopt(d->metaData->getParameters());
+        d->builder->setParameters(own.get());
+    }
+    d->builder->setDataStore(d->dataStore.get());
+    d->builder->setPageContainer(d->container.get());
+    d->builder->setProgressEvent(&d->progress);
+    d->progress.start();
+    try {
+        d->builder->buildPages(nullptr);
+    } catch (...) {
+        d->builder->setProgressEvent(nullptr);
+        d->progress.finish();
+        throw;
+    }
+    d->builder->setProgressEvent(nullptr);
+    d->progress.finish();
+    ensurePreview();
+    if (auto list = adopt(d->preview->pageContainer()))
+        list->add(d->container.get());
+    d->preview->reload();
+    emit canPrePage(!d->preview->isFirstPage());
+    emit canNextPage(!d->preview->isLastPage());
+    emit currentPageIndex(QString::number(d->preview->curPageIndex() + 1));
+    emit zoomScale(QString::number(d->preview->zoomScale()));
+    return true;
+}
+
+void LVTReportWidget::emitPageState(Order order, const QString& index)
+{
+    const bool pre = !d->preview->isFirstPage();
+    const bool next = !d->preview->isLastPage();
+    if (order == Order::PreFirst) {
+        emit canPrePage(pre);
+        emit canNextPage(next);
+    } else {
+        emit canNextPage(next);
+        emit canPrePage(pre);
+    }
+    emit currentPageIndex(index);
+}
+
+void LVTReportWidget::prePage()
+{
+    guarded([this] {
+        d->preview->prePage();
+        emitPageState(Order::PreFirst, QString::number(d->preview->curPageIndex() + 1));
+    });
+}
+
+void LVTReportWidget::nextPage()
+{
+    guarded([this] {
+        d->preview->nextPage();
+        emitPageState(Order::NextFirst, QString::number(d->preview->curPageIndex() + 1));
+    });
+}
+
+void LVTReportWidget::firstPage()
+{
+    guarded([this] {
+        d->preview->firstPage();
+        emitPageState(Order::PreFirst, QString::number(d->preview->curPageIndex() + 1));
+    });
+}
+
+void LVTReportWidget::lastPage()
+{
+    guarded([this] {
+        d->preview->lastPage();
+        emitPageState(Order::NextFirst, QString::number(d->preview->curPageIndex() + 1));
+    });
+}
+
+void LVTReportWidget::zoomFullPage()
+{
+    guarded([this] {
+        d->preview->zoomFullPage(4);
+        emit zoomScale(QString::number(d->preview->zoomScale()));
+    });
+}
+
+void LVTReportWidget::setPageIndex(QString index)
+{
+    guarded([this, index] {
+        const int page = index.toInt();
+        d->preview->setCurPageIndex(page - 1);
+        emitPageState(Order::NextFirst, QString::number(page));
+    });
+}
+
+void LVTReportWidget::curPageIndex(int index)
+{
+    if (!d->preview)
+        return;
+    emitPageState(Order::PreFirst, QString::number(index + 1));
+}
+
+void LVTReportWidget::curZoomScale(int scale)
+{
+    emit zoomScale(QString::number(scale));
+}
+
+void LVTReportWidget::setZoomScale(QString scale)
+{
+    guarded([this, scale] {
+        const int zoom = scale.toInt();
+        d->preview->setZoomScale(uint32_t(zoom));
+        emit zoomScale(QString::number(zoom));
+    });
+}
+
+void LVTReportWidget::setZoom(quint16 percent)
+{
+    guarded([this, percent] {
+        d->preview->setZoomScale(percent);
+        emit zoomScale(QString::number(percent));
+    });
+}
+
+// Slots run from the event loop: a failure is shown, never thrown into it. Without
+// a preview (a plain widget before ensurePreview) nothing happens.
+void LVTReportWidget::guarded(const std::function<void()>& work)
+{
+    if (!d->preview)
+        return;
+    const QString failure = runGuarded(work);
+    if (!failure.isEmpty())
+        STKTCPrompt::instance()->warning(this, QCoreApplication::translate("report", "报表"), failure);
+}
+
+void LVTReportWidget::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (d->metaData) {
+        if (auto setting = adopt(d->metaData->getPageSetting()))
+            printer.setPageOrientation(setting->getOrientation() == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    QPrintDialog dialog(&printer, this);
+    if (STKTCPrompt::instance()->execDialog(&dialog) == QDialog::Accepted)
+        plotPic(&printer, &dialog);
+}
+
+void LVTReportWidget::plotPic(QPrinter* printer, QPrintDialog* printDialog)
+{
+    if (!printer || !d->preview || !d->container)
+        return;
+    const int count = d->container->pageCount();
+    int first = 0, last = count - 1;
+    if (printDialog && printDialog->printRange() == QAbstractPrintDialog::PageRange) {
+        const int from = printDialog->fromPage(), to = printDialog->toPage();
+        if (to < from)
+            return;
+        first = qMax(from, 1) - 1;
+        last = qMin(to, count) - 1;
+    }
+    if (first > last)
+        return;
+    QPainter painter;
+    if (!painter.begin(printer))
+        return;
+    for (int i = first; i <= last; ++i) {
+        if (i > first)
+            printer->newPage();
+        QWidget* paper = d->preview->createPaper(i);
+        if (!paper)
+            continue;
+        const QPixmap picture = paper->grab();
+        painter.drawPixmap(printer->paperRect(QPrinter::DevicePixel).toRect(), picture);
+        delete paper;
+    }
+    painter.end();
+}
+
+QString LVTReportWidget::lowerCaseItemNames(const QString& connection)
+{
+    QStringList items = connection.split(u';');
+    for (QString& item : items) {
+        const int equals = item.indexOf(u'=');
+        item = equals < 0 ? item.toLower() : item.left(equals).toLower() + item.mid(equals);
+    }
+    return items.join(u';');
+}
+
+bool LVTReportWidget::exportTo(const QString& connection)
+{
+    if (connection.isEmpty())
+        return false;
+    d->exporter = LVTComPtr<ILVTPageExporter>();
+    if (!prepareExporter())
+        return false;
+    return d->exporter->exportPages(lowerCaseItemNames(connection));
+}
+
+bool LVTReportWidget::prepareExporter()
+{
+    if (!d->dataStore || !d->metaData || !d->container)
+        return false;
+    try {
+        auto exporter = created(d->engine->createPageExporter());
+        exporter->setDataStore(d->dataStore.get());
+        exporter->setMetaData(d->metaData.get());
+        exporter->setPageContainer(d->container.get());
+        auto parameters = adopt(d->metaData->getParameters());
+        exporter->setParameters(parameters.get());
+        d->exporter = exporter;
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+STKTCReportWidget::STKTCReportWidget(QWidget* parent)
+    : LVTReportWidget(QStringLiteral("LVTEngine.dll"), parent)
+{
+    ensurePreview();
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void STKTCReportWidget::load(const QString& templatePath, const QString& databasePath)
+{
+    loadTemplate(templatePath);
+    loadReportDatabase(databasePath);
+    ensurePreview();
+    updateFirstPage();
+    setZoom(100);
+}

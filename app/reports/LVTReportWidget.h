@@ -1,0 +1,94 @@
+#ifndef APP_LVTREPORTWIDGET_H
+#define APP_LVTREPORTWIDGET_H
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QPrintDialog;
+class QPrinter;
+struct ILVTEngine;
+struct ILVTMetaData2;
+struct ILVTPageContainer;
+struct ILVTParameters;
+struct ILVTPreview;
+class LVTReportWidgetPrivate;
+
+// Hosts one report: the engine objects that show, print and export it, and the
+// preview's page and zoom state as signals. Page numbers are one-based in every
+// text it emits or accepts. Engine and table-engine failures leave load and
+// updatePage as exceptions.
+class LVTReportWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LVTReportWidget(const QString& engineFileName, QWidget* parent = nullptr);
+    ~LVTReportWidget() override;
+
+    void init(const QString& engineFileName);
+    void loadTemplate(const QString& path);
+    void loadReportDatabase(const QString& path);
+    void ensurePreview();
+    // False without a template or a data store.
+    bool updatePage(ILVTParameters* parameters);
+    bool updateFirstPage() { return updatePage(nullptr); }
+    void setZoom(quint16 percent);
+    void print();
+    // True when the exporter wrote the file; false for an empty text or a missing
+    // part. Only the item names are lower-cased: a path keeps its letters.
+    bool exportTo(const QString& connection);
+    bool prepareExporter();
+
+    // No reference added; null before the matching load.
+    ILVTEngine* engine() const;
+    ILVTMetaData2* metaData() const;
+    ILVTPageContainer* pageContainer() const;
+    ILVTPreview* preview() const;
+    bool hasExporter() const;
+
+    // "Provider=X;Path=/A/B" gives "provider=X;path=/A/B".
+    static QString lowerCaseItemNames(const QString& connection);
+
+signals:
+    void canPrePage(bool isOK);
+    void canNextPage(bool isOK);
+    void currentPageIndex(QString index);
+    void zoomScale(QString scale);
+
+public slots:
+    void prePage();
+    void nextPage();
+    void firstPage();
+    void lastPage();
+    void zoomFullPage();
+    void setPageIndex(QString index);
+    void curPageIndex(int index);
+    void curZoomScale(int scale);
+    void setZoomScale(QString scale);
+    void plotPic(QPrinter* printer, QPrintDialog* printDialog);
+
+private:
+    enum class Order { PreFirst, NextFirst };
+    void emitPageState(Order order, const QString& index);
+    void guarded(const std::function<void()>& work);
+
+    std::unique_ptr<LVTReportWidgetPrivate> d;
+};
+
+// The application's report widget: the shipped engine, a preview from the start
+// and no context menu.
+class STKTCReportWidget : public LVTReportWidget
+{
+    Q_OBJECT
+
+public:
+    explicit STKTCReportWidget(QWidget* parent = nullptr);
+
+    // Template, database, first page at 100 %.
+    void load(const QString& templatePath, const QString& databasePath);
+};
+
+#endif

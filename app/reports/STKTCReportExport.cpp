@@ -1,0 +1,204 @@
+#include "STKTCReportExport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "LVTReportWidget.h"
+#include "ReportGuard.h"
+#include "STKTCAppFolders.h"
+#include "STKTCMainFormIntf.h"
+#include "STKTCProject.h"
+#include "STKTCPrompt.h"
+#include "win/WinShell.h"
+
+namespace {
+
+QString text(const char* source)
+{
+    return QCoreApplication::translate("STKTCReportExport", source);
+}
+
+struct ReportRow {
+    const char* title;
+    const char* file;
+};
+
+const ReportRow reports[] = {
+    {"楼层构件汇总表", "report/ReportElement.lvt"},   {"零件规格汇总表", "report/ReportDetail.lvt"},
+    {"零件表材质汇总表", "report/ReportDetailM.lvt"}, {"螺栓汇总表", "report/ReportBolt.lvt"},
+    {"栓钉汇总表", "report/ReportStud.lvt"},         {"涂料汇总表", "report/ReportPaint.lvt"},
+    {"防火涂料汇总表", "report/ReportFireproof.lvt"}, {"面板汇总表", "report/ReportPanel.lvt"},
+    {"清单列表", "report/ReportDetailType.lvt"},      {"构件汇总表", "report/ReportSummary.lvt"},
+};
+
+const Qt::WindowFlags dialogFlags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// What no file name may hold, on any system the folder may be shared with.
+bool fileNameChar(QChar c)
+{
+    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
+    return c.category() != QChar::Other_Control && !forbidden.contains(c);
+}
+
+} // namespace
+
+STKTCReportExport::STKTCReportExport(STKTCMainFormIntf* mainForm)
+    : QDialog(nullptr)
+    , m_mainForm(mainForm)
+{
+    buildUi();
+    fillTemplateList();
+    setWindowTitle(text("导出报表"));
+    setWindowFlags(dialogFlags);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    resize(280, 380);
+    STKTCPrompt::instance()->execDialog(this);
+}
+
+STKTCReportExport::~STKTCReportExport() = default;
+
+void STKTCReportExport::buildUi()
+{
+    m_tree = new QTreeWidget(this);
+    m_tree->header()->hide();
+    m_confirm = new QPushButton(text("导出"), this);
+    m_cancel = new QPushButton(text("取消"), this);
+    connect(m_confirm, &QPushButton::clicked, this, &STKTCReportExport::onConfirm);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_confirm);
+    buttons->addWidget(m_cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tree);
+    layout->addLayout(buttons);
+}
+
+void STKTCReportExport::fillTemplateList()
+{
+    auto* root = new QTreeWidgetItem(QStringList(text("全部")));
+    root->setCheckState(0, Qt::Checked);
+    const QString program = STKTCAppFolders::programFolder();
+    for (int row = 0; row < int(std::size(reports)); ++row) {
+        const QString title = text(reports[row].title);
+        const QString path = program + QLatin1String(reports[row].file);
+        m_reports.insert(row, {title, path});
+        auto* item = new QTreeWidgetItem(root, QStringList(title));
+        item->setData(0, Qt::UserRole, path);
+        item->setCheckState(0, Qt::Checked);
+        item->setExpanded(true);
+    }
+    m_tree->addTopLevelItem(root);
+    root->setExpanded(true);
+    connect(m_tree, &QTreeWidget::itemClicked, this, &STKTCReportExport::onClicked);
+}
+
+void STKTCReportExport::onClicked(QTreeWidgetItem* item, int)
+{
+    if (!item)
+        return;
+    if (item->childCount() > 0) {
+        const Qt::CheckState state = item->checkState(0);
+        if (state == Qt::PartiallyChecked)
+            return;
+        for (int i = 0; i < item->childCount(); ++i)
+            item->child(i)->setCheckState(0, state);
+        m_confirm->setEnabled(state == Qt::Checked);
+        return;
+    }
+    QTreeWidgetItem* root = item->parent();
+    if (!root)
+        return;
+    int checked = 0;
+    for (int i = 0; i < root->childCount(); ++i)
+        checked += root->child(i)->checkState(0) == Qt::Checked;
+    const Qt::CheckState state =
+        checked == root->childCount() ? Qt::Checked : checked == 0 ? Qt::Unchecked : Qt::PartiallyChecked;
+    root->setCheckState(0, state);
+    m_confirm->setEnabled(state != Qt::Unchecked);
+}
+
+QString STKTCReportExport::targetFolderName(const QString& loginName)
+{
+    QString name;
+    for (const QString& part : loginName.split(u'.')) {
+        QString clean;
+        for (QChar c : part)
+            if (fileNameChar(c))
+                clean += c;
+        if (!clean.trimmed().isEmpty()) {
+            name = clean;
+            break;
+        }
+    }
+    return name.isEmpty() ? text("报表") : name + u'_' + text("报表");
+}
+
+void STKTCReportExport::onConfirm()
+{
+    const QString chosen = STKTCPrompt::instance()->existingDirectory(nullptr, text("选择导出文件夹"), QString());
+    if (chosen.isEmpty())
+        return;
+    const QString folder = chosen + u'/' + targetFolderName(m_mainForm ? m_mainForm->getLoginName() : QString());
+    QDir().mkdir(folder);
+
+    QList<QPair<int, QString>> rows;
+    QTreeWidgetItem* root = m_tree->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i)
+        if (root->child(i)->checkState(0) == Qt::Checked)
+            rows.append({i, root->child(i)->text(0)});
+    close();
+
+    std::unique_ptr<QProgressDialog> progress(new QProgressDialog(nullptr, dialogFlags));
+    progress->setFixedSize(280, 80);
+    progress->setLabelText(text("正在导出..."));
+    progress->setRange(0, rows.size());
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setCancelButton(nullptr);
+    progress->setContextMenuPolicy(Qt::NoContextMenu);
+    progress->setWindowTitle(text("导出报表"));
+    progress->setValue(0);
+    progress->show();
+
+    STKTCProject* project = m_mainForm ? m_mainForm->getProject() : nullptr;
+    const QString database = project ? project->getReportFilePath() : QString();
+    QStringList failures;
+    int done = 0;
+    for (const auto& row : qAsConst(rows)) {
+        const QString templatePath = m_reports.value(row.first).second;
+        const QString file = folder + u'/' + row.second + QStringLiteral(".xls");
+        std::unique_ptr<STKTCReportWidget> widget;
+        bool written = false;
+        QString failure = runGuarded([&] {
+            widget.reset(new STKTCReportWidget(this));
+            widget->load(templatePath, database);
+            widget->hide();
+            written = widget->exportTo(QStringLiteral("Provider=excelwriter;path=") + file
+                                       + QStringLiteral(";option=general;type=new"));
+        });
+        if (failure.isEmpty() && !written)
+            failure = text("未能写入文件");
+        if (!failure.isEmpty())
+            failures << row.second + QStringLiteral("：") + failure;
+        widget.reset();
+        progress->setValue(++done);
+    }
+    progress.reset();
+
+    const QString message = failures.isEmpty()
+                                ? text("导出成功！")
+                                : text("以下报表导出失败：") + u'\n' + failures.join(u'\n');
+    const int answer = STKTCPrompt::instance()->choice(nullptr, text("导出报表"), message,
+                                                       {text("打开所在文件夹")}, 0);
+    if (answer == 0)
+        win::shellOpenUrl(QUrl::fromLocalFile(folder).toString());
+}

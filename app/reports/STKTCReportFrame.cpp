@@ -1,0 +1,252 @@
+#include "STKTCReportFrame.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "LVTReportWidget.h"
+#include "ReportGuard.h"
+#include "STKCustomToolButton.h"
+#include "STKTCAppFolders.h"
+#include "STKTCMainFormIntf.h"
+#include "STKTCProject.h"
+#include "STKTCPrompt.h"
+#include "STKTCReportExport.h"
+#include "STKTCReportState.h"
+#include "STKTCReportToolButtons.h"
+
+namespace {
+
+struct PageText {
+    const char* title;
+    const char* templateFile;
+};
+
+// Page 1 names its template with "/", the others with "\".
+const PageText pages[] = {
+    {"楼层构件汇总表", "report/ReportElement.lvt"},   {"零件规格汇总表", "report\\ReportDetail.lvt"},
+    {"零件材质汇总表", "report\\ReportDetailM.lvt"},  {"螺栓表", "report\\ReportBolt.lvt"},
+    {"栓钉表", "report\\ReportStud.lvt"},             {"涂料表", "report\\ReportPaint.lvt"},
+    {"防火表", "report\\ReportFireproof.lvt"},        {"面板表", "report\\ReportPanel.lvt"},
+    {"清单列表", "report\\ReportDetailType.lvt"},     {"构件汇总表", "report\\ReportSummary.lvt"},
+};
+
+constexpr int zoomStep = 25, zoomMin = 25, zoomMax = 200;
+
+} // namespace
+
+STKTCReportFrame::STKTCReportFrame(STKTCMainFormIntf* mainForm, int number)
+    : QFrame(nullptr)
+    , STKTCFrameIntf(mainForm)
+    , m_number(number)
+{
+}
+
+STKTCReportFrame::~STKTCReportFrame()
+{
+    tearDown();
+    if (m_holdsButtons)
+        STKTCReportToolButtons::release();
+}
+
+QString STKTCReportFrame::templateFile(int number)
+{
+    return QString::fromUtf8(pages[number - 1].templateFile);
+}
+
+void STKTCReportFrame::initFrame()
+{
+    if (m_holdsButtons)
+        return;
+    STKTCReportToolButtons::acquire(m_mainForm);
+    m_holdsButtons = true;
+}
+
+void STKTCReportFrame::releaseFrame()
+{
+    if (!m_holdsButtons)
+        return;
+    m_holdsButtons = false;
+    STKTCReportToolButtons::release();
+}
+
+QString STKTCReportFrame::getFrameName()
+{
+    return QStringLiteral("stkSheetFrame") + QString::number(m_number);
+}
+
+QString STKTCReportFrame::getFrameTitle()
+{
+    return QCoreApplication::translate("page", pages[m_number - 1].title);
+}
+
+void STKTCReportFrame::setupPaths()
+{
+    m_templatePath = STKTCAppFolders::programFolder() + templateFile(m_number).replace(u'\\', u'/');
+    STKTCProject* project = m_mainForm ? m_mainForm->getProject() : nullptr;
+    m_databasePath = project ? project->getReportFilePath() : QString();
+}
+
+void STKTCReportFrame::activate()
+{
+    if (m_mainForm)
+        m_mainForm->setTableToolBarVisible(false);
+    if (reportsOutdated())
+        return;
+    // A page left built (the flag set while it was shown) is replaced, not doubled.
+    tearDown();
+    const QString failure = runGuarded([this] {
+        m_widget = new STKTCReportWidget(this);
+        buildToolBar();
+        buildLayout();
+        setupPaths();
+        m_widget->load(m_templatePath, m_databasePath);
+    });
+    if (!failure.isEmpty()) {
+        tearDown();
+        STKTCPrompt::instance()->warning(this, getFrameTitle(), failure);
+        return;
+    }
+    connectSharedButtons();
+}
+
+void STKTCReportFrame::deactivate()
+{
+    tearDown();
+}
+
+void STKTCReportFrame::connectSharedButtons()
+{
+    STKTCReportToolButtons* buttons = STKTCReportToolButtons::instance();
+    if (!buttons)
+        return;
+    STKTCReportWidget* widget = m_widget.data();
+    if (STKCustomToolButton* print = buttons->printButton()) {
+        m_printConnection = connect(print, &STKCustomToolButton::clicked, widget, [this, widget] {
+            const QString failure = runGuarded([widget] { widget->print(); });
+            if (!failure.isEmpty())
+                STKTCPrompt::instance()->warning(this, getFrameTitle(), failure);
+        });
+    }
+    if (STKCustomToolButton* exportButton = buttons->exportButton()) {
+        STKTCMainFormIntf* mainForm = m_mainForm;
+        m_exportConnection = connect(exportButton, &STKCustomToolButton::clicked, widget, [this, mainForm] {
+            const QString failure = runGuarded([mainForm] { STKTCReportExport run(mainForm); });
+            if (!failure.isEmpty())
+                STKTCPrompt::instance()->warning(this, getFrameTitle(), failure);
+        });
+    }
+}
+
+void STKTCReportFrame::tearDown()
+{
+    disconnect(m_printConnection);
+    disconnect(m_exportConnection);
+    if (m_layout && m_widget)
+        m_layout->removeWidget(m_widget);
+    delete m_widget.data();
+    delete m_toolBar.data();
+    delete m_layout.data();
+}
+
+void STKTCReportFrame::buildToolBar()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("reportPageToolBar"));
+    const QString icons = STKTCAppFolders::programFolder() + QStringLiteral("images/ReportBarIcons/");
+    const auto action = [&](const char* name) {
+        auto* a = new QAction(QIcon(icons + QLatin1String(name) + QStringLiteral(".png")), QString(), m_toolBar);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    QAction* first = action("First");
+    QAction* previous = action("Previous");
+    QAction* next = action("Next");
+    QAction* last = action("Last");
+    QAction* zoomOutAction = action("ZoomOut");
+    QAction* zoomInAction = action("ZoomIn");
+    QAction* zoomAction = action("Zoom");
+    STKTCReportWidget* w = m_widget.data();
+    connect(first, &QAction::triggered, w, &LVTReportWidget::firstPage);
+    connect(previous, &QAction::triggered, w, &LVTReportWidget::prePage);
+    connect(next, &QAction::triggered, w, &LVTReportWidget::nextPage);
+    connect(last, &QAction::triggered, w, &LVTReportWidget::lastPage);
+    connect(w, &LVTReportWidget::canPrePage, first, &QAction::setEnabled);
+    connect(w, &LVTReportWidget::canPrePage, previous, &QAction::setEnabled);
+    connect(w, &LVTReportWidget::canNextPage, next, &QAction::setEnabled);
+    connect(w, &LVTReportWidget::canNextPage, last, &QAction::setEnabled);
+    connect(zoomAction, &QAction::triggered, this, [this] {
+        m_zoom = 100;
+        if (m_widget)
+            m_widget->setZoom(100);
+    });
+    connect(zoomInAction, &QAction::triggered, this, &STKTCReportFrame::zoomIn);
+    connect(zoomOutAction, &QAction::triggered, this, &STKTCReportFrame::zoomOut);
+
+    const int iconWidth = m_toolBar->iconSize().width();
+    auto* pageEdit = new QLineEdit(m_toolBar);
+    pageEdit->setObjectName(QStringLiteral("reportPageEdit"));
+    pageEdit->setAlignment(Qt::AlignCenter);
+    pageEdit->setMaximumWidth(30);
+    pageEdit->setFixedWidth(int(iconWidth * 1.5));
+    pageEdit->setValidator(new QIntValidator(0, 1000, pageEdit));
+    connect(w, &LVTReportWidget::currentPageIndex, pageEdit, &QLineEdit::setText);
+    connect(pageEdit, &QLineEdit::returnPressed, w, [w, pageEdit] { w->setPageIndex(pageEdit->text()); });
+
+    auto* zoomEdit = new QLineEdit(m_toolBar);
+    zoomEdit->setObjectName(QStringLiteral("reportZoomEdit"));
+    zoomEdit->setAlignment(Qt::AlignCenter);
+    zoomEdit->setMaximumWidth(30);
+    zoomEdit->setFixedWidth(iconWidth * 2);
+    zoomEdit->setValidator(new QIntValidator(0, 200, zoomEdit));
+    connect(w, &LVTReportWidget::zoomScale, zoomEdit, [this, zoomEdit](const QString& scale) {
+        zoomEdit->setText(scale);
+        m_zoom = scale.toInt();
+    });
+    connect(zoomEdit, &QLineEdit::returnPressed, w, [w, zoomEdit] { w->setZoomScale(zoomEdit->text()); });
+
+    w->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_zoom = 100;
+
+    m_toolBar->addAction(first);
+    m_toolBar->addAction(previous);
+    m_toolBar->addWidget(pageEdit);
+    m_toolBar->addAction(next);
+    m_toolBar->addAction(last);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(zoomOutAction);
+    m_toolBar->addAction(zoomInAction);
+    m_toolBar->addAction(zoomAction);
+    m_toolBar->addWidget(zoomEdit);
+}
+
+void STKTCReportFrame::buildLayout()
+{
+    m_layout = new QVBoxLayout;
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(m_toolBar);
+    row->addStretch();
+    m_layout->addLayout(row);
+    m_layout->addWidget(m_widget);
+    setLayout(m_layout);
+}
+
+void STKTCReportFrame::zoomIn()
+{
+    m_zoom = qMin(m_zoom + zoomStep, zoomMax);
+    if (m_widget)
+        m_widget->setZoom(quint16(m_zoom));
+}
+
+void STKTCReportFrame::zoomOut()
+{
+    m_zoom = qMax(m_zoom - zoomStep, zoomMin);
+    if (m_widget)
+        m_widget->setZoom(quint16(m_zoom));
+}

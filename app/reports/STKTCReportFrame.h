@@ -1,0 +1,91 @@
+#ifndef APP_STKTCREPORTFRAME_H
+#define APP_STKTCREPORTFRAME_H
+
+#include <QFrame>
+#include <QPointer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "LVTReportWidget.h"
+#include "STKTCFrameIntf.h"
+
+class QHBoxLayout;
+class QLineEdit;
+
+// A report page: while it is the active page it shows one template filled from
+// the report database, with its navigation and zoom bar above. Everything it
+// shows is built on activation and torn down on deactivation.
+class STKTCReportFrame : public QFrame, public STKTCFrameIntf
+{
+    Q_OBJECT
+
+public:
+    STKTCReportFrame(STKTCMainFormIntf* mainForm, int number);
+    ~STKTCReportFrame() override;
+
+    void initFrame() override;
+    void releaseFrame() override;
+    QString getFrameName() override;
+    QString getFrameTitle() override;
+    // Failures while the report loads are shown, and the page stays empty.
+    void activate() override;
+    void deactivate() override;
+    void saveState() override {}
+    void restoreState() override {}
+    bool isReportFrame() override { return true; }
+
+    virtual void setupPaths();
+
+    int reportNumber() const { return m_number; }
+    int zoom() const { return m_zoom; }
+    QString templatePath() const { return m_templatePath; }
+    QString databasePath() const { return m_databasePath; }
+    // Null while the page shows nothing.
+    STKTCReportWidget* reportWidget() const { return m_widget.data(); }
+    QToolBar* reportToolBar() const { return m_toolBar.data(); }
+
+    // The page's template file as written for it, relative to the program folder.
+    static QString templateFile(int number);
+
+public slots:
+    void zoomIn();
+    void zoomOut();
+
+private:
+    void buildToolBar();
+    void buildLayout();
+    void connectSharedButtons();
+    void tearDown();
+
+    int m_number;
+    int m_zoom = 100;
+    QString m_templatePath;
+    QString m_databasePath;
+    QPointer<QVBoxLayout> m_layout;
+    QPointer<QToolBar> m_toolBar;
+    QPointer<STKTCReportWidget> m_widget;
+    QMetaObject::Connection m_printConnection;
+    QMetaObject::Connection m_exportConnection;
+    bool m_holdsButtons = false;
+};
+
+// The ten report pages, by number.
+template <int N>
+class STKTCReportFrameN : public STKTCReportFrame
+{
+public:
+    explicit STKTCReportFrameN(STKTCMainFormIntf* mainForm) : STKTCReportFrame(mainForm, N) {}
+};
+
+using STKTCReportFrame1 = STKTCReportFrameN<1>;
+using STKTCReportFrame2 = STKTCReportFrameN<2>;
+using STKTCReportFrame3 = STKTCReportFrameN<3>;
+using STKTCReportFrame4 = STKTCReportFrameN<4>;
+using STKTCReportFrame5 = STKTCReportFrameN<5>;
+using STKTCReportFrame6 = STKTCReportFrameN<6>;
+using STKTCReportFrame7 = STKTCReportFrameN<7>;
+using STKTCReportFrame8 = STKTCReportFrameN<8>;
+using STKTCReportFrame9 = STKTCReportFrameN<9>;
+using STKTCReportFrame10 = STKTCReportFrameN<10>;
+
+#endif

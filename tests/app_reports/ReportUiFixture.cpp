@@ -1,0 +1,123 @@
+#include "ReportUiFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "Converter.h"
+#include "STKTCProject.h"
+#include "STKTCReportFrame.h"
+#include "STKTCReportState.h"
+
+EngineFolder::EngineFolder() : m_saved(QDir::currentPath())
+{
+    QDir::setCurrent(QFileInfo(QStringLiteral(LVTENGINE_LIBRARY)).path());
+}
+
+EngineFolder::~EngineFolder()
+{
+    QDir::setCurrent(m_saved);
+}
+
+void writeItemsDatabase(const QString& file, int rows)
+{
+    QJsonArray records;
+    for (int i = 1; i <= rows; ++i)
+        records.append(QJsonArray{i, i, QStringLiteral("Part %1").arg(i), 3 * i});
+    buildTbl(modelJson(0, {{QStringLiteral("DB"), QJsonArray{tableJson(QStringLiteral("Items"),
+                                                                        {{"ItemsID", 0, 2}, {"ID", 2, 2},
+                                                                         {"Name", 2, 0}, {"Weight", 2, 2}},
+                                                                        records)}}}),
+             file);
+}
+
+QString fixtureTemplate()
+{
+    return QStringLiteral(FIXTURE_TEMPLATE);
+}
+
+QStringList xlsTexts(const QString& file)
+{
+    const QString script = QStringLiteral(
+        "import sys, xlrd\n"
+        "book = xlrd.open_workbook(sys.argv[1])\n"
+        "for sheet in book.sheets():\n"
+        "    for r in range(sheet.nrows):\n"
+        "        for c in range(sheet.ncols):\n"
+        "            cell = sheet.cell(r, c)\n"
+        "            if cell.ctype == xlrd.XL_CELL_TEXT and cell.value:\n"
+        "                print(cell.value)\n");
+    int code = -1;
+    const QString out = converter::runXlrd(script, {file}, &code);
+    if (code != 0)
+        return {QStringLiteral("error: ") + out};
+    return out.split(u'\n', Qt::SkipEmptyParts);
+}
+
+int pdfPageCount(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return -1;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+int ReportUiPrompt::execDialog(QDialog* dialog)
+{
+    if (auto* print = qobject_cast<QPrintDialog*>(dialog)) {
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(pdfFile);
+        return QDialog::Accepted;
+    }
+    if (onDialog)
+        onDialog(dialog);
+    return dialog->result();
+}
+
+QString ReportUiPrompt::existingDirectory(QWidget*, const QString&, const QString&)
+{
+    return folders.isEmpty() ? QString() : folders.takeFirst();
+}
+
+int ReportUiPrompt::choice(QWidget*, const QString&, const QString& text, const QStringList&, int)
+{
+    choices << text;
+    return choiceAnswer;
+}
+
+void ReportUiTest::SetUp()
+{
+    ProjectTest::SetUp();
+    engineFolder.reset(new EngineFolder);
+    STKTCPrompt::setInstance(&ui);
+    project().newProj();
+    installTemplates();
+    writeReportDatabase(170);
+    setReportsOutdated(false);
+}
+
+void ReportUiTest::TearDown()
+{
+    setReportsOutdated(true);
+    STKTCPrompt::setInstance(&prompt);
+    engineFolder.reset();
+    ProjectTest::TearDown();
+}
+
+void ReportUiTest::installTemplates()
+{
+    QDir().mkpath(programFile(QStringLiteral("report")));
+    for (int page = 1; page <= 10; ++page) {
+        const QString target = programFile(STKTCReportFrame::templateFile(page).replace(u'\\', u'/'));
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(fixtureTemplate(), target)) << target.toStdString();
+    }
+}

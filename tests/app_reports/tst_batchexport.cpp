@@ -1,0 +1,166 @@
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "ReportUiFixture.h"
+#include "STKTCReportExport.h"
+
+namespace {
+
+const QStringList titles = {"楼层构件汇总表", "零件规格汇总表", "零件表材质汇总表", "螺栓汇总表", "栓钉汇总表",
+                            "涂料汇总表",     "防火涂料汇总表", "面板汇总表",       "清单列表",   "构件汇总表"};
+
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class BatchExportTest : public ReportUiTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportUiTest::SetUp();
+        ASSERT_TRUE(out.isValid());
+        mainForm->setLoginInfo(QStringLiteral("alpha.beta"), QString(), 1);
+    }
+
+    // Runs the dialog with the script, which sees it open.
+    void run(const std::function<void(STKTCReportExport*)>& script)
+    {
+        ui.onDialog = [script](QDialog* d) {
+            auto* dialog = qobject_cast<STKTCReportExport*>(d);
+            ASSERT_NE(dialog, nullptr);
+            dialog->show();
+            script(dialog);
+        };
+        STKTCReportExport run(mainForm.get());
+    }
+
+    static QTreeWidgetItem* root(STKTCReportExport* d) { return d->tree()->topLevelItem(0); }
+    static void click(STKTCReportExport* d, QTreeWidgetItem* item, Qt::CheckState state)
+    {
+        item->setCheckState(0, state);
+        d->onClicked(item, 0);
+    }
+    static QString states(STKTCReportExport* d)
+    {
+        const auto mark = [](Qt::CheckState s) { return s == Qt::Checked ? 'x' : s == Qt::Unchecked ? '-' : '~'; };
+        QString s(1, mark(root(d)->checkState(0)));
+        s += u' ';
+        for (int i = 0; i < root(d)->childCount(); ++i)
+            s += mark(root(d)->child(i)->checkState(0));
+        return s + (d->confirmButton()->isEnabled() ? " on" : " off");
+    }
+
+    QTemporaryDir out;
+    OpenedUrls opened;
+};
+
+} // namespace
+
+TEST_F(BatchExportTest, CheckBoxesFollowEachOther)
+{
+    run([](STKTCReportExport* d) {
+        ASSERT_EQ(root(d)->text(0), "全部");
+        QStringList shown;
+        for (int i = 0; i < root(d)->childCount(); ++i)
+            shown << root(d)->child(i)->text(0);
+        EXPECT_EQ(shown, titles);
+        EXPECT_EQ(d->windowTitle(), "导出报表");
+        EXPECT_EQ(states(d), "x xxxxxxxxxx on");
+        for (int i = 0; i < 10; ++i)
+            click(d, root(d)->child(i), Qt::Unchecked);
+        EXPECT_EQ(states(d), "- ---------- off");
+        click(d, root(d)->child(3), Qt::Checked);
+        EXPECT_EQ(states(d), "~ ---x------ on");
+        click(d, root(d), Qt::Unchecked);
+        EXPECT_EQ(states(d), "- ---------- off");
+        click(d, root(d), Qt::Checked);
+        EXPECT_EQ(states(d), "x xxxxxxxxxx on");
+        // A partly checked root changes nothing.
+        click(d, root(d)->child(0), Qt::Unchecked);
+        click(d, root(d), Qt::PartiallyChecked);
+        EXPECT_EQ(states(d), "~ -xxxxxxxxx on");
+    });
+}
+
+TEST_F(BatchExportTest, CancellingTheFolderKeepsTheDialogOpen)
+{
+    run([](STKTCReportExport* d) {
+        d->confirmButton()->click();
+        EXPECT_TRUE(d->isVisible());
+        d->close();
+    });
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_TRUE(ui.choices.isEmpty());
+}
+
+TEST_F(BatchExportTest, TheFolderNameStaysInsideTheChosenFolder)
+{
+    const char* cases[][2] = {
+        {"alpha.beta", "alpha_报表"}, {"..alpha", "alpha_报表"},  {"../x/y", "xy_报表"},
+        {"", "报表"},                 {"...", "报表"},             {"a:b*c?\"<>|.d", "abc_报表"},
+        {"tab\tname", "tabname_报表"}, {"\\\\server\\share", "servershare_报表"}, {" .x", "x_报表"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(STKTCReportExport::targetFolderName(QString::fromUtf8(c[0])), QString::fromUtf8(c[1])) << c[0];
+}
+
+TEST_F(BatchExportTest, EveryCheckedReportIsWrittenUnderItsTitle)
+{
+    ui.folders << out.path();
+    ui.choiceAnswer = 0;
+    run([](STKTCReportExport* d) { d->confirmButton()->click(); });
+    const QString folder = out.filePath("alpha_报表");
+    ASSERT_EQ(ui.choices, QStringList{"导出成功！"});
+    for (const QString& title : titles) {
+        SCOPED_TRACE(title.toStdString());
+        const QStringList texts = xlsTexts(folder + u'/' + title + ".xls");
+        EXPECT_TRUE(texts.contains("Part 1"));
+        EXPECT_TRUE(texts.contains("Part 170"));
+    }
+    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(folder)});
+
+    // Again, into the folder that is there now, with two rows and one template gone.
+    QFile::remove(programFile("report/ReportBolt.lvt"));
+    QFile::remove(folder + u'/' + titles.at(0) + ".xls");
+    ui.folders << out.path();
+    ui.choiceAnswer = -1;
+    ui.choices.clear();
+    run([](STKTCReportExport* d) {
+        click(d, root(d), Qt::Unchecked);
+        click(d, root(d)->child(3), Qt::Checked);
+        click(d, root(d)->child(4), Qt::Checked);
+        d->confirmButton()->click();
+    });
+    ASSERT_EQ(ui.choices.size(), 1);
+    EXPECT_TRUE(ui.choices.first().contains("螺栓汇总表")) << ui.choices.first().toStdString();
+    EXPECT_FALSE(ui.choices.first().contains("栓钉汇总表")) << ui.choices.first().toStdString();
+    EXPECT_FALSE(QFile::exists(folder + u'/' + titles.at(0) + ".xls"));
+    EXPECT_EQ(opened.urls.size(), 1);
+}
+
+TEST_F(BatchExportTest, ALoginOfPathPartsWritesInsideTheChosenFolder)
+{
+    mainForm->setLoginInfo(QStringLiteral("../x/y"), QString(), 1);
+    ui.folders << out.filePath("chosen");
+    ASSERT_TRUE(QDir().mkpath(out.filePath("chosen")));
+    run([](STKTCReportExport* d) {
+        click(d, root(d), Qt::Unchecked);
+        click(d, root(d)->child(0), Qt::Checked);
+        d->confirmButton()->click();
+    });
+    EXPECT_TRUE(QFile::exists(out.filePath("chosen/xy_报表/楼层构件汇总表.xls")));
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"chosen"});
+}
+
+#include "tst_batchexport.moc"

@@ -1,0 +1,190 @@
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolBar>
+
+#include "LVTReportWidget.h"
+#include "ReportUiFixture.h"
+#include "STKCustomToolButton.h"
+#include "STKTCProject.h"
+#include "STKTCReportFrame.h"
+#include "STKTCReportState.h"
+#include "STKTCReportToolButtons.h"
+#include "lvtengine/LVTPreviewIntf.h"
+
+namespace {
+
+// The ten report pages in the recording main window, page 1 shown.
+class ReportPageTest : public ReportUiTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportUiTest::SetUp();
+        mainForm->resize(1000, 800);
+        mainForm->show();
+        mainForm->initPages();
+    }
+
+    STKTCReportFrame* page(int number)
+    {
+        for (STKTCFrameIntf* p : mainForm->pages)
+            if (p->getFrameName() == QStringLiteral("stkSheetFrame%1").arg(number))
+                return dynamic_cast<STKTCReportFrame*>(p);
+        return nullptr;
+    }
+    STKTCReportFrame* show(int number)
+    {
+        mainForm->showPage(QStringLiteral("stkSheetFrame%1").arg(number));
+        return page(number);
+    }
+    static QAction* action(STKTCReportFrame* p, const char* name)
+    {
+        return p->reportToolBar()->findChild<QAction*>(QLatin1String(name));
+    }
+    static QLineEdit* edit(STKTCReportFrame* p, const char* name)
+    {
+        return p->reportToolBar()->findChild<QLineEdit*>(QLatin1String(name));
+    }
+    static void type(QLineEdit* e, const QString& text)
+    {
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+};
+
+} // namespace
+
+TEST_F(ReportPageTest, TheTenPagesShareOneSetOfButtons)
+{
+    ASSERT_EQ(mainForm->pages.size(), 11);
+    STKTCReportToolButtons* buttons = STKTCReportToolButtons::instance();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->pageCount(), 10);
+    EXPECT_EQ(mainForm->calls.filter("addToolBarWidget 2").size(), 3);
+    EXPECT_EQ(buttons->backButton()->toolTip(), "返回到明细表");
+    EXPECT_TRUE(buttons->printButton()->normalImage().endsWith("images/UIIcons/toolbar/print.png"));
+    EXPECT_TRUE(buttons->exportButton()->disabledImage().endsWith("images/UIIcons/toolbar/ExportToExcel2.png"));
+
+    // Pages 2 to 10 name their templates with "\", read with "/".
+    STKTCReportFrame* second = page(2);
+    second->setupPaths();
+    EXPECT_EQ(second->templatePath(), programFile("report/ReportDetail.lvt"));
+    EXPECT_EQ(second->databasePath(), project().getReportFilePath());
+
+    // The back button goes to the table page.
+    show(1);
+    buttons->backButton()->click();
+    EXPECT_EQ(mainForm->currentPage()->getFrameName(), "stkTableFrame");
+
+    mainForm->closePages();
+    EXPECT_EQ(STKTCReportToolButtons::instance(), nullptr);
+}
+
+TEST_F(ReportPageTest, OutdatedTablesLeaveThePageEmpty)
+{
+    setReportsOutdated(true);
+    mainForm->tableToolBarVisible = true;
+    STKTCReportFrame* p = show(1);
+    EXPECT_FALSE(mainForm->tableToolBarVisible);
+    EXPECT_EQ(p->reportWidget(), nullptr);
+    EXPECT_EQ(p->layout(), nullptr);
+    show(2);
+    EXPECT_EQ(p->findChildren<QWidget*>().size(), 0);
+}
+
+TEST_F(ReportPageTest, TheToolBarPagesAndZooms)
+{
+    STKTCReportFrame* p = show(1);
+    ASSERT_NE(p->reportWidget(), nullptr);
+    ILVTPreview* preview = p->reportWidget()->preview();
+    QLineEdit* pageEdit = edit(p, "reportPageEdit");
+    QLineEdit* zoomEdit = edit(p, "reportZoomEdit");
+    ASSERT_TRUE(pageEdit && zoomEdit);
+    EXPECT_EQ(pageEdit->text(), "1");
+    EXPECT_EQ(zoomEdit->text(), "100");
+    EXPECT_FALSE(action(p, "First")->isEnabled());
+    EXPECT_TRUE(action(p, "Next")->isEnabled());
+
+    type(pageEdit, "3");
+    EXPECT_EQ(preview->curPageIndex(), 2);
+    EXPECT_EQ(pageEdit->text(), "3");
+    EXPECT_TRUE(action(p, "Previous")->isEnabled());
+    type(pageEdit, "99");
+    EXPECT_EQ(preview->curPageIndex(), 3);
+    EXPECT_FALSE(action(p, "Last")->isEnabled());
+    action(p, "First")->trigger();
+    EXPECT_EQ(pageEdit->text(), "1");
+
+    for (int i = 0; i < 8; ++i)
+        action(p, "ZoomIn")->trigger();
+    EXPECT_EQ(p->zoom(), 200);
+    EXPECT_EQ(zoomEdit->text(), "200");
+    action(p, "Zoom")->trigger();
+    for (int i = 0; i < 5; ++i)
+        action(p, "ZoomOut")->trigger();
+    EXPECT_EQ(p->zoom(), 25);
+    EXPECT_EQ(preview->zoomScale(), 25);
+    type(zoomEdit, "150");
+    EXPECT_EQ(preview->zoomScale(), 150);
+    action(p, "ZoomIn")->trigger();
+    EXPECT_EQ(p->zoom(), 175);
+    EXPECT_EQ(zoomEdit->text(), "175");
+
+    // The tool bar's order.
+    QStringList order;
+    for (QAction* a : p->reportToolBar()->actions())
+        order << (a->isSeparator() ? "|" : a->objectName().isEmpty() ? "edit" : a->objectName());
+    EXPECT_EQ(order, QStringList({"First", "Previous", "edit", "Next", "Last", "|", "ZoomOut", "ZoomIn", "Zoom", "edit"}));
+}
+
+// A project closed while a report shows marks the tables outdated; leaving the page
+// must still take down what it built, so coming back builds one set, not two.
+TEST_F(ReportPageTest, DeactivationTearsDownWhatActivationBuilt)
+{
+    STKTCReportFrame* p = show(1);
+    QPointer<STKTCReportWidget> first = p->reportWidget();
+    ASSERT_TRUE(first);
+    setReportsOutdated(true);
+    show(2);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(p->layout(), nullptr);
+    EXPECT_EQ(p->reportToolBar(), nullptr);
+    setReportsOutdated(false);
+    show(1);
+    EXPECT_EQ(p->findChildren<STKTCReportWidget*>().size(), 1);
+    EXPECT_EQ(p->findChildren<QToolBar*>().size(), 1);
+
+    // The shared print button prints the page shown, and only while it is shown.
+    ui.pdfFile = docs("page.pdf");
+    STKTCReportToolButtons::instance()->printButton()->click();
+    EXPECT_EQ(pdfPageCount(ui.pdfFile), 4);
+    QFile::remove(ui.pdfFile);
+    show(2);
+    STKTCReportToolButtons::instance()->printButton()->click();
+    EXPECT_EQ(pdfPageCount(ui.pdfFile), 4);  // page 2 shows the same fixture
+    mainForm->showPage("stkTableFrame");
+    QFile::remove(ui.pdfFile);
+    STKTCReportToolButtons::instance()->printButton()->click();
+    EXPECT_FALSE(QFile::exists(ui.pdfFile));
+}
+
+TEST_F(ReportPageTest, ADamagedTemplateIsShownAndThePageStaysEmpty)
+{
+    QFile f(programFile("report/ReportElement.lvt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("<Report");
+    f.close();
+    STKTCReportFrame* p = show(1);
+    ASSERT_EQ(ui.warnings.size(), 1);
+    EXPECT_FALSE(ui.warnings.first().isEmpty());
+    EXPECT_EQ(p->reportWidget(), nullptr);
+    EXPECT_TRUE(p->findChildren<QWidget*>().isEmpty());
+    // The program lives on: the other pages still show, and page 1 tells again.
+    STKTCReportFrame* second = show(2);
+    EXPECT_NE(second->reportWidget(), nullptr);
+    show(1);
+    EXPECT_EQ(ui.warnings.size(), 2);
+}
