@@ -193,6 +193,21 @@ public:
         builder->setDataStore(nullptr);
         builder = LVTComPtr<ILVTPageBuilder>();
     }
+
+    // The template goes last: its pages, the builder and its parsers' bindings
+    // refer to objects it owns.
+    void dropTemplate()
+    {
+        if (preview) {
+            if (auto list = adopt(preview->pageContainer()))
+                list->clear();
+        }
+        container = LVTComPtr<ILVTPageContainer>();
+        dropBuilder();
+        if (metaData)
+            runGuarded([this] { unbindTemplate(metaData.get()); });
+        metaData = LVTComPtr<ILVTMetaData2>();
+    }
 };
 
 LVTReportWidget::LVTReportWidget(const QString& engineFileName, QWidget* parent)
@@ -206,16 +221,7 @@ LVTReportWidget::LVTReportWidget(const QString& engineFileName, QWidget* parent)
 
 LVTReportWidget::~LVTReportWidget()
 {
-    // The preview's list goes first, so no page outlives the template it shows.
-    if (d->preview) {
-        if (auto list = adopt(d->preview->pageContainer()))
-            list->clear();
-    }
-    d->container = LVTComPtr<ILVTPageContainer>();
-    d->dropBuilder();
-    if (d->metaData)
-        runGuarded([this] { unbindTemplate(d->metaData.get()); });
-    d->metaData = LVTComPtr<ILVTMetaData2>();
+    d->dropTemplate();
     d->dataStore = LVTComPtr<ILVTDataStore>();
     d->exporter = LVTComPtr<ILVTPageExporter>();
     d->preview = LVTComPtr<ILVTPreview>();
@@ -224,9 +230,7 @@ LVTReportWidget::~LVTReportWidget()
 
 void LVTReportWidget::init(const QString& engineFileName)
 {
-    d->container = LVTComPtr<ILVTPageContainer>();
-    d->dropBuilder();
-    d->metaData = LVTComPtr<ILVTMetaData2>();
+    d->dropTemplate();
     d->dataStore = LVTComPtr<ILVTDataStore>();
     d->exporter = LVTComPtr<ILVTPageExporter>();
     d->preview = LVTComPtr<ILVTPreview>();
@@ -241,7 +245,7 @@ bool LVTReportWidget::hasExporter() const { return bool(d->exporter); }
 
 void LVTReportWidget::loadTemplate(const QString& path)
 {
-    d->metaData = LVTComPtr<ILVTMetaData2>();
+    d->dropTemplate();
     auto metaData = created(d->engine->createMetaData(0));
     d->metaData = metaData;
     metaData->loadFromFile(path);

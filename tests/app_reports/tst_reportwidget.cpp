@@ -203,13 +203,10 @@ TEST(ReportWidgetParts, OnlyItemNamesAreLowerCased)
 }
 
 // Everything that held the template goes with the widget, the exporter too.
-// Disabled: the expanded grid's cells copy their parsers' bindings (the grid and
-// the template, each counted), a cycle the widget cannot reach through the
-// engine's interfaces; the template's own parsers are unbound.
-TEST_F(ReportWidgetTest, DISABLED_NoReferenceToTheTemplateOutlivesTheWidget)
+TEST_F(ReportWidgetTest, NoReferenceToTheTemplateOutlivesTheWidget)
 {
     const QString file = dir.filePath(QStringLiteral("a.xls"));
-    if (qEnvironmentVariableIsEmpty("NOEXPORT")) ASSERT_TRUE(widget->exportTo("provider=excelwriter;path=" + file + ";type=new"));
+    ASSERT_TRUE(widget->exportTo("provider=excelwriter;path=" + file + ";type=new"));
     ILVTMetaData2* metaData = widget->metaData();
     metaData->AddRef();
     widget.reset();
