@@ -123,7 +123,13 @@ void LVTBaseTableView::drawGridLines(QPainter* painter, const QModelIndex& index
     const bool fixedCell = index.row() < d->fixedRowCount || index.column() < d->fixedColCount;
     const bool hiddenRow = cell.height() <= 0;
     const bool hiddenColumn = cell.width() <= 0;
-    auto penWidth = [&](int edge) { return qMax(borderWidth(index, edge), shown); };
+    // A row or column of no size shows no border of its own: along it the edges
+    // lie on its neighbours' lines and draw only the grid line, so the heading row
+    // and column of a grid without grid lines leave nothing on the page.
+    auto penWidth = [&](int edge) {
+        const bool along = edge % 2 == 0 ? hiddenColumn : hiddenRow;
+        return along ? shown : qMax(borderWidth(index, edge), shown);
+    };
     auto shift = [&](int width) { return width > shown ? (width - shown) / 2 : 0; };
     const int x = cell.left();
     const int y = cell.top();

@@ -72,6 +72,9 @@ TEST(ShippedPages, TheLongListsRunOverPagesWithTheirCaptionsOnEach)
                                     .section(QStringLiteral(" cols "), 1);
         const QString captions = pages.first().section(QStringLiteral("  x1 "), 1).section(QLatin1Char('\n'), 0, 0)
                                      .section(QStringLiteral(" | "), 1);
+        // Read from the dump's own lines: empty would match every page.
+        ASSERT_FALSE(columns.isEmpty());
+        ASSERT_FALSE(captions.isEmpty());
         for (const QString& page : pages) {
             EXPECT_TRUE(page.contains(QStringLiteral(" cols ") + columns));
             EXPECT_TRUE(page.contains(QStringLiteral(" | ") + captions + QLatin1Char('\n'))) << page.toStdString();

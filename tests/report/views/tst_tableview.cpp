@@ -120,6 +120,41 @@ TEST(ResultTableView, BordersAreCentredOnTheGridLines)
     }
 }
 
+// The heading row and column of a result grid have no size but one-pixel borders.
+// With grid lines they draw the grid's top and left lines; without them (the page
+// header and footer) they draw nothing, whether or not a span covers the cells.
+TEST(ResultTableView, LinesOfNoSizeDrawOnlyTheGridLine)
+{
+    for (bool grid : {true, false}) {
+        for (bool span : {false, true}) {
+            ViewFixture f(3, 4, 60, 20);
+            f.grid.heights[0] = 0;
+            f.grid.widths[0] = 0;
+            f.grid.borders = [](int row, int column) {
+                return row == 0 || column == 0 ? LVTBaseGridDataSource::packBytes(1, 1, 1, 1) : 0;
+            };
+            if (span)
+                f.grid.merges = [](int row, int column) { return row == 1 && column > 0 ? 7 : 0; };
+            f.view.refresh();
+            f.view.setShowGrid(grid);
+            const QImage image = f.paint();
+            const int right = f.view.columnViewportPosition(3) + f.view.columnWidth(3);
+            const int bottom = f.view.rowViewportPosition(2) + f.view.rowHeight(2);
+            int top = 0, left = 0;
+            for (int x = 0; x <= right; ++x)
+                top += isLine(image, x, 0);
+            for (int y = 0; y <= bottom; ++y)
+                left += isLine(image, 0, y);
+            EXPECT_EQ(top > right / 2, grid) << "top, grid " << grid << " span " << span << ": " << top;
+            EXPECT_EQ(left > bottom / 2, grid) << "left, grid " << grid << " span " << span << ": " << left;
+            if (!grid) {
+                EXPECT_EQ(top, 0) << "span " << span;
+                EXPECT_EQ(left, 0) << "span " << span;
+            }
+        }
+    }
+}
+
 TEST(ResultTableView, GridLinesCountAsOnePixelBorders)
 {
     ViewFixture f(2, 2, 40, 20);
