@@ -21,7 +21,7 @@ public:
 
     // The largest entry an archive of that size can honestly hold, and never above kMaxEntry.
     static quint64 maxEntrySize(qint64 archiveSize);
-    static const quint64 kMaxEntry = 64 << 20;
+    static constexpr quint64 kMaxEntry = 64 << 20;
 
 private:
     QHash<QString, QByteArray> m_files;

@@ -17,12 +17,22 @@ LEAK = re.compile(r'^(Direct|Indirect) leak of \d+ byte')
 UBSAN = re.compile(r'^(\S+?):(\d+):\d+: runtime error: (.*)$')
 TSAN = re.compile(r'^WARNING: ThreadSanitizer: (.*?)(?: \(pid=\d+\))?$')
 ALLOC = re.compile(r'^(operator new|operator delete|malloc|calloc|realloc|free|strdup|__interceptor_)')
+# A TSan access ("Write of size 8 at … by thread T2:", "Previous atomic read …").
+TSAN_ACCESS = re.compile(r'^  (?:Previous )?(?:atomic )?(?:read|write) of size', re.IGNORECASE)
+# TSan names each frame's module: "(libQt5Core.so.5+0xd187f)".
+MODULE = re.compile(r'\((\S+?)\+0x[0-9a-f]+\)$')
+# The libraries whose own synchronisation the thread checker cannot see (they are
+# not built with it): a race whose every access they make is theirs alone.
+LIBRARY = re.compile(r'^lib(?:Qt5\w*|fontconfig|glib-2\.0|gobject-2\.0|gio-2\.0)\.so')
+INSIDE = 'wholly inside the libraries'
 
 
 def project_path(top, path):
-    # Relative paths are the compiler's, from the build folder.
+    # Relative paths are the compiler's, from the build folder; a system
+    # library's own (glibc's "../sysdeps/...") are from a folder elsewhere, so
+    # only a file that is there counts.
     path = os.path.normpath(os.path.join(BUILD, path))
-    if path.startswith(top + os.sep):
+    if path.startswith(top + os.sep) and os.path.isfile(path):
         return os.path.relpath(path, top)
     return None
 
@@ -50,7 +60,35 @@ def stack_after(lines, i):
     return out
 
 
+def library_frames(stack):
+    """For each frame past the sanitizer's own: whether it is in one of LIBRARY."""
+    modules = [m.group(1) if m else '' for m in (MODULE.search(line) for line in stack)]
+    return [bool(LIBRARY.match(os.path.basename(m))) for m in modules if not os.path.basename(m).startswith('libtsan.so')]
+
+
+def race_inside_libraries(block):
+    """A data race that the libraries make alone: each access is made by their
+    code, and one on a thread that runs nothing else (a thread of their own
+    pool). The thread checker cannot see the locks they take, not being built
+    with it; that the project started the thread or called the library does
+    not make the race the project's."""
+    stacks = [library_frames(stack_after(block, i)) for i, line in enumerate(block) if TSAN_ACCESS.match(line)]
+    return (bool(stacks) and all(frames and frames[0] for frames in stacks)
+            and any(all(frames) for frames in stacks))
+
+
 def reports(top, lines):
+    """The reports of one output: (kind, where), without those wholly inside
+    the libraries."""
+    return [r for r in all_reports(top, lines) if r[1] != INSIDE]
+
+
+def left_out(top, lines):
+    """How many reports of one output are wholly inside the libraries."""
+    return sum(1 for r in all_reports(top, lines) if r[1] == INSIDE)
+
+
+def all_reports(top, lines):
     found = list(raw_reports(top, lines))
     # Indirect leaks hang off a direct one, unless only a cycle is left.
     if any(kind == 'direct leak' for kind, _ in found):
@@ -82,7 +120,10 @@ def raw_reports(top, lines):
                 if later.startswith('SUMMARY: ThreadSanitizer'):
                     break
                 block.append(later)
-            yield m.group(1), first_project_frame(top, block)
+            if m.group(1).startswith('data race') and race_inside_libraries(block):
+                yield m.group(1), INSIDE
+            else:
+                yield m.group(1), first_project_frame(top, block)
 
 
 def cases(log):

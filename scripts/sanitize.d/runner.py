@@ -117,6 +117,10 @@ def run_ctest(build, names, jobs, tag):
     return result
 
 
+def inside_note(count):
+    return ' (and %d wholly inside the libraries, not counted)' % count if count else ''
+
+
 def main():
     top, build, label, regex, jobs = sys.argv[1:6]
     top, build, jobs = os.path.realpath(top), os.path.realpath(build), int(jobs)
@@ -127,6 +131,7 @@ def main():
     os.makedirs(logdir, exist_ok=True)
 
     found, silent, recheck = {}, [], []
+    left_out = 0
     whole = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         futures = {pool.submit(run_program, path, info, locks): path for path, info in programs.items()}
@@ -137,8 +142,10 @@ def main():
             with open(os.path.join(logdir, name + '.log'), 'w') as f:
                 f.write('\n'.join(lines) + '\n')
             seen = list(findings.reports(top, lines))
-            print('%s: %s: %d case(s), exit %s, %d report(s)' % (label, name, len(programs[path]['cases']),
-                                                                code, len(seen)), flush=True)
+            inside = findings.left_out(top, lines)
+            left_out += inside
+            print('%s: %s: %d case(s), exit %s, %d report(s)%s' % (label, name, len(programs[path]['cases']), code,
+                                                                  len(seen), inside_note(inside)), flush=True)
             if seen or code != 0:
                 whole[path] = (code, seen)
                 recheck.extend(programs[path]['names'])
@@ -160,8 +167,8 @@ def main():
             silent.append(name)
 
     findings.print_findings(label, found, silent)
-    print('%s: %d program(s), %d case(s) run, %d rerun case by case, %d report(s), %d finding(s), %d other failure(s)'
-          % (label, len(programs), ran, len(by_case), total, len(found), len(silent)))
+    print('%s: %d program(s), %d case(s) run, %d rerun case by case, %d report(s)%s, %d finding(s), %d other failure(s)'
+          % (label, len(programs), ran, len(by_case), total, inside_note(left_out), len(found), len(silent)))
     return 1 if found or silent or ran == 0 else 0
 
 

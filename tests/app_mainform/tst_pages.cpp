@@ -88,10 +88,11 @@ protected:
     {
         MainFormTest::TearDown();
         STKTCPageFactoryRegistry::instance().clear();
-        // The program's pages again; the registrar's destructor would clear them.
+        // The program's pages again, from a registrar that stays until the next
+        // case (its destructor clears the registry, as the line above does).
         static STKTCPageRegistrar* again = nullptr;
+        delete again;
         again = new STKTCPageRegistrar;
-        (void)again;
     }
 };
 

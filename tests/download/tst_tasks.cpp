@@ -328,8 +328,10 @@ TEST_F(DownloadTasks, UnknownSizeProgress)
 TEST_F(DownloadTasks, IdsPauseAndMarks)
 {
     REQUIRE_NGINX(nginx);
-    ASSERT_TRUE(nginx->writeFile("slow/marked.bin", pattern(8 << 20, 7)));
-    ASSERT_TRUE(nginx->writeFile("slow/marked2.bin", pattern(8 << 20, 7)));
+    // 16 s each at the location's rate: both still run when paused and deleted,
+    // after three starts of the probe program (slow in a sanitized build).
+    ASSERT_TRUE(nginx->writeFile("slow/marked.bin", pattern(32 << 20, 7)));
+    ASSERT_TRUE(nginx->writeFile("slow/marked2.bin", pattern(32 << 20, 7)));
     const std::wstring url = wide(nginx->url("/slow/marked.bin"));
     auto markedElsewhere = [](const std::wstring& u) {
         return QProcess::execute(MARK_PROBE, {QString::fromStdWString(u)}) == 0;

@@ -209,7 +209,8 @@ TEST(TblengineCoreSchema, NamesFindTheirFieldsAfterEveryEdit)
     b->setFieldName("Count");
     EXPECT_EQ(position("COUNT"), 1);
     EXPECT_THROW(r->asInteger("B"), TBXException);
-    fs->insert(0, tbl::FieldData)->setFieldName("B");
+    Ref<ITBLFieldSchema> added = fs->insert(0, tbl::FieldData);
+    added->setFieldName("B");
     EXPECT_EQ(position("B"), 1);
     EXPECT_EQ(position("Count"), 2);
     fs->removeAt(1);
