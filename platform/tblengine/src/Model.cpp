@@ -24,6 +24,13 @@ Database* databaseImplOf(ITBLDatabase* d)
     return impl;
 }
 
+// Names are matched without case; a case-blind match is code unit for code
+// unit, so a length check first skips most names at once.
+bool sameName(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 Model::Model(EngineRoot* root, int kind) : m_root(root), m_kind(kind)
@@ -93,7 +100,7 @@ void Model::removeDatabase(int32_t index)
 Database* Model::findDatabase(const QString& name) const
 {
     for (Database* d : m_databases)
-        if (d->name().compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(d->name(), name))
             return d;
     return nullptr;
 }
@@ -239,7 +246,7 @@ HRESULT Database::QueryInterface(REFIID iid, void** out)
 Table* Database::find(const QString& name) const
 {
     for (Table* t : m_tables)
-        if (t->name().compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(t->name(), name))
             return t;
     return nullptr;
 }
@@ -247,7 +254,7 @@ Table* Database::find(const QString& name) const
 Table* Database::findByAlias(const QString& alias) const
 {
     for (Table* t : m_tables)
-        if (t->alias().compare(alias, Qt::CaseInsensitive) == 0)
+        if (sameName(t->alias(), alias))
             return t;
     return find(alias);
 }
