@@ -53,13 +53,14 @@ void registerExportClass(ILVTExportClass* cls)
 
 void registerExportClasses()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    registerExportClass(new CLVTExcelExporterClass);
-    registerExportClass(new CLVTHtmlExporterClass);
-    registerExportClass(new CLVTPdfWriterClass);
+    // The registry holds plain pointers and deletes nothing: the built-in
+    // classes live as long as the program.
+    static CLVTExcelExporterClass excel;
+    static CLVTHtmlExporterClass html;
+    static CLVTPdfWriterClass pdf;
+    registerExportClass(&excel);
+    registerExportClass(&html);
+    registerExportClass(&pdf);
 }
 
 ILVTExportClass* findExportClass(const QString& provider, CLVTPageContainer* container,

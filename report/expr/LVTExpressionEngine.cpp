@@ -1,6 +1,7 @@
 #include "LVTExpressionEngine.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "LVTLibraryRegistrar.h"
 #include "TBLEngineRoot.h"
@@ -10,7 +11,11 @@ namespace {
 
 CLVTLibraryRegistrar& registrar()
 {
-    static auto* r = new CLVTLibraryRegistrar; // outlives every static destructor
+    // Never destroyed, so it outlives every static destructor; it lives in the
+    // library's own storage, not on the heap, so unloading the library leaves
+    // nothing allocated that no one can reach.
+    alignas(CLVTLibraryRegistrar) static unsigned char storage[sizeof(CLVTLibraryRegistrar)];
+    static CLVTLibraryRegistrar* r = new (storage) CLVTLibraryRegistrar;
     return *r;
 }
 

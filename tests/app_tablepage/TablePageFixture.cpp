@@ -5,6 +5,7 @@
 
 #include "STKTCCommandLog.h"
 #include "STKTCPageFactoryRegistry.h"
+#include "STKTCPageRegistrar.h"
 #include "STKTCProject.h"
 #include "TBLExpressions.h"
 #include "TBLModel.h"
@@ -111,8 +112,7 @@ void TablePageTest::SetUp()
                                                {"header", data, text}},
                                 QJsonArray()));
     buildTbl(modelJson(0, {{QStringLiteral("DB"), userTables}}), programFile("UserInfo.tbl"));
-    // The dialogs are tried over the project alone; the table page's own tests put
-    // the pages back.
+    // The dialogs are tried over the project alone; TearDown puts the pages back.
     if (!withPages())
         STKTCPageFactoryRegistry::instance().clear();
     project().newProj();
@@ -121,6 +121,18 @@ void TablePageTest::SetUp()
     if (!withPages())  // the log the input table would start
         STKTCCommandLog::instance(project().getProjectModel(), true)->startLog({});
     mainForm->notices.clear();
+}
+
+void TablePageTest::TearDown()
+{
+    ProjectTest::TearDown();
+    if (withPages())
+        return;
+    // The program's pages again for the cases that follow, from a registrar that
+    // stays until the next such case (its destructor clears the registry).
+    static STKTCPageRegistrar* again = nullptr;
+    delete again;
+    again = new STKTCPageRegistrar;
 }
 
 TBLTable TablePageTest::table(const char* name)

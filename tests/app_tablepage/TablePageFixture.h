@@ -19,6 +19,7 @@ class TablePageTest : public ProjectTest
 {
 protected:
     void SetUp() override;
+    void TearDown() override;
     // Whether the project is opened with its pages.
     virtual bool withPages() const { return false; }
 

@@ -12,14 +12,12 @@
 #include <QTest>
 
 #include <algorithm>
-#include <memory>
 
 #include "FakeUsageServer.h"
 #include "GElementInfo.h"
 #include "STKTCReportState.h"
 #include "STKCustomToolButton.h"
 #include "STKTCFloorSetting.h"
-#include "STKTCPageRegistrar.h"
 #include "STKTCTableFrame.h"
 #include "STKTCUsageLog.h"
 
@@ -30,7 +28,6 @@ class TablePage : public TablePageTest
 protected:
     void SetUp() override
     {
-        registrar.reset(new STKTCPageRegistrar);
         TablePageTest::SetUp();
         ASSERT_FALSE(mainForm->pages.isEmpty());
         page = dynamic_cast<STKTCTableFrame*>(mainForm->pages.first());
@@ -38,11 +35,6 @@ protected:
         combo = page->findChild<QComboBox*>(QStringLiteral("STKTCTableFrameFloorComboBox"));
         ASSERT_NE(combo, nullptr);
         mainForm->calls.clear();
-    }
-    void TearDown() override
-    {
-        TablePageTest::TearDown();
-        registrar.reset();
     }
     bool withPages() const override { return true; }
 
@@ -92,7 +84,6 @@ protected:
         project().setModified();
     }
 
-    std::unique_ptr<STKTCPageRegistrar> registrar;
     STKTCTableFrame* page = nullptr;
     QComboBox* combo = nullptr;
 };

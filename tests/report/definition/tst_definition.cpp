@@ -86,7 +86,9 @@ TEST(Definition, CanSortEngineVersionAndChildNamesInAnyCase)
     EXPECT_EQ(old->getName(), QStringLiteral("Old"));
     EXPECT_EQ(old->detailBand()->firstItemMatrix()->getRowCount(), 3);
     ASSERT_EQ(old->rimSetting()->getCount(), 1);
-    EXPECT_EQ(old->rimSetting()->getOption(0)->getLeft(), 4);
+    ILVTRimOption* rim = old->rimSetting()->getOption(0);
+    EXPECT_EQ(rim->getLeft(), 4);
+    rim->Release();
 
     const QString before = definition->toXMLString();
     definition->fromXMLString(QString());

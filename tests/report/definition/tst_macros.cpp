@@ -70,7 +70,8 @@ TEST(SysMacros, PageMacrosKeepWhatThePageBuilderSet)
 TEST(SysMacros, ValueTypeFollowsTheCurrentCellAndIsClearedBeforeEachRun)
 {
     Held<CLVTDesignMatrix> grid;
-    Held<CLVTParserContext> context;
+    // Not counted: its owner deletes it.
+    const std::unique_ptr<CLVTParserContext> context = std::make_unique<CLVTParserContext>();
     CLVTDesignCell* cell = grid->designCell(1, 1);
     cell->setValueExpr(QStringLiteral("'abc'"));
     cell->compileExpression();
@@ -111,7 +112,8 @@ protected:
     }
 
     Held<CLVTDesignMatrix> grid;
-    Held<CLVTParserContext> context;
+    // Not counted: its owner deletes it.
+    const std::unique_ptr<CLVTParserContext> context = std::make_unique<CLVTParserContext>();
     CLVTDesignCell* a1 = nullptr;
     CLVTDesignCell* b1 = nullptr;
     CLVTDesignCell* c2 = nullptr;
