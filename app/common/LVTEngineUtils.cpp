@@ -44,6 +44,7 @@ _LVTEngine::_LVTEngine(const QString& fileName)
     : m_fileName(fileName)
 {
     m_library.setFileName(fileName);
+    win::keepMappedWhenSanitized(m_library);
     if (!m_library.load())
         raise("初始化的报表引擎文件 %s 失败", fileName);
     try {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibrary>
 
 namespace win {
 
@@ -29,6 +30,15 @@ QString librarySuffix()
     return QStringLiteral(".dll");
 #else
     return QStringLiteral(".so");
+#endif
+}
+
+void keepMappedWhenSanitized(QLibrary& library)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    library.setLoadHints(library.loadHints() | QLibrary::PreventUnloadHint);
+#else
+    Q_UNUSED(library);
 #endif
 }
 

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QLibrary;
+
 namespace win {
 
 // Full path of the running program (what GetModuleFileNameW gives for the main module).
@@ -13,6 +15,11 @@ QString libraryFileName(const QString& baseName);
 
 // The platform's library suffix, with its dot (".so" here).
 QString librarySuffix();
+
+// Under the address sanitizer a library that the program loads and unloads
+// stays mapped, so that the leak report at exit can still name its frames.
+// Elsewhere nothing changes.
+void keepMappedWhenSanitized(QLibrary& library);
 
 }
 

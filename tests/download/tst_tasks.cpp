@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -367,36 +368,56 @@ TEST_F(DownloadTasks, IdsPauseAndMarks)
     EXPECT_FALSE(markedElsewhere(small));
 }
 
-TEST_F(DownloadTasks, SlowDripIsPausedPromptly)
+// A pause ends a slow exchange at once: the body's drip, or a range probe the
+// server never answers (the probe is cancelled, no part is started).
+TEST_F(DownloadTasks, SlowExchangesArePausedPromptly)
 {
-    std::atomic<bool> stop{false};
-    ScriptedHttpServer drip([&](const std::string& request, TestConnection& c) {
-        if (request.find("Range: bytes=0-1\r\n") != std::string::npos) {
-            c.send("HTTP/1.1 206 Partial\r\nContent-Range: bytes 0-1/100000\r\nContent-Length: 2\r\n\r\nab");
-            return;
+    struct Case
+    {
+        const char* name;
+        bool probeHangs;
+    };
+    const Case cases[] = {{"body drips", false}, {"range probe waits", true}};
+    for (const Case& t : cases) {
+        std::atomic<bool> stop{false};
+        ScriptedHttpServer drip([&](const std::string& request, TestConnection& c) {
+            if (request.find("Range: bytes=0-1\r\n") != std::string::npos) {
+                while (t.probeHangs && !stop)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                c.send("HTTP/1.1 206 Partial\r\nContent-Range: bytes 0-1/100000\r\nContent-Length: 2\r\n\r\nab");
+                return;
+            }
+            if (request.find("Range:") == std::string::npos) {
+                c.send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+                return;
+            }
+            c.send("HTTP/1.1 206 Partial\r\nContent-Range: bytes 0-99999/100000\r\nContent-Length: 100000\r\n\r\n");
+            for (int i = 0; i < 300 && !stop; ++i) {
+                if (!c.send("x"))
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        TaskRecorder recorder;
+        const QString file = target(QString::fromLatin1(t.name).replace(' ', '-') + ".bin");
+        const DOWNLOAD_SOFTWARE_INFO created = XF_CreateTask(recorder.param(drip.url("/d.bin"), wide(file)));
+        ASSERT_EQ(created.status, DOWNLOAD_CREATED) << t.name;
+        if (!t.probeHangs)
+            ASSERT_TRUE(recorder.waitPercent(0)) << t.name;
+        // Nothing else is waited for, so the pause meets the task in mid-exchange.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto begin = std::chrono::steady_clock::now();
+        EXPECT_TRUE(XF_PauseTask(created.taskId)) << t.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1)) << t.name;
+        stop = true;
+        EXPECT_TRUE(QFile::exists(file + ".tmp")) << t.name;
+        if (!t.probeHangs) {
+            EXPECT_TRUE(QFile::exists(file + ".tmp.cfg")) << t.name;
+            continue;
         }
-        if (request.find("Range:") == std::string::npos) {
-            c.send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
-            return;
-        }
-        c.send("HTTP/1.1 206 Partial\r\nContent-Range: bytes 0-99999/100000\r\nContent-Length: 100000\r\n\r\n");
-        for (int i = 0; i < 300 && !stop; ++i) {
-            if (!c.send("x"))
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    });
-    TaskRecorder recorder;
-    const DOWNLOAD_SOFTWARE_INFO created = XF_CreateTask(recorder.param(drip.url("/d.bin"), wide(target("d.bin"))));
-    ASSERT_EQ(created.status, DOWNLOAD_CREATED);
-    ASSERT_TRUE(recorder.waitPercent(0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const auto begin = std::chrono::steady_clock::now();
-    EXPECT_TRUE(XF_PauseTask(created.taskId));
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
-    stop = true;
-    EXPECT_TRUE(QFile::exists(target("d.bin.tmp")));
-    EXPECT_TRUE(QFile::exists(target("d.bin.tmp.cfg")));
+        for (const std::string& r : drip.requests())
+            EXPECT_EQ(r.find("Range: bytes=0-99999"), std::string::npos) << t.name << ": " << r;
+    }
 }
 
 TEST_F(DownloadTasks, TinyFiles)

@@ -163,7 +163,7 @@ void CDownloadTask::DispatchThread()
         CHttpTransfer probe;
         {
             std::lock_guard<std::mutex> lock(m_probeLock);
-            if (!m_stopping)
+            if (!stopping())
                 m_probe = &probe;
         }
         ranged = m_probe && probe.IsRangeSupported(m_head.url, m_head.fileSize);
@@ -378,6 +378,14 @@ bool CDownloadTask::pause(int ms)
 {
     std::unique_lock<std::mutex> lock(m_stopMutex);
     return !m_stopWake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping; });
+}
+
+// Stop sets the flag before it looks for a probe to cancel: a probe set after
+// that sees the flag.
+bool CDownloadTask::stopping()
+{
+    std::lock_guard<std::mutex> lock(m_stopMutex);
+    return m_stopping;
 }
 
 CDownloadTask::PartEntry* CDownloadTask::ClaimPart()

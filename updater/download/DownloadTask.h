@@ -86,6 +86,7 @@ private:
 
     void addPart(const DownloadPart& part);
     bool pause(int ms);
+    bool stopping();
     void start(Worker& worker, std::function<int()> body);
     void join(const std::vector<Worker*>& workers, int ms, const char* line);
 

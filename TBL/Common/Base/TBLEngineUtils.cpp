@@ -26,6 +26,7 @@ _TBLEngine::_TBLEngine(const QString& fileName)
     : m_fileName(fileName)
 {
     m_library.setFileName(fileName);
+    win::keepMappedWhenSanitized(m_library);
     if (!m_library.load())
         raiseEngineError("Failed to initialize the platform engine file %1, error message: %2", fileName,
                          m_library.errorString());
