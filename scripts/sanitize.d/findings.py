@@ -25,6 +25,7 @@ MODULE = re.compile(r'\((\S+?)\+0x[0-9a-f]+\)$')
 # not built with it): a race whose every access they make is theirs alone.
 LIBRARY = re.compile(r'^lib(?:Qt5\w*|fontconfig|glib-2\.0|gobject-2\.0|gio-2\.0)\.so')
 INSIDE = 'wholly inside the libraries'
+UNRESTORED = '[failed to restore the stack]'
 
 
 def project_path(top, path):
@@ -38,7 +39,7 @@ def project_path(top, path):
 
 
 def first_project_frame(top, lines):
-    for line in lines:
+    for line in lines or []:
         m = FRAME.match(line)
         if not m or ALLOC.match(m.group(1)):
             continue
@@ -50,13 +51,16 @@ def first_project_frame(top, lines):
 
 
 def stack_after(lines, i):
-    """The frames that follow line i: the first stack of its report."""
+    """The frames that follow line i: the first stack of its report. None where
+    the sanitizer could not restore it (an access too old for its history)."""
     out = []
     for line in lines[i + 1:]:
         if FRAME_ANY.match(line):
             out.append(line)
         elif out:
             break
+        elif line.strip() == UNRESTORED:
+            return None
     return out
 
 
@@ -72,9 +76,12 @@ def race_inside_libraries(block):
     pool). The thread checker cannot see the locks they take, not being built
     with it; that the project started the thread or called the library does
     not make the race the project's."""
-    stacks = [library_frames(stack_after(block, i)) for i, line in enumerate(block) if TSAN_ACCESS.match(line)]
-    return (bool(stacks) and all(frames and frames[0] for frames in stacks)
-            and any(all(frames) for frames in stacks))
+    stacks = [stack_after(block, i) for i, line in enumerate(block) if TSAN_ACCESS.match(line)]
+    # An access whose stack is lost cannot be told to be theirs.
+    if not stacks or any(stack is None for stack in stacks):
+        return False
+    stacks = [library_frames(stack) for stack in stacks]
+    return all(frames and frames[0] for frames in stacks) and any(all(frames) for frames in stacks)
 
 
 def reports(top, lines):
@@ -122,6 +129,9 @@ def raw_reports(top, lines):
                 block.append(later)
             if m.group(1).startswith('data race') and race_inside_libraries(block):
                 yield m.group(1), INSIDE
+            elif UNRESTORED in (line.strip() for line in block):
+                # Its frames may be another stack's (a thread's start): said so.
+                yield m.group(1) + ', one access not restored', first_project_frame(top, block)
             else:
                 yield m.group(1), first_project_frame(top, block)
 
