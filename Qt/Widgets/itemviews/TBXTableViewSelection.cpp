@@ -356,6 +356,13 @@ void TabrixTableView::selectRow(int row)
 
 void TabrixTableView::_q_selectRow(int row) { d_func()->selectRow(row, false); }
 
+void TabrixTableView::selectOnlyRow(int row)
+{
+    auto d = d_func();
+    if ((!d->allowSelectRow || !d->selectRow(row, true, true)) && d->selectionModel)
+        d->selectionModel->clearSelection();
+}
+
 void TabrixTableViewPrivate::selectColumn(int column, bool anchor)
 {
     selectSectionBlock(Qt::Horizontal, column, column, anchor);
@@ -426,7 +433,7 @@ void TabrixTableViewPrivate::selectSectionBlock(Qt::Orientation orientation, int
         selectionModel->select(QItemSelection(topLeft, bottomRight), flags);
 }
 
-void TabrixTableViewPrivate::selectRow(int row, bool anchor)
+bool TabrixTableViewPrivate::selectRow(int row, bool anchor, bool alone)
 {
     TabrixTableView *q = q_func();
     rowSelectionActive = true;
@@ -434,11 +441,12 @@ void TabrixTableViewPrivate::selectRow(int row, bool anchor)
     if (q->selectionBehavior() == TabrixAbstractItemView::SelectColumns
         || (q->selectionMode() == TabrixAbstractItemView::SingleSelection
             && q->selectionBehavior() == TabrixAbstractItemView::SelectItems))
-        return;
+        return false;
     if (row < 0 || row >= model->rowCount(root) || !selectionModel)
-        return;
+        return false;
     const QModelIndex index = model->index(row, column, root);
-    QItemSelectionModel::SelectionFlags command = q->selectionCommand(index);
+    QItemSelectionModel::SelectionFlags command =
+        alone ? QItemSelectionModel::SelectionFlags(QItemSelectionModel::ClearAndSelect) : q->selectionCommand(index);
     selectionModel->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     if ((anchor && !(command & QItemSelectionModel::Current))
         || q->selectionMode() == TabrixAbstractItemView::SingleSelection)
@@ -458,7 +466,7 @@ void TabrixTableViewPrivate::selectRow(int row, bool anchor)
     const QModelIndex lower = model->index(qMax(anchorRow, row), column, root);
     if (verticalHeaderView->sectionsMoved() && upper.row() != lower.row()) {
         q->setSelection(q->visualRect(upper) | q->visualRect(lower), command | QItemSelectionModel::Rows);
-        return;
+        return true;
     }
     QItemSelection selection(upper, lower);
     if (treeMode && selectTreeChildren && treeDrawInfo) {
@@ -470,6 +478,7 @@ void TabrixTableViewPrivate::selectRow(int row, bool anchor)
         }
     }
     selectionModel->select(selection, command | QItemSelectionModel::Rows);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
