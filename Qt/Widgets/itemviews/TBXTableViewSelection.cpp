@@ -468,16 +468,29 @@ bool TabrixTableViewPrivate::selectRow(int row, bool anchor, bool alone)
         q->setSelection(q->visualRect(upper) | q->visualRect(lower), command | QItemSelectionModel::Rows);
         return true;
     }
-    QItemSelection selection(upper, lower);
+    QItemSelection selection;
     if (treeMode && selectTreeChildren && treeDrawInfo) {
         // Descendants go with their parent row, shown or collapsed.
         for (int r = upper.row(); r <= lower.row(); ++r) {
             const int last = treeDrawInfo->lastDescendant(r);
-            if (last > r)
-                selection.select(model->index(r, column, root), model->index(last, column, root));
+            if (last <= r)
+                continue;
+            if (selection.isEmpty())
+                selection.select(upper, lower);
+            selection.select(model->index(r, column, root), model->index(last, column, root));
         }
     }
-    selectionModel->select(selection, command | QItemSelectionModel::Rows);
+    const int columns = model->columnCount(root);
+    if (!selection.isEmpty() || columns <= 0) {
+        if (selection.isEmpty())
+            selection.select(upper, lower);
+        selectionModel->select(selection, command | QItemSelectionModel::Rows);
+        return true;
+    }
+    // One block of whole rows, as the selection model would widen it, made once.
+    selectionModel->select(QItemSelection(model->index(upper.row(), 0, root),
+                                          model->index(lower.row(), columns - 1, root)),
+                           command);
     return true;
 }
 
