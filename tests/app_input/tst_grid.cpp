@@ -104,5 +104,13 @@ TEST_F(GridTest, RenderTheTakeOffForReview)
     QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
     const QString path = QStringLiteral(STKT_BUILD_DIR "/screenshots/inputTakeOff.png");
     EXPECT_TRUE(view.grab().save(path));
+
+    // The angle's row selected as the recalculation selects it, painted as such.
+    STKTCInputGridRows grid(mainForm.get(), &view);
+    view.selectAll();
+    grid.selectRecord(angle);
+    ASSERT_EQ(grid.getSelectedRecords().size(), 1);
+    EXPECT_EQ(grid.getSelectedRecords().first().id(), angle.id());
+    EXPECT_TRUE(view.grab().save(QStringLiteral(STKT_BUILD_DIR "/screenshots/inputTakeOffSelectedRow.png")));
     source->queryCellAttributeEvents.clear();
 }
