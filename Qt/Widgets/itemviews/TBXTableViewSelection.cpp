@@ -481,7 +481,7 @@ bool TabrixTableViewPrivate::selectRow(int row, bool anchor, bool alone)
         }
     }
     const int columns = model->columnCount(root);
-    if (!selection.isEmpty() || columns <= 0) {
+    if (!selection.isEmpty() || columns <= 0 || !upper.isValid() || !lower.isValid()) {
         if (selection.isEmpty())
             selection.select(upper, lower);
         selectionModel->select(selection, command | QItemSelectionModel::Rows);
