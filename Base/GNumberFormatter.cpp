@@ -2,6 +2,9 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <charconv>
+
 #include "TBXUtils.h"
 
 namespace {
@@ -153,39 +156,49 @@ void FloatFormatter::convertDigits(double x, int precision, int decimals)
         m_exponent = 0;
         return;
     }
-    QString text = QString::number(a, 'f', 18);
-    m_exponent = text.indexOf(QLatin1Char('.'));
-    text.truncate(20);
+    // The exact expansion to 18 places, of which the first 20 characters count
+    // (a fraction's leading zero not among them), without its point.
+    char text[400];
+    const char* end = std::to_chars(text, text + sizeof text, a, std::chars_format::fixed, 18).ptr;
+    const char* point = std::find(static_cast<const char*>(text), end, '.');
+    m_exponent = int(point - text);
+    const char* first = text;
+    const char* last = text + qMin<std::ptrdiff_t>(end - text, 20);
     if (a < 1) {
         m_exponent = 0;
-        text.remove(0, 1);
+        ++first;
     }
-    text.remove(QLatin1Char('.'));
-    m_digits = text;
-
+    char digits[24];
+    int length = 0;
+    for (const char* c = first; c < last; ++c) {
+        if (*c != '.')
+            digits[length++] = *c;
+    }
+    int start = 0;
     if (m_scientific && a < 1) {
-        int zeros = 0;
-        while (zeros < m_digits.length() && m_digits.at(zeros) == QLatin1Char('0'))
-            ++zeros;
-        m_digits.remove(0, zeros);
-        m_exponent -= zeros;
+        while (start < length && digits[start] == '0')
+            ++start;
+        m_exponent -= start;
     }
+    const char* kept = digits + start;
+    length -= start;
 
     int keep = m_exponent + decimals;
     if (keep < 0) {
         m_exponent = 0;
         m_negative = false;
-        m_digits.clear();
         return;
     }
     keep = qMin(keep, precision);
-    if (keep < 18 && keep < m_digits.length() && m_digits.at(keep) >= QLatin1Char('5')) {
+    if (keep < 18 && keep < length && kept[keep] >= '5') {
+        m_digits = QString::fromLatin1(kept, length);
         roundUp(keep);
         return;
     }
-    m_digits.truncate(qMin(keep, 18));
-    while (!m_digits.isEmpty() && m_digits.endsWith(QLatin1Char('0')))
-        m_digits.chop(1);
+    length = qMin(length, qMin(keep, 18));
+    while (length > 0 && kept[length - 1] == '0')
+        --length;
+    m_digits = QString::fromLatin1(kept, length);
     if (m_digits.isEmpty())
         m_negative = false;
 }

@@ -29,6 +29,34 @@ QString shownText(const QVariant& value)
     return value.isNull() ? QString() : value.toString();
 }
 
+bool isNumber(const QVariant& value)
+{
+    const int type = value.userType();
+    return type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong;
+}
+
+// A number shows text unless it is null: no need to print it to find out.
+bool showsNoText(const QVariant& value)
+{
+    return isNumber(value) ? value.isNull() : shownText(value).isEmpty();
+}
+
+// Whether the value's text reads as a number, and which; a finite number
+// reads back as itself without the round trip through its text.
+bool readsAsNumber(const QVariant& value, double& x)
+{
+    if (isNumber(value) && !value.isNull()) {
+        x = value.toDouble();
+        if (qIsFinite(x))
+            return true;
+    }
+    const QString text = shownText(value);
+    if (text.isEmpty() || !isFloatStr(text))
+        return false;
+    x = value.toDouble();
+    return true;
+}
+
 } // namespace
 
 void TBLGridDataSource::fireDisplayHandlers(TBLGridCell& cell, QVariant& value)
@@ -68,7 +96,7 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
         } else if (cell.node->isTotalRow()) {
             const TBLExpandRowFieldSetting* total = expandRowFieldSetting(cell.node, cell.index);
             applies = total && !total->value().isEmpty();
-            if (applies && format->NullIsZero && shownText(value).isEmpty())
+            if (applies && format->NullIsZero && showsNoText(value))
                 value = QStringLiteral("0");
         } else {
             applies = !cell.fieldSetting->editFieldName().isEmpty() || !cell.fieldSetting->displayExpr().isEmpty();
@@ -76,13 +104,11 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
     }
     // A data column's zero for an empty value needs no number format of its own.
     const bool dataRow = !cell.node->isHeaderRow() && !cell.node->isTotalRow();
-    if (dataRow && cell.fieldSetting && format && format->NullIsZero && shownText(value).isEmpty())
+    if (dataRow && cell.fieldSetting && format && format->NullIsZero && showsNoText(value))
         value = QStringLiteral("0");
-    if (applies) {
-        const QString text = shownText(value);
-        if (!text.isEmpty() && isFloatStr(text))
-            value = formatDouble(format->FormatStr, value.toDouble());
-    }
+    double number = 0;
+    if (applies && readsAsNumber(value, number))
+        value = formatDouble(format->FormatStr, number);
     // An empty number shows empty, not as the zero its type would print.
     if (value.isValid() && value.isNull())
         value = QString();

@@ -57,6 +57,5 @@ void STKTCInputGridRows::selectRecord(const TBLRecord& record)
     const QModelIndex index = m_grid->indexOfRecord(record, 1);
     if (!index.isValid())
         return;
-    m_grid->selectionModel()->clearSelection();
-    m_grid->selectRow(index.row());
+    m_grid->selectOnlyRow(index.row());
 }

@@ -55,11 +55,16 @@ bool isAnchor(const QString& kind)
     return false;
 }
 
-bool isNumber(const QString& text)
+bool isNumber(const QStringRef& text)
 {
     bool ok = false;
     text.toDouble(&ok);
     return ok;
+}
+
+bool isNumber(const QString& text)
+{
+    return isNumber(QStringRef(&text));
 }
 
 bool isInteger(const QString& text)
@@ -69,9 +74,10 @@ bool isInteger(const QString& text)
     return ok;
 }
 
+// The parts split() would give, without making them.
 int partCount(const QString& size)
 {
-    return size.split(QLatin1Char('*')).size();
+    return size.count(QLatin1Char('*')) + 1;
 }
 
 }
@@ -247,10 +253,10 @@ void STKTCTableDataManager::showSizePrompt(QString kind, QString message)
 
 bool STKTCTableDataManager::isPlateSize(QString size)
 {
-    if (!size.contains(QLatin1Char('*')))
+    if (partCount(size) != 2)
         return false;
-    const QStringList parts = size.split(QLatin1Char('*'));
-    return parts.size() == 2 && isNumber(parts.at(0)) && isNumber(parts.at(1));
+    const int star = size.indexOf(QLatin1Char('*'));
+    return isNumber(size.leftRef(star)) && isNumber(size.midRef(star + 1));
 }
 
 bool STKTCTableDataManager::isPatternPlate(QString size)

@@ -4,7 +4,8 @@
 // the grid cells, the element sums refreshed once at the end. Beside it, in the
 // same run:
 //   A: the same engine reads and writes (five fields read, four written) with
-//      the grid source inactive, so that no grid reacts (the fair baseline);
+//      the grid source inactive, so that no grid reacts, each row's changes
+//      taken from the engine as the program takes them (the fair baseline);
 //   B: the same formulas over plain structs (for information).
 // Without an argument it runs 10,000 and 100,000 rows, then times a paste of
 // 10,000 rows and a range fill of 10,000 cells into the live grid of 100,000
@@ -22,6 +23,7 @@
 #include "STKTCProject.h"
 #include "STKTCRecordingMainForm.h"
 #include "STKTCTableDataManager.h"
+#include "TBLCommand.h"
 #include "TBLDataSource.h"
 #include "TBLGridDataSource.h"
 #include "TBLGridDataSourceModel.h"
@@ -137,6 +139,9 @@ public:
         const TBLModel model = setup.project().getProjectModel();
         details = model.findTable("Detail", "DB");
         fill(model.findTable("Element", "DB"), details, qMax(1, detailRows / rowsPerElement));
+        // As after opening a project: the rows written here are no pending change
+        // for the first edit's command to carry (and to free inside the timer).
+        model.takeCommand();
 
         // The shipped detail grid over all records; the texts come from its cells.
         source = dynamic_cast<TBLGridDataSource*>(gridModel.dataSource());
@@ -188,8 +193,15 @@ public:
         source->setActive(false);
         QElapsedTimer timer;
         timer.start();
-        for (int i = 0; i < details.recordCount(); ++i)
+        // Each row's changes are taken as the table's modified mark takes them
+        // (its last command kept until the next): the engine's pending change
+        // list stays as short as the program keeps it.
+        const TBLModel model = setup.project().getProjectModel();
+        TBLCommand last;
+        for (int i = 0; i < details.recordCount(); ++i) {
             engineRow(details.record(i), density);
+            last = model.takeCommand();
+        }
         const double s = seconds(timer);
         source->setActive(true);
         return s;

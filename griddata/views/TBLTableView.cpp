@@ -732,19 +732,22 @@ QList<TBLRecord> TBLTableView::collectSelectedRecords() const
     // A row counts once, by its first selectable cell: the ranges are walked
     // row by row instead of listing every selected cell of every column.
     const QItemSelection selection = selectionModel()->selection();
+    // Rows of one range are distinct: only several ranges need the set.
+    const bool severalRanges = selection.size() > 1;
     for (const QItemSelectionRange& range : selection) {
         const QAbstractItemModel* m = range.model();
         if (!range.isValid() || !m)
             continue;
         for (int r = range.top(); r <= range.bottom(); ++r) {
-            if (rows.contains(r))
+            if (severalRanges && rows.contains(r))
                 continue;
             for (int c = range.left(); c <= range.right(); ++c) {
                 const QModelIndex s = m->index(r, c, range.parent());
                 const Qt::ItemFlags flags = m->flags(s);
                 if (!(flags & Qt::ItemIsSelectable) || !(flags & Qt::ItemIsEnabled))
                     continue;
-                rows.insert(r);
+                if (severalRanges)
+                    rows.insert(r);
                 QModelIndex d = isTreeMode() && tree ? tree->sourceIndex(r, c) : s;
                 if (const auto* body = qobject_cast<const TabrixFooterBodyModel*>(d.model()))
                     d = body->mapToSource(d);

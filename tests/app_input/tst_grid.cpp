@@ -64,9 +64,13 @@ TEST_F(GridTest, TheRecalculationReadsTheGridsTexts)
     EXPECT_EQ(grid.displayText(rec, 7), "6000");
     EXPECT_EQ(grid.displayText(next, 8), "0");
 
+    // The record's row alone, whatever was selected, with the current cell on it.
+    view.selectAll();
+    ASSERT_GT(grid.getSelectedRecords().size(), 1);
     grid.selectRecord(rec);
     ASSERT_EQ(grid.getSelectedRecords().size(), 1);
     EXPECT_EQ(grid.getSelectedRecords().first().id(), rec.id());
+    EXPECT_EQ(view.currentIndex().row(), view.indexOfRecord(rec, 1).row());
     rec.setAsInteger("Count", 2);
     grid.setCurrentColumn(8);
     EXPECT_EQ(grid.currentColumn(), 8);
@@ -100,5 +104,13 @@ TEST_F(GridTest, RenderTheTakeOffForReview)
     QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
     const QString path = QStringLiteral(STKT_BUILD_DIR "/screenshots/inputTakeOff.png");
     EXPECT_TRUE(view.grab().save(path));
+
+    // The angle's row selected as the recalculation selects it, painted as such.
+    STKTCInputGridRows grid(mainForm.get(), &view);
+    view.selectAll();
+    grid.selectRecord(angle);
+    ASSERT_EQ(grid.getSelectedRecords().size(), 1);
+    EXPECT_EQ(grid.getSelectedRecords().first().id(), angle.id());
+    EXPECT_TRUE(view.grab().save(QStringLiteral(STKT_BUILD_DIR "/screenshots/inputTakeOffSelectedRow.png")));
     source->queryCellAttributeEvents.clear();
 }

@@ -155,6 +155,41 @@ TEST(TreeModel, RebuildsOnChangesItCannotPlace)
     EXPECT_EQ(t.texts(), QString("EADHBC"));
 }
 
+// A source change reaches the flat model at the visual rows of its corners,
+// also when both corners have the same row number under different parents.
+TEST(TreeModel, SourceChangesArriveAtTheirVisualRows)
+{
+    SmallTree t;
+    const struct
+    {
+        const char *from;
+        int fromColumn;
+        const char *to;
+        int toColumn;
+        int top, left, bottom, right;
+    } cases[] = {
+        {"C", 0, "C", 0, 2, 0, 2, 0},
+        {"A", 0, "A", 1, 0, 0, 0, 1},
+        {"B", 0, "D", 0, 1, 0, 3, 0},
+        {"A", 0, "B", 0, 0, 0, 1, 0},
+        {"D", 0, "E", 0, 3, 0, 4, 0},
+    };
+    for (const auto &c : cases) {
+        QModelIndex topLeft, bottomRight;
+        const auto connection = QObject::connect(&t.tree, &QAbstractItemModel::dataChanged,
+                                                 [&](const QModelIndex &a, const QModelIndex &b) {
+                                                     topLeft = a;
+                                                     bottomRight = b;
+                                                 });
+        const QModelIndex from = t.item(c.from)->index();
+        const QModelIndex to = t.item(c.to)->index();
+        emit t.model.dataChanged(from.sibling(from.row(), c.fromColumn), to.sibling(to.row(), c.toColumn));
+        QObject::disconnect(connection);
+        EXPECT_EQ(topLeft, t.tree.index(c.top, c.left)) << c.from << " to " << c.to;
+        EXPECT_EQ(bottomRight, t.tree.index(c.bottom, c.right)) << c.from << " to " << c.to;
+    }
+}
+
 TEST(TreeModel, HeaderAndIndexRules)
 {
     SmallTree t;

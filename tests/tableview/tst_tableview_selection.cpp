@@ -208,4 +208,49 @@ TEST(TableViewSelection, SetCurrentIndexMapsDataIndexesAndTakesViewIndexesAsThey
     EXPECT_EQ(f.view->currentIndex(), f.at(5, 1));
 }
 
+// Whatever was selected and whatever the mode's own command would do, the row
+// ends up selected alone, the current cell on its first column, in one change.
+TEST(TableViewSelection, OnlyRowReplacesAnySelectionInOneChange)
+{
+    using V = TabrixAbstractItemView;
+    const struct
+    {
+        const char *name;
+        V::SelectionMode mode;
+        QRect before; // rows top..bottom, columns left..right; empty for none
+        int changes;
+    } cases[] = {
+        {"nothing selected", V::ExtendedSelection, QRect(), 1},
+        {"other rows", V::ExtendedSelection, QRect(QPoint(0, 1), QPoint(5, 2)), 1},
+        {"a block over the row", V::ExtendedSelection, QRect(QPoint(1, 3), QPoint(3, 6)), 1},
+        {"the row itself", V::ExtendedSelection, QRect(QPoint(0, 4), QPoint(5, 4)), 0},
+        {"the row where a press toggles", V::MultiSelection, QRect(QPoint(0, 4), QPoint(5, 4)), 0},
+        {"other rows where a press adds", V::MultiSelection, QRect(QPoint(0, 7), QPoint(5, 8)), 1},
+    };
+    for (const auto &c : cases) {
+        TableFixture f(10, 6);
+        f.view->setSelectionMode(c.mode);
+        f.view->setCurrentIndex(f.at(9, 5));
+        if (!c.before.isNull())
+            f.view->selectionModel()->select(QItemSelection(f.at(c.before.top(), c.before.left()),
+                                                            f.at(c.before.bottom(), c.before.right())),
+                                             QItemSelectionModel::ClearAndSelect);
+        QSignalSpy changes(f.view->selectionModel(), &QItemSelectionModel::selectionChanged);
+        f.view->selectOnlyRow(4);
+        EXPECT_EQ(changes.count(), c.changes) << c.name;
+        const QModelIndexList selected = f.view->selectionModel()->selectedIndexes();
+        EXPECT_EQ(selected.size(), 6) << c.name;
+        for (const QModelIndex &index : selected)
+            EXPECT_EQ(index.row(), 4) << c.name;
+        EXPECT_EQ(f.view->currentIndex(), f.at(4, 0)) << c.name;
+    }
+
+    // A view that takes no row selections is left with none.
+    TableFixture f(10, 6);
+    f.view->selectRow(2);
+    f.view->setSelectionBehavior(V::SelectColumns);
+    f.view->selectOnlyRow(4);
+    EXPECT_FALSE(f.view->selectionModel()->hasSelection());
+}
+
 } // namespace

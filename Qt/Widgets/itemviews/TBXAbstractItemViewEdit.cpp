@@ -190,15 +190,18 @@ void TabrixAbstractItemView::setItemDelegateForColumn(int column, QAbstractItemD
 // ---------------------------------------------------------------------------
 // Editor registry
 
+// A look-up makes a persistent index of the cell: not while no editor is open.
 QWidget *TabrixAbstractItemViewPrivate::editorForIndex(const QModelIndex &index) const
 {
+    if (indexEditorHash.isEmpty())
+        return nullptr;
     auto it = indexEditorHash.constFind(index);
     return it == indexEditorHash.constEnd() ? nullptr : it->widget.data();
 }
 
 bool TabrixAbstractItemViewPrivate::hasEditor(const QModelIndex &index) const
 {
-    return indexEditorHash.contains(index);
+    return !indexEditorHash.isEmpty() && indexEditorHash.contains(index);
 }
 
 QModelIndex TabrixAbstractItemViewPrivate::indexForEditor(QWidget *editor) const

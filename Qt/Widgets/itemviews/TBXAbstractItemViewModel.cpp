@@ -323,7 +323,9 @@ void TabrixAbstractItemView::dataChanged(const QModelIndex &topLeft, const QMode
 {
     auto d = d_func();
     if (topLeft == bottomRight && topLeft.isValid()) {
-        const TabrixEditorInfo info = d->indexEditorHash.value(topLeft);
+        // The look-up makes a persistent index of the cell: not while no editor is open.
+        const TabrixEditorInfo info =
+            d->indexEditorHash.isEmpty() ? TabrixEditorInfo() : d->indexEditorHash.value(topLeft);
         if (info.widget && !info.isStatic) {
             if (QAbstractItemDelegate *delegate = d->delegateForIndex(topLeft))
                 delegate->setEditorData(info.widget, topLeft);

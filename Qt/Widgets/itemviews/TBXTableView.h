@@ -121,6 +121,9 @@ public:
     bool allowPaste() const;
     void setAllowSelectRow(bool on);
     bool allowSelectRow() const;
+    // Selects the row and nothing else, whatever keys are held, in one selection
+    // change; the current cell moves to the row as selectRow() moves it.
+    void selectOnlyRow(int row);
     void setAllowSelectCol(bool on);
     bool allowSelectCol() const;
     void setCellFillEditField(bool on);

@@ -356,6 +356,13 @@ void TabrixTableView::selectRow(int row)
 
 void TabrixTableView::_q_selectRow(int row) { d_func()->selectRow(row, false); }
 
+void TabrixTableView::selectOnlyRow(int row)
+{
+    auto d = d_func();
+    if ((!d->allowSelectRow || !d->selectRow(row, true, true)) && d->selectionModel)
+        d->selectionModel->clearSelection();
+}
+
 void TabrixTableViewPrivate::selectColumn(int column, bool anchor)
 {
     selectSectionBlock(Qt::Horizontal, column, column, anchor);
@@ -426,7 +433,7 @@ void TabrixTableViewPrivate::selectSectionBlock(Qt::Orientation orientation, int
         selectionModel->select(QItemSelection(topLeft, bottomRight), flags);
 }
 
-void TabrixTableViewPrivate::selectRow(int row, bool anchor)
+bool TabrixTableViewPrivate::selectRow(int row, bool anchor, bool alone)
 {
     TabrixTableView *q = q_func();
     rowSelectionActive = true;
@@ -434,11 +441,12 @@ void TabrixTableViewPrivate::selectRow(int row, bool anchor)
     if (q->selectionBehavior() == TabrixAbstractItemView::SelectColumns
         || (q->selectionMode() == TabrixAbstractItemView::SingleSelection
             && q->selectionBehavior() == TabrixAbstractItemView::SelectItems))
-        return;
+        return false;
     if (row < 0 || row >= model->rowCount(root) || !selectionModel)
-        return;
+        return false;
     const QModelIndex index = model->index(row, column, root);
-    QItemSelectionModel::SelectionFlags command = q->selectionCommand(index);
+    QItemSelectionModel::SelectionFlags command =
+        alone ? QItemSelectionModel::SelectionFlags(QItemSelectionModel::ClearAndSelect) : q->selectionCommand(index);
     selectionModel->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     if ((anchor && !(command & QItemSelectionModel::Current))
         || q->selectionMode() == TabrixAbstractItemView::SingleSelection)
@@ -458,18 +466,32 @@ void TabrixTableViewPrivate::selectRow(int row, bool anchor)
     const QModelIndex lower = model->index(qMax(anchorRow, row), column, root);
     if (verticalHeaderView->sectionsMoved() && upper.row() != lower.row()) {
         q->setSelection(q->visualRect(upper) | q->visualRect(lower), command | QItemSelectionModel::Rows);
-        return;
+        return true;
     }
-    QItemSelection selection(upper, lower);
+    QItemSelection selection;
     if (treeMode && selectTreeChildren && treeDrawInfo) {
         // Descendants go with their parent row, shown or collapsed.
         for (int r = upper.row(); r <= lower.row(); ++r) {
             const int last = treeDrawInfo->lastDescendant(r);
-            if (last > r)
-                selection.select(model->index(r, column, root), model->index(last, column, root));
+            if (last <= r)
+                continue;
+            if (selection.isEmpty())
+                selection.select(upper, lower);
+            selection.select(model->index(r, column, root), model->index(last, column, root));
         }
     }
-    selectionModel->select(selection, command | QItemSelectionModel::Rows);
+    const int columns = model->columnCount(root);
+    if (!selection.isEmpty() || columns <= 0 || !upper.isValid() || !lower.isValid()) {
+        if (selection.isEmpty())
+            selection.select(upper, lower);
+        selectionModel->select(selection, command | QItemSelectionModel::Rows);
+        return true;
+    }
+    // One block of whole rows, as the selection model would widen it, made once.
+    selectionModel->select(QItemSelection(model->index(upper.row(), 0, root),
+                                          model->index(lower.row(), columns - 1, root)),
+                           command);
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -115,7 +115,9 @@ public:
     void selectColumn(int column, bool anchor);
     void selectColumns(int start, int end, bool anchor);
     void selectRows(int start, int end, bool anchor);
-    void selectRow(int row, bool anchor);
+    // False when the view refuses row selections; alone replaces the command
+    // the held keys give by ClearAndSelect.
+    bool selectRow(int row, bool anchor, bool alone = false);
     void selectSectionBlock(Qt::Orientation orientation, int start, int end, bool anchor);
 
     // Size tip.

@@ -125,7 +125,9 @@ QModelIndex TabrixFooterBodyModel::bodyIndex(const QModelIndex &sourceIndex, con
 
 QModelIndex TabrixFooterBodyModel::sourceParent(const QModelIndex &index) const
 {
-    return sourceParents.value(index.internalPointer());
+    // The stored index is read in place, without a copy of the persistent one.
+    const auto it = sourceParents.constFind(index.internalPointer());
+    return it == sourceParents.constEnd() ? QModelIndex() : QModelIndex(*it);
 }
 
 QModelIndex TabrixFooterBodyModel::mapToSource(const QModelIndex &index) const
@@ -223,6 +225,7 @@ void TabrixFooterBodyModel::onDataChange(const QModelIndex &topLeft, const QMode
         if (bottomRight.row() >= rows)
             last = bottomRight.sibling(rows - 1, bottomRight.column());
     }
-    emit dataChanged(mapFromSource(topLeft), mapFromSource(last), roles);
+    const QModelIndex first = mapFromSource(topLeft);
+    emit dataChanged(first, last == topLeft ? first : mapFromSource(last), roles);
 }
 

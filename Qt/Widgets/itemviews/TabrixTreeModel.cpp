@@ -197,7 +197,10 @@ void TabrixTreeModel::onUpdate(QModelIndex topLeft, QModelIndex bottomRight, QVe
     if (count == 0)
         return;
     const int a = visualRowNo(topLeft.parent(), topLeft.row());
-    const int b = visualRowNo(bottomRight.parent(), bottomRight.row());
+    // Most reports name cells of one row: its node is looked up once.
+    const bool oneRow = bottomRight.row() == topLeft.row() && bottomRight.internalId() == topLeft.internalId()
+        && bottomRight.model() == topLeft.model();
+    const int b = oneRow ? a : visualRowNo(bottomRight.parent(), bottomRight.row());
     if (a < 0 || b < 0 || a >= count || b >= count) {
         // A change the nodes cannot place still repaints everything.
         emit dataChanged(index(0, 0), index(count - 1, qMax(0, columnCount() - 1)), roles);

@@ -100,7 +100,7 @@ void Model::removeDatabase(int32_t index)
 Database* Model::findDatabase(const QString& name) const
 {
     for (Database* d : m_databases)
-        if (sameName(d->name(), name))
+        if (sameName(d->nameRef(), name))
             return d;
     return nullptr;
 }
@@ -246,7 +246,7 @@ HRESULT Database::QueryInterface(REFIID iid, void** out)
 Table* Database::find(const QString& name) const
 {
     for (Table* t : m_tables)
-        if (sameName(t->name(), name))
+        if (sameName(t->nameRef(), name))
             return t;
     return nullptr;
 }

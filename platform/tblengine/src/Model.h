@@ -88,6 +88,8 @@ public:
 
     // ITBLDatabase
     QString name() override { return m_name; }
+    // The name without a copy, for look-ups by name.
+    const QString& nameRef() const { return m_name; }
     QString caption() override { return m_caption; }
     ITBLTable* tableByName(const QString& name) override;
     ITBLTables* tables() override { return addRef(static_cast<ITBLTables*>(this)); }

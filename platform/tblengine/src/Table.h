@@ -71,6 +71,8 @@ public:
     ITBLModel* model() override;
     ITBLDatabase* database() override;
     QString name() override { return m_name; }
+    // The name without a copy, for look-ups by name.
+    const QString& nameRef() const { return m_name; }
     QString alias() override { return m_alias.isEmpty() ? m_name : m_alias; }
     QString caption() override { return m_caption; }
     QVariant nextID() override { return QVariant(m_nextId); }
