@@ -7,9 +7,12 @@
 //      the grid source inactive, so that no grid reacts, each row's changes
 //      taken from the engine as the program takes them (the fair baseline);
 //   B: the same formulas over plain structs (for information).
-// Without an argument it runs 10,000 and 100,000 rows, then times a paste of
-// 10,000 rows and a range fill of 10,000 cells into the live grid of 100,000
-// rows; with a row count it runs that size only (e.g. 1000000).
+// The grid of the two ratios is live but not on screen (a page in the
+// background). Without an argument it runs 10,000 and 100,000 rows, 10,000 rows
+// again on a shown grid (for information: every selected row scrolls into view),
+// then times a paste of 10,000 rows and a range fill of 10,000 cells into the
+// shown live grid of 100,000 rows; with a row count it runs that size only
+// (e.g. 1000000).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
@@ -185,6 +188,8 @@ public:
             rows->recalcDetail();
         }
         rows->deferElementSums(false);
+        // A shown grid paints the result before the run counts as done.
+        QCoreApplication::processEvents();
         return seconds(timer);
     }
 
@@ -255,6 +260,15 @@ public:
         return seconds(timer);
     }
 
+    // On screen as the program has it: each selected row scrolls into view and
+    // what is shown repaints.
+    void show()
+    {
+        view->resize(1280, 720);
+        view->show();
+        QCoreApplication::processEvents();
+    }
+
     int gridRows() const { return view->model()->rowCount(); }
     int detailCount() const { return details.recordCount(); }
 
@@ -302,12 +316,21 @@ int main(int argc, char** argv)
         Bench bench(10000);
         small = run(bench);
     }
+    Times shown;
+    {
+        Bench bench(10000);
+        bench.show();
+        std::printf("on screen: ");
+        shown = run(bench);
+    }
     Bench bench(100000);
     large = run(bench);
+    bench.show();
     const double pasted = bench.paste(10000);
-    std::printf("paste of 10000 rows into the live grid: %.3f s (%d grid rows after)\n", pasted, bench.gridRows());
+    std::printf("paste of 10000 rows into the shown live grid: %.3f s (%d grid rows after)\n", pasted, bench.gridRows());
     const double filled = bench.rangeFill(10000);
-    std::printf("range fill of 10000 cells in the live grid: %.3f s\n", filled);
+    std::printf("range fill of 10000 cells in the shown live grid: %.3f s\n", filled);
+    std::printf("on screen, 10000 rows: table / engine %.2f (for information)\n", shown.table / shown.engine);
     std::printf("ratio recalc_100k %.2f goal <= 2\n", large.table / large.engine);
     std::printf("ratio recalc_growth %.2f goal <= 12\n", large.table / small.table);
     return 0;
