@@ -123,4 +123,54 @@ TEST(TableViewSpans, LookUpOfManySpans)
     EXPECT_EQ(spans.spansInRect(100, 0, 103, 20).size(), 2);
 }
 
+// Records, at every paint of the viewport, whether the layout it paints is the
+// one of the rows in view.
+struct PaintWatcher : QObject
+{
+    PaintWatcher(TestTableView *view) : view(view) { view->viewport()->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            const int first = view->rowAt(0);
+            const int last = view->rowAt(view->viewport()->height() - 1);
+            const TabrixTableSpan *span = view->priv()->spans.spanAt(120, 0);
+            const bool inView = first <= 120 && (last < 0 || 120 <= last);
+            if (view->priv()->scrollRefreshPosted || (inView && (!span || span->height() != 2)))
+                ++stale;
+        }
+        return false;
+    }
+    TestTableView *view;
+    int paints = 0;
+    int stale = 0;
+};
+
+TEST(TableViewSpans, ScrollsBeforeAPaintAreLaidOutAheadOfIt)
+{
+    TableFixture f(200, 3);
+    for (int r = 120; r <= 121; ++r)
+        f.model->setData(f.at(r, 0), 4, TabrixTableView::MergeRole);
+    PaintWatcher watcher(f.view);
+    // One row after another scrolled into view, as a run of recalculated rows
+    // does it, with no event in between.
+    for (int r = 0; r <= 125; ++r)
+        f.view->setCurrentIndex(f.at(r, 1));
+    EXPECT_EQ(watcher.paints, 0);
+    QApplication::processEvents();
+    EXPECT_GT(watcher.paints, 0);
+    EXPECT_EQ(watcher.stale, 0);
+    ASSERT_NE(f.view->priv()->spans.spanAt(120, 0), nullptr);
+    EXPECT_EQ(f.view->rowSpan(120, 0), 2);
+    EXPECT_TRUE(f.view->viewport()->rect().contains(f.view->visualRect(f.at(125, 1))));
+
+    // Scrolled back with the events run each time, every paint is laid out too.
+    for (int r = 60; r >= 0; r -= 20) {
+        f.view->setCurrentIndex(f.at(r, 1));
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(watcher.stale, 0);
+    EXPECT_EQ(f.view->verticalScrollBar()->value(), 0);
+}
+
 } // namespace

@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include <utility>
+
 TabrixTableViewPrivate::TabrixTableViewPrivate()
 {
     wrapItemText = true;
@@ -524,7 +526,18 @@ void TabrixTableView::afterReset()
 
 void TabrixTableView::onScrolled(int)
 {
-    refreshLayout();
+    // A run of scrolls before the next paint (a row selected after another) is
+    // laid out once; the queued refresh runs ahead of the paint it prepares.
+    auto d = d_func();
+    if (d->scrollRefreshPosted)
+        return;
+    d->scrollRefreshPosted = true;
+    QMetaObject::invokeMethod(this, [this] {
+        auto d = d_func();
+        if (!std::exchange(d->scrollRefreshPosted, false))
+            return;
+        refreshLayout();
+    }, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------

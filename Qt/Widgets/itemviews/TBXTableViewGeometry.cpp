@@ -426,8 +426,9 @@ void TabrixTableView::scrollContentsBy(int dx, int dy)
         dy = oldY - d->verticalHeaderView->offset();
     }
     d->scrollDirtyRegion(dx, dy);
-    // Frozen sections stay where they are, so only the scrolling part moves.
-    if (d->fixedColCount > 0 || d->fixedRowCount > 0 || d->hasSpans())
+    // Frozen sections stay where they are, so only the scrolling part moves; a
+    // layout refresh already waiting repaints the whole viewport anyway.
+    if (d->fixedColCount > 0 || d->fixedRowCount > 0 || d->hasSpans() || d->scrollRefreshPosted)
         viewport()->update();
     else
         viewport()->scroll(dx, dy);

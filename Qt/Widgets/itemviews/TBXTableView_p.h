@@ -145,6 +145,7 @@ public:
     bool cellFillEditField = true;
     bool showBoundLine = true;
     bool inUpdateGeometries = false;
+    bool scrollRefreshPosted = false;   // a layout refresh after scrolling waits in the event queue
     bool showHorzLine = true;
     bool paperResizing = false;
     bool committing = false;
