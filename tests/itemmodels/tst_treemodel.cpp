@@ -202,6 +202,60 @@ TEST(TreeModel, HeaderAndIndexRules)
     EXPECT_FALSE(t.tree.parent(t.tree.index(2, 0)).isValid());
 }
 
+// Every source cell maps to its own row and back, whatever the tree's shape:
+// siblings share their parent's id, rows of different parents share numbers.
+TEST(TreeModel, EverySourceCellMapsToItsRowAndBack)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<int> children; // per top-level row
+        int grandchildren;         // under each child
+    } shapes[] = {
+        {"flat", {0, 0, 0, 0}, 0},
+        {"one parent", {30}, 0},
+        {"parents of many sizes", {3, 0, 40, 1, 7}, 0},
+        {"three levels", {4, 2, 5}, 3},
+    };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        QStandardItemModel model;
+        for (std::size_t p = 0; p < shape.children.size(); ++p) {
+            auto parent = new QStandardItem(QString("p%1").arg(p));
+            for (int c = 0; c < shape.children[p]; ++c) {
+                auto child = new QStandardItem(QString("p%1c%2").arg(p).arg(c));
+                for (int g = 0; g < shape.grandchildren; ++g)
+                    child->appendRow(new QStandardItem(QString("p%1c%2g%3").arg(p).arg(c).arg(g)));
+                parent->appendRow(child);
+            }
+            model.appendRow(parent);
+        }
+        model.setColumnCount(3);
+        TabrixTreeDrawInfo info;
+        info.setModel(&model);
+        TabrixTreeModel tree(&model);
+        tree.setDrawInfo(&info);
+        QVector<QModelIndex> pending{QModelIndex()};
+        int seen = 0;
+        while (!pending.isEmpty()) {
+            const QModelIndex parent = pending.takeLast();
+            // Top-level rows have three columns, the others one.
+            const int last = model.columnCount(parent) - 1;
+            for (int r = 0; r < model.rowCount(parent); ++r) {
+                const QModelIndex cell = model.index(r, last, parent);
+                const QModelIndex row = tree.mapFromSource(cell);
+                ASSERT_TRUE(row.isValid()) << model.index(r, 0, parent).data().toString().toStdString();
+                EXPECT_EQ(row.column(), last);
+                EXPECT_EQ(tree.data(tree.index(row.row(), 0)).toString(), model.index(r, 0, parent).data().toString());
+                EXPECT_EQ(tree.mapToSource(row), cell);
+                pending.append(model.index(r, 0, parent));
+                ++seen;
+            }
+        }
+        EXPECT_EQ(seen, tree.rowCount());
+    }
+}
+
 TEST(TreeDrawInfo, KeepsTheVerticalHeaderInStep)
 {
     SmallTree t;

@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QDateTime>
+#include <QPaintEvent>
 #include <QSignalSpy>
 
 namespace {
@@ -251,6 +252,80 @@ TEST(TableViewSelection, OnlyRowReplacesAnySelectionInOneChange)
     f.view->setSelectionBehavior(V::SelectColumns);
     f.view->selectOnlyRow(4);
     EXPECT_FALSE(f.view->selectionModel()->hasSelection());
+}
+
+// Collects the regions the watched widgets paint.
+class PaintRecorder : public QObject
+{
+public:
+    QRegion painted(QWidget *widget) const { return regions.value(widget); }
+    void watch(QWidget *widget) { widget->installEventFilter(this); }
+    void clear() { regions.clear(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions[static_cast<QWidget *>(watched)] += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    QHash<QWidget *, QRegion> regions;
+};
+
+// A shown view repaints the rows the selection leaves and enters, in the cells
+// and in the row header, and no row beyond; a hidden view ends in the same state.
+TEST(TableViewSelection, OnlyRowRepaintsTheRowsItLeavesAndEnters)
+{
+    TableFixture f(50, 6);
+    QWidget *cells = f.view->viewport();
+    QWidget *rows = f.view->verticalHeader()->viewport();
+    auto strip = [&](QWidget *port, int row) {
+        return QRect(0, f.view->rowViewportPosition(row), port->width(), TableFixture::cellHeight).adjusted(2, 2, -2, -2);
+    };
+    f.view->selectOnlyRow(1);
+    QApplication::processEvents();
+    PaintRecorder recorder;
+    recorder.watch(cells);
+    recorder.watch(rows);
+    f.view->selectOnlyRow(3);
+    QApplication::processEvents();
+    for (QWidget *port : {cells, rows}) {
+        const QRegion painted = recorder.painted(port);
+        const char *name = port == cells ? "cells" : "row header";
+        EXPECT_TRUE(painted.contains(strip(port, 1))) << name;
+        EXPECT_TRUE(painted.contains(strip(port, 3))) << name;
+        EXPECT_FALSE(painted.intersects(strip(port, 8))) << name;
+    }
+    // The current cell alone moving sideways repaints the column header's strips it leaves and enters.
+    QWidget *columns = f.view->horizontalHeader()->viewport();
+    recorder.watch(columns);
+    QApplication::processEvents();
+    recorder.clear();
+    f.view->selectionModel()->setCurrentIndex(f.at(3, 4), QItemSelectionModel::NoUpdate);
+    QApplication::processEvents();
+    auto column = [&](int c) {
+        return QRect(f.view->columnViewportPosition(c), 0, TableFixture::cellWidth, columns->height()).adjusted(2, 2, -2, -2);
+    };
+    EXPECT_TRUE(recorder.painted(columns).contains(column(0)));
+    EXPECT_TRUE(recorder.painted(columns).contains(column(4)));
+    EXPECT_FALSE(recorder.painted(columns).intersects(column(2)));
+
+    f.view->hide();
+    QSignalSpy current(f.view->selectionModel(), &QItemSelectionModel::currentChanged);
+    QSignalSpy changes(f.view->selectionModel(), &QItemSelectionModel::selectionChanged);
+    f.view->selectOnlyRow(40);
+    EXPECT_EQ(current.count(), 1);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(f.view->currentIndex(), f.at(40, 0));
+    EXPECT_EQ(f.view->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(f.view->selectionModel()->isRowSelected(40, QModelIndex()));
+    // Shown again, the view scrolls the row it was given into sight.
+    f.view->show();
+    QApplication::processEvents();
+    const QRect row40 = f.view->visualRect(f.at(40, 0));
+    EXPECT_TRUE(cells->rect().intersects(row40));
 }
 
 } // namespace

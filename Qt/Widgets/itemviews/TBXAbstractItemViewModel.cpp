@@ -301,8 +301,9 @@ void TabrixAbstractItemView::currentChanged(const QModelIndex &current, const QM
             d->shouldScrollToCurrentOnShow = d->autoScroll;
         }
     }
+    // The highlighted row or column band is only repainted: nothing to place while hidden.
     const int mode = d->highlightMode;
-    if (mode == 2 || mode == 3) {
+    if ((mode == 2 || mode == 3) && viewport()->isVisible() && viewport()->updatesEnabled()) {
         bool moved = !current.isValid() || !previous.isValid()
             || (mode == 2 ? current.row() != previous.row() : current.column() != previous.column());
         if (moved) {

@@ -97,6 +97,10 @@ void TabrixHeaderView::rowsInserted(const QModelIndex &, int, int) {}
 void TabrixHeaderView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     auto d = d_func();
+    // A strip is only a repaint: a hidden header has none to place.
+    QWidget *port = viewport();
+    if (!port->isVisible() || !port->updatesEnabled())
+        return;
     const bool horizontal = d->isHorizontal();
     auto strip = [&](const QModelIndex &index) {
         if (!index.isValid() || index.parent() != d->root)
@@ -105,9 +109,9 @@ void TabrixHeaderView::currentChanged(const QModelIndex &current, const QModelIn
         const int pos = sectionViewportPosition(logical);
         const int size = sectionSize(logical);
         if (horizontal)
-            viewport()->update(QRect(pos, 0, size + d->gridLineWidth, viewport()->height()));
+            port->update(QRect(pos, 0, size + d->gridLineWidth, port->height()));
         else
-            viewport()->update(QRect(0, pos, viewport()->width(), size + d->gridLineWidth));
+            port->update(QRect(0, pos, port->width(), size + d->gridLineWidth));
     };
     strip(previous);
     strip(current);

@@ -228,9 +228,15 @@ int TabrixTreeDrawInfo::lookUp(int row, int column, quintptr internalId, const Q
         return -2;
     if (lookupStale)
         buildLookup();
-    const auto it = lookup.constFind(qMakePair(row, internalId));
     ++visited;
-    return it == lookup.constEnd() ? -2 : it.value();
+    const auto group = lookupGroups.constFind(internalId);
+    if (group != lookupGroups.constEnd()) {
+        const QVector<int> &rows = lookupRows.at(group.value());
+        if (row < rows.size() && rows.at(row) >= 0)
+            return rows.at(row);
+    }
+    const auto it = lookupOthers.constFind(qMakePair(row, internalId));
+    return it == lookupOthers.constEnd() ? -2 : it.value();
 }
 
 int TabrixTreeDrawInfo::findChild(const QModelIndex &parent, int row) const
@@ -257,13 +263,39 @@ void TabrixTreeDrawInfo::nodesChanged()
 
 void TabrixTreeDrawInfo::buildLookup() const
 {
-    lookup.clear();
-    lookup.reserve(nodes.size());
-    // The first node of a key wins, as a scan in row order would find it.
-    for (int i = nodes.size() - 1; i >= 0; --i) {
+    lookupGroups.clear();
+    lookupRows.clear();
+    lookupOthers.clear();
+    // The first node of a key wins, as a scan in row order would find it. The
+    // groups hold at most about twice as many places as there are nodes.
+    const int room = 2 * nodes.size() + 16;
+    int places = 0;
+    for (int i = 0; i < nodes.size(); ++i) {
         const QModelIndex &index = nodes.at(i).sourceIndex;
-        if (index.isValid())
-            lookup.insert(qMakePair(index.row(), index.internalId()), i);
+        if (!index.isValid())
+            continue;
+        const int row = index.row();
+        const quintptr id = index.internalId();
+        auto group = row < nodes.size() ? lookupGroups.find(id) : lookupGroups.end();
+        const int grown = group == lookupGroups.end() ? row + 1
+                                                      : qMax(0, row + 1 - lookupRows.at(group.value()).size());
+        const bool other = !lookupOthers.isEmpty() && lookupOthers.contains(qMakePair(row, id));
+        if (other)
+            continue;
+        if (row >= nodes.size() || places + grown > room) {
+            lookupOthers.insert(qMakePair(row, id), i);
+            continue;
+        }
+        if (group == lookupGroups.end()) {
+            group = lookupGroups.insert(id, lookupRows.size());
+            lookupRows.append(QVector<int>());
+        }
+        places += grown;
+        QVector<int> &rows = lookupRows[group.value()];
+        if (row >= rows.size())
+            rows.insert(rows.end(), row + 1 - rows.size(), -1);
+        if (rows.at(row) < 0)
+            rows[row] = i;
     }
     visited += nodes.size();
     lookupStale = false;

@@ -78,7 +78,10 @@ private:
     friend class TabrixTreeDrawInfoPeer;
 
     // Look-ups go through a hash of the nodes' source indexes, made again after
-    // the nodes changed, so that mapping an index never walks the rows.
+    // the nodes changed, so that mapping an index never walks the rows. Indexes
+    // are grouped by their internal id (siblings share it in most models): a
+    // group holds its nodes by row, so that neighbouring rows are looked up in
+    // neighbouring memory; rows beyond the node count go to a plain hash.
     void nodesChanged();
     void buildLookup() const;
     int lookUp(int row, int column, quintptr internalId, const QAbstractItemModel *model) const;
@@ -93,7 +96,9 @@ private:
     QPointer<TabrixHeaderView> headerView;
     QPointer<QAbstractItemModel> sourceModel;
     int column = 0;
-    mutable QHash<QPair<int, quintptr>, int> lookup;
+    mutable QHash<quintptr, int> lookupGroups;
+    mutable QVector<QVector<int>> lookupRows;
+    mutable QHash<QPair<int, quintptr>, int> lookupOthers;
     mutable bool lookupStale = true;
     // Nodes the last look-up visited and the most any visited since the count was reset.
     mutable int visited = 0;
