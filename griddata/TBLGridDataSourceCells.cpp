@@ -149,12 +149,15 @@ Rule* TBLGridDataSource::matchCellRule(TBLGridCell& cell, int kind, bool needRec
 {
     if (!cell.node || (needRecord && cell.node->record().isNull()))
         return nullptr;
-    if (!cell.tableSettingKnown) {
-        cell.tableSetting = tableSettingOf(cell.node->viewNode());
-        cell.tableSettingKnown = true;
+    if (!cell.rulesKnown) {
+        if (!cell.tableSettingKnown) {
+            cell.tableSetting = tableSettingOf(cell.node->viewNode());
+            cell.tableSettingKnown = true;
+        }
+        cell.rules = cell.tableSetting ? dynamic_cast<TBLGridRules*>(cell.tableSetting->rules()) : nullptr;
+        cell.rulesKnown = true;
     }
-    const TBLTableSetting* table = cell.tableSetting;
-    auto* rules = table ? dynamic_cast<TBLGridRules*>(table->rules()) : nullptr;
+    TBLGridRules* rules = cell.rules;
     if (!rules || !rules->hasRules(kind))
         return nullptr;
     auto* self = const_cast<TBLGridDataSource*>(this);

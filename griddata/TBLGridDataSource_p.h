@@ -18,6 +18,7 @@
 class TBLGridSetting;
 class TBLFieldSetting;
 class TBLTableSetting;
+class TBLGridRules;
 
 // The data source's expression visitor part: the engine walks a parsed
 // expression and hands each node to the data source.
@@ -35,8 +36,8 @@ private:
 };
 
 // One cell while an operation resolves it: row node, column, column-setting
-// index, field setting, the row's table setting once found, and the cell's
-// field once some step asked for it.
+// index, field setting, the row's table setting and its rules once found, and
+// the cell's field once some step asked for it.
 struct TBLGridCell
 {
     TBLCustomRowNode* node = nullptr;
@@ -45,6 +46,8 @@ struct TBLGridCell
     TBLFieldSetting* fieldSetting = nullptr;
     TBLTableSetting* tableSetting = nullptr;
     bool tableSettingKnown = false;
+    TBLGridRules* rules = nullptr;
+    bool rulesKnown = false;
     TBLField field;
     bool fieldKnown = false;
 };
