@@ -127,6 +127,8 @@ public:
     TBLExpandRowFieldSetting* expandRowFieldSetting(const TBLCustomRowNode* node, int index) const;
     // A data row's value before display decoration; a header or total row's.
     QVariant cellValue(TBLCustomRowNode* node, int col);
+    // The same with the column's field setting already found.
+    QVariant cellValue(TBLCustomRowNode* node, int col, const TBLFieldSetting* fieldSetting);
     QVariant expandRowCellValue(TBLCustomRowNode* node, int index);
     // The text a cell shows when its value cannot be computed.
     QString invalidValueLabel() const;
@@ -134,6 +136,9 @@ public:
     // Conversions between engine fields and cell values. A name beginning with
     // '&' marks a reference field shown and written as text, '#' a look-up field.
     QVariant fieldToVariant(const TBLField& field, const QString& name) const;
+    // fieldToVariant(fieldByRef(record, name), name), without a field object for
+    // a plain field of the record's table.
+    QVariant fieldValue(const TBLRecord& record, const QString& name) const;
     QString lookupText(const TBLField& field) const;
     void variantToField(const TBLField& field, const QVariant& value) const;
     bool writeField(const TBLField& field, const QString& name, const QVariant& value) const;

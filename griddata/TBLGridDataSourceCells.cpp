@@ -31,12 +31,20 @@ TBLTableSetting* TBLGridDataSource::tableSettingOf(const TBLViewNode* viewNode) 
     return index >= 0 && index < tables->count() ? dynamic_cast<TBLTableSetting*>(tables->tableSetting(index)) : nullptr;
 }
 
-TBLFieldSetting* TBLGridDataSource::fieldSettingOf(const TBLCustomRowNode* node, int index) const
+namespace {
+
+TBLFieldSetting* fieldSettingIn(const TBLTableSetting* table, int index)
 {
-    const TBLTableSetting* table = node ? tableSettingOf(node->viewNode()) : nullptr;
     if (!table || index < 0 || index >= table->fieldSettings()->count())
         return nullptr;
     return dynamic_cast<TBLFieldSetting*>(table->fieldSettings()->fieldSetting(index));
+}
+
+} // namespace
+
+TBLFieldSetting* TBLGridDataSource::fieldSettingOf(const TBLCustomRowNode* node, int index) const
+{
+    return fieldSettingIn(node ? tableSettingOf(node->viewNode()) : nullptr, index);
 }
 
 TBLFieldSetting* TBLGridDataSource::fieldSettingAt(TBLCustomRowNode* parent, int row, int col) const
@@ -121,7 +129,9 @@ bool TBLGridDataSource::resolveCell(TBLGridCell& cell, TBLCustomRowNode* parent,
     cell.index = fieldIndexOfColumn(col);
     if (cell.index < 0)
         return false;
-    cell.fieldSetting = fieldSettingOf(cell.node, cell.index);
+    cell.tableSetting = tableSettingOf(cell.node->viewNode());
+    cell.tableSettingKnown = true;
+    cell.fieldSetting = fieldSettingIn(cell.tableSetting, cell.index);
     return true;
 }
 
@@ -139,8 +149,15 @@ Rule* TBLGridDataSource::matchCellRule(TBLGridCell& cell, int kind, bool needRec
 {
     if (!cell.node || (needRecord && cell.node->record().isNull()))
         return nullptr;
-    const TBLTableSetting* table = tableSettingOf(cell.node->viewNode());
-    auto* rules = table ? dynamic_cast<TBLGridRules*>(table->rules()) : nullptr;
+    if (!cell.rulesKnown) {
+        if (!cell.tableSettingKnown) {
+            cell.tableSetting = tableSettingOf(cell.node->viewNode());
+            cell.tableSettingKnown = true;
+        }
+        cell.rules = cell.tableSetting ? dynamic_cast<TBLGridRules*>(cell.tableSetting->rules()) : nullptr;
+        cell.rulesKnown = true;
+    }
+    TBLGridRules* rules = cell.rules;
     if (!rules || !rules->hasRules(kind))
         return nullptr;
     auto* self = const_cast<TBLGridDataSource*>(this);
@@ -218,16 +235,18 @@ QVariant resultValue(const XPRData& result)
 QVariant TBLGridDataSource::cellValue(TBLCustomRowNode* node, int col)
 {
     const int index = fieldIndexOfColumn(col);
-    const TBLFieldSetting* fieldSetting = index < 0 ? nullptr : fieldSettingOf(node, index);
+    return cellValue(node, col, index < 0 ? nullptr : fieldSettingOf(node, index));
+}
+
+QVariant TBLGridDataSource::cellValue(TBLCustomRowNode* node, int col, const TBLFieldSetting* fieldSetting)
+{
     if (!fieldSetting)
         return QVariant();
     TBLGridSettingParser* parser = fieldSetting->displayParser();
     if (!parser)
         return fieldSetting->displayExpr();
-    if (fieldSetting->displayExpr().isEmpty() || fieldSetting->displayIsFieldRef()) {
-        const QString name = fieldSetting->effectiveDisplayExpr();
-        return fieldToVariant(fieldByRef(recordOf(node, col), name), name);
-    }
+    if (fieldSetting->displayExpr().isEmpty() || fieldSetting->displayIsFieldRef())
+        return fieldValue(recordOf(node, col), fieldSetting->effectiveDisplayExpr());
     // A failed expression shows the invalid-value label; nothing leaves towards the views.
     try {
         parser->setValueCallback(this);

@@ -82,13 +82,15 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
     } else {
         if (const TBLVisibleRule* rule = matchCellRule<TBLVisibleRule>(cell, grtVisible, false))
             return rule->InVisibleText;
-        value = cellValue(cell.node, col);
+        value = cellValue(cell.node, col, cell.fieldSetting);
         const TBLEditStyleRule* style = matchCellRule<TBLEditStyleRule>(cell, grtEditStyle, false);
         if (style && style->EditStyle == 8)
             value = !(value.isNull() || value.toString().compare(QLatin1String("False"), Qt::CaseInsensitive) == 0);
     }
 
-    const TBXCellFormat* format = cellFormatOf(cell.node, cell.index);
+    // A data row's format is its field setting's, found with the cell.
+    const TBXCellFormat* format = expandRow ? cellFormatOf(cell.node, cell.index)
+                                  : cell.fieldSetting ? cell.fieldSetting->cellFormat() : nullptr;
     bool applies = cell.fieldSetting && format && !format->FormatStr.isEmpty();
     if (applies) {
         if (cell.node->isHeaderRow()) {

@@ -57,6 +57,65 @@ TBLTable masterTable(const TBLTable& table, const QString& name)
     return database.isNull() ? TBLTable() : database.tableByName(name);
 }
 
+// The typed reads of one field through its field object.
+struct FieldReads
+{
+    const TBLField& field;
+    int storageKind() const { return field.storageKind(); }
+    int dataType() const { return field.dataType(); }
+    int asInteger() const { return field.asInteger(); }
+    double asFloat() const { return field.asFloat(); }
+    QString asString() const { return field.asString(); }
+    bool asBoolean() const { return field.asBoolean(); }
+    qint64 asInt64() const { return field.asInt64(); }
+    quint64 asUInt64() const { return field.asUInt64(); }
+    QVariant asVariant() const { return field.asVariant(); }
+};
+
+// The same reads by position on the record: no field object is made or touched.
+struct PositionReads
+{
+    const TBLRecord& record;
+    int index;
+    const TBLFieldSchema& schema;
+    int storageKind() const { return schema.fieldKind(); }
+    int dataType() const { return schema.dataType(); }
+    int asInteger() const { return record.asIntegerAt(index); }
+    double asFloat() const { return record.asFloatAt(index); }
+    QString asString() const { return record.asStringAt(index); }
+    bool asBoolean() const { return record.asBooleanAt(index); }
+    qint64 asInt64() const { return record.asInt64At(index); }
+    quint64 asUInt64() const { return record.asUInt64At(index); }
+    QVariant asVariant() const { return record.asVariantAt(index); }
+};
+
+// A value field's stored value as a cell value, by its storage kind.
+template <class Reads>
+QVariant storedValue(const Reads& reads)
+{
+    switch (reads.storageKind()) {
+    case 1:
+        return reads.asInteger();
+    case 2:
+        return reads.asFloat();
+    case 3:
+        return reads.asString();
+    case 4:
+        return reads.asBoolean();
+    case 5:
+        return floatToDateTime(reads.asFloat());
+    case 7:
+        if (reads.dataType() == tbl::DataUInt64)
+            return qulonglong(reads.asUInt64());
+        return qlonglong(reads.asInt64());
+    case 8:
+    case 9:
+        return reads.asVariant();
+    default:
+        return QVariant();
+    }
+}
+
 } // namespace
 
 QVariant TBLGridDataSource::fieldToVariant(const TBLField& field, const QString& name) const
@@ -83,27 +142,26 @@ QVariant TBLGridDataSource::fieldToVariant(const TBLField& field, const QString&
         return isLookupField(field) ? QVariant(lookupText(field)) : QVariant();
     if (field.isNull())
         return QVariant(QVariant::Type(dataTypeToVariantType(field.dataType())));
-    switch (field.storageKind()) {
-    case 1:
-        return field.asInteger();
-    case 2:
-        return field.asFloat();
-    case 3:
-        return field.asString();
-    case 4:
-        return field.asBoolean();
-    case 5:
-        return floatToDateTime(field.asFloat());
-    case 7:
-        if (field.dataType() == tbl::DataUInt64)
-            return qulonglong(field.asUInt64());
-        return qlonglong(field.asInt64());
-    case 8:
-    case 9:
-        return field.asVariant();
-    default:
-        return QVariant();
-    }
+    return storedValue(FieldReads{field});
+}
+
+QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& name) const
+{
+    // A marked name or a path takes the field object; a plain field of the
+    // record's own table is read by position, as its field object reads it.
+    const bool plain = !record.isNull() && !name.isEmpty() && !name.startsWith(QLatin1Char('&'))
+                       && !name.startsWith(QLatin1Char('#'));
+    const TBLTable table = plain ? record.table() : TBLTable();
+    const TBLFieldSchemas fields = table.isNull() ? TBLFieldSchemas() : table.tableSchema().fieldSchemas();
+    const int index = fields.isNull() ? -1 : fields.indexOf(name);
+    if (index < 0 || index >= record.fieldCount())
+        return fieldToVariant(fieldByRef(record, name), name);
+    if (record.isTableFieldAt(index))
+        return invalidValueLabel();
+    const TBLFieldSchema schema = fields.fieldSchema(index);
+    if (record.isNullAt(index))
+        return QVariant(QVariant::Type(dataTypeToVariantType(schema.dataType())));
+    return storedValue(PositionReads{record, index, schema});
 }
 
 QString TBLGridDataSource::lookupText(const TBLField& field) const

@@ -17,6 +17,8 @@
 
 class TBLGridSetting;
 class TBLFieldSetting;
+class TBLTableSetting;
+class TBLGridRules;
 
 // The data source's expression visitor part: the engine walks a parsed
 // expression and hands each node to the data source.
@@ -34,13 +36,18 @@ private:
 };
 
 // One cell while an operation resolves it: row node, column, column-setting
-// index, field setting, and the cell's field once some step asked for it.
+// index, field setting, the row's table setting and its rules once found, and
+// the cell's field once some step asked for it.
 struct TBLGridCell
 {
     TBLCustomRowNode* node = nullptr;
     int col = 0;
     int index = -1;
     TBLFieldSetting* fieldSetting = nullptr;
+    TBLTableSetting* tableSetting = nullptr;
+    bool tableSettingKnown = false;
+    TBLGridRules* rules = nullptr;
+    bool rulesKnown = false;
     TBLField field;
     bool fieldKnown = false;
 };

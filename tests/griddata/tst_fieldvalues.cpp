@@ -124,6 +124,39 @@ TEST_F(FieldValues, ReferenceAndLookupNames)
     EXPECT_EQ(shown(empty, QStringLiteral("#MaterialID")), QVariant(QStringLiteral("none")));
 }
 
+// A cell's value is read by position for a plain field and through the field
+// object otherwise; both must show the same value of the same type, also after
+// fields were inserted before them, renamed or added.
+TEST_F(FieldValues, ACellReadByPositionShowsWhatTheFieldShows)
+{
+    const QStringList names = {"Qty", "qty", "Price", "When", "Flag", "Big", "Huge", "Uid", "Expr",
+                               "Grade", "Steel", "Name", "MaterialID", "MaterialID.Name", "&Expr",
+                               "&Grade", "#Steel", "#MaterialID", "Missing", ""};
+    auto compare = [&](const char* stage) {
+        for (const TBLRecord& r : {record, empty}) {
+            for (const QString& name : names) {
+                const QVariant expected = shown(r, name);
+                const QVariant value = source.fieldValue(r, name);
+                EXPECT_EQ(value, expected) << stage << " " << qPrintable(name);
+                EXPECT_EQ(value.userType(), expected.userType()) << stage << " " << qPrintable(name);
+                EXPECT_EQ(value.isNull(), expected.isNull()) << stage << " " << qPrintable(name);
+            }
+        }
+    };
+    compare("as built");
+    EXPECT_EQ(source.fieldValue(record, QStringLiteral("MaterialID.Name")), QVariant(QStringLiteral("Q235")));
+
+    const TBLFieldSchemas fields = item.tableSchema().fieldSchemas();
+    fields.insert(1, tbl::FieldData).setFieldName(QStringLiteral("Front"));
+    fields.fieldSchemaByName(QStringLiteral("Big")).setFieldName(QStringLiteral("Large"));
+    EngineModel::addField(item, "Parts", tbl::FieldNestedTable, tbl::DataInt32);
+    compare("after the schema changed");
+    EXPECT_EQ(source.fieldValue(record, QStringLiteral("Price")), QVariant(2.5));
+    EXPECT_FALSE(source.fieldValue(record, QStringLiteral("Big")).isValid()) << "renamed away";
+    EXPECT_EQ(source.fieldValue(record, QStringLiteral("Parts")), QVariant(source.invalidValueLabel()));
+    EXPECT_FALSE(source.fieldValue(TBLRecord(), QStringLiteral("Qty")).isValid());
+}
+
 TEST_F(FieldValues, WritesConvertByTypeOrEvaluate)
 {
     struct Case {
