@@ -79,13 +79,13 @@ void STKTCInputTableRows::addRow(int)
 TBLTable STKTCInputTableRows::projectTable(const QString& name) const
 {
     STKTCProject* project = m_mainForm ? m_mainForm->getProject() : nullptr;
-    return project ? project->getProjectModel().findTable(name, QStringLiteral("DB")) : TBLTable();
+    return project ? m_projectTables.find(project->getProjectModel(), name) : TBLTable();
 }
 
 TBLTable STKTCInputTableRows::sysTable(const QString& name) const
 {
     STKTCProject* project = m_mainForm ? m_mainForm->getProject() : nullptr;
-    return project ? project->getSysInfoModel().findTable(name, QStringLiteral("DB")) : TBLTable();
+    return project ? m_sysTables.find(project->getSysInfoModel(), name) : TBLTable();
 }
 
 TBLTable STKTCInputTableRows::detailTable() const
@@ -247,8 +247,8 @@ void STKTCInputTableRows::addWeldSteelPlate(QString strName, QString strNorm, in
             a = (w + nLength1 + nLength2) / 1000;
         const double sumK = count * k;
         const double sumA = count * a;
-        k = STKTCTableDataManager::roundToText(float(k)).toDouble();
-        a = STKTCTableDataManager::roundToText(float(a)).toDouble();
+        k = STKTCTableDataManager::roundToValue(float(k));
+        a = STKTCTableDataManager::roundToValue(float(a));
         target.setAsFloat(QStringLiteral("M2PerM"), a);
         target.setAsFloat(QStringLiteral("KmPerM"), k);
         target.setAsFloat(QStringLiteral("Weight"), k * plateLength / 1000);
@@ -309,7 +309,7 @@ void STKTCInputTableRows::recalcDetail()
     const QString countText = displayText(rec, 8);
     QString classified = size;
     const int kind = m_dataManager->getSizeKind(classified);
-    const bool ball = m_dataManager->isBall(QString());
+    const bool ball = STKTCTableDataManager::isBallRow(rec);
     const int count = countText.toInt(nullptr, 10);
 
     // A ball has no length; its unit values come with the ball.
@@ -330,8 +330,8 @@ void STKTCInputTableRows::recalcDetail()
         return;
     }
     const double length = lengthText.toDouble();
-    if (m_dataManager->isPanelElement()) {
-        const double area = STKTCTableDataManager::roundToText(float(size.toDouble() * length / 1000000)).toDouble();
+    if (m_dataManager->isPanelRow(rec)) {
+        const double area = STKTCTableDataManager::roundToValue(float(size.toDouble() * length / 1000000));
         rec.clearValue(QStringLiteral("Weight"), 1);
         rec.clearValue(QStringLiteral("SumWeight"), 1);
         rec.setAsFloat(QStringLiteral("Area"), area);
@@ -360,7 +360,7 @@ void STKTCInputTableRows::recalcDetail()
     else
         sizeKind = 2;
     if (sizeKind == 0) {
-        calculateSteelPlate(size, length, count);
+        calculateSteelPlate(rec, size, length, count);
     } else {
         // The same arithmetic whichever cell was typed last; only a unit value the
         // user typed himself outlives a change of the count.
@@ -379,15 +379,19 @@ void STKTCInputTableRows::recalcDetail()
 
 void STKTCInputTableRows::calculateSteelPlate(QString size, double length, int count)
 {
+    calculateSteelPlate(firstSelected(), size, length, count);
+}
+
+void STKTCInputTableRows::calculateSteelPlate(const TBLRecord& rec, const QString& size, double length, int count)
+{
     const int p = size.indexOf(QLatin1Char('*'));
     const double t = (p < 0 ? size : size.left(p)).toDouble();
     const double w = (p < 0 ? size : size.mid(p + 1)).toDouble();
     const float density = getProjectDensity().toFloat();
-    const float weight = STKTCTableDataManager::roundToText(float(t * w * length * density / 1000000000)).toFloat();
+    const float weight = STKTCTableDataManager::roundToFloat(float(t * w * length * density / 1000000000));
     const float sumWeight = float(count * weight);
-    const float area = STKTCTableDataManager::roundToText(float(w / 1000 * (length / 1000) * 2)).toFloat();
+    const float area = STKTCTableDataManager::roundToFloat(float(w / 1000 * (length / 1000) * 2));
     const float sumArea = float(count * area);
-    const TBLRecord rec = firstSelected();
     if (rec.isNull())
         return;
     rec.setAsFloat(QStringLiteral("Weight"), floatValue(weight));

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "STKTCTableCache.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
 
@@ -104,6 +105,7 @@ public:
 
 private:
     TBLRecord firstSelected() const;
+    void calculateSteelPlate(const TBLRecord& rec, const QString& size, double length, int count);
     void setModified();
     void refilter();
     void applySection(const TBLTable& table, const QString& idField, int id, bool shorten);
@@ -115,6 +117,8 @@ private:
     std::unique_ptr<STKTCTableDataManager> m_dataManager;
     std::unique_ptr<STKTCCellColorStore> m_colorStore;
     QList<TBLRecord> m_selected;
+    mutable STKTCTableCache m_projectTables;
+    mutable STKTCTableCache m_sysTables;
     int m_currentColumn = -1;
     bool m_sumsDeferred = false;
     bool m_sumsPending = false;

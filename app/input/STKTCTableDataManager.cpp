@@ -11,6 +11,8 @@
 #include <QTextStream>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "STKTCAppFolders.h"
 #include "STKTCInputTableRows.h"
 #include "STKTCMainFormIntf.h"
@@ -101,12 +103,12 @@ TBLModel STKTCTableDataManager::sysInfoModel() const
 
 TBLTable STKTCTableDataManager::projectTable(const QString& name) const
 {
-    return projectModel().findTable(name, QStringLiteral("DB"));
+    return inputTable ? inputTable->projectTable(name) : projectModel().findTable(name, QStringLiteral("DB"));
 }
 
 TBLTable STKTCTableDataManager::sysTable(const QString& name) const
 {
-    return sysInfoModel().findTable(name, QStringLiteral("DB"));
+    return inputTable ? inputTable->sysTable(name) : sysInfoModel().findTable(name, QStringLiteral("DB"));
 }
 
 TBLRecord STKTCTableDataManager::firstSelected() const
@@ -278,11 +280,16 @@ bool STKTCTableDataManager::isPatternPlate(QString size)
 
 bool STKTCTableDataManager::isBall(QString size)
 {
-    if (size.isEmpty()) {
-        const TBLRecord rec = firstSelected();
-        if (!rec.isNull())
-            size = rec.asString(QStringLiteral("Size"));
-    }
+    return size.isEmpty() ? isBallRow(firstSelected()) : isBallSize(size);
+}
+
+bool STKTCTableDataManager::isBallRow(const TBLRecord& detail)
+{
+    return !detail.isNull() && isBallSize(detail.asString(QStringLiteral("Size")));
+}
+
+bool STKTCTableDataManager::isBallSize(const QString& size)
+{
     return size.startsWith(QLatin1String("BS")) || size.startsWith(QLatin1String("WS"));
 }
 
@@ -398,7 +405,11 @@ int STKTCTableDataManager::getSizeKind(QString& size)
 
 bool STKTCTableDataManager::isPanelElement()
 {
-    const TBLRecord rec = firstSelected();
+    return isPanelRow(firstSelected());
+}
+
+bool STKTCTableDataManager::isPanelRow(const TBLRecord& rec)
+{
     if (rec.isNull())
         return false;
     const TBLTable elements = projectTable(QStringLiteral("Element"));
@@ -421,16 +432,107 @@ bool STKTCTableDataManager::allowsSectionDialog()
     return connectorIndex(rec.asString(QStringLiteral("DetailTypeName"))) < 0;
 }
 
-QString STKTCTableDataManager::roundToText(float value)
+namespace {
+
+// Rounded half up to three places in float steps, the way the calculation always did.
+float roundedToThousandths(float value)
 {
     value = value + 0.0005f;
     value = value * 1000;
     value = float(qint64(value));
     value = value / 1000;
+    return value;
+}
+
+// The value's decimal digits to three places as a count of thousandths, rounded
+// half away from zero as Qt's fixed format rounds them, from the float's exact
+// binary value. False where Qt's own form is kept: no number, too large, or a
+// negative value that shows as zero.
+bool thousandthsOf(float value, qint64& count)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 9.0e15f)
+        return false;
+    int exponent = 0;
+    const float fraction = std::frexp(std::fabs(value), &exponent);
+    // value = mantissa * 2^shift exactly, mantissa below 2^24.
+    const quint64 mantissa = quint64(std::ldexp(fraction, 24));
+    const int shift = exponent - 24;
+    quint64 n = 0;
+    if (shift >= 0) {
+        n = (mantissa << shift) * 1000;
+    } else if (-shift < 40) {
+        // mantissa * 1000 stays below 2^34; below 2^-40 the value rounds to 0.
+        const int k = -shift;
+        const quint64 scaled = mantissa * 1000;
+        n = scaled >> k;
+        if ((scaled & ((quint64(1) << k) - 1)) >= (quint64(1) << (k - 1)))
+            ++n;
+    }
+    if (std::signbit(value) && n == 0)
+        return false;
+    count = std::signbit(value) ? -qint64(n) : qint64(n);
+    return true;
+}
+
+QString qtRoundedText(float value)
+{
     QString text = QStringLiteral("%1").arg(double(value), 0, 'f', 3, QLatin1Char(' '));
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);
     if (text.endsWith(QLatin1Char('.')))
         text.chop(1);
     return text;
+}
+
+}
+
+QString STKTCTableDataManager::roundToText(float value)
+{
+    value = roundedToThousandths(value);
+    qint64 n = 0;
+    if (!thousandthsOf(value, n))
+        return qtRoundedText(value);
+    // Digits written backwards, without the zeros the text would drop.
+    char digits[32];
+    char* p = digits + sizeof digits;
+    quint64 rest = quint64(n < 0 ? -n : n);
+    int fraction = int(rest % 1000);
+    rest /= 1000;
+    int places = 3;
+    while (fraction != 0 && fraction % 10 == 0) {
+        fraction /= 10;
+        --places;
+    }
+    if (fraction != 0) {
+        for (int i = 0; i < places; ++i, fraction /= 10)
+            *--p = char('0' + fraction % 10);
+        *--p = '.';
+    }
+    do {
+        *--p = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (n < 0)
+        *--p = '-';
+    return QString::fromLatin1(p, int(digits + sizeof digits - p));
+}
+
+double STKTCTableDataManager::roundToValue(float value)
+{
+    value = roundedToThousandths(value);
+    qint64 n = 0;
+    if (!thousandthsOf(value, n))
+        return qtRoundedText(value).toDouble();
+    // The nearest double to n / 1000, as reading the text gives it: n is exact
+    // in a double (a value with decimals stays below 2^24) and so is 1000.
+    return n % 1000 == 0 ? double(n / 1000) : double(n) / 1000;
+}
+
+float STKTCTableDataManager::roundToFloat(float value)
+{
+    value = roundedToThousandths(value);
+    qint64 n = 0;
+    if (!thousandthsOf(value, n))
+        return qtRoundedText(value).toFloat();
+    return float(n % 1000 == 0 ? double(n / 1000) : double(n) / 1000);
 }

@@ -37,14 +37,23 @@ public:
     int getSizeKind(QString& size);
     static bool isPlateSize(QString size);
     static bool isPatternPlate(QString size);
+    // An empty size is the first selected row's.
     bool isBall(QString size);
+    static bool isBallRow(const TBLRecord& detail);
+    static bool isBallSize(const QString& size);
     static int getBallType(QString size);
     static int getHotRolledType(QString size);
     static int getWeldSectionType(QString& size);
     int findCustomSectionId(QString& size);
+    // Whether the first selected row, or the given detail row, belongs to a panel element.
     bool isPanelElement();
+    bool isPanelRow(const TBLRecord& detail);
     bool allowsSectionDialog();
+    // The value rounded half up to three decimals, as text without trailing zeros;
+    // roundToValue and roundToFloat read that text back without making it.
     static QString roundToText(float value);
+    static double roundToValue(float value);
+    static float roundToFloat(float value);
 
     // Resolves the first selected row's size and applies it.
     void calculateBySize(QString& size);

@@ -1,5 +1,10 @@
 #include "InputFixture.h"
 
+#include "STKTCAppFolders.h"
+#include "STKTCTableCache.h"
+#include "TBLDatabase.h"
+#include "TBLEngineRoot.h"
+#include "TBLEngineUtils.h"
 #include "TBLView.h"
 
 namespace {
@@ -264,4 +269,38 @@ TEST_F(Recalc, SplitPlatesFollowTheirParent)
     EXPECT_TRUE(calc->isValueChanged("HW200*204"));
     calc->clearEditState();
     EXPECT_TRUE(calc->previousValue.isEmpty() && calc->editedColumn.isEmpty());
+}
+
+// Tables are looked up once per model: another model answers its own, a model
+// gone leaves nothing behind, a table not found is looked for again.
+TEST_F(Recalc, TheTableCacheFollowsTheModel)
+{
+    STKTCTableCache cache;
+    const QString path = STKTCAppFolders::programFolder() + QStringLiteral("ProjData.tbl");
+    TBLModel first = tbl::getEngine().createModel(1);
+    TBLModelStorage(first).loadFromFile(path, 0, 0);
+    const TBLTable info = cache.find(first, "ProjectInfo");
+    ASSERT_FALSE(info.isNull());
+    EXPECT_EQ(cache.find(first, "ProjectInfo"), info);
+
+    const TBLModel second = tbl::getEngine().createModel(1);
+    TBLModelStorage(second).loadFromFile(path, 0, 0);
+    const TBLTable other = cache.find(second, "ProjectInfo");
+    EXPECT_EQ(other, second.findTable("ProjectInfo", "DB"));
+    EXPECT_FALSE(other == info);
+    first = TBLModel();
+    EXPECT_EQ(cache.find(second, "ProjectInfo"), other);
+    EXPECT_TRUE(cache.find(TBLModel(), "ProjectInfo").isNull());
+
+    EXPECT_TRUE(cache.find(second, "NoSuchTable").isNull());
+    const TBLTable added = second.databaseByName("DB").tables().createTable(0);
+    added.setName("NoSuchTable");
+    second.databaseByName("DB").tables().add(added);
+    EXPECT_EQ(cache.find(second, "NoSuchTable"), added);
+
+    // The rows read the project's tables through it.
+    const TBLRecord plate = row("10*200", "1000", "2");
+    table("ProjectInfo").recordByID(13).setAsString("Value", "10");
+    rows->recalcDetail();
+    EXPECT_EQ(display(plate, "Weight"), "0.02");
 }

@@ -3,6 +3,11 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
 #include "STKTCAppFolders.h"
 #include "TBLView.h"
 
@@ -69,6 +74,46 @@ TEST(SizeTexts, RoundToText)
                  {15.7f, "15.7"}, {23.6128f, "23.613"}, {200.5f, "200.5"}, {0, "0"}, {100, "100"}};
     for (const auto& c : cases)
         EXPECT_EQ(STKTCTableDataManager::roundToText(c.value), c.text) << c.value;
+}
+
+// The rounding without the text agrees with the text form, read back as the
+// calculation reads it, on edge values and random floats of every magnitude.
+TEST(SizeTexts, RoundingAgreesWithItsTextForm)
+{
+    const auto textForm = [](float value) {
+        value = float(qint64((value + 0.0005f) * 1000)) / 1000;
+        QString text = QStringLiteral("%1").arg(double(value), 0, 'f', 3, QLatin1Char(' '));
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+        return text;
+    };
+    std::vector<float> values = {0.0f, -0.0f, 0.0005f, 0.0004999f, -0.0005f, -0.0015f, 1.0005f, 15.7f, 99.9995f,
+                                 1000000.0625f, 1048576.0625f, 8388607.5f, 8388608.0f, 16777217.0f, 9.0e15f,
+                                 -9.0e15f, 1.0e20f, -1.0e20f, 3.0e38f, 1.0e-40f, -1.0e-40f,
+                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN()};
+    std::mt19937 random(35);
+    for (int i = 0; i < 300000; ++i) {
+        const quint32 bits = random();
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        values.push_back(value);
+        // Weights and areas as the rows give them, and the ties between thousandths.
+        values.push_back(float(std::uniform_real_distribution<double>(0, 100000)(random)));
+        values.push_back(float((random() % 100000000) / 1000.0 + 0.0005));
+    }
+    for (const float value : values) {
+        const QString text = textForm(value);
+        ASSERT_EQ(STKTCTableDataManager::roundToText(value), text) << value;
+        const double number = text.toDouble();
+        const double direct = STKTCTableDataManager::roundToValue(value);
+        ASSERT_EQ(std::memcmp(&number, &direct, sizeof number), 0) << value;
+        const float single = text.toFloat();
+        const float directSingle = STKTCTableDataManager::roundToFloat(value);
+        ASSERT_EQ(std::memcmp(&single, &directSingle, sizeof single), 0) << value;
+    }
 }
 
 TEST(SizeTexts, Normalisation)

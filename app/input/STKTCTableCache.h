@@ -1,0 +1,23 @@
+#ifndef APP_STKTCTABLECACHE_H
+#define APP_STKTCTABLECACHE_H
+
+#include <QHash>
+#include <QString>
+
+#include "TBLModel.h"
+#include "TBLTable.h"
+
+// The tables of one model by name, looked up once: a recalculation asks for the
+// same few tables on every row. A table found belongs to the model asked for or
+// is looked up again, so a project opened or closed since drops it; a table not
+// found is looked up again the next time.
+class STKTCTableCache
+{
+public:
+    TBLTable find(const TBLModel& model, const QString& name);
+
+private:
+    QHash<QString, TBLTable> m_tables;
+};
+
+#endif
