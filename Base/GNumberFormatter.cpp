@@ -1,9 +1,12 @@
 #include "GNumberFormatter.h"
 
+#include <QVarLengthArray>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <vector>
 
 #include "TBXUtils.h"
 
@@ -32,72 +35,45 @@ int skipQuoted(const QString& s, int i)
     return close < 0 ? s.length() : close + 1;
 }
 
-// The working state of one formatFloat call.
-class FloatFormatter
-{
-public:
-    QString run(double x, const QString& format);
-
-private:
-    void findSection(int index);
-    void scanSection();
-    void convertDigits(double x, int precision, int decimals);
-    void roundUp(int keep);
-    void layOut();
-    void placeDigit();
-    void writeNextOrPad();
-    void writeDigit(QChar c);
-    void appendExponent(QChar e, QChar sign, int width, int value);
-
-    const QChar m_decimalSeparator = QLatin1Char('.');
-    const QChar m_thousandSeparator = QLatin1Char(',');
-    bool m_thousands = false;
-    QString m_format;
-    int m_sectionStart = 0;
-    QString m_section;
-    bool m_scientific = false;
-    int m_firstDigit = 32767;
-    int m_digitCount = 0;
-    int m_lastDigit = 0;
-    int m_decimalIndex = -1;
-    // The decimal digit record: digits before the point, sign, significant digits.
-    int m_exponent = 0;
-    bool m_negative = false;
-    QString m_digits;
-    int m_digitPlace = 0;
-    int m_digitDelta = 0;
-    int m_lastDigitIndex = 0;
-    int m_nextDigitIndex = 0;
-    QString m_output;
+// One step of a section's layout: a digit placeholder, quoted text, or an exponent.
+struct LayoutStep {
+    enum Kind : char { Digit, Text, Exponent };
+    Kind kind = Digit;
+    QChar e;
+    QChar sign;
+    int width = 0;
+    int textStart = 0;
+    int textLength = 0;
 };
 
-QString FloatFormatter::run(double x, const QString& format)
-{
-    if (!qIsFinite(x))
-        return floatToStr(x);
-    m_format = format;
-    findSection(x > 0 ? 0 : x < 0 ? 1 : 2);
-    scanSection();
-    if (m_scientific)
-        convertDigits(x, m_digitCount, 9999);
-    else
-        convertDigits(x, 16, m_digitCount - m_decimalIndex);
-    if (m_format.isEmpty() || m_format.at(0) == QLatin1Char(';')
-        || (m_exponent >= 18 && !m_scientific))
-        return floatToStr(x);
-    layOut();
-    return m_output;
-}
+// A section of a mask as the layout needs it, scanned once.
+struct ScannedSection {
+    int start = 0;
+    bool thousands = false;
+    bool scientific = false;
+    int firstDigit = 32767;
+    int digitCount = 0;
+    int lastDigit = 0;
+    int decimalIndex = -1;
+    QString text;
+    std::vector<LayoutStep> steps;
+};
 
-void FloatFormatter::findSection(int index)
+struct ScannedFormat {
+    QString format;
+    bool general = true;
+    std::array<ScannedSection, 3> sections;
+};
+
+int findSection(const QString& format, int index)
 {
-    const int len = m_format.length();
+    const int len = format.length();
     int pos = 0;
     int count = 0;
     while (count < index && pos < len) {
-        const QChar c = m_format.at(pos);
+        const QChar c = format.at(pos);
         if (isQuote(c)) {
-            pos = skipQuoted(m_format, pos);
+            pos = skipQuoted(format, pos);
             continue;
         }
         if (c == QLatin1Char(';'))
@@ -105,55 +81,152 @@ void FloatFormatter::findSection(int index)
         ++pos;
     }
     // A missing section falls back to the first; an existing empty one is used.
-    m_sectionStart = (count < index || pos >= len) ? 0 : pos;
+    return (count < index || pos >= len) ? 0 : pos;
 }
 
-void FloatFormatter::scanSection()
+void scanSection(const QString& format, ScannedSection& s)
 {
-    const int len = m_format.length();
-    int pos = m_sectionStart;
+    const int len = format.length();
+    int pos = s.start;
     while (pos < len) {
-        const QChar c = m_format.at(pos);
+        const QChar c = format.at(pos);
         if (c == QLatin1Char(';'))
             break;
         if (isQuote(c)) {
-            pos = skipQuoted(m_format, pos);
+            pos = skipQuoted(format, pos);
             continue;
         }
         if (c == QLatin1Char('#')) {
-            ++m_digitCount;
+            ++s.digitCount;
         } else if (c == QLatin1Char('0')) {
-            m_firstDigit = qMin(m_firstDigit, m_digitCount);
-            ++m_digitCount;
-            m_lastDigit = m_digitCount;
+            s.firstDigit = qMin(s.firstDigit, s.digitCount);
+            ++s.digitCount;
+            s.lastDigit = s.digitCount;
         } else if (c == QLatin1Char(',')) {
-            m_thousands = true;
+            s.thousands = true;
         } else if (c == QLatin1Char('.')) {
-            if (m_decimalIndex == -1)
-                m_decimalIndex = m_digitCount;
-        } else if (isExponentAt(m_format, pos)) {
-            m_scientific = true;
+            if (s.decimalIndex == -1)
+                s.decimalIndex = s.digitCount;
+        } else if (isExponentAt(format, pos)) {
+            s.scientific = true;
             pos += 2;
-            while (pos < len && m_format.at(pos) == QLatin1Char('0'))
+            while (pos < len && format.at(pos) == QLatin1Char('0'))
                 ++pos;
             continue;
         }
         ++pos;
     }
-    m_section = m_format.mid(m_sectionStart, pos - m_sectionStart);
-    if (m_decimalIndex == -1)
-        m_decimalIndex = m_digitCount;
-    m_lastDigit = qMin(m_decimalIndex - m_lastDigit, 0);
-    m_firstDigit = qMax(m_decimalIndex - m_firstDigit, 0);
+    const QString section = format.mid(s.start, pos - s.start);
+    if (s.decimalIndex == -1)
+        s.decimalIndex = s.digitCount;
+    s.lastDigit = qMin(s.decimalIndex - s.lastDigit, 0);
+    s.firstDigit = qMax(s.decimalIndex - s.firstDigit, 0);
+
+    // The layout's steps, in the section's order; other characters show nothing.
+    const int slen = section.length();
+    pos = 0;
+    while (pos < slen) {
+        const QChar c = section.at(pos);
+        LayoutStep step;
+        if (isQuote(c)) {
+            const int close = section.indexOf(c, pos + 1);
+            step.kind = LayoutStep::Text;
+            step.textStart = s.text.length();
+            s.text += section.mid(pos + 1, close < 0 ? -1 : close - pos - 1);
+            step.textLength = s.text.length() - step.textStart;
+            s.steps.push_back(step);
+            pos = close < 0 ? slen : close + 1;
+            continue;
+        }
+        if (c == QLatin1Char('#') || c == QLatin1Char('0')) {
+            s.steps.push_back(step);
+        } else if (isExponentAt(section, pos)) {
+            step.kind = LayoutStep::Exponent;
+            step.e = c;
+            step.sign = section.at(pos + 1);
+            pos += 2;
+            int zeros = 0;
+            while (pos < slen && section.at(pos) == QLatin1Char('0')) {
+                ++zeros;
+                ++pos;
+            }
+            step.width = qMin(zeros, 4);
+            s.steps.push_back(step);
+            continue;
+        }
+        ++pos;
+    }
 }
 
-void FloatFormatter::convertDigits(double x, int precision, int decimals)
+void scanFormat(const QString& format, ScannedFormat& f)
 {
-    m_negative = x < 0;
+    f.format = format;
+    f.general = format.isEmpty() || format.at(0) == QLatin1Char(';');
+    for (int i = 0; i < 3; ++i) {
+        ScannedSection& s = f.sections[i];
+        s = ScannedSection();
+        s.start = findSection(format, i);
+        scanSection(format, s);
+    }
+}
+
+// Each thread keeps the masks it used last, so a repeated mask is scanned once
+// without a lock; the oldest entry makes room for a new one.
+const ScannedFormat& scannedFormat(const QString& format)
+{
+    constexpr int Size = 16;
+    thread_local std::array<ScannedFormat, Size> cache;
+    thread_local int used = 0;
+    thread_local int next = 0;
+    thread_local int last = 0;
+    if (last < used && cache[last].format == format)
+        return cache[last];
+    for (int i = 0; i < used; ++i) {
+        if (cache[i].format == format) {
+            last = i;
+            return cache[i];
+        }
+    }
+    const int slot = next;
+    next = (next + 1) % Size;
+    used = qMax(used, slot + 1);
+    scanFormat(format, cache[slot]);
+    last = slot;
+    return cache[slot];
+}
+
+// The decimal digit record: digits before the point, sign, significant digits.
+struct DigitRecord {
+    int exponent = 0;
+    bool negative = false;
+    int length = 0;
+    char digits[24];
+};
+
+void roundUp(DigitRecord& r, int keep)
+{
+    r.length = keep;
+    int i = keep - 1;
+    while (i >= 0 && r.digits[i] == '9') {
+        r.length = i;
+        --i;
+    }
+    if (i < 0) {
+        ++r.exponent;
+        r.digits[0] = '1';
+        r.length = 1;
+        return;
+    }
+    ++r.digits[i];
+}
+
+void convertDigits(DigitRecord& r, double x, bool scientific, int precision, int decimals)
+{
+    r.negative = x < 0;
     const double a = qAbs(x);
-    m_digits.clear();
+    r.length = 0;
     if (a < 1e-16) {
-        m_exponent = 0;
+        r.exponent = 0;
         return;
     }
     // The exact expansion to 18 places, of which the first 20 characters count
@@ -161,11 +234,11 @@ void FloatFormatter::convertDigits(double x, int precision, int decimals)
     char text[400];
     const char* end = std::to_chars(text, text + sizeof text, a, std::chars_format::fixed, 18).ptr;
     const char* point = std::find(static_cast<const char*>(text), end, '.');
-    m_exponent = int(point - text);
+    r.exponent = int(point - text);
     const char* first = text;
     const char* last = text + qMin<std::ptrdiff_t>(end - text, 20);
     if (a < 1) {
-        m_exponent = 0;
+        r.exponent = 0;
         ++first;
     }
     char digits[24];
@@ -175,96 +248,91 @@ void FloatFormatter::convertDigits(double x, int precision, int decimals)
             digits[length++] = *c;
     }
     int start = 0;
-    if (m_scientific && a < 1) {
+    if (scientific && a < 1) {
         while (start < length && digits[start] == '0')
             ++start;
-        m_exponent -= start;
+        r.exponent -= start;
     }
     const char* kept = digits + start;
     length -= start;
 
-    int keep = m_exponent + decimals;
+    int keep = r.exponent + decimals;
     if (keep < 0) {
-        m_exponent = 0;
-        m_negative = false;
+        r.exponent = 0;
+        r.negative = false;
         return;
     }
     keep = qMin(keep, precision);
     if (keep < 18 && keep < length && kept[keep] >= '5') {
-        m_digits = QString::fromLatin1(kept, length);
-        roundUp(keep);
+        std::copy(kept, kept + length, r.digits);
+        roundUp(r, keep);
         return;
     }
     length = qMin(length, qMin(keep, 18));
     while (length > 0 && kept[length - 1] == '0')
         --length;
-    m_digits = QString::fromLatin1(kept, length);
-    if (m_digits.isEmpty())
-        m_negative = false;
+    std::copy(kept, kept + length, r.digits);
+    r.length = length;
+    if (length == 0)
+        r.negative = false;
 }
 
-void FloatFormatter::roundUp(int keep)
+// Writes a digit record by a scanned section.
+class Layout
 {
-    m_digits.truncate(keep);
-    int i = keep - 1;
-    while (i >= 0 && m_digits.at(i) == QLatin1Char('9')) {
-        m_digits.truncate(i);
-        --i;
+public:
+    Layout(const ScannedSection& section, const DigitRecord& record)
+        : m_section(section), m_record(record)
+    {
     }
-    if (i < 0) {
-        ++m_exponent;
-        m_digits = QStringLiteral("1");
-        return;
-    }
-    m_digits[i] = QChar(m_digits.at(i).unicode() + 1);
-}
+    QString run();
 
-void FloatFormatter::layOut()
+private:
+    void placeDigit();
+    void writeNextOrPad();
+    void writeDigit(QChar c);
+    void appendExponent(QChar e, QChar sign, int width, int value);
+
+    const ScannedSection& m_section;
+    const DigitRecord& m_record;
+    int m_digitPlace = 0;
+    int m_digitDelta = 0;
+    int m_nextDigitIndex = 0;
+    QVarLengthArray<QChar, 64> m_output;
+};
+
+QString Layout::run()
 {
-    if (m_negative && m_sectionStart == 0)
-        m_output += QLatin1Char('-');
-    if (m_scientific) {
-        m_digitPlace = m_decimalIndex;
+    if (m_record.negative && m_section.start == 0)
+        m_output.append(QLatin1Char('-'));
+    if (m_section.scientific) {
+        m_digitPlace = m_section.decimalIndex;
         m_digitDelta = 0;
     } else {
-        m_digitDelta = m_exponent - m_decimalIndex;
-        m_digitPlace = m_digitDelta < 0 ? m_decimalIndex : m_exponent;
+        m_digitDelta = m_record.exponent - m_section.decimalIndex;
+        m_digitPlace = m_digitDelta < 0 ? m_section.decimalIndex : m_record.exponent;
     }
-    m_lastDigitIndex = m_digits.length() - 1;
-    m_nextDigitIndex = 0;
-
-    const int len = m_section.length();
-    int pos = 0;
-    while (pos < len) {
-        const QChar c = m_section.at(pos);
-        if (isQuote(c)) {
-            const int close = m_section.indexOf(c, pos + 1);
-            m_output += m_section.mid(pos + 1, close < 0 ? -1 : close - pos - 1);
-            pos = close < 0 ? len : close + 1;
-            continue;
-        }
-        if (c == QLatin1Char('#') || c == QLatin1Char('0')) {
+    for (const LayoutStep& step : m_section.steps) {
+        switch (step.kind) {
+        case LayoutStep::Digit:
             placeDigit();
-        } else if (isExponentAt(m_section, pos)) {
-            const QChar sign = m_section.at(pos + 1);
-            pos += 2;
-            int zeros = 0;
-            while (pos < len && m_section.at(pos) == QLatin1Char('0')) {
-                ++zeros;
-                ++pos;
-            }
-            appendExponent(c, sign, qMin(zeros, 4), m_exponent - m_decimalIndex);
-            continue;
+            break;
+        case LayoutStep::Text:
+            m_output.append(m_section.text.constData() + step.textStart, step.textLength);
+            break;
+        case LayoutStep::Exponent:
+            appendExponent(step.e, step.sign, step.width, m_record.exponent - m_section.decimalIndex);
+            break;
         }
-        ++pos;
     }
+    return QString(m_output.constData(), m_output.size());
 }
 
-void FloatFormatter::placeDigit()
+void Layout::placeDigit()
 {
     if (m_digitDelta < 0) {
         ++m_digitDelta;
-        if (m_digitPlace <= m_firstDigit)
+        if (m_digitPlace <= m_section.firstDigit)
             writeDigit(QLatin1Char('0'));
         else
             --m_digitPlace;
@@ -275,45 +343,61 @@ void FloatFormatter::placeDigit()
     writeNextOrPad();
 }
 
-void FloatFormatter::writeNextOrPad()
+void Layout::writeNextOrPad()
 {
-    if (m_nextDigitIndex <= m_lastDigitIndex)
-        writeDigit(m_digits.at(m_nextDigitIndex++));
-    else if (m_digitPlace > m_lastDigit)
+    if (m_nextDigitIndex < m_record.length)
+        writeDigit(QLatin1Char(m_record.digits[m_nextDigitIndex++]));
+    else if (m_digitPlace > m_section.lastDigit)
         writeDigit(QLatin1Char('0'));
     else
         --m_digitPlace;
 }
 
-void FloatFormatter::writeDigit(QChar c)
+void Layout::writeDigit(QChar c)
 {
     if (m_digitPlace == 0) {
-        m_output += m_decimalSeparator;
-        m_output += c;
+        m_output.append(QLatin1Char('.'));
+        m_output.append(c);
     } else {
-        m_output += c;
+        m_output.append(c);
         const int next = m_digitPlace - 1;
-        if (m_thousands && next > 1 && next % 3 == 0)
-            m_output += m_thousandSeparator;
+        if (m_section.thousands && next > 1 && next % 3 == 0)
+            m_output.append(QLatin1Char(','));
     }
     --m_digitPlace;
 }
 
-void FloatFormatter::appendExponent(QChar e, QChar sign, int width, int value)
+void Layout::appendExponent(QChar e, QChar sign, int width, int value)
 {
-    m_output += e;
+    m_output.append(e);
     if (value < 0)
-        m_output += QLatin1Char('-');
+        m_output.append(QLatin1Char('-'));
     else if (sign == QLatin1Char('+'))
-        m_output += QLatin1Char('+');
-    m_output += QString::number(qAbs(value)).rightJustified(width, QLatin1Char('0'));
+        m_output.append(QLatin1Char('+'));
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, qAbs(value)).ptr;
+    for (int pad = width - int(end - digits); pad > 0; --pad)
+        m_output.append(QLatin1Char('0'));
+    for (const char* c = digits; c < end; ++c)
+        m_output.append(QLatin1Char(*c));
 }
 
 }
 
 QString formatFloat(double x, const QString& format)
 {
-    return FloatFormatter().run(x, format);
+    if (!qIsFinite(x))
+        return floatToStr(x);
+    const ScannedFormat& scanned = scannedFormat(format);
+    const ScannedSection& section = scanned.sections[x > 0 ? 0 : x < 0 ? 1 : 2];
+    DigitRecord record;
+    if (section.scientific)
+        convertDigits(record, x, true, section.digitCount, 9999);
+    else
+        convertDigits(record, x, false, 16, section.digitCount - section.decimalIndex);
+    if (scanned.general || (record.exponent >= 18 && !section.scientific))
+        return floatToStr(x);
+    return Layout(section, record).run();
 }
 
 QString formatDouble(const QString& format, double x)

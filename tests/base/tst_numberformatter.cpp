@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
+#include <thread>
+#include <vector>
 
 #include "GNumberFormatter.h"
+#include "ReferenceNumberFormatter.h"
 
 namespace {
 
@@ -77,4 +82,96 @@ TEST(NumberFormatter, NonFiniteValuesUseTheGeneralForm)
 TEST(NumberFormatter, FormatDoubleTakesTheMaskFirst)
 {
     EXPECT_EQ(formatDouble("#,##0.00", 1234.567), QString("1,234.57"));
+}
+
+namespace {
+
+// The masks of the shipped grid settings and report templates, the masks above
+// and a few that stress sections, quotes, grouping and exponents.
+const char* const equivalenceMasks[] = {
+    "0.00", "0", "0.000", "'0.00'", "'0'", "'0.000'", "0.###", "", "00", "#",
+    "#,##0.00", "#,##0", "#.##", "0.0", "0.0#", "000", "0.00;'neg '0.00",
+    "0.00;;'zero'", "0.00 kg", "0.00' kg'", "0.00E+00", "0.00E-00", "0.00E+000",
+    "0.00e+00", ";0.00", "\"a;b\"0", "0;\"(\")\"", "'unterminated 0", "#,##0.00;(#,##0.00);'-'",
+    "##0.0E+0", "0.###E-0000", "#,#,#0.0#0", "0.", ".00", "#.#", "0,000.0000",
+    "'x'#'y'.'z'0", "0.00;", "0.00;;", ";;0", "0E+", "E+00", "0.0000000000000000000",
+    "#,##0.##########", "0;-0;'nil'", "00000000000000000000.00",
+};
+
+void expectSameText(double value, const char* mask)
+{
+    const QString format = QString::fromLatin1(mask);
+    const QString expected = referenceFormatFloat(value, format);
+    const QString actual = formatFloat(value, format);
+    if (actual != expected)
+        ADD_FAILURE() << "value " << value << " (" << std::hexfloat << value << std::defaultfloat
+                      << ") mask '" << mask << "': expected '" << expected.toStdString()
+                      << "', got '" << actual.toStdString() << "'";
+}
+
+std::vector<double> edgeValues()
+{
+    std::vector<double> v = {0.0, -0.0, std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+        std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::epsilon(),
+        1e-16, 1e-17, 9.999999999999999e-17, 0.5, 1.5, 2.5, 0.05, 0.005, 0.0005, 1.005,
+        9.995, 99.95, 999.5, 9999.5, 0.95, 0.995, 0.9995, 123456789012345678.0,
+        999999999999999999.0, 1e18, 1e17, 99999999999999999.0};
+    for (int e = -20; e <= 25; ++e) {
+        v.push_back(std::pow(10.0, e));
+        v.push_back(std::nextafter(std::pow(10.0, e), 0.0));
+        v.push_back(5 * std::pow(10.0, e));
+    }
+    for (int e = -60; e <= 70; ++e)
+        v.push_back(std::ldexp(1.0, e));
+    const std::size_t n = v.size();
+    for (std::size_t i = 0; i < n; ++i)
+        v.push_back(-v[i]);
+    return v;
+}
+
+}
+
+TEST(NumberFormatter, KeptMasksGiveTheTextsOfAFreshScan)
+{
+    std::vector<double> values = edgeValues();
+    std::mt19937_64 random(35);
+    std::uniform_real_distribution<double> exponent(-19, 21);
+    std::uniform_int_distribution<int> cents(-200000, 200000);
+    std::uniform_int_distribution<int> places(0, 4);
+    for (int i = 0; i < 2500; ++i) {
+        const double magnitude = std::pow(10.0, exponent(random));
+        values.push_back(random() % 2 ? magnitude : -magnitude);
+        // Values on and next to the halves that rounding decides on.
+        const double half = (cents(random) + 0.5) / std::pow(10.0, places(random));
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 0.0));
+    }
+    // Each value runs through every mask in turn, so the kept masks are used
+    // again and again and replaced when there are more than the cache holds.
+    for (double value : values)
+        for (const char* mask : equivalenceMasks)
+            expectSameText(value, mask);
+}
+
+TEST(NumberFormatter, ThreadsFormatSideBySide)
+{
+    const std::vector<double> values = edgeValues();
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round)
+                for (double value : values)
+                    for (const char* mask : equivalenceMasks) {
+                        const QString format = QString::fromLatin1(mask);
+                        if (formatFloat(value, format) != referenceFormatFloat(value, format))
+                            ++mismatches[t];
+                    }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
