@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "TBXUtils.h"
@@ -220,6 +222,38 @@ void roundUp(DigitRecord& r, int keep)
     ++r.digits[i];
 }
 
+// a in fixed notation with 18 places, as std::to_chars gives it. Below 2^64
+// the value times 10^18, rounded half to even, fits 128 bits exactly, which
+// costs a fraction of the general conversion.
+char* fixedEighteen(double a, char* text, char* textEnd)
+{
+    int e = 0;
+    const double fraction = std::frexp(a, &e);
+    const int shift = e - 53;
+    if (e > 64 || shift < -120)
+        return std::to_chars(text, textEnd, a, std::chars_format::fixed, 18).ptr;
+    using Wide = unsigned __int128;
+    constexpr std::uint64_t scale = 1000000000000000000ull;
+    const Wide scaled = Wide(std::uint64_t(std::ldexp(fraction, 53))) * scale;
+    Wide n = 0;
+    if (shift >= 0) {
+        n = scaled << shift;
+    } else {
+        n = scaled >> -shift;
+        const Wide rest = scaled - (n << -shift);
+        const Wide half = Wide(1) << (-shift - 1);
+        if (rest > half || (rest == half && (n & 1)))
+            ++n;
+    }
+    char* end = std::to_chars(text, textEnd, std::uint64_t(n / scale)).ptr;
+    *end++ = '.';
+    char places[20];
+    const char* placesEnd = std::to_chars(places, places + sizeof places, std::uint64_t(n % scale)).ptr;
+    for (int pad = 18 - int(placesEnd - places); pad > 0; --pad)
+        *end++ = '0';
+    return std::copy(static_cast<const char*>(places), placesEnd, end);
+}
+
 void convertDigits(DigitRecord& r, double x, bool scientific, int precision, int decimals)
 {
     r.negative = x < 0;
@@ -232,7 +266,7 @@ void convertDigits(DigitRecord& r, double x, bool scientific, int precision, int
     // The exact expansion to 18 places, of which the first 20 characters count
     // (a fraction's leading zero not among them), without its point.
     char text[400];
-    const char* end = std::to_chars(text, text + sizeof text, a, std::chars_format::fixed, 18).ptr;
+    const char* end = fixedEighteen(a, text, text + sizeof text);
     const char* point = std::find(static_cast<const char*>(text), end, '.');
     r.exponent = int(point - text);
     const char* first = text;

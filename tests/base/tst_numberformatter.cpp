@@ -96,6 +96,7 @@ const char* const equivalenceMasks[] = {
     "##0.0E+0", "0.###E-0000", "#,#,#0.0#0", "0.", ".00", "#.#", "0,000.0000",
     "'x'#'y'.'z'0", "0.00;", "0.00;;", ";;0", "0E+", "E+00", "0.0000000000000000000",
     "#,##0.##########", "0;-0;'nil'", "00000000000000000000.00",
+    "0.0000000000000000000E+00", "#.###################E-0",
 };
 
 void expectSameText(double value, const char* mask)
@@ -147,6 +148,9 @@ TEST(NumberFormatter, KeptMasksGiveTheTextsOfAFreshScan)
         const double half = (cents(random) + 0.5) / std::pow(10.0, places(random));
         values.push_back(half);
         values.push_back(std::nextafter(half, 0.0));
+        // Binary fractions whose 19th place is a 5: ties at the 18th.
+        values.push_back(std::ldexp(double(random() % 1000000 + 1), -19));
+        values.push_back(std::ldexp(double(random() >> 11), -int(random() % 110)));
     }
     // Each value runs through every mask in turn, so the kept masks are used
     // again and again and replaced when there are more than the cache holds.
