@@ -387,7 +387,7 @@ void STKTCInputTableRows::calculateSteelPlate(const TBLRecord& rec, const QStrin
     const int p = size.indexOf(QLatin1Char('*'));
     const double t = (p < 0 ? size : size.left(p)).toDouble();
     const double w = (p < 0 ? size : size.mid(p + 1)).toDouble();
-    const float density = getProjectDensity().toFloat();
+    const float density = projectDensityAsFloat();
     const float weight = STKTCTableDataManager::roundToFloat(float(t * w * length * density / 1000000000));
     const float sumWeight = float(count * weight);
     const float area = STKTCTableDataManager::roundToFloat(float(w / 1000 * (length / 1000) * 2));
@@ -410,6 +410,17 @@ QString STKTCInputTableRows::getProjectDensity() const
     // ProjectInfoID is the record ID.
     const TBLRecord density = info.recordByID(13);
     return density.isNull() ? QString() : density.asString(QStringLiteral("Value"));
+}
+
+float STKTCInputTableRows::projectDensityAsFloat() const
+{
+    const QString text = getProjectDensity();
+    // Never parsed yet: the empty text stands as 0, as its parse gives.
+    if (text != m_densityText) {
+        m_density = text.toFloat();
+        m_densityText = text;
+    }
+    return m_density;
 }
 
 void STKTCInputTableRows::deferElementSums(bool on)

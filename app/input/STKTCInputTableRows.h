@@ -112,6 +112,9 @@ private:
     void writeDefaultValue(const TBLRecord& rec);
     void refuse(const char* text);
     QList<TBLRecord> childRows(const TBLRecord& rec) const;
+    // The density as a float: the text is read on every call and parsed again
+    // only when it differs from the text last parsed.
+    float projectDensityAsFloat() const;
 
     STKTCMainFormIntf* m_mainForm;
     std::unique_ptr<STKTCTableDataManager> m_dataManager;
@@ -119,6 +122,8 @@ private:
     QList<TBLRecord> m_selected;
     mutable STKTCTableCache m_projectTables;
     mutable STKTCTableCache m_sysTables;
+    mutable QString m_densityText;
+    mutable float m_density = 0;
     int m_currentColumn = -1;
     bool m_sumsDeferred = false;
     bool m_sumsPending = false;

@@ -366,6 +366,34 @@ int STKTCTableDataManager::getWeldSectionType(QString& size)
     return -1;
 }
 
+namespace {
+
+// Whether the text, its spaces removed and then trimmed and upper-cased as
+// removeSpaces and trimToUpper clean it, equals the cleaned text: compared in
+// place, without a cleaned copy of every stored name.
+bool cleansTo(const QString& text, const QString& cleaned)
+{
+    int first = 0;
+    int last = text.size() - 1;
+    // The spaces at either end go with the other white space trimmed there.
+    while (first <= last && text.at(first).isSpace())
+        ++first;
+    while (last >= first && text.at(last).isSpace())
+        --last;
+    int j = 0;
+    for (int i = first; i <= last; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char(' '))
+            continue;
+        if (j == cleaned.size() || c.toUpper() != cleaned.at(j))
+            return false;
+        ++j;
+    }
+    return j == cleaned.size();
+}
+
+} // namespace
+
 int STKTCTableDataManager::findCustomSectionId(QString& size)
 {
     removeSpaces(size);
@@ -373,12 +401,10 @@ int STKTCTableDataManager::findCustomSectionId(QString& size)
     const TBLTable table = projectTable(QStringLiteral("CustomHotRolledSection"));
     if (table.isNull())
         return -1;
+    const QString normField = QStringLiteral("Norm");
     for (int i = 0; i < table.recordCount(); ++i) {
         const TBLRecord r = table.record(i);
-        QString norm = r.asString(QStringLiteral("Norm"));
-        removeSpaces(norm);
-        trimToUpper(norm);
-        if (norm == size)
+        if (cleansTo(r.asString(normField), size))
             return r.id();
     }
     return -1;

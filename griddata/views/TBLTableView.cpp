@@ -729,6 +729,20 @@ QList<TBLRecord> TBLTableView::collectSelectedRecords() const
     QList<TBLRecord> records;
     QSet<int> rows;
     const auto* tree = qobject_cast<const TabrixTreeModel*>(model());
+    const TBLDataSourceModel* data = dataSourceModel();
+    // The tree and footer-body proxies pass flags straight through to their
+    // source under the mapped index: over that known chain a cell is mapped
+    // once, and its flags are read from the data source under that index.
+    const auto* body = tree ? qobject_cast<const TabrixFooterBodyModel*>(tree->sourceModel())
+                            : qobject_cast<const TabrixFooterBodyModel*>(model());
+    const bool bodyOverData = body && body->sourceModel() == data;
+    const QAbstractItemModel* direct = nullptr;
+    if (model() == data)
+        direct = data;
+    else if (bodyOverData && model() == body)
+        direct = body;
+    else if (bodyOverData && tree && isTreeMode() && model() == tree)
+        direct = tree;
     // A row counts once, by its first selectable cell: the ranges are walked
     // row by row instead of listing every selected cell of every column.
     const QItemSelection selection = selectionModel()->selection();
@@ -743,15 +757,26 @@ QList<TBLRecord> TBLTableView::collectSelectedRecords() const
                 continue;
             for (int c = range.left(); c <= range.right(); ++c) {
                 const QModelIndex s = m->index(r, c, range.parent());
-                const Qt::ItemFlags flags = m->flags(s);
+                QModelIndex d;
+                Qt::ItemFlags flags;
+                if (m == direct) {
+                    d = m == tree ? tree->sourceIndex(r, c) : s;
+                    if (m != data)
+                        d = body->mapToSource(d);
+                    flags = data->flags(d);
+                } else {
+                    flags = m->flags(s);
+                }
                 if (!(flags & Qt::ItemIsSelectable) || !(flags & Qt::ItemIsEnabled))
                     continue;
                 if (severalRanges)
                     rows.insert(r);
-                QModelIndex d = isTreeMode() && tree ? tree->sourceIndex(r, c) : s;
-                if (const auto* body = qobject_cast<const TabrixFooterBodyModel*>(d.model()))
-                    d = body->mapToSource(d);
-                const TBLCustomRowNode* node = dataSourceModel()->nodeOfIndex(d);
+                if (m != direct) {
+                    d = isTreeMode() && tree ? tree->sourceIndex(r, c) : s;
+                    if (const auto* other = qobject_cast<const TabrixFooterBodyModel*>(d.model()))
+                        d = other->mapToSource(d);
+                }
+                const TBLCustomRowNode* node = data->nodeOfIndex(d);
                 if (node && node->kind() == 0 && !node->record().isNull())
                     records << node->record();
                 break;

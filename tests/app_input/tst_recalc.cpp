@@ -86,6 +86,28 @@ TEST_F(Recalc, RowsByKind)
     EXPECT_EQ(display(typed, "Weight"), "41.894");
 }
 
+TEST_F(Recalc, APlateFollowsTheProjectsDensityAsItIsEdited)
+{
+    const TBLRecord density = table("ProjectInfo").recordByID(13);
+    ASSERT_FALSE(density.isNull());
+    const TBLRecord plate = row("10*200", "1000", "2");
+    rows->setCurrentColumn(7);
+    const struct {
+        const char* density;
+        const char* weight;
+        const char* sumWeight;
+    } cases[] = {{"7850", "15.7", "31.4"}, {"7800", "15.6", "31.2"}, {"7800", "15.6", "31.2"},
+                 {"", "0", "0"},           {"7850", "15.7", "31.4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.density);
+        density.setAsString("Value", c.density);
+        rows->recalcDetail();
+        EXPECT_EQ(display(plate, "Weight"), c.weight);
+        EXPECT_EQ(display(plate, "SumWeight"), c.sumWeight);
+        EXPECT_EQ(display(plate, "Area"), "0.4");
+    }
+}
+
 TEST_F(Recalc, PanelsBallsAndPatternPlates)
 {
     const TBLView types = sysTable("ElementTypeDict").createView("GroupID = 2");

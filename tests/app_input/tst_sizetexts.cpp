@@ -150,6 +150,22 @@ TEST_F(InputTest, SizeKindsWithTheProjectsCustomSections)
     QString norm = "my100";
     EXPECT_EQ(calc->findCustomSectionId(norm), r.id());
     EXPECT_EQ(norm, "MY100");
+
+    // A stored name matches as it reads once cleaned the way a size is: spaces
+    // removed anywhere, other white space trimmed only at the ends, upper case.
+    const struct {
+        const char* stored;
+        const char* size;
+        bool found;
+    } names[] = {
+        {"\t hw 5 \n", "HW5", true}, {"hw\t5", "HW5", false}, {"hw\t5", "hw\t5", true},
+        {"hw5x", "HW5", false},      {"hw", "HW5", false},      {" \t ", "", true},
+    };
+    for (const auto& c : names) {
+        r.setAsString("Norm", QString::fromLatin1(c.stored));
+        QString size = QString::fromLatin1(c.size);
+        EXPECT_EQ(calc->findCustomSectionId(size), c.found ? r.id() : -1) << c.stored << " / " << c.size;
+    }
 }
 
 TEST_F(InputTest, CheckSizeText)

@@ -53,6 +53,22 @@ protected:
 
     virtual bool totalAtFooter() const { return false; }
 
+    // The names of the selected records after rows and the last (total) row are
+    // selected, by whole rows and by single cells.
+    QStringList namesSelectedAfter(const QList<int>& rows)
+    {
+        QItemSelectionModel* selection = view.selectionModel();
+        selection->clearSelection();
+        for (int r : rows)
+            selection->select(view.model()->index(r, r % 2), QItemSelectionModel::Select);
+        selection->select(view.model()->index(view.model()->rowCount() - 1, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QStringList names;
+        for (const TBLRecord& r : view.selectedRecordList())
+            names << r.asString(QStringLiteral("Name"));
+        return names;
+    }
+
     EngineModel m;
     TBLTable node;
     TBLGridDataSourceModel model;
@@ -73,6 +89,14 @@ TEST_F(TreeViewTest, ACollapsedRowStaysCollapsedAfterARebuild)
     EXPECT_TRUE(view.isRowHidden(1)) << "Column stays under its collapsed frame";
     view.expand(0);
     EXPECT_FALSE(view.isRowHidden(1));
+}
+
+TEST_F(TreeViewTest, SelectedRowsGiveTheirOwnRecordsAtAnyDepth)
+{
+    ASSERT_TRUE(view.isTreeMode());
+    EXPECT_EQ(namesSelectedAfter({2, 1}), (QStringList{QStringLiteral("Base plate"), QStringLiteral("Column")}))
+        << "the total row gives no record";
+    EXPECT_EQ(namesSelectedAfter({3}), QStringList{QStringLiteral("Beam")});
 }
 
 TEST_F(TreeViewTest, RenderForReview)
@@ -115,4 +139,9 @@ TEST_F(FooterTreeViewTest, TheBodyKeepsTheTree)
     EXPECT_TRUE(view.isRowHidden(2));
     view.expand(0);
     EXPECT_FALSE(view.isRowHidden(2));
+    // Through the tree and the body, the selected rows give their own records;
+    // the last body row is Bracing, the total stands in the footer.
+    EXPECT_EQ(namesSelectedAfter({2, 0}),
+              (QStringList{QStringLiteral("Base plate"), QStringLiteral("Frame"), QStringLiteral("Bracing")}));
+    EXPECT_EQ(namesSelectedAfter({1}), (QStringList{QStringLiteral("Column"), QStringLiteral("Bracing")}));
 }
