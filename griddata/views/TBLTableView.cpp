@@ -731,8 +731,8 @@ QList<TBLRecord> TBLTableView::collectSelectedRecords() const
     const auto* tree = qobject_cast<const TabrixTreeModel*>(model());
     const TBLDataSourceModel* data = dataSourceModel();
     // The tree and footer-body proxies pass flags straight through to their
-    // source under the mapped index: over that known chain a cell is mapped
-    // once, and its flags are read from the data source under that index.
+    // source under the mapped index: over that known chain a cell's flags are
+    // read from the data source under the index it is mapped to anyway.
     const auto* body = tree ? qobject_cast<const TabrixFooterBodyModel*>(tree->sourceModel())
                             : qobject_cast<const TabrixFooterBodyModel*>(model());
     const bool bodyOverData = body && body->sourceModel() == data;
@@ -757,25 +757,14 @@ QList<TBLRecord> TBLTableView::collectSelectedRecords() const
                 continue;
             for (int c = range.left(); c <= range.right(); ++c) {
                 const QModelIndex s = m->index(r, c, range.parent());
-                QModelIndex d;
-                Qt::ItemFlags flags;
-                if (m == direct) {
-                    d = m == tree ? tree->sourceIndex(r, c) : s;
-                    if (m != data)
-                        d = body->mapToSource(d);
-                    flags = data->flags(d);
-                } else {
-                    flags = m->flags(s);
-                }
+                QModelIndex d = isTreeMode() && tree ? tree->sourceIndex(r, c) : s;
+                if (const auto* other = qobject_cast<const TabrixFooterBodyModel*>(d.model()))
+                    d = other->mapToSource(d);
+                const Qt::ItemFlags flags = m == direct ? data->flags(d) : m->flags(s);
                 if (!(flags & Qt::ItemIsSelectable) || !(flags & Qt::ItemIsEnabled))
                     continue;
                 if (severalRanges)
                     rows.insert(r);
-                if (m != direct) {
-                    d = isTreeMode() && tree ? tree->sourceIndex(r, c) : s;
-                    if (const auto* other = qobject_cast<const TabrixFooterBodyModel*>(d.model()))
-                        d = other->mapToSource(d);
-                }
                 const TBLCustomRowNode* node = data->nodeOfIndex(d);
                 if (node && node->kind() == 0 && !node->record().isNull())
                     records << node->record();
