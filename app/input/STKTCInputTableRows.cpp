@@ -5,14 +5,14 @@
 #include <QPair>
 #include <QVariant>
 
-#include <charconv>
-
 #include "STKTCCellColorStore.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
 #include "STKTCTableDataManager.h"
 #include "TBLField.h"
+#include "TBLFieldSchema.h"
 #include "TBLModel.h"
+#include "TBLTableSchema.h"
 #include "TBLView.h"
 
 namespace {
@@ -22,24 +22,25 @@ QString tr(const char* text)
     return QCoreApplication::translate("input", text);
 }
 
-// The shortest decimal that reads back as the same float, so 15.7f is stored as 15.7.
-// Digits correctly rounded both ways, as QString::number and toDouble give them,
-// without making strings.
-double floatValue(float value)
-{
-    char text[40];
-    for (int precision = 6; precision <= 9; ++precision) {
-        const auto written = std::to_chars(text, text + sizeof text, double(value), std::chars_format::general,
-                                           precision);
-        double read = 0;
-        std::from_chars(text, written.ptr, read);
-        if (precision == 9 || float(read) == value)
-            return read;
-    }
-    return double(value);
-}
-
 const char* const viewFields[] = {"Size", "Length", "Count"};
+
+// A field of the records of one table during a pass over them: its position is
+// found once, as each read by name would find it; reads go by name where the
+// table has no such field, so that they raise as before.
+class PassField
+{
+public:
+    PassField(const TBLTable& table, const QString& name)
+        : m_name(name), m_at(table.isNull() ? -1 : table.tableSchema().fieldSchemas().indexOf(name))
+    {
+    }
+    int asInteger(const TBLRecord& rec) const { return m_at >= 0 ? rec.asIntegerAt(m_at) : rec.asInteger(m_name); }
+    double asFloat(const TBLRecord& rec) const { return m_at >= 0 ? rec.asFloatAt(m_at) : rec.asFloat(m_name); }
+
+private:
+    QString m_name;
+    int m_at;
+};
 
 bool isElementRow(const TBLRecord& rec)
 {
@@ -88,9 +89,40 @@ TBLTable STKTCInputTableRows::sysTable(const QString& name) const
     return project ? m_sysTables.find(project->getSysInfoModel(), name) : TBLTable();
 }
 
+namespace {
+
+TBLModel projectModelOf(STKTCMainFormIntf* mainForm)
+{
+    STKTCProject* project = mainForm ? mainForm->getProject() : nullptr;
+    return project ? project->getProjectModel() : TBLModel();
+}
+
+TBLModel sysInfoModelOf(STKTCMainFormIntf* mainForm)
+{
+    STKTCProject* project = mainForm ? mainForm->getProject() : nullptr;
+    return project ? project->getSysInfoModel() : TBLModel();
+}
+
+}
+
 TBLTable STKTCInputTableRows::detailTable() const
 {
-    return projectTable(QStringLiteral("Detail"));
+    return m_detailTable.find(projectModelOf(m_mainForm), QStringLiteral("Detail"));
+}
+
+TBLTable STKTCInputTableRows::elementTable() const
+{
+    return m_elementTable.find(projectModelOf(m_mainForm), QStringLiteral("Element"));
+}
+
+TBLTable STKTCInputTableRows::elementTypeTable() const
+{
+    return m_elementTypeTable.find(sysInfoModelOf(m_mainForm), QStringLiteral("ElementTypeDict"));
+}
+
+TBLTable STKTCInputTableRows::customSectionTable() const
+{
+    return m_customSectionTable.find(projectModelOf(m_mainForm), QStringLiteral("CustomHotRolledSection"));
 }
 
 TBLRecord STKTCInputTableRows::firstSelected() const
@@ -310,7 +342,7 @@ void STKTCInputTableRows::recalcDetail()
     QString classified = size;
     const int kind = m_dataManager->getSizeKind(classified);
     const bool ball = STKTCTableDataManager::isBallRow(rec);
-    const int count = countText.toInt(nullptr, 10);
+    const int count = STKTCTableDataManager::readInteger(countText);
 
     // A ball has no length; its unit values come with the ball.
     if (ball && !size.isEmpty() && !countText.isEmpty()) {
@@ -323,13 +355,15 @@ void STKTCInputTableRows::recalcDetail()
         return;
     }
     if (size.isEmpty() || lengthText.isEmpty() || countText.isEmpty() || kind == STKTCTableDataManager::WeldSection) {
-        for (const char* field : {"Weight", "SumWeight", "Area", "SumArea", "WeightFormula", "AreaFormula", "DefaultValue"})
-            rec.clearValue(QString::fromLatin1(field), 1);
+        for (const QString& field : {QStringLiteral("Weight"), QStringLiteral("SumWeight"), QStringLiteral("Area"),
+                                     QStringLiteral("SumArea"), QStringLiteral("WeightFormula"),
+                                     QStringLiteral("AreaFormula"), QStringLiteral("DefaultValue")})
+            rec.clearValue(field, 1);
         setModified();
         updateElementSums();
         return;
     }
-    const double length = lengthText.toDouble();
+    const double length = STKTCTableDataManager::readNumber(lengthText);
     if (m_dataManager->isPanelRow(rec)) {
         const double area = STKTCTableDataManager::roundToValue(float(size.toDouble() * length / 1000000));
         rec.clearValue(QStringLiteral("Weight"), 1);
@@ -385,8 +419,8 @@ void STKTCInputTableRows::calculateSteelPlate(QString size, double length, int c
 void STKTCInputTableRows::calculateSteelPlate(const TBLRecord& rec, const QString& size, double length, int count)
 {
     const int p = size.indexOf(QLatin1Char('*'));
-    const double t = (p < 0 ? size : size.left(p)).toDouble();
-    const double w = (p < 0 ? size : size.mid(p + 1)).toDouble();
+    const double t = STKTCTableDataManager::readNumber(p < 0 ? QStringRef(&size) : size.leftRef(p));
+    const double w = STKTCTableDataManager::readNumber(p < 0 ? QStringRef(&size) : size.midRef(p + 1));
     const float density = projectDensityAsFloat();
     const float weight = STKTCTableDataManager::roundToFloat(float(t * w * length * density / 1000000000));
     const float sumWeight = float(count * weight);
@@ -394,17 +428,17 @@ void STKTCInputTableRows::calculateSteelPlate(const TBLRecord& rec, const QStrin
     const float sumArea = float(count * area);
     if (rec.isNull())
         return;
-    rec.setAsFloat(QStringLiteral("Weight"), floatValue(weight));
-    rec.setAsFloat(QStringLiteral("SumWeight"), floatValue(sumWeight));
-    rec.setAsFloat(QStringLiteral("Area"), floatValue(area));
-    rec.setAsFloat(QStringLiteral("SumArea"), floatValue(sumArea));
+    rec.setAsFloat(QStringLiteral("Weight"), STKTCTableDataManager::decimalValue(weight));
+    rec.setAsFloat(QStringLiteral("SumWeight"), STKTCTableDataManager::decimalValue(sumWeight));
+    rec.setAsFloat(QStringLiteral("Area"), STKTCTableDataManager::decimalValue(area));
+    rec.setAsFloat(QStringLiteral("SumArea"), STKTCTableDataManager::decimalValue(sumArea));
     setModified();
     updateElementSums();
 }
 
 QString STKTCInputTableRows::getProjectDensity() const
 {
-    const TBLTable info = projectTable(QStringLiteral("ProjectInfo"));
+    const TBLTable info = m_projectInfoTable.find(projectModelOf(m_mainForm), QStringLiteral("ProjectInfo"));
     if (info.isNull())
         return QString();
     // ProjectInfoID is the record ID.
@@ -443,7 +477,7 @@ void STKTCInputTableRows::updateElementSums()
         m_sumsPending = true;
         return;
     }
-    const TBLTable elements = projectTable(QStringLiteral("Element"));
+    const TBLTable elements = elementTable();
     if (elements.isNull())
         return;
     const TBLTable details = detailTable();
@@ -453,13 +487,16 @@ void STKTCInputTableRows::updateElementSums()
     QHash<int, QPair<double, double>> rowSums;
     for (int i = 0; i < view.recordCount(); ++i)
         rowSums.insert(view.record(i).id(), qMakePair(0.0, 0.0));
+    const PassField elementOf(details, QStringLiteral("ElementID"));
+    const PassField weightOf(details, QStringLiteral("SumWeight"));
+    const PassField areaOf(details, QStringLiteral("SumArea"));
     for (int j = 0; !rowSums.isEmpty() && j < details.recordCount(); ++j) {
         const TBLRecord d = details.record(j);
-        const auto it = rowSums.find(d.asInteger(QStringLiteral("ElementID")));
+        const auto it = rowSums.find(elementOf.asInteger(d));
         if (it == rowSums.end())
             continue;
-        it->first += d.asFloat(QStringLiteral("SumWeight"));
-        it->second += d.asFloat(QStringLiteral("SumArea"));
+        it->first += weightOf.asFloat(d);
+        it->second += areaOf.asFloat(d);
     }
     int count = 0;
     double weight = 0;

@@ -97,6 +97,10 @@ public:
     TBLTable detailTable() const;
     TBLTable projectTable(const QString& name) const;
     TBLTable sysTable(const QString& name) const;
+    // The tables read on every recalculated row.
+    TBLTable elementTable() const;
+    TBLTable elementTypeTable() const;
+    TBLTable customSectionTable() const;
 
     bool showFormulaOnEdit = true;
     int sizeKind = -1;
@@ -122,6 +126,11 @@ private:
     QList<TBLRecord> m_selected;
     mutable STKTCTableCache m_projectTables;
     mutable STKTCTableCache m_sysTables;
+    mutable STKTCTableSlot m_detailTable;
+    mutable STKTCTableSlot m_elementTable;
+    mutable STKTCTableSlot m_elementTypeTable;
+    mutable STKTCTableSlot m_customSectionTable;
+    mutable STKTCTableSlot m_projectInfoTable;
     mutable QString m_densityText;
     mutable float m_density = 0;
     int m_currentColumn = -1;

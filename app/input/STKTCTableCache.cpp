@@ -16,3 +16,13 @@ TBLTable STKTCTableCache::find(const TBLModel& model, const QString& name)
         m_tables.insert(name, table);
     return table;
 }
+
+TBLTable STKTCTableSlot::find(const TBLModel& model, const QString& name)
+{
+    if (model.isNull())
+        return TBLTable();
+    if (!m_table.isNull() && m_table.model() == model)
+        return m_table;
+    m_table = model.findTable(name, QStringLiteral("DB"));
+    return m_table;
+}

@@ -20,4 +20,16 @@ private:
     QHash<QString, TBLTable> m_tables;
 };
 
+// One table of a model by a name its caller always gives, kept as the cache
+// keeps its tables, without a look-up of the name: for the tables a
+// recalculation reads on every row.
+class STKTCTableSlot
+{
+public:
+    TBLTable find(const TBLModel& model, const QString& name);
+
+private:
+    TBLTable m_table;
+};
+
 #endif

@@ -11,7 +11,10 @@
 #include <QTextStream>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "STKTCAppFolders.h"
 #include "STKTCInputTableRows.h"
@@ -60,7 +63,7 @@ bool isAnchor(const QString& kind)
 bool isNumber(const QStringRef& text)
 {
     bool ok = false;
-    text.toDouble(&ok);
+    STKTCTableDataManager::readNumber(text, &ok);
     return ok;
 }
 
@@ -132,6 +135,16 @@ void STKTCTableDataManager::removeSpaces(QString& text)
 void STKTCTableDataManager::trimToUpper(QString& text)
 {
     text = text.trimmed();
+    // A size is mostly upper case already: then the text, shared with its
+    // caller's copy, is not copied to be written unchanged.
+    int i = 0;
+    for (const int n = text.size(); i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80 ? c >= QLatin1Char('a') && c <= QLatin1Char('z') : c.toUpper() != c)
+            break;
+    }
+    if (i == text.size())
+        return;
     for (QChar& c : text)
         c = c.toUpper();
 }
@@ -263,8 +276,6 @@ bool STKTCTableDataManager::isPlateSize(QString size)
 
 bool STKTCTableDataManager::isPatternPlate(QString size)
 {
-    if (partCount(size) != 2)
-        return false;
     // Made once: a recalculation asks for every row.
     static const QStringList names = [] {
         QStringList list;
@@ -272,6 +283,12 @@ bool STKTCTableDataManager::isPatternPlate(QString size)
             list << QString::fromUtf8(name);
         return list;
     }();
+    // Most sizes differ from every name at the first letter: that is looked at first.
+    if (size.isEmpty()
+        || std::none_of(names.cbegin(), names.cend(), [&](const QString& name) { return name.at(0) == size.at(0); }))
+        return false;
+    if (partCount(size) != 2)
+        return false;
     for (const QString& name : names)
         if (size.startsWith(name))
             return true;
@@ -290,7 +307,8 @@ bool STKTCTableDataManager::isBallRow(const TBLRecord& detail)
 
 bool STKTCTableDataManager::isBallSize(const QString& size)
 {
-    return size.startsWith(QLatin1String("BS")) || size.startsWith(QLatin1String("WS"));
+    return size.size() >= 2 && (size.at(0) == QLatin1Char('B') || size.at(0) == QLatin1Char('W'))
+           && size.at(1) == QLatin1Char('S');
 }
 
 int STKTCTableDataManager::getBallType(QString size)
@@ -398,7 +416,8 @@ int STKTCTableDataManager::findCustomSectionId(QString& size)
 {
     removeSpaces(size);
     trimToUpper(size);
-    const TBLTable table = projectTable(QStringLiteral("CustomHotRolledSection"));
+    const TBLTable table =
+        inputTable ? inputTable->customSectionTable() : projectTable(QStringLiteral("CustomHotRolledSection"));
     if (table.isNull())
         return -1;
     const QString normField = QStringLiteral("Norm");
@@ -438,8 +457,8 @@ bool STKTCTableDataManager::isPanelRow(const TBLRecord& rec)
 {
     if (rec.isNull())
         return false;
-    const TBLTable elements = projectTable(QStringLiteral("Element"));
-    const TBLTable types = sysTable(QStringLiteral("ElementTypeDict"));
+    const TBLTable elements = inputTable ? inputTable->elementTable() : projectTable(QStringLiteral("Element"));
+    const TBLTable types = inputTable ? inputTable->elementTypeTable() : sysTable(QStringLiteral("ElementTypeDict"));
     if (elements.isNull() || types.isNull())
         return false;
     // ElementID is the element's record ID: a direct look-up, not a filtered view.
@@ -561,4 +580,153 @@ float STKTCTableDataManager::roundToFloat(float value)
     if (!thousandthsOf(value, n))
         return qtRoundedText(value).toFloat();
     return float(n % 1000 == 0 ? double(n / 1000) : double(n) / 1000);
+}
+
+namespace {
+
+// The digits written and read back: the form decimalValue gives without them,
+// kept for the values outside its range.
+double decimalValueByText(float value)
+{
+    char text[40];
+    for (int precision = 6; precision <= 9; ++precision) {
+        const auto written = std::to_chars(text, text + sizeof text, double(value), std::chars_format::general,
+                                           precision);
+        double read = 0;
+        std::from_chars(text, written.ptr, read);
+        if (precision == 9 || float(read) == value)
+            return read;
+    }
+    return double(value);
+}
+
+using Wide = unsigned __int128;
+
+constexpr int widePowerCount = 23;
+
+struct WidePowers {
+    Wide value[widePowerCount];
+    constexpr WidePowers() : value()
+    {
+        value[0] = 1;
+        for (int i = 1; i < widePowerCount; ++i)
+            value[i] = value[i - 1] * 10;
+    }
+};
+
+constexpr WidePowers widePowers;
+
+// Every power of ten a double holds exactly.
+constexpr double exactPowers[widePowerCount] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Whether mantissa * 2^exponent >= 10^k, compared exactly.
+bool atLeastPowerOfTen(quint32 mantissa, int exponent, int k)
+{
+    const Wide left = (Wide(mantissa) * widePowers.value[qMax(-k, 0)]) << qMax(exponent, 0);
+    const Wide right = widePowers.value[qMax(k, 0)] << qMax(-exponent, 0);
+    return left >= right;
+}
+
+} // namespace
+
+double STKTCTableDataManager::decimalValue(float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = int((bits >> 23) & 0xff);
+    // value = mantissa * 2^exponent exactly; the range kept below keeps every
+    // product of the arithmetic within 128 bits and every power of ten used
+    // exact in a double. Zeros, subnormals, the very large and small, infinities
+    // and NaN take the text.
+    const int exponent = biased - 150;
+    if (exponent < -64 || exponent > 16 || biased == 0)
+        return decimalValueByText(value);
+    const quint32 mantissa = (bits & 0x7fffff) | 0x800000;
+    const bool negative = (bits >> 31) != 0;
+    const float magnitude = std::fabs(value);
+
+    // The decimal exponent of the leading digit: value lies in [2^(exponent + 23), 2^(exponent + 24)).
+    int lead = int(std::floor((exponent + 23) * 0.30102999566398120));
+    while (!atLeastPowerOfTen(mantissa, exponent, lead))
+        --lead;
+    while (atLeastPowerOfTen(mantissa, exponent, lead + 1))
+        ++lead;
+
+    double read = 0;
+    for (int precision = 6; precision <= 9; ++precision) {
+        // digits = value * 10^scale rounded half to even, as the text's digits round.
+        const int scale = precision - 1 - lead;
+        const Wide numerator = (Wide(mantissa) * widePowers.value[qMax(scale, 0)]) << qMax(exponent, 0);
+        Wide digits;
+        Wide rest;
+        Wide half;
+        if (scale >= 0) {
+            // A power of two below: shifts instead of a division.
+            const int drop = qMax(-exponent, 0);
+            digits = numerator >> drop;
+            rest = numerator - (digits << drop);
+            // Without a drop the rest is 0 and nothing rounds.
+            half = drop > 0 ? Wide(1) << (drop - 1) : Wide(1);
+        } else {
+            const Wide denominator = widePowers.value[-scale] << qMax(-exponent, 0);
+            digits = numerator / denominator;
+            // Twice the rest against the denominator: the half may be no integer.
+            rest = 2 * (numerator - digits * denominator);
+            half = denominator;
+        }
+        if (rest > half || (rest == half && (digits & 1) != 0))
+            ++digits;
+        // digits (at most 10^9) and the power are exact doubles: one correctly
+        // rounded operation gives what reading the text gives.
+        const double whole = double(quint64(digits));
+        read = scale >= 0 ? whole / exactPowers[scale] : whole * exactPowers[-scale];
+        if (float(read) == magnitude)
+            break;
+    }
+    return negative ? -read : read;
+}
+
+double STKTCTableDataManager::readNumber(const QStringRef& text, bool* ok)
+{
+    // Digits with at most one point inside, 15 digits in all: the digits make an
+    // integer below 2^53 and the fraction a power of ten below 10^22, both exact,
+    // so one division rounds as the parser does.
+    const QChar* c = text.unicode();
+    const int n = text.size();
+    quint64 digits = 0;
+    int count = 0;
+    int point = -1;
+    for (int i = 0; i < n; ++i) {
+        const ushort u = c[i].unicode();
+        if (u >= '0' && u <= '9' && count < 15) {
+            digits = digits * 10 + (u - '0');
+            ++count;
+        } else if (u == '.' && point < 0 && i > 0 && i + 1 < n) {
+            point = i;
+        } else {
+            return text.toDouble(ok);
+        }
+    }
+    if (count == 0)
+        return text.toDouble(ok);
+    if (ok)
+        *ok = true;
+    return point < 0 ? double(digits) : double(digits) / exactPowers[n - 1 - point];
+}
+
+int STKTCTableDataManager::readInteger(const QString& text)
+{
+    const int n = text.size();
+    if (n == 0 || n > 9)
+        return text.toInt(nullptr, 10);
+    int value = 0;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < '0' || u > '9')
+            return text.toInt(nullptr, 10);
+        value = value * 10 + (u - '0');
+    }
+    return value;
 }

@@ -54,6 +54,16 @@ public:
     static QString roundToText(float value);
     static double roundToValue(float value);
     static float roundToFloat(float value);
+    // The float as the double of its decimal form with 6 significant digits, or
+    // 7, 8 or 9, the first that reads back as the same float (15.7f gives 15.7):
+    // the value the text made with std::to_chars and read with std::from_chars
+    // gives, found without a text.
+    static double decimalValue(float value);
+    // What QString::toDouble and toInt (base 10) read from a text; plain decimals
+    // of up to 15 digits are read without their parser.
+    static double readNumber(const QStringRef& text, bool* ok = nullptr);
+    static double readNumber(const QString& text) { return readNumber(QStringRef(&text)); }
+    static int readInteger(const QString& text);
 
     // Resolves the first selected row's size and applies it.
     void calculateBySize(QString& size);

@@ -1,5 +1,7 @@
 #include "InputFixture.h"
 
+#include <functional>
+
 #include "STKTCAppFolders.h"
 #include "STKTCTableCache.h"
 #include "TBLDatabase.h"
@@ -136,6 +138,60 @@ TEST_F(Recalc, PanelsBallsAndPatternPlates)
     EXPECT_EQ(display(plate, "Weight"), "65.4");
     EXPECT_EQ(display(plate, "SumArea"), "12");
     EXPECT_EQ(plate.asString("DefaultValue"), plate.asString("Weight") + ";" + plate.asString("Area"));
+}
+
+// Whether a row is a panel's is read afresh on every recalculation: from the
+// element's type as it is now and from the type dictionary as it is now,
+// its first record of that type deciding.
+TEST_F(Recalc, PanelRowsFollowTheElementAndTheTypeDictionary)
+{
+    const TBLTable types = sysTable("ElementTypeDict");
+    const TBLRecord panelType = sysTable("ElementTypeDict").createView("GroupID = 2").record(0);
+    const int panelId = panelType.asInteger("TypeID");
+    const TBLRecord plainType = types.locateValue("TypeID", 1);
+    ASSERT_FALSE(plainType.isNull());
+    ASSERT_NE(plainType.asInteger("GroupID"), 2);
+    const TBLRecord rec = row("1200", "6000", "2");
+    TBLRecord shadow;
+    const struct {
+        const char* step;
+        std::function<void()> change;
+        bool panel;
+    } steps[] = {
+        {"a panel type", [&] { element.setAsInteger("ElementType", panelId); }, true},
+        {"the element's type changed", [&] { element.setAsInteger("ElementType", 1); }, false},
+        {"and back", [&] { element.setAsInteger("ElementType", panelId); }, true},
+        {"the type leaves the group", [&] { panelType.setAsInteger("GroupID", 1); }, false},
+        {"and comes back", [&] { panelType.setAsInteger("GroupID", 2); }, true},
+        {"a plain type enters the group", [&] { element.setAsInteger("ElementType", 1);
+                                                plainType.setAsInteger("GroupID", 2); }, true},
+        {"and leaves it", [&] { plainType.setAsInteger("GroupID", 1); }, false},
+        {"an earlier record of the panel type outside the group",
+         [&] {
+             element.setAsInteger("ElementType", panelId);
+             shadow = types.newRecord();
+             shadow.setAsInteger("TypeID", panelId);
+             shadow.setAsInteger("GroupID", 1);
+             types.insertRecord(0, shadow);
+         },
+         false},
+        {"removed again", [&] { types.deleteRecord(shadow); }, true},
+        {"the panel type renumbered", [&] { panelType.setAsInteger("TypeID", 9999); }, false},
+        {"the element follows", [&] { element.setAsInteger("ElementType", 9999); }, true},
+        {"the element gone", [&] { table("Element").deleteRecord(element); }, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.change();
+        rows->recalcDetail();
+        EXPECT_EQ(rec.isNull("Weight"), s.panel);
+        if (s.panel) {
+            EXPECT_EQ(display(rec, "Area"), "7.2");
+            EXPECT_EQ(display(rec, "SumArea"), "14.4");
+        } else {
+            EXPECT_NE(display(rec, "Area"), "7.2");
+        }
+    }
 }
 
 TEST_F(Recalc, TwoSelectedRowsChangeNothing)
@@ -319,6 +375,21 @@ TEST_F(Recalc, TheTableCacheFollowsTheModel)
     added.setName("NoSuchTable");
     second.databaseByName("DB").tables().add(added);
     EXPECT_EQ(cache.find(second, "NoSuchTable"), added);
+
+    // A slot keeps one table the same way.
+    STKTCTableSlot slot;
+    EXPECT_EQ(slot.find(second, "ProjectInfo"), other);
+    EXPECT_EQ(slot.find(second, "ProjectInfo"), other);
+    const TBLModel third = tbl::getEngine().createModel(1);
+    TBLModelStorage(third).loadFromFile(path, 0, 0);
+    EXPECT_EQ(slot.find(third, "ProjectInfo"), third.findTable("ProjectInfo", "DB"));
+    EXPECT_TRUE(slot.find(TBLModel(), "ProjectInfo").isNull());
+    STKTCTableSlot missing;
+    EXPECT_TRUE(missing.find(third, "Added").isNull());
+    const TBLTable late = third.databaseByName("DB").tables().createTable(0);
+    late.setName("Added");
+    third.databaseByName("DB").tables().add(late);
+    EXPECT_EQ(missing.find(third, "Added"), late);
 
     // The rows read the project's tables through it.
     const TBLRecord plate = row("10*200", "1000", "2");

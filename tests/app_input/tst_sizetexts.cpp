@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -10,6 +13,19 @@
 
 #include "STKTCAppFolders.h"
 #include "TBLView.h"
+
+namespace {
+
+// A float of random bits: every magnitude, subnormals, infinities and NaN.
+float anyFloat(std::mt19937& random)
+{
+    const quint32 bits = random();
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+}
 
 TEST(SizeTexts, Classifiers)
 {
@@ -96,10 +112,7 @@ TEST(SizeTexts, RoundingAgreesWithItsTextForm)
                                  std::numeric_limits<float>::quiet_NaN()};
     std::mt19937 random(35);
     for (int i = 0; i < 300000; ++i) {
-        const quint32 bits = random();
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        values.push_back(value);
+        values.push_back(anyFloat(random));
         // Weights and areas as the rows give them, and the ties between thousandths.
         values.push_back(float(std::uniform_real_distribution<double>(0, 100000)(random)));
         values.push_back(float((random() % 100000000) / 1000.0 + 0.0005));
@@ -116,6 +129,84 @@ TEST(SizeTexts, RoundingAgreesWithItsTextForm)
     }
 }
 
+// A float's value as the row stores it agrees bit for bit with its decimal
+// text of 6 to 9 digits read back, on every kind of float: the ends of the
+// range computed without the text, ties of the last digit, powers of two and
+// ten, what a row's rounding gives, and random floats of every magnitude.
+TEST(SizeTexts, DecimalValueAgreesWithItsTextForm)
+{
+    // The C library's printing and reading, which round as the program's own do.
+    const auto textForm = [](float value) {
+        double read = 0;
+        for (int precision = 6; precision <= 9; ++precision) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.*g", precision, double(value));
+            read = std::strtod(text, nullptr);
+            if (float(read) == value)
+                break;
+        }
+        return read;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> values = {0.0f, -0.0f, 15.7f, 31.4f, 0.4f, 0.1f, 1.0f / 3, 1234.125f, 999999.7f, 9999995.0f,
+                                 16777215.0f, 16777216.0f, 8388607.5f, 0.5f, 1e-3f, 1e6f, 1e7f, 1e9f, 1e12f, -15.7f,
+                                 std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
+                                 std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::epsilon(),
+                                 inf, -inf, std::numeric_limits<float>::quiet_NaN()};
+    // Both sides of each end of the range taken without the text.
+    for (const float edge : {std::ldexp(1.0f, -41), std::ldexp(1.0f, 40)}) {
+        float up = edge;
+        float down = edge;
+        for (int i = 0; i < 3; ++i)
+            values.insert(values.end(), {up = std::nextafter(up, inf), down = std::nextafter(down, 0.0f)});
+        values.push_back(edge);
+    }
+    for (int e = -45; e <= 45; ++e) {
+        const float power = std::pow(10.0f, float(e));
+        values.insert(values.end(), {power, std::nextafter(power, 0.0f), std::nextafter(power, inf)});
+        values.push_back(std::ldexp(1.0f, e * 3));
+    }
+    std::mt19937 random(35);
+    for (int i = 0; i < 300000; ++i) {
+        values.push_back(anyFloat(random));
+        values.push_back(STKTCTableDataManager::roundToFloat(float(std::uniform_real_distribution<double>(0, 1e5)(random))));
+        values.push_back(float((1 + random() % 4) * STKTCTableDataManager::roundToFloat(float(random() % 100000000) / 1000)));
+    }
+    for (const float value : values) {
+        const double text = textForm(value);
+        const double direct = STKTCTableDataManager::decimalValue(value);
+        ASSERT_EQ(std::memcmp(&text, &direct, sizeof text), 0) << value;
+    }
+}
+
+// The plain decimals read without the parser agree with it, bit for bit, and
+// every other text goes to it.
+TEST(SizeTexts, NumbersReadAsTheParserReadsThem)
+{
+    std::vector<QString> texts = {"0", "1", "10", "200", "0.5", "1.5", "1000.25", "007", "0.000000000000001",
+                                  "999999999999999", "9999999999999999", "123456789.123456", "12345678.1234567",
+                                  "1.", ".5", "", ".", "1..2", "1.2.3", "-3", "+3", " 3", "3 ", "1e3", "1E-2",
+                                  "inf", "nan", "0x10", "1,5", "2147483647", "2147483648", "999999999", "1000000000",
+                                  "-0", "00000", "12a", "a12", "1.5e", QString::fromUtf8("１２")};
+    std::mt19937 random(7);
+    const char alphabet[] = "0123456789.";
+    for (int i = 0; i < 200000; ++i) {
+        QString text;
+        for (int n = int(random() % 19); n > 0; --n)
+            text += QLatin1Char(alphabet[random() % (i % 2 ? 11 : 10)]);
+        texts.push_back(text);
+    }
+    for (const QString& text : texts) {
+        bool expectedOk = false;
+        bool ok = !expectedOk;
+        const double expected = text.toDouble(&expectedOk);
+        const double read = STKTCTableDataManager::readNumber(QStringRef(&text), &ok);
+        ASSERT_EQ(ok, expectedOk) << text.toStdString();
+        ASSERT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text.toStdString();
+        ASSERT_EQ(STKTCTableDataManager::readInteger(text), text.toInt(nullptr, 10)) << text.toStdString();
+    }
+}
+
 TEST(SizeTexts, Normalisation)
 {
     QString text = QStringLiteral(" m 20\t ");
@@ -123,6 +214,18 @@ TEST(SizeTexts, Normalisation)
     EXPECT_EQ(text, "m20\t");
     STKTCTableDataManager::trimToUpper(text);
     EXPECT_EQ(text, "M20");
+    // Upper case already, and letters beyond ASCII.
+    const struct {
+        const char* text;
+        const char* cleaned;
+    } cases[] = {{" HW200*200 ", "HW200*200"}, {"äb", "ÄB"}, {"口50*5", "口50*5"}, {"Aé", "AÉ"}, {"", ""}};
+    for (const auto& c : cases) {
+        QString cleaned = QString::fromUtf8(c.text);
+        const QString shared = cleaned;
+        STKTCTableDataManager::trimToUpper(cleaned);
+        EXPECT_EQ(cleaned, QString::fromUtf8(c.cleaned));
+        EXPECT_EQ(shared, QString::fromUtf8(c.text));
+    }
     EXPECT_TRUE(STKTCTableDataManager::matchesPattern("A12b", "[A-Za-z0-9]{1,}"));
     EXPECT_FALSE(STKTCTableDataManager::matchesPattern("A-12", "[A-Za-z0-9]{1,}"));
 }
