@@ -139,6 +139,8 @@ private:
     };
     void ensureNested();
     bool isRegistered(IUnknown* handler) const;
+    // A dispatch skips a handler unregistered since it started.
+    bool stillRegistered(IUnknown* handler, quint64 removalsBefore) const;
     void touch();
 
     TableSchema* m_owner;
@@ -147,6 +149,7 @@ private:
     ExtPropDefs* m_values;
     TableSchema* m_nested = nullptr;
     QVector<Handler> m_handlers;
+    quint64 m_removals = 0;
 };
 
 class TableSchema : public RefCounted<ITBLTableSchema, ITBLFieldSchemas>
