@@ -558,6 +558,22 @@ int TableSchema::find(const QString& name) const
     return -1;
 }
 
+QVector<int> TableSchema::derivedFields() const
+{
+    const std::lock_guard<std::mutex> lock(m_foundLock);
+    if (!m_derivedKnown || m_derivedStamp != m_stamp) {
+        m_derived.clear();
+        for (int i = 0; i < m_fields.size(); ++i) {
+            const int type = m_fields.at(i)->props().fieldType;
+            if (type == tbl::FieldCalculated || type == tbl::FieldSummary || type == tbl::FieldExpression)
+                m_derived.append(i);
+        }
+        m_derivedStamp = m_stamp;
+        m_derivedKnown = true;
+    }
+    return m_derived;
+}
+
 void TableSchema::copyFrom(const TableSchema& s)
 {
     if (&s == this)

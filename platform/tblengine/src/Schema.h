@@ -203,6 +203,9 @@ public:
     int size() const { return m_fields.size(); }
     FieldSchema* at(int i) const { return m_fields.at(i); }
     int find(const QString& name) const;
+    // Positions of the calculated, summary and expression fields, in order:
+    // the ones a write to another field may concern.
+    QVector<int> derivedFields() const;
     int positionOf(const FieldSchema* f) const { return m_fields.indexOf(const_cast<FieldSchema*>(f)); }
     DefList* relationList() const { return m_relations; }
     // Replaces fields and table-level parts without touching records or views.
@@ -234,6 +237,9 @@ private:
     mutable std::mutex m_foundLock;
     mutable QHash<QString, int> m_found;
     mutable quint64 m_foundStamp = 0;
+    mutable QVector<int> m_derived;
+    mutable quint64 m_derivedStamp = 0;
+    mutable bool m_derivedKnown = false;
 };
 
 } // namespace tblengine
