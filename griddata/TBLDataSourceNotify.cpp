@@ -3,6 +3,8 @@
 #include "TBLDataSource.h"
 #include "TBLDataSource_p.h"
 
+#include <algorithm>
+
 #include "TBLField.h"
 #include "TBLFieldSchema.h"
 #include "TBLTableSchema.h"
@@ -119,6 +121,17 @@ void TBLDataSource::fieldUpdated(ITBLView*, ITBLField* field)
     TBLDataSourcePrivate* d = d_ptr.get();
     if (d->dirty || !field)
         return;
+    // Most writes are to fields that place no row: told apart by position
+    // before any wrapper is made.
+    const int index = field->fieldIndex();
+    if (index >= 0) {
+        const QVector<TBLViewNode*>& nodes = d->viewNodes.nodes();
+        const bool placesRows = std::any_of(nodes.cbegin(), nodes.cend(), [index](const TBLViewNode* node) {
+            return index == node->foreignKeyField() || index == node->parentKeyField();
+        });
+        if (!placesRows)
+            return;
+    }
     const TBLFieldSchema schema = TBLField(field).fieldSchema();
     if (schema.isNull())
         return;

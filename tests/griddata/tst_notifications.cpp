@@ -114,6 +114,37 @@ TEST_F(Notifications, InsertWhileDirtyAddsNoRow)
                                             QStringLiteral("  E2"), QStringLiteral("F3"), QStringLiteral("F4")}));
 }
 
+// Only a write to a key that decides where rows hang rebuilds the tree; a
+// field of another table at that key's position does not.
+TEST_F(Notifications, OnlyAWriteToAPlacingKeyRebuilds)
+{
+    EngineModel::addField(floor, "Note", tbl::FieldData, tbl::DataText);
+    source.beginUpdate();
+    source.endUpdate();
+    ASSERT_EQ(floor.tableSchema().fieldSchemas().indexOf(QStringLiteral("Note")),
+              element.tableSchema().fieldSchemas().indexOf(QStringLiteral("FloorID")));
+    const struct {
+        const char* what;
+        TBLTable table;
+        const char* field;
+        const char* value;
+        bool rebuilds;
+    } cases[] = {
+        {"the foreign key", element, "FloorID", "1", true},
+        {"a plain field of the detail", element, "Name", "E9", false},
+        {"the master's field at the key's position", floor, "Note", "n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.calls.clear();
+        c.table.record(0).setAsString(QLatin1String(c.field), QLatin1String(c.value));
+        EXPECT_EQ(log.calls.contains(QStringLiteral("reset")), c.rebuilds);
+        EXPECT_FALSE(source.isDirty());
+    }
+    EXPECT_EQ(outline(source), (QStringList{QStringLiteral("F1"), QStringLiteral("  E9"), QStringLiteral("F2"),
+                                            QStringLiteral("  E2"), QStringLiteral("F3")}));
+}
+
 TEST_F(Notifications, DeletingTheCurrentRecordMovesToTheNextThenThePrevious)
 {
     source.setCurrentRow(source.rowOfRecord(element.record(1)));

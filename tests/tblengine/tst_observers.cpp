@@ -8,7 +8,8 @@
 namespace {
 
 // Records every call as one text; counts references like an engine client does.
-class Recorder final : public ITBLViewObserver, public ITBLAfterUpdateFieldEvent
+// As a field event handler it answers the before event only when asked to.
+class Recorder final : public ITBLViewObserver, public ITBLAfterUpdateFieldEvent, public ITBLBeforeUpdateFieldEvent
 {
 public:
     Recorder(QStringList* log, const QString& name) : m_log(log), m_name(name) {}
@@ -19,6 +20,8 @@ public:
             *out = static_cast<ITBLViewObserver*>(this);
         else if (iid == IID_ITBLAfterUpdateFieldEvent)
             *out = static_cast<ITBLAfterUpdateFieldEvent*>(this);
+        else if (iid == IID_ITBLBeforeUpdateFieldEvent && answersBefore)
+            *out = static_cast<ITBLBeforeUpdateFieldEvent*>(this);
         else {
             *out = nullptr;
             return E_NOINTERFACE;
@@ -51,11 +54,26 @@ public:
     void afterUpdateField(ITBLField* f, bool expr) override
     {
         *m_log << m_name + ":after " + f->fieldName() + (expr ? " expr" : "");
+        if (onAfter)
+            onAfter();
     }
+    void beforeUpdateField(ITBLField* f, const QVariant& value, bool, bool& canChange) override
+    {
+        *m_log << m_name + ":before " + f->fieldName() + "=" + value.toString();
+        if (onBefore)
+            onBefore();
+        canChange = !veto;
+    }
+    // The identity a field schema keeps the handler by.
+    IUnknown* handler() { return static_cast<ITBLAfterUpdateFieldEvent*>(this); }
 
     std::function<QString(ITBLView*)> viewName = [](ITBLView*) { return QString("v"); };
     std::function<void()> onDelete;
     std::function<void()> onField;
+    std::function<void()> onBefore;
+    std::function<void()> onAfter;
+    bool answersBefore = false;
+    bool veto = false;
     ULONG refs = 1;
 
 private:
@@ -214,6 +232,89 @@ TEST_F(TblengineCoreObservers, FieldEventsFollowTheObservers)
     r->setAsInteger("N", 22);
     EXPECT_EQ(take(), "T:table field N=22 | V:view field N=22");
     EXPECT_EQ(handler.refs, 1u);
+}
+
+// One write to N (from 1 to 5) with handlers A, B, C registered in that order
+// on N, and D ready to be registered by one of them.
+TEST(TblengineCoreFieldEvents, HandlersAreCalledInOrderWhileRegistered)
+{
+    struct Handlers {
+        ITBLEvents* events;
+        ITBLRecord* record;
+        Recorder& a;
+        Recorder& b;
+        Recorder& c;
+        Recorder& d;
+    };
+    const struct {
+        const char* name;
+        std::function<void(Handlers&)> arrange;
+        const char* log;
+        int value;
+        int registered;
+    } cases[] = {
+        {"every handler before, then every handler after", [](Handlers&) {},
+         "A:before N=5 | B:before N=5 | C:before N=5 | A:after N | B:after N | C:after N", 5, 3},
+        {"a veto stops the dispatch and the write", [](Handlers& h) { h.b.veto = true; },
+         "A:before N=5 | B:before N=5", 1, 3},
+        {"a handler answering only the after event",
+         [](Handlers& h) { h.b.answersBefore = false; },
+         "A:before N=5 | C:before N=5 | A:after N | B:after N | C:after N", 5, 3},
+        {"a handler unregistering itself is not called again",
+         [](Handlers& h) { h.a.onBefore = [&h] { h.events->removeEvent(h.a.handler()); }; },
+         "A:before N=5 | B:before N=5 | C:before N=5 | B:after N | C:after N", 5, 2},
+        {"a handler unregistering a later one before its turn",
+         [](Handlers& h) { h.a.onBefore = [&h] { h.events->removeEvent(h.c.handler()); }; },
+         "A:before N=5 | B:before N=5 | A:after N | B:after N", 5, 2},
+        {"a handler unregistering an earlier one",
+         [](Handlers& h) { h.b.onAfter = [&h] { h.events->removeEvent(h.a.handler()); }; },
+         "A:before N=5 | B:before N=5 | C:before N=5 | A:after N | B:after N | C:after N", 5, 2},
+        {"a handler registered during the before events gets the after event",
+         [](Handlers& h) { h.b.onBefore = [&h] { h.events->addNamedEvent(h.d.handler(), "late", nullptr); }; },
+         "A:before N=5 | B:before N=5 | C:before N=5 | A:after N | B:after N | C:after N | D:after N", 5,
+         4},
+        {"a write from inside a handler is dispatched whole in its place",
+         [](Handlers& h) {
+             h.a.onAfter = [&h] {
+                 h.a.onAfter = nullptr;
+                 h.record->setAsInteger("N", 7);
+             };
+         },
+         "A:before N=5 | B:before N=5 | C:before N=5 | A:after N | A:before N=7 | B:before N=7 | C:before N=7 | "
+         "A:after N | B:after N | C:after N | B:after N | C:after N",
+         7, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestModel m;
+        Ref<ITBLTable> t = m.addTable("T", {{"N", tbl::FieldData, tbl::DataInt32}});
+        Ref<ITBLRecord> r = m.append(t.get(), {1});
+        Ref<ITBLTableSchema> s = t->tableSchema();
+        Ref<ITBLFieldSchema> f = s->fieldByName("N");
+        Ref<ITBLEvents> events = f->events();
+        QStringList log;
+        Recorder a(&log, "A"), b(&log, "B"), cc(&log, "C"), d(&log, "D");
+        Handlers h{events.get(), r.get(), a, b, cc, d};
+        for (Recorder* each : {&a, &b, &cc, &d})
+            each->answersBefore = true;
+        for (Recorder* each : {&a, &b, &cc})
+            events->addNamedEvent(each->handler(), "n", nullptr);
+        c.arrange(h);
+        try {
+            r->setAsInteger("N", 5);
+        } catch (const TBLException&) {
+            log << "refused";
+        }
+        const QString expected = QString::fromUtf8(c.log) + (c.value == 1 ? " | refused" : "");
+        EXPECT_EQ(log.join(" | "), expected);
+        EXPECT_EQ(r->asInteger("N"), c.value);
+        Ref<ITBLList> list = events->eventList();
+        EXPECT_EQ(list->count(), c.registered);
+        for (Recorder* each : {&a, &b, &cc, &d})
+            events->removeEvent(each->handler());
+        for (Recorder* each : {&a, &b, &cc, &d})
+            EXPECT_EQ(each->refs, 1u) << "no reference kept past the dispatch";
+    }
 }
 
 TEST_F(TblengineCoreObservers, SortingAViewResetsOnlyThatView)

@@ -420,6 +420,9 @@ ITBLCommand* takePending(Model* m)
         return nullptr;
     QVector<ChangeEntry> entries;
     entries.swap(s->pending);
+    // The next command is most likely the size of this one: its list need
+    // not grow from empty again (a few rows' worth at most stays reserved).
+    s->pending.reserve(qMin(entries.size(), 64));
     return new ChangeCommand(m, std::move(entries));
 }
 

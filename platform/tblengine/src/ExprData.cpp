@@ -211,9 +211,9 @@ bool derivedDisplayText(Record* record, int index, QString* text)
 void notifyDerivedFields(Record* record, int changed)
 {
     TableSchema* schema = record->tableImpl()->schema();
-    for (int j = 0; j < schema->count(); ++j) {
+    auto notify = [&](int j) {
         if (j == changed)
-            continue;
+            return;
         FieldSchema* fs = schema->at(j);
         const FieldProps& p = fs->props();
         bool reads = p.fieldType == tbl::FieldCalculated || p.fieldType == tbl::FieldSummary;
@@ -227,7 +227,20 @@ void notifyDerivedFields(Record* record, int changed)
         }
         if (reads)
             fs->afterUpdate(record->fieldObject(j), true);
+    };
+    // Only the derived fields are visited while the schema stays as it is; a
+    // handler that changes it sends the rest through every field from there on.
+    const quint64 stamp = schema->stamp();
+    int next = 0;
+    for (const int j : schema->derivedFields()) {
+        if (schema->stamp() != stamp)
+            break;
+        next = j + 1;
+        notify(j);
     }
+    if (schema->stamp() != stamp)
+        for (int j = next; j < schema->count(); ++j)
+            notify(j);
 }
 
 IXPRData* evaluateOnRecord(Record* record, const QString& text)

@@ -1,6 +1,9 @@
 #ifndef TBLENGINE_REFCOUNTED_H
 #define TBLENGINE_REFCOUNTED_H
 
+#include <QVarLengthArray>
+#include <QVector>
+
 #include <atomic>
 
 #include "tblengine/TBLInterfaces.h"
@@ -43,6 +46,25 @@ inline T* addRef(T* p)
         p->AddRef();
     return p;
 }
+
+// References to the items of a list as it is now, held inline until the end
+// of the scope: what a dispatch calls stays alive even if a call releases it.
+template <class T>
+struct HeldRefs {
+    explicit HeldRefs(const QVector<T*>& v) : items(v.cbegin(), v.cend())
+    {
+        for (T* x : items)
+            x->AddRef();
+    }
+    ~HeldRefs()
+    {
+        for (T* x : items)
+            x->Release();
+    }
+    HeldRefs(const HeldRefs&) = delete;
+    HeldRefs& operator=(const HeldRefs&) = delete;
+    QVarLengthArray<T*, 4> items;
+};
 
 template <class T>
 inline HRESULT answer(T* face, void** out)

@@ -1,6 +1,7 @@
 #include "Schema.h"
 
 #include <QJsonArray>
+#include <QVarLengthArray>
 
 #include "Errors.h"
 #include "ExprBridge.h"
@@ -308,6 +309,7 @@ void FieldSchema::removeEvent(IUnknown* handler)
     for (int i = 0; i < m_handlers.size(); ++i)
         if (m_handlers.at(i).handler == handler) {
             const Handler h = m_handlers.takeAt(i);
+            ++m_removals;
             h.handler->Release();
             if (h.extra)
                 h.extra->Release();
@@ -324,41 +326,54 @@ IUnknown* FieldSchema::item(int32_t index)
 
 namespace {
 
-// The handlers of one dispatch that answer the event interface; each keeps a
-// reference until the dispatch ends.
+// The handlers registered when a dispatch starts that answer its event; each
+// keeps a reference until the dispatch ends. Held inline: a write dispatches
+// to one or two handlers, many times per row.
 template <class I>
 struct EventFaces {
-    EventFaces(const QVector<IUnknown*>& handlers, REFIID iid)
+    template <class Handlers>
+    EventFaces(const Handlers& handlers, REFIID iid)
     {
-        for (IUnknown* h : handlers) {
+        for (int i = 0; i < handlers.size(); ++i) {
+            IUnknown* h = handlers.at(i).handler;
             void* p = nullptr;
             if (h->QueryInterface(iid, &p) == S_OK && p)
-                faces.append(qMakePair(h, static_cast<I*>(p)));
+                faces.append({h, static_cast<I*>(p)});
         }
     }
     ~EventFaces()
     {
-        for (auto& f : faces)
-            f.second->Release();
+        for (const Face& f : faces)
+            f.face->Release();
     }
-    QVector<QPair<IUnknown*, I*>> faces;
+    EventFaces(const EventFaces&) = delete;
+    EventFaces& operator=(const EventFaces&) = delete;
+
+    struct Face {
+        IUnknown* handler;
+        I* face;
+    };
+    QVarLengthArray<Face, 4> faces;
 };
 
 } // namespace
+
+bool FieldSchema::stillRegistered(IUnknown* handler, quint64 removalsBefore) const
+{
+    return m_removals == removalsBefore || isRegistered(handler);
+}
 
 bool FieldSchema::beforeUpdate(ITBLField* field, const QVariant& newValue, bool isExprUpdate)
 {
     if (m_handlers.isEmpty())
         return true;
-    QVector<IUnknown*> hs;
-    for (const Handler& h : m_handlers)
-        hs.append(h.handler);
-    EventFaces<ITBLBeforeUpdateFieldEvent> ev(hs, IID_ITBLBeforeUpdateFieldEvent);
-    for (auto& f : ev.faces) {
-        if (!isRegistered(f.first))
+    const quint64 removals = m_removals;
+    const EventFaces<ITBLBeforeUpdateFieldEvent> ev(m_handlers, IID_ITBLBeforeUpdateFieldEvent);
+    for (const auto& f : ev.faces) {
+        if (!stillRegistered(f.handler, removals))
             continue;
         bool can = true;
-        f.second->beforeUpdateField(field, newValue, isExprUpdate, can);
+        f.face->beforeUpdateField(field, newValue, isExprUpdate, can);
         if (!can)
             return false;
     }
@@ -369,13 +384,11 @@ void FieldSchema::afterUpdate(ITBLField* field, bool isExprUpdate)
 {
     if (m_handlers.isEmpty())
         return;
-    QVector<IUnknown*> hs;
-    for (const Handler& h : m_handlers)
-        hs.append(h.handler);
-    EventFaces<ITBLAfterUpdateFieldEvent> ev(hs, IID_ITBLAfterUpdateFieldEvent);
-    for (auto& f : ev.faces)
-        if (isRegistered(f.first))
-            f.second->afterUpdateField(field, isExprUpdate);
+    const quint64 removals = m_removals;
+    const EventFaces<ITBLAfterUpdateFieldEvent> ev(m_handlers, IID_ITBLAfterUpdateFieldEvent);
+    for (const auto& f : ev.faces)
+        if (stillRegistered(f.handler, removals))
+            f.face->afterUpdateField(field, isExprUpdate);
 }
 
 bool FieldSchema::isRegistered(IUnknown* handler) const
@@ -543,6 +556,22 @@ int TableSchema::find(const QString& name) const
         return i;
     }
     return -1;
+}
+
+QVector<int> TableSchema::derivedFields() const
+{
+    const std::lock_guard<std::mutex> lock(m_foundLock);
+    if (!m_derivedKnown || m_derivedStamp != m_stamp) {
+        m_derived.clear();
+        for (int i = 0; i < m_fields.size(); ++i) {
+            const int type = m_fields.at(i)->props().fieldType;
+            if (type == tbl::FieldCalculated || type == tbl::FieldSummary || type == tbl::FieldExpression)
+                m_derived.append(i);
+        }
+        m_derivedStamp = m_stamp;
+        m_derivedKnown = true;
+    }
+    return m_derived;
 }
 
 void TableSchema::copyFrom(const TableSchema& s)

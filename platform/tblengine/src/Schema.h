@@ -139,6 +139,8 @@ private:
     };
     void ensureNested();
     bool isRegistered(IUnknown* handler) const;
+    // A dispatch skips a handler unregistered since it started.
+    bool stillRegistered(IUnknown* handler, quint64 removalsBefore) const;
     void touch();
 
     TableSchema* m_owner;
@@ -147,6 +149,7 @@ private:
     ExtPropDefs* m_values;
     TableSchema* m_nested = nullptr;
     QVector<Handler> m_handlers;
+    quint64 m_removals = 0;
 };
 
 class TableSchema : public RefCounted<ITBLTableSchema, ITBLFieldSchemas>
@@ -200,6 +203,9 @@ public:
     int size() const { return m_fields.size(); }
     FieldSchema* at(int i) const { return m_fields.at(i); }
     int find(const QString& name) const;
+    // Positions of the calculated, summary and expression fields, in order:
+    // the ones a write to another field may concern.
+    QVector<int> derivedFields() const;
     int positionOf(const FieldSchema* f) const { return m_fields.indexOf(const_cast<FieldSchema*>(f)); }
     DefList* relationList() const { return m_relations; }
     // Replaces fields and table-level parts without touching records or views.
@@ -231,6 +237,9 @@ private:
     mutable std::mutex m_foundLock;
     mutable QHash<QString, int> m_found;
     mutable quint64 m_foundStamp = 0;
+    mutable QVector<int> m_derived;
+    mutable quint64 m_derivedStamp = 0;
+    mutable bool m_derivedKnown = false;
 };
 
 } // namespace tblengine

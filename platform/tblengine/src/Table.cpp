@@ -31,13 +31,6 @@ struct PendingNotice {
     int b;
 };
 
-// Views live while a dispatch is running even if an observer releases them.
-struct ViewHold {
-    explicit ViewHold(const QVector<View*>& v) : views(v) { for (View* x : views) x->AddRef(); }
-    ~ViewHold() { for (View* x : views) x->Release(); }
-    QVector<View*> views;
-};
-
 } // namespace
 
 UpdateBracket::UpdateBracket(Model* model) : m_model(model), m_uncaught(std::uncaught_exceptions())
@@ -279,9 +272,9 @@ void Table::attach(Record* r, int pos)
     changes::recordInserted(this, r, pos);
     EvaluatorMark mark(this);
 
-    ViewHold hold(m_views);
+    const HeldRefs<View> hold(m_views);
     QVector<PendingNotice> notices;
-    for (View* v : hold.views) {
+    for (View* v : hold.items) {
         const int at = v->placeInserted(r);
         if (at >= 0)
             notices.append({v, at, 0});
@@ -308,9 +301,9 @@ void Table::append(ITBLRecord* record)
 void Table::detachRecord(Record* r)
 {
     const int pos = positionOf(r);
-    ViewHold hold(m_views);
+    const HeldRefs<View> hold(m_views);
     QVector<PendingNotice> notices;
-    for (View* v : hold.views) {
+    for (View* v : hold.items) {
         const int at = v->takeRemoved(r);
         if (at >= 0)
             notices.append({v, at, 0});
@@ -361,9 +354,9 @@ void Table::moveRecord(int32_t from, int32_t to)
         m_keyIndexes->recordMoved(r, shape);
     changes::recordMoved(this, from, to, r->m_id);
     EvaluatorMark mark(this);
-    ViewHold hold(m_views);
+    const HeldRefs<View> hold(m_views);
     QVector<PendingNotice> notices;
-    for (View* v : hold.views) {
+    for (View* v : hold.items) {
         int a = -1, b = -1;
         v->relocate(r, &a, &b);
         if (a >= 0 && a != b)
@@ -394,11 +387,11 @@ void Table::dropAllRecords()
 
 void Table::resetViews()
 {
-    ViewHold hold(m_views);
-    for (View* v : hold.views)
+    const HeldRefs<View> hold(m_views);
+    for (View* v : hold.items)
         v->rebuild();
     m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->reset(v); });
-    for (View* v : hold.views)
+    for (View* v : hold.items)
         v->notifyReset();
 }
 
@@ -561,9 +554,9 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
     if (m_keyIndexes)
         m_keyIndexes->fieldWritten(r, index, before);
 
-    ViewHold hold(m_views);
+    const HeldRefs<View> hold(m_views);
     QVector<PendingNotice> moves;
-    for (View* v : hold.views) {
+    for (View* v : hold.items) {
         bool inserted = false;
         const int at = v->retest(r, index, &inserted);
         if (at >= 0)
@@ -576,11 +569,11 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
             else
                 o->recordDeleted(v, n.a);
         });
-    for (View* v : hold.views)
+    for (View* v : hold.items)
         v->keyChanged(index);
     if (r->m_attached && r->m_table == this) {
         m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->fieldUpdated(v, field); });
-        for (View* v : hold.views)
+        for (View* v : hold.items)
             if (v->holds(r))
                 v->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* vv) { o->fieldUpdated(vv, field); });
     }
@@ -709,11 +702,11 @@ void Table::notifySchemaChanged()
 {
     m_columns->invalidate();
     UpdateBracket bracket(m_model);
-    ViewHold hold(m_views);
-    for (View* v : hold.views)
+    const HeldRefs<View> hold(m_views);
+    for (View* v : hold.items)
         v->filterChanged();
     m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->schemaChanged(v); });
-    for (View* v : hold.views)
+    for (View* v : hold.items)
         v->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* vv) { o->schemaChanged(vv); });
     resetViews();
 }
@@ -771,8 +764,8 @@ void Table::assign(ITBLTable* source)
     copyContentFrom(s);
     if (m_database)
         ensureSingleRecord();
-    ViewHold hold(m_views);
-    for (View* v : hold.views)
+    const HeldRefs<View> hold(m_views);
+    for (View* v : hold.items)
         v->filterChanged();
     resetViews();
 }

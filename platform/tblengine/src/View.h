@@ -75,18 +75,13 @@ public:
     {
         if (m_observers.isEmpty() || !m_view)
             return;
-        Snapshot snap(m_observers);
+        const HeldRefs<ITBLViewObserver> snap(m_observers);
         for (ITBLViewObserver* o : snap.items)
             if (m_observers.contains(o))
                 f(o, m_view);
     }
 
 private:
-    struct Snapshot {
-        explicit Snapshot(const QVector<ITBLViewObserver*>& v) : items(v) { for (auto* o : items) o->AddRef(); }
-        ~Snapshot() { for (auto* o : items) o->Release(); }
-        QVector<ITBLViewObserver*> items;
-    };
     ITBLView* m_view;
     QVector<ITBLViewObserver*> m_observers;
 };

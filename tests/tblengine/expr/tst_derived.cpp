@@ -97,4 +97,15 @@ TEST(TblengineExprDerived, FormulaFieldsHearOfTheFieldsTheyRead)
     h.log.clear();
     s.e1->setAsString("Name", "B");
     EXPECT_EQ(h.log, QStringList({"Name:data", "Total:expr"})) << "Expr reads only Qty";
+
+    // A field added since is heard of in its place.
+    Ref<ITBLFieldSchema> twice = schema->insertFieldSchema(1, tbl::FieldCalculated);
+    twice->setFieldName("Twice");
+    s.setFormula(s.element.get(), "Twice", IID_ITBLTypedFieldSchema5, "Qty * 2");
+    Ref<ITBLEvents> events = twice->events();
+    events->addNamedEvent(&h, "log", nullptr);
+    h.log.clear();
+    s.e1->setAsInteger("Qty", 6);
+    EXPECT_EQ(h.log, QStringList({"Qty:data", "Twice:expr", "Total:expr", "Expr:expr"}));
+    events->removeEvent(&h);
 }
