@@ -270,6 +270,13 @@ void TBLGridDataSource::recordInserted(ITBLView* view, int32_t index)
     }
 }
 
+void TBLGridDataSource::schemaChanged(ITBLView* view)
+{
+    // A field's definition copied over another may repeat a name: find them again.
+    d_func()->fieldSlots.clear();
+    TBLDataSource::schemaChanged(view);
+}
+
 // --- columns, rows, getters ---
 
 QVector<TBLCustomRowNode*> TBLGridDataSource::rowsOfTable(int tableIndex)
