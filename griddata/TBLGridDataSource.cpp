@@ -210,6 +210,8 @@ void TBLGridDataSource::close()
     try {
         d->gridRows->clear();
         clearFontCache();
+        // The engine objects they hold go with the rows.
+        d->fieldSlots.clear();
         TBLDataSource::close();
         if (d->gridSetting)
             d->gridSetting->setDesignState(true);

@@ -201,6 +201,8 @@ private:
     template <class Rule>
     Rule* matchCellRule(TBLGridCell& cell, int kind, bool needRecord = true) const;
     QVariant fireCellAttribute(TBLGridCell& cell, int role, const QVariant& value);
+    // cellValue of the column whose column-setting index is known.
+    QVariant cellValueAt(TBLCustomRowNode* node, int col, const TBLFieldSetting* fieldSetting, int index);
     // fieldValue, with the plain field's position kept in slot between reads.
     QVariant fieldValue(const TBLRecord& record, const QString& name, TBLGridFieldSlot* slot) const;
     void fireDisplayHandlers(TBLGridCell& cell, QVariant& value);

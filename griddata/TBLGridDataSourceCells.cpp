@@ -242,10 +242,15 @@ QVariant resultValue(const XPRData& result)
 QVariant TBLGridDataSource::cellValue(TBLCustomRowNode* node, int col)
 {
     const int index = fieldIndexOfColumn(col);
-    return cellValue(node, col, index < 0 ? nullptr : fieldSettingOf(node, index));
+    return cellValueAt(node, col, index < 0 ? nullptr : fieldSettingOf(node, index), index);
 }
 
 QVariant TBLGridDataSource::cellValue(TBLCustomRowNode* node, int col, const TBLFieldSetting* fieldSetting)
+{
+    return cellValueAt(node, col, fieldSetting, fieldIndexOfColumn(col));
+}
+
+QVariant TBLGridDataSource::cellValueAt(TBLCustomRowNode* node, int col, const TBLFieldSetting* fieldSetting, int index)
 {
     if (!fieldSetting)
         return QVariant();
@@ -254,7 +259,6 @@ QVariant TBLGridDataSource::cellValue(TBLCustomRowNode* node, int col, const TBL
         return fieldSetting->displayExpr();
     if (fieldSetting->displayExpr().isEmpty() || fieldSetting->displayIsFieldRef()) {
         QVector<TBLGridFieldSlot>& fieldSlots = d_func()->fieldSlots;
-        const int index = fieldIndexOfColumn(col);
         if (index >= fieldSlots.size())
             fieldSlots.resize(index + 1);
         return fieldValue(recordOf(node, col), fieldSetting->effectiveDisplayExpr(),

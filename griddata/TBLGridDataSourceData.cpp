@@ -82,7 +82,7 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
     } else {
         if (const TBLVisibleRule* rule = matchCellRule<TBLVisibleRule>(cell, grtVisible, false))
             return rule->InVisibleText;
-        value = cellValue(cell.node, col, cell.fieldSetting);
+        value = cellValueAt(cell.node, col, cell.fieldSetting, cell.index);
         const TBLEditStyleRule* style = matchCellRule<TBLEditStyleRule>(cell, grtEditStyle, false);
         if (style && style->EditStyle == 8)
             value = !(value.isNull() || value.toString().compare(QLatin1String("False"), Qt::CaseInsensitive) == 0);
