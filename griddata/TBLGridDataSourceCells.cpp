@@ -35,9 +35,10 @@ namespace {
 
 TBLFieldSetting* fieldSettingIn(const TBLTableSetting* table, int index)
 {
-    if (!table || index < 0 || index >= table->fieldSettings()->count())
+    if (!table || index < 0)
         return nullptr;
-    return exactCast<TBLFieldSetting>(table->fieldSettings()->fieldSetting(index));
+    const TBXFieldSettings* fields = table->fieldSettings();
+    return index < fields->count() ? exactCast<TBLFieldSetting>(fields->fieldSetting(index)) : nullptr;
 }
 
 } // namespace

@@ -185,18 +185,19 @@ int fieldIndexOf(const TBLFieldSchemas& fields, const QString& name, TBLGridFiel
     return index;
 }
 
-// The field schemas of a record's table, the slot's while the table is its.
-TBLFieldSchemas fieldsOf(const TBLTable& table, TBLGridFieldSlot* slot)
+// The field schemas of a record's table, the slot's while the table is its;
+// else asked of the table into found.
+const TBLFieldSchemas& fieldsOf(const TBLTable& table, TBLGridFieldSlot* slot, TBLFieldSchemas& found)
 {
     if (slot && !slot->fields.isNull() && slot->table.interfacePtr() == table.interfacePtr())
         return slot->fields;
-    const TBLFieldSchemas fields = table.tableSchema().fieldSchemas();
+    found = table.tableSchema().fieldSchemas();
     if (slot) {
         slot->table = table;
-        slot->fields = fields;
+        slot->fields = found;
         slot->index = -1;
     }
-    return fields;
+    return found;
 }
 
 } // namespace
@@ -208,7 +209,8 @@ QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& n
     const bool plain = !record.isNull() && !name.isEmpty() && name.at(0) != QLatin1Char('&')
                        && name.at(0) != QLatin1Char('#');
     const TBLTable table = plain ? record.table() : TBLTable();
-    const TBLFieldSchemas fields = table.isNull() ? TBLFieldSchemas() : fieldsOf(table, slot);
+    TBLFieldSchemas found;
+    const TBLFieldSchemas& fields = table.isNull() ? found : fieldsOf(table, slot, found);
     TBLFieldSchema schema;
     const int index = fields.isNull() ? -1 : fieldIndexOf(fields, name, slot, schema);
     if (index < 0 || index >= record.fieldCount())
