@@ -210,6 +210,8 @@ void TBLGridDataSource::close()
     try {
         d->gridRows->clear();
         clearFontCache();
+        // The engine objects they hold go with the rows.
+        d->fieldSlots.clear();
         TBLDataSource::close();
         if (d->gridSetting)
             d->gridSetting->setDesignState(true);
@@ -268,6 +270,13 @@ void TBLGridDataSource::recordInserted(ITBLView* view, int32_t index)
             observers().onUpdateRowNode(top.at(i), -1);
         }
     }
+}
+
+void TBLGridDataSource::schemaChanged(ITBLView* view)
+{
+    // A field's definition copied over another may repeat a name: find them again.
+    d_func()->fieldSlots.clear();
+    TBLDataSource::schemaChanged(view);
 }
 
 // --- columns, rows, getters ---

@@ -25,6 +25,7 @@ class TBLTableSetting;
 class TBXCellFormat;
 class TBXColSetting;
 struct TBLGridCell;
+struct TBLGridFieldSlot;
 struct TBLGridCol;
 
 // The data source of every grid: the row tree of TBLDataSource shaped by a
@@ -91,6 +92,7 @@ public:
     virtual TBLRecord recordOf(TBLCustomRowNode* rowNode, int col) const;
 
     void recordInserted(ITBLView* view, int32_t index) override;
+    void schemaChanged(ITBLView* view) override;
 
     // Reject rules of the row's table setting.
     bool isRejectDelete(TBLCustomRowNode* node, int isTree) override;
@@ -199,6 +201,10 @@ private:
     template <class Rule>
     Rule* matchCellRule(TBLGridCell& cell, int kind, bool needRecord = true) const;
     QVariant fireCellAttribute(TBLGridCell& cell, int role, const QVariant& value);
+    // cellValue of the column whose column-setting index is known.
+    QVariant cellValueAt(TBLCustomRowNode* node, int col, const TBLFieldSetting* fieldSetting, int index);
+    // fieldValue, with the plain field's position kept in slot between reads.
+    QVariant fieldValue(const TBLRecord& record, const QString& name, TBLGridFieldSlot* slot) const;
     void fireDisplayHandlers(TBLGridCell& cell, QVariant& value);
     bool isRejected(TBLCustomRowNode* node, int kind);
     void restoreCollapsedRows();

@@ -28,16 +28,17 @@ TBLTableSetting* TBLGridDataSource::tableSettingOf(const TBLViewNode* viewNode) 
         return nullptr;
     const TBXTableSettings* tables = setting->tableSettings();
     const int index = viewNode->index();
-    return index >= 0 && index < tables->count() ? dynamic_cast<TBLTableSetting*>(tables->tableSetting(index)) : nullptr;
+    return index >= 0 && index < tables->count() ? exactCast<TBLTableSetting>(tables->tableSetting(index)) : nullptr;
 }
 
 namespace {
 
 TBLFieldSetting* fieldSettingIn(const TBLTableSetting* table, int index)
 {
-    if (!table || index < 0 || index >= table->fieldSettings()->count())
+    if (!table || index < 0)
         return nullptr;
-    return dynamic_cast<TBLFieldSetting*>(table->fieldSettings()->fieldSetting(index));
+    const TBXFieldSettings* fields = table->fieldSettings();
+    return index < fields->count() ? exactCast<TBLFieldSetting>(fields->fieldSetting(index)) : nullptr;
 }
 
 } // namespace
@@ -147,22 +148,29 @@ const TBLField& TBLGridDataSource::fieldOfCell(TBLGridCell& cell) const
 template <class Rule>
 Rule* TBLGridDataSource::matchCellRule(TBLGridCell& cell, int kind, bool needRecord) const
 {
-    if (!cell.node || (needRecord && cell.node->record().isNull()))
+    if (!cell.node)
         return nullptr;
     if (!cell.rulesKnown) {
         if (!cell.tableSettingKnown) {
             cell.tableSetting = tableSettingOf(cell.node->viewNode());
             cell.tableSettingKnown = true;
         }
-        cell.rules = cell.tableSetting ? dynamic_cast<TBLGridRules*>(cell.tableSetting->rules()) : nullptr;
+        cell.rawRules = cell.tableSetting ? cell.tableSetting->rules() : nullptr;
         cell.rulesKnown = true;
     }
+    // No rule of the kind: nothing to match, whatever list type holds them.
+    if (!cell.rawRules || !cell.rawRules->hasRules(kind) || (needRecord && cell.node->record().isNull()))
+        return nullptr;
+    if (!cell.rulesCast) {
+        cell.rules = dynamic_cast<TBLGridRules*>(cell.rawRules);
+        cell.rulesCast = true;
+    }
     TBLGridRules* rules = cell.rules;
-    if (!rules || !rules->hasRules(kind))
+    if (!rules)
         return nullptr;
     auto* self = const_cast<TBLGridDataSource*>(this);
     TBLGridRule* rule = rules->matchRule(kind, self, cell.fieldSetting, cell.node, cell.col, fieldOfCell(cell));
-    return dynamic_cast<Rule*>(rule);
+    return exactCast<Rule>(rule);
 }
 
 QVariant TBLGridDataSource::fireCellAttribute(TBLGridCell& cell, int role, const QVariant& value)
@@ -235,18 +243,28 @@ QVariant resultValue(const XPRData& result)
 QVariant TBLGridDataSource::cellValue(TBLCustomRowNode* node, int col)
 {
     const int index = fieldIndexOfColumn(col);
-    return cellValue(node, col, index < 0 ? nullptr : fieldSettingOf(node, index));
+    return cellValueAt(node, col, index < 0 ? nullptr : fieldSettingOf(node, index), index);
 }
 
 QVariant TBLGridDataSource::cellValue(TBLCustomRowNode* node, int col, const TBLFieldSetting* fieldSetting)
+{
+    return cellValueAt(node, col, fieldSetting, fieldIndexOfColumn(col));
+}
+
+QVariant TBLGridDataSource::cellValueAt(TBLCustomRowNode* node, int col, const TBLFieldSetting* fieldSetting, int index)
 {
     if (!fieldSetting)
         return QVariant();
     TBLGridSettingParser* parser = fieldSetting->displayParser();
     if (!parser)
         return fieldSetting->displayExpr();
-    if (fieldSetting->displayExpr().isEmpty() || fieldSetting->displayIsFieldRef())
-        return fieldValue(recordOf(node, col), fieldSetting->effectiveDisplayExpr());
+    if (fieldSetting->displayExpr().isEmpty() || fieldSetting->displayIsFieldRef()) {
+        QVector<TBLGridFieldSlot>& fieldSlots = d_func()->fieldSlots;
+        if (index >= fieldSlots.size())
+            fieldSlots.resize(index + 1);
+        return fieldValue(recordOf(node, col), fieldSetting->effectiveDisplayExpr(),
+                          index < 0 ? nullptr : &fieldSlots[index]);
+    }
     // A failed expression shows the invalid-value label; nothing leaves towards the views.
     try {
         parser->setValueCallback(this);

@@ -76,13 +76,16 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
     if (!d_func()->gridSetting || !resolveCell(cell, node, row, col, true))
         return QVariant();
     QVariant value;
-    const bool expandRow = cell.node->isHeaderRow() || cell.node->isTotalRow();
+    // A node's kind is fixed: asked once.
+    const bool headerRow = cell.node->isHeaderRow();
+    const bool totalRow = !headerRow && cell.node->isTotalRow();
+    const bool expandRow = headerRow || totalRow;
     if (expandRow) {
         value = expandRowCellValue(cell.node, cell.index);
     } else {
         if (const TBLVisibleRule* rule = matchCellRule<TBLVisibleRule>(cell, grtVisible, false))
             return rule->InVisibleText;
-        value = cellValue(cell.node, col, cell.fieldSetting);
+        value = cellValueAt(cell.node, col, cell.fieldSetting, cell.index);
         const TBLEditStyleRule* style = matchCellRule<TBLEditStyleRule>(cell, grtEditStyle, false);
         if (style && style->EditStyle == 8)
             value = !(value.isNull() || value.toString().compare(QLatin1String("False"), Qt::CaseInsensitive) == 0);
@@ -93,9 +96,9 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
                                   : cell.fieldSetting ? cell.fieldSetting->cellFormat() : nullptr;
     bool applies = cell.fieldSetting && format && !format->FormatStr.isEmpty();
     if (applies) {
-        if (cell.node->isHeaderRow()) {
+        if (headerRow) {
             applies = false;
-        } else if (cell.node->isTotalRow()) {
+        } else if (totalRow) {
             const TBLExpandRowFieldSetting* total = expandRowFieldSetting(cell.node, cell.index);
             applies = total && !total->value().isEmpty();
             if (applies && format->NullIsZero && showsNoText(value))
@@ -105,8 +108,7 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
         }
     }
     // A data column's zero for an empty value needs no number format of its own.
-    const bool dataRow = !cell.node->isHeaderRow() && !cell.node->isTotalRow();
-    if (dataRow && cell.fieldSetting && format && format->NullIsZero && showsNoText(value))
+    if (!expandRow && cell.fieldSetting && format && format->NullIsZero && showsNoText(value))
         value = QStringLiteral("0");
     double number = 0;
     if (applies && readsAsNumber(value, number))

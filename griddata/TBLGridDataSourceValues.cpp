@@ -1,6 +1,7 @@
 // Conversions between engine fields and the values cells show and take.
 
 #include "TBLGridDataSource.h"
+#include "TBLGridDataSource_p.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -147,18 +148,75 @@ QVariant TBLGridDataSource::fieldToVariant(const TBLField& field, const QString&
 
 QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& name) const
 {
+    return fieldValue(record, name, nullptr);
+}
+
+namespace {
+
+// As the schema matches a field name: exactly, else ignoring case.
+bool namesMatch(const QString& field, const QString& name)
+{
+    return field == name || field.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// The position of name among fields, and the field schema there; the slot's
+// position is taken while the same field schema still stands there under it.
+int fieldIndexOf(const TBLFieldSchemas& fields, const QString& name, TBLGridFieldSlot* slot, TBLFieldSchema& schema)
+{
+    if (slot && slot->index >= 0 && slot->fields.interfacePtr() == fields.interfacePtr()
+        && (slot->name.isSharedWith(name) || slot->name == name)) {
+        schema = fields.fieldSchema(slot->index);
+        if (schema.interfacePtr() == slot->schema.interfacePtr()) {
+            // The same text as when it matched, or one that matches now.
+            const QString fieldName = schema.fieldName();
+            if (fieldName.isSharedWith(slot->fieldName) || namesMatch(fieldName, name))
+                return slot->index;
+        }
+    }
+    const int index = fields.indexOf(name);
+    schema = index < 0 ? TBLFieldSchema() : fields.fieldSchema(index);
+    if (slot) {
+        slot->fields = fields;
+        slot->name = name;
+        slot->index = index;
+        slot->schema = schema;
+        slot->fieldName = schema.isNull() ? QString() : schema.fieldName();
+    }
+    return index;
+}
+
+// The field schemas of a record's table, the slot's while the table is its;
+// else asked of the table into found.
+const TBLFieldSchemas& fieldsOf(const TBLTable& table, TBLGridFieldSlot* slot, TBLFieldSchemas& found)
+{
+    if (slot && !slot->fields.isNull() && slot->table.interfacePtr() == table.interfacePtr())
+        return slot->fields;
+    found = table.tableSchema().fieldSchemas();
+    if (slot) {
+        slot->table = table;
+        slot->fields = found;
+        slot->index = -1;
+    }
+    return found;
+}
+
+} // namespace
+
+QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& name, TBLGridFieldSlot* slot) const
+{
     // A marked name or a path takes the field object; a plain field of the
     // record's own table is read by position, as its field object reads it.
-    const bool plain = !record.isNull() && !name.isEmpty() && !name.startsWith(QLatin1Char('&'))
-                       && !name.startsWith(QLatin1Char('#'));
+    const bool plain = !record.isNull() && !name.isEmpty() && name.at(0) != QLatin1Char('&')
+                       && name.at(0) != QLatin1Char('#');
     const TBLTable table = plain ? record.table() : TBLTable();
-    const TBLFieldSchemas fields = table.isNull() ? TBLFieldSchemas() : table.tableSchema().fieldSchemas();
-    const int index = fields.isNull() ? -1 : fields.indexOf(name);
+    TBLFieldSchemas found;
+    const TBLFieldSchemas& fields = table.isNull() ? found : fieldsOf(table, slot, found);
+    TBLFieldSchema schema;
+    const int index = fields.isNull() ? -1 : fieldIndexOf(fields, name, slot, schema);
     if (index < 0 || index >= record.fieldCount())
         return fieldToVariant(fieldByRef(record, name), name);
     if (record.isTableFieldAt(index))
         return invalidValueLabel();
-    const TBLFieldSchema schema = fields.fieldSchema(index);
     if (record.isNullAt(index))
         return QVariant(QVariant::Type(dataTypeToVariantType(schema.dataType())));
     return storedValue(PositionReads{record, index, schema});

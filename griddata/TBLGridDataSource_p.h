@@ -9,9 +9,11 @@
 #include <QVector>
 
 #include <memory>
+#include <typeinfo>
 
 #include "TBLDataSource_p.h"
 #include "TBLExpressions.h"
+#include "TBLFieldSchema.h"
 #include "TBLGridCols.h"
 #include "TBLGridDataSource.h"
 
@@ -19,6 +21,7 @@ class TBLGridSetting;
 class TBLFieldSetting;
 class TBLTableSetting;
 class TBLGridRules;
+class TBXCustomGridRules;
 
 // The data source's expression visitor part: the engine walks a parsed
 // expression and hands each node to the data source.
@@ -35,9 +38,23 @@ private:
     TBLGridDataSource* m_owner;
 };
 
+// A downcast that skips the runtime's search of the class graph when the
+// object is exactly of the target type, as the settings' own factories make
+// them; any other object takes the ordinary dynamic cast.
+template <class To, class From>
+To* exactCast(From* object)
+{
+    if (!object)
+        return nullptr;
+    if (typeid(*object) == typeid(To))
+        return static_cast<To*>(object);
+    return dynamic_cast<To*>(object);
+}
+
 // One cell while an operation resolves it: row node, column, column-setting
-// index, field setting, the row's table setting and its rules once found, and
-// the cell's field once some step asked for it.
+// index, field setting, the row's table setting and its rules once found (cast
+// to the engine-bound list only when a kind asked for has rules), and the
+// cell's field once some step asked for it.
 struct TBLGridCell
 {
     TBLCustomRowNode* node = nullptr;
@@ -46,10 +63,29 @@ struct TBLGridCell
     TBLFieldSetting* fieldSetting = nullptr;
     TBLTableSetting* tableSetting = nullptr;
     bool tableSettingKnown = false;
-    TBLGridRules* rules = nullptr;
+    TBXCustomGridRules* rawRules = nullptr;
     bool rulesKnown = false;
+    TBLGridRules* rules = nullptr;
+    bool rulesCast = false;
     TBLField field;
     bool fieldKnown = false;
+};
+
+// Where a plain field of a cell's record sits, found by name on one table's
+// schema (a table keeps its schema object for life). Table, field schemas,
+// the field schema found and its name are held, so no pointer compared here
+// can come back as another object. A read takes the position again only while
+// the same field schema still stands there under a matching name: a schema
+// refuses a second field of a name, and a field definition copied over another
+// reports a schema change, which empties every slot.
+struct TBLGridFieldSlot
+{
+    TBLTable table;
+    TBLFieldSchemas fields;
+    QString name;
+    int index = -1;
+    TBLFieldSchema schema;
+    QString fieldName;
 };
 
 class TBLGridDataSourcePrivate : public TBLDataSourcePrivate
@@ -68,6 +104,8 @@ public:
     // Fore colour of the font rule per (row node, column-setting index).
     QHash<QPair<const TBLCustomRowNode*, int>, QVariant> fontCache;
     TBLGridNodeVisitor visitor;
+    // Plain-field slots of the cells, by column-setting index.
+    QVector<TBLGridFieldSlot> fieldSlots;
     // The keys of the latest sort, primary first; set while a sort runs.
     QVector<TBLFieldSetting*> sortKeys;
     bool sorting = false;

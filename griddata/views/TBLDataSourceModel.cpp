@@ -141,6 +141,20 @@ int shownCount(const TBLDataSourceModelPrivate* d, const TBLCustomRowNode* node)
     return node->childCount() - (d->pendingParent && node == d->pendingParent ? 1 : 0);
 }
 
+// Exceptions never reach the views: a cell that fails answers nothing.
+template <class Answer>
+QVariant answerOrWarn(Answer answer)
+{
+    try {
+        return answer();
+    } catch (const TBXException& e) {
+        qWarning().noquote() << QStringLiteral("Cell value failed: %1").arg(e.message());
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("Cell value failed: %1").arg(QString::fromLocal8Bit(e.what()));
+    }
+    return QVariant();
+}
+
 } // namespace
 
 TBLCustomRowNode* TBLDataSourceModel::nodeOfIndex(const QModelIndex& index) const
@@ -249,8 +263,7 @@ QVariant TBLDataSourceModel::data(const QModelIndex& index, int role) const
     }
     if (!source || !index.isValid() || !isOwnIndex(index))
         return QVariant();
-    // Exceptions never reach the views: a cell that fails answers nothing.
-    try {
+    return answerOrWarn([&]() -> QVariant {
         auto* parent = static_cast<TBLCustomRowNode*>(index.internalPointer());
         const int row = realRow(d_func(), parent, index.row());
         const int col = index.column();
@@ -313,12 +326,23 @@ QVariant TBLDataSourceModel::data(const QModelIndex& index, int role) const
         default:
             return QVariant();
         }
-    } catch (const TBXException& e) {
-        qWarning().noquote() << QStringLiteral("Cell value failed: %1").arg(e.message());
-    } catch (const std::exception& e) {
-        qWarning().noquote() << QStringLiteral("Cell value failed: %1").arg(QString::fromLocal8Bit(e.what()));
-    }
-    return QVariant();
+    });
+}
+
+QVariant TBLDataSourceModel::nodeData(TBLCustomRowNode* node, int column, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return indexOfNode(node, column).data(role);
+    // The display role of the index indexOfNode makes, read without making it.
+    const TBLDataSourceModelPrivate* d = d_func();
+    TBLDataSource* source = d->dataSource;
+    if (!node || !source)
+        return QVariant();
+    TBLCustomRowNode* parent = node->parent();
+    const int row = shownRow(d, parent, node->position());
+    if (row < 0 || column < 0)
+        return QVariant();
+    return answerOrWarn([&] { return source->displayData(parent, realRow(d, parent, row), column); });
 }
 
 bool TBLDataSourceModel::setData(const QModelIndex& index, const QVariant& value, int role)

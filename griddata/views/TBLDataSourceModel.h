@@ -49,6 +49,9 @@ public:
     void setDataSource(TBLDataSource* source);
     TBLCustomRowNode* nodeOfIndex(const QModelIndex& index) const;
     QModelIndex indexOfNode(TBLCustomRowNode* node, int column) const;
+    // What data() answers under indexOfNode(node, column); the display role
+    // is read without making the index.
+    QVariant nodeData(TBLCustomRowNode* node, int column, int role = Qt::DisplayRole) const;
 
     // The icons that image indexes name; not owned.
     void setImageList(const QList<QIcon*>* icons);

@@ -794,5 +794,5 @@ QVariant TBLTableView::recordData(const TBLRecord& record, int column, int role)
 {
     TBLDataSource* source = dataSource();
     TBLCustomRowNode* node = source ? source->rowOfRecord(record) : nullptr;
-    return node ? dataSourceModel()->indexOfNode(node, column).data(role) : QVariant();
+    return node ? dataSourceModel()->nodeData(node, column, role) : QVariant();
 }
