@@ -106,6 +106,7 @@ void TabrixTableView::currentChanged(const QModelIndex &current, const QModelInd
 
 void TabrixTableView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
+    ++d_func()->selectionChanges;
     TabrixAbstractItemView::selectionChanged(selected, deselected);
 }
 
@@ -356,11 +357,13 @@ void TabrixTableView::selectRow(int row)
 
 void TabrixTableView::_q_selectRow(int row) { d_func()->selectRow(row, false); }
 
-void TabrixTableView::selectOnlyRow(int row)
+bool TabrixTableView::selectOnlyRow(int row)
 {
     auto d = d_func();
-    if ((!d->allowSelectRow || !d->selectRow(row, true, true)) && d->selectionModel)
+    bool whole = false;
+    if ((!d->allowSelectRow || !d->selectRow(row, true, true, &whole)) && d->selectionModel)
         d->selectionModel->clearSelection();
+    return whole;
 }
 
 void TabrixTableViewPrivate::selectColumn(int column, bool anchor)
@@ -433,7 +436,7 @@ void TabrixTableViewPrivate::selectSectionBlock(Qt::Orientation orientation, int
         selectionModel->select(QItemSelection(topLeft, bottomRight), flags);
 }
 
-bool TabrixTableViewPrivate::selectRow(int row, bool anchor, bool alone)
+bool TabrixTableViewPrivate::selectRow(int row, bool anchor, bool alone, bool *whole)
 {
     TabrixTableView *q = q_func();
     rowSelectionActive = true;
@@ -488,9 +491,16 @@ bool TabrixTableViewPrivate::selectRow(int row, bool anchor, bool alone)
         return true;
     }
     // One block of whole rows, as the selection model would widen it, made once.
+    QItemSelectionModel *const selecting = selectionModel;
+    const quint64 changesBefore = selectionChanges;
     selectionModel->select(QItemSelection(model->index(upper.row(), 0, root),
                                           model->index(lower.row(), columns - 1, root)),
                            command);
+    // A replacing selection is the block itself, unless a reaction to it
+    // selected again (each change reaches this view) or swapped the model.
+    if (whole)
+        *whole = command == QItemSelectionModel::ClearAndSelect && upper.row() == lower.row()
+            && selectionChanges - changesBefore <= 1 && selectionModel == selecting;
     return true;
 }
 
