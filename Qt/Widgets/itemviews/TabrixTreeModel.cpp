@@ -61,6 +61,10 @@ QModelIndex TabrixTreeModel::sourceIndex(int row, int column) const
     if (!sourceModel() || row < 0 || column < 0 || row >= nodeCount())
         return QModelIndex();
     const TabrixTreeNode &node = info->nodes.at(row);
+    // A node holds the index its source gave for column 0 under its parent's
+    // index, made again whenever the rows change.
+    if (column == 0 && node.sourceIndex.model() == sourceModel())
+        return node.sourceIndex;
     const QModelIndex parent = node.parent >= 0 ? info->nodes.at(node.parent).sourceIndex : QModelIndex();
     return sourceModel()->index(node.sourceIndex.row(), column, parent);
 }
