@@ -54,5 +54,5 @@ void STKTCInputGridRows::holdCellReports(bool on)
 
 void STKTCInputGridRows::selectRecord(const TBLRecord& record)
 {
-    m_grid->selectRecord(record, 1);
+    m_grid->selectRecord(record);
 }

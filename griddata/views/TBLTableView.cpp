@@ -706,7 +706,10 @@ QList<TBLRecord> TBLTableView::selectedRecordList() const
     if (!cache.valid || cache.selection != selectionModel() || cache.model != model()
         || cache.data != dataSourceModel()) {
         watchSelection();
-        cache.records = cache.ownNode && overKnownChain() ? ownRowRecords() : collectSelectedRecords();
+        if (cache.ownNode && overKnownChain())
+            takeOwnRowRecords();
+        else
+            cache.records = collectSelectedRecords();
         cache.valid = true;
     }
     return cache.records;
@@ -831,9 +834,10 @@ bool TBLTableView::overKnownChain() const
 
 // What collectSelectedRecords() gives for the one whole row selectRecord()
 // selected: over the known proxy chain its cells map to the node's own indexes.
-QList<TBLRecord> TBLTableView::ownRowRecords() const
+// The list is filled in place: a copy given out before is mostly gone by now.
+void TBLTableView::takeOwnRowRecords() const
 {
-    const auto& cache = d_func()->selected;
+    auto& cache = d_func()->selected;
     const TBLDataSourceModel* data = dataSourceModel();
     const int columns = model()->columnCount(QModelIndex());
     for (int c = 0; c < columns; ++c) {
@@ -842,11 +846,15 @@ QList<TBLRecord> TBLTableView::ownRowRecords() const
         if (!(flags & Qt::ItemIsSelectable) || !(flags & Qt::ItemIsEnabled))
             continue;
         const TBLCustomRowNode* node = data->nodeOfIndex(d);
-        if (node && node->kind() == 0 && !node->record().isNull())
-            return {node->record()};
-        break;
+        if (!node || node->kind() != 0 || node->record().isNull())
+            break;
+        if (cache.records.size() == 1)
+            cache.records[0] = node->record();
+        else
+            cache.records = {node->record()};
+        return;
     }
-    return {};
+    cache.records.clear();
 }
 
 TBLCustomRowNode* TBLTableView::recordAt(int row) const
@@ -866,11 +874,12 @@ QModelIndex TBLTableView::indexOfRecord(const TBLRecord& record, int column) con
     return viewIndexOfNode(source ? source->rowOfRecord(record) : nullptr, column);
 }
 
-void TBLTableView::selectRecord(const TBLRecord& record, int column)
+void TBLTableView::selectRecord(const TBLRecord& record)
 {
     TBLDataSource* source = dataSource();
     TBLCustomRowNode* node = source ? source->rowOfRecord(record) : nullptr;
-    const QModelIndex index = viewIndexOfNode(node, column);
+    // The proxies place a row whatever its column: the first cell maps fastest.
+    const QModelIndex index = viewIndexOfNode(node, 0);
     if (!index.isValid())
         return;
     auto& cache = d_func()->selected;

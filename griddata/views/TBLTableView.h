@@ -42,7 +42,7 @@ public:
     QModelIndex indexOfRecord(const TBLRecord& record, int column) const;
     // Selects the record's row alone, as selectOnlyRow() does; the view then
     // knows its selected records without reading the selection back.
-    void selectRecord(const TBLRecord& record, int column);
+    void selectRecord(const TBLRecord& record);
     // A record's cell value straight from the data source model: the view's
     // proxies pass values through unchanged.
     QVariant recordData(const TBLRecord& record, int column, int role = Qt::DisplayRole) const;
@@ -88,7 +88,7 @@ private:
     QModelIndex sourceDataIndex(const QModelIndex& viewIndex) const;
     void watchSelection() const;
     QList<TBLRecord> collectSelectedRecords() const;
-    QList<TBLRecord> ownRowRecords() const;
+    void takeOwnRowRecords() const;
     bool overKnownChain() const;
     const QAbstractItemModel* flagsFromDataModel() const;
     QModelIndex viewIndexOfNode(TBLCustomRowNode* node, int column) const;

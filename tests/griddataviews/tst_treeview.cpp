@@ -236,7 +236,7 @@ void expectTheRecordsSelectionReadBackAsTheSelectionModelsOwn(TBLTableView& view
             for (int i = 0; i < node.recordCount(); ++i) {
                 const TBLRecord record = node.record(i);
                 SCOPED_TRACE(record.asString(QStringLiteral("Name")).toStdString());
-                const SelectionOutcome own = outcome([&] { view.selectRecord(record, 1); });
+                const SelectionOutcome own = outcome([&] { view.selectRecord(record); });
                 const SelectionOutcome general = outcome([&] {
                     const QModelIndex index = view.indexOfRecord(record, 1);
                     ASSERT_TRUE(index.isValid());
@@ -254,21 +254,21 @@ void expectTheRecordsSelectionReadBackAsTheSelectionModelsOwn(TBLTableView& view
         const QString beamName = beam.asString(QStringLiteral("Name"));
         const TBLRecord bracing = node.recordByID(5);
         const QModelIndex bracingCell = view.indexOfRecord(bracing, 1);
-        view.selectRecord(beam, 1);
+        view.selectRecord(beam);
         ASSERT_EQ(selectedNames(view), QStringList{beamName});
         selection->select(bracingCell, QItemSelectionModel::Select);
         EXPECT_EQ(selectedNames(view), (QStringList{beamName, QStringLiteral("Bracing")}))
             << "a cell added by code";
-        view.selectRecord(beam, 1);
+        view.selectRecord(beam);
         ASSERT_EQ(selectedNames(view), QStringList{beamName});
         const QPoint bracingPoint(view.columnViewportPosition(1) + 3, view.rowViewportPosition(bracingCell.row()) + 3);
         QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, bracingPoint);
         EXPECT_EQ(selectedNames(view), QStringList{QStringLiteral("Bracing")}) << "a click";
-        view.selectRecord(beam, 1);
+        view.selectRecord(beam);
         ASSERT_EQ(selectedNames(view), QStringList{beamName});
         selection->reset();
         EXPECT_TRUE(selectedNames(view).isEmpty()) << "a reset that tells nobody";
-        view.selectRecord(beam, 1);
+        view.selectRecord(beam);
         ASSERT_EQ(selectedNames(view), QStringList{beamName});
         selection->select(view.indexOfRecord(beam, 1), QItemSelectionModel::Deselect);
         EXPECT_EQ(selectedNames(view), QStringList{beamName})
@@ -321,9 +321,9 @@ TEST_F(FooterFlatViewTest, ARecordsRowReadsBackAsTheSelectionModelHoldsItThrough
 
 TEST_F(TreeViewTest, ARowRemovedAfterTheSelectionIsReadBackFromTheSelectionModel)
 {
-    view.selectRecord(node.recordByID(4), 1); // Beam, the fourth row
+    view.selectRecord(node.recordByID(4)); // Beam, the fourth row
     ASSERT_EQ(selectedNames(view), QStringList{QStringLiteral("Beam")});
-    view.selectRecord(node.recordByID(5), 1); // Bracing
+    view.selectRecord(node.recordByID(5)); // Bracing
     node.deleteRecord(node.recordByID(3));    // the base plate above: the rows move up
     QStringList general;
     for (const QItemSelectionRange& r : view.selectionModel()->selection())

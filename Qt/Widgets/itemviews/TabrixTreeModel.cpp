@@ -80,7 +80,12 @@ QModelIndex TabrixTreeModel::mapFromSource(const QModelIndex &sourceIndex) const
 {
     if (!sourceIndex.isValid())
         return QModelIndex();
-    const int row = const_cast<TabrixTreeModel *>(this)->visualRowNo(sourceIndex.parent(), sourceIndex.row());
+    // An index of column 0 is the one its model gives for its row under its
+    // parent: the node is looked up by it without asking the model again.
+    const bool own = info && sourceIndex.column() == 0 && sourceIndex.model() == info->model();
+    const int row = !info ? -1
+        : own ? info->findChild(sourceIndex.parent(), sourceIndex.row(), &sourceIndex)
+              : info->findChild(sourceIndex.parent(), sourceIndex.row());
     return index(row, sourceIndex.column());
 }
 
