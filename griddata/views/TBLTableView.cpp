@@ -857,29 +857,12 @@ void TBLTableView::takeOwnRowRecords() const
     cache.records.clear();
 }
 
-TBLCustomRowNode* TBLTableView::recordAt(int row) const
-{
-    const TBLDataSourceModel* m = dataSourceModel();
-    return m ? m->nodeOfIndex(sourceDataIndex(model()->index(row, 0))) : nullptr;
-}
-
-QModelIndex TBLTableView::viewIndexOfNode(TBLCustomRowNode* node, int column) const
-{
-    return node ? viewIndex(dataSourceModel()->indexOfNode(node, column)) : QModelIndex();
-}
-
-QModelIndex TBLTableView::indexOfRecord(const TBLRecord& record, int column) const
-{
-    TBLDataSource* source = dataSource();
-    return viewIndexOfNode(source ? source->rowOfRecord(record) : nullptr, column);
-}
-
 void TBLTableView::selectRecord(const TBLRecord& record)
 {
     TBLDataSource* source = dataSource();
     TBLCustomRowNode* node = source ? source->rowOfRecord(record) : nullptr;
     // The proxies place a row whatever its column: the first cell maps fastest.
-    const QModelIndex index = viewIndexOfNode(node, 0);
+    const QModelIndex index = node ? viewIndex(dataSourceModel()->indexOfNode(node, 0)) : QModelIndex();
     if (!index.isValid())
         return;
     auto& cache = d_func()->selected;
@@ -893,6 +876,21 @@ void TBLTableView::selectRecord(const TBLRecord& record)
         && cache.model == model() && index.model() == model() && !index.parent().isValid()
         && !rootIndex().isValid())
         cache.ownNode = node;
+}
+
+TBLCustomRowNode* TBLTableView::recordAt(int row) const
+{
+    const TBLDataSourceModel* m = dataSourceModel();
+    return m ? m->nodeOfIndex(sourceDataIndex(model()->index(row, 0))) : nullptr;
+}
+
+QModelIndex TBLTableView::indexOfRecord(const TBLRecord& record, int column) const
+{
+    TBLDataSource* source = dataSource();
+    TBLCustomRowNode* node = source ? source->rowOfRecord(record) : nullptr;
+    if (!node)
+        return QModelIndex();
+    return viewIndex(dataSourceModel()->indexOfNode(node, column));
 }
 
 QVariant TBLTableView::recordData(const TBLRecord& record, int column, int role) const

@@ -38,11 +38,11 @@ public:
     // The engine records of the selected rows, one per selected view row, record rows only.
     TBLRecordList selectedRecords() const;
     QList<TBLRecord> selectedRecordList() const;
-    TBLCustomRowNode* recordAt(int row) const;
-    QModelIndex indexOfRecord(const TBLRecord& record, int column) const;
     // Selects the record's row alone, as selectOnlyRow() does; the view then
     // knows its selected records without reading the selection back.
     void selectRecord(const TBLRecord& record);
+    TBLCustomRowNode* recordAt(int row) const;
+    QModelIndex indexOfRecord(const TBLRecord& record, int column) const;
     // A record's cell value straight from the data source model: the view's
     // proxies pass values through unchanged.
     QVariant recordData(const TBLRecord& record, int column, int role = Qt::DisplayRole) const;
@@ -91,7 +91,6 @@ private:
     void takeOwnRowRecords() const;
     bool overKnownChain() const;
     const QAbstractItemModel* flagsFromDataModel() const;
-    QModelIndex viewIndexOfNode(TBLCustomRowNode* node, int column) const;
 
     bool m_columnsLaidOut = false;
 };
