@@ -465,8 +465,9 @@ bool TabrixTableViewPrivate::selectRow(int row, bool anchor, bool alone, bool *w
             command |= QItemSelectionModel::Current;
     }
     const int anchorRow = rowSectionAnchor < 0 ? row : rowSectionAnchor;
-    const QModelIndex upper = model->index(qMin(anchorRow, row), column, root);
-    const QModelIndex lower = model->index(qMax(anchorRow, row), column, root);
+    // A row of its own (the usual case) is the current cell's row.
+    const QModelIndex upper = anchorRow == row ? index : model->index(qMin(anchorRow, row), column, root);
+    const QModelIndex lower = anchorRow == row ? index : model->index(qMax(anchorRow, row), column, root);
     if (verticalHeaderView->sectionsMoved() && upper.row() != lower.row()) {
         q->setSelection(q->visualRect(upper) | q->visualRect(lower), command | QItemSelectionModel::Rows);
         return true;
@@ -493,7 +494,7 @@ bool TabrixTableViewPrivate::selectRow(int row, bool anchor, bool alone, bool *w
     // One block of whole rows, as the selection model would widen it, made once.
     QItemSelectionModel *const selecting = selectionModel;
     const quint64 changesBefore = selectionChanges;
-    selectionModel->select(QItemSelection(model->index(upper.row(), 0, root),
+    selectionModel->select(QItemSelection(column == 0 ? upper : model->index(upper.row(), 0, root),
                                           model->index(lower.row(), columns - 1, root)),
                            command);
     // A replacing selection is the block itself, unless a reaction to it
