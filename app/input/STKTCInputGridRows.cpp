@@ -54,8 +54,5 @@ void STKTCInputGridRows::holdCellReports(bool on)
 
 void STKTCInputGridRows::selectRecord(const TBLRecord& record)
 {
-    const QModelIndex index = m_grid->indexOfRecord(record, 1);
-    if (!index.isValid())
-        return;
-    m_grid->selectOnlyRow(index.row());
+    m_grid->selectRecord(record);
 }

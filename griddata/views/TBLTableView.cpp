@@ -696,9 +696,20 @@ QList<TBLRecord> TBLTableView::selectedRecordList() const
     if (!source || !source->isActive() || !selectionModel())
         return {};
     auto& cache = d_func()->selected;
-    if (!cache.valid || cache.selection != selectionModel() || cache.model != model()) {
+    // A reset of the selection model tells nobody: an empty selection is
+    // never taken for the one before it.
+    if (!selectionModel()->hasSelection()) {
+        cache.valid = false;
+        cache.ownNode = nullptr;
+        return {};
+    }
+    if (!cache.valid || cache.selection != selectionModel() || cache.model != model()
+        || cache.data != dataSourceModel()) {
         watchSelection();
-        cache.records = collectSelectedRecords();
+        if (cache.ownNode && overKnownChain())
+            takeOwnRowRecords();
+        else
+            cache.records = collectSelectedRecords();
         cache.valid = true;
     }
     return cache.records;
@@ -707,27 +718,43 @@ QList<TBLRecord> TBLTableView::selectedRecordList() const
 void TBLTableView::watchSelection() const
 {
     auto& cache = d_func()->selected;
-    if (cache.selection == selectionModel() && cache.model == model())
+    if (cache.selection == selectionModel() && cache.model == model() && cache.data == dataSourceModel())
         return;
     for (const QMetaObject::Connection& c : qAsConst(cache.connections))
         disconnect(c);
     cache.connections.clear();
     cache.selection = selectionModel();
     cache.model = model();
-    auto forget = [&cache] { cache.valid = false; };
+    cache.data = dataSourceModel();
+    cache.ownNode = nullptr;
+    auto forget = [&cache] {
+        cache.valid = false;
+        cache.ownNode = nullptr;
+    };
+    auto moved = [&cache] {
+        cache.valid = false;
+        cache.ownNode = nullptr;
+        ++cache.structureChanges;
+    };
     using M = QAbstractItemModel;
-    cache.connections << connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, forget)
-                      << connect(model(), &M::rowsInserted, this, forget)
-                      << connect(model(), &M::rowsRemoved, this, forget)
-                      << connect(model(), &M::rowsMoved, this, forget)
-                      << connect(model(), &M::modelReset, this, forget)
-                      << connect(model(), &M::layoutChanged, this, forget);
+    cache.connections << connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, forget);
+    // The data source model too: a layout change of its own need not pass the proxies.
+    QVector<const QAbstractItemModel*> models{model()};
+    if (cache.data && cache.data != model())
+        models << cache.data;
+    for (const QAbstractItemModel* m : qAsConst(models))
+        cache.connections << connect(m, &M::rowsInserted, this, moved) << connect(m, &M::rowsRemoved, this, moved)
+                          << connect(m, &M::rowsMoved, this, moved) << connect(m, &M::modelReset, this, moved)
+                          << connect(m, &M::layoutChanged, this, moved)
+                          << connect(m, &M::columnsInserted, this, moved)
+                          << connect(m, &M::columnsRemoved, this, moved)
+                          << connect(m, &M::columnsMoved, this, moved);
 }
 
-QList<TBLRecord> TBLTableView::collectSelectedRecords() const
+// The view model whose cells take their flags from the data source under the
+// index they map to, or null when the proxy chain is not the known one.
+const QAbstractItemModel* TBLTableView::flagsFromDataModel() const
 {
-    QList<TBLRecord> records;
-    QSet<int> rows;
     const auto* tree = qobject_cast<const TabrixTreeModel*>(model());
     const TBLDataSourceModel* data = dataSourceModel();
     // The tree and footer-body proxies pass flags straight through to their
@@ -736,13 +763,22 @@ QList<TBLRecord> TBLTableView::collectSelectedRecords() const
     const auto* body = tree ? qobject_cast<const TabrixFooterBodyModel*>(tree->sourceModel())
                             : qobject_cast<const TabrixFooterBodyModel*>(model());
     const bool bodyOverData = body && body->sourceModel() == data;
-    const QAbstractItemModel* direct = nullptr;
-    if (model() == data)
-        direct = data;
-    else if (bodyOverData && model() == body)
-        direct = body;
-    else if (bodyOverData && tree && isTreeMode() && model() == tree)
-        direct = tree;
+    if (data && model() == data)
+        return data;
+    if (bodyOverData && model() == body)
+        return body;
+    if (bodyOverData && tree && isTreeMode() && model() == tree)
+        return tree;
+    return nullptr;
+}
+
+QList<TBLRecord> TBLTableView::collectSelectedRecords() const
+{
+    QList<TBLRecord> records;
+    QSet<int> rows;
+    const auto* tree = qobject_cast<const TabrixTreeModel*>(model());
+    const TBLDataSourceModel* data = dataSourceModel();
+    const QAbstractItemModel* direct = flagsFromDataModel();
     // A row counts once, by its first selectable cell: the ranges are walked
     // row by row instead of listing every selected cell of every column.
     const QItemSelection selection = selectionModel()->selection();
@@ -773,6 +809,73 @@ QList<TBLRecord> TBLTableView::collectSelectedRecords() const
         }
     }
     return records;
+}
+
+// Whether every cell of the view maps to the data source's index of its row's
+// node and column, its flags read there: the known proxy chain, told by the
+// proxies' own classes (a subclass may map otherwise).
+bool TBLTableView::overKnownChain() const
+{
+    const QAbstractItemModel* shown = model();
+    const TBLDataSourceModel* data = dataSourceModel();
+    if (!data || !shown)
+        return false;
+    if (shown == data)
+        return true;
+    const QAbstractItemModel* below = shown;
+    if (shown->metaObject() == &TabrixTreeModel::staticMetaObject) {
+        if (!isTreeMode())
+            return false;
+        below = static_cast<const TabrixTreeModel*>(shown)->sourceModel();
+    }
+    return below && below->metaObject() == &TabrixFooterBodyModel::staticMetaObject
+        && static_cast<const TabrixFooterBodyModel*>(below)->sourceModel() == data;
+}
+
+// What collectSelectedRecords() gives for the one whole row selectRecord()
+// selected: over the known proxy chain its cells map to the node's own indexes.
+// The list is filled in place: a copy given out before is mostly gone by now.
+void TBLTableView::takeOwnRowRecords() const
+{
+    auto& cache = d_func()->selected;
+    const TBLDataSourceModel* data = dataSourceModel();
+    const int columns = model()->columnCount(QModelIndex());
+    for (int c = 0; c < columns; ++c) {
+        const QModelIndex d = data->indexOfNode(cache.ownNode, c);
+        const Qt::ItemFlags flags = data->flags(d);
+        if (!(flags & Qt::ItemIsSelectable) || !(flags & Qt::ItemIsEnabled))
+            continue;
+        const TBLCustomRowNode* node = data->nodeOfIndex(d);
+        if (!node || node->kind() != 0 || node->record().isNull())
+            break;
+        if (cache.records.size() == 1)
+            cache.records[0] = node->record();
+        else
+            cache.records = {node->record()};
+        return;
+    }
+    cache.records.clear();
+}
+
+void TBLTableView::selectRecord(const TBLRecord& record)
+{
+    TBLDataSource* source = dataSource();
+    TBLCustomRowNode* node = source ? source->rowOfRecord(record) : nullptr;
+    // The proxies place a row whatever its column: the first cell maps fastest.
+    const QModelIndex index = node ? viewIndex(dataSourceModel()->indexOfNode(node, 0)) : QModelIndex();
+    if (!index.isValid())
+        return;
+    auto& cache = d_func()->selected;
+    const bool watched = selectionModel() && model();
+    if (watched)
+        watchSelection();
+    const quint64 before = cache.structureChanges;
+    const bool whole = selectOnlyRow(index.row());
+    // A top row, selected whole, and nothing changed the rows meanwhile.
+    if (watched && whole && cache.structureChanges == before && cache.selection == selectionModel()
+        && cache.model == model() && index.model() == model() && !index.parent().isValid()
+        && !rootIndex().isValid())
+        cache.ownNode = node;
 }
 
 TBLCustomRowNode* TBLTableView::recordAt(int row) const

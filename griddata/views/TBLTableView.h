@@ -38,6 +38,9 @@ public:
     // The engine records of the selected rows, one per selected view row, record rows only.
     TBLRecordList selectedRecords() const;
     QList<TBLRecord> selectedRecordList() const;
+    // Selects the record's row alone, as selectOnlyRow() does; the view then
+    // knows its selected records without reading the selection back.
+    void selectRecord(const TBLRecord& record);
     TBLCustomRowNode* recordAt(int row) const;
     QModelIndex indexOfRecord(const TBLRecord& record, int column) const;
     // A record's cell value straight from the data source model: the view's
@@ -85,6 +88,9 @@ private:
     QModelIndex sourceDataIndex(const QModelIndex& viewIndex) const;
     void watchSelection() const;
     QList<TBLRecord> collectSelectedRecords() const;
+    void takeOwnRowRecords() const;
+    bool overKnownChain() const;
+    const QAbstractItemModel* flagsFromDataModel() const;
 
     bool m_columnsLaidOut = false;
 };

@@ -38,9 +38,15 @@ public:
     {
         QPointer<QItemSelectionModel> selection;
         QPointer<QAbstractItemModel> model;
+        QPointer<TBLDataSourceModel> data;
         QVector<QMetaObject::Connection> connections;
         QList<TBLRecord> records;
         bool valid = false;
+        // Row, column and layout changes of the models, counted.
+        quint64 structureChanges = 0;
+        // The node of the top row selectRecord() left selected alone and whole,
+        // until the selection, the rows or the columns change.
+        TBLCustomRowNode* ownNode = nullptr;
     };
     mutable SelectedRecords selected;
 };

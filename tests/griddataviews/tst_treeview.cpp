@@ -1,6 +1,10 @@
 #include "GridDataFixture.h"
 
 #include <QDir>
+#include <QItemSelectionModel>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
 
 #include "TBLGridDataSource.h"
 #include "TBLGridDataSourceModel.h"
@@ -41,6 +45,7 @@ protected:
         try {
             source->loadGridSetting(QStringLiteral(GRIDDATA_TEST_DATA "/Tree.tbf"));
             source->gridSetting()->setTotalRowAtFooter(totalAtFooter());
+            source->gridSetting()->setFlag(TBXCustomGridSetting::ShowAsTree, asTree());
             source->assignViews({TBLView(node)});
             source->setActive(true);
         } catch (const TBXException& e) {
@@ -52,6 +57,7 @@ protected:
     }
 
     virtual bool totalAtFooter() const { return false; }
+    virtual bool asTree() const { return true; }
 
     // The names of the selected records after rows and the last (total) row are
     // selected, by whole rows and by single cells.
@@ -144,4 +150,184 @@ TEST_F(FooterTreeViewTest, TheBodyKeepsTheTree)
     EXPECT_EQ(namesSelectedAfter({2, 0}),
               (QStringList{QStringLiteral("Base plate"), QStringLiteral("Frame"), QStringLiteral("Bracing")}));
     EXPECT_EQ(namesSelectedAfter({1}), (QStringList{QStringLiteral("Column"), QStringLiteral("Bracing")}));
+}
+
+namespace {
+
+QString rangesText(const QItemSelection& selection)
+{
+    QStringList ranges;
+    for (const QItemSelectionRange& r : selection)
+        ranges << QStringLiteral("%1,%2-%3,%4").arg(r.top()).arg(r.left()).arg(r.bottom()).arg(r.right());
+    return ranges.join(QLatin1Char(' '));
+}
+
+QString indexText(const QModelIndex& index)
+{
+    return QStringLiteral("%1,%2").arg(index.row()).arg(index.column());
+}
+
+// What a row selection leaves: the selection, the current cell, the selection
+// model's signals and the selected records read twice.
+struct SelectionOutcome
+{
+    QString selection;
+    QString current;
+    QStringList signalTexts;
+    QStringList names;
+    QStringList namesAgain;
+};
+
+bool operator==(const SelectionOutcome& a, const SelectionOutcome& b)
+{
+    return a.selection == b.selection && a.current == b.current && a.signalTexts == b.signalTexts
+        && a.names == b.names && a.namesAgain == b.namesAgain;
+}
+
+std::ostream& operator<<(std::ostream& out, const SelectionOutcome& o)
+{
+    return out << "selection " << o.selection.toStdString() << ", current " << o.current.toStdString() << ", signals "
+               << o.signalTexts.join(QLatin1Char(';')).toStdString() << ", records "
+               << o.names.join(QLatin1Char('/')).toStdString() << " then "
+               << o.namesAgain.join(QLatin1Char('/')).toStdString();
+}
+
+QStringList selectedNames(const TBLTableView& view)
+{
+    QStringList names;
+    for (const TBLRecord& r : view.selectedRecordList())
+        names << r.asString(QStringLiteral("Name"));
+    return names;
+}
+
+// Each record's row selected by selectRecord() (whose read-back comes from
+// what the view selected) and by selectOnlyRow() (read back from the
+// selection model), from the same start, in tree and flat layouts; then the
+// selection changed by code, by a click and by a silent reset between reads.
+void expectTheRecordsSelectionReadBackAsTheSelectionModelsOwn(TBLTableView& view, TBLTable& node)
+{
+    const bool tree = view.isTreeMode();
+    {
+        QItemSelectionModel* selection = view.selectionModel();
+        auto outcome = [&](const std::function<void()>& select) {
+            selection->clearSelection();
+            selection->setCurrentIndex(view.model()->index(0, 0), QItemSelectionModel::NoUpdate);
+            QSignalSpy changed(selection, &QItemSelectionModel::selectionChanged);
+            QSignalSpy moved(selection, &QItemSelectionModel::currentChanged);
+            select();
+            SelectionOutcome o;
+            o.selection = rangesText(selection->selection());
+            o.current = indexText(view.currentIndex());
+            for (const QList<QVariant>& args : changed)
+                o.signalTexts << QStringLiteral("selected %1 deselected %2")
+                                     .arg(rangesText(args.at(0).value<QItemSelection>()),
+                                          rangesText(args.at(1).value<QItemSelection>()));
+            for (const QList<QVariant>& args : moved)
+                o.signalTexts << QStringLiteral("current %1 from %2")
+                                     .arg(indexText(args.at(0).toModelIndex()), indexText(args.at(1).toModelIndex()));
+            o.names = selectedNames(view);
+            o.namesAgain = selectedNames(view);
+            return o;
+        };
+        for (const bool collapsed : {false, true}) {
+            SCOPED_TRACE(collapsed ? "Frame collapsed" : "all expanded");
+            if (tree && collapsed)
+                view.collapse(0);
+            for (int i = 0; i < node.recordCount(); ++i) {
+                const TBLRecord record = node.record(i);
+                SCOPED_TRACE(record.asString(QStringLiteral("Name")).toStdString());
+                const SelectionOutcome own = outcome([&] { view.selectRecord(record); });
+                const SelectionOutcome general = outcome([&] {
+                    const QModelIndex index = view.indexOfRecord(record, 1);
+                    ASSERT_TRUE(index.isValid());
+                    view.selectOnlyRow(index.row());
+                });
+                EXPECT_EQ(own, general);
+                EXPECT_FALSE(own.names.isEmpty());
+            }
+            if (tree && collapsed)
+                view.expand(0);
+        }
+
+        // Beam has no rows below; shown flat, Frame's are not shown.
+        const TBLRecord beam = node.recordByID(tree ? 4 : 1);
+        const QString beamName = beam.asString(QStringLiteral("Name"));
+        const TBLRecord bracing = node.recordByID(5);
+        const QModelIndex bracingCell = view.indexOfRecord(bracing, 1);
+        view.selectRecord(beam);
+        ASSERT_EQ(selectedNames(view), QStringList{beamName});
+        selection->select(bracingCell, QItemSelectionModel::Select);
+        EXPECT_EQ(selectedNames(view), (QStringList{beamName, QStringLiteral("Bracing")}))
+            << "a cell added by code";
+        view.selectRecord(beam);
+        ASSERT_EQ(selectedNames(view), QStringList{beamName});
+        const QPoint bracingPoint(view.columnViewportPosition(1) + 3, view.rowViewportPosition(bracingCell.row()) + 3);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, bracingPoint);
+        EXPECT_EQ(selectedNames(view), QStringList{QStringLiteral("Bracing")}) << "a click";
+        view.selectRecord(beam);
+        ASSERT_EQ(selectedNames(view), QStringList{beamName});
+        selection->reset();
+        EXPECT_TRUE(selectedNames(view).isEmpty()) << "a reset that tells nobody";
+        view.selectRecord(beam);
+        ASSERT_EQ(selectedNames(view), QStringList{beamName});
+        selection->select(view.indexOfRecord(beam, 1), QItemSelectionModel::Deselect);
+        EXPECT_EQ(selectedNames(view), QStringList{beamName})
+            << "the row's other cells stay selected";
+        selection->select(view.indexOfRecord(beam, 1), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        EXPECT_TRUE(selectedNames(view).isEmpty());
+    }
+}
+
+} // namespace
+
+// The same grid shown flat, with and without the footer strip.
+class FlatViewTest : public TreeViewTest
+{
+protected:
+    bool asTree() const override { return false; }
+};
+
+class FooterFlatViewTest : public FooterTreeViewTest
+{
+protected:
+    bool asTree() const override { return false; }
+};
+
+TEST_F(TreeViewTest, ARecordsRowReadsBackAsTheSelectionModelHoldsIt)
+{
+    ASSERT_TRUE(view.isTreeMode());
+    expectTheRecordsSelectionReadBackAsTheSelectionModelsOwn(view, node);
+}
+
+TEST_F(FooterTreeViewTest, ARecordsRowReadsBackAsTheSelectionModelHoldsItThroughTheBody)
+{
+    ASSERT_TRUE(view.isTreeMode());
+    ASSERT_TRUE(view.isTotalRowAtFooter());
+    expectTheRecordsSelectionReadBackAsTheSelectionModelsOwn(view, node);
+}
+
+TEST_F(FlatViewTest, ARecordsRowReadsBackAsTheSelectionModelHoldsIt)
+{
+    ASSERT_FALSE(view.isTreeMode());
+    expectTheRecordsSelectionReadBackAsTheSelectionModelsOwn(view, node);
+}
+
+TEST_F(FooterFlatViewTest, ARecordsRowReadsBackAsTheSelectionModelHoldsItThroughTheBody)
+{
+    ASSERT_FALSE(view.isTreeMode());
+    ASSERT_TRUE(view.isTotalRowAtFooter());
+    expectTheRecordsSelectionReadBackAsTheSelectionModelsOwn(view, node);
+}
+
+TEST_F(TreeViewTest, ARowRemovedAfterTheSelectionIsReadBackFromTheSelectionModel)
+{
+    view.selectRecord(node.recordByID(4)); // Beam, the fourth row
+    ASSERT_EQ(selectedNames(view), QStringList{QStringLiteral("Beam")});
+    view.selectRecord(node.recordByID(5)); // Bracing
+    node.deleteRecord(node.recordByID(3));    // the base plate above: the rows move up
+    QStringList general;
+    for (const QItemSelectionRange& r : view.selectionModel()->selection())
+        for (int row = r.top(); row <= r.bottom(); ++row)
+            general << view.recordAt(row)->record().asString(QStringLiteral("Name"));
+    EXPECT_EQ(selectedNames(view), general);
 }

@@ -122,8 +122,10 @@ public:
     void setAllowSelectRow(bool on);
     bool allowSelectRow() const;
     // Selects the row and nothing else, whatever keys are held, in one selection
-    // change; the current cell moves to the row as selectRow() moves it.
-    void selectOnlyRow(int row);
+    // change; the current cell moves to the row as selectRow() moves it. True
+    // when the selection is then exactly the row's cells, columns 0 to the last,
+    // and nothing else changed it during the call.
+    bool selectOnlyRow(int row);
     void setAllowSelectCol(bool on);
     bool allowSelectCol() const;
     void setCellFillEditField(bool on);

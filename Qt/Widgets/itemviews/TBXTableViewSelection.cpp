@@ -106,6 +106,7 @@ void TabrixTableView::currentChanged(const QModelIndex &current, const QModelInd
 
 void TabrixTableView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
+    ++d_func()->selectionChanges;
     TabrixAbstractItemView::selectionChanged(selected, deselected);
 }
 
@@ -356,11 +357,13 @@ void TabrixTableView::selectRow(int row)
 
 void TabrixTableView::_q_selectRow(int row) { d_func()->selectRow(row, false); }
 
-void TabrixTableView::selectOnlyRow(int row)
+bool TabrixTableView::selectOnlyRow(int row)
 {
     auto d = d_func();
-    if ((!d->allowSelectRow || !d->selectRow(row, true, true)) && d->selectionModel)
+    bool whole = false;
+    if ((!d->allowSelectRow || !d->selectRow(row, true, true, &whole)) && d->selectionModel)
         d->selectionModel->clearSelection();
+    return whole;
 }
 
 void TabrixTableViewPrivate::selectColumn(int column, bool anchor)
@@ -433,7 +436,7 @@ void TabrixTableViewPrivate::selectSectionBlock(Qt::Orientation orientation, int
         selectionModel->select(QItemSelection(topLeft, bottomRight), flags);
 }
 
-bool TabrixTableViewPrivate::selectRow(int row, bool anchor, bool alone)
+bool TabrixTableViewPrivate::selectRow(int row, bool anchor, bool alone, bool *whole)
 {
     TabrixTableView *q = q_func();
     rowSelectionActive = true;
@@ -462,8 +465,9 @@ bool TabrixTableViewPrivate::selectRow(int row, bool anchor, bool alone)
             command |= QItemSelectionModel::Current;
     }
     const int anchorRow = rowSectionAnchor < 0 ? row : rowSectionAnchor;
-    const QModelIndex upper = model->index(qMin(anchorRow, row), column, root);
-    const QModelIndex lower = model->index(qMax(anchorRow, row), column, root);
+    // A row of its own (the usual case) is the current cell's row.
+    const QModelIndex upper = anchorRow == row ? index : model->index(qMin(anchorRow, row), column, root);
+    const QModelIndex lower = anchorRow == row ? index : model->index(qMax(anchorRow, row), column, root);
     if (verticalHeaderView->sectionsMoved() && upper.row() != lower.row()) {
         q->setSelection(q->visualRect(upper) | q->visualRect(lower), command | QItemSelectionModel::Rows);
         return true;
@@ -488,9 +492,16 @@ bool TabrixTableViewPrivate::selectRow(int row, bool anchor, bool alone)
         return true;
     }
     // One block of whole rows, as the selection model would widen it, made once.
-    selectionModel->select(QItemSelection(model->index(upper.row(), 0, root),
+    QItemSelectionModel *const selecting = selectionModel;
+    const quint64 changesBefore = selectionChanges;
+    selectionModel->select(QItemSelection(column == 0 ? upper : model->index(upper.row(), 0, root),
                                           model->index(lower.row(), columns - 1, root)),
                            command);
+    // A replacing selection is the block itself, unless a reaction to it
+    // selected again (each change reaches this view) or swapped the model.
+    if (whole)
+        *whole = command == QItemSelectionModel::ClearAndSelect && upper.row() == lower.row()
+            && selectionChanges - changesBefore <= 1 && selectionModel == selecting;
     return true;
 }
 

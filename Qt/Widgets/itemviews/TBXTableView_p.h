@@ -116,8 +116,9 @@ public:
     void selectColumns(int start, int end, bool anchor);
     void selectRows(int start, int end, bool anchor);
     // False when the view refuses row selections; alone replaces the command
-    // the held keys give by ClearAndSelect.
-    bool selectRow(int row, bool anchor, bool alone = false);
+    // the held keys give by ClearAndSelect; whole, when given, tells whether the
+    // selection is then exactly the row's cells and nothing else moved it.
+    bool selectRow(int row, bool anchor, bool alone = false, bool *whole = nullptr);
     void selectSectionBlock(Qt::Orientation orientation, int start, int end, bool anchor);
 
     // Size tip.
@@ -170,6 +171,9 @@ public:
     int resizeSectionStart = 0;
     int rowResizeTimerId = 0;
     int rowSectionAnchor = -1;
+    // Selection changes the view was told of, counted to see whether one of its
+    // own selections stayed as it made it.
+    quint64 selectionChanges = 0;
     int groupedColumnCount = 0;
     GInfoFrame *infoFrame = nullptr;
     std::unique_ptr<GIntList> fitColWidthCols;

@@ -239,7 +239,7 @@ int TabrixTreeDrawInfo::lookUp(int row, int column, quintptr internalId, const Q
     return it == lookupOthers.constEnd() ? -2 : it.value();
 }
 
-int TabrixTreeDrawInfo::findChild(const QModelIndex &parent, int row) const
+int TabrixTreeDrawInfo::findChild(const QModelIndex &parent, int row, const QModelIndex *known) const
 {
     visited = 0;
     const int p = parent.isValid() ? lookUp(parent.row(), parent.column(), parent.internalId(), parent.model()) : -1;
@@ -247,7 +247,7 @@ int TabrixTreeDrawInfo::findChild(const QModelIndex &parent, int row) const
     if (p >= -1) {
         // The child's own index names its node; the walk over the siblings is
         // for models whose child indexes no longer say where the node stands.
-        const QModelIndex child = sourceModel ? sourceModel->index(row, 0, parent) : QModelIndex();
+        const QModelIndex child = known ? *known : sourceModel ? sourceModel->index(row, 0, parent) : QModelIndex();
         found = child.isValid() ? lookUp(child.row(), 0, child.internalId(), child.model()) : -2;
         if (found < 0 || nodes.at(found).parent != p)
             found = childPosition(p, row);

@@ -61,8 +61,9 @@ public:
     int collapse(int row);
     int findNode(const QModelIndex &index) const;
     int findNode(int row, int column, quintptr internalId, const QAbstractItemModel *model) const;
-    // Node of the source row `row` under `parent` (an index of the source model).
-    int findChild(const QModelIndex &parent, int row) const;
+    // Node of the source row `row` under `parent` (an index of the source model);
+    // known, when given, is the source's index of that row in column 0.
+    int findChild(const QModelIndex &parent, int row, const QModelIndex *known = nullptr) const;
     int lastDescendant(int row) const;
     int insertNode(int parentRow, const QModelIndex &index);
     void removeNode(int row);

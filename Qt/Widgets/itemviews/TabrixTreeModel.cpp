@@ -61,6 +61,10 @@ QModelIndex TabrixTreeModel::sourceIndex(int row, int column) const
     if (!sourceModel() || row < 0 || column < 0 || row >= nodeCount())
         return QModelIndex();
     const TabrixTreeNode &node = info->nodes.at(row);
+    // A node holds the index its source gave for column 0 under its parent's
+    // index, made again whenever the rows change.
+    if (column == 0 && node.sourceIndex.model() == sourceModel())
+        return node.sourceIndex;
     const QModelIndex parent = node.parent >= 0 ? info->nodes.at(node.parent).sourceIndex : QModelIndex();
     return sourceModel()->index(node.sourceIndex.row(), column, parent);
 }
@@ -76,7 +80,12 @@ QModelIndex TabrixTreeModel::mapFromSource(const QModelIndex &sourceIndex) const
 {
     if (!sourceIndex.isValid())
         return QModelIndex();
-    const int row = const_cast<TabrixTreeModel *>(this)->visualRowNo(sourceIndex.parent(), sourceIndex.row());
+    // An index of column 0 is the one its model gives for its row under its
+    // parent: the node is looked up by it without asking the model again.
+    const bool own = info && sourceIndex.column() == 0 && sourceIndex.model() == info->model();
+    const int row = !info ? -1
+        : own ? info->findChild(sourceIndex.parent(), sourceIndex.row(), &sourceIndex)
+              : info->findChild(sourceIndex.parent(), sourceIndex.row());
     return index(row, sourceIndex.column());
 }
 
