@@ -57,6 +57,9 @@ struct ScannedSection {
     int digitCount = 0;
     int lastDigit = 0;
     int decimalIndex = -1;
+    // Placeholders and a point only, at most this many places: laid out by
+    // fixedText from integer digits (see there).
+    bool plain = false;
     QString text;
     std::vector<LayoutStep> steps;
 };
@@ -158,6 +161,10 @@ void scanSection(const QString& format, ScannedSection& s)
         }
         ++pos;
     }
+    s.plain = !s.scientific && !s.thousands && s.text.isEmpty() && s.digitCount > 0 && s.digitCount <= 40
+              && s.digitCount - s.decimalIndex <= 15
+              && std::all_of(s.steps.begin(), s.steps.end(),
+                             [](const LayoutStep& step) { return step.kind == LayoutStep::Digit; });
 }
 
 void scanFormat(const QString& format, ScannedFormat& f)
@@ -311,6 +318,82 @@ void convertDigits(DigitRecord& r, double x, bool scientific, int precision, int
         r.negative = false;
 }
 
+// The text of x by a plain section when it can be had from integers alone: the
+// value to 18 places, rounded half to even (as fixedEighteen), is q + f / 10^18;
+// the general conversion keeps its first exponent + places digits, at most 15
+// here so no precision cap applies, and rounds up on the next digit. The text is
+// then the integer part, padded to the mask's leading zeros, and the places up
+// to the last non-zero one or the mask's last '0'. Returns false outside that.
+bool fixedText(const ScannedSection& section, double x, QString& out)
+{
+    const double a = qAbs(x);
+    if (!(a < 1e15))
+        return false;
+    const int places = section.digitCount - section.decimalIndex;
+    static constexpr std::uint64_t tens[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull,
+        1000000ull, 10000000ull, 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull,
+        1000000000000ull, 10000000000000ull, 100000000000000ull, 1000000000000000ull,
+        10000000000000000ull, 100000000000000000ull, 1000000000000000000ull};
+    constexpr std::uint64_t scale = 1000000000000000000ull;
+    std::uint64_t q = 0;
+    std::uint64_t f = 0;
+    if (a >= 1e-16) {
+        int e = 0;
+        const double fraction = std::frexp(a, &e);
+        const std::uint64_t m = std::uint64_t(std::ldexp(fraction, 53));
+        // a < 1e15 < 2^50: the shift is at least 3 and at most 106.
+        const int shift = 53 - e;
+        const std::uint64_t rest = shift < 64 ? m & ((std::uint64_t(1) << shift) - 1) : m;
+        q = shift < 64 ? m >> shift : 0;
+        using Wide = unsigned __int128;
+        const Wide scaled = Wide(rest) * scale;
+        f = std::uint64_t(scaled >> shift);
+        const Wide remainder = scaled - (Wide(f) << shift);
+        const Wide half = Wide(1) << (shift - 1);
+        if (remainder > half || (remainder == half && (f & 1)))
+            ++f;
+        if (f == scale) {
+            ++q;
+            f = 0;
+        }
+        int digits = 0;
+        for (std::uint64_t n = q; n > 0; n /= 10)
+            ++digits;
+        if (digits + places > 15)
+            return false;
+    }
+    std::uint64_t kept = q * tens[places] + f / tens[18 - places];
+    if ((f / tens[17 - places]) % 10 >= 5)
+        ++kept;
+    const std::uint64_t whole = kept / tens[places];
+    std::uint64_t part = kept % tens[places];
+    int shown = places;
+    const int least = -section.lastDigit;
+    while (shown > least && part % 10 == 0) {
+        part /= 10;
+        --shown;
+    }
+
+    char text[64];
+    char* end = text;
+    // As the general conversion: a value too small to count keeps its sign.
+    if (x < 0 && (kept > 0 || a < 1e-16) && section.start == 0)
+        *end++ = '-';
+    char digits[24];
+    char* digitsEnd = whole > 0 ? std::to_chars(digits, digits + sizeof digits, whole).ptr : digits;
+    for (int pad = section.firstDigit - int(digitsEnd - digits); pad > 0; --pad)
+        *end++ = '0';
+    end = std::copy(digits, digitsEnd, end);
+    if (shown > 0) {
+        *end++ = '.';
+        for (int i = shown - 1; i >= 0; --i, part /= 10)
+            end[i] = char('0' + part % 10);
+        end += shown;
+    }
+    out = QString::fromLatin1(text, int(end - text));
+    return true;
+}
+
 // Writes a digit record by a scanned section.
 class Layout
 {
@@ -424,6 +507,9 @@ QString formatFloat(double x, const QString& format)
         return floatToStr(x);
     const ScannedFormat& scanned = scannedFormat(format);
     const ScannedSection& section = scanned.sections[x > 0 ? 0 : x < 0 ? 1 : 2];
+    QString text;
+    if (!scanned.general && section.plain && fixedText(section, x, text))
+        return text;
     DigitRecord record;
     if (section.scientific)
         convertDigits(record, x, true, section.digitCount, 9999);

@@ -179,3 +179,32 @@ TEST(NumberFormatter, ThreadsFormatSideBySide)
         thread.join();
     EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
+
+TEST(NumberFormatter, PlainMasksGiveTheTextsOfTheGeneralLayout)
+{
+    // Placeholders and a point only are laid out from integers; these masks
+    // span the places that take that way, the first that does not, leading and
+    // trailing zeros, a second section and the bounds of the digits kept.
+    const char* const plainMasks[] = {"0.###", "0.#", "0.##", "0", "#", "#0.###", "00.0#0", ".###",
+        "000000.###", "0.###############", "0.################", "#.###############",
+        "0.###;0.###", "0.###;;0.0", "0.000000000", "00000000000000000000000000000000000000.0"};
+    std::vector<double> values = edgeValues();
+    std::mt19937_64 random(17);
+    std::uniform_int_distribution<std::int64_t> thousandths(-100000000, 100000000);
+    std::uniform_int_distribution<int> power(-18, 16);
+    for (int i = 0; i < 4000; ++i) {
+        // Lengths as a grid holds them, their halves and neighbours.
+        const double length = thousandths(random) / 1000.0;
+        const double half = (thousandths(random) + 0.5) / 1000.0;
+        for (double v : {length, half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)})
+            values.push_back(v);
+        // Around the bound of fifteen digits and below the smallest counted.
+        const double scaled = double(random() >> 11) * std::pow(10.0, power(random)) / 9007199254740992.0;
+        values.push_back(scaled);
+        values.push_back(-scaled);
+        values.push_back(std::nextafter(1e15, 0.0) / std::pow(10.0, random() % 16));
+    }
+    for (double value : values)
+        for (const char* mask : plainMasks)
+            expectSameText(value, mask);
+}
