@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "TBXUtils.h"
@@ -338,11 +339,12 @@ bool fixedText(const ScannedSection& section, double x, QString& out)
     std::uint64_t q = 0;
     std::uint64_t f = 0;
     if (a >= 1e-16) {
-        int e = 0;
-        const double fraction = std::frexp(a, &e);
-        const std::uint64_t m = std::uint64_t(std::ldexp(fraction, 53));
-        // a < 1e15 < 2^50: the shift is at least 3 and at most 106.
-        const int shift = 53 - e;
+        // a, a normal number here, is m / 2^shift: the 53 bits of frexp's
+        // fraction, shifted by at least 3 (a < 2^50) and at most 106.
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &a, sizeof bits);
+        const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+        const int shift = 1075 - int(bits >> 52);
         const std::uint64_t rest = shift < 64 ? m & ((std::uint64_t(1) << shift) - 1) : m;
         q = shift < 64 ? m >> shift : 0;
         using Wide = unsigned __int128;
@@ -356,10 +358,8 @@ bool fixedText(const ScannedSection& section, double x, QString& out)
             ++q;
             f = 0;
         }
-        int digits = 0;
-        for (std::uint64_t n = q; n > 0; n /= 10)
-            ++digits;
-        if (digits + places > 15)
+        // Its integer digits and the places: at most 15.
+        if (q >= tens[15 - places])
             return false;
     }
     std::uint64_t kept = q * tens[places] + f / tens[18 - places];
