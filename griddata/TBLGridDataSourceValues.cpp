@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QUuid>
 
+#include <utility>
+
 #include "TBLDatabase.h"
 #include "TBLExpressions.h"
 #include "TBLExtPropDefs.h"
@@ -117,6 +119,21 @@ QVariant storedValue(const Reads& reads)
     }
 }
 
+// The value the typed read of an integer, float or text field gives, from its
+// stored value as the engine converts it for that storage.
+QVariant sameTypedValue(int kind, QVariant&& stored)
+{
+    const int type = stored.userType();
+    switch (kind) {
+    case tbl::StorageInteger:
+        return type == QMetaType::Int ? std::move(stored) : QVariant(int(stored.toLongLong()));
+    case tbl::StorageFloat:
+        return type == QMetaType::Double ? std::move(stored) : QVariant(stored.toDouble());
+    default:
+        return type == QMetaType::QString ? std::move(stored) : QVariant(stored.toString());
+    }
+}
+
 } // namespace
 
 QVariant TBLGridDataSource::fieldToVariant(const TBLField& field, const QString& name) const
@@ -215,8 +232,21 @@ QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& n
     const int index = fields.isNull() ? -1 : fieldIndexOf(fields, name, slot, schema);
     if (index < 0 || index >= record.fieldCount())
         return fieldToVariant(fieldByRef(record, name), name);
-    if (record.isTableFieldAt(index))
+    // The schema at the position is the record's own: a nested table is the
+    // one kind that stores nothing.
+    const int kind = schema.fieldKind();
+    if (kind == tbl::StorageNone)
         return invalidValueLabel();
+    // An integer, float or (unless an expression, whose text is its own) text
+    // field's typed read only converts the stored value that tells its null:
+    // one read gives both.
+    if (kind == tbl::StorageInteger || kind == tbl::StorageFloat
+        || (kind == tbl::StorageText && schema.role() != tbl::FieldExpression)) {
+        QVariant stored = record.asVariantAt(index);
+        if (!stored.isValid())
+            return QVariant(QVariant::Type(dataTypeToVariantType(schema.dataType())));
+        return sameTypedValue(kind, std::move(stored));
+    }
     if (record.isNullAt(index))
         return QVariant(QVariant::Type(dataTypeToVariantType(schema.dataType())));
     return storedValue(PositionReads{record, index, schema});

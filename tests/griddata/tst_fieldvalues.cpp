@@ -43,6 +43,11 @@ protected:
             b.setCode(QStringLiteral("B"));
             b.setValue(QStringLiteral("Beta"));
         }
+        // Formulas of an integer, a float and a text, read as their results.
+        const struct { const char* name; int dataType; const char* formula; } formulas[] = {
+            {"Twice", tbl::DataInt32, "Qty * 2"}, {"Half", tbl::DataDouble, "Price / 2"}, {"Label", tbl::DataText, "Name"}};
+        for (const auto& f : formulas)
+            TBLTypedFieldSchema5(add(f.name, tbl::FieldCalculated, f.dataType)).setDerivedText(QLatin1String(f.formula));
         const TBLFieldSchema lookup = fields.fieldSchemaByName(QStringLiteral("MaterialID"));
         lookup.setExpressionKind(1);
         lookup.setExpressionText(1, QStringLiteral("Material"));
@@ -131,7 +136,7 @@ TEST_F(FieldValues, ACellReadByPositionShowsWhatTheFieldShows)
 {
     const QStringList names = {"Qty", "qty", "Price", "When", "Flag", "Big", "Huge", "Uid", "Expr",
                                "Grade", "Steel", "Name", "MaterialID", "MaterialID.Name", "&Expr",
-                               "&Grade", "#Steel", "#MaterialID", "Missing", ""};
+                               "&Grade", "#Steel", "#MaterialID", "Twice", "Half", "Label", "Missing", ""};
     auto compare = [&](const char* stage) {
         for (const TBLRecord& r : {record, empty}) {
             for (const QString& name : names) {
@@ -145,6 +150,9 @@ TEST_F(FieldValues, ACellReadByPositionShowsWhatTheFieldShows)
     };
     compare("as built");
     EXPECT_EQ(source.fieldValue(record, QStringLiteral("MaterialID.Name")), QVariant(QStringLiteral("Q235")));
+    EXPECT_EQ(source.fieldValue(record, QStringLiteral("Twice")), QVariant(6));
+    EXPECT_EQ(source.fieldValue(record, QStringLiteral("Half")), QVariant(1.25));
+    EXPECT_EQ(source.fieldValue(record, QStringLiteral("Label")), QVariant(QStringLiteral("plate")));
 
     const TBLFieldSchemas fields = item.tableSchema().fieldSchemas();
     fields.insert(1, tbl::FieldData).setFieldName(QStringLiteral("Front"));
