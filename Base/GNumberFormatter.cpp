@@ -524,3 +524,10 @@ QString formatDouble(const QString& format, double x)
 {
     return formatFloat(x, format);
 }
+
+QString formatInteger(qlonglong n)
+{
+    char text[24];
+    const char* end = std::to_chars(text, text + sizeof text, n).ptr;
+    return QString::fromLatin1(text, int(end - text));
+}

@@ -10,4 +10,8 @@
 QString formatFloat(double x, const QString& format);
 QString formatDouble(const QString& format, double x);
 
+// The decimal text of n, as QString::number gives it, without the locale's
+// general conversion.
+QString formatInteger(qlonglong n);
+
 #endif

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "GNumberFormatter.h"
 #include "TBLDataSource.h"
 #include "TBLDataSourceModel.h"
 
@@ -22,7 +23,11 @@ QList<TBLRecord> STKTCInputGridRows::getSelectedRecords() const
 
 QString STKTCInputGridRows::displayText(const TBLRecord& record, int column) const
 {
-    return m_grid->recordData(record, column).toString();
+    const QVariant value = m_grid->recordData(record, column);
+    // A count's text without the variant's general conversion: the same digits.
+    if (value.userType() == QMetaType::Int)
+        return formatInteger(value.toInt());
+    return value.toString();
 }
 
 int STKTCInputGridRows::currentColumn() const

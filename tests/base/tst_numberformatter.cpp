@@ -79,6 +79,18 @@ TEST(NumberFormatter, NonFiniteValuesUseTheGeneralForm)
     EXPECT_EQ(formatFloat(nan, "0.00E+00"), QString("nan"));
 }
 
+TEST(NumberFormatter, IntegersReadAsTheirPlainNumbers)
+{
+    std::vector<qlonglong> values = {0, 1, -1, 9, 10, -10, 99, 100, 12345, -12345, 2147483647, -2147483647 - 1,
+        std::numeric_limits<qlonglong>::max(), std::numeric_limits<qlonglong>::min()};
+    for (qlonglong p = 10; p < std::numeric_limits<qlonglong>::max() / 10; p *= 10) {
+        for (qlonglong v : {p - 1, p, p + 1})
+            values.insert(values.end(), {v, -v});
+    }
+    for (qlonglong v : values)
+        EXPECT_EQ(formatInteger(v), QString::number(v)) << v;
+}
+
 TEST(NumberFormatter, FormatDoubleTakesTheMaskFirst)
 {
     EXPECT_EQ(formatDouble("#,##0.00", 1234.567), QString("1,234.57"));
