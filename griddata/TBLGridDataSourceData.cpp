@@ -117,7 +117,8 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
     if (value.isValid() && value.isNull())
         value = QString();
 
-    fireDisplayHandlers(cell, value);
+    if (!displayDataEvents.empty())
+        fireDisplayHandlers(cell, value);
     return value;
 }
 
