@@ -493,9 +493,10 @@ void TBLTableView::currentChangedInData(const QModelIndex& current, const QModel
     const TBLTableViewPrivate* d = d_func();
     const TBLTableViewPrivate::PlacedRow& placed = d->placing;
     // The row selectRecord() places maps to its node's cells over the known chain.
-    TBLDataSource* source = placed.node && d->dataSourceModel ? dataSource() : nullptr;
-    if (source && current.isValid() && current.row() == placed.row && current.model() == model()
-        && placed.structureChanges == d->selected.structureChanges && current.column() < source->colCount()) {
+    TBLDataSource* source = placed.node && d->dataSourceModel == placed.data ? dataSource() : nullptr;
+    if (source && current.isValid() && current.row() == placed.row && current.model() == placed.model
+        && model() == placed.model && placed.structureChanges == d->selected.structureChanges
+        && current.column() < source->colCount() && !current.parent().isValid()) {
         applyDataCurrent(d->dataSourceModel->indexOfNode(placed.node, current.column()));
         return;
     }
@@ -894,7 +895,7 @@ void TBLTableView::selectRecord(const TBLRecord& record)
     const TBLTableViewPrivate::PlacedRow outer = d->placing;
     const auto restore = qScopeGuard([d, outer] { d->placing = outer; });
     if (watched && known && index.model() == model() && !index.parent().isValid())
-        d->placing = {node, index.row(), before};
+        d->placing = {node, index.row(), before, model(), d->dataSourceModel};
     const bool whole = selectOnlyRow(index.row());
     // A top row, selected whole, and nothing changed the rows meanwhile.
     if (watched && whole && cache.structureChanges == before && cache.selection == selectionModel()

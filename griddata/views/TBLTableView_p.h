@@ -57,6 +57,8 @@ public:
         TBLCustomRowNode* node = nullptr;
         int row = -1;
         quint64 structureChanges = 0;
+        const QAbstractItemModel* model = nullptr;
+        const TBLDataSourceModel* data = nullptr;
     };
     PlacedRow placing;
 };
