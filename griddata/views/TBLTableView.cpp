@@ -2,6 +2,7 @@
 #include "TBLTableView_p.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 #include <QSet>
 
 #include "GCustomCommentFrame.h"
@@ -472,14 +473,34 @@ void TBLTableView::resetCommentFrames()
 
 void TBLTableView::dataCurrentChanged(const QModelIndex& current, const QModelIndex&)
 {
-    TBLTableViewPrivate* d = d_func();
-    if (!d->dataSourceModel)
+    if (!d_func()->dataSourceModel)
         return;
     QModelIndex i = current;
     if (const auto* body = qobject_cast<const TabrixFooterBodyModel*>(i.model()))
         i = body->mapToSource(i);
+    applyDataCurrent(i);
+}
+
+void TBLTableView::applyDataCurrent(const QModelIndex& sourceIndex)
+{
+    TBLTableViewPrivate* d = d_func();
     GuardFlag guard(d->changingCurrent);
-    d->dataSourceModel->setCurrentIndex(i);
+    d->dataSourceModel->setCurrentIndex(sourceIndex);
+}
+
+void TBLTableView::currentChangedInData(const QModelIndex& current, const QModelIndex&)
+{
+    const TBLTableViewPrivate* d = d_func();
+    const TBLTableViewPrivate::PlacedRow& placed = d->placing;
+    // The row selectRecord() places maps to its node's cells over the known chain.
+    TBLDataSource* source = placed.node && d->dataSourceModel == placed.data ? dataSource() : nullptr;
+    if (source && current.isValid() && current.row() == placed.row && current.model() == placed.model
+        && model() == placed.model && placed.structureChanges == d->selected.structureChanges
+        && current.column() < source->colCount() && !current.parent().isValid()) {
+        applyDataCurrent(d->dataSourceModel->indexOfNode(placed.node, current.column()));
+        return;
+    }
+    dataCurrentChanged(dataIndex(current), QModelIndex());
 }
 
 void TBLTableView::setCurrentIndex(const QModelIndex& index)
@@ -861,21 +882,46 @@ void TBLTableView::selectRecord(const TBLRecord& record)
 {
     TBLDataSource* source = dataSource();
     TBLCustomRowNode* node = source ? source->rowOfRecord(record) : nullptr;
-    // The proxies place a row whatever its column: the first cell maps fastest.
-    const QModelIndex index = node ? viewIndex(dataSourceModel()->indexOfNode(node, 0)) : QModelIndex();
+    const bool known = node && overKnownChain();
+    const QModelIndex index = node ? firstCellOfNode(node, known) : QModelIndex();
     if (!index.isValid())
         return;
-    auto& cache = d_func()->selected;
+    TBLTableViewPrivate* d = d_func();
+    auto& cache = d->selected;
     const bool watched = selectionModel() && model();
     if (watched)
         watchSelection();
     const quint64 before = cache.structureChanges;
+    const TBLTableViewPrivate::PlacedRow outer = d->placing;
+    const auto restore = qScopeGuard([d, outer] { d->placing = outer; });
+    if (watched && known && index.model() == model() && !index.parent().isValid())
+        d->placing = {node, index.row(), before, model(), d->dataSourceModel};
     const bool whole = selectOnlyRow(index.row());
     // A top row, selected whole, and nothing changed the rows meanwhile.
     if (watched && whole && cache.structureChanges == before && cache.selection == selectionModel()
         && cache.model == model() && index.model() == model() && !index.parent().isValid()
         && !rootIndex().isValid())
         cache.ownNode = node;
+}
+
+// viewIndex() of the node's first cell. In tree mode over the known chain the
+// tree places the row by the keys the footer body's index of it carries (the
+// data source model's row and internal id, the parent's alike), unmapped.
+QModelIndex TBLTableView::firstCellOfNode(TBLCustomRowNode* node, bool knownChain) const
+{
+    const TBLDataSourceModel* data = dataSourceModel();
+    const QModelIndex first = data->indexOfNode(node, 0);
+    const QAbstractItemModel* shown = model();
+    const auto* tree = knownChain && isTreeMode() && !isGroupMode()
+            && shown->metaObject() == &TabrixTreeModel::staticMetaObject
+        ? static_cast<const TabrixTreeModel*>(shown) : nullptr;
+    const TabrixTreeDrawInfo* info = tree ? tree->drawInfo() : nullptr;
+    if (!info || info->model() != tree->sourceModel() || tree->sourceModel() != dataModel())
+        return viewIndex(first);
+    const QModelIndex parent = data->parent(first);
+    return tree->index(info->findChild(parent.isValid() ? parent.row() : -1, parent.internalId(), first.row(),
+                                       first.internalId()),
+                       0);
 }
 
 TBLCustomRowNode* TBLTableView::recordAt(int row) const

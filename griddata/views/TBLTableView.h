@@ -30,7 +30,8 @@ public:
     QModelIndex viewIndex(const QModelIndex& dataIndex) const override;
     bool canRangeFill() override;
     void visibleRowsChanged(QModelIndexList dataIndexes) override;
-    void dataCurrentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // Reads no previous cell: currentChangedInData() maps none for it.
+    void dataCurrentChanged(const QModelIndex& current, const QModelIndex& previous) final;
     void doExpandedOrCollapsed(int row, bool expanded, bool notify) override;
     void afterRowResized(int row, int newHeight) override;
     void afterColumnResized(int column, int newWidth) override;
@@ -64,6 +65,7 @@ protected:
     void afterMoveCurrent(const QModelIndex& oldIndex, const QModelIndex& newIndex,
                           QItemSelectionModel::SelectionFlags command, MoveReason moveReason) override;
     void commitData(QWidget* editor) override;
+    void currentChangedInData(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     Q_DISABLE_COPY(TBLTableView)
@@ -86,6 +88,8 @@ private:
     void resetCommentFrames();
     TBLCellRange rangeNodes(const QRect& rect) const;
     QModelIndex sourceDataIndex(const QModelIndex& viewIndex) const;
+    void applyDataCurrent(const QModelIndex& sourceIndex);
+    QModelIndex firstCellOfNode(TBLCustomRowNode* node, bool knownChain) const;
     void watchSelection() const;
     QList<TBLRecord> collectSelectedRecords() const;
     void takeOwnRowRecords() const;

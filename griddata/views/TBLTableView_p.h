@@ -49,6 +49,18 @@ public:
         TBLCustomRowNode* ownNode = nullptr;
     };
     mutable SelectedRecords selected;
+
+    // The row selectRecord() makes current and the node it shows there, while
+    // it does so; the count of row changes then tells whether the row still does.
+    struct PlacedRow
+    {
+        TBLCustomRowNode* node = nullptr;
+        int row = -1;
+        quint64 structureChanges = 0;
+        const QAbstractItemModel* model = nullptr;
+        const TBLDataSourceModel* data = nullptr;
+    };
+    PlacedRow placing;
 };
 
 #endif

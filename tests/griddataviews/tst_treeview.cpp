@@ -11,7 +11,11 @@
 #include "TBLGridSetting.h"
 #include "TBLRowNode.h"
 #include "TBLTableView.h"
+#include "GFooterView.h"
+#include "TBLDataSource.h"
+#include "TBLDataSourceModel.h"
 #include "TabrixFooterModel.h"
+#include "TabrixHeaderView.h"
 #include "TabrixTreeModel.h"
 #include "TBXException.h"
 
@@ -176,12 +180,18 @@ struct SelectionOutcome
     QStringList signalTexts;
     QStringList names;
     QStringList namesAgain;
+    // The data source's current node and column, what its model told of the
+    // move, and the footer strip's current cell.
+    QString dataCurrent;
+    QStringList dataSignalTexts;
+    QString stripCurrent;
 };
 
 bool operator==(const SelectionOutcome& a, const SelectionOutcome& b)
 {
     return a.selection == b.selection && a.current == b.current && a.signalTexts == b.signalTexts
-        && a.names == b.names && a.namesAgain == b.namesAgain;
+        && a.names == b.names && a.namesAgain == b.namesAgain && a.dataCurrent == b.dataCurrent
+        && a.dataSignalTexts == b.dataSignalTexts && a.stripCurrent == b.stripCurrent;
 }
 
 std::ostream& operator<<(std::ostream& out, const SelectionOutcome& o)
@@ -189,7 +199,9 @@ std::ostream& operator<<(std::ostream& out, const SelectionOutcome& o)
     return out << "selection " << o.selection.toStdString() << ", current " << o.current.toStdString() << ", signals "
                << o.signalTexts.join(QLatin1Char(';')).toStdString() << ", records "
                << o.names.join(QLatin1Char('/')).toStdString() << " then "
-               << o.namesAgain.join(QLatin1Char('/')).toStdString();
+               << o.namesAgain.join(QLatin1Char('/')).toStdString() << ", data current "
+               << o.dataCurrent.toStdString() << " told " << o.dataSignalTexts.join(QLatin1Char(';')).toStdString()
+               << ", strip " << o.stripCurrent.toStdString();
 }
 
 QStringList selectedNames(const TBLTableView& view)
@@ -204,50 +216,112 @@ QStringList selectedNames(const TBLTableView& view)
 // what the view selected) and by selectOnlyRow() (read back from the
 // selection model), from the same start, in tree and flat layouts; then the
 // selection changed by code, by a click and by a silent reset between reads.
+// A data source model's cell with its parent's row, which tells sibling rows apart.
+QString dataIndexText(const QModelIndex& index)
+{
+    return QStringLiteral("%1 under %2").arg(indexText(index)).arg(index.parent().row());
+}
+
+// The data source's current node and column, as the grid's own current cell tells them.
+QString dataCurrentText(TBLTableView& view)
+{
+    const TBLDataSource* source = view.dataSourceModel()->dataSource();
+    const TBLCustomRowNode* node = source->currentRow();
+    return QStringLiteral("%1 at %2")
+        .arg(node ? node->record().asString(QStringLiteral("Name")) : QStringLiteral("none"))
+        .arg(source->currentCol());
+}
+
 void expectTheRecordsSelectionReadBackAsTheSelectionModelsOwn(TBLTableView& view, TBLTable& node)
 {
     const bool tree = view.isTreeMode();
-    {
-        QItemSelectionModel* selection = view.selectionModel();
-        auto outcome = [&](const std::function<void()>& select) {
-            selection->clearSelection();
-            selection->setCurrentIndex(view.model()->index(0, 0), QItemSelectionModel::NoUpdate);
-            QSignalSpy changed(selection, &QItemSelectionModel::selectionChanged);
-            QSignalSpy moved(selection, &QItemSelectionModel::currentChanged);
-            select();
-            SelectionOutcome o;
-            o.selection = rangesText(selection->selection());
-            o.current = indexText(view.currentIndex());
-            for (const QList<QVariant>& args : changed)
-                o.signalTexts << QStringLiteral("selected %1 deselected %2")
-                                     .arg(rangesText(args.at(0).value<QItemSelection>()),
-                                          rangesText(args.at(1).value<QItemSelection>()));
-            for (const QList<QVariant>& args : moved)
-                o.signalTexts << QStringLiteral("current %1 from %2")
-                                     .arg(indexText(args.at(0).toModelIndex()), indexText(args.at(1).toModelIndex()));
-            o.names = selectedNames(view);
-            o.namesAgain = selectedNames(view);
-            return o;
-        };
-        for (const bool collapsed : {false, true}) {
-            SCOPED_TRACE(collapsed ? "Frame collapsed" : "all expanded");
-            if (tree && collapsed)
-                view.collapse(0);
-            for (int i = 0; i < node.recordCount(); ++i) {
-                const TBLRecord record = node.record(i);
-                SCOPED_TRACE(record.asString(QStringLiteral("Name")).toStdString());
-                const SelectionOutcome own = outcome([&] { view.selectRecord(record); });
-                const SelectionOutcome general = outcome([&] {
-                    const QModelIndex index = view.indexOfRecord(record, 1);
-                    ASSERT_TRUE(index.isValid());
-                    view.selectOnlyRow(index.row());
-                });
-                EXPECT_EQ(own, general);
-                EXPECT_FALSE(own.names.isEmpty());
+    QItemSelectionModel* selection = view.selectionModel();
+    TabrixHeaderView* header = view.horizontalHeader();
+    auto outcome = [&](const std::function<void()>& select) {
+        selection->clearSelection();
+        selection->setCurrentIndex(view.model()->index(0, 0), QItemSelectionModel::NoUpdate);
+        QSignalSpy changed(selection, &QItemSelectionModel::selectionChanged);
+        QSignalSpy moved(selection, &QItemSelectionModel::currentChanged);
+        QSignalSpy told(view.dataSourceModel(), &TBLDataSourceModel::currentChanged);
+        QSignalSpy after(view.dataSourceModel(), &TBLDataSourceModel::afterCurrentChange);
+        select();
+        SelectionOutcome o;
+        o.selection = rangesText(selection->selection());
+        o.current = indexText(view.currentIndex());
+        for (const QList<QVariant>& args : changed)
+            o.signalTexts << QStringLiteral("selected %1 deselected %2")
+                                 .arg(rangesText(args.at(0).value<QItemSelection>()),
+                                      rangesText(args.at(1).value<QItemSelection>()));
+        for (const QList<QVariant>& args : moved)
+            o.signalTexts << QStringLiteral("current %1 from %2")
+                                 .arg(indexText(args.at(0).toModelIndex()), indexText(args.at(1).toModelIndex()));
+        for (const QList<QVariant>& args : told)
+            o.dataSignalTexts << QStringLiteral("told ") + dataIndexText(args.at(0).toModelIndex());
+        for (const QList<QVariant>& args : after)
+            o.dataSignalTexts << QStringLiteral("after ") + dataIndexText(args.at(0).toModelIndex());
+        o.dataCurrent = dataCurrentText(view);
+        if (view.isTotalRowAtFooter())
+            o.stripCurrent = indexText(view.footerView()->currentIndex());
+        o.names = selectedNames(view);
+        o.namesAgain = selectedNames(view);
+        return o;
+    };
+    // The first visible column is the current cell's: as laid out, moved away and
+    // hidden; the grid shown and hidden.
+    const struct {
+        const char* name;
+        std::function<void()> apply;
+        std::function<void()> undo;
+    } layouts[] = {
+        {"columns as laid out", [] {}, [] {}},
+        {"first column moved last", [&] { header->moveSection(0, header->count() - 1); },
+         [&] { header->moveSection(header->count() - 1, 0); }},
+        {"first column hidden", [&] { header->hideSection(0); }, [&] { header->showSection(0); }},
+    };
+    for (const auto& layout : layouts) {
+        for (const bool shown : {true, false}) {
+            SCOPED_TRACE(std::string(layout.name) + (shown ? ", shown" : ", hidden"));
+            layout.apply();
+            view.setVisible(shown);
+            for (const bool collapsed : {false, true}) {
+                SCOPED_TRACE(collapsed ? "Frame collapsed" : "all expanded");
+                if (tree && collapsed)
+                    view.collapse(0);
+                for (int i = 0; i < node.recordCount(); ++i) {
+                    const TBLRecord record = node.record(i);
+                    SCOPED_TRACE(record.asString(QStringLiteral("Name")).toStdString());
+                    const SelectionOutcome own = outcome([&] { view.selectRecord(record); });
+                    const SelectionOutcome general = outcome([&] {
+                        const QModelIndex index = view.indexOfRecord(record, 1);
+                        ASSERT_TRUE(index.isValid());
+                        view.selectOnlyRow(index.row());
+                    });
+                    EXPECT_EQ(own, general);
+                    EXPECT_FALSE(own.names.isEmpty());
+                    if (tree) // shown flat, a child record stands in its top row
+                        EXPECT_EQ(own.dataCurrent.section(QLatin1Char(' '), 0, -3),
+                                  record.asString(QStringLiteral("Name")));
+                }
+                if (tree && collapsed)
+                    view.expand(0);
             }
-            if (tree && collapsed)
-                view.expand(0);
+            layout.undo();
         }
+    }
+    view.show();
+
+    // After selectRecord() the current cell moved by the keyboard reaches the
+    // data source through the general mapping.
+    view.setFocus();
+    view.selectRecord(node.recordByID(tree ? 4 : 1));
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Right);
+    const QModelIndex moved = view.currentIndex();
+    ASSERT_TRUE(moved.isValid());
+    EXPECT_EQ(dataCurrentText(view), QStringLiteral("%1 at %2")
+                                         .arg(view.recordAt(moved.row())->record().asString(QStringLiteral("Name")))
+                                         .arg(moved.column()));
+    {
 
         // Beam has no rows below; shown flat, Frame's are not shown.
         const TBLRecord beam = node.recordByID(tree ? 4 : 1);

@@ -319,3 +319,59 @@ TEST(HeaderMetaObject, SignalsAndSlotsInTheirOrder)
 }
 
 } // namespace
+
+// The section at a position, asked again after each change, answers as when
+// asked afresh (another position asked in between): a kept answer must never
+// outlive a move, a hide, a resize, a scroll, fixed sections, the grid lines,
+// the direction or the model's columns.
+TEST(SectionAtPosition, AnswersAgainAsAfreshAfterEveryChange)
+{
+    QStandardItemModel model(1, 5);
+    TabrixHeaderView header(Qt::Horizontal);
+    header.setModel(&model);
+    header.resize(400, 30);
+    for (int logical = 0; logical < 5; ++logical)
+        header.resizeSection(logical, 40 + 10 * logical);
+    const struct {
+        const char *name;
+        std::function<void()> act;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"first section moved last", [&] { header.moveSection(0, 4); }},
+        {"moved back", [&] { header.moveSection(4, 0); }},
+        {"first section hidden", [&] { header.hideSection(0); }},
+        {"shown again", [&] { header.showSection(0); }},
+        {"first section resized", [&] { header.resizeSection(0, 7); }},
+        {"first section emptied", [&] { header.resizeSection(0, 0); }},
+        {"first section sized again", [&] { header.resizeSection(0, 60); }},
+        {"scrolled", [&] { header.setOffset(65); }},
+        {"scrolled back", [&] { header.setOffset(0); }},
+        {"two fixed sections", [&] { header.setFixedCount(2); }},
+        {"a fixed section hidden", [&] { header.hideSection(1); }},
+        {"no fixed sections", [&] { header.setFixedCount(0); }},
+        {"wider grid lines", [&] { header.setGridLineWidth(3); }},
+        {"right to left", [&] { header.setLayoutDirection(Qt::RightToLeft); }},
+        {"narrower right to left", [&] { header.resize(300, 30); }},
+        {"left to right", [&] { header.setLayoutDirection(Qt::LeftToRight); }},
+        {"a column inserted in front", [&] { model.insertColumn(0); }},
+        {"the first column removed", [&] { model.removeColumn(0); }},
+        {"all columns removed", [&] { model.setColumnCount(0); }},
+        {"columns back", [&] { model.setColumnCount(4); }},
+    };
+    const int positions[] = {0, 1, 45, 120, 399};
+    for (const int position : positions) {
+        SCOPED_TRACE(position);
+        header.logicalIndexAt(position);
+        for (const auto &change : changes) {
+            change.act();
+            const int kept = header.logicalIndexAt(position);
+            header.logicalIndexAt(position + 1000);
+            EXPECT_EQ(kept, header.logicalIndexAt(position)) << change.name;
+            EXPECT_EQ(header.visualIndexAt(position), header.visualIndex(kept)) << change.name;
+        }
+        header.setGridLineWidth(1);
+        header.resize(400, 30);
+        model.setColumnCount(5);
+        header.showSection(1);
+    }
+}

@@ -315,6 +315,10 @@ protected:
     TabrixTableViewPrivate *d_func();
     const TabrixTableViewPrivate *d_func() const;
 
+    // Tells dataCurrentChanged() the move in data indexes; a view that knows
+    // the data side of a cell it makes current may tell it without mapping.
+    virtual void currentChangedInData(const QModelIndex &current, const QModelIndex &previous);
+
     bool event(QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -101,6 +101,11 @@ void TabrixTableView::setCurrentIndex(int row, int column)
 void TabrixTableView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     TabrixAbstractItemView::currentChanged(current, previous);
+    currentChangedInData(current, previous);
+}
+
+void TabrixTableView::currentChangedInData(const QModelIndex &current, const QModelIndex &previous)
+{
     dataCurrentChanged(dataIndex(current), dataIndex(previous));
 }
 

@@ -251,11 +251,49 @@ int TabrixHeaderView::fixedSectionsLength() const
     return length;
 }
 
+// A view asks for the same position (its first column) once per selected row:
+// the answer is kept while nothing it is read from changed.
 int TabrixHeaderView::visualIndexAt(int position) const
 {
     auto d = d_func();
     const_cast<TabrixHeaderViewPrivate *>(d)->executePostedLayout();
     d->executePostedResize();
+    const bool rightToLeft = d->isRightToLeft();
+    const int width = rightToLeft ? viewport()->width() : 0;
+    const int sections = count();
+    auto &kept = d->lastIndexAt;
+    if (kept.valid && kept.position == position && kept.count == sections && kept.sectionCount == d->sectionCount
+        && kept.fixedCount == d->fixedCount && kept.gap == d->gridLineWidth && kept.offset == d->offset
+        && kept.rightToLeft == rightToLeft && kept.width == width
+        && kept.visualIndices.constData() == d->visualIndices.constData()
+        && kept.logicalIndices.constData() == d->logicalIndices.constData()
+        && kept.hidden.bits() == d->sectionHidden.bits()
+        && kept.spans.constData() == d->sectionSpans.runs().constData())
+        return kept.visual;
+    bool steady = true;
+    const int visual = readVisualIndexAt(position, &steady);
+    kept.valid = steady;
+    if (steady) {
+        kept.position = position;
+        kept.visual = visual;
+        kept.count = sections;
+        kept.sectionCount = d->sectionCount;
+        kept.fixedCount = d->fixedCount;
+        kept.gap = d->gridLineWidth;
+        kept.offset = d->offset;
+        kept.rightToLeft = rightToLeft;
+        kept.width = width;
+        kept.visualIndices = d->visualIndices;
+        kept.logicalIndices = d->logicalIndices;
+        kept.hidden = d->sectionHidden;
+        kept.spans = d->sectionSpans.runs();
+    }
+    return visual;
+}
+
+int TabrixHeaderView::readVisualIndexAt(int position, bool *steady) const
+{
+    auto d = d_func();
     if (d->sectionCount < 1)
         return -1;
     int end = 0;
@@ -269,6 +307,8 @@ int TabrixHeaderView::visualIndexAt(int position) const
         position = viewport()->width() - position;
     position += d->offset;
     const int total = d->computedLength();
+    if (position > total || position < 0)
+        *steady = false;
     auto owner = qobject_cast<TabrixAbstractItemView *>(parentWidget());
     if (owner && owner->dragSelectingState()) {
         if (position > total)

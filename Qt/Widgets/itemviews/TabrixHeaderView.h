@@ -212,6 +212,10 @@ protected:
     int fixedSectionsLength() const;
 
 private:
+    // visualIndexAt() read afresh; steady is cleared when the answer also
+    // depends on the owning view's drag state.
+    int readVisualIndexAt(int position, bool *steady) const;
+
     friend class TabrixHeaderViewPrivate;
     friend class TabrixMultiHeaderView;
     friend class TabrixTableView;

@@ -51,6 +51,8 @@ public:
         void remove(int i, int n = 1) { changed().remove(i, n); }
         void resize(int n) { changed().resize(n); }
         void clear() { changed().clear(); }
+        // The runs as stored: a copy shares them until either side is written.
+        const QVector<SectionSpan> &runs() const { return spans; }
 
         // Index of the run holding visual, -1 past the end; its first visual index in start.
         int indexOf(int visual, int *start) const;
@@ -158,6 +160,28 @@ public:
     int drawWidth = 0;
     int gridLineWidth = 1;
     int sectionCount = 0;
+
+    // The last visualIndexAt() answer and the state it was read from. The
+    // arrays are kept as shared copies: any write to the header's own detaches
+    // them, so equal data pointers mean unchanged contents.
+    struct IndexAtAnswer
+    {
+        bool valid = false;
+        int position = 0;
+        int visual = -1;
+        int count = 0;
+        int sectionCount = 0;
+        int fixedCount = 0;
+        int gap = 0;
+        int offset = 0;
+        int width = 0;
+        bool rightToLeft = false;
+        QVector<int> visualIndices;
+        QVector<int> logicalIndices;
+        QBitArray hidden;
+        QVector<SectionSpan> spans;
+    };
+    mutable IndexAtAnswer lastIndexAt;
     bool movableSections = true;
     bool clickableSections = true;
     bool highlightSelected = true;

@@ -248,12 +248,26 @@ int TabrixTreeDrawInfo::findChild(const QModelIndex &parent, int row, const QMod
         // The child's own index names its node; the walk over the siblings is
         // for models whose child indexes no longer say where the node stands.
         const QModelIndex child = known ? *known : sourceModel ? sourceModel->index(row, 0, parent) : QModelIndex();
-        found = child.isValid() ? lookUp(child.row(), 0, child.internalId(), child.model()) : -2;
-        if (found < 0 || nodes.at(found).parent != p)
-            found = childPosition(p, row);
+        found = placeChild(p, row, child.isValid() ? lookUp(child.row(), 0, child.internalId(), child.model()) : -2);
     }
     mostVisited = qMax(mostVisited, visited);
     return found;
+}
+
+int TabrixTreeDrawInfo::findChild(int parentRow, quintptr parentId, int row, quintptr internalId) const
+{
+    visited = 0;
+    const QAbstractItemModel *model = sourceModel.data();
+    const int p = parentRow >= 0 ? lookUp(parentRow, 0, parentId, model) : -1;
+    const int found = p >= -1 ? placeChild(p, row, lookUp(row, 0, internalId, model)) : -1;
+    mostVisited = qMax(mostVisited, visited);
+    return found;
+}
+
+// The node looked up stands for the child only under the right parent.
+int TabrixTreeDrawInfo::placeChild(int parentRow, int row, int found) const
+{
+    return found < 0 || nodes.at(found).parent != parentRow ? childPosition(parentRow, row) : found;
 }
 
 void TabrixTreeDrawInfo::nodesChanged()

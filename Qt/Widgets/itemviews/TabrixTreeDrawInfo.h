@@ -64,6 +64,10 @@ public:
     // Node of the source row `row` under `parent` (an index of the source model);
     // known, when given, is the source's index of that row in column 0.
     int findChild(const QModelIndex &parent, int row, const QModelIndex *known = nullptr) const;
+    // The same for a source row and its parent told by their keys in column 0
+    // (row and internal id; no parent when parentRow < 0), as the source's
+    // indexes would give them.
+    int findChild(int parentRow, quintptr parentId, int row, quintptr internalId) const;
     int lastDescendant(int row) const;
     int insertNode(int parentRow, const QModelIndex &index);
     void removeNode(int row);
@@ -86,6 +90,7 @@ private:
     void nodesChanged();
     void buildLookup() const;
     int lookUp(int row, int column, quintptr internalId, const QAbstractItemModel *model) const;
+    int placeChild(int parentRow, int row, int found) const;
     int countBelow(const QModelIndex &parent) const;
     void fill(const QModelIndex &parent, int depth, int &counter);
     void layout(bool expandAll, bool noHeader);
