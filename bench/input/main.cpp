@@ -110,19 +110,20 @@ void compute(Row& r, float density)
     }
 }
 
+// The field names are made at compile time, as the table's are.
 void engineRow(const TBLRecord& rec, float density)
 {
     Row r;
-    r.size = rec.asString("Size");
-    r.length = rec.asFloat("Length");
-    r.count = rec.asInteger("Count");
-    r.wpm = rec.asFloat("WeightPerM");
-    r.apm = rec.asFloat("AreaOfPerMeter");
+    r.size = rec.asString(QStringLiteral("Size"));
+    r.length = rec.asFloat(QStringLiteral("Length"));
+    r.count = rec.asInteger(QStringLiteral("Count"));
+    r.wpm = rec.asFloat(QStringLiteral("WeightPerM"));
+    r.apm = rec.asFloat(QStringLiteral("AreaOfPerMeter"));
     compute(r, density);
-    rec.setAsFloat("Weight", r.weight);
-    rec.setAsFloat("SumWeight", r.sumWeight);
-    rec.setAsFloat("Area", r.area);
-    rec.setAsFloat("SumArea", r.sumArea);
+    rec.setAsFloat(QStringLiteral("Weight"), r.weight);
+    rec.setAsFloat(QStringLiteral("SumWeight"), r.sumWeight);
+    rec.setAsFloat(QStringLiteral("Area"), r.area);
+    rec.setAsFloat(QStringLiteral("SumArea"), r.sumArea);
 }
 
 double seconds(const QElapsedTimer& timer)
