@@ -58,10 +58,31 @@ int TBLFieldSlot::indexOf(const TBLFieldSchemas& fields, const QString& name, TB
     return index;
 }
 
+bool TBLFieldSlot::stillStands() const
+{
+    // Raw calls: this runs on every read, and wrappers would add their own reference counting.
+    ITBLFieldSchema* schema = m_fields.interfacePtr()->fieldSchema(m_index);
+    if (!schema)
+        return false;
+    const bool same = schema == m_schema.interfacePtr();
+    const QString fieldName = same ? schema->fieldName() : QString();
+    schema->Release();
+    return same && (fieldName.isSharedWith(m_fieldName) || namesMatch(fieldName, m_name));
+}
+
 int TBLFieldSlot::indexIn(const TBLRecord& record)
 {
-    if (record.isNull() || m_name.isEmpty())
+    ITBLRecord* r = record.interfacePtr();
+    if (!r || m_name.isEmpty())
         return -1;
+    if (m_index >= 0 && !m_fields.isNull()) {
+        ITBLTable* table = r->table();
+        const bool sameTable = table && table == m_table.interfacePtr();
+        if (table)
+            table->Release();
+        if (sameTable && stillStands())
+            return m_index < r->fieldCount() ? m_index : -1;
+    }
     TBLFieldSchemas found;
     const TBLFieldSchemas& fields = fieldsOf(record.table(), found);
     if (fields.isNull())

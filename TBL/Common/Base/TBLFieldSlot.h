@@ -45,6 +45,9 @@ public:
     void clearValue(const TBLRecord& record, int flag);
 
 private:
+    // The same field schema still at the slot's position under a matching name.
+    bool stillStands() const;
+
     TBLTable m_table;
     TBLFieldSchemas m_fields;
     QString m_name;
