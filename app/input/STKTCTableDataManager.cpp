@@ -465,7 +465,7 @@ bool STKTCTableDataManager::isPanelRow(const TBLRecord& rec)
     const TBLRecord element = elements.recordByID(elementIdSlot.asInteger(rec));
     if (element.isNull())
         return false;
-    const TBLRecord type = types.locateValue(QStringLiteral("TypeID"), elementTypeSlot.asInteger(element));
+    const TBLRecord type = typeIdSlot.locate(types, elementTypeSlot.asInteger(element));
     return !type.isNull() && groupIdSlot.asInteger(type) == 2;
 }
 

@@ -117,6 +117,7 @@ private:
     TBLFieldSlot elementIdSlot{QStringLiteral("ElementID")};
     TBLFieldSlot elementTypeSlot{QStringLiteral("ElementType")};
     TBLFieldSlot groupIdSlot{QStringLiteral("GroupID")};
+    TBLFieldSlot typeIdSlot{QStringLiteral("TypeID")};
 };
 
 #endif

@@ -75,6 +75,16 @@ QString readBySlot(TBLFieldSlot& slot, const TBLRecord& record)
     return message == QStringLiteral("(no exception)") ? text : QStringLiteral("raises: ") + message;
 }
 
+// The record a look-up finds ("none" without one), or the message it raises.
+QString located(const std::function<TBLRecord()>& find)
+{
+    TBLRecord found;
+    const QString message = exceptionMessage([&] { found = find(); });
+    if (message != QStringLiteral("(no exception)"))
+        return QStringLiteral("raises: ") + message;
+    return found.isNull() ? QStringLiteral("none") : QString::number(found.id());
+}
+
 } // namespace
 
 // A slot that found its field once reads afterwards what a read by name reads,
@@ -171,6 +181,12 @@ TEST_F(FieldSlotTest, ReadsWhatTheNameReadsAfterSchemaChanges)
         EXPECT_EQ(readBySlot(slot, after), readByName(after, name));
         const int index = after.table().tableSchema().fieldSchemas().indexOf(name);
         EXPECT_EQ(slot.indexIn(after), index);
+
+        const TBLTable table = after.table();
+        const QString read = readByName(after, name);
+        const QVariant value = read.startsWith(QStringLiteral("raises: ")) ? QStringLiteral("P1") : read;
+        EXPECT_EQ(located([&] { return slot.locate(table, value); }),
+                  located([&] { return table.locateValue(name, value); }));
 
         // A write lands on the field the name denotes and on no other.
         QVariantList before;

@@ -70,6 +70,16 @@ bool TBLFieldSlot::stillStands() const
     return same && (fieldName.isSharedWith(m_fieldName) || namesMatch(fieldName, m_name));
 }
 
+int TBLFieldSlot::findIn(const TBLTable& table)
+{
+    TBLFieldSchemas found;
+    const TBLFieldSchemas& fields = fieldsOf(table, found);
+    if (fields.isNull())
+        return -1;
+    TBLFieldSchema schema;
+    return indexOf(fields, m_name, schema);
+}
+
 int TBLFieldSlot::indexIn(const TBLRecord& record)
 {
     ITBLRecord* r = record.interfacePtr();
@@ -83,13 +93,17 @@ int TBLFieldSlot::indexIn(const TBLRecord& record)
         if (sameTable && stillStands())
             return m_index < r->fieldCount() ? m_index : -1;
     }
-    TBLFieldSchemas found;
-    const TBLFieldSchemas& fields = fieldsOf(record.table(), found);
-    if (fields.isNull())
-        return -1;
-    TBLFieldSchema schema;
-    const int index = indexOf(fields, m_name, schema);
+    const int index = findIn(record.table());
     return index < record.fieldCount() ? index : -1;
+}
+
+int TBLFieldSlot::indexIn(const TBLTable& table)
+{
+    if (table.isNull() || m_name.isEmpty())
+        return -1;
+    if (m_index >= 0 && !m_fields.isNull() && table.interfacePtr() == m_table.interfacePtr() && stillStands())
+        return m_index;
+    return findIn(table);
 }
 
 QString TBLFieldSlot::asString(const TBLRecord& record)
@@ -126,4 +140,10 @@ void TBLFieldSlot::clearValue(const TBLRecord& record, int flag)
         record.setFieldFlag(m_name, flag);
     else
         record.field(index).setFlag(flag);
+}
+
+TBLRecord TBLFieldSlot::locate(const TBLTable& table, const QVariant& value)
+{
+    const int index = indexIn(table);
+    return index < 0 ? table.locateValue(m_name, value) : table.locateValueAt(index, value);
 }

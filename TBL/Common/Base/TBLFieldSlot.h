@@ -33,6 +33,8 @@ public:
     int indexOf(const TBLFieldSchemas& fields, const QString& name, TBLFieldSchema& schema);
     // The position of the slot's name among the fields of record's table; -1 when none.
     int indexIn(const TBLRecord& record);
+    // The position of the slot's name among table's fields; -1 when none.
+    int indexIn(const TBLTable& table);
 
     // The record's field of the slot's name, read by position while the slot
     // knows it; else by name, which raises as the record's own read does.
@@ -43,10 +45,13 @@ public:
     void setAsFloat(const TBLRecord& record, double value);
     // Flag 1 makes the field null; every flag is or-ed into its status bits.
     void clearValue(const TBLRecord& record, int flag);
+    // The first record of table holding value in the slot's field, as locateValue finds it.
+    TBLRecord locate(const TBLTable& table, const QVariant& value);
 
 private:
     // The same field schema still at the slot's position under a matching name.
     bool stillStands() const;
+    int findIn(const TBLTable& table);
 
     TBLTable m_table;
     TBLFieldSchemas m_fields;
