@@ -170,35 +170,13 @@ QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& n
 
 namespace {
 
-// As the schema matches a field name: exactly, else ignoring case.
-bool namesMatch(const QString& field, const QString& name)
-{
-    return field == name || field.compare(name, Qt::CaseInsensitive) == 0;
-}
-
-// The position of name among fields, and the field schema there; the slot's
-// position is taken while the same field schema still stands there under it.
+// The position of name among fields, and the field schema there, by the slot when there is one.
 int fieldIndexOf(const TBLFieldSchemas& fields, const QString& name, TBLGridFieldSlot* slot, TBLFieldSchema& schema)
 {
-    if (slot && slot->index >= 0 && slot->fields.interfacePtr() == fields.interfacePtr()
-        && (slot->name.isSharedWith(name) || slot->name == name)) {
-        schema = fields.fieldSchema(slot->index);
-        if (schema.interfacePtr() == slot->schema.interfacePtr()) {
-            // The same text as when it matched, or one that matches now.
-            const QString fieldName = schema.fieldName();
-            if (fieldName.isSharedWith(slot->fieldName) || namesMatch(fieldName, name))
-                return slot->index;
-        }
-    }
+    if (slot)
+        return slot->indexOf(fields, name, schema);
     const int index = fields.indexOf(name);
     schema = index < 0 ? TBLFieldSchema() : fields.fieldSchema(index);
-    if (slot) {
-        slot->fields = fields;
-        slot->name = name;
-        slot->index = index;
-        slot->schema = schema;
-        slot->fieldName = schema.isNull() ? QString() : schema.fieldName();
-    }
     return index;
 }
 
@@ -206,14 +184,9 @@ int fieldIndexOf(const TBLFieldSchemas& fields, const QString& name, TBLGridFiel
 // else asked of the table into found.
 const TBLFieldSchemas& fieldsOf(const TBLTable& table, TBLGridFieldSlot* slot, TBLFieldSchemas& found)
 {
-    if (slot && !slot->fields.isNull() && slot->table.interfacePtr() == table.interfacePtr())
-        return slot->fields;
+    if (slot)
+        return slot->fieldsOf(table, found);
     found = table.tableSchema().fieldSchemas();
-    if (slot) {
-        slot->table = table;
-        slot->fields = found;
-        slot->index = -1;
-    }
     return found;
 }
 

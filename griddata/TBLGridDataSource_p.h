@@ -14,6 +14,7 @@
 #include "TBLDataSource_p.h"
 #include "TBLExpressions.h"
 #include "TBLFieldSchema.h"
+#include "TBLFieldSlot.h"
 #include "TBLGridCols.h"
 #include "TBLGridDataSource.h"
 
@@ -71,21 +72,10 @@ struct TBLGridCell
     bool fieldKnown = false;
 };
 
-// Where a plain field of a cell's record sits, found by name on one table's
-// schema (a table keeps its schema object for life). Table, field schemas,
-// the field schema found and its name are held, so no pointer compared here
-// can come back as another object. A read takes the position again only while
-// the same field schema still stands there under a matching name: a schema
-// refuses a second field of a name, and a field definition copied over another
-// reports a schema change, which empties every slot.
-struct TBLGridFieldSlot
+// A plain field's place on a cell's record's table; a schema change empties
+// every slot (a field definition copied over another may repeat a name).
+struct TBLGridFieldSlot : TBLFieldSlot
 {
-    TBLTable table;
-    TBLFieldSchemas fields;
-    QString name;
-    int index = -1;
-    TBLFieldSchema schema;
-    QString fieldName;
 };
 
 class TBLGridDataSourcePrivate : public TBLDataSourcePrivate

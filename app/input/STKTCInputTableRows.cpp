@@ -11,6 +11,7 @@
 #include "STKTCTableDataManager.h"
 #include "TBLField.h"
 #include "TBLFieldSchema.h"
+#include "TBLFieldSlot.h"
 #include "TBLModel.h"
 #include "TBLTableSchema.h"
 #include "TBLView.h"
@@ -49,8 +50,27 @@ bool isElementRow(const TBLRecord& rec)
 
 }
 
+struct STKTCInputTableRows::FieldSlots
+{
+    TBLFieldSlot size{QStringLiteral("Size")};
+    TBLFieldSlot length{QStringLiteral("Length")};
+    TBLFieldSlot lengthFormula{QStringLiteral("LengthFormula")};
+    TBLFieldSlot count{QStringLiteral("Count")};
+    TBLFieldSlot weight{QStringLiteral("Weight")};
+    TBLFieldSlot sumWeight{QStringLiteral("SumWeight")};
+    TBLFieldSlot area{QStringLiteral("Area")};
+    TBLFieldSlot sumArea{QStringLiteral("SumArea")};
+    TBLFieldSlot weightFormula{QStringLiteral("WeightFormula")};
+    TBLFieldSlot areaFormula{QStringLiteral("AreaFormula")};
+    TBLFieldSlot defaultValue{QStringLiteral("DefaultValue")};
+    TBLFieldSlot weightPerM{QStringLiteral("WeightPerM")};
+    TBLFieldSlot areaPerM{QStringLiteral("AreaOfPerMeter")};
+    // ProjectInfo's value field.
+    TBLFieldSlot value{QStringLiteral("Value")};
+};
+
 STKTCInputTableRows::STKTCInputTableRows(STKTCMainFormIntf* mainForm)
-    : m_mainForm(mainForm), m_dataManager(new STKTCTableDataManager(mainForm, this))
+    : m_mainForm(mainForm), m_dataManager(new STKTCTableDataManager(mainForm, this)), m_fieldSlots(new FieldSlots)
 {
     m_colorStore.reset(new STKTCCellColorStore(projectTable(QStringLiteral("CellColor")), nullptr, mainForm));
 }
@@ -341,24 +361,24 @@ void STKTCInputTableRows::recalcDetail()
     const QString countText = displayText(rec, 8);
     QString classified = size;
     const int kind = m_dataManager->getSizeKind(classified);
-    const bool ball = STKTCTableDataManager::isBallRow(rec);
+    FieldSlots& f = *m_fieldSlots;
+    const bool ball = !rec.isNull() && STKTCTableDataManager::isBallSize(f.size.asString(rec));
     const int count = STKTCTableDataManager::readInteger(countText);
 
     // A ball has no length; its unit values come with the ball.
     if (ball && !size.isEmpty() && !countText.isEmpty()) {
-        rec.clearValue(QStringLiteral("Length"), 1);
-        rec.clearValue(QStringLiteral("LengthFormula"), 1);
-        rec.setAsFloat(QStringLiteral("SumArea"), count * rec.asFloat(QStringLiteral("Area")));
-        rec.setAsFloat(QStringLiteral("SumWeight"), count * rec.asFloat(QStringLiteral("Weight")));
+        f.length.clearValue(rec, 1);
+        f.lengthFormula.clearValue(rec, 1);
+        f.sumArea.setAsFloat(rec, count * f.area.asFloat(rec));
+        f.sumWeight.setAsFloat(rec, count * f.weight.asFloat(rec));
         setModified();
         updateElementSums();
         return;
     }
     if (size.isEmpty() || lengthText.isEmpty() || countText.isEmpty() || kind == STKTCTableDataManager::WeldSection) {
-        for (const QString& field : {QStringLiteral("Weight"), QStringLiteral("SumWeight"), QStringLiteral("Area"),
-                                     QStringLiteral("SumArea"), QStringLiteral("WeightFormula"),
-                                     QStringLiteral("AreaFormula"), QStringLiteral("DefaultValue")})
-            rec.clearValue(field, 1);
+        for (TBLFieldSlot* slot : {&f.weight, &f.sumWeight, &f.area, &f.sumArea, &f.weightFormula, &f.areaFormula,
+                                   &f.defaultValue})
+            slot->clearValue(rec, 1);
         setModified();
         updateElementSums();
         return;
@@ -366,24 +386,24 @@ void STKTCInputTableRows::recalcDetail()
     const double length = STKTCTableDataManager::readNumber(lengthText);
     if (m_dataManager->isPanelRow(rec)) {
         const double area = STKTCTableDataManager::roundToValue(float(size.toDouble() * length / 1000000));
-        rec.clearValue(QStringLiteral("Weight"), 1);
-        rec.clearValue(QStringLiteral("SumWeight"), 1);
-        rec.setAsFloat(QStringLiteral("Area"), area);
-        rec.setAsFloat(QStringLiteral("SumArea"), count * area);
+        f.weight.clearValue(rec, 1);
+        f.sumWeight.clearValue(rec, 1);
+        f.area.setAsFloat(rec, area);
+        f.sumArea.setAsFloat(rec, count * area);
         setModified();
         updateElementSums();
         return;
     }
     if (STKTCTableDataManager::isPatternPlate(size)) {
-        rec.clearValue(QStringLiteral("LengthFormula"), 1);
-        const float w = float(rec.asFloat(QStringLiteral("WeightPerM")));
-        const float a = float(rec.asFloat(QStringLiteral("AreaOfPerMeter")));
-        const float l = float(rec.asFloat(QStringLiteral("Length")));
-        const int n = rec.asInteger(QStringLiteral("Count"));
-        rec.setAsFloat(QStringLiteral("Weight"), double(w) * l / 1000);
-        rec.setAsFloat(QStringLiteral("Area"), double(a) * l / 1000);
-        rec.setAsFloat(QStringLiteral("SumWeight"), n * double(w) * l / 1000);
-        rec.setAsFloat(QStringLiteral("SumArea"), n * double(a) * l / 1000);
+        f.lengthFormula.clearValue(rec, 1);
+        const float w = float(f.weightPerM.asFloat(rec));
+        const float a = float(f.areaPerM.asFloat(rec));
+        const float l = float(f.length.asFloat(rec));
+        const int n = f.count.asInteger(rec);
+        f.weight.setAsFloat(rec, double(w) * l / 1000);
+        f.area.setAsFloat(rec, double(a) * l / 1000);
+        f.sumWeight.setAsFloat(rec, n * double(w) * l / 1000);
+        f.sumArea.setAsFloat(rec, n * double(a) * l / 1000);
         setModified();
         updateElementSums();
         return;
@@ -399,12 +419,12 @@ void STKTCInputTableRows::recalcDetail()
         // The same arithmetic whichever cell was typed last; only a unit value the
         // user typed himself outlives a change of the count.
         const bool countEdited = currentColumn() == 8;
-        if (!countEdited || rec.asString(QStringLiteral("WeightFormula")).isEmpty())
-            rec.setAsFloat(QStringLiteral("Weight"), rec.asFloat(QStringLiteral("WeightPerM")) * length / 1000);
-        if (!countEdited || rec.asString(QStringLiteral("AreaFormula")).isEmpty())
-            rec.setAsFloat(QStringLiteral("Area"), rec.asFloat(QStringLiteral("AreaOfPerMeter")) * length / 1000);
-        rec.setAsFloat(QStringLiteral("SumWeight"), count * rec.asFloat(QStringLiteral("Weight")));
-        rec.setAsFloat(QStringLiteral("SumArea"), count * rec.asFloat(QStringLiteral("Area")));
+        if (!countEdited || f.weightFormula.asString(rec).isEmpty())
+            f.weight.setAsFloat(rec, f.weightPerM.asFloat(rec) * length / 1000);
+        if (!countEdited || f.areaFormula.asString(rec).isEmpty())
+            f.area.setAsFloat(rec, f.areaPerM.asFloat(rec) * length / 1000);
+        f.sumWeight.setAsFloat(rec, count * f.weight.asFloat(rec));
+        f.sumArea.setAsFloat(rec, count * f.area.asFloat(rec));
         setModified();
         updateElementSums();
     }
@@ -428,10 +448,11 @@ void STKTCInputTableRows::calculateSteelPlate(const TBLRecord& rec, const QStrin
     const float sumArea = float(count * area);
     if (rec.isNull())
         return;
-    rec.setAsFloat(QStringLiteral("Weight"), STKTCTableDataManager::decimalValue(weight));
-    rec.setAsFloat(QStringLiteral("SumWeight"), STKTCTableDataManager::decimalValue(sumWeight));
-    rec.setAsFloat(QStringLiteral("Area"), STKTCTableDataManager::decimalValue(area));
-    rec.setAsFloat(QStringLiteral("SumArea"), STKTCTableDataManager::decimalValue(sumArea));
+    FieldSlots& f = *m_fieldSlots;
+    f.weight.setAsFloat(rec, STKTCTableDataManager::decimalValue(weight));
+    f.sumWeight.setAsFloat(rec, STKTCTableDataManager::decimalValue(sumWeight));
+    f.area.setAsFloat(rec, STKTCTableDataManager::decimalValue(area));
+    f.sumArea.setAsFloat(rec, STKTCTableDataManager::decimalValue(sumArea));
     setModified();
     updateElementSums();
 }
@@ -443,7 +464,7 @@ QString STKTCInputTableRows::getProjectDensity() const
         return QString();
     // ProjectInfoID is the record ID.
     const TBLRecord density = info.recordByID(13);
-    return density.isNull() ? QString() : density.asString(QStringLiteral("Value"));
+    return density.isNull() ? QString() : m_fieldSlots->value.asString(density);
 }
 
 float STKTCInputTableRows::projectDensityAsFloat() const

@@ -131,6 +131,9 @@ private:
     mutable STKTCTableSlot m_elementTypeTable;
     mutable STKTCTableSlot m_customSectionTable;
     mutable STKTCTableSlot m_projectInfoTable;
+    // Where the fields a recalculation reads and writes on every row sit.
+    struct FieldSlots;
+    std::unique_ptr<FieldSlots> m_fieldSlots;
     mutable QString m_densityText;
     mutable float m_density = 0;
     int m_currentColumn = -1;

@@ -462,11 +462,11 @@ bool STKTCTableDataManager::isPanelRow(const TBLRecord& rec)
     if (elements.isNull() || types.isNull())
         return false;
     // ElementID is the element's record ID: a direct look-up, not a filtered view.
-    const TBLRecord element = elements.recordByID(rec.asInteger(QStringLiteral("ElementID")));
+    const TBLRecord element = elements.recordByID(elementIdSlot.asInteger(rec));
     if (element.isNull())
         return false;
-    const TBLRecord type = types.locateValue(QStringLiteral("TypeID"), element.asInteger(QStringLiteral("ElementType")));
-    return !type.isNull() && type.asInteger(QStringLiteral("GroupID")) == 2;
+    const TBLRecord type = typeIdSlot.locate(types, elementTypeSlot.asInteger(element));
+    return !type.isNull() && groupIdSlot.asInteger(type) == 2;
 }
 
 bool STKTCTableDataManager::allowsSectionDialog()

@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "TBLFieldSlot.h"
 #include "TBLModel.h"
 #include "TBLRecord.h"
 
@@ -112,6 +113,11 @@ private:
 
     STKTCMainFormIntf* mainForm;
     STKTCInputTableRows* inputTable;
+    // The fields a panel row's check reads on every row.
+    TBLFieldSlot elementIdSlot{QStringLiteral("ElementID")};
+    TBLFieldSlot elementTypeSlot{QStringLiteral("ElementType")};
+    TBLFieldSlot groupIdSlot{QStringLiteral("GroupID")};
+    TBLFieldSlot typeIdSlot{QStringLiteral("TypeID")};
 };
 
 #endif

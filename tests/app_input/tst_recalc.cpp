@@ -7,7 +7,10 @@
 #include "TBLDatabase.h"
 #include "TBLEngineRoot.h"
 #include "TBLEngineUtils.h"
+#include "TBLFieldSchema.h"
+#include "TBLTableSchema.h"
 #include "TBLView.h"
+#include "tblengine/TBLCodes.h"
 
 namespace {
 
@@ -191,6 +194,85 @@ TEST_F(Recalc, PanelRowsFollowTheElementAndTheTypeDictionary)
         } else {
             EXPECT_NE(display(rec, "Area"), "7.2");
         }
+    }
+}
+
+// The fields a recalculation reads and writes on every row are found again
+// when their tables' definitions change between rows.
+TEST_F(Recalc, RowReadsFollowChangedFieldDefinitions)
+{
+    const TBLTable tables[] = {table("Detail"), table("Element"), sysTable("ElementTypeDict")};
+    const int panelId = sysTable("ElementTypeDict").createView("GroupID = 2").record(0).asInteger("TypeID");
+    const TBLRecord panel = row("1200", "6000", "2");
+    const TBLRecord plate = row("10*200", "1000", "2");
+    auto eachTable = [&](const std::function<void(const TBLFieldSchemas&)>& change) {
+        for (const TBLTable& t : tables)
+            change(t.tableSchema().fieldSchemas());
+    };
+    auto moveToEnd = [&](const char* name) {
+        for (const TBLTable& t : tables) {
+            const TBLFieldSchemas fields = t.tableSchema().fieldSchemas();
+            const int at = fields.indexOf(name);
+            if (at > 0)
+                fields.interfacePtr()->move(at, fields.count() - 1);
+        }
+    };
+    auto rename = [&](const char* from, const char* to) {
+        eachTable([&](const TBLFieldSchemas& fields) {
+            const int at = fields.indexOf(from);
+            if (at > 0)
+                fields.at(at).setFieldName(to);
+        });
+    };
+    const struct {
+        const char* step;
+        std::function<void()> change;
+    } steps[] = {
+        {"as shipped", [] {}},
+        {"a field inserted first",
+         [&] {
+             eachTable([](const TBLFieldSchemas& fields) {
+                 const TBLFieldSchema added = fields.insert(1, tbl::FieldData);
+                 added.setFieldName("Inserted");
+                 added.setDataType(tbl::DataDouble);
+             });
+         }},
+        {"the fields read moved to the end",
+         [&] {
+             for (const char* name : {"ElementID", "ElementType", "GroupID", "Size", "Weight", "SumArea", "Area"})
+                 moveToEnd(name);
+         }},
+        {"renamed in case only", [&] { rename("GroupID", "groupid"); rename("Area", "AREA"); }},
+        {"renamed away and another field given the name",
+         [&] {
+             rename("SumWeight", "OldSumWeight");
+             rename("Inserted", "SumWeight");
+         }},
+        {"the inserted field removed",
+         [&] {
+             eachTable([](const TBLFieldSchemas& fields) {
+                 const int at = fields.indexOf("Inserted");
+                 if (at > 0)
+                     fields.removeAt(at);
+             });
+         }},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.change();
+        element.setAsInteger("ElementType", panelId);
+        select(panel);
+        rows->recalcDetail();
+        EXPECT_TRUE(panel.isNull("Weight"));
+        EXPECT_EQ(display(panel, "Area"), "7.2");
+        EXPECT_EQ(display(panel, "SumArea"), "14.4");
+        element.setAsInteger("ElementType", 1);
+        select(plate);
+        rows->recalcDetail();
+        EXPECT_EQ(display(plate, "Weight"), "15.7");
+        EXPECT_EQ(display(plate, "SumWeight"), "31.4");
+        EXPECT_EQ(display(plate, "Area"), "0.4");
+        EXPECT_EQ(display(plate, "SumArea"), "0.8");
     }
 }
 

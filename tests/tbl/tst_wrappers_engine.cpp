@@ -142,6 +142,14 @@ TEST_F(EngineWrapperTest, RecordsJoinMoveAndLeaveTheTable)
 
     EXPECT_EQ(floor.locateValue(QStringLiteral("Name"), QStringLiteral("Roof")), roof);
     EXPECT_TRUE(floor.locateValue(QStringLiteral("Name"), QStringLiteral("Cellar")).isNull());
+    const int name = floor.tableSchema().fieldSchemas().indexOf(QStringLiteral("Name"));
+    EXPECT_EQ(floor.locateValueAt(name, QStringLiteral("Roof")), roof);
+    EXPECT_TRUE(floor.locateValueAt(name, QStringLiteral("Cellar")).isNull());
+    // A value the field cannot hold finds nothing; a position past the fields raises.
+    const int order = floor.tableSchema().fieldSchemas().indexOf(QStringLiteral("Order"));
+    EXPECT_TRUE(floor.locateValueAt(order, QStringLiteral("three")).isNull());
+    EXPECT_EQ(floor.locateValueAt(order, 3), floor.locateValue(QStringLiteral("Order"), 3));
+    EXPECT_NE(messageOf([&] { floor.locateValueAt(99, 3); }), QStringLiteral("(no exception)"));
 
     floor.moveRecord(2, 0);
     EXPECT_EQ(floor.record(0), roof);

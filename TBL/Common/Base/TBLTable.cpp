@@ -49,6 +49,11 @@ TBLRecord TBLTable::locateValue(QString fieldName, const QVariant& value) const
     return tblAdopt<TBLRecord>(d()->locateValue(fieldName, value));
 }
 
+TBLRecord TBLTable::locateValueAt(int index, const QVariant& value) const
+{
+    return tblAdopt<TBLRecord>(d()->locateValueAt(index, value));
+}
+
 void TBLTable::sortByField(QString fieldName) const
 {
     d()->sortByField(fieldName);

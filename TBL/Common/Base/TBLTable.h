@@ -34,6 +34,8 @@ public:
     void moveRecord(int fromIndex, int toIndex) const;
     void clear() const;
     TBLRecord locateValue(QString fieldName, const QVariant& value) const;
+    // The field by position; out of range raises.
+    TBLRecord locateValueAt(int index, const QVariant& value) const;
     void sortByField(QString fieldName) const;
     TBLRecord recordByID(int id) const;
     TBLView createSubView(QString filter, TBLInterfacePtr owner = TBLInterfacePtr()) const;

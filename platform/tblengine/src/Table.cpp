@@ -408,14 +408,27 @@ ITBLRecord* Table::locateValue(const QString& fieldName, const QVariant& value)
     const int i = m_schema->find(fieldName);
     if (i < 0)
         failField(msg("Field [%1] does not exist in table [%2]", fieldName, m_name));
+    return locateAt(i, value);
+}
+
+ITBLRecord* Table::locateValueAt(int32_t index, const QVariant& value)
+{
+    if (index < 0 || index >= m_schema->size())
+        failIndex(index);
+    return locateAt(index, value);
+}
+
+ITBLRecord* Table::locateAt(int index, const QVariant& value)
+{
+    const FieldSchema* field = m_schema->at(index);
     QVariant key;
     try {
-        key = storedFromVariant(m_schema->at(i)->props().dataType, value, fieldName);
+        key = storedFromVariant(field->props().dataType, value, field->props().name);
     } catch (const TBXException&) {
         return nullptr;
     }
     for (Record* r : m_records)
-        if (equalStored(r->value(i), key))
+        if (equalStored(r->value(index), key))
             return addRef(static_cast<ITBLRecord*>(r));
     return nullptr;
 }

@@ -57,6 +57,7 @@ public:
     void moveRecord(int32_t from, int32_t to) override;
     void clear() override;
     ITBLRecord* locateValue(const QString& fieldName, const QVariant& value) override;
+    ITBLRecord* locateValueAt(int32_t index, const QVariant& value) override;
     void sortByField(const QString& fieldName) override;
     ITBLRecord* recordByID(int32_t id) override;
     ITBLView* createView(const QString& filter, IUnknown* owner) override;
@@ -149,6 +150,8 @@ public:
 
 private:
     Record* attachCheck(ITBLRecord* record);
+    // The first record holding value in the field at index.
+    ITBLRecord* locateAt(int index, const QVariant& value);
     void attach(Record* r, int pos);
     void detachRecord(Record* r);
     void dropAllRecords();

@@ -154,6 +154,8 @@ struct ITBLTable : ITBLView {
     virtual void moveRecord(int32_t from, int32_t to) = 0;
     virtual void clear() = 0;
     virtual ITBLRecord* locateValue(const QString& fieldName, const QVariant& value) = 0;
+    // As locateValue, the field given by position; out of range raises TBLException.
+    virtual ITBLRecord* locateValueAt(int32_t index, const QVariant& value) = 0;
     virtual void sortByField(const QString& fieldName) = 0;
     virtual ITBLRecord* recordByID(int32_t id) = 0;
     virtual ITBLView* createView(const QString& filter, IUnknown* owner) = 0;
