@@ -153,11 +153,17 @@ TEST_F(FieldSlotTest, ReadsWhatTheNameReadsAfterSchemaChanges)
              t.fields().at(1).assign(t.fields().at(2));
              return t.record;
          }},
-        {"a definition repeating its name copied over another, reported", "Mass",
+        {"a definition repeating its name copied over another", "Mass",
+         [](FieldSlotTest& t, TBLFieldSlot&) {
+             t.fields().at(1).assign(t.fields().at(3));
+             t.record.setAsFloat(QStringLiteral("Mass"), 9.25);
+             return t.record;
+         }},
+        {"a definition repeating its name copied over another, then cleared", "Mass",
          [](FieldSlotTest& t, TBLFieldSlot& slot) {
              t.fields().at(1).assign(t.fields().at(3));
              t.record.setAsFloat(QStringLiteral("Mass"), 9.25);
-             slot.clear(); // the owner's answer to the schema change
+             slot.clear();
              return t.record;
          }},
         {"the table's schema copied over", "Count",

@@ -57,6 +57,7 @@ TBLFieldSchema TBLFieldSchemas::insert(int index, int fieldType) const
     return tblAdopt<TBLFieldSchema>(d()->insert(index, fieldType));
 }
 void TBLFieldSchemas::removeAt(int index) const { d()->removeAt(index); }
+quint64 TBLFieldSchemas::changeStamp() const { return d()->changeStamp(); }
 
 int TBLFieldSchemaList::count() const { return d()->count(); }
 TBLFieldSchema TBLFieldSchemaList::item(int index) const

@@ -114,6 +114,8 @@ public:
     TBLFieldSchema add(int fieldType) const;
     TBLFieldSchema insert(int index, int fieldType) const;
     void removeAt(int index) const;
+    // Moves on every change of the list or its fields.
+    quint64 changeStamp() const;
 };
 
 // A plain list of field schemas, e.g. the fields referring to a table.

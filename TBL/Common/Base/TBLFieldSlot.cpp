@@ -39,7 +39,7 @@ const TBLFieldSchemas& TBLFieldSlot::fieldsOf(const TBLTable& table, TBLFieldSch
 int TBLFieldSlot::indexOf(const TBLFieldSchemas& fields, const QString& name, TBLFieldSchema& schema)
 {
     if (m_index >= 0 && m_fields.interfacePtr() == fields.interfacePtr()
-        && (m_name.isSharedWith(name) || m_name == name)) {
+        && (m_name.isSharedWith(name) || m_name == name) && fields.changeStamp() == m_stamp) {
         schema = fields.fieldSchema(m_index);
         if (schema.interfacePtr() == m_schema.interfacePtr()) {
             // The same text as when it matched, or one that matches now.
@@ -48,6 +48,8 @@ int TBLFieldSlot::indexOf(const TBLFieldSchemas& fields, const QString& name, TB
                 return m_index;
         }
     }
+    // Taken before the look-up: a change during it leaves the stamp behind.
+    m_stamp = fields.changeStamp();
     const int index = fields.indexOf(name);
     schema = index < 0 ? TBLFieldSchema() : fields.fieldSchema(index);
     m_fields = fields;
@@ -61,6 +63,9 @@ int TBLFieldSlot::indexOf(const TBLFieldSchemas& fields, const QString& name, TB
 bool TBLFieldSlot::stillStands() const
 {
     // Raw calls: this runs on every read, and wrappers would add their own reference counting.
+    // A definition copied over another can repeat a name: that moves the stamp.
+    if (m_fields.interfacePtr()->changeStamp() != m_stamp)
+        return false;
     ITBLFieldSchema* schema = m_fields.interfacePtr()->fieldSchema(m_index);
     if (!schema)
         return false;

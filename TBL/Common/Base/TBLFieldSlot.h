@@ -13,9 +13,10 @@ class TBLRecord;
 // Table, field schemas, the field schema found and its name are held, so no
 // pointer compared here can come back as another object. The position is taken
 // again only while the same field schema still stands there under a name that
-// matches as the engine matches names (exactly, else ignoring case): a schema
-// refuses a second field of a name. A field definition copied over another can
-// repeat a name and reports a schema change: an owner that sees one calls clear().
+// matches as the engine matches names (exactly, else ignoring case), and while
+// the schema's change stamp stands where it was when the position was found: a
+// schema refuses a second field of a name, and a field definition copied over
+// another, which can repeat one, moves the stamp.
 class TBLFieldSlot
 {
 public:
@@ -57,6 +58,7 @@ private:
     TBLFieldSchemas m_fields;
     QString m_name;
     int m_index = -1;
+    quint64 m_stamp = 0;
     TBLFieldSchema m_schema;
     QString m_fieldName;
 };

@@ -193,6 +193,7 @@ public:
     ITBLFieldSchema* insert(int32_t index, int32_t fieldType) override;
     void removeAt(int32_t index) override;
     void move(int32_t from, int32_t to) override;
+    quint64 changeStamp() override { return m_stamp; }
 
     // Engine side
     Table* tableImpl() const { return m_table; }

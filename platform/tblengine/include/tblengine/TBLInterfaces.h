@@ -222,6 +222,9 @@ struct ITBLFieldSchemas : IUnknown {
     virtual ITBLFieldSchema* insert(int32_t index, int32_t fieldType) = 0;
     virtual void removeAt(int32_t index) = 0;
     virtual void move(int32_t from, int32_t to) = 0;
+    // Moves on every change of the list or of a field in it (a copied-over
+    // definition included): a position found by name holds while it stands still.
+    virtual quint64 changeStamp() = 0;
 protected:
     ~ITBLFieldSchemas() = default;
 };
