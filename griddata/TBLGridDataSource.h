@@ -25,7 +25,7 @@ class TBLTableSetting;
 class TBXCellFormat;
 class TBXColSetting;
 struct TBLGridCell;
-struct TBLGridFieldSlot;
+class TBLFieldSlot;
 struct TBLGridCol;
 
 // The data source of every grid: the row tree of TBLDataSource shaped by a
@@ -204,7 +204,7 @@ private:
     // cellValue of the column whose column-setting index is known.
     QVariant cellValueAt(TBLCustomRowNode* node, int col, const TBLFieldSetting* fieldSetting, int index);
     // fieldValue, with the plain field's position kept in slot between reads.
-    QVariant fieldValue(const TBLRecord& record, const QString& name, TBLGridFieldSlot* slot) const;
+    QVariant fieldValue(const TBLRecord& record, const QString& name, TBLFieldSlot* slot) const;
     void fireDisplayHandlers(TBLGridCell& cell, QVariant& value);
     bool isRejected(TBLCustomRowNode* node, int kind);
     void restoreCollapsedRows();

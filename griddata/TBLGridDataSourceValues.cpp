@@ -171,7 +171,7 @@ QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& n
 namespace {
 
 // The position of name among fields, and the field schema there, by the slot when there is one.
-int fieldIndexOf(const TBLFieldSchemas& fields, const QString& name, TBLGridFieldSlot* slot, TBLFieldSchema& schema)
+int fieldIndexOf(const TBLFieldSchemas& fields, const QString& name, TBLFieldSlot* slot, TBLFieldSchema& schema)
 {
     if (slot)
         return slot->indexOf(fields, name, schema);
@@ -182,7 +182,7 @@ int fieldIndexOf(const TBLFieldSchemas& fields, const QString& name, TBLGridFiel
 
 // The field schemas of a record's table, the slot's while the table is its;
 // else asked of the table into found.
-const TBLFieldSchemas& fieldsOf(const TBLTable& table, TBLGridFieldSlot* slot, TBLFieldSchemas& found)
+const TBLFieldSchemas& fieldsOf(const TBLTable& table, TBLFieldSlot* slot, TBLFieldSchemas& found)
 {
     if (slot)
         return slot->fieldsOf(table, found);
@@ -192,7 +192,7 @@ const TBLFieldSchemas& fieldsOf(const TBLTable& table, TBLGridFieldSlot* slot, T
 
 } // namespace
 
-QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& name, TBLGridFieldSlot* slot) const
+QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& name, TBLFieldSlot* slot) const
 {
     // A marked name or a path takes the field object; a plain field of the
     // record's own table is read by position, as its field object reads it.

@@ -72,12 +72,6 @@ struct TBLGridCell
     bool fieldKnown = false;
 };
 
-// A plain field's place on a cell's record's table; a schema change empties
-// every slot (a field definition copied over another may repeat a name).
-struct TBLGridFieldSlot : TBLFieldSlot
-{
-};
-
 class TBLGridDataSourcePrivate : public TBLDataSourcePrivate
 {
 public:
@@ -94,8 +88,9 @@ public:
     // Fore colour of the font rule per (row node, column-setting index).
     QHash<QPair<const TBLCustomRowNode*, int>, QVariant> fontCache;
     TBLGridNodeVisitor visitor;
-    // Plain-field slots of the cells, by column-setting index.
-    QVector<TBLGridFieldSlot> fieldSlots;
+    // Plain-field slots of the cells, by column-setting index; emptied on a
+    // schema change, which lets go of the schemas they hold.
+    QVector<TBLFieldSlot> fieldSlots;
     // The keys of the latest sort, primary first; set while a sort runs.
     QVector<TBLFieldSetting*> sortKeys;
     bool sorting = false;

@@ -298,9 +298,10 @@ void expectTheRecordsSelectionReadBackAsTheSelectionModelsOwn(TBLTableView& view
                     });
                     EXPECT_EQ(own, general);
                     EXPECT_FALSE(own.names.isEmpty());
-                    if (tree) // shown flat, a child record stands in its top row
+                    if (tree) { // shown flat, a child record stands in its top row
                         EXPECT_EQ(own.dataCurrent.section(QLatin1Char(' '), 0, -3),
                                   record.asString(QStringLiteral("Name")));
+                    }
                 }
                 if (tree && collapsed)
                     view.expand(0);

@@ -252,12 +252,18 @@ int TabrixHeaderView::fixedSectionsLength() const
 }
 
 // A view asks for the same position (its first column) once per selected row:
-// the answer is kept while nothing it is read from changed.
+// the answer is kept while nothing it is read from changed. Only a column
+// header keeps one: the copies it holds make the header's next write copy its
+// arrays, which for rows would cost a copy per row written.
 int TabrixHeaderView::visualIndexAt(int position) const
 {
     auto d = d_func();
     const_cast<TabrixHeaderViewPrivate *>(d)->executePostedLayout();
     d->executePostedResize();
+    if (!d->isHorizontal()) {
+        bool steady = true;
+        return readVisualIndexAt(position, &steady);
+    }
     const bool rightToLeft = d->isRightToLeft();
     const int width = rightToLeft ? viewport()->width() : 0;
     const int sections = count();

@@ -39,14 +39,9 @@ const TBLFieldSchemas& TBLFieldSlot::fieldsOf(const TBLTable& table, TBLFieldSch
 int TBLFieldSlot::indexOf(const TBLFieldSchemas& fields, const QString& name, TBLFieldSchema& schema)
 {
     if (m_index >= 0 && m_fields.interfacePtr() == fields.interfacePtr()
-        && (m_name.isSharedWith(name) || m_name == name) && fields.changeStamp() == m_stamp) {
-        schema = fields.fieldSchema(m_index);
-        if (schema.interfacePtr() == m_schema.interfacePtr()) {
-            // The same text as when it matched, or one that matches now.
-            const QString fieldName = schema.fieldName();
-            if (fieldName.isSharedWith(m_fieldName) || namesMatch(fieldName, name))
-                return m_index;
-        }
+        && (m_name.isSharedWith(name) || m_name == name) && stillStands()) {
+        schema = m_schema;
+        return m_index;
     }
     // Taken before the look-up: a change during it leaves the stamp behind.
     m_stamp = fields.changeStamp();
@@ -72,6 +67,7 @@ bool TBLFieldSlot::stillStands() const
     const bool same = schema == m_schema.interfacePtr();
     const QString fieldName = same ? schema->fieldName() : QString();
     schema->Release();
+    // The same text as when it matched, or one that matches now.
     return same && (fieldName.isSharedWith(m_fieldName) || namesMatch(fieldName, m_name));
 }
 
