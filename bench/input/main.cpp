@@ -3,9 +3,12 @@
 // edit, each row selected in the live engine-bound grid and its texts read from
 // the grid cells, the element sums refreshed once at the end. Beside it, in the
 // same run:
-//   A: the same engine reads and writes (five fields read, four written) with
-//      the grid source inactive, so that no grid reacts, each row's changes
-//      taken from the engine as the program takes them (the fair baseline);
+//   A: the same engine reads and writes with the grid source inactive, so
+//      that no grid reacts: the row's size, length and count, its element and
+//      that element's type (the panel rule), the project density on plate rows,
+//      the custom sections (the size classification), the per-metre values on
+//      the other rows, four fields written; each row's changes taken from the
+//      engine as the program takes them (the fair baseline);
 //   B: the same formulas over plain structs (for information).
 // The grid of the two ratios is live but not on screen (a page in the
 // background). Without an argument it runs 10,000 and 100,000 rows, 10,000 rows
@@ -96,12 +99,13 @@ void compute(Row& r, float density)
         const int p = r.size.indexOf('*');
         const double t = r.size.left(p).toDouble();
         const double w = r.size.mid(p + 1).toDouble();
+        // Rounded as a text and read back; each value written as its float's decimal form.
         const float wt = STKTCTableDataManager::roundToText(float(t * w * r.length * density / 1e9)).toFloat();
         const float ar = STKTCTableDataManager::roundToText(float(w / 1000 * (r.length / 1000) * 2)).toFloat();
-        r.weight = wt;
-        r.area = ar;
-        r.sumWeight = float(r.count * wt);
-        r.sumArea = float(r.count * ar);
+        r.weight = STKTCTableDataManager::decimalValue(wt);
+        r.area = STKTCTableDataManager::decimalValue(ar);
+        r.sumWeight = STKTCTableDataManager::decimalValue(float(r.count * wt));
+        r.sumArea = STKTCTableDataManager::decimalValue(float(r.count * ar));
     } else {
         r.weight = r.wpm * r.length / 1000;
         r.area = r.apm * r.length / 1000;
@@ -110,16 +114,66 @@ void compute(Row& r, float density)
     }
 }
 
+// The tables a row's reads reach, found before the clock as the input table
+// keeps them found.
+struct Tables
+{
+    TBLTable elements, types, info, custom;
+};
+
+// What the recalculation reads besides the row itself: whether its element is a
+// panel, and the size's custom section (found as the size classification finds it).
+bool panelRow(const TBLRecord& rec, const Tables& t)
+{
+    const TBLRecord element = t.elements.recordByID(rec.asInteger(QStringLiteral("ElementID")));
+    if (element.isNull())
+        return false;
+    const TBLRecord type = t.types.locateValue(QStringLiteral("TypeID"), element.asInteger(QStringLiteral("ElementType")));
+    return !type.isNull() && type.asInteger(QStringLiteral("GroupID")) == 2;
+}
+
+bool customSection(const QString& size, const Tables& t)
+{
+    for (int i = 0; i < t.custom.recordCount(); ++i)
+        if (t.custom.record(i).asString(QStringLiteral("Norm")).compare(size, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The density as the program has it: its text read for every plate row, parsed
+// when the text changes.
+struct Density
+{
+    float value(const Tables& t)
+    {
+        const TBLRecord rec = t.info.recordByID(13);
+        const QString text = rec.isNull() ? QString() : rec.asString(QStringLiteral("Value"));
+        if (text != lastText) {
+            parsed = text.toFloat();
+            lastText = text;
+        }
+        return parsed;
+    }
+    QString lastText;
+    float parsed = 0;
+};
+
 // The field names are made at compile time, as the table's are.
-void engineRow(const TBLRecord& rec, float density)
+void engineRow(const TBLRecord& rec, const Tables& t, Density& density)
 {
     Row r;
     r.size = rec.asString(QStringLiteral("Size"));
     r.length = rec.asFloat(QStringLiteral("Length"));
     r.count = rec.asInteger(QStringLiteral("Count"));
-    r.wpm = rec.asFloat(QStringLiteral("WeightPerM"));
-    r.apm = rec.asFloat(QStringLiteral("AreaOfPerMeter"));
-    compute(r, density);
+    // Every row of the run is a column's: the panel rule never applies, but is asked.
+    if (panelRow(rec, t) || customSection(r.size, t))
+        return;
+    const bool plate = !r.size.isEmpty() && r.size.at(0).isDigit();
+    if (!plate) {
+        r.wpm = rec.asFloat(QStringLiteral("WeightPerM"));
+        r.apm = rec.asFloat(QStringLiteral("AreaOfPerMeter"));
+    }
+    compute(r, plate ? density.value(t) : 0);
     rec.setAsFloat(QStringLiteral("Weight"), r.weight);
     rec.setAsFloat(QStringLiteral("SumWeight"), r.sumWeight);
     rec.setAsFloat(QStringLiteral("Area"), r.area);
@@ -158,6 +212,9 @@ public:
         rows->currentFloorId = 1;
         rows->currentElementType = 1;
         density = rows->getProjectDensity().toFloat();
+        const TBLModel sys = setup.project().getSysInfoModel();
+        tables = {model.findTable("Element", "DB"), sys.findTable("ElementTypeDict", "DB"),
+                  model.findTable("ProjectInfo", "DB"), model.findTable("CustomHotRolledSection", "DB")};
     }
     ~Bench()
     {
@@ -194,18 +251,37 @@ public:
         return seconds(timer);
     }
 
+    // The four written fields of every row, to check that the baseline writes what the table wrote.
+    QVector<double> written() const
+    {
+        QVector<double> values;
+        values.reserve(details.recordCount() * 4);
+        for (int i = 0; i < details.recordCount(); ++i) {
+            const TBLRecord rec = details.record(i);
+            for (const char* name : {"Weight", "SumWeight", "Area", "SumArea"})
+                values << rec.asFloat(name);
+        }
+        return values;
+    }
+
     double recalcEngine()
     {
         source->setActive(false);
+        // The table's results go first, so that the check below sees the baseline's own.
+        const TBLModel model = setup.project().getProjectModel();
+        for (int i = 0; i < details.recordCount(); ++i)
+            for (const char* name : {"Weight", "SumWeight", "Area", "SumArea"})
+                details.record(i).setAsFloat(name, -1);
+        model.takeCommand();
         QElapsedTimer timer;
         timer.start();
         // Each row's changes are taken as the table's modified mark takes them
         // (its last command kept until the next): the engine's pending change
         // list stays as short as the program keeps it.
-        const TBLModel model = setup.project().getProjectModel();
         TBLCommand last;
+        Density projectDensity;
         for (int i = 0; i < details.recordCount(); ++i) {
-            engineRow(details.record(i), density);
+            engineRow(details.record(i), tables, projectDensity);
             last = model.takeCommand();
         }
         const double s = seconds(timer);
@@ -281,6 +357,7 @@ private:
     std::unique_ptr<TBLTableView> view;
     std::unique_ptr<STKTCInputGridRows> rows;
     float density = 0;
+    Tables tables;
 };
 
 struct Times
@@ -288,11 +365,22 @@ struct Times
     double table, engine, plain;
 };
 
+bool baselineDiffers = false;
+
 Times run(Bench& bench)
 {
     Times t;
     t.table = bench.recalcTable();
+    const QVector<double> byTable = bench.written();
     t.engine = bench.recalcEngine();
+    const QVector<double> byEngine = bench.written();
+    int differ = 0;
+    for (int i = 0; i < byTable.size(); ++i)
+        differ += byTable.at(i) != byEngine.at(i);
+    if (differ) {
+        std::printf("the baseline wrote %d values other than the table's\n", differ);
+        baselineDiffers = true;
+    }
     t.plain = bench.recalcPlain();
     std::printf("%d detail rows (%d grid rows): input table %.3f s, engine with the grid inactive %.3f s, "
                 "plain structs %.4f s; table / engine %.2f\n",
@@ -310,7 +398,7 @@ int main(int argc, char** argv)
     if (argc > 1) {
         Bench bench(QString(argv[1]).toInt());
         run(bench);
-        return 0;
+        return baselineDiffers ? 1 : 0;
     }
     Times small, large;
     {
@@ -334,5 +422,5 @@ int main(int argc, char** argv)
     std::printf("on screen, 10000 rows: table / engine %.2f (for information)\n", shown.table / shown.engine);
     std::printf("ratio recalc_100k %.2f goal <= 2\n", large.table / large.engine);
     std::printf("ratio recalc_growth %.2f goal <= 12\n", large.table / small.table);
-    return 0;
+    return baselineDiffers ? 1 : 0;
 }
