@@ -8,7 +8,8 @@
 //      that element's type (the panel rule), the project density on plate rows,
 //      the custom sections (the size classification), the per-metre values on
 //      the other rows, four fields written; each row's changes taken from the
-//      engine as the program takes them (the fair baseline);
+//      engine as the program takes them; the element sums once at the end (the
+//      fair baseline);
 //   B: the same formulas over plain structs (for information).
 // The grid of the two ratios is live but not on screen (a page in the
 // background). Without an argument it runs 10,000 and 100,000 rows, 10,000 rows
@@ -18,6 +19,7 @@
 // (e.g. 1000000).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QItemSelectionModel>
 
 #include <cstdio>
@@ -158,6 +160,34 @@ struct Density
     float parsed = 0;
 };
 
+// Each element's sums from its rows' sums, once after the rows (the table defers
+// them to the end of the run alike): one pass over the rows, an element written
+// only where its sum moved.
+void elementSums(const Tables& t, const TBLTable& details)
+{
+    const TBLView view = t.elements.createView(QStringLiteral("(FloorID = 1) and (ElementType = 1)"));
+    QHash<int, QPair<double, double>> sums;
+    for (int i = 0; i < view.recordCount(); ++i)
+        sums.insert(view.record(i).id(), qMakePair(0.0, 0.0));
+    for (int i = 0; i < details.recordCount(); ++i) {
+        const TBLRecord d = details.record(i);
+        const auto it = sums.find(d.asInteger(QStringLiteral("ElementID")));
+        if (it == sums.end())
+            continue;
+        it->first += d.asFloat(QStringLiteral("SumWeight"));
+        it->second += d.asFloat(QStringLiteral("SumArea"));
+    }
+    for (int i = 0; i < view.recordCount(); ++i) {
+        const TBLRecord e = view.record(i);
+        const int n = e.asInteger(QStringLiteral("Count"));
+        const QPair<double, double> s = sums.value(e.id());
+        for (const auto& field : {qMakePair(QStringLiteral("SumWeight"), n * s.first),
+                                  qMakePair(QStringLiteral("SumArea"), n * s.second)})
+            if (e.isNull(field.first) || e.asFloat(field.first) != field.second)
+                e.setAsFloat(field.first, field.second);
+    }
+}
+
 // The field names are made at compile time, as the table's are.
 void engineRow(const TBLRecord& rec, const Tables& t, Density& density)
 {
@@ -251,14 +281,20 @@ public:
         return seconds(timer);
     }
 
-    // The four written fields of every row, to check that the baseline writes what the table wrote.
+    // The four written fields of every row and the sums of every element, to
+    // check that the baseline writes what the table wrote.
     QVector<double> written() const
     {
         QVector<double> values;
-        values.reserve(details.recordCount() * 4);
+        values.reserve(details.recordCount() * 4 + tables.elements.recordCount() * 2);
         for (int i = 0; i < details.recordCount(); ++i) {
             const TBLRecord rec = details.record(i);
             for (const char* name : {"Weight", "SumWeight", "Area", "SumArea"})
+                values << rec.asFloat(name);
+        }
+        for (int i = 0; i < tables.elements.recordCount(); ++i) {
+            const TBLRecord rec = tables.elements.record(i);
+            for (const char* name : {"SumWeight", "SumArea"})
                 values << rec.asFloat(name);
         }
         return values;
@@ -272,6 +308,9 @@ public:
         for (int i = 0; i < details.recordCount(); ++i)
             for (const char* name : {"Weight", "SumWeight", "Area", "SumArea"})
                 details.record(i).setAsFloat(name, -1);
+        for (int i = 0; i < tables.elements.recordCount(); ++i)
+            for (const char* name : {"SumWeight", "SumArea"})
+                tables.elements.record(i).setAsFloat(name, -1);
         model.takeCommand();
         QElapsedTimer timer;
         timer.start();
@@ -284,6 +323,7 @@ public:
             engineRow(details.record(i), tables, projectDensity);
             last = model.takeCommand();
         }
+        elementSums(tables, details);
         const double s = seconds(timer);
         source->setActive(true);
         return s;
