@@ -266,8 +266,26 @@ public:
         return records;
     }
 
+    // Both runs start from the same records: the written fields hold -1, and the
+    // engine's field objects that a first write makes are made (both runs' writes
+    // find them made).
+    void resetResults()
+    {
+        source->setActive(false);
+        for (int i = 0; i < details.recordCount(); ++i)
+            for (const char* name : {"Weight", "SumWeight", "Area", "SumArea"})
+                details.record(i).setAsFloat(name, -1);
+        for (int i = 0; i < tables.elements.recordCount(); ++i)
+            for (const char* name : {"SumWeight", "SumArea"})
+                tables.elements.record(i).setAsFloat(name, -1);
+        setup.project().getProjectModel().takeCommand();
+    }
+
     double recalcTable()
     {
+        resetResults();
+        source->setActive(true);
+        QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
         rows->deferElementSums(true);
@@ -302,16 +320,9 @@ public:
 
     double recalcEngine()
     {
-        source->setActive(false);
-        // The table's results go first, so that the check below sees the baseline's own.
+        // The table's results go too, so that the check below sees the baseline's own.
+        resetResults();
         const TBLModel model = setup.project().getProjectModel();
-        for (int i = 0; i < details.recordCount(); ++i)
-            for (const char* name : {"Weight", "SumWeight", "Area", "SumArea"})
-                details.record(i).setAsFloat(name, -1);
-        for (int i = 0; i < tables.elements.recordCount(); ++i)
-            for (const char* name : {"SumWeight", "SumArea"})
-                tables.elements.record(i).setAsFloat(name, -1);
-        model.takeCommand();
         QElapsedTimer timer;
         timer.start();
         // Each row's changes are taken as the table's modified mark takes them
