@@ -11,6 +11,8 @@
 //      engine as the program takes them; the element sums once at the end (the
 //      fair baseline);
 //   B: the same formulas over plain structs (for information).
+// The table and A start from the same records, and the run fails (exit 1) when
+// A writes other values than the table wrote.
 // The grid of the two ratios is live but not on screen (a page in the
 // background). Without an argument it runs 10,000 and 100,000 rows, 10,000 rows
 // again on a shown grid (for information: every selected row scrolls into view),
