@@ -26,6 +26,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "BenchProject.h"
@@ -35,12 +36,15 @@
 #include "STKTCTableDataManager.h"
 #include "TBLCommand.h"
 #include "TBLDataSource.h"
+#include "TBLField.h"
+#include "TBLFieldSchema.h"
 #include "TBLGridDataSource.h"
 #include "TBLGridDataSourceModel.h"
 #include "TBLGridSetting.h"
 #include "TBLModel.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
+#include "TBLTableSchema.h"
 #include "TBLTableView.h"
 #include "TBLView.h"
 
@@ -118,28 +122,56 @@ void compute(Row& r, float density)
     }
 }
 
-// The tables a row's reads reach, found before the clock as the input table
-// keeps them found.
+// The tables a row's reads reach and the positions of the fields read and
+// written, found before the clock as the input table keeps them found.
+int at(const TBLTable& table, const QString& name)
+{
+    return table.tableSchema().fieldSchemas().indexOf(name);
+}
+
 struct Tables
 {
-    TBLTable elements, types, info, custom;
+    Tables() = default;
+    Tables(const TBLTable& detailTable, const TBLTable& elementTable, const TBLTable& typeTable,
+           const TBLTable& infoTable, const TBLTable& customTable)
+        : details(detailTable), elements(elementTable), types(typeTable), info(infoTable), custom(customTable)
+    {
+        for (auto field : {std::make_pair(&size, "Size"), {&length, "Length"}, {&count, "Count"},
+                           {&wpm, "WeightPerM"}, {&apm, "AreaOfPerMeter"}, {&weight, "Weight"},
+                           {&sumWeight, "SumWeight"}, {&area, "Area"}, {&sumArea, "SumArea"},
+                           {&elementId, "ElementID"}})
+            *field.first = at(details, field.second);
+        elementType = at(elements, "ElementType");
+        elementCount = at(elements, "Count");
+        elementWeight = at(elements, "SumWeight");
+        elementArea = at(elements, "SumArea");
+        typeId = at(types, "TypeID");
+        groupId = at(types, "GroupID");
+        value = at(info, "Value");
+        norm = custom.isNull() ? -1 : at(custom, "Norm");
+    }
+    TBLTable details, elements, types, info, custom;
+    int size = -1, length = -1, count = -1, wpm = -1, apm = -1, weight = -1, sumWeight = -1, area = -1,
+        sumArea = -1, elementId = -1;
+    int elementType = -1, elementCount = -1, elementWeight = -1, elementArea = -1;
+    int typeId = -1, groupId = -1, value = -1, norm = -1;
 };
 
 // What the recalculation reads besides the row itself: whether its element is a
 // panel, and the size's custom section (found as the size classification finds it).
 bool panelRow(const TBLRecord& rec, const Tables& t)
 {
-    const TBLRecord element = t.elements.recordByID(rec.asInteger(QStringLiteral("ElementID")));
+    const TBLRecord element = t.elements.recordByID(rec.asIntegerAt(t.elementId));
     if (element.isNull())
         return false;
-    const TBLRecord type = t.types.locateValue(QStringLiteral("TypeID"), element.asInteger(QStringLiteral("ElementType")));
-    return !type.isNull() && type.asInteger(QStringLiteral("GroupID")) == 2;
+    const TBLRecord type = t.types.locateValueAt(t.typeId, element.asIntegerAt(t.elementType));
+    return !type.isNull() && type.asIntegerAt(t.groupId) == 2;
 }
 
 bool customSection(const QString& size, const Tables& t)
 {
     for (int i = 0; i < t.custom.recordCount(); ++i)
-        if (t.custom.record(i).asString(QStringLiteral("Norm")).compare(size, Qt::CaseInsensitive) == 0)
+        if (t.custom.record(i).asStringAt(t.norm).compare(size, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -151,7 +183,7 @@ struct Density
     float value(const Tables& t)
     {
         const TBLRecord rec = t.info.recordByID(13);
-        const QString text = rec.isNull() ? QString() : rec.asString(QStringLiteral("Value"));
+        const QString text = rec.isNull() ? QString() : rec.asStringAt(t.value);
         if (text != lastText) {
             parsed = text.toFloat();
             lastText = text;
@@ -165,51 +197,49 @@ struct Density
 // Each element's sums from its rows' sums, once after the rows (the table defers
 // them to the end of the run alike): one pass over the rows, an element written
 // only where its sum moved.
-void elementSums(const Tables& t, const TBLTable& details)
+void elementSums(const Tables& t)
 {
     const TBLView view = t.elements.createView(QStringLiteral("(FloorID = 1) and (ElementType = 1)"));
     QHash<int, QPair<double, double>> sums;
     for (int i = 0; i < view.recordCount(); ++i)
         sums.insert(view.record(i).id(), qMakePair(0.0, 0.0));
-    for (int i = 0; i < details.recordCount(); ++i) {
-        const TBLRecord d = details.record(i);
-        const auto it = sums.find(d.asInteger(QStringLiteral("ElementID")));
+    for (int i = 0; i < t.details.recordCount(); ++i) {
+        const TBLRecord d = t.details.record(i);
+        const auto it = sums.find(d.asIntegerAt(t.elementId));
         if (it == sums.end())
             continue;
-        it->first += d.asFloat(QStringLiteral("SumWeight"));
-        it->second += d.asFloat(QStringLiteral("SumArea"));
+        it->first += d.asFloatAt(t.sumWeight);
+        it->second += d.asFloatAt(t.sumArea);
     }
     for (int i = 0; i < view.recordCount(); ++i) {
         const TBLRecord e = view.record(i);
-        const int n = e.asInteger(QStringLiteral("Count"));
+        const int n = e.asIntegerAt(t.elementCount);
         const QPair<double, double> s = sums.value(e.id());
-        for (const auto& field : {qMakePair(QStringLiteral("SumWeight"), n * s.first),
-                                  qMakePair(QStringLiteral("SumArea"), n * s.second)})
-            if (e.isNull(field.first) || e.asFloat(field.first) != field.second)
-                e.setAsFloat(field.first, field.second);
+        for (const auto& field : {qMakePair(t.elementWeight, n * s.first), qMakePair(t.elementArea, n * s.second)})
+            if (e.isNullAt(field.first) || e.asFloatAt(field.first) != field.second)
+                e.field(field.first).setAsFloat(field.second);
     }
 }
 
-// The field names are made at compile time, as the table's are.
 void engineRow(const TBLRecord& rec, const Tables& t, Density& density)
 {
     Row r;
-    r.size = rec.asString(QStringLiteral("Size"));
-    r.length = rec.asFloat(QStringLiteral("Length"));
-    r.count = rec.asInteger(QStringLiteral("Count"));
+    r.size = rec.asStringAt(t.size);
+    r.length = rec.asFloatAt(t.length);
+    r.count = rec.asIntegerAt(t.count);
     // Every row of the run is a column's: the panel rule never applies, but is asked.
     if (panelRow(rec, t) || customSection(r.size, t))
         return;
     const bool plate = !r.size.isEmpty() && r.size.at(0).isDigit();
     if (!plate) {
-        r.wpm = rec.asFloat(QStringLiteral("WeightPerM"));
-        r.apm = rec.asFloat(QStringLiteral("AreaOfPerMeter"));
+        r.wpm = rec.asFloatAt(t.wpm);
+        r.apm = rec.asFloatAt(t.apm);
     }
     compute(r, plate ? density.value(t) : 0);
-    rec.setAsFloat(QStringLiteral("Weight"), r.weight);
-    rec.setAsFloat(QStringLiteral("SumWeight"), r.sumWeight);
-    rec.setAsFloat(QStringLiteral("Area"), r.area);
-    rec.setAsFloat(QStringLiteral("SumArea"), r.sumArea);
+    rec.field(t.weight).setAsFloat(r.weight);
+    rec.field(t.sumWeight).setAsFloat(r.sumWeight);
+    rec.field(t.area).setAsFloat(r.area);
+    rec.field(t.sumArea).setAsFloat(r.sumArea);
 }
 
 double seconds(const QElapsedTimer& timer)
@@ -245,8 +275,8 @@ public:
         rows->currentElementType = 1;
         density = rows->getProjectDensity().toFloat();
         const TBLModel sys = setup.project().getSysInfoModel();
-        tables = {model.findTable("Element", "DB"), sys.findTable("ElementTypeDict", "DB"),
-                  model.findTable("ProjectInfo", "DB"), model.findTable("CustomHotRolledSection", "DB")};
+        tables = Tables(details, model.findTable("Element", "DB"), sys.findTable("ElementTypeDict", "DB"),
+                        model.findTable("ProjectInfo", "DB"), model.findTable("CustomHotRolledSection", "DB"));
     }
     ~Bench()
     {
@@ -336,7 +366,7 @@ public:
             engineRow(details.record(i), tables, projectDensity);
             last = model.takeCommand();
         }
-        elementSums(tables, details);
+        elementSums(tables);
         const double s = seconds(timer);
         source->setActive(true);
         return s;
