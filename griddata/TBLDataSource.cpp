@@ -361,7 +361,7 @@ void TBLDataSource::notifyCurrentChanged(TBLCustomRowNode* rowNode, int col)
 
 TBLCustomRowNode* TBLDataSource::rowOfRecord(const TBLRecord& record) const
 {
-    return record.isNull() ? nullptr : d_ptr->rowsByRecord.value(record.interfacePtr(), nullptr);
+    return record.isNull() ? nullptr : d_ptr->rowsByRecord.lastRow(record.interfacePtr());
 }
 
 TBLCustomRowNode* TBLDataSource::rowOfRecordInView(const TBLRecord& record, const TBLView& view) const
@@ -374,7 +374,7 @@ TBLCustomRowNode* TBLDataSource::rowOfRecordInNode(const TBLRecord& record, cons
 {
     if (record.isNull())
         return nullptr;
-    const auto& rows = d_ptr->rowsByRecord;
+    const auto& rows = d_ptr->rowsByRecord.rows();
     for (auto it = rows.constFind(record.interfacePtr()); it != rows.cend() && it.key() == record.interfacePtr(); ++it) {
         if (it.value()->viewNode() == viewNode)
             return it.value();
@@ -387,7 +387,7 @@ QVector<TBLCustomRowNode*> TBLDataSource::rowsOfRecord(const TBLRecord& record) 
     QVector<TBLCustomRowNode*> rows;
     if (record.isNull())
         return rows;
-    const auto& hash = d_ptr->rowsByRecord;
+    const auto& hash = d_ptr->rowsByRecord.rows();
     for (auto it = hash.constFind(record.interfacePtr()); it != hash.cend() && it.key() == record.interfacePtr(); ++it)
         rows.prepend(it.value());
     return rows;

@@ -4,13 +4,13 @@
 // Private to the grid data library: the state of TBLDataSource that its subclasses share.
 
 #include <QHash>
-#include <QMultiHash>
 #include <QVector>
 
 #include <memory>
 
 #include "TBLDataSource.h"
 #include "TBLDataSourceObserver.h"
+#include "TBLDataSourceRowIndex.h"
 #include "TBLRecord.h"
 #include "TBLRowNode.h"
 #include "TBLView.h"
@@ -33,7 +33,7 @@ public:
     // Views this object is registered at as view observer.
     QVector<TBLView> observedViews;
     // Every record row of the tree; several rows per record.
-    QMultiHash<ITBLRecord*, TBLCustomRowNode*> rowsByRecord;
+    TBLDataSourceRowIndex rowsByRecord;
     // Kept across a refresh; keptRecords holds the keys alive meanwhile.
     QHash<ITBLRecord*, quint8> collapsedRecords;
     QHash<ITBLRecord*, qint16> rowHeights;

@@ -867,12 +867,13 @@ void TBLTableView::takeOwnRowRecords() const
         if (!(flags & Qt::ItemIsSelectable) || !(flags & Qt::ItemIsEnabled))
             continue;
         const TBLCustomRowNode* node = data->nodeOfIndex(d);
-        if (!node || node->kind() != 0 || node->record().isNull())
+        TBLRecord record = node && node->kind() == 0 ? node->record() : TBLRecord();
+        if (record.isNull())
             break;
         if (cache.records.size() == 1)
-            cache.records[0] = node->record();
+            cache.records[0] = std::move(record);
         else
-            cache.records = {node->record()};
+            cache.records = {std::move(record)};
         return;
     }
     cache.records.clear();
