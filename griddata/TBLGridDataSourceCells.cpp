@@ -259,7 +259,7 @@ QVariant TBLGridDataSource::cellValueAt(TBLCustomRowNode* node, int col, const T
     if (!parser)
         return fieldSetting->displayExpr();
     if (fieldSetting->displayExpr().isEmpty() || fieldSetting->displayIsFieldRef()) {
-        QVector<TBLFieldSlot>& fieldSlots = d_func()->fieldSlots;
+        QVector<TBLGridFieldRead>& fieldSlots = d_func()->fieldSlots;
         if (index >= fieldSlots.size())
             fieldSlots.resize(index + 1);
         return fieldValue(recordOf(node, col), fieldSetting->effectiveDisplayExpr(),
