@@ -201,6 +201,8 @@ private:
     template <class Rule>
     Rule* matchCellRule(TBLGridCell& cell, int kind, bool needRecord = true) const;
     QVariant fireCellAttribute(TBLGridCell& cell, int role, const QVariant& value);
+    // recordOf(node, col), held in held unless the row's own can be lent.
+    const TBLRecord& rowRecord(TBLCustomRowNode* node, int col, TBLRecord& held) const;
     // cellValue of the column whose column-setting index is known.
     QVariant cellValueAt(TBLCustomRowNode* node, int col, const TBLFieldSetting* fieldSetting, int index);
     // fieldValue, with the plain field's position kept in read between reads.
