@@ -189,7 +189,8 @@ const ScannedFormat& scannedFormat(const QString& format)
     thread_local int used = 0;
     thread_local int next = 0;
     thread_local int last = 0;
-    if (last < used && cache[last].format == format)
+    // A cell's mask is most often the very text kept here: shared, it is equal.
+    if (last < used && (cache[last].format.isSharedWith(format) || cache[last].format == format))
         return cache[last];
     for (int i = 0; i < used; ++i) {
         if (cache[i].format == format) {

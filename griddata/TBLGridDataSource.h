@@ -25,7 +25,7 @@ class TBLTableSetting;
 class TBXCellFormat;
 class TBXColSetting;
 struct TBLGridCell;
-class TBLFieldSlot;
+struct TBLGridFieldRead;
 struct TBLGridCol;
 
 // The data source of every grid: the row tree of TBLDataSource shaped by a
@@ -201,10 +201,12 @@ private:
     template <class Rule>
     Rule* matchCellRule(TBLGridCell& cell, int kind, bool needRecord = true) const;
     QVariant fireCellAttribute(TBLGridCell& cell, int role, const QVariant& value);
+    // recordOf(node, col), held in held unless the row's own can be lent.
+    const TBLRecord& rowRecord(TBLCustomRowNode* node, int col, TBLRecord& held) const;
     // cellValue of the column whose column-setting index is known.
     QVariant cellValueAt(TBLCustomRowNode* node, int col, const TBLFieldSetting* fieldSetting, int index);
-    // fieldValue, with the plain field's position kept in slot between reads.
-    QVariant fieldValue(const TBLRecord& record, const QString& name, TBLFieldSlot* slot) const;
+    // fieldValue, with the plain field's position kept in read between reads.
+    QVariant fieldValue(const TBLRecord& record, const QString& name, TBLGridFieldRead* read) const;
     void fireDisplayHandlers(TBLGridCell& cell, QVariant& value);
     bool isRejected(TBLCustomRowNode* node, int kind);
     void restoreCollapsedRows();

@@ -8,6 +8,7 @@
 
 #include "TBLGridRule.h"
 #include "TBLGridSetting.h"
+#include "TBLRowNode.h"
 #include "TBLTableSettings.h"
 #include "TBXCellFormat.h"
 #include "TBXUtils.h"
@@ -251,6 +252,16 @@ QVariant TBLGridDataSource::cellValue(TBLCustomRowNode* node, int col, const TBL
     return cellValueAt(node, col, fieldSetting, fieldIndexOfColumn(col));
 }
 
+const TBLRecord& TBLGridDataSource::rowRecord(TBLCustomRowNode* node, int col, TBLRecord& held) const
+{
+    // A record row's own record, taken without a new reference while neither the
+    // source nor the row is of a kind that could answer otherwise.
+    if (node && typeid(*node) == typeid(TBLRowNode) && typeid(*this) == typeid(TBLGridDataSource))
+        return static_cast<const TBLRowNode*>(node)->recordRef();
+    held = recordOf(node, col);
+    return held;
+}
+
 QVariant TBLGridDataSource::cellValueAt(TBLCustomRowNode* node, int col, const TBLFieldSetting* fieldSetting, int index)
 {
     if (!fieldSetting)
@@ -259,10 +270,11 @@ QVariant TBLGridDataSource::cellValueAt(TBLCustomRowNode* node, int col, const T
     if (!parser)
         return fieldSetting->displayExpr();
     if (fieldSetting->displayExpr().isEmpty() || fieldSetting->displayIsFieldRef()) {
-        QVector<TBLFieldSlot>& fieldSlots = d_func()->fieldSlots;
+        QVector<TBLGridFieldRead>& fieldSlots = d_func()->fieldSlots;
         if (index >= fieldSlots.size())
             fieldSlots.resize(index + 1);
-        return fieldValue(recordOf(node, col), fieldSetting->effectiveDisplayExpr(),
+        TBLRecord held;
+        return fieldValue(rowRecord(node, col, held), fieldSetting->effectiveDisplayExpr(),
                           index < 0 ? nullptr : &fieldSlots[index]);
     }
     // A failed expression shows the invalid-value label; nothing leaves towards the views.

@@ -57,6 +57,13 @@ bool readsAsNumber(const QVariant& value, double& x)
     return true;
 }
 
+// value holding text, which is moved in rather than copied into it.
+void setText(QVariant& value, QString&& text)
+{
+    value = QVariant(QString());
+    *static_cast<QString*>(value.data()) = std::move(text);
+}
+
 } // namespace
 
 void TBLGridDataSource::fireDisplayHandlers(TBLGridCell& cell, QVariant& value)
@@ -112,7 +119,7 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
         value = QStringLiteral("0");
     double number = 0;
     if (applies && readsAsNumber(value, number))
-        value = formatDouble(format->FormatStr, number);
+        setText(value, formatDouble(format->FormatStr, number));
     // An empty number shows empty, not as the zero its type would print.
     if (value.isValid() && value.isNull())
         value = QString();

@@ -192,16 +192,19 @@ const TBLFieldSchemas& fieldsOf(const TBLTable& table, TBLFieldSlot* slot, TBLFi
 
 } // namespace
 
-QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& name, TBLFieldSlot* slot) const
+QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& name, TBLGridFieldRead* read) const
 {
     // A marked name or a path takes the field object; a plain field of the
     // record's own table is read by position, as its field object reads it.
     const bool plain = !record.isNull() && !name.isEmpty() && name.at(0) != QLatin1Char('&')
                        && name.at(0) != QLatin1Char('#');
+    TBLFieldSlot* slot = read ? &read->slot : nullptr;
     const TBLTable table = plain ? record.table() : TBLTable();
     TBLFieldSchemas found;
     const TBLFieldSchemas& fields = table.isNull() ? found : fieldsOf(table, slot, found);
-    TBLFieldSchema schema;
+    // The schema the column found last: handed out again, it takes no new reference.
+    TBLFieldSchema foundSchema;
+    TBLFieldSchema& schema = read ? read->schema : foundSchema;
     const int index = fields.isNull() ? -1 : fieldIndexOf(fields, name, slot, schema);
     if (index < 0 || index >= record.fieldCount())
         return fieldToVariant(fieldByRef(record, name), name);

@@ -33,6 +33,13 @@ public:
     TBXCellFormat cellFormat;
     bool editTextIsDisplayText = true;
     bool displayIsFieldRef = false;
+    // The display expression's field text, or the edit field: every shown cell asks.
+    QString effectiveDisplayExpr;
+
+    void refreshEffectiveDisplayExpr()
+    {
+        effectiveDisplayExpr = displayExpr.isEmpty() ? editFieldName : displayExpr.mid(1).trimmed();
+    }
 };
 
 TBXCustomFieldSetting::TBXCustomFieldSetting()
@@ -93,6 +100,7 @@ void TBXCustomFieldSetting::read(QIODevice* io)
     d->mergeID = readI32(io);
     d->editFieldName = readShortText(io);
     d->displayExpr = readLongText(io);
+    d->refreshEffectiveDisplayExpr();
     d->saveFieldName = readShortText(io);
     d->saveRule = readLongText(io);
     d->nullValDisplayStr = readLongText(io);
@@ -160,11 +168,9 @@ void TBXCustomFieldSetting::reservedHook15()
 {
 }
 
-QString TBXCustomFieldSetting::effectiveDisplayExpr() const
+const QString& TBXCustomFieldSetting::effectiveDisplayExpr() const
 {
-    if (!d->displayExpr.isEmpty())
-        return d->displayExpr.mid(1).trimmed();
-    return d->editFieldName;
+    return d->effectiveDisplayExpr;
 }
 
 QString TBXCustomFieldSetting::displayExprText() const
@@ -311,7 +317,7 @@ void TBXCustomFieldSetting::setMergeID(qint32 id)
     d->mergeID = id;
 }
 
-QString TBXCustomFieldSetting::editFieldName() const
+const QString& TBXCustomFieldSetting::editFieldName() const
 {
     return d->editFieldName;
 }
@@ -319,9 +325,10 @@ QString TBXCustomFieldSetting::editFieldName() const
 void TBXCustomFieldSetting::setEditFieldName(const QString& s)
 {
     d->editFieldName = s;
+    d->refreshEffectiveDisplayExpr();
 }
 
-QString TBXCustomFieldSetting::displayExpr() const
+const QString& TBXCustomFieldSetting::displayExpr() const
 {
     return d->displayExpr;
 }
@@ -329,6 +336,7 @@ QString TBXCustomFieldSetting::displayExpr() const
 void TBXCustomFieldSetting::setDisplayExpr(const QString& s)
 {
     d->displayExpr = s;
+    d->refreshEffectiveDisplayExpr();
 }
 
 QString TBXCustomFieldSetting::saveFieldName() const

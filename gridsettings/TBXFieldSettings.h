@@ -58,7 +58,7 @@ public:
     virtual QString fullTableName() const = 0;
     virtual TBXGridSetting* gridSetting() const = 0;
 
-    QString effectiveDisplayExpr() const;
+    const QString& effectiveDisplayExpr() const;
     QString displayExprText() const;
     bool isEditTextDisplayText() const;
     bool isInFixedColumn() const;
@@ -67,9 +67,9 @@ public:
 
     qint32 mergeID() const;
     void setMergeID(qint32 id);
-    QString editFieldName() const;
+    const QString& editFieldName() const;
     void setEditFieldName(const QString& s);
-    QString displayExpr() const;
+    const QString& displayExpr() const;
     void setDisplayExpr(const QString& s);
     QString saveFieldName() const;
     void setSaveFieldName(const QString& s);

@@ -23,10 +23,14 @@ QList<TBLRecord> STKTCInputGridRows::getSelectedRecords() const
 
 QString STKTCInputGridRows::displayText(const TBLRecord& record, int column) const
 {
-    const QVariant value = m_grid->recordData(record, column);
+    QVariant value = m_grid->recordData(record, column);
     // A count's text without the variant's general conversion: the same digits.
-    if (value.userType() == QMetaType::Int)
+    const int type = value.userType();
+    if (type == QMetaType::Int)
         return formatInteger(value.toInt());
+    // A text leaves the variant, which is dropped, without a copy.
+    if (type == QMetaType::QString)
+        return std::move(*static_cast<QString*>(value.data()));
     return value.toString();
 }
 

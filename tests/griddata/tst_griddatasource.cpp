@@ -1,4 +1,5 @@
 #include "GridDataFixture.h"
+#include "LiveGridFixture.h"
 
 #include <QBuffer>
 
@@ -449,4 +450,39 @@ TEST_F(GridDataSourceTest, VisibleRowsKeepTheirGridRows)
     EXPECT_EQ(source.gridRows()->count(), 0);
     EXPECT_EQ(source.gridCols()->count(), 6);
     EXPECT_EQ(source.gridCols()->at(0)->index, -2);
+}
+
+namespace {
+
+// A source whose rows stand for other records than their own, as a subclass may map them.
+class MappedRecordSource : public TBLGridDataSource
+{
+public:
+    TBLRecord shown;
+
+protected:
+    TBLRecord recordOf(TBLCustomRowNode* rowNode, int col) const override
+    {
+        return shown.isNull() ? TBLGridDataSource::recordOf(rowNode, col) : shown;
+    }
+};
+
+} // namespace
+
+TEST(MappedRecords, ACellShowsTheRecordTheSourceMapsItsRowTo)
+{
+    LiveGrid grid;
+    MappedRecordSource source;
+    grid.open(source);
+    const TBLCustomRowNode* row = source.rowOfRecord(grid.rec(1));
+    ASSERT_TRUE(row);
+    // Name and Qty, the first two model columns, of the row and then of record 3.
+    for (int pass = 0; pass < 2; ++pass) {
+        const TBLRecord expected = pass == 0 ? grid.rec(1) : grid.rec(3);
+        source.shown = pass == 0 ? TBLRecord() : expected;
+        EXPECT_EQ(source.displayData(row->parent(), row->position(), 0),
+                  QVariant(expected.asString(QStringLiteral("Name")))) << pass;
+        EXPECT_EQ(source.displayData(row->parent(), row->position(), 1),
+                  QVariant(expected.asInteger(QStringLiteral("Qty")))) << pass;
+    }
 }

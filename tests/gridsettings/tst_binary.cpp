@@ -92,6 +92,7 @@ TEST(BinaryForm, ReadingReplacesContentAndKeepsFilterRowOrder)
         EXPECT_EQ(target->filterRows()->filterRow(r)->cell(1)->caption(), QStringLiteral("R%1").arg(r + 1));
     TBXTableSetting* back = target->tableSettings()->tableSetting(0);
     EXPECT_EQ(back->fieldSettings()->fieldSetting(1)->displayExpr(), QStringLiteral("=Len*2"));
+    EXPECT_EQ(back->fieldSettings()->fieldSetting(1)->effectiveDisplayExpr(), QStringLiteral("Len*2"));
     EXPECT_EQ(back->totalRow(0)->cell(1)->value(), QStringLiteral("=sum"));
     EXPECT_EQ(target->extPropDefs()->getText(), QStringLiteral(" | Mode=1"));
     EXPECT_EQ(binaryOf(*target), binaryOf(*source));

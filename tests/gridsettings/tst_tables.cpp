@@ -86,6 +86,13 @@ TEST(FieldSetting, DisplayTexts)
     EXPECT_EQ(f->effectiveDisplayExpr(), QStringLiteral("A+B"));
     EXPECT_FALSE(f->isEditTextDisplayText());
     EXPECT_TRUE(f->isInFixedColumn());
+    // The shown text follows whichever of the two names changed last.
+    f->setEditFieldName(QStringLiteral("Width"));
+    EXPECT_EQ(f->effectiveDisplayExpr(), QStringLiteral("A+B"));
+    f->setDisplayExpr(QString());
+    EXPECT_EQ(f->effectiveDisplayExpr(), QStringLiteral("Width"));
+    f->setEditFieldName(QString());
+    EXPECT_TRUE(f->effectiveDisplayExpr().isEmpty());
 }
 
 TEST(FieldSetting, IdentityFallsBackToTheMergedCaption)
