@@ -100,27 +100,29 @@ void STKTCInputTableRows::addRow(int)
 TBLTable STKTCInputTableRows::projectTable(const QString& name) const
 {
     STKTCProject* project = m_mainForm ? m_mainForm->getProject() : nullptr;
-    return project ? m_projectTables.find(project->getProjectModel(), name) : TBLTable();
+    return project ? m_projectTables.find(project->projectModel(), name) : TBLTable();
 }
 
 TBLTable STKTCInputTableRows::sysTable(const QString& name) const
 {
     STKTCProject* project = m_mainForm ? m_mainForm->getProject() : nullptr;
-    return project ? m_sysTables.find(project->getSysInfoModel(), name) : TBLTable();
+    return project ? m_sysTables.find(project->sysInfoModel(), name) : TBLTable();
 }
 
 namespace {
 
-TBLModel projectModelOf(STKTCMainFormIntf* mainForm)
+const TBLModel noModel;
+
+const TBLModel& projectModelOf(STKTCMainFormIntf* mainForm)
 {
     STKTCProject* project = mainForm ? mainForm->getProject() : nullptr;
-    return project ? project->getProjectModel() : TBLModel();
+    return project ? project->projectModel() : noModel;
 }
 
-TBLModel sysInfoModelOf(STKTCMainFormIntf* mainForm)
+const TBLModel& sysInfoModelOf(STKTCMainFormIntf* mainForm)
 {
     STKTCProject* project = mainForm ? mainForm->getProject() : nullptr;
-    return project ? project->getSysInfoModel() : TBLModel();
+    return project ? project->sysInfoModel() : noModel;
 }
 
 }
@@ -130,17 +132,17 @@ TBLTable STKTCInputTableRows::detailTable() const
     return m_detailTable.find(projectModelOf(m_mainForm), QStringLiteral("Detail"));
 }
 
-TBLTable STKTCInputTableRows::elementTable() const
+const TBLTable& STKTCInputTableRows::elementTable() const
 {
     return m_elementTable.find(projectModelOf(m_mainForm), QStringLiteral("Element"));
 }
 
-TBLTable STKTCInputTableRows::elementTypeTable() const
+const TBLTable& STKTCInputTableRows::elementTypeTable() const
 {
     return m_elementTypeTable.find(sysInfoModelOf(m_mainForm), QStringLiteral("ElementTypeDict"));
 }
 
-TBLTable STKTCInputTableRows::customSectionTable() const
+const TBLTable& STKTCInputTableRows::customSectionTable() const
 {
     return m_customSectionTable.find(projectModelOf(m_mainForm), QStringLiteral("CustomHotRolledSection"));
 }
@@ -459,7 +461,7 @@ void STKTCInputTableRows::calculateSteelPlate(const TBLRecord& rec, const QStrin
 
 QString STKTCInputTableRows::getProjectDensity() const
 {
-    const TBLTable info = m_projectInfoTable.find(projectModelOf(m_mainForm), QStringLiteral("ProjectInfo"));
+    const TBLTable& info = m_projectInfoTable.find(projectModelOf(m_mainForm), QStringLiteral("ProjectInfo"));
     if (info.isNull())
         return QString();
     // ProjectInfoID is the record ID.

@@ -97,10 +97,11 @@ public:
     TBLTable detailTable() const;
     TBLTable projectTable(const QString& name) const;
     TBLTable sysTable(const QString& name) const;
-    // The tables read on every recalculated row.
-    TBLTable elementTable() const;
-    TBLTable elementTypeTable() const;
-    TBLTable customSectionTable() const;
+    // The tables read on every recalculated row; each stays valid until the
+    // next call of its function.
+    const TBLTable& elementTable() const;
+    const TBLTable& elementTypeTable() const;
+    const TBLTable& customSectionTable() const;
 
     bool showFormulaOnEdit = true;
     int sizeKind = -1;

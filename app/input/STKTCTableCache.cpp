@@ -7,7 +7,7 @@ TBLTable STKTCTableCache::find(const TBLModel& model, const QString& name)
     const auto it = m_tables.constFind(name);
     // A table outliving its model answers no model, so a new model at the old
     // one's address is no match either.
-    if (it != m_tables.constEnd() && it->model() == model)
+    if (it != m_tables.constEnd() && it->isOfModel(model))
         return *it;
     const TBLTable table = model.findTable(name, QStringLiteral("DB"));
     if (table.isNull())
@@ -17,11 +17,12 @@ TBLTable STKTCTableCache::find(const TBLModel& model, const QString& name)
     return table;
 }
 
-TBLTable STKTCTableSlot::find(const TBLModel& model, const QString& name)
+const TBLTable& STKTCTableSlot::find(const TBLModel& model, const QString& name)
 {
+    static const TBLTable none;
     if (model.isNull())
-        return TBLTable();
-    if (!m_table.isNull() && m_table.model() == model)
+        return none;
+    if (!m_table.isNull() && m_table.isOfModel(model))
         return m_table;
     m_table = model.findTable(name, QStringLiteral("DB"));
     return m_table;

@@ -22,11 +22,12 @@ private:
 
 // One table of a model by a name its caller always gives, kept as the cache
 // keeps its tables, without a look-up of the name: for the tables a
-// recalculation reads on every row.
+// recalculation reads on every row. The table answered stays valid until the
+// next find.
 class STKTCTableSlot
 {
 public:
-    TBLTable find(const TBLModel& model, const QString& name);
+    const TBLTable& find(const TBLModel& model, const QString& name);
 
 private:
     TBLTable m_table;

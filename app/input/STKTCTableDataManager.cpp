@@ -266,7 +266,7 @@ void STKTCTableDataManager::showSizePrompt(QString kind, QString message)
     delete dialog;
 }
 
-bool STKTCTableDataManager::isPlateSize(QString size)
+bool STKTCTableDataManager::isPlateSize(const QString& size)
 {
     if (partCount(size) != 2)
         return false;
@@ -274,7 +274,7 @@ bool STKTCTableDataManager::isPlateSize(QString size)
     return isNumber(size.leftRef(star)) && isNumber(size.midRef(star + 1));
 }
 
-bool STKTCTableDataManager::isPatternPlate(QString size)
+bool STKTCTableDataManager::isPatternPlate(const QString& size)
 {
     // Made once: a recalculation asks for every row.
     static const QStringList names = [] {
@@ -311,7 +311,7 @@ bool STKTCTableDataManager::isBallSize(const QString& size)
            && size.at(1) == QLatin1Char('S');
 }
 
-int STKTCTableDataManager::getBallType(QString size)
+int STKTCTableDataManager::getBallType(const QString& size)
 {
     const int parts = partCount(size);
     if (size.startsWith(QLatin1String("BS")) && parts == 1)
@@ -321,7 +321,7 @@ int STKTCTableDataManager::getBallType(QString size)
     return -1;
 }
 
-int STKTCTableDataManager::getHotRolledType(QString size)
+int STKTCTableDataManager::getHotRolledType(const QString& size)
 {
     if (size.size() < 2)
         return -1;
@@ -416,8 +416,8 @@ int STKTCTableDataManager::findCustomSectionId(QString& size)
 {
     removeSpaces(size);
     trimToUpper(size);
-    const TBLTable table =
-        inputTable ? inputTable->customSectionTable() : projectTable(QStringLiteral("CustomHotRolledSection"));
+    const TBLTable found = inputTable ? TBLTable() : projectTable(QStringLiteral("CustomHotRolledSection"));
+    const TBLTable& table = inputTable ? inputTable->customSectionTable() : found;
     if (table.isNull())
         return -1;
     const QString normField = QStringLiteral("Norm");
@@ -457,8 +457,11 @@ bool STKTCTableDataManager::isPanelRow(const TBLRecord& rec)
 {
     if (rec.isNull())
         return false;
-    const TBLTable elements = inputTable ? inputTable->elementTable() : projectTable(QStringLiteral("Element"));
-    const TBLTable types = inputTable ? inputTable->elementTypeTable() : sysTable(QStringLiteral("ElementTypeDict"));
+    // The input table's own tables are used in place: no reference taken per row.
+    const TBLTable elementsFound = inputTable ? TBLTable() : projectTable(QStringLiteral("Element"));
+    const TBLTable typesFound = inputTable ? TBLTable() : sysTable(QStringLiteral("ElementTypeDict"));
+    const TBLTable& elements = inputTable ? inputTable->elementTable() : elementsFound;
+    const TBLTable& types = inputTable ? inputTable->elementTypeTable() : typesFound;
     if (elements.isNull() || types.isNull())
         return false;
     // ElementID is the element's record ID: a direct look-up, not a filtered view.

@@ -36,14 +36,14 @@ public:
     static void trimToUpper(QString& text);
 
     int getSizeKind(QString& size);
-    static bool isPlateSize(QString size);
-    static bool isPatternPlate(QString size);
+    static bool isPlateSize(const QString& size);
+    static bool isPatternPlate(const QString& size);
     // An empty size is the first selected row's.
     bool isBall(QString size);
     static bool isBallRow(const TBLRecord& detail);
     static bool isBallSize(const QString& size);
-    static int getBallType(QString size);
-    static int getHotRolledType(QString size);
+    static int getBallType(const QString& size);
+    static int getHotRolledType(const QString& size);
     static int getWeldSectionType(QString& size);
     int findCustomSectionId(QString& size);
     // Whether the first selected row, or the given detail row, belongs to a panel element.

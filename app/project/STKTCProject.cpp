@@ -112,6 +112,8 @@ STKTCProject::~STKTCProject()
 TBLModel STKTCProject::getProjectModel() const { return d->projectModel; }
 TBLModel STKTCProject::getUserInfoModel() const { return d->userModel; }
 TBLModel STKTCProject::getSysInfoModel() const { return d->sysModel; }
+const TBLModel& STKTCProject::projectModel() const { return d->projectModel; }
+const TBLModel& STKTCProject::sysInfoModel() const { return d->sysModel; }
 TBLModel STKTCProject::getReportModel() const { return d->reportModel; }
 
 QString STKTCProject::getReportFilePath() const

@@ -40,6 +40,10 @@ public:
     TBLModel getProjectModel() const;
     TBLModel getUserInfoModel() const;
     TBLModel getSysInfoModel() const;
+    // The same models without a copy, for look-ups repeated on every row; valid
+    // while the project lives, and they follow the project it opens.
+    const TBLModel& projectModel() const;
+    const TBLModel& sysInfoModel() const;
     TBLModel getReportModel() const;
     QString getReportFilePath() const;
     void saveReportModel(TBLModel model);

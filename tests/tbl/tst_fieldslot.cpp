@@ -6,12 +6,15 @@
 #include "TBLDatabase.h"
 #include "TBLEngineRoot.h"
 #include "TBLEngineUtils.h"
+#include "TBLEvents.h"
+#include "TBLField.h"
 #include "TBLFieldSchema.h"
 #include "TBLFieldSlot.h"
 #include "TBLModel.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
 #include "TBLTableSchema.h"
+#include "TBLCommand.h"
 #include "tblengine/TBLCodes.h"
 #include "tblenginefixture.h"
 
@@ -83,6 +86,60 @@ QString located(const std::function<TBLRecord()>& find)
     if (message != QStringLiteral("(no exception)"))
         return QStringLiteral("raises: ") + message;
     return found.isNull() ? QStringLiteral("none") : QString::number(found.id());
+}
+
+// Hears the update events of a field schema as a client's handler does, and
+// refuses one value.
+class UpdateLog final : public ITBLBeforeUpdateFieldEvent, public ITBLAfterUpdateFieldEvent
+{
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        if (iid == IID_IUnknown || iid == IID_ITBLBeforeUpdateFieldEvent)
+            *out = static_cast<ITBLBeforeUpdateFieldEvent*>(this);
+        else if (iid == IID_ITBLAfterUpdateFieldEvent)
+            *out = static_cast<ITBLAfterUpdateFieldEvent*>(this);
+        else {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    // Lives on the stack: references are only counted.
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    IUnknown* handler() { return static_cast<ITBLBeforeUpdateFieldEvent*>(this); }
+
+    void beforeUpdateField(ITBLField* field, const QVariant& newValue, bool isExprUpdate, bool& canChange) override
+    {
+        seen << QStringLiteral("before %1 at %2: %3 %4")
+                    .arg(field->fieldName())
+                    .arg(field->fieldIndex())
+                    .arg(newValue.isNull() ? QStringLiteral("null") : newValue.toString())
+                    .arg(isExprUpdate);
+        canChange = !(newValue.isValid() && newValue.toDouble() == refused);
+    }
+    void afterUpdateField(ITBLField* field, bool isExprUpdate) override
+    {
+        seen << QStringLiteral("after %1: %2 %3").arg(field->fieldName(), field->asString()).arg(isExprUpdate);
+    }
+
+    QStringList seen;
+    double refused = -1;
+    ULONG refs = 1;
+};
+
+// The record's values, null marks and status bits, one text per field.
+QStringList fieldStates(const TBLRecord& record)
+{
+    QStringList states;
+    for (int i = 0; i < record.fieldCount(); ++i)
+        states << QStringLiteral("%1 %2 %3")
+                      .arg(record.asVariantAt(i).toString())
+                      .arg(record.isNullAt(i))
+                      .arg(record.field(i).extStatus());
+    return states;
 }
 
 } // namespace
@@ -173,6 +230,21 @@ TEST_F(FieldSlotTest, ReadsWhatTheNameReadsAfterSchemaChanges)
              t.part.tableSchema().assign(other.tableSchema());
              return t.record;
          }},
+        {"the table assigned from another", "Mass",
+         [](FieldSlotTest& t, TBLFieldSlot&) {
+             const TBLTable other = t.makeTable(QStringLiteral("Other"), {QStringLiteral("Mass"), QStringLiteral("Code")});
+             const TBLRecord r = other.newRecord();
+             r.setAsString(QStringLiteral("Mass"), QStringLiteral("copied"));
+             other.append(r);
+             t.part.assign(other);
+             return t.part.record(0);
+         }},
+        {"its data type changed", "Mass",
+         [](FieldSlotTest& t, TBLFieldSlot&) {
+             t.fields().at(3).setDataType(tbl::DataText);
+             t.record.setAsString(QStringLiteral("Mass"), QStringLiteral("heavy"));
+             return t.record;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -229,4 +301,112 @@ TEST_F(FieldSlotTest, TypedReadsAndMissingNames)
     EXPECT_EQ(exceptionMessage([&] { missing.setAsFloat(record, 1); }),
               exceptionMessage([&] { record.setAsFloat(QStringLiteral("Nothing"), 1); }));
     EXPECT_EQ(count.indexIn(TBLRecord()), -1);
+}
+
+// A slot writes and flags by position what the name writes and flags: the same
+// events, checks, values and recorded change, undone alike.
+TEST_F(FieldSlotTest, WritesByPositionAsByName)
+{
+    struct Case {
+        const char* what;
+        // A value to write, or a flag when flag is set.
+        double value;
+        int flag;
+    };
+    const Case cases[] = {
+        {"a value", 4.75, 0},
+        {"the value it holds", 2.5, 0},
+        {"a value a handler refuses", 13, 0},
+        {"a value the text field cannot take", 0, -1},
+        {"cleared", 0, 1},
+        {"another status flag", 0, 4},
+        {"cleared with another flag", 0, 5},
+    };
+    struct Outcome {
+        QString raised;
+        QStringList events, after, undone;
+        int commandId = -1;
+    };
+    auto run = [&](const Case& c, bool byName) {
+        SetUp();
+        UpdateLog log;
+        log.refused = 13;
+        // Count for the conversion case: an integer field given a number out of its range.
+        const QString name = c.flag < 0 ? QStringLiteral("Count") : QStringLiteral("Mass");
+        const double value = c.flag < 0 ? 1e300 : c.value;
+        const int flag = c.flag < 0 ? 0 : c.flag;
+        part.tableSchema().fieldSchemas().fieldSchemaByName(name).events().addNamedEvent(log.handler(), "log");
+        model.takeCommand();
+        TBLFieldSlot slot(name);
+        Outcome o;
+        o.raised = exceptionMessage([&] {
+            if (flag)
+                byName ? record.setFieldFlag(name, flag) : slot.clearValue(record, flag);
+            else
+                byName ? record.setAsFloat(name, value) : slot.setAsFloat(record, value);
+        });
+        o.events = log.seen;
+        o.after = fieldStates(record);
+        const TBLCommand command = model.takeCommand();
+        if (!command.isNull()) {
+            o.commandId = command.commandId();
+            command.undo();
+        }
+        o.undone = fieldStates(record);
+        part.tableSchema().fieldSchemas().fieldSchemaByName(name).events().removeEvent(log.handler());
+        return o;
+    };
+    // The handler hears a write at all.
+    ASSERT_FALSE(run(cases[0], true).events.isEmpty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome byName = run(c, true);
+        const Outcome bySlot = run(c, false);
+        EXPECT_EQ(bySlot.raised, byName.raised);
+        EXPECT_EQ(bySlot.events, byName.events);
+        EXPECT_EQ(bySlot.after, byName.after);
+        EXPECT_EQ(bySlot.commandId, byName.commandId);
+        EXPECT_EQ(bySlot.undone, byName.undone);
+    }
+}
+
+// Records outside the slot's table: a detached one of it, one of a table that
+// is gone, and one of another table, each read and written as its name does.
+TEST_F(FieldSlotTest, RecordsOutsideItsTable)
+{
+    TBLFieldSlot slot(QStringLiteral("Mass"));
+    ASSERT_EQ(slot.asFloat(record), 2.5);
+
+    const TBLRecord detached = part.newRecord();
+    detached.setAsFloat(QStringLiteral("Mass"), 3.5);
+    EXPECT_EQ(readBySlot(slot, detached), readByName(detached, QStringLiteral("Mass")));
+    slot.setAsFloat(detached, 1.25);
+    EXPECT_EQ(detached.asFloat(QStringLiteral("Mass")), 1.25);
+    EXPECT_EQ(record.asFloat(QStringLiteral("Mass")), 2.5);
+
+    TBLRecord orphan;
+    {
+        const TBLTable gone = makeTable(QStringLiteral("Gone"), {QStringLiteral("Code"), QStringLiteral("Mass")});
+        orphan = gone.newRecord();
+        gone.append(orphan);
+        database.tables().remove(database.tables().count() - 1);
+    }
+    ASSERT_TRUE(orphan.table().isNull());
+    EXPECT_EQ(readBySlot(slot, orphan), readByName(orphan, QStringLiteral("Mass")));
+    EXPECT_EQ(exceptionMessage([&] { slot.setAsFloat(orphan, 1); }),
+              exceptionMessage([&] { orphan.setAsFloat(QStringLiteral("Mass"), 1); }));
+    EXPECT_EQ(exceptionMessage([&] { slot.clearValue(orphan, 1); }),
+              exceptionMessage([&] { orphan.setFieldFlag(QStringLiteral("Mass"), 1); }));
+    EXPECT_EQ(slot.indexIn(orphan), -1);
+
+    // Mass sits at 1 there, at 3 in Part: each record's own place is written.
+    const TBLTable other = makeTable(QStringLiteral("Other"), {QStringLiteral("Mass")});
+    const TBLRecord elsewhere = other.newRecord();
+    other.append(elsewhere);
+    slot.setAsFloat(elsewhere, 6.5);
+    slot.setAsFloat(record, 7.5);
+    EXPECT_EQ(elsewhere.asFloat(QStringLiteral("Mass")), 6.5);
+    EXPECT_EQ(record.asFloat(QStringLiteral("Mass")), 7.5);
+    EXPECT_EQ(slot.indexIn(elsewhere), 1);
+    EXPECT_EQ(slot.indexIn(record), 3);
 }

@@ -1,5 +1,7 @@
 // Schemas and their lists: editing, copying, and the records that follow them.
 
+#include <functional>
+
 #include "EngineFixture.h"
 #include "TBXException.h"
 #include "tblengine/TBLExceptions.h"
@@ -217,4 +219,72 @@ TEST(TblengineCoreSchema, NamesFindTheirFieldsAfterEveryEdit)
     EXPECT_EQ(position("Count"), 1);
     EXPECT_EQ(r->asInteger("count"), 2);
     EXPECT_EQ(r->asString("A"), "a");
+}
+
+// A position found by name is kept while the change stamp stands: every edit of
+// a name, a place or a definition must move it, and an edit that changes
+// nothing may leave it.
+TEST(TblengineCoreSchema, TheChangeStampMovesWithEveryEditOfNamesPlacesAndDefinitions)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ITBLTable*, ITBLFieldSchemas*, ITBLTable*)> edit;
+        bool moves;
+    };
+    auto field = [](ITBLFieldSchemas* fs, int i) { return Ref<ITBLFieldSchema>(fs->fieldSchema(i)); };
+    const Case cases[] = {
+        {"a field renamed", [&](ITBLTable*, ITBLFieldSchemas* fs, ITBLTable*) { field(fs, 1)->setFieldName("C"); }, true},
+        {"a field renamed in case only",
+         [&](ITBLTable*, ITBLFieldSchemas* fs, ITBLTable*) { field(fs, 1)->setFieldName("a"); }, true},
+        {"a field given its own name",
+         [&](ITBLTable*, ITBLFieldSchemas* fs, ITBLTable*) { field(fs, 1)->setFieldName("A"); }, false},
+        {"a field inserted",
+         [&](ITBLTable*, ITBLFieldSchemas* fs, ITBLTable*) { Ref<ITBLFieldSchema>(fs->insert(1, tbl::FieldData)); },
+         true},
+        {"a field removed", [&](ITBLTable*, ITBLFieldSchemas* fs, ITBLTable*) { fs->removeAt(1); }, true},
+        {"a field moved", [&](ITBLTable*, ITBLFieldSchemas* fs, ITBLTable*) { fs->move(1, 2); }, true},
+        {"a field's data type changed",
+         [&](ITBLTable*, ITBLFieldSchemas* fs, ITBLTable*) { field(fs, 2)->setDataType(tbl::DataText); }, true},
+        {"a field's formula changed",
+         [&](ITBLTable*, ITBLFieldSchemas* fs, ITBLTable*) { field(fs, 2)->setExpressionText(1, "B * 2"); }, true},
+        {"a field's formula kind changed",
+         [&](ITBLTable*, ITBLFieldSchemas* fs, ITBLTable*) { field(fs, 2)->setExpressionKind(1); }, true},
+        {"a field's derived text changed",
+         [&](ITBLTable*, ITBLFieldSchemas* fs, ITBLTable*) {
+             field(fs, 2).as<ITBLTypedFieldSchema>(IID_ITBLTypedFieldSchema12)->setDerivedText("B + 1");
+         },
+         true},
+        {"another table's definition copied over a field",
+         [&](ITBLTable*, ITBLFieldSchemas* fs, ITBLTable* other) {
+             Ref<ITBLTableSchema> os = other->tableSchema();
+             Ref<ITBLFieldSchema> source = os->fieldByName("B");
+             field(fs, 1)->assign(source.get());
+         },
+         true},
+        {"another table's schema copied over",
+         [&](ITBLTable* t, ITBLFieldSchemas*, ITBLTable* other) {
+             Ref<ITBLTableSchema> os = other->tableSchema();
+             Ref<ITBLTableSchema>(t->tableSchema())->assign(os.get());
+         },
+         true},
+        {"the table assigned from another", [&](ITBLTable* t, ITBLFieldSchemas*, ITBLTable* other) { t->assign(other); },
+         true},
+        {"a value written", [&](ITBLTable* t, ITBLFieldSchemas*, ITBLTable*) {
+             Ref<ITBLRecord> r(t->record(0));
+             r->setAsInteger("B", 5);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestModel m;
+        Ref<ITBLTable> t = m.addTable("T", {{"A", tbl::FieldData, tbl::DataText}, {"B", tbl::FieldData, tbl::DataInt32}});
+        Ref<ITBLTable> other =
+            m.addTable("O", {{"B", tbl::FieldData, tbl::DataInt32}, {"A", tbl::FieldData, tbl::DataText}});
+        Ref<ITBLRecord> r = m.append(t.get(), {"a", 2});
+        Ref<ITBLFieldSchemas> fs = Ref<ITBLTableSchema>(t->tableSchema())->fieldSchemas();
+        const quint64 before = fs->changeStamp();
+        c.edit(t.get(), fs.get(), other.get());
+        EXPECT_EQ(fs->changeStamp() != before, c.moves);
+    }
 }

@@ -1,18 +1,7 @@
 #include "TBLFieldSlot.h"
 
-#include "TBLField.h"
 #include "TBLRecord.h"
 #include "TBLTableSchema.h"
-
-namespace {
-
-// As the schema matches a field name: exactly, else ignoring case.
-bool namesMatch(const QString& field, const QString& name)
-{
-    return field == name || field.compare(name, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 TBLFieldSlot::TBLFieldSlot(QString name) : m_name(std::move(name)) {}
 
@@ -22,7 +11,6 @@ void TBLFieldSlot::clear()
     m_fields = TBLFieldSchemas();
     m_index = -1;
     m_schema = TBLFieldSchema();
-    m_fieldName.clear();
 }
 
 const TBLFieldSchemas& TBLFieldSlot::fieldsOf(const TBLTable& table, TBLFieldSchemas& found)
@@ -51,28 +39,21 @@ int TBLFieldSlot::indexOf(const TBLFieldSchemas& fields, const QString& name, TB
     m_name = name;
     m_index = index;
     m_schema = schema;
-    m_fieldName = schema.isNull() ? QString() : schema.fieldName();
     return index;
 }
 
 bool TBLFieldSlot::stillStands() const
 {
-    // Raw calls: this runs on every read, and wrappers would add their own reference counting.
-    // A definition copied over another can repeat a name: that moves the stamp.
-    if (m_fields.interfacePtr()->changeStamp() != m_stamp)
-        return false;
-    ITBLFieldSchema* schema = m_fields.interfacePtr()->fieldSchema(m_index);
-    if (!schema)
-        return false;
-    const bool same = schema == m_schema.interfacePtr();
-    const QString fieldName = same ? schema->fieldName() : QString();
-    schema->Release();
-    // The same text as when it matched, or one that matches now.
-    return same && (fieldName.isSharedWith(m_fieldName) || namesMatch(fieldName, m_name));
+    // The stamp moves on every change of the field list and of a field's name
+    // or definition: while it stands, the position found by name still holds.
+    return m_fields.interfacePtr()->changeStamp() == m_stamp;
 }
 
 int TBLFieldSlot::findIn(const TBLTable& table)
 {
+    // A record whose table is gone: its read by name raises the engine's own message.
+    if (table.isNull())
+        return -1;
     TBLFieldSchemas found;
     const TBLFieldSchemas& fields = fieldsOf(table, found);
     if (fields.isNull())
@@ -86,14 +67,9 @@ int TBLFieldSlot::indexIn(const TBLRecord& record)
     ITBLRecord* r = record.interfacePtr();
     if (!r || m_name.isEmpty())
         return -1;
-    if (m_index >= 0 && !m_fields.isNull()) {
-        ITBLTable* table = r->table();
-        const bool sameTable = table && table == m_table.interfacePtr();
-        if (table)
-            table->Release();
-        if (sameTable && stillStands())
-            return m_index < r->fieldCount() ? m_index : -1;
-    }
+    // The slot holds its table, so no other table can come at its address.
+    if (m_index >= 0 && !m_fields.isNull() && r->isOfTable(m_table.interfacePtr()) && stillStands())
+        return m_index < r->fieldCount() ? m_index : -1;
     const int index = findIn(record.table());
     return index < record.fieldCount() ? index : -1;
 }
@@ -131,7 +107,7 @@ void TBLFieldSlot::setAsFloat(const TBLRecord& record, double value)
     if (index < 0)
         record.setAsFloat(m_name, value);
     else
-        record.field(index).setAsFloat(value);
+        record.setAsFloatAt(index, value);
 }
 
 void TBLFieldSlot::clearValue(const TBLRecord& record, int flag)
@@ -140,7 +116,7 @@ void TBLFieldSlot::clearValue(const TBLRecord& record, int flag)
     if (index < 0)
         record.setFieldFlag(m_name, flag);
     else
-        record.field(index).setFlag(flag);
+        record.setFieldFlagAt(index, flag);
 }
 
 TBLRecord TBLFieldSlot::locate(const TBLTable& table, const QVariant& value)

@@ -10,13 +10,11 @@ class TBLRecord;
 
 // Where a field sits, found by name on one table's schema (a table keeps its
 // schema object for life), so that reads repeated by one name skip the look-up.
-// Table, field schemas, the field schema found and its name are held, so no
-// pointer compared here can come back as another object. The position is taken
-// again only while the same field schema still stands there under a name that
-// matches as the engine matches names (exactly, else ignoring case), and while
-// the schema's change stamp stands where it was when the position was found: a
-// schema refuses a second field of a name, and a field definition copied over
-// another, which can repeat one, moves the stamp.
+// Table and field schemas are held, so no pointer compared here can come back
+// as another object. The position is taken again only while the schema's change
+// stamp stands where it was when the position was found: every change of the
+// field list, of a field's name or of its definition (copied over or loaded)
+// moves it.
 class TBLFieldSlot
 {
 public:
@@ -42,7 +40,7 @@ public:
     QString asString(const TBLRecord& record);
     int asInteger(const TBLRecord& record);
     double asFloat(const TBLRecord& record);
-    // Writes through the record's field object, the one a write by name takes.
+    // Writes as a write by name does, through the same field object.
     void setAsFloat(const TBLRecord& record, double value);
     // Flag 1 makes the field null; every flag is or-ed into its status bits.
     void clearValue(const TBLRecord& record, int flag);
@@ -50,7 +48,7 @@ public:
     TBLRecord locate(const TBLTable& table, const QVariant& value);
 
 private:
-    // The same field schema still at the slot's position under a matching name.
+    // The schema unchanged since the slot's position was found.
     bool stillStands() const;
     int findIn(const TBLTable& table);
 
@@ -60,7 +58,6 @@ private:
     int m_index = -1;
     quint64 m_stamp = 0;
     TBLFieldSchema m_schema;
-    QString m_fieldName;
 };
 
 #endif

@@ -66,3 +66,6 @@ bool TBLRecord::asBooleanAt(int index) const { return d()->asBooleanAt(index); }
 QVariant TBLRecord::asVariantAt(int index) const { return d()->asVariantAt(index); }
 bool TBLRecord::isNullAt(int index) const { return d()->isNullAt(index); }
 bool TBLRecord::isTableFieldAt(int index) const { return d()->isTableFieldAt(index); }
+void TBLRecord::setAsFloatAt(int index, double value) const { d()->setAsFloatAt(index, value); }
+void TBLRecord::setFieldFlagAt(int index, int flag) const { d()->setFieldFlagAt(index, flag); }
+bool TBLRecord::isOfTable(const TBLTable& table) const { return d()->isOfTable(table.interfacePtr()); }

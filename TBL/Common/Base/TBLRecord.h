@@ -83,6 +83,11 @@ public:
     QVariant asVariantAt(int index) const;
     bool isNullAt(int index) const;
     bool isTableFieldAt(int index) const;
+    // The write and flag a name would take, the field given by position.
+    void setAsFloatAt(int index, double value) const;
+    void setFieldFlagAt(int index, int flag) const;
+    // Whether the record is table's (attached or not), as table() == table answers it.
+    bool isOfTable(const TBLTable& table) const;
 };
 
 #endif

@@ -134,6 +134,11 @@ TBLModel TBLTable::model() const
     return tblAdopt<TBLModel>(d()->model());
 }
 
+bool TBLTable::isOfModel(const TBLModel& model) const
+{
+    return d()->isOfModel(model.interfacePtr());
+}
+
 TBLDatabase TBLTable::database() const
 {
     return tblAdopt<TBLDatabase>(d()->database());

@@ -60,6 +60,8 @@ public:
     int state() const;
     int stateCode() const { return state(); }
     TBLModel model() const;
+    // As model() == model answers, without taking a reference.
+    bool isOfModel(const TBLModel& model) const;
     // Empty for a table not yet listed.
     TBLDatabase database() const;
     QString name() const;

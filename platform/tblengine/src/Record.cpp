@@ -377,6 +377,21 @@ void Record::setFieldFlag(const QString& name, int32_t flag)
     fieldObject(fieldIndex(name))->setFlag(flag);
 }
 
+void Record::setAsFloatAt(int32_t index, double value)
+{
+    fieldObject(index)->setAsFloat(value);
+}
+
+void Record::setFieldFlagAt(int32_t index, int32_t flag)
+{
+    fieldObject(index)->setFlag(flag);
+}
+
+bool Record::isOfTable(ITBLTable* table)
+{
+    return m_table && table && static_cast<ITBLTable*>(m_table) == table;
+}
+
 ITBLField* Record::referenceField(const QString& name)
 {
     Table* t = tableImpl();

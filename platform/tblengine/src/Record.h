@@ -124,6 +124,9 @@ public:
     QVariant asVariantAt(int32_t index) override;
     bool isNullAt(int32_t index) override;
     bool isTableFieldAt(int32_t index) override;
+    void setAsFloatAt(int32_t index, double value) override;
+    void setFieldFlagAt(int32_t index, int32_t flag) override;
+    bool isOfTable(ITBLTable* table) override;
 
     void setFieldFlag(const QString& name, int32_t flag) override;
     int32_t tag() override { return m_tag; }

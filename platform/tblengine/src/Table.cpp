@@ -171,6 +171,11 @@ ITBLModel* Table::model()
     return addRef(static_cast<ITBLModel*>(m_model));
 }
 
+bool Table::isOfModel(ITBLModel* model)
+{
+    return m_model && model && static_cast<ITBLModel*>(m_model) == model;
+}
+
 ITBLDatabase* Table::database()
 {
     return addRef(static_cast<ITBLDatabase*>(m_database));

@@ -70,6 +70,7 @@ public:
     IUnknown* ownerObject() override { return addRef(identity()); }
     int32_t state() override;
     ITBLModel* model() override;
+    bool isOfModel(ITBLModel* model) override;
     ITBLDatabase* database() override;
     QString name() override { return m_name; }
     // The name without a copy, for look-ups by name.

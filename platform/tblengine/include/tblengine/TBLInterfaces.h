@@ -168,6 +168,9 @@ struct ITBLTable : ITBLView {
     virtual IUnknown* ownerObject() = 0;
     virtual int32_t state() = 0;
     virtual ITBLModel* model() = 0;
+    // Whether model is the one model() answers, without a reference: false for
+    // a null model and once the table's model is gone.
+    virtual bool isOfModel(ITBLModel* model) = 0;
     virtual ITBLDatabase* database() = 0;
     virtual QString name() = 0;
     virtual QString alias() = 0;
@@ -222,8 +225,10 @@ struct ITBLFieldSchemas : IUnknown {
     virtual ITBLFieldSchema* insert(int32_t index, int32_t fieldType) = 0;
     virtual void removeAt(int32_t index) = 0;
     virtual void move(int32_t from, int32_t to) = 0;
-    // Moves on every change of the list or of a field in it (a copied-over
-    // definition included): a position found by name holds while it stands still.
+    // Moves on every change of the list, of a field's name, type, formula or
+    // reference target, and when a definition is copied over or loaded: a
+    // position found by name holds while it stands still. A field's captions,
+    // flags and value list leave it.
     virtual quint64 changeStamp() = 0;
 protected:
     ~ITBLFieldSchemas() = default;
@@ -339,6 +344,13 @@ struct ITBLRecord : IUnknown {
     virtual QVariant asVariantAt(int32_t index) = 0;
     virtual bool isNullAt(int32_t index) = 0;
     virtual bool isTableFieldAt(int32_t index) = 0;
+    // As a write or flag by name takes it: the same field object, checks,
+    // events and recorded change.
+    virtual void setAsFloatAt(int32_t index, double value) = 0;
+    virtual void setFieldFlagAt(int32_t index, int32_t flag) = 0;
+    // Whether table is the one table() answers, without a reference: false for
+    // a null table and for a record whose table is gone.
+    virtual bool isOfTable(ITBLTable* table) = 0;
 
     virtual void setFieldFlag(const QString& name, int32_t flag) = 0;
     virtual int32_t tag() = 0;
