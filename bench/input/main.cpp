@@ -36,7 +36,6 @@
 #include "STKTCTableDataManager.h"
 #include "TBLCommand.h"
 #include "TBLDataSource.h"
-#include "TBLField.h"
 #include "TBLFieldSchema.h"
 #include "TBLGridDataSource.h"
 #include "TBLGridDataSourceModel.h"
@@ -217,7 +216,7 @@ void elementSums(const Tables& t)
         const QPair<double, double> s = sums.value(e.id());
         for (const auto& field : {qMakePair(t.elementWeight, n * s.first), qMakePair(t.elementArea, n * s.second)})
             if (e.isNullAt(field.first) || e.asFloatAt(field.first) != field.second)
-                e.field(field.first).setAsFloat(field.second);
+                e.setAsFloatAt(field.first, field.second);
     }
 }
 
@@ -236,10 +235,10 @@ void engineRow(const TBLRecord& rec, const Tables& t, Density& density)
         r.apm = rec.asFloatAt(t.apm);
     }
     compute(r, plate ? density.value(t) : 0);
-    rec.field(t.weight).setAsFloat(r.weight);
-    rec.field(t.sumWeight).setAsFloat(r.sumWeight);
-    rec.field(t.area).setAsFloat(r.area);
-    rec.field(t.sumArea).setAsFloat(r.sumArea);
+    rec.setAsFloatAt(t.weight, r.weight);
+    rec.setAsFloatAt(t.sumWeight, r.sumWeight);
+    rec.setAsFloatAt(t.area, r.area);
+    rec.setAsFloatAt(t.sumArea, r.sumArea);
 }
 
 double seconds(const QElapsedTimer& timer)
