@@ -180,13 +180,15 @@ int fieldIndexOf(const TBLFieldSchemas& fields, const QString& name, TBLFieldSlo
     return index;
 }
 
-// The field schemas of a record's table, the slot's while the table is its;
-// else asked of the table into found.
-const TBLFieldSchemas& fieldsOf(const TBLTable& table, TBLFieldSlot* slot, TBLFieldSchemas& found)
+// The field schemas of a record's table (null when it has none), the slot's
+// while the table is its; else asked of the table into found.
+const TBLFieldSchemas& fieldsOf(const TBLRecord& record, TBLFieldSlot* slot, TBLFieldSchemas& found)
 {
     if (slot)
-        return slot->fieldsOf(table, found);
-    found = table.tableSchema().fieldSchemas();
+        return slot->fieldsOf(record, found);
+    const TBLTable table = record.table();
+    if (!table.isNull())
+        found = table.tableSchema().fieldSchemas();
     return found;
 }
 
@@ -199,9 +201,8 @@ QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& n
     const bool plain = !record.isNull() && !name.isEmpty() && name.at(0) != QLatin1Char('&')
                        && name.at(0) != QLatin1Char('#');
     TBLFieldSlot* slot = read ? &read->slot : nullptr;
-    const TBLTable table = plain ? record.table() : TBLTable();
     TBLFieldSchemas found;
-    const TBLFieldSchemas& fields = table.isNull() ? found : fieldsOf(table, slot, found);
+    const TBLFieldSchemas& fields = plain ? fieldsOf(record, slot, found) : found;
     // The schema the column found last: handed out again, it takes no new reference.
     TBLFieldSchema foundSchema;
     TBLFieldSchema& schema = read ? read->schema : foundSchema;

@@ -409,4 +409,12 @@ TEST_F(FieldSlotTest, RecordsOutsideItsTable)
     EXPECT_EQ(record.asFloat(QStringLiteral("Mass")), 7.5);
     EXPECT_EQ(slot.indexIn(elsewhere), 1);
     EXPECT_EQ(slot.indexIn(record), 3);
+
+    // The field schemas of each record's own table, none for the orphan.
+    TBLFieldSchemas found;
+    for (const TBLRecord& r : {record, elsewhere, detached, record}) {
+        const TBLFieldSchemas& fields = slot.fieldsOf(r, found);
+        EXPECT_EQ(fields.interfacePtr(), r.table().tableSchema().fieldSchemas().interfacePtr());
+    }
+    EXPECT_TRUE(slot.fieldsOf(orphan, found).isNull());
 }

@@ -24,6 +24,18 @@ const TBLFieldSchemas& TBLFieldSlot::fieldsOf(const TBLTable& table, TBLFieldSch
     return found;
 }
 
+const TBLFieldSchemas& TBLFieldSlot::fieldsOf(const TBLRecord& record, TBLFieldSchemas& found)
+{
+    if (!m_fields.isNull() && record.isOfTable(m_table))
+        return m_fields;
+    const TBLTable table = record.table();
+    if (table.isNull()) {
+        found = TBLFieldSchemas();
+        return found;
+    }
+    return fieldsOf(table, found);
+}
+
 int TBLFieldSlot::indexOf(const TBLFieldSchemas& fields, const QString& name, TBLFieldSchema& schema)
 {
     if (m_index >= 0 && m_fields.interfacePtr() == fields.interfacePtr()

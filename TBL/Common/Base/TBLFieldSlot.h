@@ -28,6 +28,9 @@ public:
     // The field schemas of table: the slot's while the table is its, else asked
     // of the table into found.
     const TBLFieldSchemas& fieldsOf(const TBLTable& table, TBLFieldSchemas& found);
+    // The same for record's table (null when it has none), the table not taken
+    // while it is the slot's.
+    const TBLFieldSchemas& fieldsOf(const TBLRecord& record, TBLFieldSchemas& found);
     // The position of name among fields (-1 when none) and the field schema there.
     int indexOf(const TBLFieldSchemas& fields, const QString& name, TBLFieldSchema& schema);
     // The position of the slot's name among the fields of record's table; -1 when none.
