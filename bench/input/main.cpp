@@ -103,12 +103,14 @@ struct Row
 void compute(Row& r, float density)
 {
     if (!r.size.isEmpty() && r.size.at(0).isDigit()) {
+        // The program's own number reading and three-decimal rounding (the value
+        // its rounded text reads back as); each value written as its float's
+        // decimal form.
         const int p = r.size.indexOf('*');
-        const double t = r.size.left(p).toDouble();
-        const double w = r.size.mid(p + 1).toDouble();
-        // Rounded as a text and read back; each value written as its float's decimal form.
-        const float wt = STKTCTableDataManager::roundToText(float(t * w * r.length * density / 1e9)).toFloat();
-        const float ar = STKTCTableDataManager::roundToText(float(w / 1000 * (r.length / 1000) * 2)).toFloat();
+        const double t = STKTCTableDataManager::readNumber(r.size.leftRef(p));
+        const double w = STKTCTableDataManager::readNumber(r.size.midRef(p + 1));
+        const float wt = STKTCTableDataManager::roundToFloat(float(t * w * r.length * density / 1e9));
+        const float ar = STKTCTableDataManager::roundToFloat(float(w / 1000 * (r.length / 1000) * 2));
         r.weight = STKTCTableDataManager::decimalValue(wt);
         r.area = STKTCTableDataManager::decimalValue(ar);
         r.sumWeight = STKTCTableDataManager::decimalValue(float(r.count * wt));
