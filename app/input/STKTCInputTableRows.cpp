@@ -361,8 +361,7 @@ void STKTCInputTableRows::recalcDetail()
     QString size = displayText(rec, 6);
     const QString lengthText = displayText(rec, 7);
     const QString countText = displayText(rec, 8);
-    QString classified = size;
-    const int kind = m_dataManager->getSizeKind(classified);
+    const bool weld = m_dataManager->isWeldSection(size);
     FieldSlots& f = *m_fieldSlots;
     const bool ball = !rec.isNull() && STKTCTableDataManager::isBallSize(f.size.asString(rec));
     const int count = STKTCTableDataManager::readInteger(countText);
@@ -377,7 +376,7 @@ void STKTCInputTableRows::recalcDetail()
         updateElementSums();
         return;
     }
-    if (size.isEmpty() || lengthText.isEmpty() || countText.isEmpty() || kind == STKTCTableDataManager::WeldSection) {
+    if (size.isEmpty() || lengthText.isEmpty() || countText.isEmpty() || weld) {
         for (TBLFieldSlot* slot : {&f.weight, &f.sumWeight, &f.area, &f.sumArea, &f.weightFormula, &f.areaFormula,
                                    &f.defaultValue})
             slot->clearValue(rec, 1);

@@ -448,6 +448,23 @@ int STKTCTableDataManager::getSizeKind(QString& size)
     return UnknownSize;
 }
 
+bool STKTCTableDataManager::isWeldSection(const QString& size)
+{
+    // Cleaning drops the spaces and the white space at the ends and upper-cases
+    // the rest: the cleaned size's first letter is the first other one upper-cased.
+    // Every welded section starts with H, B, + or T and has a '*', which cleaning keeps.
+    int i = 0;
+    while (i < size.size() && size.at(i).isSpace())
+        ++i;
+    if (i == size.size() || !size.contains(QLatin1Char('*')))
+        return false;
+    const QChar c0 = size.at(i).toUpper();
+    if (c0 != QLatin1Char('H') && c0 != QLatin1Char('B') && c0 != QLatin1Char('+') && c0 != QLatin1Char('T'))
+        return false;
+    QString cleaned = size;
+    return getSizeKind(cleaned) == WeldSection;
+}
+
 bool STKTCTableDataManager::isPanelElement()
 {
     return isPanelRow(firstSelected());

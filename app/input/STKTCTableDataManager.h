@@ -36,6 +36,9 @@ public:
     static void trimToUpper(QString& text);
 
     int getSizeKind(QString& size);
+    // Whether getSizeKind gives WeldSection for a copy of size; most sizes are
+    // told apart by their first letter and '*' alone, without a cleaned copy.
+    bool isWeldSection(const QString& size);
     static bool isPlateSize(const QString& size);
     static bool isPatternPlate(const QString& size);
     // An empty size is the first selected row's.

@@ -249,7 +249,27 @@ TEST_F(InputTest, SizeKindsWithTheProjectsCustomSections)
         QString size = QString::fromUtf8(c.size);
         EXPECT_EQ(calc->getSizeKind(size), c.kind) << c.size;
         EXPECT_EQ(size, QString::fromUtf8(c.after)) << c.size;
+        EXPECT_EQ(calc->isWeldSection(QString::fromUtf8(c.size)), c.kind == 2) << c.size;
     }
+    // The welded-section test without a cleaned copy agrees with the full
+    // classification where cleaning changes the first letter or the size is
+    // a custom section's name.
+    r.setAsString("Norm", "h 400*200*8*12");
+    const struct {
+        const char* size;
+        bool weld;
+    } welds[] = {
+        {" h400*200*8*12*12", true}, {"\t b300*200*8*10", true}, {"hd 200*200", true},
+        {"+1*2*3*4*5*6*7*8*9*10", true}, {"t200*100*8*10", true}, {"H400*200*8*12", false},
+        {"HW200*200*8*12", false}, {"H400", false}, {"h400x200", false}, {" ", false},
+        {"\t", false}, {"10*200", false}, {"x h400*200*8*12*12", false}, {"T", false},
+    };
+    for (const auto& c : welds) {
+        QString size = QString::fromUtf8(c.size);
+        EXPECT_EQ(calc->isWeldSection(size), c.weld) << c.size;
+        EXPECT_EQ(calc->getSizeKind(size) == 2, c.weld) << c.size;
+    }
+    r.setAsString("Norm", "my 100");
     QString norm = "my100";
     EXPECT_EQ(calc->findCustomSectionId(norm), r.id());
     EXPECT_EQ(norm, "MY100");
@@ -374,6 +394,7 @@ TEST_F(InputTest, TheHelpFilesExamplesClassifyAsListed)
             example = example.trimmed();
             QString size = example;
             EXPECT_EQ(calc->getSizeKind(size), kind) << example.toStdString();
+            EXPECT_EQ(calc->isWeldSection(example), kind == 2) << example.toStdString();
             QString checked = example;
             EXPECT_TRUE(calc->checkSizeText(addDetail(), checked)) << example.toStdString();
             ++examples;
