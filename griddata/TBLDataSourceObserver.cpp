@@ -14,6 +14,12 @@ void TBLDataSourceObservers::broadcast(Call call)
 
 void TBLDataSourceObservers::onCurrentChanged(TBLCustomRowNode* node, int col)
 {
+    // A lone observer is told without the copy that guards against removals meanwhile.
+    if (m_observers.size() == 1) {
+        TBLDataSourceObserver* only = m_observers.at(0);
+        only->onCurrentChanged(node, col);
+        return;
+    }
     const QVector<TBLDataSourceObserver*> copy = m_observers;
     for (TBLDataSourceObserver* observer : copy) {
         if (m_observers.contains(observer))

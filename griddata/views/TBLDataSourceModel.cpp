@@ -475,10 +475,23 @@ void TBLDataSourceModel::sort(int column, Qt::SortOrder order)
 
 void TBLDataSourceModel::setCurrentIndex(const QModelIndex& index)
 {
-    TBLDataSource* source = d_func()->dataSource;
-    if (!source)
+    if (d_func()->dataSource)
+        setCurrent(index, nodeOfIndex(index));
+}
+
+void TBLDataSourceModel::setCurrentNode(TBLCustomRowNode* node, int column)
+{
+    const TBLDataSourceModelPrivate* d = d_func();
+    if (!d->dataSource)
         return;
-    source->setCurrentNode(nodeOfIndex(index), index.column());
+    const QModelIndex index = indexOfNode(node, column);
+    // The index leads back to its node, but for a row still being announced.
+    setCurrent(index, node && node->parent() && !d->pendingParent ? node : nodeOfIndex(index));
+}
+
+void TBLDataSourceModel::setCurrent(const QModelIndex& index, TBLCustomRowNode* node)
+{
+    d_func()->dataSource->setCurrentNode(node, index.column());
     emit afterCurrentChange(index);
 }
 

@@ -79,6 +79,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void setCurrentIndex(const QModelIndex& index) override;
+    // setCurrentIndex(indexOfNode(node, column)) for a caller that holds the node.
+    void setCurrentNode(TBLCustomRowNode* node, int column);
     // The vertical header text of a row; none here.
     virtual QVariant rowTitle(TBLCustomRowNode* parent, int row) const;
 
@@ -106,6 +108,7 @@ private:
     bool isOwnIndex(const QModelIndex& index) const;
     QModelIndex parentIndex(TBLCustomRowNode* node) const;
     QVariant iconAt(int i) const;
+    void setCurrent(const QModelIndex& index, TBLCustomRowNode* node);
     QVariant askCellQuery(TBLCustomRowNode* node, int column, int role) const;
     // The handles of a drop payload of this process; false for foreign or stale data.
     bool readHandles(const QMimeData* data, QVector<qint32>& handles) const;

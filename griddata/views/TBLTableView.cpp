@@ -490,14 +490,15 @@ void TBLTableView::applyDataCurrent(const QModelIndex& sourceIndex)
 
 void TBLTableView::currentChangedInData(const QModelIndex& current, const QModelIndex&)
 {
-    const TBLTableViewPrivate* d = d_func();
+    TBLTableViewPrivate* d = d_func();
     const TBLTableViewPrivate::PlacedRow& placed = d->placing;
     // The row selectRecord() places maps to its node's cells over the known chain.
     TBLDataSource* source = placed.node && d->dataSourceModel == placed.data ? dataSource() : nullptr;
     if (source && current.isValid() && current.row() == placed.row && current.model() == placed.model
         && model() == placed.model && placed.structureChanges == d->selected.structureChanges
         && current.column() < source->colCount() && !current.parent().isValid()) {
-        applyDataCurrent(d->dataSourceModel->indexOfNode(placed.node, current.column()));
+        GuardFlag guard(d->changingCurrent);
+        d->dataSourceModel->setCurrentNode(placed.node, current.column());
         return;
     }
     dataCurrentChanged(dataIndex(current), QModelIndex());

@@ -11,6 +11,8 @@ public:
     void onCurrentChanged(TBLCustomRowNode* node, int col) override
     {
         calls << QStringLiteral("current %1 %2").arg(nameOf(node)).arg(col);
+        if (onCurrentDo)
+            onCurrentDo();
     }
     void onRowsInserted(TBLCustomRowNode* parent, int position) override
     {
@@ -41,6 +43,7 @@ public:
 
     QStringList calls;
     std::function<void()> onResetDo;
+    std::function<void()> onCurrentDo;
 };
 
 // Floor F1..F3 with elements; F2 holds E1 and E2.
@@ -65,6 +68,17 @@ protected:
         const TBLRecord record = floor.newRecord();
         record.setAsString(QStringLiteral("Name"), name);
         return record;
+    }
+
+    // Two more observers: when the hook runs, the first removes itself and the second.
+    void addLeavingPair(RecordingObserver& leaving, std::function<void()>& hook, RecordingObserver& removed)
+    {
+        source.addObserver(&leaving);
+        source.addObserver(&removed);
+        hook = [this, &leaving, &removed] {
+            source.removeObserver(&leaving);
+            source.removeObserver(&removed);
+        };
     }
 
     EngineModel m;
@@ -200,12 +214,7 @@ TEST_F(Notifications, AnObserverRemovingItselfDuringResetIsNotCalledAgain)
 {
     RecordingObserver leaving;
     RecordingObserver removedByOther;
-    source.addObserver(&leaving);
-    source.addObserver(&removedByOther);
-    leaving.onResetDo = [&] {
-        source.removeObserver(&leaving);
-        source.removeObserver(&removedByOther);
-    };
+    addLeavingPair(leaving, leaving.onResetDo, removedByOther);
     floor.deleteRecord(floor.record(0));
     EXPECT_EQ(leaving.calls, QStringList{QStringLiteral("reset")});
     EXPECT_TRUE(removedByOther.calls.isEmpty()) << "removed during the broadcast before its turn";
@@ -231,6 +240,28 @@ TEST_F(Notifications, CurrentNodeChangesOnlyWhenRowOrColumnDiffers)
     EXPECT_EQ(log.calls, QStringList{QStringLiteral("current F1 0")});
     EXPECT_EQ(source.rowsOfTable(0), QVector<TBLCustomRowNode*>{f1});
     EXPECT_TRUE(source.rowsOfTable(1).isEmpty());
+}
+
+// Told alone, and beside observers that leave while a move is told.
+TEST_F(Notifications, ObserversRemovedWhileTheCurrentRowMovesHearNoMore)
+{
+    TBLCustomRowNode* f1 = source.childNode(nullptr, 0);
+    TBLCustomRowNode* f2 = source.childNode(nullptr, 1);
+    source.setCurrentNode(f1, 0);
+    EXPECT_EQ(log.calls, QStringList{QStringLiteral("current F1 0")});
+
+    RecordingObserver leaving;
+    RecordingObserver removedByOther;
+    addLeavingPair(leaving, leaving.onCurrentDo, removedByOther);
+    source.setCurrentNode(f2, 0);
+    EXPECT_EQ(leaving.calls, QStringList{QStringLiteral("current F2 0")});
+    EXPECT_TRUE(removedByOther.calls.isEmpty()) << "removed during the move before its turn";
+
+    source.setCurrentNode(f1, 0);
+    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("current F1 0"), QStringLiteral("current F2 0"),
+                                      QStringLiteral("current F1 0")}));
+    EXPECT_EQ(leaving.calls.size(), 1);
+    EXPECT_EQ(source.currentRow(), f1);
 }
 
 TEST(RowStates, CreatedRowsAskTheHandlersOnlyWhileOpening)

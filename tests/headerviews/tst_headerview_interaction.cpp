@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QPaintEvent>
 #include <QProxyStyle>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -219,6 +220,52 @@ TEST_F(HeaderInteraction, GridLinesAndTheGridHighlight)
     const QColor line = pixel(header, QPoint(100, 5));
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     EXPECT_NE(line, QColor(255, 0, 0));
+}
+
+// The viewport's region repainted while the current cell moves: the strips of
+// the sections it leaves and enters, and no other section's.
+TEST_F(HeaderInteraction, MovingTheCurrentCellRepaintsTheStripsItTouches)
+{
+    struct PaintLog : QObject {
+        QRegion region;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region |= static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    };
+    const struct {
+        const char *name;
+        QPoint from; // (row, column); a negative row is no current cell
+        QPoint to;
+        QVector<int> strips;
+    } cases[] = {
+        {"along the column", {0, 1}, {1, 1}, {1}},
+        {"to another column", {0, 0}, {1, 2}, {0, 2}},
+        {"from no current cell", {-1, 0}, {0, 1}, {1}},
+    };
+    QItemSelectionModel *selection = header.selectionModel();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        selection->setCurrentIndex(c.from.x() < 0 ? QModelIndex() : model.index(c.from.x(), c.from.y()),
+                                   QItemSelectionModel::NoUpdate);
+        QApplication::processEvents();
+        PaintLog log;
+        viewport()->installEventFilter(&log);
+        selection->setCurrentIndex(model.index(c.to.x(), c.to.y()), QItemSelectionModel::NoUpdate);
+        QApplication::processEvents();
+        viewport()->removeEventFilter(&log);
+        for (int section = 0; section < model.columnCount(); ++section) {
+            // The strip's inside, clear of the grid lines it shares with its neighbours.
+            const QRect inside(header.sectionViewportPosition(section) + 2, 2, header.sectionSize(section) - 4,
+                               viewport()->height() - 4);
+            if (c.strips.contains(section))
+                EXPECT_TRUE(log.region.contains(inside)) << "section " << section;
+            else
+                EXPECT_FALSE(log.region.intersects(inside)) << "section " << section;
+        }
+    }
 }
 
 } // namespace

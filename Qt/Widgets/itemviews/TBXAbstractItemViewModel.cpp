@@ -278,7 +278,8 @@ void TabrixAbstractItemView::currentChanged(const QModelIndex &current, const QM
 {
     auto d = d_func();
     if (previous.isValid()) {
-        QWidget *editor = d->editorForIndex(d->model->buddy(previous));
+        // With no editor open there is none to close: the buddy look-up is skipped.
+        QWidget *editor = d->indexEditorHash.isEmpty() ? nullptr : d->editorForIndex(d->model->buddy(previous));
         if (editor && !d->persistent.contains(editor)) {
             commitData(editor);
             closeEditor(editor, current.row() != previous.row() ? QAbstractItemDelegate::SubmitModelCache

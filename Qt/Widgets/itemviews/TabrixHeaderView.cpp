@@ -102,10 +102,14 @@ void TabrixHeaderView::currentChanged(const QModelIndex &current, const QModelIn
     if (!port->isVisible() || !port->updatesEnabled())
         return;
     const bool horizontal = d->isHorizontal();
-    auto strip = [&](const QModelIndex &index) {
+    auto section = [&](const QModelIndex &index) {
         if (!index.isValid() || index.parent() != d->root)
+            return -1;
+        return horizontal ? index.column() : index.row();
+    };
+    auto strip = [&](int logical) {
+        if (logical < 0)
             return;
-        const int logical = horizontal ? index.column() : index.row();
         const int pos = sectionViewportPosition(logical);
         const int size = sectionSize(logical);
         if (horizontal)
@@ -113,8 +117,12 @@ void TabrixHeaderView::currentChanged(const QModelIndex &current, const QModelIn
         else
             port->update(QRect(0, pos, port->width(), size + d->gridLineWidth));
     };
-    strip(previous);
-    strip(current);
+    const int before = section(previous);
+    const int after = section(current);
+    strip(before);
+    // A move along the section repaints its strip once.
+    if (after != before)
+        strip(after);
 }
 
 void TabrixHeaderView::updateGeometries()
