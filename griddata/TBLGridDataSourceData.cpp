@@ -8,6 +8,7 @@
 #include "TBLGridSetting.h"
 #include "TBLTableSettings.h"
 #include "TBXCellFormat.h"
+#include "TBXCustomGridRules.h"
 #include "TBXException.h"
 #include "TBXStrUtils.h"
 #include "tblengine/TBLCodes.h"
@@ -90,10 +91,18 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
     if (expandRow) {
         value = expandRowCellValue(cell.node, cell.index);
     } else {
-        if (const TBLVisibleRule* rule = matchCellRule<TBLVisibleRule>(cell, grtVisible, false))
-            return rule->InVisibleText;
+        // The row's rules, found here once: a kind without rules matches nothing,
+        // and is not asked for.
+        cell.rawRules = cell.tableSetting ? cell.tableSetting->rules() : nullptr;
+        cell.rulesKnown = true;
+        if (cell.rawRules && cell.rawRules->hasRules(grtVisible)) {
+            if (const TBLVisibleRule* rule = matchCellRule<TBLVisibleRule>(cell, grtVisible, false))
+                return rule->InVisibleText;
+        }
         value = cellValueAt(cell.node, col, cell.fieldSetting, cell.index);
-        const TBLEditStyleRule* style = matchCellRule<TBLEditStyleRule>(cell, grtEditStyle, false);
+        const TBLEditStyleRule* style = cell.rawRules && cell.rawRules->hasRules(grtEditStyle)
+                                            ? matchCellRule<TBLEditStyleRule>(cell, grtEditStyle, false)
+                                            : nullptr;
         if (style && style->EditStyle == 8)
             value = !(value.isNull() || value.toString().compare(QLatin1String("False"), Qt::CaseInsensitive) == 0);
     }

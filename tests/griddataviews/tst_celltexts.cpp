@@ -8,6 +8,8 @@
 #include "TBLTableSettings.h"
 #include "TBLTableView.h"
 #include "TBXCellFormat.h"
+#include "TBXCustomGridRules.h"
+#include "TBXGridRule.h"
 
 using namespace griddata_test;
 
@@ -195,6 +197,46 @@ TEST_F(CellTextTest, ASettingChangedBetweenReadsShowsAtTheNextRead)
         setting->setDesignState(false);
         EXPECT_EQ(textOf(record, c.column), QLatin1String(c.after));
         EXPECT_EQ(view.recordData(record, c.column), model.data(model.indexOfNode(source->rowOfRecord(record), c.column)));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Rules added between two reads show at the next read, and are gone once cleared.
+TEST_F(CellTextTest, ARuleAddedBetweenReadsShowsAtTheNextRead)
+{
+    reopen("Live.tbf");
+    const TBLRecord record = grid.rec(2); // Name b
+    struct Case {
+        const char* what;
+        int kind;
+        std::function<void(TBXGridRule*)> fill;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"a visible rule", grtVisible, [](TBXGridRule* r) { dynamic_cast<TBXVisibleRule&>(*r).InVisibleText = QStringLiteral("***"); },
+         "***"},
+        {"a check box style", grtEditStyle, [](TBXGridRule* r) { dynamic_cast<TBXEditStyleRule&>(*r).EditStyle = 8; }, "true"},
+    };
+    TBLGridSetting* setting = source->gridSetting();
+    TBLTableSetting* table = source->tableSettingOf(source->rowOfRecord(record)->viewNode());
+    ASSERT_TRUE(table);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(textOf(record, 0), QStringLiteral("b"));
+        setting->setDesignState(true);
+        TBXGridRule* rule = table->rules()->insert(-1, c.kind);
+        ASSERT_TRUE(rule);
+        c.fill(rule);
+        setting->setDesignState(false);
+        EXPECT_EQ(textOf(record, 0), QLatin1String(c.after));
+        EXPECT_EQ(view.recordData(record, 0), model.data(model.indexOfNode(source->rowOfRecord(record), 0)));
+        setting->setDesignState(true);
+        table->rules()->clear();
+        setting->setDesignState(false);
+        EXPECT_EQ(textOf(record, 0), QStringLiteral("b")) << "after the rules were cleared";
     }
 }
 
