@@ -23,9 +23,10 @@ class TBLGridRows;
 class TBLGridSetting;
 class TBLTableSetting;
 class TBXCellFormat;
+class TBXCustomGridRules;
 class TBXColSetting;
 struct TBLGridCell;
-struct TBLGridFieldRead;
+class TBLFieldSlot;
 struct TBLGridCol;
 
 // The data source of every grid: the row tree of TBLDataSource shaped by a
@@ -198,6 +199,8 @@ private:
     TBLGridDataSourcePrivate* d_func() const;
     bool resolveCell(TBLGridCell& cell, TBLCustomRowNode* parent, int row, int col, bool nullParentIsRoot) const;
     const TBLField& fieldOfCell(TBLGridCell& cell) const;
+    // The cell's rule list, found once per cell.
+    TBXCustomGridRules* cellRules(TBLGridCell& cell) const;
     template <class Rule>
     Rule* matchCellRule(TBLGridCell& cell, int kind, bool needRecord = true) const;
     QVariant fireCellAttribute(TBLGridCell& cell, int role, const QVariant& value);
@@ -205,8 +208,8 @@ private:
     const TBLRecord& rowRecord(TBLCustomRowNode* node, int col, TBLRecord& held) const;
     // cellValue of the column whose column-setting index is known.
     QVariant cellValueAt(TBLCustomRowNode* node, int col, const TBLFieldSetting* fieldSetting, int index);
-    // fieldValue, with the plain field's position kept in read between reads.
-    QVariant fieldValue(const TBLRecord& record, const QString& name, TBLGridFieldRead* read) const;
+    // fieldValue, with the plain field's position kept in slot between reads.
+    QVariant fieldValue(const TBLRecord& record, const QString& name, TBLFieldSlot* slot) const;
     void fireDisplayHandlers(TBLGridCell& cell, QVariant& value);
     bool isRejected(TBLCustomRowNode* node, int kind);
     void restoreCollapsedRows();

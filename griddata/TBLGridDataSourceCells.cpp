@@ -146,11 +146,8 @@ const TBLField& TBLGridDataSource::fieldOfCell(TBLGridCell& cell) const
     return cell.field;
 }
 
-template <class Rule>
-Rule* TBLGridDataSource::matchCellRule(TBLGridCell& cell, int kind, bool needRecord) const
+TBXCustomGridRules* TBLGridDataSource::cellRules(TBLGridCell& cell) const
 {
-    if (!cell.node)
-        return nullptr;
     if (!cell.rulesKnown) {
         if (!cell.tableSettingKnown) {
             cell.tableSetting = tableSettingOf(cell.node->viewNode());
@@ -159,8 +156,17 @@ Rule* TBLGridDataSource::matchCellRule(TBLGridCell& cell, int kind, bool needRec
         cell.rawRules = cell.tableSetting ? cell.tableSetting->rules() : nullptr;
         cell.rulesKnown = true;
     }
+    return cell.rawRules;
+}
+
+template <class Rule>
+Rule* TBLGridDataSource::matchCellRule(TBLGridCell& cell, int kind, bool needRecord) const
+{
+    if (!cell.node)
+        return nullptr;
     // No rule of the kind: nothing to match, whatever list type holds them.
-    if (!cell.rawRules || !cell.rawRules->hasRules(kind) || (needRecord && cell.node->record().isNull()))
+    const TBXCustomGridRules* raw = cellRules(cell);
+    if (!raw || !raw->hasRules(kind) || (needRecord && cell.node->record().isNull()))
         return nullptr;
     if (!cell.rulesCast) {
         cell.rules = dynamic_cast<TBLGridRules*>(cell.rawRules);
@@ -270,7 +276,7 @@ QVariant TBLGridDataSource::cellValueAt(TBLCustomRowNode* node, int col, const T
     if (!parser)
         return fieldSetting->displayExpr();
     if (fieldSetting->displayExpr().isEmpty() || fieldSetting->displayIsFieldRef()) {
-        QVector<TBLGridFieldRead>& fieldSlots = d_func()->fieldSlots;
+        QVector<TBLFieldSlot>& fieldSlots = d_func()->fieldSlots;
         if (index >= fieldSlots.size())
             fieldSlots.resize(index + 1);
         TBLRecord held;

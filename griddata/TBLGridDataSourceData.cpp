@@ -91,16 +91,14 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
     if (expandRow) {
         value = expandRowCellValue(cell.node, cell.index);
     } else {
-        // The row's rules, found here once: a kind without rules matches nothing,
-        // and is not asked for.
-        cell.rawRules = cell.tableSetting ? cell.tableSetting->rules() : nullptr;
-        cell.rulesKnown = true;
-        if (cell.rawRules && cell.rawRules->hasRules(grtVisible)) {
+        // A kind without rules matches nothing, and is not asked for.
+        const TBXCustomGridRules* rules = cellRules(cell);
+        if (rules && rules->hasRules(grtVisible)) {
             if (const TBLVisibleRule* rule = matchCellRule<TBLVisibleRule>(cell, grtVisible, false))
                 return rule->InVisibleText;
         }
         value = cellValueAt(cell.node, col, cell.fieldSetting, cell.index);
-        const TBLEditStyleRule* style = cell.rawRules && cell.rawRules->hasRules(grtEditStyle)
+        const TBLEditStyleRule* style = rules && rules->hasRules(grtEditStyle)
                                             ? matchCellRule<TBLEditStyleRule>(cell, grtEditStyle, false)
                                             : nullptr;
         if (style && style->EditStyle == 8)

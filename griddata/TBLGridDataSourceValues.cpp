@@ -170,13 +170,20 @@ QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& n
 
 namespace {
 
-// The position of name among fields, and the field schema there, by the slot when there is one.
-int fieldIndexOf(const TBLFieldSchemas& fields, const QString& name, TBLFieldSlot* slot, TBLFieldSchema& schema)
+// The position of name among fields, and the field schema there: the slot's
+// own when there is a slot (no reference taken), else found into found.
+int fieldIndexOf(const TBLFieldSchemas& fields, const QString& name, TBLFieldSlot* slot, TBLFieldSchema& found,
+                 const TBLFieldSchema*& schema)
 {
-    if (slot)
-        return slot->indexOf(fields, name, schema);
+    if (slot) {
+        const int index = slot->indexOf(fields, name);
+        schema = &slot->fieldSchema();
+        return index;
+    }
     const int index = fields.indexOf(name);
-    schema = index < 0 ? TBLFieldSchema() : fields.fieldSchema(index);
+    if (index >= 0)
+        found = fields.fieldSchema(index);
+    schema = &found;
     return index;
 }
 
@@ -194,21 +201,20 @@ const TBLFieldSchemas& fieldsOf(const TBLRecord& record, TBLFieldSlot* slot, TBL
 
 } // namespace
 
-QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& name, TBLGridFieldRead* read) const
+QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& name, TBLFieldSlot* slot) const
 {
     // A marked name or a path takes the field object; a plain field of the
     // record's own table is read by position, as its field object reads it.
     const bool plain = !record.isNull() && !name.isEmpty() && name.at(0) != QLatin1Char('&')
                        && name.at(0) != QLatin1Char('#');
-    TBLFieldSlot* slot = read ? &read->slot : nullptr;
     TBLFieldSchemas found;
     const TBLFieldSchemas& fields = plain ? fieldsOf(record, slot, found) : found;
-    // The schema the column found last: handed out again, it takes no new reference.
     TBLFieldSchema foundSchema;
-    TBLFieldSchema& schema = read ? read->schema : foundSchema;
-    const int index = fields.isNull() ? -1 : fieldIndexOf(fields, name, slot, schema);
+    const TBLFieldSchema* at = nullptr;
+    const int index = fields.isNull() ? -1 : fieldIndexOf(fields, name, slot, foundSchema, at);
     if (index < 0 || index >= record.fieldCount())
         return fieldToVariant(fieldByRef(record, name), name);
+    const TBLFieldSchema& schema = *at;
     // The schema at the position is the record's own: a nested table is the
     // one kind that stores nothing.
     const int kind = schema.fieldKind();

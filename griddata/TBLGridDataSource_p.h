@@ -72,14 +72,6 @@ struct TBLGridCell
     bool fieldKnown = false;
 };
 
-// A column's plain-field read: the field's place, and the field schema last found
-// there, kept so that finding the same one again takes no new reference.
-struct TBLGridFieldRead
-{
-    TBLFieldSlot slot;
-    TBLFieldSchema schema;
-};
-
 class TBLGridDataSourcePrivate : public TBLDataSourcePrivate
 {
 public:
@@ -96,9 +88,9 @@ public:
     // Fore colour of the font rule per (row node, column-setting index).
     QHash<QPair<const TBLCustomRowNode*, int>, QVariant> fontCache;
     TBLGridNodeVisitor visitor;
-    // Plain-field reads of the cells, by column-setting index; emptied on a
+    // Plain-field slots of the cells, by column-setting index; emptied on a
     // schema change, which lets go of the schemas they hold.
-    QVector<TBLGridFieldRead> fieldSlots;
+    QVector<TBLFieldSlot> fieldSlots;
     // The keys of the latest sort, primary first; set while a sort runs.
     QVector<TBLFieldSetting*> sortKeys;
     bool sorting = false;

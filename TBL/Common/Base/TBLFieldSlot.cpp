@@ -36,21 +36,18 @@ const TBLFieldSchemas& TBLFieldSlot::fieldsOf(const TBLRecord& record, TBLFieldS
     return fieldsOf(table, found);
 }
 
-int TBLFieldSlot::indexOf(const TBLFieldSchemas& fields, const QString& name, TBLFieldSchema& schema)
+int TBLFieldSlot::indexOf(const TBLFieldSchemas& fields, const QString& name)
 {
     if (m_index >= 0 && m_fields.interfacePtr() == fields.interfacePtr()
-        && (m_name.isSharedWith(name) || m_name == name) && stillStands()) {
-        schema = m_schema;
+        && (m_name.isSharedWith(name) || m_name == name) && stillStands())
         return m_index;
-    }
     // Taken before the look-up: a change during it leaves the stamp behind.
     m_stamp = fields.changeStamp();
     const int index = fields.indexOf(name);
-    schema = index < 0 ? TBLFieldSchema() : fields.fieldSchema(index);
+    m_schema = index < 0 ? TBLFieldSchema() : fields.fieldSchema(index);
     m_fields = fields;
     m_name = name;
     m_index = index;
-    m_schema = schema;
     return index;
 }
 
@@ -70,8 +67,7 @@ int TBLFieldSlot::findIn(const TBLTable& table)
     const TBLFieldSchemas& fields = fieldsOf(table, found);
     if (fields.isNull())
         return -1;
-    TBLFieldSchema schema;
-    return indexOf(fields, m_name, schema);
+    return indexOf(fields, m_name);
 }
 
 int TBLFieldSlot::indexIn(const TBLRecord& record)

@@ -31,8 +31,10 @@ public:
     // The same for record's table (null when it has none), the table not taken
     // while it is the slot's.
     const TBLFieldSchemas& fieldsOf(const TBLRecord& record, TBLFieldSchemas& found);
-    // The position of name among fields (-1 when none) and the field schema there.
-    int indexOf(const TBLFieldSchemas& fields, const QString& name, TBLFieldSchema& schema);
+    // The position of name among fields (-1 when none); fieldSchema() is the
+    // field schema there until the next look-up.
+    int indexOf(const TBLFieldSchemas& fields, const QString& name);
+    const TBLFieldSchema& fieldSchema() const { return m_schema; }
     // The position of the slot's name among the fields of record's table; -1 when none.
     int indexIn(const TBLRecord& record);
     // The position of the slot's name among table's fields; -1 when none.
