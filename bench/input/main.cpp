@@ -12,7 +12,8 @@
 //      fair baseline);
 //   B: the same formulas over plain structs (for information).
 // The table and A start from the same records, and the run fails (exit 1) when
-// A writes other values than the table wrote.
+// A writes other values than the table wrote. Each figure is the best of three
+// interleaved rounds.
 // The grid of the two ratios is live but not on screen (a page in the
 // background). Without an argument it runs 10,000 and 100,000 rows, 10,000 rows
 // again on a shown grid (for information: every selected row scrolls into view),
@@ -451,24 +452,30 @@ struct Times
 
 bool baselineDiffers = false;
 
+// Each figure is the best of a few interleaved rounds: a noisy machine only ever
+// adds time, to either run.
+constexpr int rounds = 3;
+
 Times run(Bench& bench)
 {
-    Times t;
-    t.table = bench.recalcTable();
-    const QVector<double> byTable = bench.written();
-    t.engine = bench.recalcEngine();
-    const QVector<double> byEngine = bench.written();
-    int differ = 0;
-    for (int i = 0; i < byTable.size(); ++i)
-        differ += byTable.at(i) != byEngine.at(i);
-    if (differ) {
-        std::printf("the baseline wrote %d values other than the table's\n", differ);
-        baselineDiffers = true;
+    Times t{1e9, 1e9, 1e9};
+    for (int round = 0; round < rounds; ++round) {
+        t.table = qMin(t.table, bench.recalcTable());
+        const QVector<double> byTable = bench.written();
+        t.engine = qMin(t.engine, bench.recalcEngine());
+        const QVector<double> byEngine = bench.written();
+        int differ = 0;
+        for (int i = 0; i < byTable.size(); ++i)
+            differ += byTable.at(i) != byEngine.at(i);
+        if (differ) {
+            std::printf("the baseline wrote %d values other than the table's\n", differ);
+            baselineDiffers = true;
+        }
+        t.plain = qMin(t.plain, bench.recalcPlain());
     }
-    t.plain = bench.recalcPlain();
-    std::printf("%d detail rows (%d grid rows): input table %.3f s, engine with the grid inactive %.3f s, "
-                "plain structs %.4f s; table / engine %.2f\n",
-                bench.detailCount(), bench.gridRows(), t.table, t.engine, t.plain, t.table / t.engine);
+    std::printf("%d detail rows (%d grid rows), best of %d: input table %.3f s, engine with the grid inactive "
+                "%.3f s, plain structs %.4f s; table / engine %.2f\n",
+                bench.detailCount(), bench.gridRows(), rounds, t.table, t.engine, t.plain, t.table / t.engine);
     std::fflush(stdout);
     return t;
 }
