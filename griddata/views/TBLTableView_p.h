@@ -47,6 +47,8 @@ public:
         // The node of the top row selectRecord() left selected alone and whole,
         // until the selection, the rows or the columns change.
         TBLCustomRowNode* ownNode = nullptr;
+        // The records were read by selectRecord() and not yet asked for.
+        bool readAhead = false;
     };
     mutable SelectedRecords selected;
 

@@ -406,3 +406,66 @@ TEST_F(TreeViewTest, ARowRemovedAfterTheSelectionIsReadBackFromTheSelectionModel
             general << view.recordAt(row)->record().asString(QStringLiteral("Name"));
     EXPECT_EQ(selectedNames(view), general);
 }
+
+namespace {
+
+// The selected rows' records as the selection model holds them, row by row.
+QStringList namesOfSelectedRows(TBLTableView& view)
+{
+    QStringList names;
+    QList<int> rows;
+    for (const QItemSelectionRange& r : view.selectionModel()->selection())
+        for (int row = r.top(); row <= r.bottom(); ++row) {
+            const TBLCustomRowNode* n = rows.contains(row) ? nullptr : view.recordAt(row);
+            rows << row;
+            if (n && !n->record().isNull())
+                names << n->record().asString(QStringLiteral("Name"));
+        }
+    return names;
+}
+
+// The records selectRecord() reads ahead give way to whatever changes the
+// selection, the rows or the selection model before they are first asked for.
+void expectTheRecordsReadAheadToFollowEveryChangeBeforeTheFirstRead(TBLTableView& view, TBLTable& node)
+{
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"another row's cell added by code",
+         [&] { view.selectionModel()->select(view.indexOfRecord(node.recordByID(1), 1), QItemSelectionModel::Select); }},
+        {"the selection cleared by code", [&] { view.selectionModel()->clearSelection(); }},
+        {"the selection model reset, telling nobody", [&] { view.selectionModel()->reset(); }},
+        {"a record added", [&] { EngineModel::add(node, QStringLiteral("Strut")); }},
+        {"another selection model with the frame's row selected",
+         [&] {
+             auto* other = new QItemSelectionModel(view.model(), &view);
+             view.setSelectionModel(other);
+             other->select(view.model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+         }},
+        // The last two remove rows for good.
+        {"a row above removed", [&] { node.deleteRecord(node.recordByID(4)); }},
+        {"the row's own record removed", [&] { node.deleteRecord(node.recordByID(5)); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        view.selectRecord(node.recordByID(5)); // Bracing
+        c.change();
+        const QStringList expected = namesOfSelectedRows(view);
+        EXPECT_EQ(selectedNames(view), expected);
+        EXPECT_EQ(selectedNames(view), expected) << "read again";
+    }
+}
+
+} // namespace
+
+TEST_F(TreeViewTest, TheRecordsReadAheadFollowEveryChangeBeforeTheFirstRead)
+{
+    expectTheRecordsReadAheadToFollowEveryChangeBeforeTheFirstRead(view, node);
+}
+
+TEST_F(FlatViewTest, TheRecordsReadAheadFollowEveryChangeBeforeTheFirstRead)
+{
+    expectTheRecordsReadAheadToFollowEveryChangeBeforeTheFirstRead(view, node);
+}
