@@ -127,8 +127,8 @@ void TBLTableView::setModel(QAbstractItemModel* model)
     if (auto* delegate = qobject_cast<TBLDefaultItemDelegate*>(itemDelegate()))
         delegate->setModel(d->dataSourceModel);
     if (d->dataSourceModel) {
-        connect(d->dataSourceModel, &TBLDataSourceModel::currentChanged, this,
-                qOverload<const QModelIndex&>(&TBLTableView::setCurrentIndex));
+        d->followCurrent = connect(d->dataSourceModel, &TBLDataSourceModel::currentChanged, this,
+                                   qOverload<const QModelIndex&>(&TBLTableView::setCurrentIndex));
         connect(d->dataSourceModel, &TBLDataSourceModel::updateRowNode, this, &TBLTableView::updateRowNode);
         d->connectedModel = d->dataSourceModel;
     }
@@ -498,7 +498,8 @@ void TBLTableView::currentChangedInData(const QModelIndex& current, const QModel
         && model() == placed.model && placed.structureChanges == d->selected.structureChanges
         && current.column() < source->colCount() && !current.parent().isValid()) {
         GuardFlag guard(d->changingCurrent);
-        d->dataSourceModel->setCurrentNode(placed.node, current.column());
+        // The echo of the move reaches setCurrentIndex() while it is guarded.
+        d->dataSourceModel->setCurrentNode(placed.node, current.column(), bool(d->followCurrent));
         return;
     }
     dataCurrentChanged(dataIndex(current), QModelIndex());

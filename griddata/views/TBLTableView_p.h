@@ -21,6 +21,8 @@ public:
     // The model whose signals this view is connected to.
     QPointer<QAbstractItemModel> connectedModel;
     bool changingCurrent = false;
+    // The data source model's current cell moving this view's, while connected.
+    QMetaObject::Connection followCurrent;
     bool settingModel = false;
 
     // The cell of each open comment frame, noted while the tree is valid so that
