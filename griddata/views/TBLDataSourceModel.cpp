@@ -5,7 +5,11 @@
 #include <QDataStream>
 #include <QDebug>
 #include <QFont>
+#include <QMetaMethod>
 #include <QMimeData>
+#include <QScopeGuard>
+
+#include <utility>
 
 #include "TBLDataSource.h"
 #include "TBLGridDataSource.h"
@@ -479,20 +483,56 @@ void TBLDataSourceModel::setCurrentIndex(const QModelIndex& index)
         setCurrent(index, nodeOfIndex(index));
 }
 
-void TBLDataSourceModel::setCurrentNode(TBLCustomRowNode* node, int column)
+void TBLDataSourceModel::setCurrentNode(TBLCustomRowNode* node, int column, bool callerIgnoresEcho)
 {
-    const TBLDataSourceModelPrivate* d = d_func();
+    TBLDataSourceModelPrivate* d = d_func();
     if (!d->dataSource)
         return;
     const QModelIndex index = indexOfNode(node, column);
+    const bool outer = std::exchange(d->echoIgnored, callerIgnoresEcho);
+    const auto restore = qScopeGuard([d, outer] { d->echoIgnored = outer; });
     // The index leads back to its node, but for a row still being announced.
     setCurrent(index, node && node->parent() && !d->pendingParent ? node : nodeOfIndex(index));
 }
 
 void TBLDataSourceModel::setCurrent(const QModelIndex& index, TBLCustomRowNode* node)
 {
-    d_func()->dataSource->setCurrentNode(node, index.column());
-    emit afterCurrentChange(index);
+    TBLDataSourceModelPrivate* d = d_func();
+    d->dataSource->setCurrentNode(node, index.column());
+    if (tells(d->receivers.after, 0))
+        emit afterCurrentChange(index);
+}
+
+// --- receivers of the current-cell signals ---
+
+int* TBLDataSourceModel::receiverCount(const QMetaMethod& signal) const
+{
+    static const QMetaMethod current = QMetaMethod::fromSignal(&TBLDataSourceModel::currentChanged);
+    static const QMetaMethod after = QMetaMethod::fromSignal(&TBLDataSourceModel::afterCurrentChange);
+    TBLDataSourceModelPrivate* d = d_func();
+    return signal == current ? &d->receivers.current : signal == after ? &d->receivers.after : nullptr;
+}
+
+bool TBLDataSourceModel::tells(int receivers, int ignoring) const
+{
+    return !d_func()->receivers.known || receivers > ignoring;
+}
+
+void TBLDataSourceModel::connectNotify(const QMetaMethod& signal)
+{
+    TBLAbstractItemModel::connectNotify(signal);
+    if (int* count = receiverCount(signal))
+        ++*count;
+}
+
+void TBLDataSourceModel::disconnectNotify(const QMetaMethod& signal)
+{
+    TBLAbstractItemModel::disconnectNotify(signal);
+    int* count = signal.isValid() ? receiverCount(signal) : nullptr;
+    if (!signal.isValid() || (count && *count == 0))
+        d_func()->receivers.known = false;
+    else if (count)
+        --*count;
 }
 
 // --- role names ---
@@ -600,7 +640,8 @@ bool TBLDataSourceModel::dropMimeData(const QMimeData* data, Qt::DropAction acti
 
 void TBLDataSourceModel::onCurrentChanged(TBLCustomRowNode* node, int col)
 {
-    if (!d_func()->dataSource)
+    const TBLDataSourceModelPrivate* d = d_func();
+    if (!d->dataSource || !tells(d->receivers.current, d->echoIgnored ? 1 : 0))
         return;
     emit currentChanged(node ? indexOfNode(node, col) : QModelIndex());
 }

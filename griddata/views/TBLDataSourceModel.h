@@ -80,7 +80,9 @@ public:
 
     void setCurrentIndex(const QModelIndex& index) override;
     // setCurrentIndex(indexOfNode(node, column)) for a caller that holds the node.
-    void setCurrentNode(TBLCustomRowNode* node, int column);
+    // A caller connected to currentChanged() that ignores the change it makes
+    // says so: when it is the signal's only receiver, the signal is not sent.
+    void setCurrentNode(TBLCustomRowNode* node, int column, bool callerIgnoresEcho = false);
     // The vertical header text of a row; none here.
     virtual QVariant rowTitle(TBLCustomRowNode* parent, int row) const;
 
@@ -102,12 +104,16 @@ signals:
 protected:
     TBLDataSourceModel(TBLDataSourceModelPrivate& dd, QObject* parent);
     TBLDataSourceModelPrivate* d_func() const;
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
 
 private:
     Q_DISABLE_COPY(TBLDataSourceModel)
     bool isOwnIndex(const QModelIndex& index) const;
     QModelIndex parentIndex(TBLCustomRowNode* node) const;
     QVariant iconAt(int i) const;
+    int* receiverCount(const QMetaMethod& signal) const;
+    bool tells(int receivers, int ignoring) const;
     void setCurrent(const QModelIndex& index, TBLCustomRowNode* node);
     QVariant askCellQuery(TBLCustomRowNode* node, int column, int role) const;
     // The handles of a drop payload of this process; false for foreign or stale data.

@@ -23,6 +23,19 @@ public:
     // the announcement ends, the model answers as if it were not there yet.
     TBLCustomRowNode* pendingParent = nullptr;
     int pendingRow = -1;
+    // Receivers of the current-cell signals, counted as they connect: most
+    // moves of the current cell are heard by none but the view that made them.
+    // A disconnection of every signal at once names none: the counts are
+    // then unknown and both signals always sent.
+    struct Receivers
+    {
+        int current = 0;
+        int after = 0;
+        bool known = true;
+    };
+    Receivers receivers;
+    // Set while a lone receiver of currentChanged() moves the current cell itself.
+    bool echoIgnored = false;
     // Detaches from the data source and releases it.
     void detach(TBLDataSourceViewObserver* observer);
 };

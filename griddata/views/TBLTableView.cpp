@@ -127,8 +127,8 @@ void TBLTableView::setModel(QAbstractItemModel* model)
     if (auto* delegate = qobject_cast<TBLDefaultItemDelegate*>(itemDelegate()))
         delegate->setModel(d->dataSourceModel);
     if (d->dataSourceModel) {
-        connect(d->dataSourceModel, &TBLDataSourceModel::currentChanged, this,
-                qOverload<const QModelIndex&>(&TBLTableView::setCurrentIndex));
+        d->followCurrent = connect(d->dataSourceModel, &TBLDataSourceModel::currentChanged, this,
+                                   qOverload<const QModelIndex&>(&TBLTableView::setCurrentIndex));
         connect(d->dataSourceModel, &TBLDataSourceModel::updateRowNode, this, &TBLTableView::updateRowNode);
         d->connectedModel = d->dataSourceModel;
     }
@@ -498,7 +498,8 @@ void TBLTableView::currentChangedInData(const QModelIndex& current, const QModel
         && model() == placed.model && placed.structureChanges == d->selected.structureChanges
         && current.column() < source->colCount() && !current.parent().isValid()) {
         GuardFlag guard(d->changingCurrent);
-        d->dataSourceModel->setCurrentNode(placed.node, current.column());
+        // The echo of the move reaches setCurrentIndex() while it is guarded.
+        d->dataSourceModel->setCurrentNode(placed.node, current.column(), bool(d->followCurrent));
         return;
     }
     dataCurrentChanged(dataIndex(current), QModelIndex());
@@ -715,26 +716,42 @@ TBLRecordList TBLTableView::selectedRecords() const
 QList<TBLRecord> TBLTableView::selectedRecordList() const
 {
     TBLDataSource* source = dataSource();
-    if (!source || !source->isActive() || !selectionModel())
+    const QItemSelectionModel* selection = selectionModel();
+    if (!source || !source->isActive() || !selection)
         return {};
     auto& cache = d_func()->selected;
     // A reset of the selection model tells nobody: an empty selection is
     // never taken for the one before it.
-    if (!selectionModel()->hasSelection()) {
+    if (!selection->hasSelection()) {
         cache.valid = false;
         cache.ownNode = nullptr;
         return {};
     }
-    if (!cache.valid || cache.selection != selectionModel() || cache.model != model()
-        || cache.data != dataSourceModel()) {
-        watchSelection();
-        if (cache.ownNode && overKnownChain())
-            takeOwnRowRecords();
-        else
-            cache.records = collectSelectedRecords();
-        cache.valid = true;
+    const bool watched = cache.selection == selection && cache.model == model() && cache.data == dataSourceModel();
+    // The records selectRecord() read ahead stand for the first read only over
+    // the chain they were read through: a proxy's source or the tree mode may
+    // change unannounced.
+    if (cache.valid && watched && (!cache.readAhead || overKnownChain())) {
+        cache.readAhead = false;
+        return cache.records;
     }
+    cache.readAhead = false;
+    if (!watched)
+        watchSelection();
+    if (cache.ownNode && overKnownChain())
+        takeOwnRowRecords(dataSourceModel()->indexOfNode(cache.ownNode, 0));
+    else
+        cache.records = collectSelectedRecords();
+    cache.valid = true;
     return cache.records;
+}
+
+void TBLTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    auto& cache = d_func()->selected;
+    cache.valid = false;
+    cache.ownNode = nullptr;
+    TabrixFooterTableView::selectionChanged(selected, deselected);
 }
 
 void TBLTableView::watchSelection() const
@@ -749,17 +766,13 @@ void TBLTableView::watchSelection() const
     cache.model = model();
     cache.data = dataSourceModel();
     cache.ownNode = nullptr;
-    auto forget = [&cache] {
-        cache.valid = false;
-        cache.ownNode = nullptr;
-    };
     auto moved = [&cache] {
         cache.valid = false;
         cache.ownNode = nullptr;
         ++cache.structureChanges;
     };
     using M = QAbstractItemModel;
-    cache.connections << connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, forget);
+    // A change of the selection is heard by selectionChanged(), the view's own slot.
     // The data source model too: a layout change of its own need not pass the proxies.
     QVector<const QAbstractItemModel*> models{model()};
     if (cache.data && cache.data != model())
@@ -855,29 +868,35 @@ bool TBLTableView::overKnownChain() const
 }
 
 // What collectSelectedRecords() gives for the one whole row selectRecord()
-// selected: over the known proxy chain its cells map to the node's own indexes.
-// The list is filled in place: a copy given out before is mostly gone by now.
-void TBLTableView::takeOwnRowRecords() const
+// selected: over the known proxy chain its cells map to the node's own indexes,
+// the first of them given. The list is filled in place: a copy given out
+// before is mostly gone by now.
+void TBLTableView::takeOwnRowRecords(const QModelIndex& first) const
 {
     auto& cache = d_func()->selected;
     const TBLDataSourceModel* data = dataSourceModel();
     const int columns = model()->columnCount(QModelIndex());
     for (int c = 0; c < columns; ++c) {
-        const QModelIndex d = data->indexOfNode(cache.ownNode, c);
+        const QModelIndex d = c == 0 ? first : data->indexOfNode(cache.ownNode, c);
         const Qt::ItemFlags flags = data->flags(d);
         if (!(flags & Qt::ItemIsSelectable) || !(flags & Qt::ItemIsEnabled))
             continue;
-        const TBLCustomRowNode* node = data->nodeOfIndex(d);
-        TBLRecord record = node && node->kind() == 0 ? node->record() : TBLRecord();
-        if (record.isNull())
-            break;
-        if (cache.records.size() == 1)
-            cache.records[0] = std::move(record);
-        else
-            cache.records = {std::move(record)};
+        keepOwnRecord(data->nodeOfIndex(d));
         return;
     }
     cache.records.clear();
+}
+
+void TBLTableView::keepOwnRecord(const TBLCustomRowNode* node) const
+{
+    auto& cache = d_func()->selected;
+    TBLRecord record = node && node->kind() == 0 ? node->record() : TBLRecord();
+    if (record.isNull())
+        cache.records.clear();
+    else if (cache.records.size() == 1)
+        cache.records[0] = std::move(record);
+    else
+        cache.records = {std::move(record)};
 }
 
 void TBLTableView::selectRecord(const TBLRecord& record)
@@ -885,34 +904,50 @@ void TBLTableView::selectRecord(const TBLRecord& record)
     TBLDataSource* source = dataSource();
     TBLCustomRowNode* node = source ? source->rowOfRecord(record) : nullptr;
     const bool known = node && overKnownChain();
-    const QModelIndex index = node ? firstCellOfNode(node, known) : QModelIndex();
+    QModelIndex first;
+    const QModelIndex index = node ? firstCellOfNode(node, known, &first) : QModelIndex();
     if (!index.isValid())
         return;
     TBLTableViewPrivate* d = d_func();
     auto& cache = d->selected;
-    const bool watched = selectionModel() && model();
-    if (watched)
+    const QAbstractItemModel* shown = model();
+    const QItemSelectionModel* selection = selectionModel();
+    const bool watched = selection && shown;
+    if (watched && (cache.selection != selection || cache.model != shown || cache.data != d->dataSourceModel))
         watchSelection();
     const quint64 before = cache.structureChanges;
     const TBLTableViewPrivate::PlacedRow outer = d->placing;
     const auto restore = qScopeGuard([d, outer] { d->placing = outer; });
-    if (watched && known && index.model() == model() && !index.parent().isValid())
-        d->placing = {node, index.row(), before, model(), d->dataSourceModel};
+    const bool top = index.model() == shown && !index.parent().isValid();
+    if (watched && known && top)
+        d->placing = {node, index.row(), before, shown, d->dataSourceModel};
     const bool whole = selectOnlyRow(index.row());
     // A top row, selected whole, and nothing changed the rows meanwhile.
-    if (watched && whole && cache.structureChanges == before && cache.selection == selectionModel()
-        && cache.model == model() && index.model() == model() && !index.parent().isValid()
-        && !rootIndex().isValid())
-        cache.ownNode = node;
+    if (!watched || !whole || !top || cache.structureChanges != before || cache.selection != selectionModel()
+        || cache.model != shown || model() != shown || rootIndex().isValid())
+        return;
+    cache.ownNode = node;
+    // Its records are read ahead where its first cell's flags take it alone:
+    // the input rows ask for them right after.
+    const TBLDataSourceModel* data = d->dataSourceModel;
+    if (!known || cache.valid || cache.data != data)
+        return;
+    const Qt::ItemFlags flags = data->flags(first);
+    if (!(flags & Qt::ItemIsSelectable) || !(flags & Qt::ItemIsEnabled))
+        return;
+    keepOwnRecord(data->nodeOfIndex(first));
+    cache.valid = true;
+    cache.readAhead = true;
 }
 
 // viewIndex() of the node's first cell. In tree mode over the known chain the
 // tree places the row by the keys the footer body's index of it carries (the
 // data source model's row and internal id, the parent's alike), unmapped.
-QModelIndex TBLTableView::firstCellOfNode(TBLCustomRowNode* node, bool knownChain) const
+QModelIndex TBLTableView::firstCellOfNode(TBLCustomRowNode* node, bool knownChain, QModelIndex* dataCell) const
 {
     const TBLDataSourceModel* data = dataSourceModel();
     const QModelIndex first = data->indexOfNode(node, 0);
+    *dataCell = first;
     const QAbstractItemModel* shown = model();
     const auto* tree = knownChain && isTreeMode() && !isGroupMode()
             && shown->metaObject() == &TabrixTreeModel::staticMetaObject

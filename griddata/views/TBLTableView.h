@@ -66,6 +66,8 @@ protected:
                           QItemSelectionModel::SelectionFlags command, MoveReason moveReason) override;
     void commitData(QWidget* editor) override;
     void currentChangedInData(const QModelIndex& current, const QModelIndex& previous) override;
+    // Forgets the kept selected records.
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     Q_DISABLE_COPY(TBLTableView)
@@ -89,10 +91,11 @@ private:
     TBLCellRange rangeNodes(const QRect& rect) const;
     QModelIndex sourceDataIndex(const QModelIndex& viewIndex) const;
     void applyDataCurrent(const QModelIndex& sourceIndex);
-    QModelIndex firstCellOfNode(TBLCustomRowNode* node, bool knownChain) const;
+    QModelIndex firstCellOfNode(TBLCustomRowNode* node, bool knownChain, QModelIndex* dataCell) const;
     void watchSelection() const;
     QList<TBLRecord> collectSelectedRecords() const;
-    void takeOwnRowRecords() const;
+    void takeOwnRowRecords(const QModelIndex& first) const;
+    void keepOwnRecord(const TBLCustomRowNode* node) const;
     bool overKnownChain() const;
     const QAbstractItemModel* flagsFromDataModel() const;
 

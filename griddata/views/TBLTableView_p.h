@@ -21,6 +21,8 @@ public:
     // The model whose signals this view is connected to.
     QPointer<QAbstractItemModel> connectedModel;
     bool changingCurrent = false;
+    // The data source model's current cell moving this view's, while connected.
+    QMetaObject::Connection followCurrent;
     bool settingModel = false;
 
     // The cell of each open comment frame, noted while the tree is valid so that
@@ -47,6 +49,8 @@ public:
         // The node of the top row selectRecord() left selected alone and whole,
         // until the selection, the rows or the columns change.
         TBLCustomRowNode* ownNode = nullptr;
+        // The records were read by selectRecord() and not yet asked for.
+        bool readAhead = false;
     };
     mutable SelectedRecords selected;
 

@@ -406,3 +406,150 @@ TEST_F(TreeViewTest, ARowRemovedAfterTheSelectionIsReadBackFromTheSelectionModel
             general << view.recordAt(row)->record().asString(QStringLiteral("Name"));
     EXPECT_EQ(selectedNames(view), general);
 }
+
+namespace {
+
+// The selected rows' records as the selection model holds them, row by row.
+QStringList namesOfSelectedRows(TBLTableView& view)
+{
+    QStringList names;
+    QList<int> rows;
+    for (const QItemSelectionRange& r : view.selectionModel()->selection())
+        for (int row = r.top(); row <= r.bottom(); ++row) {
+            const TBLCustomRowNode* n = rows.contains(row) ? nullptr : view.recordAt(row);
+            rows << row;
+            if (n && !n->record().isNull())
+                names << n->record().asString(QStringLiteral("Name"));
+        }
+    return names;
+}
+
+// The records selectRecord() reads ahead give way to whatever changes the
+// selection, the rows or the selection model before they are first asked for.
+void expectTheRecordsReadAheadToFollowEveryChangeBeforeTheFirstRead(TBLTableView& view, TBLTable& node)
+{
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"another row's cell added by code",
+         [&] { view.selectionModel()->select(view.indexOfRecord(node.recordByID(1), 1), QItemSelectionModel::Select); }},
+        {"the selection cleared by code", [&] { view.selectionModel()->clearSelection(); }},
+        {"the selection model reset, telling nobody", [&] { view.selectionModel()->reset(); }},
+        {"a record added", [&] { EngineModel::add(node, QStringLiteral("Strut")); }},
+        {"another selection model with the frame's row selected",
+         [&] {
+             auto* other = new QItemSelectionModel(view.model(), &view);
+             view.setSelectionModel(other);
+             other->select(view.model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+         }},
+        // The last two remove rows for good.
+        {"a row above removed", [&] { node.deleteRecord(node.recordByID(4)); }},
+        {"the row's own record removed", [&] { node.deleteRecord(node.recordByID(5)); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        view.selectRecord(node.recordByID(5)); // Bracing
+        c.change();
+        const QStringList expected = namesOfSelectedRows(view);
+        EXPECT_EQ(selectedNames(view), expected);
+        EXPECT_EQ(selectedNames(view), expected) << "read again";
+    }
+}
+
+} // namespace
+
+TEST_F(TreeViewTest, TheRecordsReadAheadFollowEveryChangeBeforeTheFirstRead)
+{
+    expectTheRecordsReadAheadToFollowEveryChangeBeforeTheFirstRead(view, node);
+}
+
+TEST_F(FlatViewTest, TheRecordsReadAheadFollowEveryChangeBeforeTheFirstRead)
+{
+    expectTheRecordsReadAheadToFollowEveryChangeBeforeTheFirstRead(view, node);
+}
+
+namespace {
+
+// A move of the current cell that selectRecord() makes reaches every receiver
+// of the data source model's current-cell signals but the view itself, however
+// receivers came and went before (a second view on the model among them):
+// each hears of the view's moves and of the data source's own.
+void expectTheCurrentCellSignalsToReachEveryOtherReceiver(TBLTableView& view, TBLTable& node)
+{
+    TBLDataSourceModel* model = view.dataSourceModel();
+    TBLDataSource* source = model->dataSource();
+    QObject gone;
+    int currentHeard = 0;
+    int afterHeard = 0;
+    auto listen = [&](QObject* context) {
+        QObject::connect(model, &TBLDataSourceModel::currentChanged, context, [&] { ++currentHeard; });
+        QObject::connect(model, &TBLDataSourceModel::afterCurrentChange, context, [&] { ++afterHeard; });
+    };
+    TBLTableView other;
+    const struct {
+        const char* name;
+        std::function<void()> before;
+    } histories[] = {
+        {"no other receiver before", [] {}},
+        {"a receiver disconnected by its connection",
+         [&] { QObject::disconnect(QObject::connect(model, &TBLDataSourceModel::currentChanged, &gone, [] {})); }},
+        {"a receiver destroyed",
+         [&] {
+             QObject dying;
+             listen(&dying);
+         }},
+        {"every signal of a receiver disconnected at once",
+         [&] {
+             listen(&gone);
+             model->disconnect(&gone);
+         }},
+        {"a receiver never connected disconnected",
+         [&] { QObject::disconnect(model, &TBLDataSourceModel::currentChanged, &gone, nullptr); }},
+        {"a second view on the model", [&] { other.setModel(model); }},
+        {"the view itself disconnected", [&] { model->disconnect(&view); }},
+    };
+    int moves = 0;
+    for (const auto& h : histories) {
+        SCOPED_TRACE(h.name);
+        h.before();
+        QObject listener;
+        listen(&listener);
+        for (const int id : {5, 1, 4, 5}) {
+            SCOPED_TRACE(id);
+            currentHeard = afterHeard = 0;
+            const QModelIndex viewBefore = view.currentIndex();
+            const QModelIndex otherBefore = other.currentIndex();
+            const TBLCustomRowNode* dataBefore = source->currentRow();
+            const int columnBefore = source->currentCol();
+            view.selectRecord(node.recordByID(id));
+            const bool dataMoved = source->currentRow() != dataBefore || source->currentCol() != columnBefore;
+            moves += dataMoved;
+            EXPECT_EQ(currentHeard, dataMoved ? 1 : 0);
+            // Each view that moves tells its move to the data source model.
+            EXPECT_EQ(afterHeard, int(view.currentIndex() != viewBefore) + int(other.currentIndex() != otherBefore));
+        }
+        currentHeard = 0;
+        source->setCurrentNode(source->rowOfRecord(node.recordByID(2)), 2);
+        EXPECT_EQ(currentHeard, 1) << "the data source's own move";
+    }
+    EXPECT_GT(moves, 0);
+}
+
+} // namespace
+
+TEST_F(TreeViewTest, TheCurrentCellSignalsReachEveryOtherReceiverOfTheViewsMove)
+{
+    expectTheCurrentCellSignalsToReachEveryOtherReceiver(view, node);
+}
+
+TEST_F(FlatViewTest, TheCurrentCellSignalsReachEveryOtherReceiverOfTheViewsMove)
+{
+    expectTheCurrentCellSignalsToReachEveryOtherReceiver(view, node);
+}
+
+TEST_F(FooterTreeViewTest, TheCurrentCellSignalsReachEveryOtherReceiverOfTheViewsMove)
+{
+    expectTheCurrentCellSignalsToReachEveryOtherReceiver(view, node);
+}

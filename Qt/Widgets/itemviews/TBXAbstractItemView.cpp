@@ -37,7 +37,7 @@ TBXEvent::~TBXEvent() = default;
 // ---------------------------------------------------------------------------
 // Private object
 
-TabrixAbstractItemViewPrivate::TabrixAbstractItemViewPrivate() : model(staticEmptyModel())
+TabrixAbstractItemViewPrivate::TabrixAbstractItemViewPrivate() : model(emptyModel)
 {
 }
 

@@ -59,7 +59,7 @@ public:
 
     void init();
     static QAbstractItemModel *staticEmptyModel();
-    bool isEmptyModel() const { return model == staticEmptyModel(); }
+    bool isEmptyModel() const { return model == emptyModel; }
 
     // Layout and repaint scheduling.
     void doDelayedItemsLayout(int delay = 0);
@@ -119,6 +119,8 @@ public:
 
     TabrixAbstractItemView *q_ptr = nullptr;
 
+    // staticEmptyModel(), kept: model() is asked for on every row of a selection.
+    QAbstractItemModel *const emptyModel = staticEmptyModel();
     QAbstractItemModel *model;
     QAbstractItemModel *dataModel = nullptr;
     QPointer<QAbstractItemDelegate> itemDelegate;
