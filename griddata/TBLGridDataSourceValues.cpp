@@ -123,7 +123,7 @@ QVariant storedValue(const Reads& reads)
 // stored value as the engine converts it for that storage.
 QVariant sameTypedValue(int kind, QVariant&& stored)
 {
-    const int type = stored.userType();
+    const int type = variantType(stored);
     switch (kind) {
     case tbl::StorageInteger:
         return type == QMetaType::Int ? std::move(stored) : QVariant(int(stored.toLongLong()));
@@ -207,6 +207,13 @@ QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& n
     // record's own table is read by position, as its field object reads it.
     const bool plain = !record.isNull() && !name.isEmpty() && name.at(0) != QLatin1Char('&')
                        && name.at(0) != QLatin1Char('#');
+    // The slot of this very name knows its place on the record's table: no
+    // schemas are taken to find it.
+    if (plain && slot && (slot->name().isSharedWith(name) || slot->name() == name)) {
+        const int index = slot->indexIn(record);
+        if (index >= 0)
+            return valueAt(record, index, slot->fieldSchema());
+    }
     TBLFieldSchemas found;
     const TBLFieldSchemas& fields = plain ? fieldsOf(record, slot, found) : found;
     TBLFieldSchema foundSchema;
@@ -214,7 +221,11 @@ QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& n
     const int index = fields.isNull() ? -1 : fieldIndexOf(fields, name, slot, foundSchema, at);
     if (index < 0 || index >= record.fieldCount())
         return fieldToVariant(fieldByRef(record, name), name);
-    const TBLFieldSchema& schema = *at;
+    return valueAt(record, index, *at);
+}
+
+QVariant TBLGridDataSource::valueAt(const TBLRecord& record, int index, const TBLFieldSchema& schema) const
+{
     // The schema at the position is the record's own: a nested table is the
     // one kind that stores nothing.
     const int kind = schema.fieldKind();
