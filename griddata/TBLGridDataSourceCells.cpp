@@ -16,7 +16,7 @@
 namespace {
 
 // The lookups every cell operation makes, here where resolveCell inlines them.
-int columnIndexIn(const TBLGridDataSourcePrivate* d, int col)
+inline int columnIndexIn(const TBLGridDataSourcePrivate* d, int col)
 {
     if (!d->gridSetting)
         return -1;
@@ -24,7 +24,7 @@ int columnIndexIn(const TBLGridDataSourcePrivate* d, int col)
     return at >= 0 && at < d->visibleColumns.count() ? d->visibleColumns.at(at) : -1;
 }
 
-TBLTableSetting* tableSettingIn(const TBLGridSetting* setting, const TBLViewNode* viewNode)
+inline TBLTableSetting* tableSettingIn(const TBLGridSetting* setting, const TBLViewNode* viewNode)
 {
     if (!setting || !viewNode)
         return nullptr;
@@ -33,7 +33,7 @@ TBLTableSetting* tableSettingIn(const TBLGridSetting* setting, const TBLViewNode
     return index >= 0 && index < tables->count() ? exactCast<TBLTableSetting>(tables->tableSetting(index)) : nullptr;
 }
 
-TBLFieldSetting* fieldSettingIn(const TBLTableSetting* table, int index)
+inline TBLFieldSetting* fieldSettingIn(const TBLTableSetting* table, int index)
 {
     if (!table || index < 0)
         return nullptr;
