@@ -336,7 +336,7 @@ bool TBLGridDataSource::plainCellValue(TBLCustomRowNode* parent, int row, int co
     const int at = slot.indexIn(record);
     if (at < 0)
         return false;
-    value = valueAt(record, at, slot.fieldSchema());
+    valueAt(record, at, slot.fieldSchema(), value);
     fieldSetting = setting;
     return true;
 }

@@ -44,28 +44,26 @@ bool isNullValue(const QVariant& value)
     return value.isNull();
 }
 
-// A null number's own text would be "0"; an empty value has no text.
-QString shownText(const QVariant& value)
+// A number shows text unless it is null (null telling isNullValue's answer):
+// no need to print it to find out.
+bool showsNoText(const QVariant& value, bool null)
 {
-    return isNullValue(value) ? QString() : value.toString();
-}
-
-// A number shows text unless it is null: no need to print it to find out.
-bool showsNoText(const QVariant& value)
-{
-    return isNumber(value) ? isNullValue(value) : shownText(value).isEmpty();
+    return null || (!isNumber(value) && value.toString().isEmpty());
 }
 
 // Whether the value's text reads as a number, and which; a finite number
-// reads back as itself without the round trip through its text.
-bool readsAsNumber(const QVariant& value, double& x)
+// reads back as itself without the round trip through its text. A null value
+// has no text.
+bool readsAsNumber(const QVariant& value, bool null, double& x)
 {
-    if (isNumber(value) && !isNullValue(value)) {
+    if (null)
+        return false;
+    if (isNumber(value)) {
         x = variantType(value) == QMetaType::Double ? *static_cast<const double*>(variantData(value)) : value.toDouble();
         if (qIsFinite(x))
             return true;
     }
-    const QString text = shownText(value);
+    const QString text = value.toString();
     if (text.isEmpty() || !isFloatStr(text))
         return false;
     x = value.toDouble();
@@ -91,13 +89,18 @@ bool formatApplies(const TBLFieldSetting* fieldSetting, const TBXCellFormat* for
 // format when it applies, and empty text for an empty number.
 void finishValue(QVariant& value, const TBXCellFormat* format, bool applies, bool zeroForEmpty)
 {
-    if (zeroForEmpty && format && format->NullIsZero && showsNoText(value))
+    bool null = isNullValue(value);
+    if (zeroForEmpty && format && format->NullIsZero && showsNoText(value, null)) {
         value = QStringLiteral("0");
+        null = false;
+    }
     double number = 0;
-    if (applies && readsAsNumber(value, number))
+    if (applies && readsAsNumber(value, null, number)) {
         setText(value, formatDouble(format->FormatStr, number));
+        return;
+    }
     // An empty number shows empty, not as the zero its type would print.
-    if (value.isValid() && isNullValue(value))
+    if (null && value.isValid())
         value = QString();
 }
 
@@ -160,7 +163,7 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
         } else if (totalRow) {
             const TBLExpandRowFieldSetting* total = expandRowFieldSetting(cell.node, cell.index);
             applies = total && !total->value().isEmpty();
-            if (applies && format->NullIsZero && showsNoText(value))
+            if (applies && format->NullIsZero && showsNoText(value, isNullValue(value)))
                 value = QStringLiteral("0");
         } else {
             applies = formatApplies(cell.fieldSetting, format);
