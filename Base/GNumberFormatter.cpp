@@ -320,6 +320,38 @@ void convertDigits(DigitRecord& r, double x, bool scientific, int precision, int
         r.negative = false;
 }
 
+// text as a string, each character written once into the string's own buffer.
+QString latin1Text(const char* text, int length)
+{
+    QString out(length, Qt::Uninitialized);
+    QChar* to = out.data();
+    for (int i = 0; i < length; ++i)
+        to[i] = QLatin1Char(text[i]);
+    return out;
+}
+
+// A plain section's text: the sign when asked (the first section only), whole
+// padded to the mask's leading zeros, and shown places of part.
+QString digitsText(const ScannedSection& section, bool negative, std::uint64_t whole, std::uint64_t part, int shown)
+{
+    char text[64];
+    char* end = text;
+    if (negative && section.start == 0)
+        *end++ = '-';
+    char digits[24];
+    char* digitsEnd = whole > 0 ? std::to_chars(digits, digits + sizeof digits, whole).ptr : digits;
+    for (int pad = section.firstDigit - int(digitsEnd - digits); pad > 0; --pad)
+        *end++ = '0';
+    end = std::copy(digits, digitsEnd, end);
+    if (shown > 0) {
+        *end++ = '.';
+        for (int i = shown - 1; i >= 0; --i, part /= 10)
+            end[i] = char('0' + part % 10);
+        end += shown;
+    }
+    return latin1Text(text, int(end - text));
+}
+
 // The text of x by a plain section when it can be had from integers alone: the
 // value to 18 places, rounded half to even (as fixedEighteen), is q + f / 10^18;
 // the general conversion keeps its first exponent + places digits, at most 15
@@ -337,6 +369,16 @@ bool fixedText(const ScannedSection& section, double x, QString& out)
         1000000000000ull, 10000000000000ull, 100000000000000ull, 1000000000000000ull,
         10000000000000000ull, 100000000000000000ull, 1000000000000000000ull};
     constexpr std::uint64_t scale = 1000000000000000000ull;
+    const int least = -section.lastDigit;
+    // A whole number has no places to round: its text is its digits and the
+    // mask's '0' places.
+    if (a == std::floor(a)) {
+        const std::uint64_t whole = std::uint64_t(a);
+        if (whole >= tens[15 - places])
+            return false;
+        out = digitsText(section, x < 0 && whole > 0, whole, 0, qMin(least, places));
+        return true;
+    }
     std::uint64_t q = 0;
     std::uint64_t f = 0;
     if (a >= 1e-16) {
@@ -369,29 +411,12 @@ bool fixedText(const ScannedSection& section, double x, QString& out)
     const std::uint64_t whole = kept / tens[places];
     std::uint64_t part = kept % tens[places];
     int shown = places;
-    const int least = -section.lastDigit;
     while (shown > least && part % 10 == 0) {
         part /= 10;
         --shown;
     }
-
-    char text[64];
-    char* end = text;
     // As the general conversion: a value too small to count keeps its sign.
-    if (x < 0 && (kept > 0 || a < 1e-16) && section.start == 0)
-        *end++ = '-';
-    char digits[24];
-    char* digitsEnd = whole > 0 ? std::to_chars(digits, digits + sizeof digits, whole).ptr : digits;
-    for (int pad = section.firstDigit - int(digitsEnd - digits); pad > 0; --pad)
-        *end++ = '0';
-    end = std::copy(digits, digitsEnd, end);
-    if (shown > 0) {
-        *end++ = '.';
-        for (int i = shown - 1; i >= 0; --i, part /= 10)
-            end[i] = char('0' + part % 10);
-        end += shown;
-    }
-    out = QString::fromLatin1(text, int(end - text));
+    out = digitsText(section, x < 0 && (kept > 0 || a < 1e-16), whole, part, shown);
     return true;
 }
 
@@ -528,7 +553,19 @@ QString formatDouble(const QString& format, double x)
 
 QString formatInteger(qlonglong n)
 {
+    // A small count's text is made once per thread and then shared.
+    constexpr qlonglong Kept = 1024;
+    if (n >= 0 && n < Kept) {
+        thread_local std::array<QString, Kept> kept;
+        QString& text = kept[std::size_t(n)];
+        if (text.isNull()) {
+            char digits[8];
+            const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+            text = latin1Text(digits, int(end - digits));
+        }
+        return text;
+    }
     char text[24];
     const char* end = std::to_chars(text, text + sizeof text, n).ptr;
-    return QString::fromLatin1(text, int(end - text));
+    return latin1Text(text, int(end - text));
 }

@@ -44,11 +44,6 @@ TBLGridDataSource::~TBLGridDataSource()
     }
 }
 
-TBLGridDataSourcePrivate* TBLGridDataSource::d_func() const
-{
-    return static_cast<TBLGridDataSourcePrivate*>(d_ptr.get());
-}
-
 // --- grid setting ---
 
 void TBLGridDataSource::loadGridSetting(const QString& fileName)

@@ -210,7 +210,16 @@ private:
     QVariant cellValueAt(TBLCustomRowNode* node, int col, const TBLFieldSetting* fieldSetting, int index);
     // fieldValue, with the plain field's position kept in slot between reads.
     QVariant fieldValue(const TBLRecord& record, const QString& name, TBLFieldSlot* slot) const;
+    // The value of record's plain field at index, whose field schema is schema, into value.
+    void valueAt(const TBLRecord& record, int index, const TBLFieldSchema& schema, QVariant& value) const;
     void fireDisplayHandlers(TBLGridCell& cell, QVariant& value);
+    // The value of a record row's cell that shows a plain field of the row's
+    // record, read by position, and its field setting, when no rule kind the
+    // display matches, no display handler and no subclass could make it show
+    // otherwise and the column's slot knows the field; false, with nothing
+    // read, for any other cell.
+    bool plainCellValue(TBLCustomRowNode* parent, int row, int col, QVariant& value,
+                        const TBLFieldSetting*& fieldSetting);
     bool isRejected(TBLCustomRowNode* node, int kind);
     void restoreCollapsedRows();
     void clearFontCache();

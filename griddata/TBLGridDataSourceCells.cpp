@@ -13,18 +13,19 @@
 #include "TBXCellFormat.h"
 #include "TBXUtils.h"
 
-int TBLGridDataSource::fieldIndexOfColumn(int col) const
+namespace {
+
+// The lookups every cell operation makes, here where resolveCell inlines them.
+inline int columnIndexIn(const TBLGridDataSourcePrivate* d, int col)
 {
-    const TBLGridDataSourcePrivate* d = d_func();
     if (!d->gridSetting)
         return -1;
     const int at = d->gridSetting->fixedCols() + col;
     return at >= 0 && at < d->visibleColumns.count() ? d->visibleColumns.at(at) : -1;
 }
 
-TBLTableSetting* TBLGridDataSource::tableSettingOf(const TBLViewNode* viewNode) const
+inline TBLTableSetting* tableSettingIn(const TBLGridSetting* setting, const TBLViewNode* viewNode)
 {
-    const TBLGridSetting* setting = d_func()->gridSetting;
     if (!setting || !viewNode)
         return nullptr;
     const TBXTableSettings* tables = setting->tableSettings();
@@ -32,9 +33,7 @@ TBLTableSetting* TBLGridDataSource::tableSettingOf(const TBLViewNode* viewNode) 
     return index >= 0 && index < tables->count() ? exactCast<TBLTableSetting>(tables->tableSetting(index)) : nullptr;
 }
 
-namespace {
-
-TBLFieldSetting* fieldSettingIn(const TBLTableSetting* table, int index)
+inline TBLFieldSetting* fieldSettingIn(const TBLTableSetting* table, int index)
 {
     if (!table || index < 0)
         return nullptr;
@@ -43,6 +42,16 @@ TBLFieldSetting* fieldSettingIn(const TBLTableSetting* table, int index)
 }
 
 } // namespace
+
+int TBLGridDataSource::fieldIndexOfColumn(int col) const
+{
+    return columnIndexIn(d_func(), col);
+}
+
+TBLTableSetting* TBLGridDataSource::tableSettingOf(const TBLViewNode* viewNode) const
+{
+    return tableSettingIn(d_func()->gridSetting, viewNode);
+}
 
 TBLFieldSetting* TBLGridDataSource::fieldSettingOf(const TBLCustomRowNode* node, int index) const
 {
@@ -128,10 +137,11 @@ bool TBLGridDataSource::resolveCell(TBLGridCell& cell, TBLCustomRowNode* parent,
     cell.col = col;
     if (!cell.node)
         return false;
-    cell.index = fieldIndexOfColumn(col);
+    const TBLGridDataSourcePrivate* d = d_func();
+    cell.index = columnIndexIn(d, col);
     if (cell.index < 0)
         return false;
-    cell.tableSetting = tableSettingOf(cell.node->viewNode());
+    cell.tableSetting = tableSettingIn(d->gridSetting, cell.node->viewNode());
     cell.tableSettingKnown = true;
     cell.fieldSetting = fieldSettingIn(cell.tableSetting, cell.index);
     return true;
@@ -295,6 +305,40 @@ QVariant TBLGridDataSource::cellValueAt(TBLCustomRowNode* node, int col, const T
     } catch (...) {
         return invalidValueLabel();
     }
+}
+
+bool TBLGridDataSource::plainCellValue(TBLCustomRowNode* parent, int row, int col, QVariant& value,
+                                       const TBLFieldSetting*& fieldSetting)
+{
+    if (typeid(*this) != typeid(TBLGridDataSource) || !displayDataEvents.empty())
+        return false;
+    TBLCustomRowNode* node = childNode(parent, row);
+    if (!node || typeid(*node) != typeid(TBLRowNode))
+        return false;
+    TBLGridDataSourcePrivate* d = d_func();
+    const int index = columnIndexIn(d, col);
+    const TBLTableSetting* table = tableSettingIn(d->gridSetting, node->viewNode());
+    const TBLFieldSetting* setting = fieldSettingIn(table, index);
+    if (!setting || !setting->displayParser() || !(setting->displayExpr().isEmpty() || setting->displayIsFieldRef()))
+        return false;
+    const TBXCustomGridRules* rules = table->rules();
+    if (rules && (rules->hasRules(grtVisible) || rules->hasRules(grtEditStyle)))
+        return false;
+    // Only a slot that already knows this very name: the full read makes one.
+    if (index >= d->fieldSlots.size())
+        return false;
+    TBLFieldSlot& slot = d->fieldSlots[index];
+    const QString& name = setting->effectiveDisplayExpr();
+    const TBLRecord& record = static_cast<const TBLRowNode*>(node)->recordRef();
+    if (name.isEmpty() || record.isNull() || !(slot.name().isSharedWith(name) || slot.name() == name)
+        || name.at(0) == QLatin1Char('&') || name.at(0) == QLatin1Char('#'))
+        return false;
+    const int at = slot.indexIn(record);
+    if (at < 0)
+        return false;
+    valueAt(record, at, slot.fieldSchema(), value);
+    fieldSetting = setting;
+    return true;
 }
 
 QVariant TBLGridDataSource::expandRowCellValue(TBLCustomRowNode* node, int index)

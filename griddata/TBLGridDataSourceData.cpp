@@ -5,6 +5,7 @@
 
 #include "GNumberFormatter.h"
 #include "TBLGridRule.h"
+#include "TBLRowNode.h"
 #include "TBLGridSetting.h"
 #include "TBLTableSettings.h"
 #include "TBXCellFormat.h"
@@ -24,45 +25,83 @@ bool isLookup(const TBLField& field)
     return !info.isNull() && info.isLookupField();
 }
 
-// A null number's own text would be "0"; an empty value has no text.
-QString shownText(const QVariant& value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
-
 bool isNumber(const QVariant& value)
 {
-    const int type = value.userType();
+    const int type = variantType(value);
     return type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong;
 }
 
-// A number shows text unless it is null: no need to print it to find out.
-bool showsNoText(const QVariant& value)
+// QVariant::isNull without the call into its type's handler for the types a
+// cell's field gives: a number is null by its flag alone, a text also when it
+// is a null string.
+bool isNullValue(const QVariant& value)
 {
-    return isNumber(value) ? value.isNull() : shownText(value).isEmpty();
+    const int type = variantType(value);
+    if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
+        return value.data_ptr().is_null;
+    if (type == QMetaType::QString)
+        return value.data_ptr().is_null || static_cast<const QString*>(variantData(value))->isNull();
+    return value.isNull();
+}
+
+// A number shows text unless it is null (null telling isNullValue's answer):
+// no need to print it to find out.
+bool showsNoText(const QVariant& value, bool null)
+{
+    return null || (!isNumber(value) && value.toString().isEmpty());
 }
 
 // Whether the value's text reads as a number, and which; a finite number
-// reads back as itself without the round trip through its text.
-bool readsAsNumber(const QVariant& value, double& x)
+// reads back as itself without the round trip through its text. A null value
+// has no text.
+bool readsAsNumber(const QVariant& value, bool null, double& x)
 {
-    if (isNumber(value) && !value.isNull()) {
-        x = value.toDouble();
+    if (null)
+        return false;
+    if (isNumber(value)) {
+        x = variantType(value) == QMetaType::Double ? *static_cast<const double*>(variantData(value)) : value.toDouble();
         if (qIsFinite(x))
             return true;
     }
-    const QString text = shownText(value);
+    const QString text = value.toString();
     if (text.isEmpty() || !isFloatStr(text))
         return false;
     x = value.toDouble();
     return true;
 }
 
-// value holding text, which is moved in rather than copied into it.
+// value holding text, which is moved in rather than copied into it. The
+// variant just made holds its own string, written in place.
 void setText(QVariant& value, QString&& text)
 {
     value = QVariant(QString());
-    *static_cast<QString*>(value.data()) = std::move(text);
+    *static_cast<QString*>(const_cast<void*>(variantData(value))) = std::move(text);
+}
+
+// A data row's number format applies to a field or expression it shows.
+bool formatApplies(const TBLFieldSetting* fieldSetting, const TBXCellFormat* format)
+{
+    return format && !format->FormatStr.isEmpty()
+           && (!fieldSetting->editFieldName().isEmpty() || !fieldSetting->displayExpr().isEmpty());
+}
+
+// The display's last steps: the zero for an empty value when asked, the number
+// format when it applies, and empty text for an empty number.
+void finishValue(QVariant& value, const TBXCellFormat* format, bool applies, bool zeroForEmpty)
+{
+    bool null = isNullValue(value);
+    if (zeroForEmpty && format && format->NullIsZero && showsNoText(value, null)) {
+        value = QStringLiteral("0");
+        null = false;
+    }
+    double number = 0;
+    if (applies && readsAsNumber(value, null, number)) {
+        setText(value, formatDouble(format->FormatStr, number));
+        return;
+    }
+    // An empty number shows empty, not as the zero its type would print.
+    if (null && value.isValid())
+        value = QString();
 }
 
 } // namespace
@@ -80,13 +119,22 @@ void TBLGridDataSource::fireDisplayHandlers(TBLGridCell& cell, QVariant& value)
 
 QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col)
 {
-    TBLGridCell cell;
-    if (!d_func()->gridSetting || !resolveCell(cell, node, row, col, true))
+    if (!d_func()->gridSetting)
         return QVariant();
     QVariant value;
-    // A node's kind is fixed: asked once.
-    const bool headerRow = cell.node->isHeaderRow();
-    const bool totalRow = !headerRow && cell.node->isTotalRow();
+    const TBLFieldSetting* plain = nullptr;
+    if (plainCellValue(node, row, col, value, plain)) {
+        const TBXCellFormat* format = plain->cellFormat();
+        finishValue(value, format, formatApplies(plain, format), true);
+        return value;
+    }
+    TBLGridCell cell;
+    if (!resolveCell(cell, node, row, col, true))
+        return QVariant();
+    // A node's kind is fixed: asked once, and not at all of a record row.
+    const bool recordRow = typeid(*cell.node) == typeid(TBLRowNode);
+    const bool headerRow = !recordRow && cell.node->isHeaderRow();
+    const bool totalRow = !recordRow && !headerRow && cell.node->isTotalRow();
     const bool expandRow = headerRow || totalRow;
     if (expandRow) {
         value = expandRowCellValue(cell.node, cell.index);
@@ -115,21 +163,14 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
         } else if (totalRow) {
             const TBLExpandRowFieldSetting* total = expandRowFieldSetting(cell.node, cell.index);
             applies = total && !total->value().isEmpty();
-            if (applies && format->NullIsZero && showsNoText(value))
+            if (applies && format->NullIsZero && showsNoText(value, isNullValue(value)))
                 value = QStringLiteral("0");
         } else {
-            applies = !cell.fieldSetting->editFieldName().isEmpty() || !cell.fieldSetting->displayExpr().isEmpty();
+            applies = formatApplies(cell.fieldSetting, format);
         }
     }
     // A data column's zero for an empty value needs no number format of its own.
-    if (!expandRow && cell.fieldSetting && format && format->NullIsZero && showsNoText(value))
-        value = QStringLiteral("0");
-    double number = 0;
-    if (applies && readsAsNumber(value, number))
-        setText(value, formatDouble(format->FormatStr, number));
-    // An empty number shows empty, not as the zero its type would print.
-    if (value.isValid() && value.isNull())
-        value = QString();
+    finishValue(value, format, applies, !expandRow && cell.fieldSetting);
 
     if (!displayDataEvents.empty())
         fireDisplayHandlers(cell, value);

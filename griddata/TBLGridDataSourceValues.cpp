@@ -120,17 +120,23 @@ QVariant storedValue(const Reads& reads)
 }
 
 // The value the typed read of an integer, float or text field gives, from its
-// stored value as the engine converts it for that storage.
-QVariant sameTypedValue(int kind, QVariant&& stored)
+// stored value as the engine converts it for that storage; converted in place.
+void toSameType(int kind, QVariant& stored)
 {
-    const int type = stored.userType();
+    const int type = variantType(stored);
     switch (kind) {
     case tbl::StorageInteger:
-        return type == QMetaType::Int ? std::move(stored) : QVariant(int(stored.toLongLong()));
+        if (type != QMetaType::Int)
+            stored = int(stored.toLongLong());
+        break;
     case tbl::StorageFloat:
-        return type == QMetaType::Double ? std::move(stored) : QVariant(stored.toDouble());
+        if (type != QMetaType::Double)
+            stored = stored.toDouble();
+        break;
     default:
-        return type == QMetaType::QString ? std::move(stored) : QVariant(stored.toString());
+        if (type != QMetaType::QString)
+            stored = stored.toString();
+        break;
     }
 }
 
@@ -207,6 +213,16 @@ QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& n
     // record's own table is read by position, as its field object reads it.
     const bool plain = !record.isNull() && !name.isEmpty() && name.at(0) != QLatin1Char('&')
                        && name.at(0) != QLatin1Char('#');
+    // The slot of this very name knows its place on the record's table: no
+    // schemas are taken to find it.
+    if (plain && slot && (slot->name().isSharedWith(name) || slot->name() == name)) {
+        const int index = slot->indexIn(record);
+        if (index >= 0) {
+            QVariant value;
+            valueAt(record, index, slot->fieldSchema(), value);
+            return value;
+        }
+    }
     TBLFieldSchemas found;
     const TBLFieldSchemas& fields = plain ? fieldsOf(record, slot, found) : found;
     TBLFieldSchema foundSchema;
@@ -214,25 +230,36 @@ QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& n
     const int index = fields.isNull() ? -1 : fieldIndexOf(fields, name, slot, foundSchema, at);
     if (index < 0 || index >= record.fieldCount())
         return fieldToVariant(fieldByRef(record, name), name);
-    const TBLFieldSchema& schema = *at;
+    QVariant value;
+    valueAt(record, index, *at, value);
+    return value;
+}
+
+void TBLGridDataSource::valueAt(const TBLRecord& record, int index, const TBLFieldSchema& schema, QVariant& value) const
+{
     // The schema at the position is the record's own: a nested table is the
     // one kind that stores nothing.
     const int kind = schema.fieldKind();
-    if (kind == tbl::StorageNone)
-        return invalidValueLabel();
+    if (kind == tbl::StorageNone) {
+        value = invalidValueLabel();
+        return;
+    }
     // An integer, float or (unless an expression, whose text is its own) text
     // field's typed read only converts the stored value that tells its null:
     // one read gives both.
     if (kind == tbl::StorageInteger || kind == tbl::StorageFloat
         || (kind == tbl::StorageText && schema.role() != tbl::FieldExpression)) {
-        QVariant stored = record.asVariantAt(index);
-        if (!stored.isValid())
-            return QVariant(QVariant::Type(dataTypeToVariantType(schema.dataType())));
-        return sameTypedValue(kind, std::move(stored));
+        value = record.asVariantAt(index);
+        if (!value.isValid())
+            value = QVariant(QVariant::Type(dataTypeToVariantType(schema.dataType())));
+        else
+            toSameType(kind, value);
+        return;
     }
     if (record.isNullAt(index))
-        return QVariant(QVariant::Type(dataTypeToVariantType(schema.dataType())));
-    return storedValue(PositionReads{record, index, schema});
+        value = QVariant(QVariant::Type(dataTypeToVariantType(schema.dataType())));
+    else
+        value = storedValue(PositionReads{record, index, schema});
 }
 
 QString TBLGridDataSource::lookupText(const TBLField& field) const

@@ -52,6 +52,19 @@ To* exactCast(From* object)
     return dynamic_cast<To*>(object);
 }
 
+// QVariant's type and stored object as its out-of-line userType() and
+// constData() give them, read in place: every cell read asks several times.
+inline int variantType(const QVariant& value)
+{
+    return int(value.data_ptr().type);
+}
+
+inline const void* variantData(const QVariant& value)
+{
+    const QVariant::Private& d = value.data_ptr();
+    return d.is_shared ? d.data.shared->ptr : &d.data.ptr;
+}
+
 // One cell while an operation resolves it: row node, column, column-setting
 // index, field setting, the row's table setting and its rules once found (cast
 // to the engine-bound list only when a kind asked for has rules), and the
@@ -95,5 +108,11 @@ public:
     QVector<TBLFieldSetting*> sortKeys;
     bool sorting = false;
 };
+
+// Inline: every cell read asks for it several times.
+inline TBLGridDataSourcePrivate* TBLGridDataSource::d_func() const
+{
+    return static_cast<TBLGridDataSourcePrivate*>(d_ptr.get());
+}
 
 #endif

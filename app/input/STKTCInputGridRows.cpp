@@ -24,13 +24,17 @@ QList<TBLRecord> STKTCInputGridRows::getSelectedRecords() const
 QString STKTCInputGridRows::displayText(const TBLRecord& record, int column) const
 {
     QVariant value = m_grid->recordData(record, column);
+    QVariant::Private& d = value.data_ptr();
     // A count's text without the variant's general conversion: the same digits.
-    const int type = value.userType();
-    if (type == QMetaType::Int)
-        return formatInteger(value.toInt());
-    // A text leaves the variant, which is dropped, without a copy.
-    if (type == QMetaType::QString)
-        return std::move(*static_cast<QString*>(value.data()));
+    if (d.type == QMetaType::Int)
+        return formatInteger(d.is_null ? 0 : d.data.i);
+    // A text, held in place, leaves the variant without a copy; the variant,
+    // left with the empty string that needs no destruction, is dropped as empty.
+    if (d.type == QMetaType::QString && !d.is_shared) {
+        QString text = std::move(*reinterpret_cast<QString*>(&d.data.ptr));
+        d.type = QMetaType::UnknownType;
+        return text;
+    }
     return value.toString();
 }
 

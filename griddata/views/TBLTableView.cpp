@@ -978,7 +978,9 @@ QModelIndex TBLTableView::indexOfRecord(const TBLRecord& record, int column) con
 
 QVariant TBLTableView::recordData(const TBLRecord& record, int column, int role) const
 {
-    TBLDataSource* source = dataSource();
+    // The model, asked once, gives both the source and the read.
+    const TBLDataSourceModel* model = d_func()->dataSourceModel;
+    TBLDataSource* source = model ? model->dataSource() : nullptr;
     TBLCustomRowNode* node = source ? source->rowOfRecord(record) : nullptr;
-    return node ? dataSourceModel()->nodeData(node, column, role) : QVariant();
+    return node ? model->nodeData(node, column, role) : QVariant();
 }

@@ -5,6 +5,7 @@
 #include "STKTCAppFolders.h"
 #include "STKTCInputGridRows.h"
 #include "TBLDataSource.h"
+#include "TBLDataSourceEvents.h"
 #include "TBLGridDataSource.h"
 #include "TBLGridDataSourceModel.h"
 #include "TBLGridSetting.h"
@@ -76,6 +77,40 @@ TEST_F(GridTest, TheRecalculationReadsTheGridsTexts)
     EXPECT_EQ(grid.currentColumn(), 8);
     grid.recalcDetail();
     EXPECT_EQ(display(rec, "SumWeight"), "598.8");
+}
+
+// A cell's text for the recalculation is the variant's own text whatever the
+// cell holds, a count and a text taken without the general conversion.
+TEST_F(GridTest, ACellsTextIsItsValuesText)
+{
+    TBLRecord rec = addDetail();
+    type(rec, 6, "hw200*200");
+    type(rec, 7, "6000");
+    rec.setAsInteger("Count", -12);
+    show();
+    STKTCInputGridRows grid(mainForm.get(), &view);
+    for (int column = 0; column < source->colCount(); ++column)
+        EXPECT_EQ(grid.displayText(rec, column), view.recordData(rec, column).toString()) << column;
+
+    struct Replace : TBLCellValueEvent {
+        QVariant with;
+        void cellValue(TBLCustomRowNode*, int, const TBLField&, const TBLRecord&, QVariant& value, bool& handled) override
+        {
+            value = with;
+            handled = true;
+        }
+    } replace;
+    source->displayDataEvents.push_back(&replace);
+    const QString shared = QStringLiteral("kept");
+    const QVariant values[] = {QVariant(0), QVariant(-2147483647 - 1), QVariant(QVariant::Int), QVariant(shared),
+                               QVariant(QString()), QVariant(QVariant::String), QVariant(2.5), QVariant(true),
+                               QVariant(qlonglong(-9000000000)), QVariant()};
+    for (const QVariant& value : values) {
+        replace.with = value;
+        EXPECT_EQ(grid.displayText(rec, 8), value.toString()) << value.typeName();
+    }
+    EXPECT_EQ(shared, QStringLiteral("kept")) << "a text shared with the cell is copied, not taken";
+    source->displayDataEvents.clear();
 }
 
 TEST_F(GridTest, RenderTheTakeOffForReview)

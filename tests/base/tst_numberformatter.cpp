@@ -89,6 +89,15 @@ TEST(NumberFormatter, IntegersReadAsTheirPlainNumbers)
     }
     for (qlonglong v : values)
         EXPECT_EQ(formatInteger(v), QString::number(v)) << v;
+    // Small counts, whose texts are kept: asked twice, and a text changed by
+    // its receiver leaves the kept one as it was.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (qlonglong v = -2; v <= 1100; ++v) {
+            QString text = formatInteger(v);
+            EXPECT_EQ(text, QString::number(v)) << v << " pass " << pass;
+            text.append(QLatin1Char('x'));
+        }
+    }
 }
 
 TEST(NumberFormatter, FormatDoubleTakesTheMaskFirst)
@@ -216,6 +225,17 @@ TEST(NumberFormatter, PlainMasksGiveTheTextsOfTheGeneralLayout)
         values.push_back(-scaled);
         values.push_back(std::nextafter(1e15, 0.0) / std::pow(10.0, random() % 16));
     }
+    // Whole numbers, which take the way without places: around each power of
+    // ten up to the bound of fifteen digits, and whole lengths.
+    for (double p = 1; p <= 1e16; p *= 10) {
+        for (double v : {p - 1, p, p + 1, std::nextafter(p, 0.0), std::nextafter(p, 1e300)})
+            values.insert(values.end(), {v, -v});
+    }
+    for (int i = 0; i < 1000; ++i) {
+        const double whole = double(thousandths(random) / 1000);
+        values.insert(values.end(), {whole, -whole});
+    }
+    values.insert(values.end(), {0.0, -0.0, 1.0, -1.0});
     for (double value : values)
         for (const char* mask : plainMasks)
             expectSameText(value, mask);

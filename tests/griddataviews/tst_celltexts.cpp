@@ -240,4 +240,34 @@ TEST_F(CellTextTest, ARuleAddedBetweenReadsShowsAtTheNextRead)
     }
 }
 
+// A display handler added between reads changes the next read of a record
+// row's plain field, and the read is the field's own again once it is gone.
+TEST_F(CellTextTest, ADisplayHandlerAddedBetweenReadsShowsAtTheNextRead)
+{
+    reopen("Live.tbf");
+    const TBLRecord record = grid.rec(2); // Name b, Qty 2, Amount 1
+    struct Marked : TBLCellValueEvent {
+        void cellValue(TBLCustomRowNode*, int col, const TBLField&, const TBLRecord& shown, QVariant& value,
+                       bool& handled) override
+        {
+            value = QStringLiteral("%1:%2:%3").arg(col).arg(shown.asString(QStringLiteral("Name")), value.toString());
+            handled = true;
+        }
+    } marked;
+    const struct {
+        int column;
+        const char* before;
+        const char* during;
+    } cases[] = {{0, "b", "0:b:b"}, {1, "2", "1:b:2"}, {2, "1.00", "2:b:1.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(textOf(record, c.column), QLatin1String(c.before));
+        source->displayDataEvents.push_back(&marked);
+        EXPECT_EQ(textOf(record, c.column), QLatin1String(c.during));
+        EXPECT_EQ(view.recordData(record, c.column), model.data(model.indexOfNode(source->rowOfRecord(record), c.column)));
+        source->displayDataEvents.clear();
+        EXPECT_EQ(textOf(record, c.column), QLatin1String(c.before)) << "after the handler went";
+    }
+}
+
 } // namespace
