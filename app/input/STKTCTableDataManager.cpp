@@ -451,15 +451,28 @@ int STKTCTableDataManager::getSizeKind(QString& size)
 bool STKTCTableDataManager::isWeldSection(const QString& size)
 {
     // Cleaning drops the spaces and the white space at the ends and upper-cases
-    // the rest: the cleaned size's first letter is the first other one upper-cased.
-    // Every welded section starts with H, B, + or T and has a '*', which cleaning keeps.
+    // the rest: the cleaned size's first letter is the first other one upper-cased,
+    // its second the next one but a space. Every welded section starts with H, B,
+    // + or T and has a '*', which cleaning keeps.
+    const QChar* c = size.constData();
+    const int n = size.size();
     int i = 0;
-    while (i < size.size() && size.at(i).isSpace())
+    while (i < n && c[i].isSpace())
         ++i;
-    if (i == size.size() || !size.contains(QLatin1Char('*')))
+    if (i == n)
         return false;
-    const QChar c0 = size.at(i).toUpper();
+    const QChar c0 = c[i].toUpper();
     if (c0 != QLatin1Char('H') && c0 != QLatin1Char('B') && c0 != QLatin1Char('+') && c0 != QLatin1Char('T'))
+        return false;
+    int j = i + 1;
+    while (j < n && c[j] == QLatin1Char(' '))
+        ++j;
+    // Rolled sections (HW, HM, HN, HT; TN, TW, TM) are told before welded ones,
+    // and a custom section is no welded one either.
+    const char c1 = j < n && c[j].unicode() < 0x80 ? char(QChar::toUpper(c[j].unicode())) : '\0';
+    if (c1 != '\0' && std::strchr(c0 == QLatin1Char('H') ? "MNWT" : c0 == QLatin1Char('T') ? "NWM" : "", c1))
+        return false;
+    if (!size.contains(QLatin1Char('*')))
         return false;
     QString cleaned = size;
     return getSizeKind(cleaned) == WeldSection;
@@ -472,7 +485,13 @@ bool STKTCTableDataManager::isPanelElement()
 
 bool STKTCTableDataManager::isPanelRow(const TBLRecord& rec)
 {
-    if (rec.isNull())
+    TBLRecordSlots row(rec);
+    return isPanelRow(row);
+}
+
+bool STKTCTableDataManager::isPanelRow(TBLRecordSlots& row)
+{
+    if (row.record().isNull())
         return false;
     // The input table's own tables are used in place: no reference taken per row.
     const TBLTable elementsFound = inputTable ? TBLTable() : projectTable(QStringLiteral("Element"));
@@ -482,7 +501,7 @@ bool STKTCTableDataManager::isPanelRow(const TBLRecord& rec)
     if (elements.isNull() || types.isNull())
         return false;
     // ElementID is the element's record ID: a direct look-up, not a filtered view.
-    const TBLRecord element = elements.recordByID(elementIdSlot.asInteger(rec));
+    const TBLRecord element = elements.recordByID(row.asInteger(elementIdSlot));
     if (element.isNull())
         return false;
     const TBLRecord type = typeIdSlot.locate(types, elementTypeSlot.asInteger(element));

@@ -52,6 +52,8 @@ public:
     // Whether the first selected row, or the given detail row, belongs to a panel element.
     bool isPanelElement();
     bool isPanelRow(const TBLRecord& detail);
+    // The same for a row read through its slots.
+    bool isPanelRow(TBLRecordSlots& detail);
     bool allowsSectionDialog();
     // The value rounded half up to three decimals, as text without trailing zeros;
     // roundToValue and roundToFloat read that text back without making it.
