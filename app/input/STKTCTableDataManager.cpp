@@ -42,7 +42,18 @@ const Connector connectors[] = {
 };
 
 const char* const anchors[] = {"地脚螺栓", "地脚锚栓", "预埋锚栓"};
-const char* const patternPlates[] = {"圆豆形", "扁豆形", "菱形"};
+constexpr const char* patternPlates[] = {"圆豆形", "扁豆形", "菱形"};
+
+// Whether every name starts beyond ASCII (a UTF-8 lead byte), so that a size
+// starting with an ASCII letter or digit is none of them.
+constexpr bool startBeyondAscii()
+{
+    for (const char* name : patternPlates)
+        if (static_cast<unsigned char>(name[0]) < 0x80)
+            return false;
+    return true;
+}
+static_assert(startBeyondAscii(), "a pattern plate name starting in ASCII needs the full test");
 
 int connectorIndex(const QString& kind)
 {
@@ -276,6 +287,9 @@ bool STKTCTableDataManager::isPlateSize(const QString& size)
 
 bool STKTCTableDataManager::isPatternPlate(const QString& size)
 {
+    // Most sizes differ from every name at the first letter, an ASCII one at once.
+    if (size.isEmpty() || size.at(0).unicode() < 0x80)
+        return false;
     // Made once: a recalculation asks for every row.
     static const QStringList names = [] {
         QStringList list;
@@ -283,9 +297,7 @@ bool STKTCTableDataManager::isPatternPlate(const QString& size)
             list << QString::fromUtf8(name);
         return list;
     }();
-    // Most sizes differ from every name at the first letter: that is looked at first.
-    if (size.isEmpty()
-        || std::none_of(names.cbegin(), names.cend(), [&](const QString& name) { return name.at(0) == size.at(0); }))
+    if (std::none_of(names.cbegin(), names.cend(), [&](const QString& name) { return name.at(0) == size.at(0); }))
         return false;
     if (partCount(size) != 2)
         return false;
