@@ -357,7 +357,8 @@ void STKTCInputTableRows::recalcDetail()
     const QList<TBLRecord> selected = getSelectedRecords();
     if (selected.size() != 1)
         return;
-    const TBLRecord rec = selected.first();
+    // The list lives to the end: no reference of the record's own is taken.
+    const TBLRecord& rec = selected.first();
     QString size = displayText(rec, 6);
     const QString lengthText = displayText(rec, 7);
     const QString countText = displayText(rec, 8);

@@ -460,7 +460,7 @@ int STKTCTableDataManager::getSizeKind(QString& size)
     return UnknownSize;
 }
 
-bool STKTCTableDataManager::isWeldSection(const QString& size)
+bool STKTCTableDataManager::isWeldSectionText(const QString& size)
 {
     // Cleaning drops the spaces and the white space at the ends and upper-cases
     // the rest: the cleaned size's first letter is the first other one upper-cased,
@@ -484,8 +484,11 @@ bool STKTCTableDataManager::isWeldSection(const QString& size)
     const char c1 = j < n && c[j].unicode() < 0x80 ? char(QChar::toUpper(c[j].unicode())) : '\0';
     if (c1 != '\0' && std::strchr(c0 == QLatin1Char('H') ? "MNWT" : c0 == QLatin1Char('T') ? "NWM" : "", c1))
         return false;
-    if (!size.contains(QLatin1Char('*')))
-        return false;
+    return size.contains(QLatin1Char('*')) && isCleanedWeldSection(size);
+}
+
+bool STKTCTableDataManager::isCleanedWeldSection(const QString& size)
+{
     QString cleaned = size;
     return getSizeKind(cleaned) == WeldSection;
 }

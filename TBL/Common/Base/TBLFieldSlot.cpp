@@ -102,8 +102,16 @@ TBLRecord TBLFieldSlot::locate(const TBLTable& table, const QVariant& value)
 
 int TBLRecordSlots::prove(TBLFieldSlot& slot)
 {
-    const int index = slot.indexIn(m_record);
-    // Found: the record is of the slot's table, whose schema stood at the slot's stamp.
+    // The slot's own check, its field count kept for the slots that follow.
+    ITBLRecord* r = m_record.interfacePtr();
+    if (slot.knownFor(r)) {
+        m_fieldCount = r->fieldCount();
+        m_fields = slot.m_fields;
+        m_stamp = slot.m_stamp;
+        return slot.m_index < m_fieldCount ? slot.m_index : -1;
+    }
+    // Found anew: the record is of the slot's table, whose schema stood at the slot's stamp.
+    const int index = slot.findFor(m_record);
     if (index >= 0) {
         m_fields = slot.m_fields;
         m_stamp = slot.m_stamp;

@@ -49,10 +49,8 @@ public:
     // The position of the slot's name among the fields of record's table; -1 when none.
     int indexIn(const TBLRecord& record)
     {
-        // The slot holds its table, so no other table can come at its address.
         ITBLRecord* r = record.interfacePtr();
-        if (r && m_index >= 0 && !m_name.isEmpty() && !m_fields.isNull() && r->isOfTable(m_table.interfacePtr())
-            && stillStands())
+        if (knownFor(r))
             return m_index < r->fieldCount() ? m_index : -1;
         return findFor(record);
     }
@@ -92,6 +90,13 @@ public:
 private:
     friend class TBLRecordSlots;
 
+    // Whether the position found holds for r: the slot holds its table, so no
+    // other table can come at its address.
+    bool knownFor(ITBLRecord* r) const
+    {
+        return r && m_index >= 0 && !m_name.isEmpty() && !m_fields.isNull() && r->isOfTable(m_table.interfacePtr())
+               && stillStands();
+    }
     // The schema unchanged since the slot's position was found.
     bool stillStands() const
     {
@@ -154,8 +159,9 @@ public:
 private:
     int indexOf(TBLFieldSlot& slot)
     {
-        if (slot.m_index >= 0 && slot.m_stamp == m_stamp && !m_fields.isNull()
-            && slot.m_fields.interfacePtr() == m_fields.interfacePtr() && m_fields.interfacePtr()->changeStamp() == m_stamp)
+        // A slot with a position holds its field schemas: the same pointer is no null one.
+        if (slot.m_index >= 0 && slot.m_stamp == m_stamp && slot.m_fields.interfacePtr() == m_fields.interfacePtr()
+            && m_fields.interfacePtr()->changeStamp() == m_stamp)
             return slot.m_index < m_fieldCount ? slot.m_index : -1;
         return prove(slot);
     }
