@@ -357,21 +357,24 @@ void STKTCInputTableRows::recalcDetail()
     const QList<TBLRecord> selected = getSelectedRecords();
     if (selected.size() != 1)
         return;
-    const TBLRecord rec = selected.first();
+    // The list lives to the end: no reference of the record's own is taken.
+    const TBLRecord& rec = selected.first();
     QString size = displayText(rec, 6);
     const QString lengthText = displayText(rec, 7);
     const QString countText = displayText(rec, 8);
     const bool weld = m_dataManager->isWeldSection(size);
     FieldSlots& f = *m_fieldSlots;
-    const bool ball = !rec.isNull() && STKTCTableDataManager::isBallSize(f.size.asString(rec));
+    // The row's fields are proved once for all the reads and writes below.
+    TBLRecordSlots row(rec);
+    const bool ball = !rec.isNull() && STKTCTableDataManager::isBallSize(row.asString(f.size));
     const int count = STKTCTableDataManager::readInteger(countText);
 
     // A ball has no length; its unit values come with the ball.
     if (ball && !size.isEmpty() && !countText.isEmpty()) {
-        f.length.clearValue(rec, 1);
-        f.lengthFormula.clearValue(rec, 1);
-        f.sumArea.setAsFloat(rec, count * f.area.asFloat(rec));
-        f.sumWeight.setAsFloat(rec, count * f.weight.asFloat(rec));
+        row.clearValue(f.length, 1);
+        row.clearValue(f.lengthFormula, 1);
+        row.setAsFloat(f.sumArea, count * row.asFloat(f.area));
+        row.setAsFloat(f.sumWeight, count * row.asFloat(f.weight));
         setModified();
         updateElementSums();
         return;
@@ -379,32 +382,32 @@ void STKTCInputTableRows::recalcDetail()
     if (size.isEmpty() || lengthText.isEmpty() || countText.isEmpty() || weld) {
         for (TBLFieldSlot* slot : {&f.weight, &f.sumWeight, &f.area, &f.sumArea, &f.weightFormula, &f.areaFormula,
                                    &f.defaultValue})
-            slot->clearValue(rec, 1);
+            row.clearValue(*slot, 1);
         setModified();
         updateElementSums();
         return;
     }
     const double length = STKTCTableDataManager::readNumber(lengthText);
-    if (m_dataManager->isPanelRow(rec)) {
+    if (m_dataManager->isPanelRow(row)) {
         const double area = STKTCTableDataManager::roundToValue(float(size.toDouble() * length / 1000000));
-        f.weight.clearValue(rec, 1);
-        f.sumWeight.clearValue(rec, 1);
-        f.area.setAsFloat(rec, area);
-        f.sumArea.setAsFloat(rec, count * area);
+        row.clearValue(f.weight, 1);
+        row.clearValue(f.sumWeight, 1);
+        row.setAsFloat(f.area, area);
+        row.setAsFloat(f.sumArea, count * area);
         setModified();
         updateElementSums();
         return;
     }
     if (STKTCTableDataManager::isPatternPlate(size)) {
-        f.lengthFormula.clearValue(rec, 1);
-        const float w = float(f.weightPerM.asFloat(rec));
-        const float a = float(f.areaPerM.asFloat(rec));
-        const float l = float(f.length.asFloat(rec));
-        const int n = f.count.asInteger(rec);
-        f.weight.setAsFloat(rec, double(w) * l / 1000);
-        f.area.setAsFloat(rec, double(a) * l / 1000);
-        f.sumWeight.setAsFloat(rec, n * double(w) * l / 1000);
-        f.sumArea.setAsFloat(rec, n * double(a) * l / 1000);
+        row.clearValue(f.lengthFormula, 1);
+        const float w = float(row.asFloat(f.weightPerM));
+        const float a = float(row.asFloat(f.areaPerM));
+        const float l = float(row.asFloat(f.length));
+        const int n = row.asInteger(f.count);
+        row.setAsFloat(f.weight, double(w) * l / 1000);
+        row.setAsFloat(f.area, double(a) * l / 1000);
+        row.setAsFloat(f.sumWeight, n * double(w) * l / 1000);
+        row.setAsFloat(f.sumArea, n * double(a) * l / 1000);
         setModified();
         updateElementSums();
         return;
@@ -415,17 +418,17 @@ void STKTCInputTableRows::recalcDetail()
     else
         sizeKind = 2;
     if (sizeKind == 0) {
-        calculateSteelPlate(rec, size, length, count);
+        calculateSteelPlate(row, size, length, count);
     } else {
         // The same arithmetic whichever cell was typed last; only a unit value the
         // user typed himself outlives a change of the count.
         const bool countEdited = currentColumn() == 8;
-        if (!countEdited || f.weightFormula.asString(rec).isEmpty())
-            f.weight.setAsFloat(rec, f.weightPerM.asFloat(rec) * length / 1000);
-        if (!countEdited || f.areaFormula.asString(rec).isEmpty())
-            f.area.setAsFloat(rec, f.areaPerM.asFloat(rec) * length / 1000);
-        f.sumWeight.setAsFloat(rec, count * f.weight.asFloat(rec));
-        f.sumArea.setAsFloat(rec, count * f.area.asFloat(rec));
+        if (!countEdited || row.asString(f.weightFormula).isEmpty())
+            row.setAsFloat(f.weight, row.asFloat(f.weightPerM) * length / 1000);
+        if (!countEdited || row.asString(f.areaFormula).isEmpty())
+            row.setAsFloat(f.area, row.asFloat(f.areaPerM) * length / 1000);
+        row.setAsFloat(f.sumWeight, count * row.asFloat(f.weight));
+        row.setAsFloat(f.sumArea, count * row.asFloat(f.area));
         setModified();
         updateElementSums();
     }
@@ -434,10 +437,12 @@ void STKTCInputTableRows::recalcDetail()
 
 void STKTCInputTableRows::calculateSteelPlate(QString size, double length, int count)
 {
-    calculateSteelPlate(firstSelected(), size, length, count);
+    const TBLRecord rec = firstSelected();
+    TBLRecordSlots row(rec);
+    calculateSteelPlate(row, size, length, count);
 }
 
-void STKTCInputTableRows::calculateSteelPlate(const TBLRecord& rec, const QString& size, double length, int count)
+void STKTCInputTableRows::calculateSteelPlate(TBLRecordSlots& row, const QString& size, double length, int count)
 {
     const int p = size.indexOf(QLatin1Char('*'));
     const double t = STKTCTableDataManager::readNumber(p < 0 ? QStringRef(&size) : size.leftRef(p));
@@ -447,13 +452,13 @@ void STKTCInputTableRows::calculateSteelPlate(const TBLRecord& rec, const QStrin
     const float sumWeight = float(count * weight);
     const float area = STKTCTableDataManager::roundToFloat(float(w / 1000 * (length / 1000) * 2));
     const float sumArea = float(count * area);
-    if (rec.isNull())
+    if (row.record().isNull())
         return;
     FieldSlots& f = *m_fieldSlots;
-    f.weight.setAsFloat(rec, STKTCTableDataManager::decimalValue(weight));
-    f.sumWeight.setAsFloat(rec, STKTCTableDataManager::decimalValue(sumWeight));
-    f.area.setAsFloat(rec, STKTCTableDataManager::decimalValue(area));
-    f.sumArea.setAsFloat(rec, STKTCTableDataManager::decimalValue(sumArea));
+    row.setAsFloat(f.weight, STKTCTableDataManager::decimalValue(weight));
+    row.setAsFloat(f.sumWeight, STKTCTableDataManager::decimalValue(sumWeight));
+    row.setAsFloat(f.area, STKTCTableDataManager::decimalValue(area));
+    row.setAsFloat(f.sumArea, STKTCTableDataManager::decimalValue(sumArea));
     setModified();
     updateElementSums();
 }

@@ -13,6 +13,7 @@
 #include "TBLTable.h"
 
 class STKTCCellColorStore;
+class TBLRecordSlots;
 class STKTCMainFormIntf;
 class STKTCTableDataManager;
 
@@ -110,7 +111,7 @@ public:
 
 private:
     TBLRecord firstSelected() const;
-    void calculateSteelPlate(const TBLRecord& rec, const QString& size, double length, int count);
+    void calculateSteelPlate(TBLRecordSlots& row, const QString& size, double length, int count);
     void setModified();
     void refilter();
     void applySection(const TBLTable& table, const QString& idField, int id, bool shorten);

@@ -42,7 +42,18 @@ const Connector connectors[] = {
 };
 
 const char* const anchors[] = {"地脚螺栓", "地脚锚栓", "预埋锚栓"};
-const char* const patternPlates[] = {"圆豆形", "扁豆形", "菱形"};
+constexpr const char* patternPlates[] = {"圆豆形", "扁豆形", "菱形"};
+
+// Whether every name starts beyond ASCII (a UTF-8 lead byte), so that a size
+// starting with an ASCII letter or digit is none of them.
+constexpr bool startBeyondAscii()
+{
+    for (const char* name : patternPlates)
+        if (static_cast<unsigned char>(name[0]) < 0x80)
+            return false;
+    return true;
+}
+static_assert(startBeyondAscii(), "a pattern plate name starting in ASCII needs the full test");
 
 int connectorIndex(const QString& kind)
 {
@@ -276,6 +287,9 @@ bool STKTCTableDataManager::isPlateSize(const QString& size)
 
 bool STKTCTableDataManager::isPatternPlate(const QString& size)
 {
+    // Most sizes differ from every name at the first letter, an ASCII one at once.
+    if (size.isEmpty() || size.at(0).unicode() < 0x80)
+        return false;
     // Made once: a recalculation asks for every row.
     static const QStringList names = [] {
         QStringList list;
@@ -283,9 +297,7 @@ bool STKTCTableDataManager::isPatternPlate(const QString& size)
             list << QString::fromUtf8(name);
         return list;
     }();
-    // Most sizes differ from every name at the first letter: that is looked at first.
-    if (size.isEmpty()
-        || std::none_of(names.cbegin(), names.cend(), [&](const QString& name) { return name.at(0) == size.at(0); }))
+    if (std::none_of(names.cbegin(), names.cend(), [&](const QString& name) { return name.at(0) == size.at(0); }))
         return false;
     if (partCount(size) != 2)
         return false;
@@ -448,19 +460,35 @@ int STKTCTableDataManager::getSizeKind(QString& size)
     return UnknownSize;
 }
 
-bool STKTCTableDataManager::isWeldSection(const QString& size)
+bool STKTCTableDataManager::isWeldSectionText(const QString& size)
 {
     // Cleaning drops the spaces and the white space at the ends and upper-cases
-    // the rest: the cleaned size's first letter is the first other one upper-cased.
-    // Every welded section starts with H, B, + or T and has a '*', which cleaning keeps.
+    // the rest: the cleaned size's first letter is the first other one upper-cased,
+    // its second the next one but a space. Every welded section starts with H, B,
+    // + or T and has a '*', which cleaning keeps.
+    const QChar* c = size.constData();
+    const int n = size.size();
     int i = 0;
-    while (i < size.size() && size.at(i).isSpace())
+    while (i < n && c[i].isSpace())
         ++i;
-    if (i == size.size() || !size.contains(QLatin1Char('*')))
+    if (i == n)
         return false;
-    const QChar c0 = size.at(i).toUpper();
+    const QChar c0 = c[i].toUpper();
     if (c0 != QLatin1Char('H') && c0 != QLatin1Char('B') && c0 != QLatin1Char('+') && c0 != QLatin1Char('T'))
         return false;
+    int j = i + 1;
+    while (j < n && c[j] == QLatin1Char(' '))
+        ++j;
+    // Rolled sections (HW, HM, HN, HT; TN, TW, TM) are told before welded ones,
+    // and a custom section is no welded one either.
+    const char c1 = j < n && c[j].unicode() < 0x80 ? char(QChar::toUpper(c[j].unicode())) : '\0';
+    if (c1 != '\0' && std::strchr(c0 == QLatin1Char('H') ? "MNWT" : c0 == QLatin1Char('T') ? "NWM" : "", c1))
+        return false;
+    return size.contains(QLatin1Char('*')) && isCleanedWeldSection(size);
+}
+
+bool STKTCTableDataManager::isCleanedWeldSection(const QString& size)
+{
     QString cleaned = size;
     return getSizeKind(cleaned) == WeldSection;
 }
@@ -472,7 +500,13 @@ bool STKTCTableDataManager::isPanelElement()
 
 bool STKTCTableDataManager::isPanelRow(const TBLRecord& rec)
 {
-    if (rec.isNull())
+    TBLRecordSlots row(rec);
+    return isPanelRow(row);
+}
+
+bool STKTCTableDataManager::isPanelRow(TBLRecordSlots& row)
+{
+    if (row.record().isNull())
         return false;
     // The input table's own tables are used in place: no reference taken per row.
     const TBLTable elementsFound = inputTable ? TBLTable() : projectTable(QStringLiteral("Element"));
@@ -482,7 +516,7 @@ bool STKTCTableDataManager::isPanelRow(const TBLRecord& rec)
     if (elements.isNull() || types.isNull())
         return false;
     // ElementID is the element's record ID: a direct look-up, not a filtered view.
-    const TBLRecord element = elements.recordByID(elementIdSlot.asInteger(rec));
+    const TBLRecord element = elements.recordByID(row.asInteger(elementIdSlot));
     if (element.isNull())
         return false;
     const TBLRecord type = typeIdSlot.locate(types, elementTypeSlot.asInteger(element));

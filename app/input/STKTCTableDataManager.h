@@ -38,7 +38,16 @@ public:
     int getSizeKind(QString& size);
     // Whether getSizeKind gives WeldSection for a copy of size; most sizes are
     // told apart by their first letter and '*' alone, without a cleaned copy.
-    bool isWeldSection(const QString& size);
+    bool isWeldSection(const QString& size)
+    {
+        // A plate's digit, or most other first letters, tells at once.
+        if (size.isEmpty())
+            return false;
+        const ushort first = size.at(0).unicode();
+        return (first >= 0x80 || first <= ' ' || first == 'H' || first == 'h' || first == 'B' || first == 'b'
+                || first == '+' || first == 'T' || first == 't')
+               && isWeldSectionText(size);
+    }
     static bool isPlateSize(const QString& size);
     static bool isPatternPlate(const QString& size);
     // An empty size is the first selected row's.
@@ -52,6 +61,8 @@ public:
     // Whether the first selected row, or the given detail row, belongs to a panel element.
     bool isPanelElement();
     bool isPanelRow(const TBLRecord& detail);
+    // The same for a row read through its slots.
+    bool isPanelRow(TBLRecordSlots& detail);
     bool allowsSectionDialog();
     // The value rounded half up to three decimals, as text without trailing zeros;
     // roundToValue and roundToFloat read that text back without making it.
@@ -112,6 +123,9 @@ private:
     bool checkWeldSplits(const TBLView& splits, const TBLRecord& calc);
     void addWeldSplitPlates(const TBLView& splits, const TBLRecord& calc, int typeId);
     void refuseWeldSection(const QString& text);
+    bool isWeldSectionText(const QString& size);
+    // Whether getSizeKind gives WeldSection for a copy of size.
+    bool isCleanedWeldSection(const QString& size);
     bool applyBallSize(const QString& size);
 
     STKTCMainFormIntf* mainForm;

@@ -160,8 +160,10 @@ QString STKTCProject::snapshotPath() const { return d->stktFolder() + QStringLit
 void STKTCProject::setModified(const QString&, const QString&)
 {
     d->modified = true;
-    STKTCCommandLog::instance(d->projectModel, false)->recordCommand(TBLCommand(), false);
-    d->emitSync();
+    // Asked once: every recalculated row comes here.
+    STKTCCommandLog* log = STKTCCommandLog::instance(d->projectModel, false);
+    log->recordCommand(TBLCommand(), false);
+    emit syncUndoRedoAction(log->fileCommandLog());
 }
 
 void STKTCProject::logCommand(const TBLCommand& command)

@@ -263,6 +263,10 @@ TEST_F(InputTest, SizeKindsWithTheProjectsCustomSections)
         {"+1*2*3*4*5*6*7*8*9*10", true}, {"t200*100*8*10", true}, {"H400*200*8*12", false},
         {"HW200*200*8*12", false}, {"H400", false}, {"h400x200", false}, {" ", false},
         {"\t", false}, {"10*200", false}, {"x h400*200*8*12*12", false}, {"T", false},
+        // Rolled sections are told by their second letter, spaces dropped, before welded ones;
+        // a letter beyond ASCII is none of theirs.
+        {"hw200*200*8*12", false}, {" H N400*200*8*13", false}, {"tw200*100*8*10", false},
+        {"h\tw200*200*8*12", true}, {"hẗ200*200*8*12", true}, {"hb400*200*8*12*10*10", true},
     };
     for (const auto& c : welds) {
         QString size = QString::fromUtf8(c.size);

@@ -63,19 +63,27 @@ public:
     TBLRecord record;
 };
 
-// What a read by name gives, or the message it raises.
-QString readByName(const TBLRecord& record, const QString& name)
+// What a read gives, or the message it raises.
+QString readOrRaise(const std::function<QString()>& read)
 {
     QString text;
-    const QString message = exceptionMessage([&] { text = record.asString(name); });
+    const QString message = exceptionMessage([&] { text = read(); });
     return message == QStringLiteral("(no exception)") ? text : QStringLiteral("raises: ") + message;
+}
+
+QString readByName(const TBLRecord& record, const QString& name)
+{
+    return readOrRaise([&] { return record.asString(name); });
 }
 
 QString readBySlot(TBLFieldSlot& slot, const TBLRecord& record)
 {
-    QString text;
-    const QString message = exceptionMessage([&] { text = slot.asString(record); });
-    return message == QStringLiteral("(no exception)") ? text : QStringLiteral("raises: ") + message;
+    return readOrRaise([&] { return slot.asString(record); });
+}
+
+QString readByRow(TBLRecordSlots& row, TBLFieldSlot& slot)
+{
+    return readOrRaise([&] { return row.asString(slot); });
 }
 
 // The record a look-up finds ("none" without one), or the message it raises.
@@ -253,7 +261,17 @@ TEST_F(FieldSlotTest, ReadsWhatTheNameReadsAfterSchemaChanges)
         TBLFieldSlot slot(name);
         ASSERT_EQ(readBySlot(slot, record), readByName(record, name));
         ASSERT_GE(slot.indexIn(record), 0);
+        // A row proved before the change, through this slot and another one.
+        TBLFieldSlot code(QStringLiteral("Code"));
+        TBLRecordSlots row(record);
+        ASSERT_EQ(readByRow(row, slot), readByName(record, name));
+        ASSERT_EQ(readByRow(row, code), readByName(record, code.name()));
         const TBLRecord after = c.change(*this, slot);
+        if (after == record) {
+            EXPECT_EQ(readByRow(row, code), readByName(after, code.name()));
+            EXPECT_EQ(readByRow(row, slot), readByName(after, name));
+            EXPECT_EQ(readByRow(row, code), readByName(after, code.name()));
+        }
         EXPECT_EQ(readBySlot(slot, after), readByName(after, name));
         // Asked again, it still agrees (the slot found anew or kept its place).
         EXPECT_EQ(readBySlot(slot, after), readByName(after, name));

@@ -24,8 +24,9 @@ const TBLFieldSchemas& TBLFieldSlot::fieldsOf(const TBLTable& table, TBLFieldSch
     return found;
 }
 
-const TBLFieldSchemas& TBLFieldSlot::fieldsOf(const TBLRecord& record, TBLFieldSchemas& found)
+const TBLFieldSchemas& TBLFieldSlot::fieldsOfTable(const TBLRecord& record, TBLFieldSchemas& found)
 {
+    // An empty record raises here as its table's question does.
     if (!m_fields.isNull() && record.isOfTable(m_table))
         return m_fields;
     const TBLTable table = record.table();
@@ -36,11 +37,8 @@ const TBLFieldSchemas& TBLFieldSlot::fieldsOf(const TBLRecord& record, TBLFieldS
     return fieldsOf(table, found);
 }
 
-int TBLFieldSlot::indexOf(const TBLFieldSchemas& fields, const QString& name)
+int TBLFieldSlot::find(const TBLFieldSchemas& fields, const QString& name)
 {
-    if (m_index >= 0 && m_fields.interfacePtr() == fields.interfacePtr()
-        && (m_name.isSharedWith(name) || m_name == name) && stillStands())
-        return m_index;
     // Taken before the look-up: a change during it leaves the stamp behind.
     m_stamp = fields.changeStamp();
     const int index = fields.indexOf(name);
@@ -49,13 +47,6 @@ int TBLFieldSlot::indexOf(const TBLFieldSchemas& fields, const QString& name)
     m_name = name;
     m_index = index;
     return index;
-}
-
-bool TBLFieldSlot::stillStands() const
-{
-    // The stamp moves on every change of the field list and of a field's name
-    // or definition: while it stands, the position found by name still holds.
-    return m_fields.interfacePtr()->changeStamp() == m_stamp;
 }
 
 int TBLFieldSlot::findIn(const TBLTable& table)
@@ -70,43 +61,19 @@ int TBLFieldSlot::findIn(const TBLTable& table)
     return indexOf(fields, m_name);
 }
 
-int TBLFieldSlot::indexIn(const TBLRecord& record)
+int TBLFieldSlot::findFor(const TBLRecord& record)
 {
-    ITBLRecord* r = record.interfacePtr();
-    if (!r || m_name.isEmpty())
+    if (record.isNull() || m_name.isEmpty())
         return -1;
-    // The slot holds its table, so no other table can come at its address.
-    if (m_index >= 0 && !m_fields.isNull() && r->isOfTable(m_table.interfacePtr()) && stillStands())
-        return m_index < r->fieldCount() ? m_index : -1;
     const int index = findIn(record.table());
     return index < record.fieldCount() ? index : -1;
 }
 
-int TBLFieldSlot::indexIn(const TBLTable& table)
+int TBLFieldSlot::findForTable(const TBLTable& table)
 {
     if (table.isNull() || m_name.isEmpty())
         return -1;
-    if (m_index >= 0 && !m_fields.isNull() && table.interfacePtr() == m_table.interfacePtr() && stillStands())
-        return m_index;
     return findIn(table);
-}
-
-QString TBLFieldSlot::asString(const TBLRecord& record)
-{
-    const int index = indexIn(record);
-    return index < 0 ? record.asString(m_name) : record.asStringAt(index);
-}
-
-int TBLFieldSlot::asInteger(const TBLRecord& record)
-{
-    const int index = indexIn(record);
-    return index < 0 ? record.asInteger(m_name) : record.asIntegerAt(index);
-}
-
-double TBLFieldSlot::asFloat(const TBLRecord& record)
-{
-    const int index = indexIn(record);
-    return index < 0 ? record.asFloat(m_name) : record.asFloatAt(index);
 }
 
 void TBLFieldSlot::setAsFloat(const TBLRecord& record, double value)
@@ -131,4 +98,24 @@ TBLRecord TBLFieldSlot::locate(const TBLTable& table, const QVariant& value)
 {
     const int index = indexIn(table);
     return index < 0 ? table.locateValue(m_name, value) : table.locateValueAt(index, value);
+}
+
+int TBLRecordSlots::prove(TBLFieldSlot& slot)
+{
+    // The slot's own check, its field count kept for the slots that follow.
+    ITBLRecord* r = m_record.interfacePtr();
+    if (slot.knownFor(r)) {
+        m_fieldCount = r->fieldCount();
+        m_fields = slot.m_fields;
+        m_stamp = slot.m_stamp;
+        return slot.m_index < m_fieldCount ? slot.m_index : -1;
+    }
+    // Found anew: the record is of the slot's table, whose schema stood at the slot's stamp.
+    const int index = slot.findFor(m_record);
+    if (index >= 0) {
+        m_fields = slot.m_fields;
+        m_stamp = slot.m_stamp;
+        m_fieldCount = m_record.fieldCount();
+    }
+    return index;
 }

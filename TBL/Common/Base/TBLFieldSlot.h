@@ -4,9 +4,8 @@
 #include <QString>
 
 #include "TBLFieldSchema.h"
+#include "TBLRecord.h"
 #include "TBLTable.h"
-
-class TBLRecord;
 
 // Where a field sits, found by name on one table's schema (a table keeps its
 // schema object for life), so that reads repeated by one name skip the look-up.
@@ -30,21 +29,57 @@ public:
     const TBLFieldSchemas& fieldsOf(const TBLTable& table, TBLFieldSchemas& found);
     // The same for record's table (null when it has none), the table not taken
     // while it is the slot's.
-    const TBLFieldSchemas& fieldsOf(const TBLRecord& record, TBLFieldSchemas& found);
+    const TBLFieldSchemas& fieldsOf(const TBLRecord& record, TBLFieldSchemas& found)
+    {
+        ITBLRecord* r = record.interfacePtr();
+        if (r && !m_fields.isNull() && r->isOfTable(m_table.interfacePtr()))
+            return m_fields;
+        return fieldsOfTable(record, found);
+    }
     // The position of name among fields (-1 when none); fieldSchema() is the
     // field schema there until the next look-up.
-    int indexOf(const TBLFieldSchemas& fields, const QString& name);
+    int indexOf(const TBLFieldSchemas& fields, const QString& name)
+    {
+        if (m_index >= 0 && m_fields.interfacePtr() == fields.interfacePtr()
+            && (m_name.isSharedWith(name) || m_name == name) && stillStands())
+            return m_index;
+        return find(fields, name);
+    }
     const TBLFieldSchema& fieldSchema() const { return m_schema; }
     // The position of the slot's name among the fields of record's table; -1 when none.
-    int indexIn(const TBLRecord& record);
+    int indexIn(const TBLRecord& record)
+    {
+        ITBLRecord* r = record.interfacePtr();
+        if (knownFor(r))
+            return m_index < r->fieldCount() ? m_index : -1;
+        return findFor(record);
+    }
     // The position of the slot's name among table's fields; -1 when none.
-    int indexIn(const TBLTable& table);
+    int indexIn(const TBLTable& table)
+    {
+        if (m_index >= 0 && !m_name.isEmpty() && !m_fields.isNull() && !table.isNull()
+            && table.interfacePtr() == m_table.interfacePtr() && stillStands())
+            return m_index;
+        return findForTable(table);
+    }
 
     // The record's field of the slot's name, read by position while the slot
     // knows it; else by name, which raises as the record's own read does.
-    QString asString(const TBLRecord& record);
-    int asInteger(const TBLRecord& record);
-    double asFloat(const TBLRecord& record);
+    QString asString(const TBLRecord& record)
+    {
+        const int index = indexIn(record);
+        return index < 0 ? record.asString(m_name) : record.asStringAt(index);
+    }
+    int asInteger(const TBLRecord& record)
+    {
+        const int index = indexIn(record);
+        return index < 0 ? record.asInteger(m_name) : record.asIntegerAt(index);
+    }
+    double asFloat(const TBLRecord& record)
+    {
+        const int index = indexIn(record);
+        return index < 0 ? record.asFloat(m_name) : record.asFloatAt(index);
+    }
     // Writes as a write by name does, through the same field object.
     void setAsFloat(const TBLRecord& record, double value);
     // Flag 1 makes the field null; every flag is or-ed into its status bits.
@@ -53,9 +88,27 @@ public:
     TBLRecord locate(const TBLTable& table, const QVariant& value);
 
 private:
+    friend class TBLRecordSlots;
+
+    // Whether the position found holds for r: the slot holds its table, so no
+    // other table can come at its address.
+    bool knownFor(ITBLRecord* r) const
+    {
+        return r && m_index >= 0 && !m_name.isEmpty() && !m_fields.isNull() && r->isOfTable(m_table.interfacePtr())
+               && stillStands();
+    }
     // The schema unchanged since the slot's position was found.
-    bool stillStands() const;
+    bool stillStands() const
+    {
+        // The stamp moves on every change of the field list and of a field's name
+        // or definition: while it stands, the position found by name still holds.
+        return m_fields.interfacePtr()->changeStamp() == m_stamp;
+    }
+    const TBLFieldSchemas& fieldsOfTable(const TBLRecord& record, TBLFieldSchemas& found);
+    int find(const TBLFieldSchemas& fields, const QString& name);
     int findIn(const TBLTable& table);
+    int findFor(const TBLRecord& record);
+    int findForTable(const TBLTable& table);
 
     TBLTable m_table;
     TBLFieldSchemas m_fields;
@@ -63,6 +116,62 @@ private:
     int m_index = -1;
     quint64 m_stamp = 0;
     TBLFieldSchema m_schema;
+};
+
+// One record read and written through slots of its table. The first slot used
+// proves the record's table and the schema's stamp as its own read does; a slot
+// whose position was found on that schema at that stamp then goes by position
+// after one look at the stamp (a write runs the table's observers, which may
+// change the schema). Any other slot reads as on its own, and proves anew.
+class TBLRecordSlots
+{
+public:
+    // record outlives this object.
+    explicit TBLRecordSlots(const TBLRecord& record) : m_record(record) {}
+
+    const TBLRecord& record() const { return m_record; }
+    QString asString(TBLFieldSlot& slot)
+    {
+        const int index = indexOf(slot);
+        return index < 0 ? m_record.asString(slot.name()) : m_record.asStringAt(index);
+    }
+    int asInteger(TBLFieldSlot& slot)
+    {
+        const int index = indexOf(slot);
+        return index < 0 ? m_record.asInteger(slot.name()) : m_record.asIntegerAt(index);
+    }
+    double asFloat(TBLFieldSlot& slot)
+    {
+        const int index = indexOf(slot);
+        return index < 0 ? m_record.asFloat(slot.name()) : m_record.asFloatAt(index);
+    }
+    void setAsFloat(TBLFieldSlot& slot, double value)
+    {
+        const int index = indexOf(slot);
+        index < 0 ? m_record.setAsFloat(slot.name(), value) : m_record.setAsFloatAt(index, value);
+    }
+    void clearValue(TBLFieldSlot& slot, int flag)
+    {
+        const int index = indexOf(slot);
+        index < 0 ? m_record.setFieldFlag(slot.name(), flag) : m_record.setFieldFlagAt(index, flag);
+    }
+
+private:
+    int indexOf(TBLFieldSlot& slot)
+    {
+        // A slot with a position holds its field schemas: the same pointer is no null one.
+        if (slot.m_index >= 0 && slot.m_stamp == m_stamp && slot.m_fields.interfacePtr() == m_fields.interfacePtr()
+            && m_fields.interfacePtr()->changeStamp() == m_stamp)
+            return slot.m_index < m_fieldCount ? slot.m_index : -1;
+        return prove(slot);
+    }
+    int prove(TBLFieldSlot& slot);
+
+    const TBLRecord& m_record;
+    // Held: no other schema can come at its address while it is compared.
+    TBLFieldSchemas m_fields;
+    quint64 m_stamp = 0;
+    int m_fieldCount = 0;
 };
 
 #endif
