@@ -124,8 +124,9 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
     QVariant value;
     const TBLFieldSetting* plain = nullptr;
     if (plainCellValue(node, row, col, value, plain)) {
+        // The cell shows a named field, so its number format applies when it has one.
         const TBXCellFormat* format = plain->cellFormat();
-        finishValue(value, format, formatApplies(plain, format), true);
+        finishValue(value, format, format && !format->FormatStr.isEmpty(), true);
         return value;
     }
     TBLGridCell cell;
