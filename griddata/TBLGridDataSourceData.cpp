@@ -119,18 +119,20 @@ void TBLGridDataSource::fireDisplayHandlers(TBLGridCell& cell, QVariant& value)
 
 QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col)
 {
-    if (!d_func()->gridSetting)
-        return QVariant();
+    // Every way out returns this one variant, so the caller's is filled in place.
     QVariant value;
+    if (!d_func()->gridSetting)
+        return value;
     const TBLFieldSetting* plain = nullptr;
     if (plainCellValue(node, row, col, value, plain)) {
+        // The cell shows a named field, so its number format applies when it has one.
         const TBXCellFormat* format = plain->cellFormat();
-        finishValue(value, format, formatApplies(plain, format), true);
+        finishValue(value, format, format && !format->FormatStr.isEmpty(), true);
         return value;
     }
     TBLGridCell cell;
     if (!resolveCell(cell, node, row, col, true))
-        return QVariant();
+        return value;
     // A node's kind is fixed: asked once, and not at all of a record row.
     const bool recordRow = typeid(*cell.node) == typeid(TBLRowNode);
     const bool headerRow = !recordRow && cell.node->isHeaderRow();
@@ -142,8 +144,10 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
         // A kind without rules matches nothing, and is not asked for.
         const TBXCustomGridRules* rules = cellRules(cell);
         if (rules && rules->hasRules(grtVisible)) {
-            if (const TBLVisibleRule* rule = matchCellRule<TBLVisibleRule>(cell, grtVisible, false))
-                return rule->InVisibleText;
+            if (const TBLVisibleRule* rule = matchCellRule<TBLVisibleRule>(cell, grtVisible, false)) {
+                value = rule->InVisibleText;
+                return value;
+            }
         }
         value = cellValueAt(cell.node, col, cell.fieldSetting, cell.index);
         const TBLEditStyleRule* style = rules && rules->hasRules(grtEditStyle)

@@ -486,3 +486,72 @@ TEST(MappedRecords, ACellShowsTheRecordTheSourceMapsItsRowTo)
                   QVariant(expected.asInteger(QStringLiteral("Qty")))) << pass;
     }
 }
+
+namespace {
+
+// A subclass that changes nothing: its cells take the full way of every cell.
+class FullWaySource : public TBLGridDataSource
+{
+};
+
+} // namespace
+
+// A record row's plain-field cell shows on the short way what the full way of
+// a subclass shows, through null, negative, fractional and large values, with
+// and without a zero for an empty value.
+TEST(ShortWay, ACellShowsWhatTheFullWayShows)
+{
+    LiveGrid grid;
+    TBLGridDataSource source;
+    FullWaySource full;
+    grid.open(source);
+    grid.open(full);
+    auto compare = [&](const char* stage) {
+        const int rows = source.rootNode()->childCount();
+        ASSERT_EQ(full.rootNode()->childCount(), rows);
+        ASSERT_GT(rows, 3);
+        // Twice: the first read of a column finds its field, the next take the short way.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int row = 0; row < rows; ++row) {
+                for (int col = -source.fixedCols(); col <= source.colCount(); ++col) {
+                    const QVariant shown = source.displayData(nullptr, row, col);
+                    const QVariant expected = full.displayData(nullptr, row, col);
+                    EXPECT_EQ(shown, expected) << stage << " " << row << "," << col;
+                    EXPECT_EQ(shown.userType(), expected.userType()) << stage << " " << row << "," << col;
+                    EXPECT_EQ(shown.isNull(), expected.isNull()) << stage << " " << row << "," << col;
+                }
+            }
+        }
+    };
+    auto zeroForEmpty = [&](bool on) {
+        for (TBLGridDataSource* s : {static_cast<TBLGridDataSource*>(&source), static_cast<TBLGridDataSource*>(&full)}) {
+            TBLCustomRowNode* row = s->rootNode()->child(0);
+            for (int col = 0; col < s->colCount(); ++col) {
+                if (TBLFieldSetting* field = s->fieldSettingOf(row, s->visibleColMap()->at(s->fixedCols() + col)))
+                    field->cellFormat()->NullIsZero = on;
+            }
+        }
+    };
+    compare("as opened");
+    const struct {
+        int id;
+        double amount;
+        int qty;
+        const char* name;
+    } values[] = {{1, -2.675, -1, ""}, {2, 1e14 + 0.5, 2147483647, "x"}, {3, -0.0004, 0, "r9"}, {4, 12, -7, "y"}};
+    for (const auto& v : values) {
+        grid.rec(v.id).setAsFloat(QStringLiteral("Amount"), v.amount);
+        grid.rec(v.id).setAsInteger(QStringLiteral("Qty"), v.qty);
+        grid.rec(v.id).setAsString(QStringLiteral("Name"), QLatin1String(v.name));
+    }
+    compare("after the values changed");
+    for (int id : {1, 3}) {
+        for (const char* field : {"Amount", "Qty", "Name"})
+            grid.rec(id).clearValue(QLatin1String(field), 1);
+    }
+    compare("after the values were cleared");
+    zeroForEmpty(true);
+    compare("with a zero for an empty value");
+    zeroForEmpty(false);
+    compare("without it again");
+}
