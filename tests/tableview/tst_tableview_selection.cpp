@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QPaintEvent>
 #include <QSignalSpy>
+#include <functional>
 
 namespace {
 
@@ -326,6 +327,78 @@ TEST(TableViewSelection, OnlyRowRepaintsTheRowsItLeavesAndEnters)
     QApplication::processEvents();
     const QRect row40 = f.view->visualRect(f.at(40, 0));
     EXPECT_TRUE(cells->rect().intersects(row40));
+}
+
+// A header that counts what it hears of its selection model.
+class HearingHeader : public TabrixHeaderView
+{
+public:
+    using TabrixHeaderView::TabrixHeaderView;
+    int currents = 0;
+    int selections = 0;
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override
+    {
+        ++currents;
+        TabrixHeaderView::currentChanged(current, previous);
+    }
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override
+    {
+        ++selections;
+        TabrixHeaderView::selectionChanged(selected, deselected);
+    }
+};
+
+// The headers hear each change of the table's selection model once, whether
+// the table tells them or they hear for themselves, as the table's selection
+// model, its model and its headers change; a header taken out hears on.
+TEST(TableViewHeaders, EachHeaderHearsEachSelectionChangeOnce)
+{
+    TableFixture f(20, 5);
+    auto *rows = new HearingHeader(Qt::Vertical);
+    auto *columns = new HearingHeader(Qt::Horizontal);
+    f.view->setVerticalHeader(rows);
+    f.view->setHorizontalHeader(columns);
+    auto *otherModel = new QStandardItemModel(12, 4, f.view);
+    HearingHeader *detached = nullptr;
+    const struct {
+        const char *name;
+        std::function<void()> change;
+    } steps[] = {
+        {"installed on the table", [] {}},
+        {"another selection model on the table",
+         [&] { f.view->setSelectionModel(new QItemSelectionModel(f.view->model(), f.view)); }},
+        {"the table's selection model set on a header itself",
+         [&] { columns->setSelectionModel(f.view->selectionModel()); }},
+        {"another model on the table", [&] { f.view->setModel(otherModel); }},
+        {"a header taken out and replaced",
+         [&] {
+             detached = rows;
+             detached->setParent(nullptr);
+             rows = new HearingHeader(Qt::Vertical);
+             f.view->setVerticalHeader(rows);
+         }},
+    };
+    int row = 0;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        for (HearingHeader *h : {rows, columns, detached})
+            if (h)
+                h->currents = h->selections = 0;
+        f.view->selectionModel()->setCurrentIndex(f.view->model()->index(++row, 1),
+                                                  QItemSelectionModel::ClearAndSelect);
+        for (HearingHeader *h : {rows, columns, detached}) {
+            if (!h || h->selectionModel() != f.view->selectionModel())
+                continue;
+            EXPECT_EQ(h->currents, 1) << (h == detached ? "the header taken out" : "");
+            EXPECT_EQ(h->selections, 1) << (h == detached ? "the header taken out" : "");
+        }
+    }
+    ASSERT_TRUE(detached);
+    EXPECT_EQ(detached->selectionModel(), f.view->selectionModel());
+    delete detached;
 }
 
 } // namespace

@@ -90,6 +90,12 @@ public:
     QAbstractItemModel *model() const;
     QAbstractItemModel *dataModel() const;
     virtual void setSelectionModel(QItemSelectionModel *selectionModel);
+    // Takes the selection model as setSelectionModel() does, its changes told
+    // by the owner's own slots instead of connections of this view (a table's
+    // headers); setSelectionModel() makes the view hear for itself again.
+    void shareSelectionModel(QItemSelectionModel *selectionModel, const TabrixAbstractItemView *owner);
+    // The view that tells this one, null while it hears for itself.
+    const TabrixAbstractItemView *selectionTeller() const;
     QItemSelectionModel *selectionModel() const;
 
     void setItemDelegate(QAbstractItemDelegate *delegate);

@@ -55,6 +55,12 @@ void TabrixAbstractItemView::setModel(QAbstractItemModel *model)
 
 void TabrixAbstractItemView::setSelectionModel(QItemSelectionModel *selectionModel)
 {
+    shareSelectionModel(selectionModel, nullptr);
+}
+
+void TabrixAbstractItemView::shareSelectionModel(QItemSelectionModel *selectionModel,
+                                                 const TabrixAbstractItemView *owner)
+{
     auto d = d_func();
     if (!selectionModel)
         return;
@@ -62,15 +68,23 @@ void TabrixAbstractItemView::setSelectionModel(QItemSelectionModel *selectionMod
         qWarning("%s", kSelectionModelWarning);
         return;
     }
-    if (d->selectionModel) {
+    if (d->selectionModel && !d->selectionOwner) {
         disconnect(d->selectionModel, &QItemSelectionModel::selectionChanged,
                    this, &TabrixAbstractItemView::selectionChanged);
         disconnect(d->selectionModel, &QItemSelectionModel::currentChanged,
                    this, &TabrixAbstractItemView::currentChanged);
     }
     d->selectionModel = selectionModel;
+    d->selectionOwner = owner;
+    if (owner)
+        return;
     connect(selectionModel, &QItemSelectionModel::selectionChanged, this, &TabrixAbstractItemView::selectionChanged);
     connect(selectionModel, &QItemSelectionModel::currentChanged, this, &TabrixAbstractItemView::currentChanged);
+}
+
+const TabrixAbstractItemView *TabrixAbstractItemView::selectionTeller() const
+{
+    return d_func()->selectionOwner;
 }
 
 void TabrixAbstractItemView::setRootIndex(const QModelIndex &index)

@@ -127,6 +127,8 @@ public:
     QMap<int, QPointer<QAbstractItemDelegate>> rowDelegates;
     QMap<int, QPointer<QAbstractItemDelegate>> columnDelegates;
     QPointer<QItemSelectionModel> selectionModel;
+    // The view whose slots tell this one of the selection model's changes.
+    const TabrixAbstractItemView *selectionOwner = nullptr;
     QItemSelectionModel::SelectionFlags ctrlDragSelectionFlag = QItemSelectionModel::NoUpdate;
     bool noSelectionOnMousePress = false;
     TabrixAbstractItemView::SelectionMode selectionMode = TabrixAbstractItemView::ExtendedSelection;

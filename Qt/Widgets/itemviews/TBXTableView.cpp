@@ -351,12 +351,16 @@ bool TabrixTableViewPrivate::installHeader(TabrixHeaderView *header, bool horizo
         return false;
     if (slot && slot->parent() == q)
         delete slot;
+    else if (slot && slot->selectionTeller() == q)
+        slot->setSelectionModel(slot->selectionModel()); // it hears for itself again
     slot = header;
     header->setParent(q);
     if (!header->model() || header->model() == TabrixAbstractItemViewPrivate::staticEmptyModel()) {
         header->setModel(model);
         if (selectionModel)
-            header->setSelectionModel(selectionModel);
+            header->shareSelectionModel(selectionModel, q);
+    } else if (header->selectionTeller()) {
+        header->setSelectionModel(header->selectionModel()); // no other view tells it now
     }
     header->setFixedCount(horizontal ? fixedColCount : fixedRowCount);
     wireHeader(header, horizontal);
@@ -481,8 +485,11 @@ void TabrixTableView::setSelectionModel(QItemSelectionModel *selectionModel)
     auto d = d_func();
     if (!selectionModel)
         return;
-    d->verticalHeaderView->setSelectionModel(selectionModel);
-    d->horizontalHeaderView->setSelectionModel(selectionModel);
+    // The headers hear of its changes through this view's slots, first, when
+    // this view takes it too.
+    const TabrixAbstractItemView *teller = selectionModel->model() == d->model ? this : nullptr;
+    d->verticalHeaderView->shareSelectionModel(selectionModel, teller);
+    d->horizontalHeaderView->shareSelectionModel(selectionModel, teller);
     TabrixAbstractItemView::setSelectionModel(selectionModel);
 }
 

@@ -100,6 +100,10 @@ void TabrixTableView::setCurrentIndex(int row, int column)
 
 void TabrixTableView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
+    auto d = d_func();
+    for (TabrixHeaderView *header : {d->verticalHeaderView, d->horizontalHeaderView})
+        if (header && header->selectionTeller() == this)
+            header->currentChanged(current, previous);
     TabrixAbstractItemView::currentChanged(current, previous);
     currentChangedInData(current, previous);
 }
@@ -111,7 +115,11 @@ void TabrixTableView::currentChangedInData(const QModelIndex &current, const QMo
 
 void TabrixTableView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
-    ++d_func()->selectionChanges;
+    auto d = d_func();
+    for (TabrixHeaderView *header : {d->verticalHeaderView, d->horizontalHeaderView})
+        if (header && header->selectionTeller() == this)
+            header->selectionChanged(selected, deselected);
+    ++d->selectionChanges;
     TabrixAbstractItemView::selectionChanged(selected, deselected);
 }
 
