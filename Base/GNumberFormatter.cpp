@@ -529,7 +529,7 @@ void Layout::appendExponent(QChar e, QChar sign, int width, int value)
 
 QString formatFloat(double x, const QString& format)
 {
-    if (!qIsFinite(x))
+    if (!std::isfinite(x))
         return floatToStr(x);
     const ScannedFormat& scanned = scannedFormat(format);
     const ScannedSection& section = scanned.sections[x > 0 ? 0 : x < 0 ? 1 : 2];

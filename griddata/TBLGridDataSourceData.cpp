@@ -3,6 +3,8 @@
 #include "TBLGridDataSource.h"
 #include "TBLGridDataSource_p.h"
 
+#include <cmath>
+
 #include "GNumberFormatter.h"
 #include "TBLGridRule.h"
 #include "TBLRowNode.h"
@@ -60,7 +62,7 @@ bool readsAsNumber(const QVariant& value, bool null, double& x)
         return false;
     if (isNumber(value)) {
         x = variantType(value) == QMetaType::Double ? *static_cast<const double*>(variantData(value)) : value.toDouble();
-        if (qIsFinite(x))
+        if (std::isfinite(x))
             return true;
     }
     const QString text = value.toString();
