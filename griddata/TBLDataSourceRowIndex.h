@@ -51,9 +51,13 @@ private:
 
     std::size_t slotOf(const ITBLRecord* record) const
     {
-        // Fibonacci hashing: the high bits of the product mix every bit of the address.
-        return std::size_t((reinterpret_cast<std::uintptr_t>(record) * UINT64_C(0x9E3779B97F4A7C15)) >> m_shift)
-            & m_mask;
+        // Records come at a fixed stride: a product alone maps some strides onto a
+        // few runs of slots (long probes), so every bit is mixed in first.
+        std::uint64_t x = reinterpret_cast<std::uintptr_t>(record);
+        x ^= x >> 33;
+        x *= UINT64_C(0xFF51AFD7ED558CCD);
+        x ^= x >> 33;
+        return std::size_t(x >> m_shift) & m_mask;
     }
     void grow(std::size_t capacity);
     void place(ITBLRecord* record, TBLCustomRowNode* row);
