@@ -85,6 +85,10 @@ bool TBLDataSource::rowSizing() { return true; }
 bool TBLDataSource::colMoving() { return true; }
 bool TBLDataSource::totalRowAtFooter() { return false; }
 QVariant TBLDataSource::displayData(TBLCustomRowNode*, int, int) { return {}; }
+QVariant TBLDataSource::nodeDisplayData(TBLCustomRowNode* rowNode, int col)
+{
+    return displayData(rowNode->parent(), rowNode->position(), col);
+}
 QVariant TBLDataSource::editData(TBLCustomRowNode*, int, int) { return {}; }
 bool TBLDataSource::isCellEditable(TBLCustomRowNode*, int, int) { return false; }
 bool TBLDataSource::setCellData(TBLCustomRowNode*, int, int, const QVariant&) { return false; }

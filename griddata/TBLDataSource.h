@@ -60,6 +60,9 @@ public:
     virtual bool colMoving();
     virtual bool totalRowAtFooter();
     virtual QVariant displayData(TBLCustomRowNode* node, int row, int col);
+    // displayData of a row's cell where the row itself is at hand: the child
+    // of its parent at its own position.
+    virtual QVariant nodeDisplayData(TBLCustomRowNode* rowNode, int col);
     virtual QVariant editData(TBLCustomRowNode* node, int row, int col);
     virtual bool isCellEditable(TBLCustomRowNode* node, int row, int col);
     virtual bool setCellData(TBLCustomRowNode* node, int row, int col, const QVariant& value);

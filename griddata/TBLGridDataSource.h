@@ -54,6 +54,7 @@ public:
     bool colMoving() override;
     bool totalRowAtFooter() override;
     QVariant displayData(TBLCustomRowNode* node, int row, int col) override;
+    QVariant nodeDisplayData(TBLCustomRowNode* rowNode, int col) override;
     QVariant editData(TBLCustomRowNode* node, int row, int col) override;
     bool isCellEditable(TBLCustomRowNode* node, int row, int col) override;
     bool setCellData(TBLCustomRowNode* node, int row, int col, const QVariant& value) override;
@@ -218,8 +219,9 @@ private:
     // display matches, no display handler and no subclass could make it show
     // otherwise and the column's slot knows the field; false, with nothing
     // read, for any other cell.
-    bool plainCellValue(TBLCustomRowNode* parent, int row, int col, QVariant& value,
-                        const TBLFieldSetting*& fieldSetting);
+    bool plainCellValue(TBLCustomRowNode* node, int col, QVariant& value, const TBLFieldSetting*& fieldSetting);
+    // displayData into value, for a cell the short way does not read.
+    void fullDisplayData(TBLCustomRowNode* parent, int row, int col, QVariant& value);
     bool isRejected(TBLCustomRowNode* node, int kind);
     void restoreCollapsedRows();
     void clearFontCache();

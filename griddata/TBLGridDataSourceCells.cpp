@@ -307,12 +307,11 @@ QVariant TBLGridDataSource::cellValueAt(TBLCustomRowNode* node, int col, const T
     }
 }
 
-bool TBLGridDataSource::plainCellValue(TBLCustomRowNode* parent, int row, int col, QVariant& value,
+bool TBLGridDataSource::plainCellValue(TBLCustomRowNode* node, int col, QVariant& value,
                                        const TBLFieldSetting*& fieldSetting)
 {
     if (typeid(*this) != typeid(TBLGridDataSource) || !displayDataEvents.empty())
         return false;
-    TBLCustomRowNode* node = childNode(parent, row);
     if (!node || typeid(*node) != typeid(TBLRowNode))
         return false;
     TBLGridDataSourcePrivate* d = d_func();

@@ -76,6 +76,14 @@ bool readsAsNumber(const QVariant& value, bool null, double& x)
 // variant just made holds its own string, written in place.
 void setText(QVariant& value, QString&& text)
 {
+    // A number held in place has nothing to destroy: the text takes its place.
+    QVariant::Private& d = value.data_ptr();
+    if (!d.is_shared && (d.type == QMetaType::Double || d.type == QMetaType::Int)) {
+        new (&d.data.ptr) QString(std::move(text));
+        d.type = QMetaType::QString;
+        d.is_null = false;
+        return;
+    }
     value = QVariant(QString());
     *static_cast<QString*>(const_cast<void*>(variantData(value))) = std::move(text);
 }
@@ -106,6 +114,31 @@ void finishValue(QVariant& value, const TBXCellFormat* format, bool applies, boo
         value = QString();
 }
 
+// The last steps of a cell that shows a named field: its number format applies
+// when it has one.
+void finishPlainValue(QVariant& value, const TBLFieldSetting* setting)
+{
+    const TBXCellFormat* format = setting->cellFormat();
+    const bool applies = format && !format->FormatStr.isEmpty();
+    // The usual cells, as finishValue ends them, without its questions: a
+    // number that is there shows its formatted text, or itself; a text that is
+    // there and takes no format shows itself.
+    const QVariant::Private& d = value.data_ptr();
+    if (!d.is_null && (d.type == QMetaType::Double || d.type == QMetaType::Int)) {
+        if (!applies)
+            return;
+        const double x = d.type == QMetaType::Double ? d.data.d : double(d.data.i);
+        if (std::isfinite(x)) {
+            setText(value, formatDouble(format->FormatStr, x));
+            return;
+        }
+    } else if (!d.is_null && d.type == QMetaType::QString && !applies
+               && !static_cast<const QString*>(variantData(value))->isEmpty()) {
+        return;
+    }
+    finishValue(value, format, applies, true);
+}
+
 } // namespace
 
 void TBLGridDataSource::fireDisplayHandlers(TBLGridCell& cell, QVariant& value)
@@ -126,15 +159,36 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
     if (!d_func()->gridSetting)
         return value;
     const TBLFieldSetting* plain = nullptr;
-    if (plainCellValue(node, row, col, value, plain)) {
-        // The cell shows a named field, so its number format applies when it has one.
-        const TBXCellFormat* format = plain->cellFormat();
-        finishValue(value, format, format && !format->FormatStr.isEmpty(), true);
+    if (plainCellValue(childNode(node, row), col, value, plain))
+        finishPlainValue(value, plain);
+    else
+        fullDisplayData(node, row, col, value);
+    return value;
+}
+
+QVariant TBLGridDataSource::nodeDisplayData(TBLCustomRowNode* rowNode, int col)
+{
+    QVariant value;
+    // A subclass's displayData is its own.
+    if (typeid(*this) != typeid(TBLGridDataSource)) {
+        value = displayData(rowNode->parent(), rowNode->position(), col);
         return value;
     }
+    if (!d_func()->gridSetting)
+        return value;
+    const TBLFieldSetting* plain = nullptr;
+    if (plainCellValue(rowNode, col, value, plain))
+        finishPlainValue(value, plain);
+    else
+        fullDisplayData(rowNode->parent(), rowNode->position(), col, value);
+    return value;
+}
+
+void TBLGridDataSource::fullDisplayData(TBLCustomRowNode* node, int row, int col, QVariant& value)
+{
     TBLGridCell cell;
     if (!resolveCell(cell, node, row, col, true))
-        return value;
+        return;
     // A node's kind is fixed: asked once, and not at all of a record row.
     const bool recordRow = typeid(*cell.node) == typeid(TBLRowNode);
     const bool headerRow = !recordRow && cell.node->isHeaderRow();
@@ -148,7 +202,7 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
         if (rules && rules->hasRules(grtVisible)) {
             if (const TBLVisibleRule* rule = matchCellRule<TBLVisibleRule>(cell, grtVisible, false)) {
                 value = rule->InVisibleText;
-                return value;
+                return;
             }
         }
         value = cellValueAt(cell.node, col, cell.fieldSetting, cell.index);
@@ -180,7 +234,6 @@ QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col
 
     if (!displayDataEvents.empty())
         fireDisplayHandlers(cell, value);
-    return value;
 }
 
 QVariant TBLGridDataSource::editData(TBLCustomRowNode* node, int row, int col)

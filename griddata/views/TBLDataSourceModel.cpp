@@ -343,6 +343,9 @@ QVariant TBLDataSourceModel::nodeData(TBLCustomRowNode* node, int column, int ro
     if (!node || !source)
         return QVariant();
     TBLCustomRowNode* parent = node->parent();
+    // Outside an announced insert under its parent, the row read is the node itself.
+    if (parent && parent != d->pendingParent)
+        return column < 0 ? QVariant() : answerOrWarn([&] { return source->nodeDisplayData(node, column); });
     const int row = shownRow(d, parent, node->position());
     if (row < 0 || column < 0)
         return QVariant();

@@ -496,8 +496,8 @@ class FullWaySource : public TBLGridDataSource
 
 } // namespace
 
-// A record row's plain-field cell shows on the short way what the full way of
-// a subclass shows, through null, negative, fractional and large values, with
+// A record row's plain-field cell shows on the short way, asked by parent and
+// row or by its node, what the full way of a subclass shows, through null, negative, fractional and large values, with
 // and without a zero for an empty value.
 TEST(ShortWay, ACellShowsWhatTheFullWayShows)
 {
@@ -514,11 +514,16 @@ TEST(ShortWay, ACellShowsWhatTheFullWayShows)
         for (int pass = 0; pass < 2; ++pass) {
             for (int row = 0; row < rows; ++row) {
                 for (int col = -source.fixedCols(); col <= source.colCount(); ++col) {
-                    const QVariant shown = source.displayData(nullptr, row, col);
                     const QVariant expected = full.displayData(nullptr, row, col);
-                    EXPECT_EQ(shown, expected) << stage << " " << row << "," << col;
-                    EXPECT_EQ(shown.userType(), expected.userType()) << stage << " " << row << "," << col;
-                    EXPECT_EQ(shown.isNull(), expected.isNull()) << stage << " " << row << "," << col;
+                    // By parent and row, and by the row's node, on either source.
+                    const QVariant reads[] = {source.displayData(nullptr, row, col),
+                                              source.nodeDisplayData(source.rootNode()->child(row), col),
+                                              full.nodeDisplayData(full.rootNode()->child(row), col)};
+                    for (const QVariant& shown : reads) {
+                        EXPECT_EQ(shown, expected) << stage << " " << row << "," << col;
+                        EXPECT_EQ(shown.userType(), expected.userType()) << stage << " " << row << "," << col;
+                        EXPECT_EQ(shown.isNull(), expected.isNull()) << stage << " " << row << "," << col;
+                    }
                 }
             }
         }
