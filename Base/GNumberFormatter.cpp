@@ -330,6 +330,26 @@ QString latin1Text(const char* text, int length)
     return out;
 }
 
+// text as a string. The thread's last such string is written again while no
+// one else holds it, which saves its allocation; it is made with room for the
+// usual numbers' texts.
+QString reusedText(const char* text, int length)
+{
+    constexpr int Room = 23;
+    thread_local QString last;
+    QString::DataPtr d = last.data_ptr();
+    if (d->ref.isShared() || length >= int(d->alloc)) {
+        last = QString(qMax(length, Room), Qt::Uninitialized);
+        d = last.data_ptr();
+    }
+    ushort* to = d->data();
+    for (int i = 0; i < length; ++i)
+        to[i] = uchar(text[i]);
+    to[length] = 0;
+    d->size = length;
+    return last;
+}
+
 // A plain section's text: the sign when asked (the first section only), whole
 // padded to the mask's leading zeros, and shown places of part.
 QString digitsText(const ScannedSection& section, bool negative, std::uint64_t whole, std::uint64_t part, int shown)
@@ -349,7 +369,7 @@ QString digitsText(const ScannedSection& section, bool negative, std::uint64_t w
             end[i] = char('0' + part % 10);
         end += shown;
     }
-    return latin1Text(text, int(end - text));
+    return reusedText(text, int(end - text));
 }
 
 // The text of x by a plain section when it can be had from integers alone: the
@@ -372,8 +392,10 @@ bool fixedText(const ScannedSection& section, double x, QString& out)
     const int least = -section.lastDigit;
     // A whole number has no places to round: its text is its digits and the
     // mask's '0' places.
-    if (a == std::floor(a)) {
-        const std::uint64_t whole = std::uint64_t(a);
+    // Below 1e15 the integer part converts exactly: no call for the floor.
+    const std::uint64_t truncated = std::uint64_t(a);
+    if (double(truncated) == a) {
+        const std::uint64_t whole = truncated;
         if (whole >= tens[15 - places])
             return false;
         out = digitsText(section, x < 0 && whole > 0, whole, 0, qMin(least, places));

@@ -249,7 +249,13 @@ void TBLGridDataSource::valueAt(const TBLRecord& record, int index, const TBLFie
     // one read gives both.
     if (kind == tbl::StorageInteger || kind == tbl::StorageFloat
         || (kind == tbl::StorageText && schema.role() != tbl::FieldExpression)) {
-        value = record.asVariantAt(index);
+        // An empty variant, as a fresh read hands it, has nothing to destroy:
+        // the read is made in its place.
+        const QVariant::Private& d = value.data_ptr();
+        if (d.type == QMetaType::UnknownType && !d.is_shared)
+            new (&value) QVariant(record.asVariantAt(index));
+        else
+            value = record.asVariantAt(index);
         if (!value.isValid())
             value = QVariant(QVariant::Type(dataTypeToVariantType(schema.dataType())));
         else

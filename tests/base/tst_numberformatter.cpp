@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include <QStringList>
+
 #include "GNumberFormatter.h"
 #include "ReferenceNumberFormatter.h"
 
@@ -98,6 +100,34 @@ TEST(NumberFormatter, IntegersReadAsTheirPlainNumbers)
             text.append(QLatin1Char('x'));
         }
     }
+}
+
+// A plain mask's texts, whose string is written again once no one holds it: a
+// text kept, or changed, by its receiver stays as it was while later numbers,
+// shorter and longer, are formatted.
+TEST(NumberFormatter, KeptTextsStayAsTheyWere)
+{
+    const struct {
+        double x;
+        const char* mask;
+        const char* text;
+    } cases[] = {{1000, "0", "1000"}, {7, "0.00", "7.00"}, {123456789012345.0, "0", "123456789012345"},
+        {-2.5, "0.0", "-2.5"}, {0.125, "0.###", "0.125"}, {12345678.25, "000000000000.00", "000012345678.25"},
+        {3, "#", "3"}};
+    QStringList kept;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const auto& c : cases) {
+            QString text = formatDouble(QLatin1String(c.mask), c.x);
+            ASSERT_EQ(text, QLatin1String(c.text)) << c.x << " " << c.mask << " pass " << pass;
+            // The first pass keeps each text, the second changes each, the last drops each.
+            if (pass == 0)
+                kept.append(text);
+            else if (pass == 1)
+                text.append(QLatin1Char('x'));
+        }
+    }
+    for (int i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(kept.at(i), QLatin1String(cases[i].text)) << i;
 }
 
 TEST(NumberFormatter, FormatDoubleTakesTheMaskFirst)
