@@ -216,9 +216,9 @@ private:
     void fireDisplayHandlers(TBLGridCell& cell, QVariant& value);
     // The value of a record row's cell that shows a plain field of the row's
     // record, read by position, and its field setting, when no rule kind the
-    // display matches, no display handler and no subclass could make it show
-    // otherwise and the column's slot knows the field; false, with nothing
-    // read, for any other cell.
+    // display matches and no display handler could make it show otherwise and
+    // the column's slot knows the field; false, with nothing read, for any
+    // other cell. Asked of the base class only, whose cells no override changes.
     bool plainCellValue(TBLCustomRowNode* node, int col, QVariant& value, const TBLFieldSetting*& fieldSetting);
     // displayData into value, for a cell the short way does not read.
     void fullDisplayData(TBLCustomRowNode* parent, int row, int col, QVariant& value);

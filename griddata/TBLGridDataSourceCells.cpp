@@ -13,36 +13,6 @@
 #include "TBXCellFormat.h"
 #include "TBXUtils.h"
 
-namespace {
-
-// The lookups every cell operation makes, here where resolveCell inlines them.
-inline int columnIndexIn(const TBLGridDataSourcePrivate* d, int col)
-{
-    if (!d->gridSetting)
-        return -1;
-    const int at = d->gridSetting->fixedCols() + col;
-    return at >= 0 && at < d->visibleColumns.count() ? d->visibleColumns.at(at) : -1;
-}
-
-inline TBLTableSetting* tableSettingIn(const TBLGridSetting* setting, const TBLViewNode* viewNode)
-{
-    if (!setting || !viewNode)
-        return nullptr;
-    const TBXTableSettings* tables = setting->tableSettings();
-    const int index = viewNode->index();
-    return index >= 0 && index < tables->count() ? exactCast<TBLTableSetting>(tables->tableSetting(index)) : nullptr;
-}
-
-inline TBLFieldSetting* fieldSettingIn(const TBLTableSetting* table, int index)
-{
-    if (!table || index < 0)
-        return nullptr;
-    const TBXFieldSettings* fields = table->fieldSettings();
-    return index < fields->count() ? exactCast<TBLFieldSetting>(fields->fieldSetting(index)) : nullptr;
-}
-
-} // namespace
-
 int TBLGridDataSource::fieldIndexOfColumn(int col) const
 {
     return columnIndexIn(d_func(), col);
@@ -305,39 +275,6 @@ QVariant TBLGridDataSource::cellValueAt(TBLCustomRowNode* node, int col, const T
     } catch (...) {
         return invalidValueLabel();
     }
-}
-
-bool TBLGridDataSource::plainCellValue(TBLCustomRowNode* node, int col, QVariant& value,
-                                       const TBLFieldSetting*& fieldSetting)
-{
-    if (typeid(*this) != typeid(TBLGridDataSource) || !displayDataEvents.empty())
-        return false;
-    if (!node || typeid(*node) != typeid(TBLRowNode))
-        return false;
-    TBLGridDataSourcePrivate* d = d_func();
-    const int index = columnIndexIn(d, col);
-    const TBLTableSetting* table = tableSettingIn(d->gridSetting, node->viewNode());
-    const TBLFieldSetting* setting = fieldSettingIn(table, index);
-    if (!setting || !setting->displayParser() || !(setting->displayExpr().isEmpty() || setting->displayIsFieldRef()))
-        return false;
-    const TBXCustomGridRules* rules = table->rules();
-    if (rules && (rules->hasRules(grtVisible) || rules->hasRules(grtEditStyle)))
-        return false;
-    // Only a slot that already knows this very name: the full read makes one.
-    if (index >= d->fieldSlots.size())
-        return false;
-    TBLFieldSlot& slot = d->fieldSlots[index];
-    const QString& name = setting->effectiveDisplayExpr();
-    const TBLRecord& record = static_cast<const TBLRowNode*>(node)->recordRef();
-    if (name.isEmpty() || record.isNull() || !(slot.name().isSharedWith(name) || slot.name() == name)
-        || name.at(0) == QLatin1Char('&') || name.at(0) == QLatin1Char('#'))
-        return false;
-    const int at = slot.indexIn(record);
-    if (at < 0)
-        return false;
-    valueAt(record, at, slot.fieldSchema(), value);
-    fieldSetting = setting;
-    return true;
 }
 
 QVariant TBLGridDataSource::expandRowCellValue(TBLCustomRowNode* node, int index)

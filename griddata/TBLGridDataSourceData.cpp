@@ -123,13 +123,16 @@ void finishPlainValue(QVariant& value, const TBLFieldSetting* setting)
     // The usual cells, as finishValue ends them, without its questions: a
     // number that is there shows its formatted text, or itself; a text that is
     // there and takes no format shows itself.
-    const QVariant::Private& d = value.data_ptr();
-    if (!d.is_null && (d.type == QMetaType::Double || d.type == QMetaType::Int)) {
+    QVariant::Private& d = value.data_ptr();
+    if (!d.is_null && !d.is_shared && (d.type == QMetaType::Double || d.type == QMetaType::Int)) {
         if (!applies)
             return;
         const double x = d.type == QMetaType::Double ? d.data.d : double(d.data.i);
         if (std::isfinite(x)) {
-            setText(value, formatDouble(format->FormatStr, x));
+            // The number has nothing to destroy: its text is made in its place.
+            new (&d.data.ptr) QString(formatFloat(x, format->FormatStr));
+            d.type = QMetaType::QString;
+            d.is_null = false;
             return;
         }
     } else if (!d.is_null && d.type == QMetaType::QString && !applies
@@ -152,21 +155,59 @@ void TBLGridDataSource::fireDisplayHandlers(TBLGridCell& cell, QVariant& value)
     });
 }
 
+// Inline for its one caller's sake: a library's function that is not could be
+// replaced at load time, and would never be inlined.
+inline bool TBLGridDataSource::plainCellValue(TBLCustomRowNode* node, int col, QVariant& value,
+                                              const TBLFieldSetting*& fieldSetting)
+{
+    if (!displayDataEvents.empty())
+        return false;
+    if (!node || typeid(*node) != typeid(TBLRowNode))
+        return false;
+    TBLGridDataSourcePrivate* d = d_func();
+    const int index = columnIndexIn(d, col);
+    const TBLTableSetting* table = tableSettingIn(d->gridSetting, node->viewNode());
+    const TBLFieldSetting* setting = fieldSettingIn(table, index);
+    if (!setting || !setting->displayParser() || !(setting->displayExpr().isEmpty() || setting->displayIsFieldRef()))
+        return false;
+    const TBXCustomGridRules* rules = table->rules();
+    if (rules && (rules->hasRules(grtVisible) || rules->hasRules(grtEditStyle)))
+        return false;
+    // Only a slot that already knows this very name: the full read makes one.
+    if (index >= d->fieldSlots.size())
+        return false;
+    TBLFieldSlot& slot = d->fieldSlots[index];
+    const QString& name = setting->effectiveDisplayExpr();
+    const TBLRecord& record = static_cast<const TBLRowNode*>(node)->recordRef();
+    if (name.isEmpty() || record.isNull() || !(slot.name().isSharedWith(name) || slot.name() == name)
+        || name.at(0) == QLatin1Char('&') || name.at(0) == QLatin1Char('#'))
+        return false;
+    const int at = slot.indexIn(record);
+    if (at < 0)
+        return false;
+    valueAt(record, at, slot.fieldSchema(), value);
+    fieldSetting = setting;
+    return true;
+}
+
 QVariant TBLGridDataSource::displayData(TBLCustomRowNode* node, int row, int col)
 {
     // Every way out returns this one variant, so the caller's is filled in place.
     QVariant value;
     if (!d_func()->gridSetting)
         return value;
-    const TBLFieldSetting* plain = nullptr;
-    if (plainCellValue(childNode(node, row), col, value, plain))
-        finishPlainValue(value, plain);
+    // The base class reads a row's cell by the row itself.
+    TBLCustomRowNode* child = typeid(*this) == typeid(TBLGridDataSource) ? childNode(node, row) : nullptr;
+    if (child)
+        value = TBLGridDataSource::nodeDisplayData(child, col);
     else
         fullDisplayData(node, row, col, value);
     return value;
 }
 
-QVariant TBLGridDataSource::nodeDisplayData(TBLCustomRowNode* rowNode, int col)
+// Flattened: the steps every cell read takes, the slot's among them, run
+// inline in the one read the base class makes of every row's cell.
+[[gnu::flatten]] QVariant TBLGridDataSource::nodeDisplayData(TBLCustomRowNode* rowNode, int col)
 {
     QVariant value;
     // A subclass's displayData is its own.

@@ -17,6 +17,8 @@
 #include "TBLFieldSlot.h"
 #include "TBLGridCols.h"
 #include "TBLGridDataSource.h"
+#include "TBLGridSetting.h"
+#include "TBLTableSettings.h"
 
 class TBLGridSetting;
 class TBLFieldSetting;
@@ -113,6 +115,32 @@ public:
 inline TBLGridDataSourcePrivate* TBLGridDataSource::d_func() const
 {
     return static_cast<TBLGridDataSourcePrivate*>(d_ptr.get());
+}
+
+// The lookups every cell operation makes, inline where the cell reads make them.
+inline int columnIndexIn(const TBLGridDataSourcePrivate* d, int col)
+{
+    if (!d->gridSetting)
+        return -1;
+    const int at = d->gridSetting->fixedCols() + col;
+    return at >= 0 && at < d->visibleColumns.count() ? d->visibleColumns.at(at) : -1;
+}
+
+inline TBLTableSetting* tableSettingIn(const TBLGridSetting* setting, const TBLViewNode* viewNode)
+{
+    if (!setting || !viewNode)
+        return nullptr;
+    const TBXTableSettings* tables = setting->tableSettings();
+    const int index = viewNode->index();
+    return index >= 0 && index < tables->count() ? exactCast<TBLTableSetting>(tables->tableSetting(index)) : nullptr;
+}
+
+inline TBLFieldSetting* fieldSettingIn(const TBLTableSetting* table, int index)
+{
+    if (!table || index < 0)
+        return nullptr;
+    const TBXFieldSettings* fields = table->fieldSettings();
+    return index < fields->count() ? exactCast<TBLFieldSetting>(fields->fieldSetting(index)) : nullptr;
 }
 
 #endif
