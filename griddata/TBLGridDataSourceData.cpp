@@ -185,7 +185,8 @@ inline bool TBLGridDataSource::plainCellValue(TBLCustomRowNode* node, int col, Q
     const int at = slot.indexIn(record);
     if (at < 0)
         return false;
-    valueAt(record, at, slot.fieldSchema(), value);
+    if (!typedValueAt(record, at, slot.fieldSchema(), value))
+        valueAt(record, at, slot.fieldSchema(), value);
     fieldSetting = setting;
     return true;
 }

@@ -119,27 +119,6 @@ QVariant storedValue(const Reads& reads)
     }
 }
 
-// The value the typed read of an integer, float or text field gives, from its
-// stored value as the engine converts it for that storage; converted in place.
-void toSameType(int kind, QVariant& stored)
-{
-    const int type = variantType(stored);
-    switch (kind) {
-    case tbl::StorageInteger:
-        if (type != QMetaType::Int)
-            stored = int(stored.toLongLong());
-        break;
-    case tbl::StorageFloat:
-        if (type != QMetaType::Double)
-            stored = stored.toDouble();
-        break;
-    default:
-        if (type != QMetaType::QString)
-            stored = stored.toString();
-        break;
-    }
-}
-
 } // namespace
 
 QVariant TBLGridDataSource::fieldToVariant(const TBLField& field, const QString& name) const
@@ -237,29 +216,12 @@ QVariant TBLGridDataSource::fieldValue(const TBLRecord& record, const QString& n
 
 void TBLGridDataSource::valueAt(const TBLRecord& record, int index, const TBLFieldSchema& schema, QVariant& value) const
 {
+    if (typedValueAt(record, index, schema, value))
+        return;
     // The schema at the position is the record's own: a nested table is the
     // one kind that stores nothing.
-    const int kind = schema.fieldKind();
-    if (kind == tbl::StorageNone) {
+    if (schema.fieldKind() == tbl::StorageNone) {
         value = invalidValueLabel();
-        return;
-    }
-    // An integer, float or (unless an expression, whose text is its own) text
-    // field's typed read only converts the stored value that tells its null:
-    // one read gives both.
-    if (kind == tbl::StorageInteger || kind == tbl::StorageFloat
-        || (kind == tbl::StorageText && schema.role() != tbl::FieldExpression)) {
-        // An empty variant, as a fresh read hands it, has nothing to destroy:
-        // the read is made in its place.
-        const QVariant::Private& d = value.data_ptr();
-        if (d.type == QMetaType::UnknownType && !d.is_shared)
-            new (&value) QVariant(record.asVariantAt(index));
-        else
-            value = record.asVariantAt(index);
-        if (!value.isValid())
-            value = QVariant(QVariant::Type(dataTypeToVariantType(schema.dataType())));
-        else
-            toSameType(kind, value);
         return;
     }
     if (record.isNullAt(index))

@@ -17,6 +17,9 @@
 #include "TBLFieldSlot.h"
 #include "TBLGridCols.h"
 #include "TBLGridDataSource.h"
+#include "TBLRecord.h"
+#include "TBXGridValueUtils.h"
+#include "tblengine/TBLCodes.h"
 #include "TBLGridSetting.h"
 #include "TBLTableSettings.h"
 
@@ -65,6 +68,36 @@ inline const void* variantData(const QVariant& value)
 {
     const QVariant::Private& d = value.data_ptr();
     return d.is_shared ? d.data.shared->ptr : &d.data.ptr;
+}
+
+// The value of record's plain field at index, whose field schema is schema,
+// into value when its kind is integer, float or (unless an expression, whose
+// text is its own) text: their typed reads only convert the stored value that
+// tells their null, so one read gives both, converted in place as the engine
+// converts it for that storage. False, with nothing read, for any other kind.
+inline bool typedValueAt(const TBLRecord& record, int index, const TBLFieldSchema& schema, QVariant& value)
+{
+    const int kind = schema.fieldKind();
+    if (kind != tbl::StorageInteger && kind != tbl::StorageFloat
+        && (kind != tbl::StorageText || schema.role() == tbl::FieldExpression))
+        return false;
+    // An empty variant, as a fresh read hands it, has nothing to destroy: the
+    // read is made in its place.
+    const QVariant::Private& d = value.data_ptr();
+    if (d.type == QMetaType::UnknownType && !d.is_shared)
+        new (&value) QVariant(record.asVariantAt(index));
+    else
+        value = record.asVariantAt(index);
+    const int type = variantType(value);
+    if (type == QMetaType::UnknownType)
+        value = QVariant(QVariant::Type(dataTypeToVariantType(schema.dataType())));
+    else if (kind == tbl::StorageInteger && type != QMetaType::Int)
+        value = int(value.toLongLong());
+    else if (kind == tbl::StorageFloat && type != QMetaType::Double)
+        value = value.toDouble();
+    else if (kind == tbl::StorageText && type != QMetaType::QString)
+        value = value.toString();
+    return true;
 }
 
 // One cell while an operation resolves it: row node, column, column-setting
