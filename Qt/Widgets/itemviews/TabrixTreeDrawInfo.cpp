@@ -329,8 +329,9 @@ void TabrixTreeDrawInfo::buildLookup() const
         }
         places += grown;
         QVector<int> &rows = lookupRows[group];
-        if (row >= rows.size())
-            rows.insert(rows.end(), row + 1 - rows.size(), -1);
+        // Rows mostly come one after another: each grows the group by one.
+        while (rows.size() <= row)
+            rows.append(-1);
         if (rows.at(row) < 0)
             rows[row] = i;
     }
