@@ -341,4 +341,20 @@ TEST(TreeDrawInfo, RowsByTheirKeysFollowEachChange)
             }
         }
     }
+
+    // Two nodes with B's keys under A: the keys find what the look-up by the
+    // row's index finds, the first of them, run after run.
+    SmallTree twice;
+    twice.info.nodes[3].sourceIndex = twice.info.nodes[1].sourceIndex;
+    twice.item("E")->appendRow(new QStandardItem("G"));
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < twice.info.nodes.size(); ++i) {
+            const QModelIndex row = twice.info.nodes.at(i).sourceIndex;
+            const QModelIndex parent = row.parent();
+            SCOPED_TRACE(i);
+            EXPECT_EQ(twice.info.findChild(parent.isValid() ? parent.row() : -1, parent.internalId(), row.row(),
+                                           row.internalId()),
+                      twice.info.findChild(parent, row.row(), &row));
+        }
+    }
 }

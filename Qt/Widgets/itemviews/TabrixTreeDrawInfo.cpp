@@ -302,6 +302,7 @@ void TabrixTreeDrawInfo::buildLookup() const
     quintptr groupId = 0;
     int group = -1;
     bool groupKnown = false;
+    QVector<int> *groupRows = nullptr;
     for (int i = 0; i < nodes.size(); ++i) {
         const QModelIndex &index = nodes.at(i).sourceIndex;
         if (!index.isValid())
@@ -311,10 +312,11 @@ void TabrixTreeDrawInfo::buildLookup() const
         if (row < nodes.size() && (!groupKnown || groupId != id)) {
             groupId = id;
             group = lookupGroups.value(id, -1);
+            groupRows = group < 0 ? nullptr : &lookupRows[group];
             groupKnown = true;
         }
         const int g = row < nodes.size() ? group : -1;
-        const int grown = g < 0 ? row + 1 : qMax(0, row + 1 - lookupRows.at(g).size());
+        const int grown = g < 0 ? row + 1 : qMax(0, row + 1 - groupRows->size());
         const bool other = !lookupOthers.isEmpty() && lookupOthers.contains(qMakePair(row, id));
         if (other)
             continue;
@@ -326,14 +328,16 @@ void TabrixTreeDrawInfo::buildLookup() const
             group = lookupRows.size();
             lookupGroups.insert(id, group);
             lookupRows.append(QVector<int>());
+            groupRows = &lookupRows[group];
         }
         places += grown;
-        QVector<int> &rows = lookupRows[group];
+        QVector<int> &rows = *groupRows;
         // Rows mostly come one after another: each grows the group by one.
         while (rows.size() <= row)
             rows.append(-1);
-        if (rows.at(row) < 0)
-            rows[row] = i;
+        int &slot = rows[row];
+        if (slot < 0)
+            slot = i;
     }
     visited += nodes.size();
     lookupStale = false;
