@@ -302,6 +302,18 @@ TEST(TreeDrawInfo, RowsByTheirKeysFollowEachChange)
         {"collapsed and expanded", [](SmallTree &s) { s.info.expand(s.info.collapse(0) - 1); }},
         {"the top row gone", [](SmallTree &s) { s.model.removeRow(0); }},
         {"laid out again", [](SmallTree &s) { s.info.rebuildTree(true); }},
+        {"laid out again from the start", [](SmallTree &s) { s.info.rebuild(); }},
+        // A node's keys written over are put back by the layout made again.
+        {"a node's keys written over, then laid out again",
+         [](SmallTree &s) {
+             s.info.nodes[1].sourceIndex = s.info.nodes[0].sourceIndex;
+             s.info.rebuildTree(true);
+         }},
+        {"a row more, then laid out again",
+         [](SmallTree &s) {
+             s.model.appendRow(new QStandardItem("Y"));
+             s.info.rebuildTree(true);
+         }},
     };
     const auto nodeOf = [&t](const QModelIndex &index) {
         for (int i = 0; i < t.info.nodes.size(); ++i) {
