@@ -5,6 +5,7 @@
 #include "TabrixTreeModel.h"
 
 #include <QStandardItemModel>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -279,4 +280,93 @@ TEST(TreeDrawInfo, KeepsTheVerticalHeaderInStep)
     ASSERT_EQ(header.count(), 6);
     EXPECT_TRUE(header.isSectionHidden(4));
     EXPECT_FALSE(header.isSectionHidden(5));
+}
+
+// Rows asked for by their keys, in runs of siblings and across parents, name
+// the node that holds their index after every kind of change to the rows.
+TEST(TreeDrawInfo, RowsByTheirKeysFollowEachChange)
+{
+    SmallTree t;
+    const struct
+    {
+        const char *name;
+        std::function<void(SmallTree &)> change;
+    } changes[] = {
+        {"as built", [](SmallTree &) {}},
+        {"a child of the leaf E", [](SmallTree &s) { s.item("E")->appendRow(new QStandardItem("G")); }},
+        // E keeps its keys and moves down a row: its child, asked last, is asked first now.
+        {"a child after A's", [](SmallTree &s) { s.item("A")->appendRow(new QStandardItem("F")); }},
+        {"a row before every other", [](SmallTree &s) { s.model.insertRow(0, new QStandardItem("Z")); }},
+        {"A's first child gone", [](SmallTree &s) { s.item("A")->removeRow(0); }},
+        {"sorted the other way", [](SmallTree &s) { s.model.sort(0, Qt::DescendingOrder); }},
+        {"collapsed and expanded", [](SmallTree &s) { s.info.expand(s.info.collapse(0) - 1); }},
+        {"the top row gone", [](SmallTree &s) { s.model.removeRow(0); }},
+        {"laid out again", [](SmallTree &s) { s.info.rebuildTree(true); }},
+        {"laid out again from the start", [](SmallTree &s) { s.info.rebuild(); }},
+        // A node's keys written over are put back by the layout made again.
+        {"a node's keys written over, then laid out again",
+         [](SmallTree &s) {
+             s.info.nodes[1].sourceIndex = s.info.nodes[0].sourceIndex;
+             s.info.rebuildTree(true);
+         }},
+        {"a row more, then laid out again",
+         [](SmallTree &s) {
+             s.model.appendRow(new QStandardItem("Y"));
+             s.info.rebuildTree(true);
+         }},
+    };
+    const auto nodeOf = [&t](const QModelIndex &index) {
+        for (int i = 0; i < t.info.nodes.size(); ++i) {
+            if (t.info.nodes[i].sourceIndex == index)
+                return i;
+        }
+        return -1;
+    };
+    // The row asked for last is asked for first after the change, wherever it went.
+    QPersistentModelIndex lastAsked;
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.name);
+        change.change(t);
+        if (lastAsked.isValid())
+            EXPECT_EQ(t.info.findNode(lastAsked), nodeOf(lastAsked));
+        // The rows from the last parent's children back, then each parent's children in order.
+        QVector<QModelIndex> rows;
+        QVector<QModelIndex> pending{QModelIndex()};
+        while (!pending.isEmpty()) {
+            const QModelIndex parent = pending.takeFirst();
+            for (int r = 0; r < t.model.rowCount(parent); ++r) {
+                rows.append(t.model.index(r, 0, parent));
+                pending.append(rows.last());
+            }
+        }
+        ASSERT_EQ(rows.size(), t.info.nodes.size());
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int k = 0; k < rows.size(); ++k) {
+                const QModelIndex row = rows.at(pass == 1 ? k : rows.size() - 1 - k);
+                const QModelIndex parent = row.parent();
+                SCOPED_TRACE(row.data().toString().toStdString());
+                EXPECT_EQ(t.info.findChild(parent.isValid() ? parent.row() : -1, parent.internalId(), row.row(),
+                                           row.internalId()),
+                          nodeOf(row));
+                EXPECT_EQ(t.info.findNode(row), nodeOf(row));
+                lastAsked = row;
+            }
+        }
+    }
+
+    // Two nodes with B's keys under A: the keys find what the look-up by the
+    // row's index finds, the first of them, run after run.
+    SmallTree twice;
+    twice.info.nodes[3].sourceIndex = twice.info.nodes[1].sourceIndex;
+    twice.item("E")->appendRow(new QStandardItem("G"));
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < twice.info.nodes.size(); ++i) {
+            const QModelIndex row = twice.info.nodes.at(i).sourceIndex;
+            const QModelIndex parent = row.parent();
+            SCOPED_TRACE(i);
+            EXPECT_EQ(twice.info.findChild(parent.isValid() ? parent.row() : -1, parent.internalId(), row.row(),
+                                           row.internalId()),
+                      twice.info.findChild(parent, row.row(), &row));
+        }
+    }
 }

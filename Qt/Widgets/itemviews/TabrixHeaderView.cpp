@@ -272,7 +272,8 @@ int TabrixHeaderView::visualIndexAt(int position) const
         bool steady = true;
         return readVisualIndexAt(position, &steady);
     }
-    const bool rightToLeft = d->isRightToLeft();
+    // A column header: its direction is its own.
+    const bool rightToLeft = isRightToLeft();
     const int width = rightToLeft ? viewport()->width() : 0;
     const int sections = count();
     auto &kept = d->lastIndexAt;

@@ -229,9 +229,11 @@ int TabrixTreeDrawInfo::lookUp(int row, int column, quintptr internalId, const Q
     if (lookupStale)
         buildLookup();
     ++visited;
-    const auto group = lookupGroups.constFind(internalId);
-    if (group != lookupGroups.constEnd()) {
-        const QVector<int> &rows = lookupRows.at(group.value());
+    // Siblings looked up one after another share their group.
+    if (!lastGroup.known || lastGroup.id != internalId)
+        lastGroup = {true, internalId, lookupGroups.value(internalId, -1)};
+    if (lastGroup.group >= 0) {
+        const QVector<int> &rows = lookupRows.at(lastGroup.group);
         if (row < rows.size() && rows.at(row) >= 0)
             return rows.at(row);
     }
@@ -258,7 +260,17 @@ int TabrixTreeDrawInfo::findChild(int parentRow, quintptr parentId, int row, qui
 {
     visited = 0;
     const QAbstractItemModel *model = sourceModel.data();
-    const int p = parentRow >= 0 ? lookUp(parentRow, 0, parentId, model) : -1;
+    // The rows of one parent are mostly asked for in a run: its node is kept
+    // for as long as the look-up it came from.
+    int p = -1;
+    if (parentRow >= 0 && !lookupStale && lastParent.known && lastParent.row == parentRow
+        && lastParent.id == parentId && lastParent.model == model) {
+        ++visited;
+        p = lastParent.node;
+    } else if (parentRow >= 0) {
+        p = lookUp(parentRow, 0, parentId, model);
+        lastParent = {!lookupStale, parentRow, parentId, model, p};
+    }
     const int found = p >= -1 ? placeChild(p, row, lookUp(row, 0, internalId, model)) : -1;
     mostVisited = qMax(mostVisited, visited);
     return found;
@@ -280,19 +292,31 @@ void TabrixTreeDrawInfo::buildLookup() const
     lookupGroups.clear();
     lookupRows.clear();
     lookupOthers.clear();
+    lastGroup.known = false;
+    lastParent.known = false;
     // The first node of a key wins, as a scan in row order would find it. The
     // groups hold at most about twice as many places as there are nodes.
     const int room = 2 * nodes.size() + 16;
     int places = 0;
+    // Siblings stand together and share their id: their group is found once.
+    quintptr groupId = 0;
+    int group = -1;
+    bool groupKnown = false;
+    QVector<int> *groupRows = nullptr;
     for (int i = 0; i < nodes.size(); ++i) {
         const QModelIndex &index = nodes.at(i).sourceIndex;
         if (!index.isValid())
             continue;
         const int row = index.row();
         const quintptr id = index.internalId();
-        auto group = row < nodes.size() ? lookupGroups.find(id) : lookupGroups.end();
-        const int grown = group == lookupGroups.end() ? row + 1
-                                                      : qMax(0, row + 1 - lookupRows.at(group.value()).size());
+        if (row < nodes.size() && (!groupKnown || groupId != id)) {
+            groupId = id;
+            group = lookupGroups.value(id, -1);
+            groupRows = group < 0 ? nullptr : &lookupRows[group];
+            groupKnown = true;
+        }
+        const int g = row < nodes.size() ? group : -1;
+        const int grown = g < 0 ? row + 1 : qMax(0, row + 1 - groupRows->size());
         const bool other = !lookupOthers.isEmpty() && lookupOthers.contains(qMakePair(row, id));
         if (other)
             continue;
@@ -300,16 +324,20 @@ void TabrixTreeDrawInfo::buildLookup() const
             lookupOthers.insert(qMakePair(row, id), i);
             continue;
         }
-        if (group == lookupGroups.end()) {
-            group = lookupGroups.insert(id, lookupRows.size());
+        if (g < 0) {
+            group = lookupRows.size();
+            lookupGroups.insert(id, group);
             lookupRows.append(QVector<int>());
+            groupRows = &lookupRows[group];
         }
         places += grown;
-        QVector<int> &rows = lookupRows[group.value()];
-        if (row >= rows.size())
-            rows.insert(rows.end(), row + 1 - rows.size(), -1);
-        if (rows.at(row) < 0)
-            rows[row] = i;
+        QVector<int> &rows = *groupRows;
+        // Rows mostly come one after another: each grows the group by one.
+        while (rows.size() <= row)
+            rows.append(-1);
+        int &slot = rows[row];
+        if (slot < 0)
+            slot = i;
     }
     visited += nodes.size();
     lookupStale = false;

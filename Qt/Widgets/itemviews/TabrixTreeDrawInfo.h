@@ -106,6 +106,23 @@ private:
     mutable QVector<QVector<int>> lookupRows;
     mutable QHash<QPair<int, quintptr>, int> lookupOthers;
     mutable bool lookupStale = true;
+    // The last group and parent node looked up, as good as the look-up they came from.
+    struct LastGroup
+    {
+        bool known;
+        quintptr id;
+        int group;
+    };
+    struct LastParent
+    {
+        bool known;
+        int row;
+        quintptr id;
+        const QAbstractItemModel *model;
+        int node;
+    };
+    mutable LastGroup lastGroup{false, 0, -1};
+    mutable LastParent lastParent{false, -1, 0, nullptr, -1};
     // Nodes the last look-up visited and the most any visited since the count was reset.
     mutable int visited = 0;
     mutable int mostVisited = 0;
