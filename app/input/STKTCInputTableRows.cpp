@@ -129,22 +129,31 @@ const TBLModel& sysInfoModelOf(STKTCMainFormIntf* mainForm)
 
 TBLTable STKTCInputTableRows::detailTable() const
 {
-    return m_detailTable.find(projectModelOf(m_mainForm), QStringLiteral("Detail"));
+    return m_detailTable.find(projectModelOf(m_mainForm), "Detail");
 }
 
 const TBLTable& STKTCInputTableRows::elementTable() const
 {
-    return m_elementTable.find(projectModelOf(m_mainForm), QStringLiteral("Element"));
+    return m_elementTable.find(projectModelOf(m_mainForm), "Element");
 }
 
 const TBLTable& STKTCInputTableRows::elementTypeTable() const
 {
-    return m_elementTypeTable.find(sysInfoModelOf(m_mainForm), QStringLiteral("ElementTypeDict"));
+    return m_elementTypeTable.find(sysInfoModelOf(m_mainForm), "ElementTypeDict");
 }
 
 const TBLTable& STKTCInputTableRows::customSectionTable() const
 {
-    return m_customSectionTable.find(projectModelOf(m_mainForm), QStringLiteral("CustomHotRolledSection"));
+    return m_customSectionTable.find(projectModelOf(m_mainForm), "CustomHotRolledSection");
+}
+
+bool STKTCInputTableRows::isPanelRow(TBLRecordSlots& row) const
+{
+    // Without a project there are no elements: no row is a panel's.
+    STKTCProject* project = m_mainForm ? m_mainForm->getProject() : nullptr;
+    return project
+           && m_dataManager->isPanelRow(row, m_elementTable.find(project->projectModel(), "Element"),
+                                        m_elementTypeTable.find(project->sysInfoModel(), "ElementTypeDict"));
 }
 
 TBLRecord STKTCInputTableRows::firstSelected() const
@@ -376,7 +385,7 @@ void STKTCInputTableRows::recalcDetail()
         row.setAsFloat(f.sumArea, count * row.asFloat(f.area));
         row.setAsFloat(f.sumWeight, count * row.asFloat(f.weight));
         setModified();
-        updateElementSums();
+        rowSumsChanged();
         return;
     }
     if (size.isEmpty() || lengthText.isEmpty() || countText.isEmpty() || weld) {
@@ -384,18 +393,18 @@ void STKTCInputTableRows::recalcDetail()
                                    &f.defaultValue})
             row.clearValue(*slot, 1);
         setModified();
-        updateElementSums();
+        rowSumsChanged();
         return;
     }
     const double length = STKTCTableDataManager::readNumber(lengthText);
-    if (m_dataManager->isPanelRow(row)) {
+    if (isPanelRow(row)) {
         const double area = STKTCTableDataManager::roundToValue(float(size.toDouble() * length / 1000000));
         row.clearValue(f.weight, 1);
         row.clearValue(f.sumWeight, 1);
         row.setAsFloat(f.area, area);
         row.setAsFloat(f.sumArea, count * area);
         setModified();
-        updateElementSums();
+        rowSumsChanged();
         return;
     }
     if (STKTCTableDataManager::isPatternPlate(size)) {
@@ -409,7 +418,7 @@ void STKTCInputTableRows::recalcDetail()
         row.setAsFloat(f.sumWeight, n * double(w) * l / 1000);
         row.setAsFloat(f.sumArea, n * double(a) * l / 1000);
         setModified();
-        updateElementSums();
+        rowSumsChanged();
         return;
     }
 
@@ -430,7 +439,7 @@ void STKTCInputTableRows::recalcDetail()
         row.setAsFloat(f.sumWeight, count * row.asFloat(f.weight));
         row.setAsFloat(f.sumArea, count * row.asFloat(f.area));
         setModified();
-        updateElementSums();
+        rowSumsChanged();
     }
     sizeKind = -1;
 }
@@ -460,17 +469,17 @@ void STKTCInputTableRows::calculateSteelPlate(TBLRecordSlots& row, const QString
     row.setAsFloat(f.area, STKTCTableDataManager::decimalValue(area));
     row.setAsFloat(f.sumArea, STKTCTableDataManager::decimalValue(sumArea));
     setModified();
-    updateElementSums();
+    rowSumsChanged();
 }
 
 QString STKTCInputTableRows::getProjectDensity() const
 {
-    const TBLTable& info = m_projectInfoTable.find(projectModelOf(m_mainForm), QStringLiteral("ProjectInfo"));
+    const TBLTable& info = m_projectInfoTable.find(projectModelOf(m_mainForm), "ProjectInfo");
     if (info.isNull())
         return QString();
     // ProjectInfoID is the record ID.
     const TBLRecord density = info.recordByID(13);
-    return density.isNull() ? QString() : m_fieldSlots->value.asString(density);
+    return density.isNull() ? QString() : m_fieldSlots->value.asString(info, density);
 }
 
 float STKTCInputTableRows::projectDensityAsFloat() const
