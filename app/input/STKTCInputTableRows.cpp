@@ -67,6 +67,11 @@ struct STKTCInputTableRows::FieldSlots
     TBLFieldSlot areaPerM{QStringLiteral("AreaOfPerMeter")};
     // ProjectInfo's value field.
     TBLFieldSlot value{QStringLiteral("Value")};
+    // The element fields the sums pass reads and writes.
+    TBLFieldSlot elementCount{QStringLiteral("Count")};
+    TBLFieldSlot elementSumWeight{QStringLiteral("SumWeight")};
+    TBLFieldSlot elementSumArea{QStringLiteral("SumArea")};
+    TBLFieldSlot elementTypeName{QStringLiteral("ElementTypeName")};
 };
 
 STKTCInputTableRows::STKTCInputTableRows(STKTCMainFormIntf* mainForm)
@@ -485,8 +490,9 @@ QString STKTCInputTableRows::getProjectDensity() const
 float STKTCInputTableRows::projectDensityAsFloat() const
 {
     const QString text = getProjectDensity();
-    // Never parsed yet: the empty text stands as 0, as its parse gives.
-    if (text != m_densityText) {
+    // Never parsed yet: the empty text stands as 0, as its parse gives. The
+    // record's unchanged text comes back as the very string kept last.
+    if (!text.isSharedWith(m_densityText) && text != m_densityText) {
         m_density = text.toFloat();
         m_densityText = text;
     }
@@ -526,7 +532,9 @@ void STKTCInputTableRows::updateElementSums()
     const PassField elementOf(details, QStringLiteral("ElementID"));
     const PassField weightOf(details, QStringLiteral("SumWeight"));
     const PassField areaOf(details, QStringLiteral("SumArea"));
-    for (int j = 0; !rowSums.isEmpty() && j < details.recordCount(); ++j) {
+    // Read only: the detail count stays as the pass found it.
+    const int detailCount = rowSums.isEmpty() ? 0 : details.recordCount();
+    for (int j = 0; j < detailCount; ++j) {
         const TBLRecord d = details.record(j);
         const auto it = rowSums.find(elementOf.asInteger(d));
         if (it == rowSums.end())
@@ -538,21 +546,23 @@ void STKTCInputTableRows::updateElementSums()
     double weight = 0;
     double area = 0;
     QString typeName;
+    // The element fields by slots: each read checks its place, as a write may move it.
+    FieldSlots& f = *m_fieldSlots;
     for (int i = 0; i < view.recordCount(); ++i) {
         const TBLRecord e = view.record(i);
-        const int n = e.asInteger(QStringLiteral("Count"));
+        const int n = f.elementCount.asInteger(e);
         // The element's sums are its count times its rows' sums.
         const QPair<double, double> sums = rowSums.value(e.id());
         const double rowWeight = sums.first;
         const double rowArea = sums.second;
-        if (e.asFloat(QStringLiteral("SumWeight")) != n * rowWeight || e.isNull(QStringLiteral("SumWeight")))
-            e.setAsFloat(QStringLiteral("SumWeight"), n * rowWeight);
-        if (e.asFloat(QStringLiteral("SumArea")) != n * rowArea || e.isNull(QStringLiteral("SumArea")))
-            e.setAsFloat(QStringLiteral("SumArea"), n * rowArea);
+        if (f.elementSumWeight.asFloat(e) != n * rowWeight || e.isNull(f.elementSumWeight.name()))
+            f.elementSumWeight.setAsFloat(e, n * rowWeight);
+        if (f.elementSumArea.asFloat(e) != n * rowArea || e.isNull(f.elementSumArea.name()))
+            f.elementSumArea.setAsFloat(e, n * rowArea);
         count += n;
-        weight += e.asFloat(QStringLiteral("SumWeight"));
-        area += e.asFloat(QStringLiteral("SumArea"));
-        typeName = e.asString(QStringLiteral("ElementTypeName"));
+        weight += f.elementSumWeight.asFloat(e);
+        area += f.elementSumArea.asFloat(e);
+        typeName = f.elementTypeName.asString(e);
     }
     const QString blanks = QStringLiteral("    ");
     const QString text = tr("构件类型：") + typeName + blanks + tr("构件数量：") + QString::number(count) + blanks
