@@ -57,8 +57,8 @@ public:
     // The position of the slot's name among table's fields; -1 when none.
     int indexIn(const TBLTable& table)
     {
-        if (m_index >= 0 && !m_name.isEmpty() && !m_fields.isNull() && !table.isNull()
-            && table.interfacePtr() == m_table.interfacePtr() && stillStands())
+        if (m_index >= 0 && !m_name.isEmpty() && !table.isNull() && table.interfacePtr() == m_table.interfacePtr()
+            && stillStands())
             return m_index;
         return findForTable(table);
     }
@@ -110,15 +110,14 @@ private:
     // other table can come at its address.
     bool knownFor(ITBLRecord* r) const
     {
-        return r && m_index >= 0 && !m_name.isEmpty() && !m_fields.isNull() && r->isOfTable(m_table.interfacePtr())
-               && stillStands();
+        // A slot with a position holds the field schemas it was found on.
+        return r && m_index >= 0 && !m_name.isEmpty() && r->isOfTable(m_table.interfacePtr()) && stillStands();
     }
     int indexFrom(const TBLTable& table, const TBLRecord& record)
     {
         ITBLRecord* r = record.interfacePtr();
         ITBLTable* t = table.interfacePtr();
-        if (r && t && t == m_table.interfacePtr() && m_index >= 0 && !m_name.isEmpty() && !m_fields.isNull()
-            && stillStands())
+        if (r && t && t == m_table.interfacePtr() && m_index >= 0 && !m_name.isEmpty() && stillStands())
             return m_index < r->fieldCount() ? m_index : -1;
         return indexInRecord(record);
     }
