@@ -67,6 +67,11 @@ struct STKTCInputTableRows::FieldSlots
     TBLFieldSlot areaPerM{QStringLiteral("AreaOfPerMeter")};
     // ProjectInfo's value field.
     TBLFieldSlot value{QStringLiteral("Value")};
+    // The element fields the sums pass reads and writes.
+    TBLFieldSlot elementCount{QStringLiteral("Count")};
+    TBLFieldSlot elementSumWeight{QStringLiteral("SumWeight")};
+    TBLFieldSlot elementSumArea{QStringLiteral("SumArea")};
+    TBLFieldSlot elementTypeName{QStringLiteral("ElementTypeName")};
 };
 
 STKTCInputTableRows::STKTCInputTableRows(STKTCMainFormIntf* mainForm)
@@ -129,22 +134,31 @@ const TBLModel& sysInfoModelOf(STKTCMainFormIntf* mainForm)
 
 TBLTable STKTCInputTableRows::detailTable() const
 {
-    return m_detailTable.find(projectModelOf(m_mainForm), QStringLiteral("Detail"));
+    return m_detailTable.find(projectModelOf(m_mainForm), "Detail");
 }
 
 const TBLTable& STKTCInputTableRows::elementTable() const
 {
-    return m_elementTable.find(projectModelOf(m_mainForm), QStringLiteral("Element"));
+    return m_elementTable.find(projectModelOf(m_mainForm), "Element");
 }
 
 const TBLTable& STKTCInputTableRows::elementTypeTable() const
 {
-    return m_elementTypeTable.find(sysInfoModelOf(m_mainForm), QStringLiteral("ElementTypeDict"));
+    return m_elementTypeTable.find(sysInfoModelOf(m_mainForm), "ElementTypeDict");
 }
 
 const TBLTable& STKTCInputTableRows::customSectionTable() const
 {
-    return m_customSectionTable.find(projectModelOf(m_mainForm), QStringLiteral("CustomHotRolledSection"));
+    return m_customSectionTable.find(projectModelOf(m_mainForm), "CustomHotRolledSection");
+}
+
+bool STKTCInputTableRows::isPanelRow(TBLRecordSlots& row) const
+{
+    // Without a project there are no elements: no row is a panel's.
+    STKTCProject* project = m_mainForm ? m_mainForm->getProject() : nullptr;
+    return project
+           && m_dataManager->isPanelRow(row, m_elementTable.find(project->projectModel(), "Element"),
+                                        m_elementTypeTable.find(project->sysInfoModel(), "ElementTypeDict"));
 }
 
 TBLRecord STKTCInputTableRows::firstSelected() const
@@ -376,7 +390,7 @@ void STKTCInputTableRows::recalcDetail()
         row.setAsFloat(f.sumArea, count * row.asFloat(f.area));
         row.setAsFloat(f.sumWeight, count * row.asFloat(f.weight));
         setModified();
-        updateElementSums();
+        rowSumsChanged();
         return;
     }
     if (size.isEmpty() || lengthText.isEmpty() || countText.isEmpty() || weld) {
@@ -384,18 +398,18 @@ void STKTCInputTableRows::recalcDetail()
                                    &f.defaultValue})
             row.clearValue(*slot, 1);
         setModified();
-        updateElementSums();
+        rowSumsChanged();
         return;
     }
     const double length = STKTCTableDataManager::readNumber(lengthText);
-    if (m_dataManager->isPanelRow(row)) {
+    if (isPanelRow(row)) {
         const double area = STKTCTableDataManager::roundToValue(float(size.toDouble() * length / 1000000));
         row.clearValue(f.weight, 1);
         row.clearValue(f.sumWeight, 1);
         row.setAsFloat(f.area, area);
         row.setAsFloat(f.sumArea, count * area);
         setModified();
-        updateElementSums();
+        rowSumsChanged();
         return;
     }
     if (STKTCTableDataManager::isPatternPlate(size)) {
@@ -409,7 +423,7 @@ void STKTCInputTableRows::recalcDetail()
         row.setAsFloat(f.sumWeight, n * double(w) * l / 1000);
         row.setAsFloat(f.sumArea, n * double(a) * l / 1000);
         setModified();
-        updateElementSums();
+        rowSumsChanged();
         return;
     }
 
@@ -430,7 +444,7 @@ void STKTCInputTableRows::recalcDetail()
         row.setAsFloat(f.sumWeight, count * row.asFloat(f.weight));
         row.setAsFloat(f.sumArea, count * row.asFloat(f.area));
         setModified();
-        updateElementSums();
+        rowSumsChanged();
     }
     sizeKind = -1;
 }
@@ -460,24 +474,25 @@ void STKTCInputTableRows::calculateSteelPlate(TBLRecordSlots& row, const QString
     row.setAsFloat(f.area, STKTCTableDataManager::decimalValue(area));
     row.setAsFloat(f.sumArea, STKTCTableDataManager::decimalValue(sumArea));
     setModified();
-    updateElementSums();
+    rowSumsChanged();
 }
 
 QString STKTCInputTableRows::getProjectDensity() const
 {
-    const TBLTable& info = m_projectInfoTable.find(projectModelOf(m_mainForm), QStringLiteral("ProjectInfo"));
+    const TBLTable& info = m_projectInfoTable.find(projectModelOf(m_mainForm), "ProjectInfo");
     if (info.isNull())
         return QString();
     // ProjectInfoID is the record ID.
     const TBLRecord density = info.recordByID(13);
-    return density.isNull() ? QString() : m_fieldSlots->value.asString(density);
+    return density.isNull() ? QString() : m_fieldSlots->value.asString(info, density);
 }
 
 float STKTCInputTableRows::projectDensityAsFloat() const
 {
     const QString text = getProjectDensity();
-    // Never parsed yet: the empty text stands as 0, as its parse gives.
-    if (text != m_densityText) {
+    // Never parsed yet: the empty text stands as 0, as its parse gives. The
+    // record's unchanged text comes back as the very string kept last.
+    if (!text.isSharedWith(m_densityText) && text != m_densityText) {
         m_density = text.toFloat();
         m_densityText = text;
     }
@@ -517,7 +532,9 @@ void STKTCInputTableRows::updateElementSums()
     const PassField elementOf(details, QStringLiteral("ElementID"));
     const PassField weightOf(details, QStringLiteral("SumWeight"));
     const PassField areaOf(details, QStringLiteral("SumArea"));
-    for (int j = 0; !rowSums.isEmpty() && j < details.recordCount(); ++j) {
+    // Read only: the detail count stays as the pass found it.
+    const int detailCount = rowSums.isEmpty() ? 0 : details.recordCount();
+    for (int j = 0; j < detailCount; ++j) {
         const TBLRecord d = details.record(j);
         const auto it = rowSums.find(elementOf.asInteger(d));
         if (it == rowSums.end())
@@ -529,21 +546,23 @@ void STKTCInputTableRows::updateElementSums()
     double weight = 0;
     double area = 0;
     QString typeName;
+    // The element fields by slots: each read checks its place, as a write may move it.
+    FieldSlots& f = *m_fieldSlots;
     for (int i = 0; i < view.recordCount(); ++i) {
         const TBLRecord e = view.record(i);
-        const int n = e.asInteger(QStringLiteral("Count"));
+        const int n = f.elementCount.asInteger(e);
         // The element's sums are its count times its rows' sums.
         const QPair<double, double> sums = rowSums.value(e.id());
         const double rowWeight = sums.first;
         const double rowArea = sums.second;
-        if (e.asFloat(QStringLiteral("SumWeight")) != n * rowWeight || e.isNull(QStringLiteral("SumWeight")))
-            e.setAsFloat(QStringLiteral("SumWeight"), n * rowWeight);
-        if (e.asFloat(QStringLiteral("SumArea")) != n * rowArea || e.isNull(QStringLiteral("SumArea")))
-            e.setAsFloat(QStringLiteral("SumArea"), n * rowArea);
+        if (f.elementSumWeight.asFloat(e) != n * rowWeight || e.isNull(f.elementSumWeight.name()))
+            f.elementSumWeight.setAsFloat(e, n * rowWeight);
+        if (f.elementSumArea.asFloat(e) != n * rowArea || e.isNull(f.elementSumArea.name()))
+            f.elementSumArea.setAsFloat(e, n * rowArea);
         count += n;
-        weight += e.asFloat(QStringLiteral("SumWeight"));
-        area += e.asFloat(QStringLiteral("SumArea"));
-        typeName = e.asString(QStringLiteral("ElementTypeName"));
+        weight += f.elementSumWeight.asFloat(e);
+        area += f.elementSumArea.asFloat(e);
+        typeName = f.elementTypeName.asString(e);
     }
     const QString blanks = QStringLiteral("    ");
     const QString text = tr("构件类型：") + typeName + blanks + tr("构件数量：") + QString::number(count) + blanks

@@ -111,6 +111,16 @@ public:
 
 private:
     TBLRecord firstSelected() const;
+    // The data manager's panel check with the tables of the project asked once.
+    bool isPanelRow(TBLRecordSlots& row) const;
+    // A row's sums moved: the element sums now, or at the end of a deferral.
+    void rowSumsChanged()
+    {
+        if (m_sumsDeferred)
+            m_sumsPending = true;
+        else
+            updateElementSums();
+    }
     void calculateSteelPlate(TBLRecordSlots& row, const QString& size, double length, int count);
     void setModified();
     void refilter();

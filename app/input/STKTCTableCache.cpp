@@ -17,13 +17,11 @@ TBLTable STKTCTableCache::find(const TBLModel& model, const QString& name)
     return table;
 }
 
-const TBLTable& STKTCTableSlot::find(const TBLModel& model, const QString& name)
+const TBLTable& STKTCTableSlot::findAgain(const TBLModel& model, const char* name)
 {
     static const TBLTable none;
     if (model.isNull())
         return none;
-    if (!m_table.isNull() && m_table.isOfModel(model))
-        return m_table;
-    m_table = model.findTable(name, QStringLiteral("DB"));
+    m_table = model.findTable(QString::fromLatin1(name), QStringLiteral("DB"));
     return m_table;
 }

@@ -506,21 +506,24 @@ bool STKTCTableDataManager::isPanelRow(const TBLRecord& rec)
 
 bool STKTCTableDataManager::isPanelRow(TBLRecordSlots& row)
 {
-    if (row.record().isNull())
-        return false;
     // The input table's own tables are used in place: no reference taken per row.
-    const TBLTable elementsFound = inputTable ? TBLTable() : projectTable(QStringLiteral("Element"));
-    const TBLTable typesFound = inputTable ? TBLTable() : sysTable(QStringLiteral("ElementTypeDict"));
-    const TBLTable& elements = inputTable ? inputTable->elementTable() : elementsFound;
-    const TBLTable& types = inputTable ? inputTable->elementTypeTable() : typesFound;
-    if (elements.isNull() || types.isNull())
+    if (inputTable) {
+        const TBLTable& elements = inputTable->elementTable();
+        return isPanelRow(row, elements, inputTable->elementTypeTable());
+    }
+    return isPanelRow(row, projectTable(QStringLiteral("Element")), sysTable(QStringLiteral("ElementTypeDict")));
+}
+
+bool STKTCTableDataManager::isPanelRow(TBLRecordSlots& row, const TBLTable& elements, const TBLTable& types)
+{
+    if (row.record().isNull() || elements.isNull() || types.isNull())
         return false;
     // ElementID is the element's record ID: a direct look-up, not a filtered view.
     const TBLRecord element = elements.recordByID(row.asInteger(elementIdSlot));
     if (element.isNull())
         return false;
-    const TBLRecord type = typeIdSlot.locate(types, elementTypeSlot.asInteger(element));
-    return !type.isNull() && groupIdSlot.asInteger(type) == 2;
+    const TBLRecord type = typeIdSlot.locate(types, elementTypeSlot.asInteger(elements, element));
+    return !type.isNull() && groupIdSlot.asInteger(types, type) == 2;
 }
 
 bool STKTCTableDataManager::allowsSectionDialog()

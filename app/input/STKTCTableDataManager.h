@@ -63,6 +63,8 @@ public:
     bool isPanelRow(const TBLRecord& detail);
     // The same for a row read through its slots.
     bool isPanelRow(TBLRecordSlots& detail);
+    // The same with the element and element type tables given.
+    bool isPanelRow(TBLRecordSlots& detail, const TBLTable& elements, const TBLTable& types);
     bool allowsSectionDialog();
     // The value rounded half up to three decimals, as text without trailing zeros;
     // roundToValue and roundToFloat read that text back without making it.

@@ -127,7 +127,11 @@ QString STKTCCommandLog::logFilePath() const
 
 void STKTCCommandLog::recordCommand(const TBLCommand& command, bool useGiven)
 {
-    m_lastCommand = useGiven ? command : TBLCommand(m_model ? m_model.commandLog() : TBLCommandLog());
+    // The model's command is moved in: the one it replaces is freed once, after the take.
+    if (useGiven)
+        m_lastCommand = command;
+    else
+        m_lastCommand = m_model ? TBLCommand(m_model.commandLog()) : TBLCommand();
     addToLog(m_lastCommand);
 }
 

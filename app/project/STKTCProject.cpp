@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QTimerEvent>
 #include <QWidget>
 
@@ -47,9 +48,16 @@ void STKTCProjectPrivate::createFolders()
         QDir().mkpath(documents + QLatin1String(sub));
 }
 
-void STKTCProjectPrivate::emitSync()
+void STKTCProjectPrivate::sendSync()
 {
-    emit q->syncUndoRedoAction(STKTCCommandLog::instance(projectModel, false)->fileCommandLog());
+    emit q->syncUndoRedoAction(commandLog()->fileCommandLog());
+}
+
+STKTCCommandLog* STKTCProjectPrivate::findCommandLog()
+{
+    // The log lives as long as the process: the pointer found stays good.
+    log = STKTCCommandLog::instance(projectModel, false);
+    return log;
 }
 
 void STKTCProjectPrivate::warn(const QString& text)
@@ -160,10 +168,8 @@ QString STKTCProject::snapshotPath() const { return d->stktFolder() + QStringLit
 void STKTCProject::setModified(const QString&, const QString&)
 {
     d->modified = true;
-    // Asked once: every recalculated row comes here.
-    STKTCCommandLog* log = STKTCCommandLog::instance(d->projectModel, false);
-    log->recordCommand(TBLCommand(), false);
-    emit syncUndoRedoAction(log->fileCommandLog());
+    d->commandLog()->recordCommand(TBLCommand(), false);
+    d->emitSync();
 }
 
 void STKTCProject::logCommand(const TBLCommand& command)
@@ -171,7 +177,7 @@ void STKTCProject::logCommand(const TBLCommand& command)
     if (command.isNull())
         return;
     d->modified = true;
-    STKTCCommandLog::instance(d->projectModel, false)->recordCommand(command, true);
+    d->commandLog()->recordCommand(command, true);
     d->emitSync();
 }
 
@@ -203,6 +209,32 @@ void STKTCProject::timerEvent(QTimerEvent* event)
     if (event->timerId() != d->timerId)
         return QObject::timerEvent(event);
     autoSave();
+}
+
+namespace {
+
+bool isSyncSignal(const QMetaMethod& signal)
+{
+    static const QMetaMethod sync = QMetaMethod::fromSignal(&STKTCProject::syncUndoRedoAction);
+    return signal == sync;
+}
+
+}
+
+void STKTCProject::connectNotify(const QMetaMethod& signal)
+{
+    QObject::connectNotify(signal);
+    if (isSyncSignal(signal))
+        ++d->syncReceivers;
+}
+
+void STKTCProject::disconnectNotify(const QMetaMethod& signal)
+{
+    QObject::disconnectNotify(signal);
+    if (!signal.isValid() || (isSyncSignal(signal) && d->syncReceivers == 0))
+        d->syncReceiversKnown = false;
+    else if (isSyncSignal(signal))
+        --d->syncReceivers;
 }
 
 void STKTCProject::autoSave()

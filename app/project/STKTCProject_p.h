@@ -10,6 +10,7 @@
 #include "TBLModel.h"
 
 class QWidget;
+class STKTCCommandLog;
 class STKTCMainFormIntf;
 class STKTCProject;
 
@@ -35,7 +36,15 @@ public:
     // Engine changes that are no user edit must not become the first undo step.
     void dropPendingChanges();
     void clearHistory(bool announce);
-    void emitSync();
+    void emitSync()
+    {
+        if (!syncReceiversKnown || syncReceivers > 0)
+            sendSync();
+    }
+    void sendSync();
+    // The process's command log, asked once: every recalculated row marks the project.
+    STKTCCommandLog* commandLog() { return log ? log : findCommandLog(); }
+    STKTCCommandLog* findCommandLog();
     void warn(const QString& text);
     // Runs a slot's body; engine errors are shown instead of crossing the event loop.
     bool guarded(const std::function<bool()>& body);
@@ -74,6 +83,13 @@ public:
     bool deferBackup = false;
     // Why the last upgrade failed.
     QString upgradeError;
+    STKTCCommandLog* log = nullptr;
+    // Receivers of syncUndoRedoAction, counted as they connect: a recalculation
+    // marks every row, mostly with nobody listening. A disconnection of every
+    // signal at once names none: the count is then unknown and the signal
+    // always sent.
+    int syncReceivers = 0;
+    bool syncReceiversKnown = true;
 };
 
 #endif

@@ -83,6 +83,37 @@ TEST_F(ProjectHistory, EachEditIsOneStepAndTheListenersHearUndoAndRedo)
     EXPECT_EQ(sync.size(), 4);
 }
 
+// Every receiver hears each mark however others came and went: one connected
+// after marks nobody heard, one disconnected, one destroyed, and after every
+// connection was dropped at once.
+TEST_F(ProjectHistory, EveryReceiverHearsEachMark)
+{
+    STKTCProject* sender = &project();
+    addFloor("unheard");
+    int heard = 0;
+    const auto first = QObject::connect(sender, &STKTCProject::syncUndoRedoAction, [&] { ++heard; });
+    QSignalSpy spy(sender, &STKTCProject::syncUndoRedoAction);
+    addFloor("a");
+    EXPECT_EQ(heard, 1);
+    QObject::disconnect(first);
+    addFloor("b");
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(spy.size(), 2);
+    {
+        QObject receiver;
+        QObject::connect(sender, &STKTCProject::syncUndoRedoAction, &receiver, [&] { ++heard; });
+        addFloor("c");
+        EXPECT_EQ(heard, 2);
+    }
+    addFloor("d");
+    EXPECT_EQ(spy.size(), 4);
+    sender->disconnect();
+    QObject::connect(sender, &STKTCProject::syncUndoRedoAction, [&] { ++heard; });
+    addFloor("e");
+    EXPECT_EQ(heard, 3);
+    EXPECT_EQ(spy.size(), 4);
+}
+
 TEST_F(ProjectHistory, ABatchGoesBackAndForthInOneStep)
 {
     addFloor("before");

@@ -436,3 +436,48 @@ TEST_F(FieldSlotTest, RecordsOutsideItsTable)
     }
     EXPECT_TRUE(slot.fieldsOf(orphan, found).isNull());
 }
+
+// Records read with the table they were taken from: by position while the
+// table is the slot's and its schema stands, else as the record's own slot read
+// (another table's record, a field moved by an insert, a missing field).
+TEST_F(FieldSlotTest, RecordsReadWithTheirTable)
+{
+    TBLFieldSlot mass(QStringLiteral("Mass"));
+    TBLFieldSlot code(QStringLiteral("Code"));
+    // Code and Mass sit elsewhere there, Code as a number.
+    const TBLTable other =
+        makeTable(QStringLiteral("Other"), {QStringLiteral("Extra"), QStringLiteral("Code"), QStringLiteral("Mass")});
+    const TBLRecord elsewhere = other.newRecord();
+    elsewhere.setAsFloat(QStringLiteral("Mass"), 1.5);
+    elsewhere.setAsInteger(QStringLiteral("Code"), 4);
+    other.append(elsewhere);
+
+    const auto byTable = [](TBLFieldSlot& slot, const TBLTable& table, const TBLRecord& r) {
+        return readOrRaise([&] { return slot.asString(table, r); });
+    };
+    struct Step {
+        const char* what;
+        TBLTable table;
+        TBLRecord record;
+    };
+    const TBLRecord found = part.recordByID(record.id());
+    const Step steps[] = {{"first read", part, found},
+                          {"read again", part, found},
+                          {"another table's record", other, elsewhere},
+                          {"back on the slot's table", part, found}};
+    for (const Step& step : steps) {
+        EXPECT_EQ(byTable(mass, step.table, step.record), readByName(step.record, QStringLiteral("Mass"))) << step.what;
+        EXPECT_EQ(byTable(code, step.table, step.record), readByName(step.record, QStringLiteral("Code"))) << step.what;
+        EXPECT_EQ(readOrRaise([&] { return QString::number(code.asInteger(step.table, step.record)); }),
+                  readOrRaise([&] { return QString::number(step.record.asInteger(QStringLiteral("Code"))); }))
+            << step.what;
+    }
+
+    // A field put in front moves Mass: the stamp no longer stands and the place is found again.
+    fields().insert(1, tbl::FieldData).setFieldName(QStringLiteral("Front"));
+    EXPECT_EQ(byTable(mass, part, found), readByName(found, QStringLiteral("Mass")));
+    EXPECT_EQ(mass.indexIn(found), fields().indexOf(QStringLiteral("Mass")));
+
+    TBLFieldSlot missing(QStringLiteral("Nothing"));
+    EXPECT_EQ(byTable(missing, part, found), readByName(found, QStringLiteral("Nothing")));
+}

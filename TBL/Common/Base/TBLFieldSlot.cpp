@@ -94,10 +94,14 @@ void TBLFieldSlot::clearValue(const TBLRecord& record, int flag)
         record.setFieldFlagAt(index, flag);
 }
 
-TBLRecord TBLFieldSlot::locate(const TBLTable& table, const QVariant& value)
+int TBLFieldSlot::indexInRecord(const TBLRecord& record)
 {
-    const int index = indexIn(table);
-    return index < 0 ? table.locateValue(m_name, value) : table.locateValueAt(index, value);
+    return indexIn(record);
+}
+
+TBLRecord TBLFieldSlot::locateByName(const TBLTable& table, const QVariant& value) const
+{
+    return table.locateValue(m_name, value);
 }
 
 int TBLRecordSlots::prove(TBLFieldSlot& slot)
@@ -118,4 +122,29 @@ int TBLRecordSlots::prove(TBLFieldSlot& slot)
         m_fieldCount = m_record.fieldCount();
     }
     return index;
+}
+
+QString TBLRecordSlots::asStringByName(const TBLFieldSlot& slot) const
+{
+    return m_record.asString(slot.name());
+}
+
+int TBLRecordSlots::asIntegerByName(const TBLFieldSlot& slot) const
+{
+    return m_record.asInteger(slot.name());
+}
+
+double TBLRecordSlots::asFloatByName(const TBLFieldSlot& slot) const
+{
+    return m_record.asFloat(slot.name());
+}
+
+void TBLRecordSlots::setAsFloatByName(const TBLFieldSlot& slot, double value) const
+{
+    m_record.setAsFloat(slot.name(), value);
+}
+
+void TBLRecordSlots::clearValueByName(const TBLFieldSlot& slot, int flag) const
+{
+    m_record.setFieldFlag(slot.name(), flag);
 }

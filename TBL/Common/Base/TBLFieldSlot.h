@@ -57,8 +57,8 @@ public:
     // The position of the slot's name among table's fields; -1 when none.
     int indexIn(const TBLTable& table)
     {
-        if (m_index >= 0 && !m_name.isEmpty() && !m_fields.isNull() && !table.isNull()
-            && table.interfacePtr() == m_table.interfacePtr() && stillStands())
+        if (m_index >= 0 && !m_name.isEmpty() && !table.isNull() && table.interfacePtr() == m_table.interfacePtr()
+            && stillStands())
             return m_index;
         return findForTable(table);
     }
@@ -80,12 +80,28 @@ public:
         const int index = indexIn(record);
         return index < 0 ? record.asFloat(m_name) : record.asFloatAt(index);
     }
+    // The same for a record the caller took from table (by ID or by a value):
+    // while table is the slot's, the record's own table is not asked again.
+    QString asString(const TBLTable& table, const TBLRecord& record)
+    {
+        const int index = indexFrom(table, record);
+        return index < 0 ? record.asString(m_name) : record.asStringAt(index);
+    }
+    int asInteger(const TBLTable& table, const TBLRecord& record)
+    {
+        const int index = indexFrom(table, record);
+        return index < 0 ? record.asInteger(m_name) : record.asIntegerAt(index);
+    }
     // Writes as a write by name does, through the same field object.
     void setAsFloat(const TBLRecord& record, double value);
     // Flag 1 makes the field null; every flag is or-ed into its status bits.
     void clearValue(const TBLRecord& record, int flag);
     // The first record of table holding value in the slot's field, as locateValue finds it.
-    TBLRecord locate(const TBLTable& table, const QVariant& value);
+    TBLRecord locate(const TBLTable& table, const QVariant& value)
+    {
+        const int index = indexIn(table);
+        return index < 0 ? locateByName(table, value) : table.locateValueAt(index, value);
+    }
 
 private:
     friend class TBLRecordSlots;
@@ -94,9 +110,19 @@ private:
     // other table can come at its address.
     bool knownFor(ITBLRecord* r) const
     {
-        return r && m_index >= 0 && !m_name.isEmpty() && !m_fields.isNull() && r->isOfTable(m_table.interfacePtr())
-               && stillStands();
+        // A slot with a position holds the field schemas it was found on.
+        return r && m_index >= 0 && !m_name.isEmpty() && r->isOfTable(m_table.interfacePtr()) && stillStands();
     }
+    int indexFrom(const TBLTable& table, const TBLRecord& record)
+    {
+        ITBLRecord* r = record.interfacePtr();
+        ITBLTable* t = table.interfacePtr();
+        if (r && t && t == m_table.interfacePtr() && m_index >= 0 && !m_name.isEmpty() && stillStands())
+            return m_index < r->fieldCount() ? m_index : -1;
+        return indexInRecord(record);
+    }
+    int indexInRecord(const TBLRecord& record);
+    TBLRecord locateByName(const TBLTable& table, const QVariant& value) const;
     // The schema unchanged since the slot's position was found.
     bool stillStands() const
     {
@@ -130,30 +156,32 @@ public:
     explicit TBLRecordSlots(const TBLRecord& record) : m_record(record) {}
 
     const TBLRecord& record() const { return m_record; }
+    // A field the slot finds no place for goes by name, which raises as the
+    // record's own read or write does; that way is kept out of line.
     QString asString(TBLFieldSlot& slot)
     {
         const int index = indexOf(slot);
-        return index < 0 ? m_record.asString(slot.name()) : m_record.asStringAt(index);
+        return index < 0 ? asStringByName(slot) : m_record.asStringAt(index);
     }
     int asInteger(TBLFieldSlot& slot)
     {
         const int index = indexOf(slot);
-        return index < 0 ? m_record.asInteger(slot.name()) : m_record.asIntegerAt(index);
+        return index < 0 ? asIntegerByName(slot) : m_record.asIntegerAt(index);
     }
     double asFloat(TBLFieldSlot& slot)
     {
         const int index = indexOf(slot);
-        return index < 0 ? m_record.asFloat(slot.name()) : m_record.asFloatAt(index);
+        return index < 0 ? asFloatByName(slot) : m_record.asFloatAt(index);
     }
     void setAsFloat(TBLFieldSlot& slot, double value)
     {
         const int index = indexOf(slot);
-        index < 0 ? m_record.setAsFloat(slot.name(), value) : m_record.setAsFloatAt(index, value);
+        index < 0 ? setAsFloatByName(slot, value) : m_record.setAsFloatAt(index, value);
     }
     void clearValue(TBLFieldSlot& slot, int flag)
     {
         const int index = indexOf(slot);
-        index < 0 ? m_record.setFieldFlag(slot.name(), flag) : m_record.setFieldFlagAt(index, flag);
+        index < 0 ? clearValueByName(slot, flag) : m_record.setFieldFlagAt(index, flag);
     }
 
 private:
@@ -166,6 +194,11 @@ private:
         return prove(slot);
     }
     int prove(TBLFieldSlot& slot);
+    QString asStringByName(const TBLFieldSlot& slot) const;
+    int asIntegerByName(const TBLFieldSlot& slot) const;
+    double asFloatByName(const TBLFieldSlot& slot) const;
+    void setAsFloatByName(const TBLFieldSlot& slot, double value) const;
+    void clearValueByName(const TBLFieldSlot& slot, int flag) const;
 
     const TBLRecord& m_record;
     // Held: no other schema can come at its address while it is compared.
