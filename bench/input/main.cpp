@@ -12,7 +12,7 @@
 //      fair baseline);
 //   B: the same formulas over plain structs (for information).
 // The table and A start from the same records, and the run fails (exit 1) when
-// A writes other values than the table wrote. Each figure is the best of three
+// A writes other values than the table wrote. Each figure is the best of five
 // interleaved rounds.
 // The grid of the two ratios is live but not on screen (a page in the
 // background). Without an argument it runs 10,000 and 100,000 rows, 10,000 rows
@@ -454,7 +454,7 @@ bool baselineDiffers = false;
 
 // Each figure is the best of a few interleaved rounds: a noisy machine only ever
 // adds time, to either run.
-constexpr int rounds = 3;
+constexpr int rounds = 5;
 
 Times run(Bench& bench)
 {
