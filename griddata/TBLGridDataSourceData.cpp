@@ -129,10 +129,7 @@ void finishPlainValue(QVariant& value, const TBLFieldSetting* setting)
             return;
         const double x = d.type == QMetaType::Double ? d.data.d : double(d.data.i);
         if (std::isfinite(x)) {
-            // The number has nothing to destroy: its text is made in its place.
-            new (&d.data.ptr) QString(formatFloat(x, format->FormatStr));
-            d.type = QMetaType::QString;
-            d.is_null = false;
+            setText(value, formatFloat(x, format->FormatStr));
             return;
         }
     } else if (!d.is_null && d.type == QMetaType::QString && !applies

@@ -48,9 +48,13 @@ void STKTCProjectPrivate::createFolders()
         QDir().mkpath(documents + QLatin1String(sub));
 }
 
-void STKTCProjectPrivate::sendSync()
+void STKTCProjectPrivate::emitSync()
 {
-    emit q->syncUndoRedoAction(commandLog()->fileCommandLog());
+    // A recalculation marks every row, mostly with nobody listening: the log's
+    // state is then not even asked for.
+    static const QMetaMethod sync = QMetaMethod::fromSignal(&STKTCProject::syncUndoRedoAction);
+    if (q->isSignalConnected(sync))
+        emit q->syncUndoRedoAction(commandLog()->fileCommandLog());
 }
 
 STKTCCommandLog* STKTCProjectPrivate::findCommandLog()
@@ -209,32 +213,6 @@ void STKTCProject::timerEvent(QTimerEvent* event)
     if (event->timerId() != d->timerId)
         return QObject::timerEvent(event);
     autoSave();
-}
-
-namespace {
-
-bool isSyncSignal(const QMetaMethod& signal)
-{
-    static const QMetaMethod sync = QMetaMethod::fromSignal(&STKTCProject::syncUndoRedoAction);
-    return signal == sync;
-}
-
-}
-
-void STKTCProject::connectNotify(const QMetaMethod& signal)
-{
-    QObject::connectNotify(signal);
-    if (isSyncSignal(signal))
-        ++d->syncReceivers;
-}
-
-void STKTCProject::disconnectNotify(const QMetaMethod& signal)
-{
-    QObject::disconnectNotify(signal);
-    if (!signal.isValid() || (isSyncSignal(signal) && d->syncReceivers == 0))
-        d->syncReceiversKnown = false;
-    else if (isSyncSignal(signal))
-        --d->syncReceivers;
 }
 
 void STKTCProject::autoSave()

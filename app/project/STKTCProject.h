@@ -102,8 +102,6 @@ signals:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
-    void connectNotify(const QMetaMethod& signal) override;
-    void disconnectNotify(const QMetaMethod& signal) override;
 
 private:
     Q_DISABLE_COPY(STKTCProject)

@@ -36,12 +36,7 @@ public:
     // Engine changes that are no user edit must not become the first undo step.
     void dropPendingChanges();
     void clearHistory(bool announce);
-    void emitSync()
-    {
-        if (!syncReceiversKnown || syncReceivers > 0)
-            sendSync();
-    }
-    void sendSync();
+    void emitSync();
     // The process's command log, asked once: every recalculated row marks the project.
     STKTCCommandLog* commandLog() { return log ? log : findCommandLog(); }
     STKTCCommandLog* findCommandLog();
@@ -84,12 +79,6 @@ public:
     // Why the last upgrade failed.
     QString upgradeError;
     STKTCCommandLog* log = nullptr;
-    // Receivers of syncUndoRedoAction, counted as they connect: a recalculation
-    // marks every row, mostly with nobody listening. A disconnection of every
-    // signal at once names none: the count is then unknown and the signal
-    // always sent.
-    int syncReceivers = 0;
-    bool syncReceiversKnown = true;
 };
 
 #endif
