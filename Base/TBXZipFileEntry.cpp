@@ -15,8 +15,11 @@ using namespace tbxzip;
 
 namespace {
 
-// The largest uncompressed entry a byte array can hold.
-constexpr quint32 maxEntrySize = 0x7FFF0000u;
+// The largest entry inflated in memory: above any template or result-page file written,
+// far below what a byte array or the machine can hold.
+constexpr qint64 maxInflatedSize = qint64(256) << 20;
+// Deflate never expands more than 1032 to 1.
+constexpr qint64 maxDeflateRatio = 1032;
 
 [[noreturn]] void raiseUnknownMethod(int method)
 {
@@ -104,7 +107,10 @@ public:
     QByteArray inflated(const QByteArray& raw)
     {
         qDebug("Base/TBXZipFile decompressZLibData: %lld bytes", qlonglong(raw.size()));
-        if (local.uncompressedSize > maxEntrySize)
+        // The recorded size is the archive's word only: bounded by what the stored bytes
+        // can hold before any memory is taken for it.
+        const qint64 stated = local.uncompressedSize;
+        if (stated > maxInflatedSize || stated > qint64(raw.size()) * maxDeflateRatio + 64)
             TBXException::raise(tbxTr("Compressed data errors"), -1);
         QByteArray out;
         inflateRawData(raw, local.uncompressedSize, out);

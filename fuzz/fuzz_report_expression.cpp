@@ -89,9 +89,6 @@ struct Released {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Template texts are short; longer inputs only slow the search down.
-    if (size > 2048)
-        return 0;
     fuzz::ensureApplication();
     Design& d = design();
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), int(size));

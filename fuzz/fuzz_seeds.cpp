@@ -1,10 +1,12 @@
-// fuzz_seeds FOLDER [GRID_XML]: writes seed inputs for the binary forms, made
+// fuzz_seeds FOLDER [GRID_XML [TEMPLATES]]: writes seed inputs for the binary forms, made
 // by the writers themselves so that they follow the current formats, into
 // FOLDER/<harness>/.
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+
+#include <cstring>
 
 #include "FuzzSupport.h"
 #include "GIStreamImpl.h"
@@ -130,6 +132,37 @@ int main(int argc, char** argv)
             b.open(QIODevice::WriteOnly);
             zip->saveToStream(&b);
             put("fuzz_zip_container", "header-and-password", b.data());
+        }
+        if (argc > 3) {
+            // The shipped templates packed and behind a header; the plain ones are seeds
+            // as they are. Then what once broke the reader: too deep for its stack, and
+            // an entry that claims 2 GiB.
+            const QDir templates(QString::fromLocal8Bit(argv[3]));
+            for (const QString& name : templates.entryList({QStringLiteral("*.lvt")}, QDir::Files)) {
+                QFile f(templates.filePath(name));
+                if (!f.open(QIODevice::ReadOnly))
+                    continue;
+                GBlockMemoryStream s(QIODevice::ReadWrite);
+                s.write(f.readAll());
+                packToZip(&s, QString());
+                s.seek(0);
+                const QByteArray packed = s.readAll();
+                const QByteArray base = name.toLocal8Bit();
+                put("fuzz_report_template", (base + ".zip").constData(), packed);
+                put("fuzz_report_template", (base + ".tbx").constData(),
+                    QByteArray("TBX \0\0\0\0", 8) + packed);
+            }
+            put("fuzz_report_template", "deep.lvt",
+                "<Report>" + QByteArray("<a>").repeated(25000) + QByteArray("</a>").repeated(25000) + "</Report>");
+            GBlockMemoryStream s(QIODevice::ReadWrite);
+            s.write("<Report/>");
+            packToZip(&s, QString());
+            s.seek(0);
+            QByteArray claim = s.readAll();
+            const quint32 twoGiB = 0x80000000u;
+            std::memcpy(claim.data() + 22, &twoGiB, 4);
+            std::memcpy(claim.data() + claim.lastIndexOf("PK\x01\x02") + 24, &twoGiB, 4);
+            put("fuzz_report_template", "claims-2GiB.lvt", claim);
         }
     } catch (const TBXException& e) {
         qFatal("seeds: %s", qPrintable(e.message()));

@@ -13,6 +13,7 @@
 #include "TBXGridValueUtils.h"
 #include "TBXTableSettings.h"
 #include "TBXTitleRows.h"
+#include "TBXXmlBounds.h"
 #include "TBXXmlUtils.h"
 
 TBXGridSettingXMLBaseReader::~TBXGridSettingXMLBaseReader() = default;
@@ -151,6 +152,9 @@ QDomDocument TBXGridSettingXMLReader::loadFile(const QString& fileName)
 
 QDomDocument TBXGridSettingXMLReader::parseText(const QString& xml)
 {
+    const QString tooLarge = tbx::xmlBoundsViolation(xml);
+    if (!tooLarge.isEmpty())
+        TBXException::raise(tbxTr("The grid-setting text is not valid XML: %1").arg(tooLarge), -1);
     QDomDocument document;
     QString message;
     int line = 0;

@@ -8,6 +8,7 @@
 
 #include "TBXException.h"
 #include "TBXUtils.h"
+#include "TBXXmlBounds.h"
 
 namespace {
 
@@ -216,11 +217,20 @@ QDomDocument loadXmlDocument(const QString& fileName, QString* error)
             *error = tbxTr("Cannot open the file %1: %2").arg(fileName, file.errorString());
         return QDomDocument();
     }
+    const QByteArray text = file.size() > tbx::maxXmlBytes ? QByteArray() : file.readAll();
+    const QString tooLarge = file.size() > tbx::maxXmlBytes
+        ? QStringLiteral("the file has more than %1 bytes").arg(tbx::maxXmlBytes)
+        : tbx::xmlBoundsViolation(text);
+    if (!tooLarge.isEmpty()) {
+        if (error)
+            *error = tbxTr("The file %1 is not valid XML: %2").arg(fileName, tooLarge);
+        return QDomDocument();
+    }
     QDomDocument document;
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(&file, false, &message, &line, &column)) {
+    if (!document.setContent(text, false, &message, &line, &column)) {
         if (error)
             *error = tbxTr("The file %1 is not valid XML (line %2, column %3): %4")
                          .arg(fileName)

@@ -342,10 +342,16 @@ void CLVTMatrix::setCellOptionPool(CLVTCellOptionPool* pool) { d->optionPool = p
 
 void CLVTMatrix::loadFromXML(const QDomElement& element)
 {
+    // The counts are the file's word only: a grid no sheet could hold is refused before
+    // anything is made for it.
+    const int32_t rowCount = readIntAttribute(element, QStringLiteral("RowCount"), 0);
+    const int32_t colCount = readIntAttribute(element, QStringLiteral("ColCount"), 0);
+    if (rowCount > maxRowCount || colCount > maxColCount || qint64(rowCount) * colCount > maxCellCount)
+        LVTException::raise(lvt::txtBadFileFormat(), -1);
     setColCount(0);
     setRowCount(0);
-    setRowCount(readIntAttribute(element, QStringLiteral("RowCount"), 0));
-    setColCount(readIntAttribute(element, QStringLiteral("ColCount"), 0));
+    setRowCount(rowCount);
+    setColCount(colCount);
     const QDomElement rows = findChildElement(element, QStringLiteral("Rows"));
     for (QDomElement e = rows.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         row(readIntAttribute(e, QStringLiteral("ID"), 0))->loadFromXML(e);

@@ -20,6 +20,12 @@ class CLVTMatrixPrivate;
 class CLVTMatrix : public GInterfaceObject, public ILVTMatrix, public IXMLPersistent
 {
 public:
+    // The largest grid a template may describe: a spreadsheet's rows and columns, and
+    // cells enough for any report yet far from exhausting memory.
+    static constexpr int32_t maxRowCount = 1048576;
+    static constexpr int32_t maxColCount = 16384;
+    static constexpr qint64 maxCellCount = qint64(4) << 20;
+
     CLVTMatrix();
     // Sizes with this class's operations: a subclass that makes cells passes 0, 0
     // and sizes itself in its own constructor.

@@ -30,6 +30,7 @@
 #include "LVTWaterMark.h"
 #include "LVTXmlUtils.h"
 #include "TBXMemoryStreams.h"
+#include "TBXXmlBounds.h"
 #include "TBXZipContainer.h"
 
 using namespace lvt;
@@ -49,6 +50,24 @@ Face* withRef(Face* face)
     if (face)
         face->AddRef();
     return face;
+}
+
+// A definition is read into one of its own first: a malformed file raises the engine's
+// error and leaves the definition it was meant for as it was.
+void checkLoads(const QDomElement& root)
+{
+    CLVTMetaData* trial = held(new CLVTMetaData(0));
+    try {
+        // Upgraders rewrite the tree they read, so the trial reads a copy.
+        trial->loadFromXML(root.cloneNode(true).toElement());
+    } catch (const TBXException&) {
+        trial->Release();
+        throw;
+    } catch (...) {
+        trial->Release();
+        LVTException::raise(txtBadFileFormat(), -1);
+    }
+    trial->Release();
 }
 
 QDomDocument newReportDocument()
@@ -275,8 +294,9 @@ void CLVTMetaData::fromXMLString(const QString& text)
     if (text.isEmpty())
         return;
     QDomDocument doc;
-    if (!doc.setContent(text) || doc.documentElement().isNull())
+    if (!tbx::xmlBoundsViolation(text).isEmpty() || !doc.setContent(text) || doc.documentElement().isNull())
         LVTException::raise(txtBadXml(), -1);
+    checkLoads(doc.documentElement());
     loadFromXML(doc.documentElement());
 }
 
@@ -285,20 +305,29 @@ void CLVTMetaData::loadFromFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         raiseLVTException(txtFileMissing(), path);
+    const qint64 size = file.size();
     file.close();
+    if (size > tbx::maxXmlBytes)
+        LVTException::raise(txtBadFileFormat(), -1);
     GBlockMemoryStream stream(QIODevice::ReadWrite);
     if (!loadStreamFromFile(&stream, path))
         raiseLVTException(txtFileMissing(), path);
-    stream.seek(0);
-    if (isZipPacked(&stream)) {
-        stream.seek(0);
-        if (!unpackFromZip(&stream, QString()))
+    loadFromDevice(&stream);
+}
+
+void CLVTMetaData::loadFromDevice(QIODevice* stream)
+{
+    stream->seek(0);
+    if (isZipPacked(stream)) {
+        stream->seek(0);
+        if (!unpackFromZip(stream, QString()))
             LVTException::raise(txtBadFileFormat(), -1);
     }
-    stream.seek(0);
-    const QDomDocument doc = parseXmlDocument(&stream);
+    stream->seek(0);
+    const QDomDocument doc = parseXmlDocument(stream);
     if (doc.documentElement().isNull())
         LVTException::raise(txtBadXml(), -1);
+    checkLoads(doc.documentElement());
     loadFromXML(doc.documentElement());
 }
 

@@ -5,6 +5,8 @@
 #include "lvtengine/LVTMetaDataIntf.h"
 #include "lvtengine/LVTXMLIntf.h"
 
+class QIODevice;
+
 class CLVTCellExprFormatPool;
 class CLVTCellFormatPool;
 class CLVTCellOptionPool;
@@ -56,6 +58,9 @@ public:
     // Plain, zip-packed or behind "TBX "; a missing file, a broken archive or
     // content that is no XML raises and changes nothing.
     void loadFromFile(const QString& path) override;
+    // A template's bytes, plain or packed, from the start of a seekable device that
+    // unpacking may rewrite.
+    void loadFromDevice(QIODevice* stream);
     // Plain XML through a save file, so a failed save keeps the old file.
     void saveToFile(const QString& path) override;
     ILVTWaterMark* getWaterMark() override;

@@ -6,6 +6,7 @@
 #include "LVTException.h"
 #include "LVTXmlUtils.h"
 #include "LVTQueryFace.h"
+#include "TBXXmlBounds.h"
 
 class CLVTParametersPrivate
 {
@@ -95,7 +96,7 @@ void CLVTParameters::fromXMLString(const QString& text)
     if (text.isEmpty())
         return;
     QDomDocument document;
-    if (!document.setContent(text))
+    if (!tbx::xmlBoundsViolation(text).isEmpty() || !document.setContent(text))
         LVTException::raise(lvt::txtBadXml(), -1);
     loadFromXML(document.documentElement());
 }

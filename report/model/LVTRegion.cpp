@@ -275,9 +275,11 @@ void CLVTTableRegion::loadFromXML(const QDomElement& element)
             m_groupFooters.append(group);
         }
     }
+    // Each group header closes with its footer: a header without one is no template.
+    if (m_groupFooters.count() < m_groupHeaders.count())
+        LVTException::raise(lvt::txtBadFileFormat(), -1);
     for (int i = 0; i < m_groupHeaders.count(); ++i) {
         CLVTTableGroupHeaderRegion* header = m_groupHeaders.at(i);
-        checkIndex(i, m_groupFooters.count());
         CLVTTableGroupFooterRegion* footer = m_groupFooters.at(i);
         header->setFooter(footer);
         footer->setHeader(header);

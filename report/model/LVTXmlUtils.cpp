@@ -7,6 +7,7 @@
 #include "LVTConsts.h"
 #include "LVTException.h"
 #include "TBXUtils.h"
+#include "TBXXmlBounds.h"
 
 namespace {
 
@@ -92,7 +93,10 @@ QDomDocument createXmlDocument()
 QDomDocument parseXmlDocument(QIODevice* device)
 {
     QDomDocument document;
-    if (!device || !document.setContent(device->readAll()))
+    if (!device || device->bytesAvailable() > tbx::maxXmlBytes)
+        return QDomDocument();
+    const QByteArray text = device->readAll();
+    if (!tbx::xmlBoundsViolation(text).isEmpty() || !document.setContent(text))
         return QDomDocument();
     return document;
 }

@@ -22,7 +22,7 @@ void writeBoolAttribute(QDomElement element, const QString& name, bool value, bo
 void writeIntAttribute(QDomElement element, const QString& name, int32_t value, int32_t def);
 void writeUIntAttribute(QDomElement element, const QString& name, uint32_t value, uint32_t def);
 QDomDocument createXmlDocument();
-// An empty document when the content is not well-formed.
+// An empty document when the content is not well-formed, or too large or too deep to parse.
 QDomDocument parseXmlDocument(QIODevice* device);
 // Always UTF-8, whatever the locale.
 void saveXmlDocument(QDomDocument document, QIODevice* device);

@@ -1,10 +1,13 @@
 #include "LVTResultPageFile.h"
 
+#include <QFileInfo>
+
 #include "GBlockMemoryStream.h"
 #include "LVTException.h"
 #include "LVTXmlUtils.h"
 #include "TBXFileUtils.h"
 #include "TBXMemoryStreams.h"
+#include "TBXXmlBounds.h"
 #include "TBXZipContainer.h"
 #include "lvtengine/LVTXMLIntf.h"
 
@@ -26,6 +29,8 @@ QDomDocument readResultPageFile(const QString& path, const QString& rootName, co
 {
     if (!fileExists(path))
         raiseLVTException(QStringLiteral("选择文件[%s]不存在！"), path, -1);
+    if (QFileInfo(path).size() > tbx::maxXmlBytes)
+        LVTException::raise(badRoot, -1);
     GBlockMemoryStream stream(QIODevice::ReadWrite);
     loadStreamFromFile(&stream, path);
     return readResultPageStream(&stream, rootName, badRoot);

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include "TBXException.h"
+#include "TBXGridSettingXMLReader.h"
 #include "TBXGridValueUtils.h"
 #include "TBXXmlUtils.h"
 
@@ -95,6 +97,27 @@ TEST(XmlUtils, Documents)
     EXPECT_TRUE(error.contains(junk));
     EXPECT_TRUE(loadXmlDocument(dir.filePath(QStringLiteral("missing.xml")), &error).isNull());
     EXPECT_TRUE(error.contains(QStringLiteral("missing.xml")));
+}
+
+// QDom recurses once per level: a deep file is refused before it reaches the parser.
+TEST(XmlUtils, DeepDocumentsAreRefusedBeforeParsing)
+{
+    const QByteArray deep = "<o:G>" + QByteArray("<a>").repeated(25000) + QByteArray("</a>").repeated(25000) + "</o:G>";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("deep.xml"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(deep);
+    f.close();
+    QString error;
+    EXPECT_TRUE(loadXmlDocument(file, &error).isNull());
+    EXPECT_EQ(error, QStringLiteral("The file %1 is not valid XML: elements nest deeper than 256 levels").arg(file));
+    try {
+        TBXGridSettingXMLReader::parseText(QString::fromUtf8(deep));
+        ADD_FAILURE() << "a deep text was parsed";
+    } catch (const TBXException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The grid-setting text is not valid XML: elements nest deeper than 256 levels"));
+    }
 }
 
 TEST(ValueUtils, Conversions)

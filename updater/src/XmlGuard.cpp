@@ -1,8 +1,8 @@
 #include "XmlGuard.h"
 
-#include <QTextCodec>
+#include "TBXXmlBounds.h"
 
-#include <algorithm>
+#include <QTextCodec>
 
 namespace renova {
 
@@ -15,39 +15,11 @@ bool validUtf8(const std::string& text)
     return state.invalidChars == 0 && state.remainingChars == 0;
 }
 
-bool startsAt(const std::string& text, size_t at, const char* prefix)
-{
-    return text.compare(at, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
 }
 
 int XmlGuard::depth(const std::string& text, int limit)
 {
-    // Every tag ends at its first '>', quotes or not: that never hides a tag from the count.
-    int level = 0, deepest = 0;
-    size_t at = 0;
-    while ((at = text.find('<', at)) != std::string::npos) {
-        size_t end;
-        if (startsAt(text, at, "<!--"))
-            end = text.find("-->", at + 4);
-        else if (startsAt(text, at, "<![CDATA["))
-            end = text.find("]]>", at + 9);
-        else
-            end = text.find('>', at + 1);
-        if (end == std::string::npos)
-            break;
-        const char kind = at + 1 < text.size() ? text[at + 1] : '\0';
-        if (kind == '/') {
-            --level;
-        } else if (kind != '!' && kind != '?' && text[end - 1] != '/') {
-            deepest = std::max(deepest, ++level);
-            if (deepest > limit)
-                break;
-        }
-        at = end + 1;
-    }
-    return deepest;
+    return tbx::xmlNestingDepth(text.data(), qint64(text.size()), limit);
 }
 
 bool XmlGuard::admit(const std::string& text, std::string& utf8, std::string& reason)

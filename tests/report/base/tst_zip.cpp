@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -407,10 +409,30 @@ TEST(Zip, HostileArchivesFailInBoundedMemory)
         s.write(bytes);
         EXPECT_FALSE(unpackFromZip(&s, QString()));
     }
-    // A size claim the data does not fill reads as no data, then fails its CRC.
+    // A size claim its stored bytes could never inflate to is refused before any memory is
+    // taken for it.
     Held<CTBXZipFile> zip(loadArchive(claimsMore));
     Held<ITBXZipFileEntry> e(zip->entry(0));
-    EXPECT_EQ(zipErrorOf([&] { e->data(); }), "File e CRC32 check error");
+    EXPECT_EQ(zipErrorOf([&] { e->data(); }), "Compressed data errors");
+    // So is one its bytes could hold but no template needs (300 MiB from 310 KB); a claim
+    // the data merely does not fill reads as no data, then fails its CRC.
+    std::mt19937 random(7);
+    QByteArray noise(310 << 10, Qt::Uninitialized);
+    for (char& c : noise)
+        c = char(random());
+    const struct {
+        QByteArray data;
+        quint32 claim;
+        const char* error;
+    } claims[] = {{noise, 300u << 20, "Compressed data errors"}, {"content", 100, "File e CRC32 check error"}};
+    for (const auto& k : claims) {
+        QByteArray bytes = oneEntryArchive(k.data);
+        qToLittleEndian<quint32>(k.claim, bytes.data() + 22);
+        qToLittleEndian<quint32>(k.claim, bytes.data() + bytes.lastIndexOf("PK\x01\x02") + 24);
+        Held<CTBXZipFile> claimed(loadArchive(bytes));
+        Held<ITBXZipFileEntry> entry(claimed->entry(0));
+        EXPECT_EQ(zipErrorOf([&] { entry->data(); }), k.error) << k.claim;
+    }
     EXPECT_EQ(zipErrorOf([&] { Held<CTBXZipFile>(loadArchive("no archive at all")); }),
               "Compressed file formats are illegal.We can not read file header information");
 }

@@ -174,12 +174,14 @@ TEST(ListDesigns, ReadingRegions)
     const QDomElement saved = savedElement(doc, grid.get()).firstChildElement(QStringLiteral("Regions"));
     EXPECT_EQ(saved.childNodes().at(1).toElement().attribute(QStringLiteral("AutoTree")), QStringLiteral("False"));
 
-    // More group headers than footers cannot be paired.
+    // More group headers than footers cannot be paired: the file is no template.
     Held<CLVTTableDesignMatrix> broken;
-    EXPECT_THROW(broken->loadFromXML(parsedElement(doc, QStringLiteral(
-                     "<Grid><Regions><TableRegion><TableGroupHeader/><TableGroupHeader/><TableGroupFooter/>"
-                     "</TableRegion></Regions></Grid>"))),
-                 std::out_of_range);
+    EXPECT_EQ(lvtMessageOf([&] {
+                  broken->loadFromXML(parsedElement(doc, QStringLiteral(
+                      "<Grid><Regions><TableRegion><TableGroupHeader/><TableGroupHeader/><TableGroupFooter/>"
+                      "</TableRegion></Regions></Grid>")));
+              }),
+              QStringLiteral("文件格式非法"));
 }
 
 TEST(ListDesigns, DuplicateNamesGetTheirPosition)
