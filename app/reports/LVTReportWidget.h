@@ -36,6 +36,8 @@ public:
     bool updatePage(ILVTParameters* parameters);
     bool updateFirstPage() { return updatePage(nullptr); }
     void setZoom(quint16 percent);
+    // The print dialog's start: the report's paper and orientation, no margins.
+    void setupPrinter(QPrinter* printer) const;
     void print();
     // True when the exporter wrote the file; false for an empty text or a missing
     // part. Only the item names are lower-cased: a path keeps its letters.
@@ -68,7 +70,10 @@ public slots:
     void curPageIndex(int index);
     void curZoomScale(int scale);
     void setZoomScale(QString scale);
-    void plotPic(QPrinter* printer, QPrintDialog* printDialog);
+    // Draws the pages the dialog (or, without one, the printer) names onto the
+    // printer at its resolution, whatever the preview's zoom; false when the
+    // printer failed.
+    bool plotPic(QPrinter* printer, QPrintDialog* printDialog);
 
 private:
     enum class Order { PreFirst, NextFirst };
