@@ -519,12 +519,12 @@ void LVTReportWidget::print()
         dialog.setMinMax(1, qMax(1, int(d->container->pageCount())));
     if (STKTCPrompt::instance()->execDialog(&dialog) != QDialog::Accepted)
         return;
-    if (!plotPic(&printer, &dialog))
+    if (!printPages(&printer, &dialog))
         STKTCPrompt::instance()->warning(this, QCoreApplication::translate("report", "打印"),
                                          QCoreApplication::translate("report", "打印失败！"));
 }
 
-bool LVTReportWidget::plotPic(QPrinter* printer, QPrintDialog* printDialog)
+bool LVTReportWidget::printPages(QPrinter* printer, QPrintDialog* printDialog)
 {
     if (!printer || !d->preview || !d->container)
         return true;
@@ -561,6 +561,35 @@ bool LVTReportWidget::plotPic(QPrinter* printer, QPrintDialog* printDialog)
         painter.restore();
     }
     return painter.end() && printer->printerState() != QPrinter::Error;
+}
+
+// Each page as a picture of its paper at the preview's zoom, scaled onto the sheet.
+void LVTReportWidget::plotPic(QPrinter* printer, QPrintDialog* printDialog)
+{
+    if (!printer || !d->preview || !d->container)
+        return;
+    PrintJob job;
+    job.count = d->container->pageCount();
+    if (printDialog && printDialog->printRange() == QAbstractPrintDialog::PageRange) {
+        job.range = QAbstractPrintDialog::PageRange;
+        job.from = printDialog->fromPage();
+        job.to = printDialog->toPage();
+    }
+    const QVector<int> sequence = job.sequence();
+    QPainter painter;
+    if (sequence.isEmpty() || !painter.begin(printer))
+        return;
+    for (int i = 0; i < sequence.size(); ++i) {
+        if (i > 0)
+            printer->newPage();
+        QWidget* paper = d->preview->createPaper(sequence.at(i));
+        if (!paper)
+            continue;
+        const QPixmap picture = paper->grab();
+        painter.drawPixmap(printer->paperRect(QPrinter::DevicePixel).toRect(), picture);
+        delete paper;
+    }
+    painter.end();
 }
 
 QString LVTReportWidget::lowerCaseItemNames(const QString& connection)

@@ -39,6 +39,11 @@ public:
     // The print dialog's start: the report's paper and orientation, no margins.
     void setupPrinter(QPrinter* printer) const;
     void print();
+    // Draws the pages the dialog (or, without one, the printer) names onto the
+    // printer at its resolution as text, lines and fills, whatever the
+    // preview's zoom, with the printer's copies and page order; false when the
+    // printer failed.
+    bool printPages(QPrinter* printer, QPrintDialog* printDialog);
     // True when the exporter wrote the file; false for an empty text or a missing
     // part. Only the item names are lower-cased: a path keeps its letters.
     bool exportTo(const QString& connection);
@@ -70,10 +75,8 @@ public slots:
     void curPageIndex(int index);
     void curZoomScale(int scale);
     void setZoomScale(QString scale);
-    // Draws the pages the dialog (or, without one, the printer) names onto the
-    // printer at its resolution, whatever the preview's zoom; false when the
-    // printer failed.
-    bool plotPic(QPrinter* printer, QPrintDialog* printDialog);
+    // Pictures of the pages as the preview shows them, grabbed from their papers.
+    void plotPic(QPrinter* printer, QPrintDialog* printDialog);
 
 private:
     enum class Order { PreFirst, NextFirst };

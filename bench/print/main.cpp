@@ -1,6 +1,6 @@
-// print_bench [PAGES [KEEP.pdf]] (KEEP.pdf.export.pdf beside it): a list report of 300 pages (45 items to a page)
+// print_bench [PAGES [KEEP.pdf]] (KEEP.pdf.export.pdf beside it): a list report of 300 pages (52 items to a page)
 // shown in the report widget at 25 %, printed to a PDF file through QPrinter at
-// its high resolution (plotPic, as the print button does once the dialog is
+// its high resolution (printPages, as the print button does once the dialog is
 // accepted), against the engine's own PDF export of the same pages
 // ("provider=pdfwriter"). Medians of 5, side by side; then the two files' sizes.
 #include <QApplication>
@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int rounds = 5, itemsPerPage = 45;
+constexpr int rounds = 5, itemsPerPage = 52;
 
 // Items(ItemsID, ID, Name, Weight) of the fixture template.
 QJsonObject itemsModel(int rows)
@@ -44,7 +44,7 @@ bool print(STKTCReportWidget& widget, const QString& file)
     printer.setOutputFormat(QPrinter::PdfFormat);
     widget.setupPrinter(&printer);
     printer.setOutputFileName(file);
-    return widget.plotPic(&printer, nullptr);
+    return widget.printPages(&printer, nullptr);
 }
 
 } // namespace
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     BenchProject bench;
     BenchPrompt prompt("print_bench");
     STKTCPrompt::setInstance(&prompt);
-    if (!bench.buildTable(itemsModel(pages * itemsPerPage), "Report.tbl")) {
+    if (!bench.buildTable(itemsModel(pages * itemsPerPage - itemsPerPage / 2), "Report.tbl")) {
         std::fprintf(stderr, "print_bench: tblbuild failed\n");
         return 1;
     }

@@ -94,7 +94,7 @@ protected:
 TEST_F(ReportPrintTest, APrintedFileHoldsThePagesAsTextOnTheirPaper)
 {
     auto printer = pdfPrinter(QStringLiteral("printed.pdf"));
-    ASSERT_TRUE(widget->plotPic(printer.get(), nullptr));
+    ASSERT_TRUE(widget->printPages(printer.get(), nullptr));
     const QString printed = printer->outputFileName();
     printer.reset();
 
@@ -145,7 +145,7 @@ TEST_F(ReportPrintTest, RangesCopiesAndOrderAsThePrinterSays)
         printer->setCopyCount(c.copies);
         printer->setCollateCopies(c.collate);
         printer->setPageOrder(c.order);
-        ASSERT_TRUE(widget->plotPic(printer.get(), nullptr));
+        ASSERT_TRUE(widget->printPages(printer.get(), nullptr));
         const QString file = printer->outputFileName();
         printer.reset();
         EXPECT_EQ(footerNumbers(file), c.footers);
@@ -160,7 +160,7 @@ TEST_F(ReportPrintTest, TheDialogsRangeIsPrinted)
     dialog.setMinMax(1, 4);
     dialog.setPrintRange(QAbstractPrintDialog::PageRange);
     dialog.setFromTo(2, 2);
-    ASSERT_TRUE(widget->plotPic(printer.get(), &dialog));
+    ASSERT_TRUE(widget->printPages(printer.get(), &dialog));
     const QString file = printer->outputFileName();
     printer.reset();
     EXPECT_EQ(footerNumbers(file), QList<int>({2}));
@@ -172,7 +172,7 @@ TEST_F(ReportPrintTest, AnOrientationChosenInTheDialogIsPrinted)
 {
     auto printer = pdfPrinter(QStringLiteral("landscape.pdf"));
     printer->setPageOrientation(QPageLayout::Landscape);
-    ASSERT_TRUE(widget->plotPic(printer.get(), nullptr));
+    ASSERT_TRUE(widget->printPages(printer.get(), nullptr));
     const QString file = printer->outputFileName();
     printer.reset();
     const QSizeF size = pdfPageSize(file);
@@ -187,5 +187,5 @@ TEST_F(ReportPrintTest, AnOrientationChosenInTheDialogIsPrinted)
 TEST_F(ReportPrintTest, AFileThatCannotBeWrittenIsAFailedPrint)
 {
     auto printer = pdfPrinter(QStringLiteral("missing/folder/x.pdf"));
-    EXPECT_FALSE(widget->plotPic(printer.get(), nullptr));
+    EXPECT_FALSE(widget->printPages(printer.get(), nullptr));
 }
