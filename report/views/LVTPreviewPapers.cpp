@@ -8,7 +8,6 @@
 #include "lvtengine/LVTPageContainerIntf.h"
 
 #include <QPainter>
-#include <QPicture>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -223,10 +222,12 @@ QSizeF CLVTPreview::printPaperSize(int page)
     return QSizeF(paper->width() * pointsPerPixel, paper->height() * pointsPerPixel);
 }
 
+// Pages are laid out in the screen's pixels; the scale brings them to their
+// paper's size at the device's own resolution, text and lines drawn there.
 bool CLVTPreview::paintPage(int page, QPainter* painter)
 {
     LVTPagePainter* pages = printPages();
-    if (!painter || page < 0 || page >= pages->paper()->pageCount())
+    if (!painter || !painter->isActive() || page < 0 || page >= pages->paper()->pageCount())
         return false;
     const qreal scale = qreal(painter->device()->logicalDpiX()) / pages->paper()->logicalDpiX();
     painter->save();
