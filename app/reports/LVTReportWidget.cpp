@@ -9,6 +9,8 @@
 #include <QProgressDialog>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "CLVTTBLDataSource.h"
 #include "LVTComPtr.h"
 #include "LVTEngineUtils.h"
@@ -120,6 +122,67 @@ void unbindTemplate(ILVTMetaData2* metaData)
                     unbindGrid(band->getFirstItemGrid());
         }
     }
+}
+
+// Which pages a print sends, in order: the dialog's range (one-based), copies
+// collated or each page repeated, optionally from the last page.
+struct PrintJob {
+    int count = 0;
+    int current = 0;
+    QAbstractPrintDialog::PrintRange range = QAbstractPrintDialog::AllPages;
+    int from = 0;
+    int to = 0;
+    int copies = 1;
+    bool collate = true;
+    bool lastFirst = false;
+
+    QVector<int> sequence() const
+    {
+        int first = 0;
+        int last = count - 1;
+        if (range == QAbstractPrintDialog::PageRange) {
+            if (to < from)
+                return {};
+            first = qMax(from, 1) - 1;
+            last = qMin(to, count) - 1;
+        } else if (range == QAbstractPrintDialog::CurrentPage) {
+            first = last = qBound(0, current, count - 1);
+        }
+        QVector<int> pages;
+        for (int page = first; page <= last; ++page)
+            pages.append(page);
+        if (lastFirst)
+            std::reverse(pages.begin(), pages.end());
+        QVector<int> sequence;
+        const int n = qMax(1, copies);
+        if (collate) {
+            for (int c = 0; c < n; ++c)
+                sequence += pages;
+        } else {
+            for (int page : qAsConst(pages))
+                sequence.insert(sequence.size(), n, page);
+        }
+        return sequence;
+    }
+};
+
+// The preview's pages as printed, or null from an engine without them.
+LVTComPtr<ILVTPagePainter> pagePainter(ILVTPreview* preview)
+{
+    void* face = nullptr;
+    if (!preview || preview->QueryInterface(IID_ILVTPagePainter, &face) != S_OK)
+        return LVTComPtr<ILVTPagePainter>();
+    return adopt(static_cast<ILVTPagePainter*>(face));
+}
+
+// A page larger than the sheet (a report turned by the dialog, a smaller paper)
+// is shrunk to fit; a smaller one keeps its size.
+qreal fitScale(const QSizeF& page, const QSizeF& sheet)
+{
+    const qreal slack = 1.0; // points of rounding between the report's paper and the printer's
+    if (page.isEmpty() || (page.width() <= sheet.width() + slack && page.height() <= sheet.height() + slack))
+        return 1.0;
+    return qMin(sheet.width() / page.width(), sheet.height() / page.height());
 }
 
 } // namespace
@@ -375,12 +438,16 @@ void LVTReportWidget::zoomFullPage()
     });
 }
 
+// The preview keeps a number within the pages; what is not a number goes nowhere.
+// Either way the box is told the page shown.
 void LVTReportWidget::setPageIndex(QString index)
 {
     guarded([this, index] {
-        const int page = index.toInt();
-        d->preview->setCurPageIndex(page - 1);
-        emitPageState(Order::NextFirst, QString::number(page));
+        bool number = false;
+        const int page = index.trimmed().toInt(&number);
+        if (number)
+            d->preview->setCurPageIndex(page - 1);
+        emitPageState(Order::NextFirst, QString::number(d->preview->curPageIndex() + 1));
     });
 }
 
@@ -424,42 +491,98 @@ void LVTReportWidget::guarded(const std::function<void()>& work)
         STKTCPrompt::instance()->warning(this, QCoreApplication::translate("report", "报表"), failure);
 }
 
+void LVTReportWidget::setupPrinter(QPrinter* printer) const
+{
+    if (!printer)
+        return;
+    if (d->metaData) {
+        if (auto setting = adopt(d->metaData->getPageSetting()))
+            printer->setPageOrientation(setting->getOrientation() == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+    if (auto pages = pagePainter(d->preview.get())) {
+        const QSizeF paper = pages->paperSize(0);
+        if (!paper.isEmpty()) {
+            const QSizeF portrait(qMin(paper.width(), paper.height()), qMax(paper.width(), paper.height()));
+            printer->setPageSize(QPageSize(portrait, QPageSize::Point, QString(), QPageSize::FuzzyMatch));
+        }
+    }
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
 void LVTReportWidget::print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (d->metaData) {
-        if (auto setting = adopt(d->metaData->getPageSetting()))
-            printer.setPageOrientation(setting->getOrientation() == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    }
     printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    setupPrinter(&printer);
     QPrintDialog dialog(&printer, this);
-    if (STKTCPrompt::instance()->execDialog(&dialog) == QDialog::Accepted)
-        plotPic(&printer, &dialog);
+    if (d->container)
+        dialog.setMinMax(1, qMax(1, int(d->container->pageCount())));
+    if (STKTCPrompt::instance()->execDialog(&dialog) != QDialog::Accepted)
+        return;
+    if (!printPages(&printer, &dialog))
+        STKTCPrompt::instance()->warning(this, QCoreApplication::translate("report", "打印"),
+                                         QCoreApplication::translate("report", "打印失败！"));
 }
 
+bool LVTReportWidget::printPages(QPrinter* printer, QPrintDialog* printDialog)
+{
+    if (!printer || !d->preview || !d->container)
+        return true;
+    auto pages = pagePainter(d->preview.get());
+    if (!pages)
+        return false;
+    PrintJob job;
+    job.count = d->container->pageCount();
+    job.current = d->preview->curPageIndex();
+    job.range = printDialog ? printDialog->printRange() : QAbstractPrintDialog::PrintRange(printer->printRange());
+    job.from = printDialog ? printDialog->fromPage() : printer->fromPage();
+    job.to = printDialog ? printDialog->toPage() : printer->toPage();
+    // A printer that makes the copies itself gets each page once.
+    job.copies = printer->supportsMultipleCopies() ? 1 : printer->copyCount();
+    job.collate = printer->collateCopies();
+    job.lastFirst = printer->pageOrder() == QPrinter::LastPageFirst;
+    const QVector<int> sequence = job.sequence();
+    if (sequence.isEmpty())
+        return true;
+    QPainter painter;
+    if (!painter.begin(printer))
+        return false;
+    // The painter starts at the printable area; pages are placed on the whole sheet.
+    const QPointF sheetOrigin = printer->fullPage() ? QPointF() : -printer->pageRect(QPrinter::DevicePixel).topLeft();
+    const QSizeF sheet = printer->paperRect(QPrinter::Point).size();
+    for (int i = 0; i < sequence.size(); ++i) {
+        if (i > 0 && !printer->newPage())
+            return false;
+        painter.save();
+        painter.translate(sheetOrigin);
+        const qreal fit = fitScale(pages->paperSize(sequence.at(i)), sheet);
+        painter.scale(fit, fit);
+        pages->paintPage(sequence.at(i), &painter);
+        painter.restore();
+    }
+    return painter.end() && printer->printerState() != QPrinter::Error;
+}
+
+// Each page as a picture of its paper at the preview's zoom, scaled onto the sheet.
 void LVTReportWidget::plotPic(QPrinter* printer, QPrintDialog* printDialog)
 {
     if (!printer || !d->preview || !d->container)
         return;
-    const int count = d->container->pageCount();
-    int first = 0, last = count - 1;
+    PrintJob job;
+    job.count = d->container->pageCount();
     if (printDialog && printDialog->printRange() == QAbstractPrintDialog::PageRange) {
-        const int from = printDialog->fromPage(), to = printDialog->toPage();
-        if (to < from)
-            return;
-        first = qMax(from, 1) - 1;
-        last = qMin(to, count) - 1;
+        job.range = QAbstractPrintDialog::PageRange;
+        job.from = printDialog->fromPage();
+        job.to = printDialog->toPage();
     }
-    if (first > last)
-        return;
+    const QVector<int> sequence = job.sequence();
     QPainter painter;
-    if (!painter.begin(printer))
+    if (sequence.isEmpty() || !painter.begin(printer))
         return;
-    for (int i = first; i <= last; ++i) {
-        if (i > first)
+    for (int i = 0; i < sequence.size(); ++i) {
+        if (i > 0)
             printer->newPage();
-        QWidget* paper = d->preview->createPaper(i);
+        QWidget* paper = d->preview->createPaper(sequence.at(i));
         if (!paper)
             continue;
         const QPixmap picture = paper->grab();

@@ -36,7 +36,14 @@ public:
     bool updatePage(ILVTParameters* parameters);
     bool updateFirstPage() { return updatePage(nullptr); }
     void setZoom(quint16 percent);
+    // The print dialog's start: the report's paper and orientation, no margins.
+    void setupPrinter(QPrinter* printer) const;
     void print();
+    // Draws the pages the dialog (or, without one, the printer) names onto the
+    // printer at its resolution as text, lines and fills, whatever the
+    // preview's zoom, with the printer's copies and page order; false when the
+    // printer failed.
+    bool printPages(QPrinter* printer, QPrintDialog* printDialog);
     // True when the exporter wrote the file; false for an empty text or a missing
     // part. Only the item names are lower-cased: a path keeps its letters.
     bool exportTo(const QString& connection);
@@ -68,6 +75,7 @@ public slots:
     void curPageIndex(int index);
     void curZoomScale(int scale);
     void setZoomScale(QString scale);
+    // Pictures of the pages as the preview shows them, grabbed from their papers.
     void plotPic(QPrinter* printer, QPrintDialog* printDialog);
 
 private:

@@ -9,6 +9,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <limits>
+
 #include "LVTReportWidget.h"
 #include "ReportGuard.h"
 #include "STKCustomToolButton.h"
@@ -194,7 +196,8 @@ void STKTCReportFrame::buildToolBar()
     pageEdit->setAlignment(Qt::AlignCenter);
     pageEdit->setMaximumWidth(30);
     pageEdit->setFixedWidth(int(iconWidth * 1.5));
-    pageEdit->setValidator(new QIntValidator(0, 1000, pageEdit));
+    // Any page of a long report can be typed; the widget keeps the number within the pages.
+    pageEdit->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), pageEdit));
     connect(w, &LVTReportWidget::currentPageIndex, pageEdit, &QLineEdit::setText);
     connect(pageEdit, &QLineEdit::returnPressed, w, [w, pageEdit] { w->setPageIndex(pageEdit->text()); });
 

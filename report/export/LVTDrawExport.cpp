@@ -1,26 +1,21 @@
 #include "LVTDrawExport.h"
 
-#include <QWidget>
-
-#include "LVTGridBackground.h"
 #include "LVTPageContainer.h"
+#include "LVTPagePainter.h"
 #include "LVTPaper.h"
 
 CLVTDrawExport::CLVTDrawExport(CLVTPageContainer* container, CLVTExportContext* context)
     : CLVTBaseExport(container, context)
-    , m_widget(new QWidget)
+    , m_pages(new LVTPagePainter)
 {
-    // Never shown: the paper only lays pages out for painting.
-    m_widget->setAttribute(Qt::WA_DontShowOnScreen);
-    m_background = new LVTGridBackground(m_widget.get());
-    m_paper.reset(new CLVTPaper(m_background, m_widget.get()));
-    m_paper->setPageContainer(container);
+    m_pages->paper()->setPageContainer(container);
 }
 
-CLVTDrawExport::~CLVTDrawExport()
+CLVTDrawExport::~CLVTDrawExport() = default;
+
+CLVTPaper* CLVTDrawExport::paper() const
 {
-    m_paper.reset();
-    m_widget.reset();
+    return m_pages->paper();
 }
 
 QString CLVTDrawExport::className() const

@@ -5,12 +5,11 @@
 
 #include "LVTBaseExport.h"
 
-class QWidget;
 class CLVTPaper;
-class LVTGridBackground;
+class LVTPagePainter;
 
-// Base of the exporters that paint pages: a hidden top-level widget with the
-// paper that shows the container's pages on it.
+// Base of the exporters that paint pages: the page painter with the
+// container's pages on its hidden paper.
 class CLVTDrawExport : public CLVTBaseExport
 {
 public:
@@ -20,12 +19,11 @@ public:
     QString className() const override;
 
 protected:
-    CLVTPaper* paper() const { return m_paper.get(); }
+    CLVTPaper* paper() const;
+    LVTPagePainter& pagePainter() const { return *m_pages; }
 
 private:
-    std::unique_ptr<QWidget> m_widget;
-    LVTGridBackground* m_background; // a child of the widget
-    std::unique_ptr<CLVTPaper> m_paper;
+    std::unique_ptr<LVTPagePainter> m_pages;
 };
 
 #endif

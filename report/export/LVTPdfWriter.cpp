@@ -9,8 +9,7 @@
 #include "LVTException.h"
 #include "LVTExportContext.h"
 #include "LVTPageContainer.h"
-#include "LVTPaper.h"
-#include "LVTTableView.h"
+#include "LVTPagePainter.h"
 #include "TBXFileUtils.h"
 #include "lvtengine/LVTMetaDataIntf.h"
 #include "lvtengine/LVTPageIntf.h"
@@ -19,19 +18,11 @@ namespace {
 
 // Views stand 15 pixels into the paper, which the printed page leaves out.
 constexpr int PaperInset = 15;
-constexpr int BodyGrid = 2;
-constexpr int BandBelowBody = 149;
 
 [[noreturn]] void raisePdfError()
 {
     LVTException::raise(QStringLiteral("导出 PDF 文件时发生错误！"));
 }
-
-// Sets the flag for one render and clears it also when painting throws.
-struct PdfRendering {
-    PdfRendering() { LVTTableView::setPdfRendering(true); }
-    ~PdfRendering() { LVTTableView::setPdfRendering(false); }
-};
 
 } // namespace
 
@@ -91,28 +82,9 @@ void CLVTPdfWriter::printPages(const QString& path)
     for (int b = 0; b < pages; ++b) {
         if (b > 0 && !printer.newPage())
             raisePdfError();
-        paper()->setPageIndex(b);
-        const QVector<LVTTableView*>& views = paper()->views();
-        for (int g = views.size() - 1; g >= 0; --g) {
-            LVTTableView* view = views.at(g);
-            if (!view)
-                continue;
-            view->show();
-            const QRect region = view->rect();
-            const QPoint at = view->pos();
-            painter.translate(at.x() - PaperInset, at.y() - PaperInset);
-            {
-                PdfRendering rendering;
-                view->paintTo(painter, QRegion(region));
-            }
-            if (g == BodyGrid) {
-                const QRect frame = region.adjusted(0, 0, -2, -2);
-                painter.drawRect(frame);
-                painter.eraseRect(QRect(QPoint(region.left(), region.bottom()),
-                                        QPoint(frame.right(), region.bottom() + BandBelowBody)));
-            }
-            painter.translate(PaperInset - at.x(), PaperInset - at.y());
-        }
+        painter.translate(-PaperInset, -PaperInset);
+        pagePainter().paint(painter, b);
+        painter.translate(PaperInset, PaperInset);
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         raisePdfError();

@@ -2,6 +2,7 @@
 
 #include "LVTComPtr.h"
 #include "LVTGridBackground.h"
+#include "LVTPagePainter.h"
 #include "LVTPreviewContainers.h"
 #include "LVTTableView.h"
 #include "lvtengine/LVTPageContainerIntf.h"
@@ -131,9 +132,8 @@ void CLVTPreview::setCurPageIndex(int index)
         return;
     m_curPage = index;
     notify(m_pageChangedSink);
-    const int target = index == 0 || index >= m_slots.size() ? 0 : m_slots.at(index).top() - m_gap;
     m_requestedPage = index;
-    verticalScrollBar()->setValue(target);
+    verticalScrollBar()->setValue(pageTop(index));
     m_requestedPage = -1;
 }
 
@@ -179,6 +179,7 @@ void CLVTPreview::reset()
     m_down = 1;
     m_curPage = 0;
     deleteAllPapers();
+    m_printPages.reset();
     notify(m_pageChangedSink);
 }
 
@@ -186,6 +187,7 @@ void CLVTPreview::reload()
 {
     m_slots.clear();
     m_pageCount = m_containers ? m_containers->totalPageCount() : 0;
+    m_printPages.reset();
     layoutPageBox();
     layoutSlots();
     updateScrollRange();
@@ -201,7 +203,7 @@ void CLVTPreview::setZoomPercent(int percent)
     layoutPageBox();
     layoutSlots();
     deleteAllPapers();
-    updateScrollRange();
+    updateScrollRange(m_curPage);
 }
 
 int CLVTPreview::zoomForMode(int mode) const
@@ -256,13 +258,14 @@ void CLVTPreview::relayout()
     }
     layoutPageBox();
     layoutSlots();
-    updateScrollRange();
+    updateScrollRange(m_curPage);
     notify(m_relaidOutSink);
 }
 
 void CLVTPreview::setTextHook(ILVTDisplayTextHook* hook)
 {
     m_textHook = hook;
+    m_printPages.reset();
     for (CLVTPaper* paper : qAsConst(m_papers)) {
         paper->setTextHook(hook);
         for (LVTTableView* view : paper->views())
@@ -275,6 +278,7 @@ void CLVTPreview::setTextHook(ILVTDisplayTextHook* hook)
 void CLVTPreview::setPictureHook(ILVTCellPictureHook* hook)
 {
     m_pictureHook = hook;
+    m_printPages.reset();
     for (CLVTPaper* paper : qAsConst(m_papers))
         paper->setPictureHook(hook);
     processPictureHook = hook;

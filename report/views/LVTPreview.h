@@ -9,7 +9,10 @@
 #include <QScrollArea>
 #include <QVector>
 
+#include <memory>
+
 class LVTGridBackground;
+class LVTPagePainter;
 struct ILVTCellPictureHook;
 struct ILVTDisplayTextHook;
 struct ILVTPageContainers;
@@ -67,6 +70,9 @@ public:
     void setTextHook(ILVTDisplayTextHook* hook);
     void setPictureHook(ILVTCellPictureHook* hook);
     CLVTPaper* createPaper(int page);
+    // Printing: a page at full size whatever the zoom; see ILVTPagePainter.
+    QSizeF printPaperSize(int page);
+    bool paintPage(int page, QPainter* painter);
     // Moves the preview to another parent, whose slots then hear of page and zoom changes.
     void moveToParent(QWidget* parent);
 
@@ -91,7 +97,10 @@ private:
     void bindParent(bool on);
     void layoutPageBox();
     void layoutSlots();
-    void updateScrollRange();
+    // A page other than -1 is scrolled to and stays the current page.
+    void updateScrollRange(int keptPage = -1);
+    int pageTop(int page) const;
+    LVTPagePainter* printPages();
     void updatePapers(int value);
     void placePapers(int vertical, int horizontal, const QRect& rect);
     CLVTPaper* paperFor(int page);
@@ -125,6 +134,9 @@ private:
     int m_slotGap = 10;
     ILVTDisplayTextHook* m_textHook = nullptr;
     ILVTCellPictureHook* m_pictureHook = nullptr;
+    // The pages as printed, laid out apart from the papers on screen; made on
+    // the first print and dropped when the pages or hooks change.
+    std::unique_ptr<LVTPagePainter> m_printPages;
     // The page a jump asked for, kept while the scroll it causes is handled.
     int m_requestedPage = -1;
     QPointer<QWidget> m_boundParent;

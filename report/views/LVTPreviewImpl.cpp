@@ -18,7 +18,8 @@ HRESULT CLVTPreviewImpl::queryInterface(REFIID iid, void** out)
 {
     if (lvtQueryFace(iid, IID_ILVTPreview, static_cast<ILVTPreview*>(this), out)
         || lvtQueryFace(iid, IID_ILVTPreview2, static_cast<ILVTPreview2*>(this), out)
-        || lvtQueryFace(iid, IID_ILVTDesignHook, static_cast<ILVTDesignHook*>(this), out))
+        || lvtQueryFace(iid, IID_ILVTDesignHook, static_cast<ILVTDesignHook*>(this), out)
+        || lvtQueryFace(iid, IID_ILVTPagePainter, static_cast<ILVTPagePainter*>(this), out))
         return S_OK;
     return GInterfaceObject::queryInterface(iid, out);
 }
@@ -150,3 +151,19 @@ int32_t CLVTPreviewImpl::option2() { return m_preview ? m_preview->option(1) : 0
 void CLVTPreviewImpl::setOption2(int32_t value) { if (m_preview) m_preview->setOption(1, value); }
 int32_t CLVTPreviewImpl::option3() { return m_preview ? m_preview->option(2) : 0; }
 void CLVTPreviewImpl::setOption3(int32_t value) { if (m_preview) m_preview->setOption(2, value); }
+
+int32_t CLVTPreviewImpl::pageCount()
+{
+    ILVTPageContainers* list = m_preview ? m_preview->pageContainers() : nullptr;
+    return list ? list->totalPageCount() : 0;
+}
+
+QSizeF CLVTPreviewImpl::paperSize(int32_t pageIndex)
+{
+    return m_preview ? m_preview->printPaperSize(pageIndex) : QSizeF();
+}
+
+bool CLVTPreviewImpl::paintPage(int32_t pageIndex, QPainter* painter)
+{
+    return m_preview && m_preview->paintPage(pageIndex, painter);
+}

@@ -10,7 +10,11 @@ class CLVTPreview;
 class QWidget;
 
 // The engine's preview object: owns the preview widget and answers for it.
-class CLVTPreviewImpl : public GInterfaceObject, public ILVTPreview, public ILVTPreview2, public ILVTDesignHook
+class CLVTPreviewImpl : public GInterfaceObject,
+                        public ILVTPreview,
+                        public ILVTPreview2,
+                        public ILVTDesignHook,
+                        public ILVTPagePainter
 {
 public:
     static const int kKind = 5;
@@ -77,6 +81,10 @@ public:
     void setOption3(int32_t value) override;
     void reservedHook(void*) override {}
     void reservedCall(void*) override {}
+
+    int32_t pageCount() override;
+    QSizeF paperSize(int32_t pageIndex) override;
+    bool paintPage(int32_t pageIndex, QPainter* painter) override;
 
 private:
     // The parent may delete the widget first; the guard keeps the object safe then.

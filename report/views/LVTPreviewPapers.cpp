@@ -1,10 +1,13 @@
-// The preview's page slots, scrolling and the papers made for the pages in view.
+// The preview's page slots, scrolling, the papers made for the pages in view and
+// the pages as printed.
 
 #include "LVTPreview.h"
 
 #include "LVTGridBackground.h"
+#include "LVTPagePainter.h"
 #include "lvtengine/LVTPageContainerIntf.h"
 
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -65,7 +68,7 @@ void CLVTPreview::resizeEvent(QResizeEvent* event)
     updateScrollRange();
 }
 
-void CLVTPreview::updateScrollRange()
+void CLVTPreview::updateScrollRange(int keptPage)
 {
     const int height = viewport()->height();
     QScrollBar* bar = verticalScrollBar();
@@ -74,8 +77,17 @@ void CLVTPreview::updateScrollRange()
         const QScopedValueRollback<bool> setting(m_settingRange, true);
         bar->setRange(0, qMax(0, (m_gap + m_boxHeight) * m_pageCount + m_gap - height));
         bar->setPageStep(height);
+        // The old value would show another page once the slots changed size.
+        if (keptPage >= 0)
+            bar->setValue(pageTop(keptPage));
     }
+    const QScopedValueRollback<int> requested(m_requestedPage, keptPage >= 0 ? keptPage : m_requestedPage);
     scrollValueChanged(bar->value());
+}
+
+int CLVTPreview::pageTop(int page) const
+{
+    return page <= 0 || page >= m_slots.size() ? 0 : m_slots.at(page).top() - m_gap;
 }
 
 void CLVTPreview::scrollValueChanged(int value)
@@ -183,6 +195,46 @@ CLVTPaper* CLVTPreview::createPaper(int page)
     CLVTPaper* paper = makePaper(page);
     paper->move(-10000, -10000);
     return paper;
+}
+
+LVTPagePainter* CLVTPreview::printPages()
+{
+    const int pages = m_containers ? m_containers->totalPageCount() : 0;
+    if (m_printPages && m_printPages->paper()->pageCount() != pages)
+        m_printPages.reset();
+    if (!m_printPages) {
+        m_printPages.reset(new LVTPagePainter);
+        CLVTPaper* paper = m_printPages->paper();
+        paper->setTextHook(m_textHook);
+        paper->setPictureHook(m_pictureHook);
+        paper->setPageContainers(m_containers);
+    }
+    return m_printPages.get();
+}
+
+QSizeF CLVTPreview::printPaperSize(int page)
+{
+    CLVTPaper* paper = printPages()->paper();
+    if (page < 0 || page >= paper->pageCount())
+        return QSizeF();
+    paper->setPageIndex(page);
+    const qreal pointsPerPixel = 72.0 / paper->logicalDpiX();
+    return QSizeF(paper->width() * pointsPerPixel, paper->height() * pointsPerPixel);
+}
+
+// Pages are laid out in the screen's pixels; the scale brings them to their
+// paper's size at the device's own resolution, text and lines drawn there.
+bool CLVTPreview::paintPage(int page, QPainter* painter)
+{
+    LVTPagePainter* pages = printPages();
+    if (!painter || !painter->isActive() || page < 0 || page >= pages->paper()->pageCount())
+        return false;
+    const qreal scale = qreal(painter->device()->logicalDpiX()) / pages->paper()->logicalDpiX();
+    painter->save();
+    painter->scale(scale, scale);
+    pages->paint(*painter, page);
+    painter->restore();
+    return true;
 }
 
 void CLVTPreview::measurePapers()

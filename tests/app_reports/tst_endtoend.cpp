@@ -84,14 +84,14 @@ void fillProject(STKTCProject* project)
     }
 }
 
-bool renderFirstPage(const QString& pdf, const QString& png)
+bool renderFirstPage(const QString& pdf, const QString& png, int dpi = 60)
 {
     QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
     QFile::remove(png);
     QString base = png;
     base.chop(4);
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, base});
+    p.start(QStringLiteral("pdftoppm"), {"-png", "-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", pdf, base});
     return p.waitForFinished(60000) && p.exitCode() == 0 && QFile::exists(png);
 }
 
@@ -168,6 +168,12 @@ TEST_F(ReportsEndToEnd, CalculateShowPrintAndExport)
 
     STKTCReportToolButtons::instance()->printButton()->click();
     EXPECT_EQ(pdfPageCount(pdf), pages);
+    // The print is text: the first page's element marks read back.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {"-f", "1", "-l", "1", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("GZ1-1")));
+    EXPECT_TRUE(renderFirstPage(pdf, QStringLiteral(STKT_BUILD_DIR "/printed_page.png"), 150));
 
     boxes.clear();
     STKTCReportToolButtons::instance()->exportButton()->click();

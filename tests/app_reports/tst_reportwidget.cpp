@@ -100,10 +100,14 @@ TEST_F(ReportWidgetTest, NavigationFollowsThePreview)
         {[w] { w->prePage(); }, 2, {"pre 1", "next 1", "index 3"}},
         {[w] { w->firstPage(); }, 0, {"pre 0", "next 1", "index 1"}},
         {[w] { w->setPageIndex("3"); }, 2, {"next 1", "pre 1", "index 3"}},
-        // Page 0 asks for page -1: the preview stays on the first, the text stays "0".
-        {[w] { w->setPageIndex("0"); }, 0, {"next 1", "pre 0", "index 0"}},
-        {[w] { w->setPageIndex("99"); }, 3, {"next 0", "pre 1", "index 99"}},
-        {[w] { w->setPageIndex("x"); }, 0, {"next 1", "pre 0", "index 0"}},
+        // Numbers outside the pages go to the nearest page, and the box is told which.
+        {[w] { w->setPageIndex("0"); }, 0, {"next 1", "pre 0", "index 1"}},
+        {[w] { w->setPageIndex("99"); }, 3, {"next 0", "pre 1", "index 4"}},
+        {[w] { w->setPageIndex("-5"); }, 0, {"next 1", "pre 0", "index 1"}},
+        {[w] { w->setPageIndex(" 2 "); }, 1, {"next 1", "pre 1", "index 2"}},
+        // Not a number: the page stays, and the box shows it again.
+        {[w] { w->setPageIndex("x"); }, 1, {"next 1", "pre 1", "index 2"}},
+        {[w] { w->setPageIndex(""); }, 1, {"next 1", "pre 1", "index 2"}},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         SCOPED_TRACE(i);
@@ -113,9 +117,15 @@ TEST_F(ReportWidgetTest, NavigationFollowsThePreview)
         ASSERT_GE(lines.size(), 3);
         EXPECT_EQ(lines.mid(lines.size() - 3), steps[i].last);
     }
+    // Zooming keeps the page shown.
+    w->setPageIndex("3");
+    log->take();
     w->setZoomScale("150");
     EXPECT_EQ(widget->preview()->zoomScale(), 150);
+    EXPECT_EQ(currentPage(), 2);
     EXPECT_EQ(log->take().last(), "zoom 150");
+    w->setZoom(40);
+    EXPECT_EQ(currentPage(), 2);
     w->zoomFullPage();
     EXPECT_EQ(log->take().last(), "zoom " + QString::number(widget->preview()->zoomScale()));
 }

@@ -391,7 +391,7 @@ void TabrixDefaultItemDelegate::paintTypedCell(QPainter *painter, const QStyleOp
     case LinkText: {
         if (!deco.pixmap.isNull() && !deco.rect.isEmpty())
             painter->drawPixmap(deco.rect, deco.pixmap.scaled(deco.rect.size()));
-        QFont font = opt.font;
+        QFont font = screenMeasuredFont(opt.font, painter->device());
         font.setUnderline(true);
         painter->setFont(font);
         painter->setPen(QColor(Qt::blue));
@@ -414,12 +414,12 @@ void TabrixDefaultItemDelegate::paintTypedCell(QPainter *painter, const QStyleOp
         break;
     }
     case DiameterText:
-        painter->setFont(opt.font);
+        painter->setFont(screenMeasuredFont(opt.font, painter->device()));
         painter->setPen(opt.palette.color(QPalette::Text));
         drawSymbolText(painter, int(d->zoomFactor * 100), text, int(opt.displayAlignment), textRect);
         break;
     case ExponentText:
-        painter->setFont(opt.font);
+        painter->setFont(screenMeasuredFont(opt.font, painter->device()));
         drawUnitText(painter, text, int(opt.displayAlignment), textRect);
         break;
     default:

@@ -4,6 +4,9 @@
 
 #include <QBitmap>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPaintDevice>
+#include <QScreen>
 #include <QPainter>
 #include <QPixmap>
 #include <QTextOption>
@@ -40,20 +43,44 @@ int charWidth(const QFontMetrics &metrics, QChar ch)
 }
 
 // Font metrics of the painter's font at a point size, the painter left as it was.
-QFontMetrics metricsAtPointSize(QPainter *painter, int pointSize)
+QFontMetrics metricsAtPointSize(QPainter *painter, qreal pointSize)
 {
     QFont font = painter->font();
     if (pointSize > 0)
-        font.setPointSize(pointSize);
+        font.setPointSizeF(pointSize);
     return QFontMetrics(font, painter->device());
 }
 
-int smallPointSize(QPainter *painter)
+// The painter font's whole point size as the screen has it.
+int screenPointSize(QPainter *painter)
 {
-    return int(painter->font().pointSize() * 0.7);
+    return qRound(painter->font().pointSizeF() / screenFontRatio(painter->device()));
+}
+
+qreal smallPointSize(QPainter *painter)
+{
+    return int(screenPointSize(painter) * 0.7) * screenFontRatio(painter->device());
 }
 
 } // namespace
+
+qreal screenFontRatio(const QPaintDevice *device)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!device || !screen || device->logicalDpiY() <= 0)
+        return 1.0;
+    return qRound(screen->logicalDotsPerInchY()) / qreal(device->logicalDpiY());
+}
+
+QFont screenMeasuredFont(const QFont &font, const QPaintDevice *device)
+{
+    const qreal ratio = screenFontRatio(device);
+    if (ratio == 1.0 || font.pointSizeF() <= 0)
+        return font;
+    QFont scaled(font);
+    scaled.setPointSizeF(font.pointSizeF() * ratio);
+    return scaled;
+}
 
 QVector<TabrixSymbolOccurrence> findSymbols(const QString &text)
 {
@@ -236,9 +263,9 @@ int unitLineFitCount(QPainter *painter, const QString &text, int &width)
 
 int unitMarkWidth(QPainter *painter)
 {
-    const int size = painter->font().pointSize();
+    const int size = screenPointSize(painter);
     const QFontMetrics normal(painter->font(), painter->device());
-    const QFontMetrics small = metricsAtPointSize(painter, int(std::ceil(size * 0.5)));
+    const QFontMetrics small = metricsAtPointSize(painter, std::ceil(size * 0.5) * screenFontRatio(painter->device()));
     return normal.horizontalAdvance(unitBaseLetter) + small.horizontalAdvance(unitSplitText);
 }
 
@@ -273,7 +300,7 @@ void drawSmallText(QPainter *painter, int x, int y, const QString &text)
     painter->save();
     QFont font = painter->font();
     if (smallPointSize(painter) > 0)
-        font.setPointSize(smallPointSize(painter));
+        font.setPointSizeF(smallPointSize(painter));
     painter->setFont(font);
     const QFontMetrics small(font, painter->device());
     painter->drawText(QPoint(x, y + small.boundingRect(text).height()), text);

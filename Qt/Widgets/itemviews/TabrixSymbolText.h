@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+class QFont;
+class QPaintDevice;
 class QPainter;
 
 // Cell painters for steel take-off texts: diameter-symbol codes drawn as small
@@ -15,6 +17,12 @@ struct TabrixSymbolOccurrence
     int position;
     int row; // into steelGradeSymbols()
 };
+
+// Cells are measured in the screen's pixels. A painter on a device of another
+// resolution (a printer) is scaled to that measure, so a font set on it takes its
+// point size times this ratio to keep its size on the page; 1 on the screen.
+qreal screenFontRatio(const QPaintDevice *device);
+QFont screenMeasuredFont(const QFont &font, const QPaintDevice *device);
 
 QVector<TabrixSymbolOccurrence> findSymbols(const QString &text);
 int symbolTextWidth(QPainter *painter, int percent, const QString &text);

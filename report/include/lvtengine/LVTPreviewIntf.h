@@ -1,11 +1,13 @@
 #ifndef LVTENGINE_LVTPREVIEWINTF_H
 #define LVTENGINE_LVTPREVIEWINTF_H
 
+#include <QSizeF>
 #include <QString>
 #include <cstdint>
 
 #include "com/ComBase.h"
 
+class QPainter;
 class QWidget;
 struct ILVTPageContainers;
 struct ILVTCellPictureHook;
@@ -14,6 +16,7 @@ struct ILVTDisplayTextHook;
 inline constexpr IID IID_ILVTPreview = {0x3983EE38, 0x4F80, 0x42AD, {0x8B, 0x88, 0x01, 0xF1, 0x94, 0x2D, 0xAD, 0x5A}};
 inline constexpr IID IID_ILVTPreview2 = {0x7BDDA442, 0xE97F, 0x4059, {0x94, 0x6D, 0x19, 0x86, 0x42, 0xBA, 0x4C, 0xFE}};
 inline constexpr IID IID_ILVTDesignHook = {0xADF01D2B, 0xEDAE, 0x461A, {0x86, 0x11, 0xF6, 0x23, 0x8C, 0x8C, 0xF3, 0xAF}};
+inline constexpr IID IID_ILVTPagePainter = {0x1D4A34EC, 0xF704, 0x4B0D, {0xB3, 0x29, 0xF6, 0x48, 0xAA, 0x10, 0x52, 0xD6}};
 
 // Told about the preview widget when its pages change, reload or are laid out again.
 struct ILVTPreviewSink : IUnknown {
@@ -88,6 +91,21 @@ struct ILVTDesignHook : IUnknown {
     virtual void reservedCall(void* argument) = 0;
 protected:
     ~ILVTDesignHook() = default;
+};
+
+// The preview's pages drawn onto any paint device at the device's own resolution,
+// as text, lines and fills the way the PDF export draws them, whatever the zoom.
+// Page numbers are zero-based over all containers shown.
+struct ILVTPagePainter : IUnknown {
+    virtual int32_t pageCount() = 0;
+    // The page's paper in points; empty for a page that does not exist.
+    virtual QSizeF paperSize(int32_t pageIndex) = 0;
+    // Draws the page at its paper's own size on the painter's device, the
+    // paper's top left corner at the painter's origin; false for a page that
+    // does not exist.
+    virtual bool paintPage(int32_t pageIndex, QPainter* painter) = 0;
+protected:
+    ~ILVTPagePainter() = default;
 };
 
 #endif

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QPainter>
 #include <QScrollBar>
+#include <QtMath>
+#include <functional>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -50,7 +53,7 @@ struct PreviewFixture {
 TEST(Preview, AnswersItsInterfaces)
 {
     PreviewFixture f(2);
-    for (const IID& iid : {IID_ILVTPreview, IID_ILVTPreview2, IID_ILVTDesignHook}) {
+    for (const IID& iid : {IID_ILVTPreview, IID_ILVTPreview2, IID_ILVTDesignHook, IID_ILVTPagePainter}) {
         void* face = nullptr;
         ASSERT_EQ(f.impl->QueryInterface(iid, &face), S_OK);
         static_cast<IUnknown*>(face)->Release();
@@ -261,6 +264,101 @@ TEST(Preview, OnlyPagesNearTheViewportAreLive)
     EXPECT_EQ(static_cast<CLVTPaper*>(printed)->pageIndex(), 7);
     EXPECT_EQ(printed->pos(), QPoint(-10000, -10000));
     delete printed;
+}
+
+// The page at the top of the viewport stays there through every change of zoom.
+TEST(Preview, ZoomingKeepsTheCurrentPageInView)
+{
+    PreviewFixture f(10);
+    ILVTPreview* p = f.face();
+    QScrollBar* bar = f.preview()->verticalScrollBar();
+    auto shows = [&](int page) {
+        for (CLVTPaper* paper : f.preview()->livePapers())
+            if (paper->pageIndex() == page && paper->isVisible() && paper->y() <= 10 && paper->geometry().bottom() > 0)
+                return true;
+        return false;
+    };
+    p->setCurPageIndex(6);
+    const std::function<void()> zooms[] = {
+        [p] { p->setZoomPercent(50); },
+        [p] { p->setZoomScale(150); },
+        [p] { p->zoomFullPage(4); },
+        [p] { p->setPageLayout(1, 1); },
+        [f = &f] { f->preview()->doMousePress(); },
+    };
+    for (size_t i = 0; i < std::size(zooms); ++i) {
+        SCOPED_TRACE(i);
+        zooms[i]();
+        EXPECT_EQ(p->curPageIndex(), 6);
+        EXPECT_EQ(bar->value(), f.preview()->pageSlot(6).top() - 10);
+        EXPECT_TRUE(shows(6));
+    }
+    // Near the end the range stops the scroll; the page is still in view.
+    p->setCurPageIndex(9);
+    p->setZoomPercent(40);
+    EXPECT_EQ(p->curPageIndex(), 9);
+    EXPECT_TRUE(f.preview()->visiblePages(bar->value(), f.preview()->viewport()->rect()).contains(9));
+}
+
+// Pages drawn for printing: full size on the device whatever the zoom, nothing
+// for a page that does not exist.
+TEST(Preview, PagesPaintAtTheDevicesResolution)
+{
+    PreviewFixture f(3);
+    void* face = nullptr;
+    ASSERT_EQ(f.impl->QueryInterface(IID_ILVTPagePainter, &face), S_OK);
+    auto pages = LVTComPtr<ILVTPagePainter>::adopt(static_cast<ILVTPagePainter*>(face));
+    EXPECT_EQ(pages->pageCount(), 3);
+    const qreal dpi = f.preview()->logicalDpiX();
+    const QSizeF paper = pages->paperSize(1);
+    EXPECT_NEAR(paper.width(), 794 * 72 / dpi, 0.01);
+    EXPECT_NEAR(paper.height(), 1122 * 72 / dpi, 0.01);
+    EXPECT_TRUE(pages->paperSize(3).isEmpty());
+
+    // A symbol cell sets its font on the painter itself; a plain cell lays its text out.
+    ILVTPrevMatrix2* body = f.pages.grid(1, 2);
+    body->setColWidth(0, 220);
+    body->setRowHeight(0, 30);
+    body->cell(0, 0)->setValue(QStringLiteral("M20 螺栓 m2"));
+    ViewsTestPages::format(body, 0, 0)->setHandleSymbol(true);
+    body->cell(1, 0)->setValue(QStringLiteral("12.50"));
+    f.face()->reset();
+    f.face()->reload();
+
+    // At three times the screen's resolution, the ink lies three times as far out.
+    auto inkAt = [&](int zoom, int scale, const QRect& within) {
+        f.face()->setZoomPercent(zoom);
+        QImage image(QSize(794 * scale, 1122 * scale), QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(dpi * scale / 0.0254));
+        image.setDotsPerMeterY(qRound(dpi * scale / 0.0254));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        EXPECT_TRUE(pages->paintPage(1, &painter));
+        EXPECT_FALSE(pages->paintPage(3, &painter));
+        painter.end();
+        QRect ink;
+        const QRect area(within.topLeft() * scale, within.size() * scale);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        return ink;
+    };
+    auto expectScaled = [](const QRect& fine, const QRect& screen) {
+        ASSERT_FALSE(screen.isEmpty());
+        EXPECT_NEAR(fine.left(), 3 * screen.left(), 4);
+        EXPECT_NEAR(fine.top(), 3 * screen.top(), 4);
+        EXPECT_NEAR(fine.width(), 3 * screen.width(), 7);
+        EXPECT_NEAR(fine.height(), 3 * screen.height(), 7);
+    };
+    const QRect page(0, 0, 794, 1122);
+    const QRect symbolCell(body->left() + 3, body->top() + 3, 220 - 6, 30 - 6);
+    const QRect plainCell(body->left() + 220 + 4, body->top() + 3, body->colWidth(1) - 6, 30 - 6);
+    const QRect screen = inkAt(100, 1, page);
+    EXPECT_EQ(inkAt(30, 1, page), screen);
+    expectScaled(inkAt(180, 3, page), screen);
+    expectScaled(inkAt(100, 3, symbolCell), inkAt(100, 1, symbolCell));
+    expectScaled(inkAt(100, 3, plainCell), inkAt(100, 1, plainCell));
 }
 
 QString markPicture()
