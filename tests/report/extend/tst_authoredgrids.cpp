@@ -1,0 +1,102 @@
+// Small grids as a report author writes them, checked by what the expanded grid shows.
+#include <gtest/gtest.h>
+
+#include "LVTCellExprOption.h"
+#include "LVTDefinitionTestUtils.h"
+#include "LVTDesignCell.h"
+#include "LVTDesignMatrix.h"
+#include "LVTExtendCell.h"
+#include "LVTException.h"
+#include "LVTValueObject.h"
+#include "ListDesignFixture.h"
+#include "TranslateTestSupport.h"
+
+namespace {
+
+const int breakAfterRow = 0;
+const int rowVisible = 3;
+
+const char* const parts = R"({"tables": [
+  {"name": "T", "columns": [{"name": "ID", "type": 2, "kind": 0}, {"name": "Name"}, {"name": "Kind"},
+                            {"name": "Qty", "type": 3}],
+   "rows": [[1, "Beam", "b", 2.5], [2, "Plate", "p", 4], [3, "Bolt", "b", 1], [4, "Nut", "b", 3]]},
+  {"name": "M", "columns": [{"name": "ID", "type": 2, "kind": 0}, {"name": "Name"}],
+   "rows": [[1, "m1"], [2, "m2"]]},
+  {"name": "D", "columns": [{"name": "DID", "type": 2, "kind": 0}, {"name": "MID", "type": 2}, {"name": "Name"}],
+   "rows": [[1, 2, "x1"], [2, 1, "y1"], [3, 2, "x2"], [4, 1, "y2"], [5, 2, "x3"], [6, 1, "y3"]]},
+  {"name": "Q", "columns": [{"name": "ID", "type": 2, "kind": 0}, {"name": "Qty", "type": 3}],
+   "rows": [[1, 3], [2, null]]}
+]})";
+
+// One run of a grid-style template; cells are set by address before run.
+class AuthoredGrid : public ::testing::Test
+{
+protected:
+    // Row 1 of columns A to D; a test needing more rows sets them.
+    AuthoredGrid() : data(parts)
+    {
+        grid->setRowCount(2);
+        grid->setColCount(5);
+    }
+    ~AuthoredGrid() override
+    {
+        if (out)
+            out->Release();
+    }
+
+    CLVTDesignCell* set(const char* address, const char* value)
+    {
+        CLVTDesignCell* cell = grid->designCellByAddress(QString::fromLatin1(address));
+        cell->setValueExpr(QString::fromUtf8(value));
+        return cell;
+    }
+
+    void run()
+    {
+        out = translateGrid(grid.get(), data.store);
+        ASSERT_NE(out, nullptr);
+    }
+
+    // The values of a column as texts from row 1 down, "" for null; hidden rows
+    // are left out unless asked for.
+    QStringList column(int32_t col, bool hiddenToo = false) const
+    {
+        QStringList texts;
+        for (int32_t row = 1; row < out->getRowCount(); ++row) {
+            CLVTExtendCell* cell = out->extendCell(col, row);
+            if (cell && (hiddenToo || out->isRowVisible(row)))
+                texts << (cell->value()->isNull() ? QString() : cell->value()->asString());
+        }
+        return texts;
+    }
+
+    QList<int32_t> breakRows() const
+    {
+        QList<int32_t> rows;
+        for (int32_t row = 1; row < out->getRowCount(); ++row)
+            if (out->rowMark(row))
+                rows << row;
+        return rows;
+    }
+
+    ListDesignFixture data;
+    Held<CLVTDesignMatrix> grid;
+    CLVTExtendMatrix* out = nullptr;
+};
+
+TEST_F(AuthoredGrid, EqualIndexKeysKeepDataOrder)
+{
+    set("A1", "T.Name[Kind = 'b']");
+    run();
+    EXPECT_EQ(column(1), QStringList({"Beam", "Bolt", "Nut"}));
+}
+
+TEST_F(AuthoredGrid, DetailsKeepDataOrderUnderTheirMaster)
+{
+    set("A1", "M.ID[]");
+    set("B1", "D.Name[MID = M.ID]");
+    run();
+    EXPECT_EQ(column(2), QStringList({"y1", "y2", "y3", "x1", "x2", "x3"}));
+}
+
+}
