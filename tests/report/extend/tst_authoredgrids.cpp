@@ -99,4 +99,32 @@ TEST_F(AuthoredGrid, DetailsKeepDataOrderUnderTheirMaster)
     EXPECT_EQ(column(2), QStringList({"y1", "y2", "y3", "x1", "x2", "x3"}));
 }
 
+// Neither cell's arithmetic reaches what the other reads, in either order.
+TEST_F(AuthoredGrid, ListArithmeticLeavesTheDataAlone)
+{
+    struct Case {
+        const char* a1;
+        const char* b1;
+        QStringList a;
+        QStringList b;
+    };
+    const Case cases[] = {
+        {"Q.Qty[] - 1", "10 - Q.Qty[]", {"2", ""}, {"7", ""}},
+        {"10 - Q.Qty[]", "Q.Qty[] - 1", {"7", ""}, {"2", ""}},
+        {"Q.Qty[] * 2", "Q.Qty[] / 2", {"6", ""}, {"1.5", ""}},
+        {"AbsList(Q.Qty[] - 5)", "Q.Qty[] + 0", {"2", ""}, {"3", ""}},
+    };
+    for (const Case& c : cases) {
+        if (out) {
+            out->Release();
+            out = nullptr;
+        }
+        set("A1", c.a1);
+        set("B1", c.b1);
+        ASSERT_NO_FATAL_FAILURE(run());
+        EXPECT_EQ(column(1), c.a) << c.a1;
+        EXPECT_EQ(column(2), c.b) << c.b1;
+    }
+}
+
 }
