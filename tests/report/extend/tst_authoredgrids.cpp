@@ -127,4 +127,16 @@ TEST_F(AuthoredGrid, ListArithmeticLeavesTheDataAlone)
     }
 }
 
+// The row of Qty 1 is hidden by its own option; the late number leaves it so.
+TEST_F(AuthoredGrid, HiddenRowStaysHiddenAndNumbersCountVisibleRows)
+{
+    set("A1", "T.Name[]");
+    set("B1", "@Number");
+    set("C1", "T.Qty")->exprOption()->setExpr(rowVisible, QStringLiteral("@Value > 1"));
+    run();
+    EXPECT_EQ(column(1), QStringList({"Beam", "Plate", "Nut"}));
+    EXPECT_EQ(column(2), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(column(1, true).count(), 4);
+}
+
 }
