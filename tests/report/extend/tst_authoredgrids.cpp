@@ -139,4 +139,19 @@ TEST_F(AuthoredGrid, HiddenRowStaysHiddenAndNumbersCountVisibleRows)
     EXPECT_EQ(column(1, true).count(), 4);
 }
 
+TEST_F(AuthoredGrid, TableNumberByNameOrCaptionInAnyCase)
+{
+    grid->setRowCount(3);
+    grid->setFixedRowCount(2);
+    set("A1", "'Name'");
+    set("A2", "T.Name[]");
+    set("B2", "@TableNumber");
+    set("C2", "@列表序号");
+    set("D2", "@tablenumber * 10");
+    run();
+    EXPECT_EQ(column(2).mid(1), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(column(3).mid(1), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(column(4).mid(1), QStringList({"10", "20", "30", "40"}));
+}
+
 }
