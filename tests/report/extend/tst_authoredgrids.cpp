@@ -154,4 +154,22 @@ TEST_F(AuthoredGrid, TableNumberByNameOrCaptionInAnyCase)
     EXPECT_EQ(column(4).mid(1), QStringList({"10", "20", "30", "40"}));
 }
 
+TEST_F(AuthoredGrid, IsLastCellBreaksAfterTheLastInstance)
+{
+    set("A1", "T.Name[]");
+    set("B1", "T.Qty")->exprOption()->setExpr(breakAfterRow, QStringLiteral("@IsLastCell"));
+    run();
+    EXPECT_EQ(breakRows(), QList<int32_t>({4}));
+}
+
+// Each master's details end with a break of their own.
+TEST_F(AuthoredGrid, IsLastCellCountsTheInstancesUnderTheSameMasters)
+{
+    set("A1", "M.ID[]");
+    set("B1", "D.Name[MID = M.ID]");
+    set("C1", "D.DID")->exprOption()->setExpr(breakAfterRow, QStringLiteral("@IsLastCell"));
+    run();
+    EXPECT_EQ(breakRows(), QList<int32_t>({3, 6}));
+}
+
 }
