@@ -172,4 +172,17 @@ TEST_F(AuthoredGrid, IsLastCellCountsTheInstancesUnderTheSameMasters)
     EXPECT_EQ(breakRows(), QList<int32_t>({3, 6}));
 }
 
+TEST_F(AuthoredGrid, TreeTotalRefusesAThirdParameter)
+{
+    set("A1", "T.Qty[]");
+    set("B1", "@TreeTotal_A1,True,1");
+    QString message;
+    try {
+        translateGrid(grid.get(), data.store);
+    } catch (const TBXException& e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, QStringLiteral("Cell B1:树形汇总最多有两个参数"));
+}
+
 }
