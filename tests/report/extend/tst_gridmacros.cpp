@@ -125,11 +125,13 @@ TEST(ExtendGridMacros, SlavesOfAnExtendedListKnowTheirPlaces)
 // "@TreeTotal_cell,False" sums the direct children only; the flag follows a comma.
 TEST(ExtendGridMacros, TreeTotalTakesItsFlagAfterAComma)
 {
-    ExtendRun run;
+    ExtendRun run(7, 6);
     run.set(QStringLiteral("A2"), QStringLiteral("StrToIntList('10,20,30,40', ',')"));
     run.set(QStringLiteral("C2"), QStringLiteral("A2*2"));
     run.set(QStringLiteral("D2"), QStringLiteral("@TreeTotal_C2,False"));
     run.set(QStringLiteral("E2"), QStringLiteral("@TreeTotal_C2,True"));
+    // A blank after the comma ends the parameters.
+    run.set(QStringLiteral("F2"), QStringLiteral("Round(@TreeTotal_C2,False, 0) + 1"));
     run.build();
     const QVector<CLVTExtendCell*> items = run.expand(run.at(QStringLiteral("A2")));
     ASSERT_EQ(items.count(), 4);
@@ -145,4 +147,7 @@ TEST(ExtendGridMacros, TreeTotalTakesItsFlagAfterAComma)
     CLVTExtendCell* all = run.grid->extendCell(5, 2);
     all->evaluate(true);
     EXPECT_EQ(all->value()->asFloat(), 40.0 + 60.0);
+    CLVTExtendCell* rounded = run.grid->extendCell(6, 2);
+    rounded->evaluate(true);
+    EXPECT_EQ(rounded->value()->asFloat(), 41.0);
 }
