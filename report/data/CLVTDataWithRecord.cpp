@@ -102,6 +102,18 @@ bool CLVTDataWithRecord::isNull(ILVTFieldSchema* field)
     return !m_record || !f || m_record->isNull(f);
 }
 
+CLVTDataWithRecord* CLVTDataWithRecord::twin(const QString& fieldName) const
+{
+    CLVTDataWithRecord* out = fieldName.isEmpty() ? new CLVTDataWithRecord(m_table, m_dataType)
+                                                  : new CLVTDataWithRecord(m_table, m_record, fieldName);
+    out->addRef();
+    out->m_record = m_record;
+    out->m_sequence = m_sequence;
+    out->m_level = m_level;
+    out->m_parent = m_parent;
+    return out;
+}
+
 int CLVTDataWithRecord::level() { return m_level; }
 void CLVTDataWithRecord::setLevel(int level) { m_level = level; }
 int CLVTDataWithRecord::dataType() { return m_dataType; }

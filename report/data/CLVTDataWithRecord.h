@@ -56,6 +56,13 @@ public:
     using CLVTValueForwarder::isNull;
     using CLVTValueForwarder::setNull;
 
+    // The same record in the same tree place, over a value of its own: a
+    // calculation on an item writes there and leaves the item as others read it.
+    // fieldName binds another column; empty keeps this one's type with a null
+    // value (a setter leaves it null until setNull(false)). Made with one
+    // reference for the caller.
+    CLVTDataWithRecord* twin(const QString& fieldName = QString()) const;
+
     CLVTRecord* recordObject() const { return m_record; }
     CLVTTable* tableObject() const { return m_table; }
     int sequence() const { return m_sequence; }

@@ -6,7 +6,6 @@
 #include "CLVTFieldSchema.h"
 #include "CLVTGroup.h"
 #include "LVTFieldKey.h"
-#include "LVTQuickSort.h"
 #include "LVTException.h"
 #include "LVTRefs.h"
 #include "TBXConvert.h"
@@ -26,6 +25,22 @@ struct KeyedRecord
     CLVTRecord* record;
 };
 
+// Each key is read once. The sort is stable: equality searches walk equal keys
+// in this order, and a report lists them in data order.
+template <typename Read, typename Less>
+void sortByKey(std::vector<CLVTRecord*>& records, Read read, Less less)
+{
+    using Key = decltype(read(records.front()));
+    std::vector<KeyedRecord<Key>> pairs;
+    pairs.reserve(records.size());
+    for (CLVTRecord* r : records)
+        pairs.push_back({read(r), r});
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [&less](const KeyedRecord<Key>& a, const KeyedRecord<Key>& b) { return less(a.key, b.key); });
+    for (size_t i = 0; i < pairs.size(); ++i)
+        records[i] = pairs[i].record;
+}
+
 }
 
 CLVTGroupIndexFile::CLVTGroupIndexFile(CLVTGroupIndexFiles* files, CLVTFieldSchema* field)
@@ -40,48 +55,21 @@ void CLVTGroupIndexFile::build()
     m_sortedRecords.assign(records.begin(), records.end());
     if (m_sortedRecords.size() < 2)
         return;
-    const int type = m_field->dataType();
-    // Integer and text keys are read once per record, then sorted.
-    if (type == 2) {
-        std::vector<KeyedRecord<int>> pairs;
-        pairs.reserve(m_sortedRecords.size());
-        for (CLVTRecord* r : m_sortedRecords)
-            pairs.push_back({m_field->asInteger(r), r});
-        lvtQuickSort(pairs, [](const KeyedRecord<int>& a, const KeyedRecord<int>& b) {
-            return a.key < b.key ? -1 : (a.key > b.key ? 1 : 0);
-        });
-        for (size_t i = 0; i < pairs.size(); ++i)
-            m_sortedRecords[i] = pairs[i].record;
-        return;
+    CLVTFieldSchema* field = m_field;
+    switch (field->dataType()) {
+    case 2:
+        sortByKey(m_sortedRecords, [field](CLVTRecord* r) { return field->asInteger(r); },
+                  [](int a, int b) { return a < b; });
+        break;
+    case 4:
+        sortByKey(m_sortedRecords, [field](CLVTRecord* r) { return LVTFieldKey::textKey(field, field->asString(r)); },
+                  [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; });
+        break;
+    default:
+        sortByKey(m_sortedRecords, [field](CLVTRecord* r) { return LVTFieldKey::read(field, r); },
+                  [](const LVTFieldKey& a, const LVTFieldKey& b) { return LVTFieldKey::compare(a, b) < 0; });
+        break;
     }
-    if (type == 4) {
-        std::vector<KeyedRecord<QString>> pairs;
-        pairs.reserve(m_sortedRecords.size());
-        for (CLVTRecord* r : m_sortedRecords)
-            pairs.push_back({LVTFieldKey::textKey(m_field, m_field->asString(r)), r});
-        lvtQuickSort(pairs, [](const KeyedRecord<QString>& a, const KeyedRecord<QString>& b) {
-            return QString::localeAwareCompare(a.key, b.key);
-        });
-        for (size_t i = 0; i < pairs.size(); ++i)
-            m_sortedRecords[i] = pairs[i].record;
-        return;
-    }
-    std::vector<KeyedRecord<LVTFieldKey>> pairs;
-    pairs.reserve(m_sortedRecords.size());
-    for (CLVTRecord* r : m_sortedRecords)
-        pairs.push_back({LVTFieldKey::read(m_field, r), r});
-    if (m_field->fieldKind() == 0) {
-        lvtQuickSort(pairs, [](const KeyedRecord<LVTFieldKey>& a, const KeyedRecord<LVTFieldKey>& b) {
-            return LVTFieldKey::compare(a.key, b.key);
-        });
-    } else {
-        std::stable_sort(pairs.begin(), pairs.end(),
-                         [](const KeyedRecord<LVTFieldKey>& a, const KeyedRecord<LVTFieldKey>& b) {
-                             return LVTFieldKey::compare(a.key, b.key) < 0;
-                         });
-    }
-    for (size_t i = 0; i < pairs.size(); ++i)
-        m_sortedRecords[i] = pairs[i].record;
 }
 
 CLVTRecord* CLVTGroupIndexFile::recordAt(int index) const

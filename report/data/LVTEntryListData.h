@@ -24,6 +24,15 @@ public:
             entry->addRef();
         appendItem(entry);
     }
+    // Takes a reference and lets the old entry's go; the caller passes a valid index.
+    void replaceEntry(int32_t index, Entry* entry)
+    {
+        if (entry)
+            entry->addRef();
+        if (Entry* old = entryAt(index))
+            old->release();
+        setEntry(index, entry);
+    }
     // Not checked.
     Entry* entryAt(int32_t index) const { return static_cast<Entry*>(entry(index)); }
 

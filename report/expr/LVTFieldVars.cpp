@@ -221,8 +221,17 @@ void CLVTFieldListVar::evaluate(IXPRData* value)
     CLVTGroup* group = m_field->coordinate().isEmpty() ? table->currentOrRootGroup() : table->rootGroupObject();
     if (m_field->coordinate().isEmpty() && !table->groupObject() && table->dataWithRecordObject()) {
         CLVTDataWithRecord* current = table->dataWithRecordObject();
-        if (!m_conditionParser || m_conditionParser->matches(current))
-            onMatchRecord(current);
+        if (!m_conditionParser || m_conditionParser->matches(current)) {
+            // The current object belongs to another cell and may hold another
+            // column or a computed value: the list gets its own over this field.
+            if (current->recordObject()) {
+                CLVTDataWithRecord* own = current->twin(m_field->fieldName());
+                onMatchRecord(own);
+                own->release();
+            } else {
+                onMatchRecord(current);
+            }
+        }
     } else {
         CLVTFieldCondExprParser::matchRecords(m_field.get(), group, m_conditionParser, this);
     }

@@ -79,15 +79,20 @@ void CLVTAbsRecordListFunc::evaluate(int32_t argc, CXPRNodeList* args, CXPRCusto
         return;
     }
     const bool integers = resultType() == 105;
-    for (int32_t i = 0; i < source->count(); ++i) {
-        CLVTDataWithRecord* item = source->entryAt(i);
+    list->copyFrom(source);
+    // The results go into twins: the source items are what other cells read.
+    for (int32_t i = 0; i < list->count(); ++i) {
+        CLVTDataWithRecord* item = list->entryAt(i);
         CLVTValueObject* value = item ? item->valueObject() : nullptr;
         if (!value || value->isNull())
             continue;
+        CLVTDataWithRecord* computed = item->twin();
         if (integers)
-            value->setAsInteger(absInteger(value->asInteger()));
+            computed->valueObject()->setAsInteger(absInteger(value->asInteger()));
         else
-            value->setAsFloat(std::fabs(value->asFloat()));
+            computed->valueObject()->setAsFloat(std::fabs(value->asFloat()));
+        computed->valueObject()->setNull(false);
+        list->replaceEntry(i, computed);
+        computed->release();
     }
-    list->copyFrom(source);
 }

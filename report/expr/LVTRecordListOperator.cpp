@@ -111,16 +111,21 @@ void CLVTRecordListBinaryOperator::evaluate(IXPRNode* left, IXPRNode* right, IXP
             number = numberNull ? 0 : numberNode->asFloat();
         }
         CLVTValueObject* value = item->valueObject();
-        if (value->isNull() || numberNull) {
-            value->setNull(true);
-        } else {
+        // A null item stays as it is; any other result goes into a twin of its own.
+        if (value->isNull()) {
+            out->append(item);
+            continue;
+        }
+        CLVTDataWithRecord* computed = item->twin();
+        if (!numberNull) {
             const double x = value->asFloat();
             const double y = m_listOnLeft ? apply(x, number) : apply(number, x);
-            if (m_operation == IntDiv && std::isnan(y))
-                value->setNull(true);
-            else
-                value->setAsFloat(y);
+            if (m_operation != IntDiv || !std::isnan(y)) {
+                computed->valueObject()->setAsFloat(y);
+                computed->valueObject()->setNull(false);
+            }
         }
-        out->append(item);
+        out->append(computed);
+        computed->release();
     }
 }

@@ -4,8 +4,9 @@
 #include "LVTFunc.h"
 
 // "+", "-", "*", "/" and "Div" between a float record list and a number: each
-// item's value is replaced in place and the items make the result. A field
-// variable on the number side is read again with each item made current.
+// result item is the operand item's record with the computed value, the operand
+// left as it was. A field variable on the number side is read again with each
+// item made current.
 class CLVTRecordListBinaryOperator : public CLVTDescribed<CXPRCustomBinaryOperator>
 {
 public:

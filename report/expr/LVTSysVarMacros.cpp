@@ -258,8 +258,8 @@ struct MacroInstances {
     }
 };
 
-// What "&name" gives in the cell: the place of name's instance among its copies, plus 1.
-int addressOf(CLVTExtendCell* cell, CLVTDesignCell* design, CLVTDesignCell* named)
+// The instance of named that the cell is, or lies under.
+CLVTExtendCell* instanceOf(CLVTExtendCell* cell, CLVTDesignCell* design, CLVTDesignCell* named)
 {
     CLVTExtendCell* instance = cell->findLeftMasterFor(named);
     if (!instance)
@@ -267,6 +267,12 @@ int addressOf(CLVTExtendCell* cell, CLVTDesignCell* design, CLVTDesignCell* name
     if (!instance)
         LVTException::raise(format(QStringLiteral("Cell %s:"), design->getCellName(), QStringLiteral("%s"))
                             + QStringLiteral("地址后面表达式必须是当前单元格的主格"));
+    return instance;
+}
+
+// What "&name" gives for an instance: its place among its copies, plus 1.
+int addressOf(CLVTExtendCell* instance)
+{
     const int position = instance->copyIndex();
     return position < 0 ? 1 : position + 1;
 }
@@ -304,7 +310,7 @@ void CLVTSysVarMacroSN::computeValue()
     CLVTDesignCell* master = byRow ? design->leftMasterCell() : design->topMasterCell();
     if (!isRealMaster(master))
         LVTException::raise(txtNumberNeedsMaster(), -1);
-    const int number = addressOf(cell, design, master);
+    const int number = addressOf(instanceOf(cell, design, master));
     CLVTDesignCell* parent = byRow ? master->leftMasterCell() : master->topMasterCell();
     const QString moveText = byRow ? nameOf(parent) : QLatin1Char(';') + nameOf(parent);
     QVector<CLVTExtendCell*> targets;
@@ -339,10 +345,14 @@ QString CLVTSysVarMacroSN::buildExpression()
     LVTException::raise(txtNumberNeedsMaster(), -1);
 }
 
-// The instances that count: those with a value, or all of them for a cell
-// without a value expression (a page-break cell), whose instances are all null.
+// The copies that count, those with a value or all of them for a cell without
+// a value expression (a page-break cell), kept for one set of copies while no
+// line of any expanded grid moves.
 struct CLVTSysVarMacroIsLastCell::Count {
-    MacroInstances instances;
+    CLVTExtendMatrix* grid = nullptr;
+    quint64 version = 0;
+    CLVTExtendCell* first = nullptr;
+    int copies = -1;
     int count = 0;
 };
 
@@ -353,6 +363,9 @@ CLVTSysVarMacroIsLastCell::CLVTSysVarMacroIsLastCell()
 
 CLVTSysVarMacroIsLastCell::~CLVTSysVarMacroIsLastCell() = default;
 
+// The place of the instance is counted along the copies its extension made (a
+// list's items, or a slave's copies beside them); the last of those is the
+// last instance, not the one alone under each master.
 void CLVTSysVarMacroIsLastCell::computeValue()
 {
     CLVTExtendCell* cell = currentExtendCell(context());
@@ -362,15 +375,25 @@ void CLVTSysVarMacroIsLastCell::computeValue()
         CLVTSysExprMacro::computeValue();
         return;
     }
-    const int address = addressOf(cell, design, design);
-    const QString moveText = nameOf(design->leftMasterCell()) + QLatin1Char(';') + nameOf(design->topMasterCell());
-    QVector<CLVTExtendCell*> targets;
-    if (m_count->instances.refresh(cell, grid, design, moveText, targets)) {
+    CLVTExtendCell* instance = instanceOf(cell, design, design);
+    const int copies = qMax(instance->copyCount(), 1);
+    CLVTExtendCell* first = instance->copyAt(0);
+    Count& known = *m_count;
+    const quint64 now = extendLayoutVersion();
+    if (known.grid != grid || known.version != now || known.first != first || known.copies != copies) {
         const bool all = design->getValueExpr().isEmpty();
-        m_count->count = int(std::count_if(targets.begin(), targets.end(),
-                                           [all](CLVTExtendCell* x) { return all || !x->value()->isNull(); }));
+        int count = 0;
+        for (int i = 0; i < copies; ++i) {
+            CLVTExtendCell* x = instance->copyAt(i);
+            if (!x)
+                continue;
+            if (!all && !x->value()->isAssigned())
+                x->evaluate(true);
+            count += all || !x->value()->isNull() ? 1 : 0;
+        }
+        known = Count{grid, now, first, copies, count};
     }
-    valueObject()->setAsVariant(QVariant(address == m_count->count));
+    valueObject()->setAsVariant(QVariant(addressOf(instance) == known.count));
 }
 
 QString CLVTSysVarMacroIsLastCell::buildExpression()

@@ -106,10 +106,10 @@ private:
     std::unique_ptr<Hidden> m_hidden;
 };
 
-// Whether the cell is the last of the instances under its masters. In a grid
-// it counts them once per group, and counts the null instances of a cell
-// without a value expression too: the page-break cell it is written for has
-// no value, and the text's Count would pass over every one of its instances.
+// Whether the cell is the last of the instances its extension made. In a grid
+// it counts them once per set of copies, and counts the null instances of a
+// cell without a value expression too: the page-break cell it is written for
+// has no value, and the text's Count would pass over every one of its instances.
 class CLVTSysVarMacroIsLastCell : public CLVTSysExprMacro
 {
 public:

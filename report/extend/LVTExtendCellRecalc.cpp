@@ -10,6 +10,7 @@
 #include "LVTCellVars.h"
 #include "LVTDesignCell.h"
 #include "LVTDesignMatrix.h"
+#include "LVTDesignRow.h"
 #include "LVTExprParser.h"
 #include "LVTExtendCell.h"
 #include "LVTExtendCellBlock.h"
@@ -118,19 +119,20 @@ void applyOptions(CLVTExtendCell* cell, CLVTExtendMatrix* grid)
     cell->setCellOption(pool ? pool->addOption(option.get()) : option.release());
 }
 
-// The first cell of the row, from column 1 to the last but one, whose option
-// hides its row hides the rows of its span but the last.
+// The rows of the cell's span are decided again as the finishing steps decided
+// them: hidden in a page-total design row or when a cell covering the row says
+// so; a recalculation never shows a row that one of its cells hides.
 void applyRowVisibility(CLVTExtendCell* cell, CLVTExtendMatrix* grid)
 {
-    const int32_t row = cell->getRow();
-    grid->setRowVisible(row, true);
-    for (int32_t c = 1; c <= grid->getColCount() - 2; ++c) {
-        CLVTExtendCell* x = grid->extendCell(c, row);
-        if (!x || !x->cellOption() || x->cellOption()->getRowVisible())
-            continue;
-        for (int32_t r = x->getRow(); r <= x->getRow() + x->getRowSpan() - 2; ++r)
-            grid->setRowVisible(r, false);
-        break;
+    const int32_t last = qMin(cell->getRow() + cell->getRowSpan(), grid->getRowCount()) - 1;
+    for (int32_t row = qMax(cell->getRow(), 1); row <= last; ++row) {
+        auto* design = dynamic_cast<CLVTDesignRow*>(grid->extendRow(row)->designRow());
+        bool visible = !design || design->rowType() != 1;
+        for (int32_t col = 1; visible && col < grid->getColCount(); ++col) {
+            CLVTExtendCell* x = grid->visibleCellAt(col, row);
+            visible = !x || !x->cellOption() || x->cellOption()->getRowVisible();
+        }
+        grid->setRowVisible(row, visible);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "LVTCellFormatPool.h"
 #include "LVTCellOption.h"
 #include "LVTCellOptionPool.h"
+#include "LVTConsts.h"
 #include "LVTDataTypes.h"
 #include "LVTDesignCell.h"
 #include "LVTDesignCol.h"
@@ -398,8 +399,20 @@ void CLVTTranslator::finishRowsAndCols(CLVTExtendMatrix* extend)
 
 void CLVTTranslator::refreshTableNumbers(CLVTExtendMatrix* extend)
 {
+    // Templates store the name form, hand-written ones may use either, in any case.
+    const auto numbered = [](const QString& text) {
+        return text.contains(lvt::txtMacroTableNumber(), Qt::CaseInsensitive)
+            || text.contains(lvt::txtMacroTableNumberCaption(), Qt::CaseInsensitive);
+    };
     forEachExtendCell(extend, [&](CLVTExtendCell* cell, CLVTDesignCell* design) {
-        if (design->isListMark() && design->getValueExpr().contains(QStringLiteral("列表序号")))
+        if (!design->isListMark())
+            return;
+        const bool value = numbered(design->getValueExpr());
+        if (!value && !numbered(design->getDisplayExpr()))
+            return;
+        if (value)
             cell->evaluate(false);
+        if (!design->getDisplayExpr().isEmpty())
+            cell->computeDisplayText();
     });
 }

@@ -181,6 +181,7 @@ private:
             }
             break;
         }
+        j = macroParameters(j);
         const int plain = j;
         j = bracketParts(j);
         t.text = m_s.mid(m_i, j - m_i);
@@ -239,6 +240,22 @@ private:
             return;
         }
         raise(msg("Unexpected character [%1] at position %2", QString(c), QString::number(m_i + 1)));
+    }
+
+    // A host's "@" name with a "_" takes a parameter list after it: ","-separated
+    // parameters written without blanks belong to the name ("@TreeTotal_C1,False").
+    int macroParameters(int j) const
+    {
+        if (!m_hooks || !m_hooks->sinkMode() || m_s[m_i] != '@')
+            return j;
+        if (!m_s.midRef(m_i + 1, j - m_i - 1).contains('_'))
+            return j;
+        while (j + 1 < m_s.size() && m_s[j] == ',' && namePart(m_s[j + 1])) {
+            j += 2;
+            while (j < m_s.size() && namePart(m_s[j]))
+                ++j;
+        }
+        return j;
     }
 
     // After a variable name, bracketed parts written without a blank belong to it.

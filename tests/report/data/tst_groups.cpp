@@ -94,6 +94,28 @@ TEST_F(LvtGroups, FloatIndexKeepsEqualValuesInGroupOrder)
     EXPECT_EQ(ids(index("F")), QList<int>({2, 4, 1, 3, 5}));
 }
 
+// Integer and text keys as well: an equality search lists equal keys in data order.
+TEST_F(LvtGroups, EqualKeysKeepGroupOrder)
+{
+    EXPECT_EQ(ids(index("K")), QList<int>({3, 1, 4, 5, 2}));
+    Held<CLVTDataStore> same(storeFromJson(R"({"tables": [{"name": "S", "columns": [
+        {"name": "ID", "type": 2, "kind": 0}, {"name": "I", "type": 2}, {"name": "T", "type": 4}],
+      "rows": [[1, 7, "b"], [2, 7, "B"], [3, 7, "b"], [4, 7, "b"]]}]})"));
+    CLVTTable* s = same->findTable(QStringLiteral("S"));
+    CLVTFieldSchema* id = s->dataSourceObject()->findField(QStringLiteral("ID"));
+    for (const char* column : {"I", "T"}) {
+        s->addIndexField(QString::fromLatin1(column));
+        s->rootGroupObject()->buildIndexes();
+        CLVTGroupIndexFile* file =
+            s->rootGroupObject()->indexFiles()->find(s->dataSourceObject()->findField(QString::fromLatin1(column)));
+        ASSERT_NE(file, nullptr) << column;
+        QList<int> order;
+        for (int i = 0; i < file->recordCount(); ++i)
+            order.append(id->asInteger(file->recordAt(i)));
+        EXPECT_EQ(order, QList<int>({1, 2, 3, 4})) << column;
+    }
+}
+
 TEST_F(LvtGroups, IndexesReadEachKeyOnce)
 {
     TestDataSource* ds = static_cast<TestDataSource*>(table->dataSourceObject());

@@ -124,21 +124,24 @@ TEST(ExtendEvaluation, APageTotalCountsOnlyTheRowsItIsConfinedTo)
     run.grid->recalculateWithCellListFilter(0, row, {}, 0, 3, 4, 1, 7);
 }
 
-TEST(ExtendEvaluation, RecalculationHidesTheRowsOfACellSpanButItsLast)
+// A recalculated cell hides every row of its span, as the first options did, in
+// any column; a row another cell hides stays hidden.
+TEST(ExtendEvaluation, RecalculationHidesEveryRowItsCellsHide)
 {
-    ExtendRun run(6, 7);
+    ExtendRun run(6, 8);
     // Row visibility option 3 off: B2 spans two rows, C4 one, E5 (the last column) two.
     for (const char* name : {"B2", "C4", "E5"})
         run.cell(QString::fromUtf8(name))->exprOption()->setExpr(3, QStringLiteral("1=2"));
     run.design->mergeCells(2, 2, 2, 3);
     run.design->mergeCells(5, 5, 5, 6);
+    run.set(QStringLiteral("A7"), QStringLiteral("1"));
+    run.cell(QStringLiteral("B7"))->exprOption()->setExpr(3, QStringLiteral("1=2"));
     run.build();
-    for (const char* name : {"B2", "C4", "E5"})
+    // A7 comes after B7, which hides their row.
+    for (const char* name : {"B2", "C4", "E5", "B7", "A7"})
         run.grid->recalculate(run.at(QString::fromUtf8(name)));
     EXPECT_FALSE(run.at(QStringLiteral("B2"))->cellOption()->getRowVisible());
-    EXPECT_FALSE(run.grid->isRowVisible(2));
-    EXPECT_TRUE(run.grid->isRowVisible(3));
-    EXPECT_TRUE(run.grid->isRowVisible(4));
-    // Only columns 1 to the last but one are looked at.
-    EXPECT_TRUE(run.grid->isRowVisible(5));
+    for (int32_t row = 2; row <= 7; ++row)
+        EXPECT_FALSE(run.grid->isRowVisible(row)) << row;
+    EXPECT_TRUE(run.grid->isRowVisible(1));
 }

@@ -121,3 +121,33 @@ TEST(ExtendGridMacros, SlavesOfAnExtendedListKnowTheirPlaces)
     EXPECT_EQ(run.valueFor(run.grid->extendCell(4, 3), QStringLiteral("&D2")), QStringLiteral("1"));
     EXPECT_EQ(run.valueFor(run.grid->extendCell(4, 4), QStringLiteral("&D2")), QStringLiteral("3"));
 }
+
+// "@TreeTotal_cell,False" sums the direct children only; the flag follows a comma.
+TEST(ExtendGridMacros, TreeTotalTakesItsFlagAfterAComma)
+{
+    ExtendRun run(7, 6);
+    run.set(QStringLiteral("A2"), QStringLiteral("StrToIntList('10,20,30,40', ',')"));
+    run.set(QStringLiteral("C2"), QStringLiteral("A2*2"));
+    run.set(QStringLiteral("D2"), QStringLiteral("@TreeTotal_C2,False"));
+    run.set(QStringLiteral("E2"), QStringLiteral("@TreeTotal_C2,True"));
+    // A blank after the comma ends the parameters.
+    run.set(QStringLiteral("F2"), QStringLiteral("Round(@TreeTotal_C2,False, 0) + 1"));
+    run.build();
+    const QVector<CLVTExtendCell*> items = run.expand(run.at(QStringLiteral("A2")));
+    ASSERT_EQ(items.count(), 4);
+    // Row 3 is the child of row 2, row 4 the child of row 3.
+    const int levels[] = {0, 1, 2, 0};
+    for (int i = 0; i < 4; ++i) {
+        run.grid->extendRow(2 + i)->setLevel(levels[i]);
+        run.grid->extendCell(3, 2 + i)->evaluate(true);
+    }
+    CLVTExtendCell* direct = run.grid->extendCell(4, 2);
+    direct->evaluate(true);
+    EXPECT_EQ(direct->value()->asFloat(), 40.0);
+    CLVTExtendCell* all = run.grid->extendCell(5, 2);
+    all->evaluate(true);
+    EXPECT_EQ(all->value()->asFloat(), 40.0 + 60.0);
+    CLVTExtendCell* rounded = run.grid->extendCell(6, 2);
+    rounded->evaluate(true);
+    EXPECT_EQ(rounded->value()->asFloat(), 41.0);
+}
