@@ -11,6 +11,7 @@
 #include "LVTPageContainer.h"
 #include "LVTPaper.h"
 #include "LVTTableView.h"
+#include "TBXAtomicFile.h"
 #include "TBXFileUtils.h"
 #include "lvtengine/LVTMetaDataIntf.h"
 #include "lvtengine/LVTPageIntf.h"
@@ -60,7 +61,13 @@ bool CLVTPdfWriter::doExport()
     forceDirectories(folder);
     if (!directoryExists(folder))
         LVTException::raise(QStringLiteral("指定的文件夹路径不存在！"));
-    printPages(path);
+    // QPrinter takes only a name: it writes through the one the temporary opens under.
+    TBXAtomicFile file(path);
+    if (!file.open())
+        raisePdfError();
+    printPages(file.temporaryName());
+    if (!file.commit())
+        raisePdfError();
     // Only a file printed whole is handed to the desktop.
     if (m_type == QLatin1String("open"))
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
