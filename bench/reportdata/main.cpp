@@ -1,6 +1,6 @@
-// The report calculation (all nine tables, all floors) of a project of 10 floors,
-// 2,000 elements and 20,000 detail rows, against appending the same rows, prepared
-// beforehand, straight to the nine tables and saving once per table; and the bill
+// The report calculation (all nine tables, all floors, one save) of a project of 10
+// floors, 2,000 elements and 20,000 detail rows, against appending the same rows,
+// prepared beforehand, straight to the nine tables and saving once; and the bill
 // export of the same project against libxlsxwriter writing the same cells. Medians of 5.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -188,8 +188,8 @@ void appendPrepared(const TBLModel& report, const QVector<PreparedTable>& tables
             }
             t.append(r);
         }
-        save(report, file);
     }
+    save(report, file);
 }
 
 // The bill's 21 columns as the input page hands them over: (field, header).
@@ -388,7 +388,7 @@ int main(int argc, char** argv)
     const double ex = median(export_ms), xw = median(xlsx_ms);
     std::printf("bill export: %lld cells, .xls %.1f ms (%.0f cells/s), libxlsxwriter .xlsx %.1f ms (%.0f cells/s)\n",
                 cells, ex, cells / ex * 1000, xw, cells / xw * 1000);
-    std::printf("ratio report_calculation %.2f goal <= 4\n", a / b);
+    std::printf("ratio report_calculation %.2f goal <= 2\n", a / b);
     std::printf("ratio bill_export %.2f goal >= 0.5\n", xw / ex);
     return 0;
 }
