@@ -206,10 +206,9 @@ bool TBXAtomicFile::commit()
         cancel();
         return d->fail(err);
     }
-    const int closeResult = ::close(d->fd);
+    // The content is durable and in place: what close says changes nothing.
+    ::close(d->fd);
     d->fd = -1;
-    if (closeResult != 0 && errno != EINTR)
-        return d->fail(errno);
     syncFolder(d->dir);
     return true;
 }

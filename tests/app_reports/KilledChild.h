@@ -57,9 +57,9 @@ inline QVector<long> delays(long spanMicros, int rounds)
 }
 
 // What the folder holds besides the targets. A writer killed in the instant
-// between naming its temporary and renaming it leaves "<target>.~<pid>-…", which
-// the next write of that target removes; such names go to leftovers and are
-// removed here as that next write would.
+// between naming its temporary and renaming it leaves "<target>.~<pid>-" and six
+// characters, which the next write of that target removes; such names go to
+// leftovers and are removed here as that next write would.
 inline QStringList strays(const QString& folder, const QStringList& targets, pid_t writer, int* leftovers)
 {
     QStringList out;
@@ -68,8 +68,10 @@ inline QStringList strays(const QString& folder, const QStringList& targets, pid
         if (targets.contains(name))
             continue;
         bool left = false;
-        for (const QString& t : targets)
-            left = left || name.startsWith(t + QStringLiteral(".~%1-").arg(writer));
+        for (const QString& t : targets) {
+            const QString prefix = t + QStringLiteral(".~%1-").arg(writer);
+            left = left || (name.startsWith(prefix) && name.size() == prefix.size() + 6);
+        }
         if (left) {
             ++*leftovers;
             QFile::remove(dir.filePath(name));

@@ -201,8 +201,8 @@ TEST_F(BatchExportTest, AKilledBatchLeavesWholeWorkbooksAndNothingBeside)
         for (int i = 0; i < names.size(); ++i) {
             ASSERT_EQ(killed::bytesOf(folder + u'/' + names[i]), whole[i]) << names[i].toStdString();
         }
-        EXPECT_EQ(killed::strays(folder, names, round.pid, &leftovers), QStringList());
+        EXPECT_EQ(killed::strays(folder, names, round.pid, &leftovers).join(u' ').toStdString(), "");
     }
-    EXPECT_LE(leftovers, 2);
+    EXPECT_LE(leftovers, 1);
     RecordProperty("left_behind", leftovers);
 }

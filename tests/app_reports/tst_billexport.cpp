@@ -346,9 +346,9 @@ TEST_F(BillExportTest, AKilledExportLeavesTheOldBillOrTheNewAndNothingBeside)
         const QByteArray got = killed::bytesOf(target);
         ASSERT_TRUE(got == a || got == b) << got.size();
         ++seen[got == b];
-        EXPECT_EQ(killed::strays(folder, {"bill.xls"}, round.pid, &leftovers), QStringList());
+        EXPECT_EQ(killed::strays(folder, {"bill.xls"}, round.pid, &leftovers).join(u' ').toStdString(), "");
     }
     EXPECT_GT(seen[1], 0);
-    EXPECT_LE(leftovers, 2);
+    EXPECT_LE(leftovers, 1);
     RecordProperty("left_behind", leftovers);
 }

@@ -177,10 +177,10 @@ TEST_F(ReportDataTest, AKilledCalculationLeavesOneWholeCalculation)
         const QStringList got = snapshot();
         ASSERT_TRUE(got == first || got == second) << got.join(u'\n').toStdString();
         ++seen[got == second];
-        EXPECT_EQ(killed::strays(folder, {"Report.tbl"}, round.pid, &leftovers), QStringList());
+        EXPECT_EQ(killed::strays(folder, {"Report.tbl"}, round.pid, &leftovers).join(u' ').toStdString(), "");
     }
     EXPECT_GT(seen[1], 0);
-    EXPECT_LE(leftovers, 2);
+    EXPECT_LE(leftovers, 1);
     RecordProperty("left_behind", leftovers);
 }
 
