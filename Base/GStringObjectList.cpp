@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "TBXAtomicFile.h"
 #include "TBXException.h"
 #include "TBXStream.h"
 #include "TBXUtils.h"
@@ -390,10 +391,10 @@ void GStringObjectList::loadFromStream(QIODevice* device)
 
 void GStringObjectList::saveToFile(const QString& fileName) const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    saveToStream(&file);
+    writeFileAtomically(fileName, [this](QIODevice* file) {
+        saveToStream(file);
+        return true;
+    });
 }
 
 void GStringObjectList::saveToStream(QIODevice* device) const

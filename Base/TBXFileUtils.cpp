@@ -1,9 +1,10 @@
 #include "TBXFileUtils.h"
 
+#include "TBXAtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "win/WinModule.h"
 
@@ -81,26 +82,19 @@ bool copyFile(const QString& source, const QString& target, bool failIfExists)
     if (!in.open(QIODevice::ReadOnly))
         return false;
 
-    // The copy goes to a temporary file beside the target and replaces it only once
-    // complete, so a failed copy leaves an existing target as it was.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof(buffer));
-        if (n < 0) {
-            out.cancelWriting();
-            break;
+    // The copy replaces an existing target only once complete, so a failed copy
+    // leaves it as it was.
+    const bool copied = writeFileAtomically(target, [&in](QIODevice* out) {
+        char buffer[64 * 1024];
+        for (;;) {
+            const qint64 n = in.read(buffer, sizeof(buffer));
+            if (n <= 0)
+                return n == 0;
+            if (out->write(buffer, n) != n)
+                return false;
         }
-        if (n == 0)
-            break;
-        if (out.write(buffer, n) != n) {
-            out.cancelWriting();
-            break;
-        }
-    }
-    if (!out.commit())
+    });
+    if (!copied)
         return false;
     QFile::setPermissions(target, in.permissions());
     return true;

@@ -1,5 +1,6 @@
 #include "TBXMemoryStreams.h"
 
+#include "TBXAtomicFile.h"
 #include "TBXFileUtils.h"
 
 #include <QFile>
@@ -51,10 +52,5 @@ bool saveStreamToFile(QIODevice* stream, const QString& fileName)
     const QString dir = extractFileDir(fileName);
     if (!dir.isEmpty() && !directoryExists(dir) && !forceDirectories(dir))
         return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool ok = saveStreamToDevice(stream, &file);
-    file.close();
-    return ok && file.error() == QFile::NoError;
+    return writeFileAtomically(fileName, [stream](QIODevice* file) { return saveStreamToDevice(stream, file); });
 }

@@ -3,6 +3,7 @@
 #include "GInterfaceObjectList.h"
 #include "TBXConvert.h"
 #include "TBXException.h"
+#include "TBXAtomicFile.h"
 #include "TBXFileUtils.h"
 #include "TBXZipFileEntry.h"
 #include "TBXZipRecords.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <exception>
 
 using namespace tbxzip;
 
@@ -364,10 +366,20 @@ void CTBXZipFile::loadFromFile(const QString& path)
 
 void CTBXZipFile::saveToFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    std::exception_ptr failure;
+    const bool written = writeFileAtomically(path, [&](QIODevice* file) {
+        try {
+            saveToStream(file);
+            return true;
+        } catch (...) {
+            failure = std::current_exception();
+            return false;
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!written)
         TBXException::raise(tbxTr("Extracting data to a file error"), -1);
-    saveToStream(&file);
 }
 
 void CTBXZipFile::loadFromStream(QIODevice* device)

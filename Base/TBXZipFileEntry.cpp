@@ -1,6 +1,7 @@
 #include "TBXZipFileEntry.h"
 
 #include "TBXConvert.h"
+#include "TBXAtomicFile.h"
 #include "TBXException.h"
 #include "TBXZipCodec.h"
 #include "TBXZipCrypt.h"
@@ -333,8 +334,7 @@ void CTBXZipFileEntry::decompressToFile(const QString& path)
                                   "used for the compression of large files, and save memory"),
                             -1);
     const QByteArray bytes = d->inflated(d->stored);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    if (!writeFileAtomically(path, bytes))
         TBXException::raise(tbxTr("Extracting data to a file error"), -1);
 }
 

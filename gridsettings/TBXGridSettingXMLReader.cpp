@@ -1,8 +1,7 @@
 #include "TBXGridSettingXMLReader.h"
 
-#include <QSaveFile>
-
 #include "CTBXExtPropDefs.h"
+#include "TBXAtomicFile.h"
 #include "TBXCellFormat.h"
 #include "TBXColSettings.h"
 #include "TBXConsts.h"
@@ -200,14 +199,11 @@ void TBXGridSettingXMLReader::writeDocument(QDomDocument& document, TBXGridSetti
 
 void TBXGridSettingXMLReader::writeFile(const QString& fileName, TBXGridSetting* setting)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        TBXException::raise(tbxTr("Cannot write the file %1: %2").arg(fileName, file.errorString()), -1);
     QDomDocument document = createXmlDocument();
     writeDocument(document, setting);
-    file.write(xmlDocumentBytes(document, 4));
-    if (!file.commit())
-        TBXException::raise(tbxTr("Cannot write the file %1: %2").arg(fileName, file.errorString()), -1);
+    QString reason;
+    if (!writeFileAtomically(fileName, xmlDocumentBytes(document, 4), &reason))
+        TBXException::raise(tbxTr("Cannot write the file %1: %2").arg(fileName, reason), -1);
 }
 
 void TBXGridSettingXMLReader::readGrid(const QDomElement& grid, TBXGridSetting* s)

@@ -14,6 +14,7 @@
 #include "STKTCPrompt.h"
 #include "STKTCStateListener.h"
 #include "TBLEngineUtils.h"
+#include "TBXAtomicFile.h"
 #include "TBXException.h"
 #include "TBXFileUtils.h"
 
@@ -102,6 +103,8 @@ STKTCProject::STKTCProject(QWidget* mainWindow)
                                  {QStringLiteral("ProjData.tbl"), d->templatePath},
                                  {QStringLiteral("report/Report.tbl"), d->reportDbPath}};
     for (const auto& copy : copies) {
+        // What a save killed at its last instant left beside the file goes at start.
+        TBXAtomicFile::removeLeftovers(copy[1]);
         if (!QFileInfo::exists(copy[1]))
             copyFile(program + copy[0], copy[1], true);
     }

@@ -114,6 +114,9 @@ void ReportDataBuilderPrivate::buildAll()
     buildDetailTypeReport();
     buildFireproofReport();
     buildPanelReport();
+    // One save for all nine: the database on disk holds one calculation whole,
+    // the previous one until this save takes its place.
+    m_save(m_report);
 }
 
 int ReportDataBuilderPrivate::elementGroup(int elementId) const
@@ -133,7 +136,6 @@ void ReportDataBuilderPrivate::endTable(const TBLTable& table, bool sortByFloor)
 {
     if (sortByFloor)
         table.sortByField(fieldFloorOrder);
-    m_save(m_report);
 }
 
 void ReportDataBuilderPrivate::setFloorColumns(const TBLRecord& record, const ReportFloor& floor) const

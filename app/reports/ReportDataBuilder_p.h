@@ -24,7 +24,7 @@ public:
     ReportDataBuilderPrivate(const TBLModel& project, const TBLModel& sysInfo, const TBLModel& report,
                              const QList<int>& floorIds, Saver save, UsageSender usage = UsageSender());
 
-    // The nine steps in their order; each saves the report model once.
+    // The nine steps in their order, then one save of the report model.
     void buildAll();
     void buildElementReport();
     void buildDetailReport();

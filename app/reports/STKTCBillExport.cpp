@@ -17,6 +17,10 @@
 namespace {
 
 constexpr int billColumnCount = 21;
+// Rows 0 and 1 are a sheet's head; a .xls sheet holds 65,536 rows.
+constexpr int firstBodyRow = 2;
+constexpr int sheetRows = 65536;
+constexpr int sheetNameLength = 31;
 
 QString text(const char* source)
 {
@@ -143,6 +147,9 @@ public:
     int written() const { return m_written; }
 
 private:
+    // The floor's sheet with its header row; a part after the first is named after
+    // the first with its number.
+    libxl::Sheet* addSheet(const QString& floorName, int part);
     bool writeElement(libxl::Sheet* sheet, int row, const TBLRecord& element);
     bool writeDetail(libxl::Sheet* sheet, int row, const TBLRecord& detail);
     bool fail(QString* reason, const QString& floorName)
@@ -160,22 +167,52 @@ private:
     int m_written = 0;
 };
 
+QString continuedSheetName(const QString& floorName, int part)
+{
+    const QString suffix = QStringLiteral(" (%1)").arg(part);
+    QString base = floorName.left(std::max(0, sheetNameLength - int(suffix.size())));
+    if (!base.isEmpty() && base.at(base.size() - 1).isHighSurrogate())
+        base.chop(1);
+    return base + suffix;
+}
+
+libxl::Sheet* BillWriter::addSheet(const QString& floorName, int part)
+{
+    const QString name = part > 1 ? continuedSheetName(floorName, part) : floorName;
+    libxl::Sheet* sheet = m_book->addSheet(name.toStdWString().c_str(), nullptr);
+    for (int i = 0; sheet && i < m_columns.size(); ++i) {
+        if (!sheet->writeStr(1, i, m_columns[i].second.toStdWString().c_str(), m_formats.header()))
+            sheet = nullptr;
+    }
+    return sheet;
+}
+
 bool BillWriter::writeFloor(const TBLRecord& floor, const QVector<TBLRecord>& elements, QString* reason)
 {
     const QString name = floor.asString("Name");
-    libxl::Sheet* sheet = m_book->addSheet(name.toStdWString().c_str(), nullptr);
+    int part = 1;
+    libxl::Sheet* sheet = addSheet(name, part);
+    int row = firstBodyRow;
+    // Goes on in the next sheet when rows more do not fit on this one.
+    const auto room = [&](int rows) {
+        if (row + rows <= sheetRows)
+            return true;
+        sheet = addSheet(name, ++part);
+        row = firstBodyRow;
+        return sheet != nullptr;
+    };
     if (!sheet)
         return fail(reason, name);
-    for (int i = 0; i < m_columns.size(); ++i) {
-        if (!sheet->writeStr(1, i, m_columns[i].second.toStdWString().c_str(), m_formats.header()))
-            return fail(reason, name);
-    }
-    int row = 2;
     for (const TBLRecord& element : elements) {
-        if (!writeElement(sheet, row++, element))
+        const QVector<TBLRecord> details = m_detailsOf.value(element.id());
+        // An element stays on one sheet with its details wherever they fit on one.
+        const int block = 1 + int(details.size());
+        if (block <= sheetRows - firstBodyRow && !room(block))
             return fail(reason, name);
-        for (const TBLRecord& detail : m_detailsOf.value(element.id())) {
-            if (!writeDetail(sheet, row++, detail))
+        if (!room(1) || !writeElement(sheet, row++, element))
+            return fail(reason, name);
+        for (const TBLRecord& detail : details) {
+            if (!room(1) || !writeDetail(sheet, row++, detail))
                 return fail(reason, name);
         }
         ++m_written;

@@ -7,7 +7,8 @@
 
 class TBLTable;
 
-// Writes the whole bill to one .xls workbook: a sheet per floor (by Order), a row
+// Writes the whole bill to one .xls workbook: a sheet per floor (by Order; a floor
+// longer than a sheet goes on in sheets named "<floor> (2)" and on), a row
 // per element (by type) followed by its detail rows, each cell in the colour the
 // user gave it. Says through the prompt seam where the file went or why it failed;
 // a failed export leaves no file behind. columns: (field name, header text).

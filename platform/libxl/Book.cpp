@@ -2,13 +2,15 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include <QString>
 
 #include "BookPrivate.h"
 #include "FontPrivate.h"
 #include "FormatPrivate.h"
 #include "SheetPrivate.h"
+#include "TBXAtomicFile.h"
 #include "Text.h"
 #include "libxl/Font.h"
 #include "libxl/Format.h"
@@ -276,34 +278,35 @@ bool BookPrivate::saveTo(GsfOutput* sink)
     return true;
 }
 
+// The compound file goes through a stream on the atomic file's own temporary, so
+// neither this layer nor libgsf names a file of its own beside the target.
 bool Book::save(const wchar_t* path)
 {
-    const std::string target = toUtf8(path);
-    std::string temporary;
-    for (int i = 0; i < 100 && temporary.empty(); ++i) {
-        const std::string candidate = target + ".~" + std::to_string(getpid()) + "-" + std::to_string(i);
-        struct stat st;
-        if (stat(candidate.c_str(), &st) != 0)
-            temporary = candidate;
-    }
-    GError* err = nullptr;
-    GsfOutput* sink = temporary.empty() ? nullptr : gsf_output_stdio_new(temporary.c_str(), &err);
-    if (err)
-        g_error_free(err);
-    if (!sink) {
+    TBXAtomicFile file(QString::fromStdWString(std::wstring(path)));
+    if (!file.open()) {
         d->setError("无法创建工作簿文件（文件夹不存在或不可写）");
         return false;
     }
-    bool ok = d->saveTo(sink);
-    if (!gsf_output_is_closed(sink))
-        gsf_output_close(sink);
-    g_object_unref(sink);
-    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int fd = ::dup(file.handle());
+    FILE* stream = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
+    if (!stream) {
+        if (fd >= 0)
+            ::close(fd);
+        d->setError("无法创建工作簿文件（文件夹不存在或不可写）");
+        return false;
+    }
+    GsfOutput* sink = gsf_output_stdio_new_FILE(toUtf8(path).c_str(), stream, TRUE);
+    bool ok = sink && d->saveTo(sink);
+    if (sink) {
+        if (!gsf_output_is_closed(sink))
+            gsf_output_close(sink);
+        g_object_unref(sink);
+    }
+    ok = std::fclose(stream) == 0 && ok;
+    if (ok && !file.commit()) {
         d->setError("无法替换工作簿文件");
         ok = false;
     }
-    if (!ok)
-        std::remove(temporary.c_str());
     return ok;
 }
 

@@ -10,6 +10,7 @@
 #include "LVTExportContext.h"
 #include "LVTPageContainer.h"
 #include "LVTPagePainter.h"
+#include "TBXAtomicFile.h"
 #include "TBXFileUtils.h"
 #include "lvtengine/LVTMetaDataIntf.h"
 #include "lvtengine/LVTPageIntf.h"
@@ -51,7 +52,13 @@ bool CLVTPdfWriter::doExport()
     forceDirectories(folder);
     if (!directoryExists(folder))
         LVTException::raise(QStringLiteral("指定的文件夹路径不存在！"));
-    printPages(path);
+    // QPrinter takes only a name: it writes through the one the temporary opens under.
+    TBXAtomicFile file(path);
+    if (!file.open())
+        raisePdfError();
+    printPages(file.temporaryName());
+    if (!file.commit())
+        raisePdfError();
     // Only a file printed whole is handed to the desktop.
     if (m_type == QLatin1String("open"))
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));

@@ -2,12 +2,12 @@
 
 #include <QDomDocument>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextCodec>
 #include <QTextStream>
 #include <climits>
 
 #include "GBlockMemoryStream.h"
+#include "TBXAtomicFile.h"
 #include "LVTBand.h"
 #include "LVTCellExprFormatPool.h"
 #include "LVTCellFormatPool.h"
@@ -336,13 +336,13 @@ void CLVTMetaData::saveToFile(const QString& path)
     QDomDocument doc = newReportDocument();
     QDomElement root = doc.documentElement();
     saveToXML(root);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        raiseLVTException(txtDocReadOnly(), path);
-    QTextStream out(&file);
-    out.setCodec(QTextCodec::codecForName("UTF-8"));
-    doc.save(out, 4, QDomNode::EncodingFromTextStream);
-    out.flush();
-    if (out.status() != QTextStream::Ok || !file.commit())
+    const bool written = writeFileAtomically(path, [&doc](QIODevice* file) {
+        QTextStream out(file);
+        out.setCodec(QTextCodec::codecForName("UTF-8"));
+        doc.save(out, 4, QDomNode::EncodingFromTextStream);
+        out.flush();
+        return out.status() == QTextStream::Ok;
+    });
+    if (!written)
         raiseLVTException(txtDocReadOnly(), path);
 }

@@ -1,9 +1,11 @@
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "KilledChild.h"
 #include "ReportUiFixture.h"
 #include "STKTCReportExport.h"
 
@@ -164,3 +166,43 @@ TEST_F(BatchExportTest, ALoginOfPathPartsWritesInsideTheChosenFolder)
 }
 
 #include "tst_batchexport.moc"
+
+// Killed at random moments of batch exports of two reports: each workbook is the
+// old one or the new one, whole, and the folder holds nothing but the workbooks.
+TEST_F(BatchExportTest, AKilledBatchLeavesWholeWorkbooksAndNothingBeside)
+{
+    ui.choiceAnswer = -1;
+    const auto exportTwo = [this] {
+        ui.folders << out.path();
+        run([](STKTCReportExport* d) {
+            click(d, root(d), Qt::Unchecked);
+            click(d, root(d)->child(0), Qt::Checked);
+            click(d, root(d)->child(3), Qt::Checked);
+            d->confirmButton()->click();
+        });
+    };
+    const QString folder = out.filePath("alpha_报表");
+    const QStringList names{titles.at(0) + ".xls", titles.at(3) + ".xls"};
+    QElapsedTimer pass;
+    pass.start();
+    exportTwo();
+    const long passMicros = long(pass.nsecsElapsed() / 1000);
+    ASSERT_EQ(ui.choices, QStringList{"导出成功！"});
+    QList<QByteArray> whole;
+    for (const QString& n : names) {
+        whole << killed::bytesOf(folder + u'/' + n);
+        ASSERT_FALSE(whole.last().isEmpty());
+    }
+    int leftovers = 0;
+    for (long delay : killed::delays(2 * passMicros, 100)) {
+        SCOPED_TRACE(delay);
+        const killed::Round round = killed::runAndKill(exportTwo, delay);
+        ASSERT_TRUE(round.killed);
+        for (int i = 0; i < names.size(); ++i) {
+            ASSERT_EQ(killed::bytesOf(folder + u'/' + names[i]), whole[i]) << names[i].toStdString();
+        }
+        EXPECT_EQ(killed::strays(folder, names, round.pid, &leftovers).join(u' ').toStdString(), "");
+    }
+    EXPECT_LE(leftovers, 1);
+    RecordProperty("left_behind", leftovers);
+}

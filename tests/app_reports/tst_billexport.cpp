@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -6,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "Converter.h"
+#include "KilledChild.h"
 #include "ProjectFixture.h"
 #include "STKTCBillExport.h"
 #include "STKTCPrompt.h"
@@ -42,16 +44,30 @@ QList<QPair<QString, QString>> columns()
     return out;
 }
 
-QJsonArray detail(int id, int element, int parent, const char* name, int count)
+QJsonArray detail(int id, int element, int parent, const char* name, int count, const QString& code = "B1")
 {
-    return QJsonArray{id, element, parent ? QJsonValue(parent) : QJsonValue(), "部位", name, "B1", "Q235B",
+    return QJsonArray{id, element, parent ? QJsonValue(parent) : QJsonValue(), "部位", name, code, "Q235B",
                       "10x200", 500.5, count, 7.85, 15.7, 0.2, 0.4, "", "", "Sa2.5", "做", "", "", "", "",
                       true, "2024-05-01T08:00:00"};
 }
 
+QJsonArray fourElements()
+{
+    return QJsonArray{QJsonArray{1, 1, 3, "钢梁", "GL1", 2, 31.4, 1.6, "r1", "b1"},
+                      QJsonArray{2, 1, 1, "钢柱", "GZ1", 1, 20.0, 1.0, "", ""},
+                      QJsonArray{3, 1, 3, "钢梁", "GL2", 1, 10.0, 0.5, "", ""},
+                      QJsonArray{4, 2, 1, "钢柱", "GZ9", 1, 1.0, 0.1, "", ""}};
+}
+
+QJsonArray threeDetails()
+{
+    return QJsonArray{detail(1, 1, 0, "钢板", 4), detail(2, 2, 0, "焊接H型钢", 1), detail(3, 2, 2, "腹板", 1)};
+}
+
 // Floors A (Order 2), B (1), C (2); on A three elements of types 3, 1, 3, the
 // second with a part row; a user colour on a cell of each kind.
-QJsonObject projectJson(const QJsonArray& floors)
+QJsonObject projectJson(const QJsonArray& floors, const QJsonArray& elements = fourElements(),
+                        const QJsonArray& details = threeDetails())
 {
     QList<FieldDef> detailFields{{"DetailID", key, integer}, {"ElementID", data, integer}, {"pID", data, integer}};
     for (const char* f : {"Part", "Name", "Code", "Meterial", "Size"})
@@ -68,12 +84,8 @@ QJsonObject projectJson(const QJsonArray& floors)
                   {{"ElementID", key, integer}, {"FloorID", data, integer}, {"ElementType", data, integer},
                    {"ElementTypeName", data, text}, {"Name", data, text}, {"Count", data, integer},
                    {"SumWeight", data, real}, {"SumArea", data, real}, {"Remark", data, text}, {"Bill", data, text}},
-                  QJsonArray{QJsonArray{1, 1, 3, "钢梁", "GL1", 2, 31.4, 1.6, "r1", "b1"},
-                             QJsonArray{2, 1, 1, "钢柱", "GZ1", 1, 20.0, 1.0, "", ""},
-                             QJsonArray{3, 1, 3, "钢梁", "GL2", 1, 10.0, 0.5, "", ""},
-                             QJsonArray{4, 2, 1, "钢柱", "GZ9", 1, 1.0, 0.1, "", ""}}),
-        tableJson("Detail", detailFields,
-                  QJsonArray{detail(1, 1, 0, "钢板", 4), detail(2, 2, 0, "焊接H型钢", 1), detail(3, 2, 2, "腹板", 1)}),
+                  elements),
+        tableJson("Detail", detailFields, details),
         tableJson("CellColor",
                   {{"CellColorID", key, integer}, {"RecordID", data, integer}, {"RecordType", data, integer},
                    {"Coloum", data, integer}, {"red", data, integer}, {"green", data, integer}, {"blue", data, integer}},
@@ -99,12 +111,20 @@ protected:
 
     void exportProject(const QJsonArray& floors, const QString& path)
     {
-        buildTbl(projectJson(floors), dir.filePath("project.tbl"));
+        exportProject(projectJson(floors), path);
+    }
+    void exportProject(const QJsonObject& project, const QString& path)
+    {
+        buildTbl(project, dir.filePath("project.tbl"));
         TBLModel model = tbl::getEngine().createModel(0);
         TBLModelStorage(model).loadFromFile(dir.filePath("project.tbl"), 0, 0);
+        exportModel(model, columns(), path);
+    }
+    static void exportModel(const TBLModel& model, const QList<QPair<QString, QString>>& columns, const QString& path)
+    {
         TBLTable f = model.findTable("Floor", "DB"), e = model.findTable("Element", "DB"),
                  d = model.findTable("Detail", "DB"), c = model.findTable("CellColor", "DB");
-        exportBillToXls(f, e, d, c, columns(), path);
+        exportBillToXls(f, e, d, c, columns, path);
     }
 
     QJsonArray dump(const QString& file)
@@ -224,4 +244,111 @@ TEST_F(BillExportTest, AnXlsxPathKeepsItsNameAndGetsAWorkbook)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.read(4), QByteArray("\xD0\xCF\x11\xE0", 4));
     EXPECT_FALSE(QFile::exists(path + ".xls"));
+}
+
+// One floor of 150,000 rows: an element larger than a sheet, then elements of
+// fifteen rows each. Every row comes back once, in order, under repeated headers.
+TEST_F(BillExportTest, AFloorLongerThanASheetGoesOnInNumberedSheets)
+{
+    if (!converter::xlrdAvailable())
+        GTEST_SKIP() << "needs python3-xlrd";
+    constexpr int giantDetails = 70000, blockDetails = 14, blocks = 5333;
+    QJsonArray elements{QJsonArray{1, 1, 1, "钢柱", "E1", 1, 1.0, 1.0, "", ""}};
+    QJsonArray details;
+    QStringList expected{"E1|"};
+    int id = 0;
+    for (int i = 0; i < giantDetails; ++i) {
+        ++id;
+        details.append(detail(id, 1, 0, "钢板", 1, QString("D%1").arg(id)));
+        expected << QString("|D%1").arg(id);
+    }
+    for (int e = 2; e <= blocks + 1; ++e) {
+        elements.append(QJsonArray{e, 1, 2, "钢梁", QString("E%1").arg(e), 1, 1.0, 1.0, "", ""});
+        expected << QString("E%1|").arg(e);
+        for (int i = 0; i < blockDetails; ++i) {
+            ++id;
+            details.append(detail(id, e, 0, "钢板", 1, QString("D%1").arg(id)));
+            expected << QString("|D%1").arg(id);
+        }
+    }
+    ASSERT_EQ(expected.size(), 1 + giantDetails + blocks * (1 + blockDetails));
+    const QString path = dir.filePath("long.xls");
+    exportProject(projectJson(QJsonArray{QJsonArray{1, "第 1 层", 1}}, elements, details), path);
+    ASSERT_TRUE(QFile::exists(path)) << prompt.warnings.join('\n').toStdString();
+    static const char script[] = R"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+out = []
+for s in book.sheets():
+    rows = ["%s|%s" % (s.cell_value(r, 1), s.cell_value(r, 4)) for r in range(2, s.nrows)]
+    out.append({"name": s.name, "nrows": s.nrows, "head": [s.cell_value(1, 0), s.cell_value(1, 20)], "rows": rows})
+print(json.dumps(out, ensure_ascii=False))
+)";
+    int code = -1;
+    const QString out = converter::runXlrd(QString::fromUtf8(script), {path}, &code);
+    ASSERT_EQ(code, 0) << out.left(2000).toStdString();
+    const QJsonArray book = QJsonDocument::fromJson(out.toUtf8()).array();
+    ASSERT_EQ(book.size(), 3);
+    QStringList read;
+    for (int i = 0; i < book.size(); ++i) {
+        const QJsonObject sheet = book[i].toObject();
+        EXPECT_EQ(sheet["name"].toString(), i == 0 ? QString("第 1 层") : QString("第 1 层 (%1)").arg(i + 1));
+        EXPECT_LE(sheet["nrows"].toInt(), 65536);
+        EXPECT_EQ(sheet["head"].toArray(), (QJsonArray{"构件类型", "防火涂料"})) << i;
+        const QJsonArray rows = sheet["rows"].toArray();
+        // Past the giant element, a sheet starts with an element row and its details.
+        if (i > 1)
+            EXPECT_TRUE(rows.first().toString().startsWith('E')) << i;
+        for (const QJsonValue& r : rows)
+            read << r.toString();
+    }
+    ASSERT_EQ(read.size(), expected.size());
+    for (int i = 0; i < read.size(); ++i)
+        ASSERT_EQ(read[i], expected[i]) << "row " << i;
+}
+
+// Killed at random moments of exports that alternate two bills: the target is
+// always one of the two whole, and nothing stands beside it.
+TEST_F(BillExportTest, AKilledExportLeavesTheOldBillOrTheNewAndNothingBeside)
+{
+    QJsonArray elements, details;
+    for (int e = 1, id = 1; e <= 400; ++e) {
+        elements.append(QJsonArray{e, 1 + e % 3, e % 4, "钢梁", QString("E%1").arg(e), 1, 1.0, 1.0, "", ""});
+        for (int i = 0; i < 10; ++i, ++id)
+            details.append(detail(id, e, 0, "钢板", 1, QString("D%1").arg(id)));
+    }
+    buildTbl(projectJson(threeFloors(), elements, details), dir.filePath("project.tbl"));
+    TBLModel model = tbl::getEngine().createModel(0);
+    TBLModelStorage(model).loadFromFile(dir.filePath("project.tbl"), 0, 0);
+    QList<QPair<QString, QString>> otherColumns = columns();
+    for (auto& c : otherColumns)
+        c.second += "*";
+    const QString folder = dir.filePath("out"), target = folder + "/bill.xls";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QElapsedTimer pass;
+    pass.start();
+    exportModel(model, otherColumns, target);
+    const QByteArray b = killed::bytesOf(target);
+    exportModel(model, columns(), target);
+    const long passMicros = long(pass.nsecsElapsed() / 2000);
+    const QByteArray a = killed::bytesOf(target);
+    ASSERT_FALSE(a.isEmpty());
+    ASSERT_NE(a, b);
+    ASSERT_TRUE(prompt.warnings.isEmpty()) << prompt.warnings.join('\n').toStdString();
+    int seen[2] = {0, 0}, leftovers = 0;
+    for (long delay : killed::delays(2 * passMicros, 100)) {
+        SCOPED_TRACE(delay);
+        const killed::Round round = killed::runAndKill([&] {
+            exportModel(model, otherColumns, target);
+            exportModel(model, columns(), target);
+        }, delay);
+        ASSERT_TRUE(round.killed);
+        const QByteArray got = killed::bytesOf(target);
+        ASSERT_TRUE(got == a || got == b) << got.size();
+        ++seen[got == b];
+        EXPECT_EQ(killed::strays(folder, {"bill.xls"}, round.pid, &leftovers).join(u' ').toStdString(), "");
+    }
+    EXPECT_GT(seen[1], 0);
+    EXPECT_LE(leftovers, 1);
+    RecordProperty("left_behind", leftovers);
 }

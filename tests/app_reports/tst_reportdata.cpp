@@ -4,6 +4,10 @@
 
 #include "ReportDataBuilder.h"
 #include "ReportDataBuilder_p.h"
+#include "KilledChild.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -42,7 +46,7 @@ void expectByFloor(const QList<QVariantList>& actual, const QList<QVariantList>&
 TEST_F(ReportDataTest, TheElementTablesHoldTheChosenFloorsElements)
 {
     build();
-    EXPECT_EQ(saves, 9);
+    EXPECT_EQ(saves, 1);
     expectByFloor(rows("ElementReport"),
                   {{-1000, F1, "钢柱", "GZ1", 3, 1234.56789, 30.0, "柱清单", 411.5226236979167, 10.0},
                    {-1000, F1, "未知构件", "WZ1", 1, 50.0, 6.0, "", 50.0, 6.0},
@@ -134,6 +138,50 @@ TEST_F(ReportDataTest, ARunStartsFromNothingAndTwoRunsAgree)
         EXPECT_EQ(canon(rows(tables[i])), first[i]) << tables[i].toStdString();
     for (const QVariantList& row : rows("ElementReport"))
         EXPECT_NE(row[1].toString(), QStringLiteral("2层"));
+}
+
+// Killed at random moments of calculations that alternate two floor choices: the
+// saved database always holds all nine tables of one choice, never a mix.
+TEST_F(ReportDataTest, AKilledCalculationLeavesOneWholeCalculation)
+{
+    const QString folder = dir.filePath("calc");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    reportFile = folder + "/Report.tbl";
+    const QStringList tables{"ElementReport", "DetailReport", "BoltReport", "PaintReport", "StudReport",
+                             "SummaryReport", "DetailType", "FireproofReport", "PanelReport"};
+    const auto snapshot = [&] {
+        QStringList all;
+        for (const QString& t : tables) {
+            QStringList r = canon(rows(t));
+            std::sort(r.begin(), r.end());
+            all << t + ": " + r.join(u';');
+        }
+        return all;
+    };
+    QElapsedTimer pass;
+    pass.start();
+    build({2});
+    const QStringList second = snapshot();
+    build({1});
+    const long passMicros = long(pass.nsecsElapsed() / 2000);
+    const QStringList first = snapshot();
+    ASSERT_NE(first, second);
+    int seen[2] = {0, 0}, leftovers = 0;
+    for (long delay : killed::delays(2 * passMicros, 100)) {
+        SCOPED_TRACE(delay);
+        const killed::Round round = killed::runAndKill([&] {
+            build({2});
+            build({1});
+        }, delay);
+        ASSERT_TRUE(round.killed);
+        const QStringList got = snapshot();
+        ASSERT_TRUE(got == first || got == second) << got.join(u'\n').toStdString();
+        ++seen[got == second];
+        EXPECT_EQ(killed::strays(folder, {"Report.tbl"}, round.pid, &leftovers).join(u' ').toStdString(), "");
+    }
+    EXPECT_GT(seen[1], 0);
+    EXPECT_LE(leftovers, 1);
+    RecordProperty("left_behind", leftovers);
 }
 
 TEST_F(ReportDataTest, ElementGroups)

@@ -8,7 +8,8 @@
 
 namespace tblengine {
 
-// A file replaced whole or not at all. The new content goes into a temporary
+// The engine's face of the program's atomic file (TBXAtomicFile): a file replaced whole
+// or not at all. The new content goes into a temporary
 // file in the target's folder, without a name where the file system has
 // unnamed files, so that a process killed while it writes leaves nothing
 // behind; commit makes it durable and puts it in the target's place. Dropped
