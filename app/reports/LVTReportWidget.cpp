@@ -21,6 +21,7 @@
 #include "TBLEngineUtils.h"
 #include "TBLModel.h"
 #include "TBLTable.h"
+#include "TBXAtomicFile.h"
 #include "TBXUtils.h"
 #include "lvtengine/LVTBandIntf.h"
 #include "lvtengine/LVTDesignIntf.h"
@@ -519,7 +520,14 @@ void LVTReportWidget::print()
         dialog.setMinMax(1, qMax(1, int(d->container->pageCount())));
     if (STKTCPrompt::instance()->execDialog(&dialog) != QDialog::Accepted)
         return;
-    if (!printPages(&printer, &dialog))
+    // A print into a file is written whole or not at all, as every file the program writes.
+    const QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    TBXAtomicFile file(target);
+    bool printed = target.isEmpty() || file.open();
+    if (printed && !target.isEmpty())
+        printer.setOutputFileName(file.temporaryName());
+    printed = printed && printPages(&printer, &dialog) && (target.isEmpty() || file.commit());
+    if (!printed)
         STKTCPrompt::instance()->warning(this, QCoreApplication::translate("report", "打印"),
                                          QCoreApplication::translate("report", "打印失败！"));
 }
