@@ -11,6 +11,10 @@
 #include <QToolBar>
 #include <QTreeView>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "STKTCElementListWidget.h"
 #include "STKTCProject.h"
 #include "STKTCSelEleFrm.h"
@@ -303,9 +307,14 @@ TEST_F(ElementList, TableRowsAndSavedLayout)
 }
 
 // One element in the whole project: every other type and floor is empty. Each
-// rebuild after an empty one used to read the index of a freed tree node.
+// rebuild after an empty one used to read the index of a freed tree node; freed
+// memory is overwritten here, so that such a read fails in any build.
 TEST_F(ElementList, EmptyTypesAndFloorsStayReachableWithOneElement)
 {
+#ifdef __GLIBC__
+    mallopt(M_PERTURB, 0xA5);
+    const std::unique_ptr<void, void (*)(void*)> perturbed(this, [](void*) { mallopt(M_PERTURB, 0); });
+#endif
     for (int id = 2; id <= 7; ++id)
         table("Element").deleteRecord(table("Element").recordByID(id));
     ASSERT_EQ(count("Element"), 1);
