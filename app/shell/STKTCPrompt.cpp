@@ -75,12 +75,16 @@ int STKTCPrompt::choice(QWidget* parent, const QString& title, const QString& te
                         int defaultButton)
 {
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, parent);
-    // No button takes the reject role, so Escape presses none of them.
     QList<QAbstractButton*> buttons;
     for (const QString& t : buttonTexts)
         buttons << box.addButton(t, QMessageBox::AcceptRole);
     if (defaultButton >= 0 && defaultButton < buttons.size())
         box.setDefaultButton(static_cast<QPushButton*>(buttons.at(defaultButton)));
+    // Escape and the title bar's close press an unseen button of none of the
+    // answers; without it the box would make its only button the escape one.
+    QPushButton* none = box.addButton(QString(), QMessageBox::RejectRole);
+    none->hide();
+    box.setEscapeButton(none);
     box.exec();
     return buttons.indexOf(box.clickedButton());
 }

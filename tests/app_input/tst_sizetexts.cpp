@@ -92,12 +92,28 @@ TEST(SizeTexts, RoundToText)
         EXPECT_EQ(STKTCTableDataManager::roundToText(c.value), c.text) << c.value;
 }
 
+// Beyond the range of a 64-bit count of thousandths the rounding keeps the value
+// and its sign: no weight turns into a large negative one.
+TEST(SizeTexts, ValuesBeyondTheCountKeepTheirSign)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float value : {1.0e19f, 1.0e20f, 3.0e38f, inf}) {
+        SCOPED_TRACE(value);
+        EXPECT_GT(STKTCTableDataManager::roundToValue(value), 1.0e18);
+        EXPECT_LT(STKTCTableDataManager::roundToValue(-value), -1.0e18);
+        EXPECT_FALSE(STKTCTableDataManager::roundToText(value).startsWith('-'));
+    }
+    EXPECT_EQ(STKTCTableDataManager::roundToValue(inf), double(inf));
+    EXPECT_TRUE(std::isnan(STKTCTableDataManager::roundToValue(std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_TRUE(std::isnan(STKTCTableDataManager::roundToFloat(std::numeric_limits<float>::quiet_NaN())));
+}
+
 // The rounding without the text agrees with the text form, read back as the
 // calculation reads it, on edge values and random floats of every magnitude.
 TEST(SizeTexts, RoundingAgreesWithItsTextForm)
 {
     const auto textForm = [](float value) {
-        value = float(qint64((value + 0.0005f) * 1000)) / 1000;
+        value = std::trunc((value + 0.0005f) * 1000) / 1000;
         QString text = QStringLiteral("%1").arg(double(value), 0, 'f', 3, QLatin1Char(' '));
         while (text.endsWith(QLatin1Char('0')))
             text.chop(1);

@@ -37,11 +37,14 @@ public:
     QString pdfFile;
     std::function<void(QDialog*)> onDialog;
     QStringList folders;
+    QStringList folderStarts;  // where each folder dialog started
     QStringList choices;  // the texts of the choice boxes, in order
     int choiceAnswer = -1;
+    QStringList informations;
 
     int execDialog(QDialog* dialog) override;
-    QString existingDirectory(QWidget*, const QString&, const QString&) override;
+    QString existingDirectory(QWidget*, const QString&, const QString& folder) override;
+    void information(QWidget*, const QString&, const QString& text) override { informations << text; }
     int choice(QWidget*, const QString&, const QString& text, const QStringList&, int) override;
 };
 
