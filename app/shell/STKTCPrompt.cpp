@@ -80,11 +80,13 @@ int STKTCPrompt::choice(QWidget* parent, const QString& title, const QString& te
         buttons << box.addButton(t, QMessageBox::AcceptRole);
     if (defaultButton >= 0 && defaultButton < buttons.size())
         box.setDefaultButton(static_cast<QPushButton*>(buttons.at(defaultButton)));
-    // Escape and the title bar's close press an unseen button of none of the
-    // answers; without it the box would make its only button the escape one.
-    QPushButton* none = box.addButton(QString(), QMessageBox::RejectRole);
-    none->hide();
-    box.setEscapeButton(none);
+    // Boxes of several buttons have no escape button. A box of one would make
+    // that one the escape button: Escape there presses an unseen one of no answer.
+    if (buttons.size() == 1) {
+        QPushButton* none = box.addButton(QString(), QMessageBox::RejectRole);
+        none->hide();
+        box.setEscapeButton(none);
+    }
     box.exec();
     return buttons.indexOf(box.clickedButton());
 }

@@ -32,8 +32,9 @@ public:
     virtual QString existingDirectory(QWidget* parent, const QString& caption, const QString& folder);
     // An information box with one OK button.
     virtual void information(QWidget* parent, const QString& title, const QString& text);
-    // A box with the given buttons; answers the index of the one pressed, -1 when
-    // closed with Escape or the title bar. Return presses the default button.
+    // A box with the given buttons; answers the index of the one pressed. Return
+    // presses the default button. A box of several buttons has no escape button;
+    // Escape closes a box of one, answering -1.
     virtual int choice(QWidget* parent, const QString& title, const QString& text,
                        const QStringList& buttonTexts, int defaultButton);
     // The colour dialog with its custom colours; an invalid colour when cancelled.

@@ -40,11 +40,9 @@ public:
     QStringList folderStarts;  // where each folder dialog started
     QStringList choices;  // the texts of the choice boxes, in order
     int choiceAnswer = -1;
-    QStringList informations;
 
     int execDialog(QDialog* dialog) override;
     QString existingDirectory(QWidget*, const QString&, const QString& folder) override;
-    void information(QWidget*, const QString&, const QString& text) override { informations << text; }
     int choice(QWidget*, const QString&, const QString& text, const QStringList&, int) override;
 };
 
