@@ -1,6 +1,11 @@
 #include "InputFixture.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "STKTCAppFolders.h"
+#include "STKTCPrompt.h"
 #include "TBLView.h"
 
 namespace {
@@ -370,6 +376,39 @@ TEST_F(InputTest, TheHelpFileIsShownForAnUnknownSizeAndHintsForConnectors)
     ASSERT_TRUE(calc->checkSizeText(applied, text));
     calc->applyCompletedSize();
     EXPECT_EQ(applied.asString("Size"), "M20");
+}
+
+// The size help and the connector hint close with Return as with Escape, the
+// keys going to their button, with nothing of the text selected.
+TEST_F(InputTest, TheSizeHelpClosesFromTheKeyboard)
+{
+    STKTCPrompt::setInstance(nullptr);
+    for (const char* kind : {"", "螺栓"}) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            SCOPED_TRACE(std::string(kind) + (key == Qt::Key_Return ? " Return" : " Escape"));
+            bool selected = true, closed = false;
+            QString focus;
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                QWidget* focused = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+                focus = focused->metaObject()->className();
+                selected = false;
+                for (QTextBrowser* b : dialog->findChildren<QTextBrowser*>())
+                    selected = selected || b->textCursor().hasSelection() || b->toPlainText().isEmpty();
+                QTest::keyClick(focused, key);
+                closed = !dialog->isVisible();
+                if (!closed)
+                    dialog->reject();
+            });
+            QString text = *kind ? "M20.5" : "20";
+            EXPECT_FALSE(calc->checkSizeText(addDetail(QString::fromUtf8(kind)), text));
+            EXPECT_TRUE(closed);
+            EXPECT_FALSE(selected);
+            EXPECT_EQ(focus, "QPushButton");
+        }
+    }
+    STKTCPrompt::setInstance(&prompt);
 }
 
 TEST_F(InputTest, PanelPartsTakeANumber)
