@@ -11,8 +11,8 @@
 
 #include "STKTCAppFolders.h"
 #include "STKTCCommandLog.h"
-#include "STKTCMainFormIntf.h"
 #include "STKTCFileErrors.h"
+#include "STKTCMainFormIntf.h"
 #include "STKTCProject_p.h"
 #include "STKTCPrompt.h"
 #include "STKTCStateListener.h"
