@@ -1,5 +1,6 @@
 #include "libxl/Book.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
@@ -284,7 +285,8 @@ bool Book::save(const wchar_t* path)
 {
     TBXAtomicFile file(QString::fromStdWString(std::wstring(path)));
     if (!file.open()) {
-        d->setError("无法创建工作簿文件（文件夹不存在或不可写）");
+        d->setError(file.error() == EISDIR ? "无法替换工作簿文件（同名的文件夹已存在）"
+                                           : "无法创建工作簿文件（文件夹不存在或不可写）");
         return false;
     }
     const int fd = ::dup(file.handle());

@@ -231,7 +231,7 @@ TEST_F(XlsWriter, RefusedBodiesLeaveNoFile)
     addBody(addPage(small.get()), 2, 2);
     ASSERT_TRUE(QDir(dir.path()).mkdir("taken.xls"));
     EXPECT_EQ(write(small.get(), path("taken.xls"), "new"),
-              QStringLiteral("导出 Excel 文件时发生错误：无法替换工作簿文件"));
+              QStringLiteral("导出 Excel 文件时发生错误：无法替换工作簿文件（同名的文件夹已存在）"));
     EXPECT_EQ(write(wide.get(), path("absent.xls"), "append"),
               QStringLiteral("选择文件[%1]不存在！").arg(path("absent.xls")));
     QFile junk(path("junk.xls"));
