@@ -2,8 +2,11 @@
 #define APP_STKTCCELLCOLORSTORE_H
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPair>
+
+#include <memory>
 
 #include "TBLDataSourceEvents.h"
 #include "TBLRecord.h"
@@ -52,7 +55,11 @@ public:
 
     static int recordTypeOf(const TBLRecord& record);
 
+    // The stored colour of a cell; invalid when it has none.
+    QColor cellColor(int recordId, int recordType, int column) const;
+
 private:
+    class Watch;
     QList<TBLRecord> colorsOf(int recordId, int recordType) const;
     void setModified();
 
@@ -60,6 +67,10 @@ private:
     TBLGridDataSource* m_dataSource;
     STKTCMainFormIntf* m_mainForm;
     TBLTable m_table;
+    // The colours by cell, gathered on the first look-up after any change of the
+    // table (an undo's included): a painted cell costs a hash look-up.
+    std::unique_ptr<Watch> m_watch;
+    mutable QHash<quint64, QColor> m_colors;
 };
 
 #endif

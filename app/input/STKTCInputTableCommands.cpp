@@ -9,6 +9,7 @@
 #include "STKSelComponentFrm.h"
 #include "STKTCBillExport.h"
 #include "STKTCCommandLog.h"
+#include "STKTCDetailLookup.h"
 #include "STKTCElementDataHelper.h"
 #include "STKTCInputTableRows.h"
 #include "STKTCMainFormIntf.h"
@@ -58,11 +59,7 @@ TBLRecord STKTCInputTableCommands::topLevel(const TBLRecord& record) const
 
 QList<TBLRecord> STKTCInputTableCommands::children(int id) const
 {
-    QList<TBLRecord> out;
-    const TBLView view = m_rows->detailTable().createView(QStringLiteral("pID = %1").arg(id));
-    for (int i = 0; i < view.recordCount(); ++i)
-        out << view.record(i);
-    return out;
+    return STKTCDetailLookup::splitPlates(m_rows->detailTable(), id);
 }
 
 int STKTCInputTableCommands::countPrefixMatches(const QStringList& list, const QString& prefix)
@@ -408,12 +405,11 @@ void STKTCInputTableCommands::moveButtonState(bool& up, bool& down) const
         for (const TBLRecord& g : selected)
             if (g.asInteger(QStringLiteral("ElementID")) != element)
                 return;
-        const TBLView details = m_rows->detailTable().createView(QStringLiteral("ElementID = %1").arg(element));
-        const int n = details.recordCount();
-        if (n == 0)
+        const QList<TBLRecord> details = STKTCDetailLookup::rowsOfElement(m_rows->detailTable(), element);
+        if (details.isEmpty())
             return;
-        const TBLRecord first = details.record(0);
-        const TBLRecord last = details.record(n - 1);
+        const TBLRecord first = details.first();
+        const TBLRecord last = details.last();
         up = down = true;
         for (const TBLRecord& g : selected) {
             const int pid = g.asInteger(QStringLiteral("pID"));

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "STKTCDetailLookup.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
 #include "STKTCPrompt.h"
@@ -69,11 +70,7 @@ void STKTCInputTableRows::selectRecord(const TBLRecord& record)
 
 QList<TBLRecord> STKTCInputTableRows::childRows(const TBLRecord& rec) const
 {
-    QList<TBLRecord> out;
-    const TBLView view = detailTable().createView(QStringLiteral("pID = %1").arg(rec.id()));
-    for (int i = 0; i < view.recordCount(); ++i)
-        out << view.record(i);
-    return out;
+    return STKTCDetailLookup::splitPlates(detailTable(), rec);
 }
 
 void STKTCInputTableRows::evaluateFormula(QString& text)
@@ -224,7 +221,7 @@ bool STKTCInputTableRows::closeElementCell(const TBLRecord& rec, int column, QSt
     } else if (column == 7) {
         refilter();
     }
-    updateElementSums();
+    updateElementSums(rec.id());
     return true;
 }
 
@@ -330,7 +327,7 @@ void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QStr
                 rec.clearValue(QStringLiteral("Sum") + field, 1);
                 rec.clearValue(field + QStringLiteral("Formula"), 1);
                 setModified();
-                updateElementSums();
+                updateElementSums(rec.asInteger(QStringLiteral("ElementID")));
                 return;
             }
         }
@@ -342,7 +339,7 @@ void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QStr
     default:
         break;
     }
-    updateElementSums();
+    updateElementSums(rec.asInteger(QStringLiteral("ElementID")));
     if (column == 5 && rec.asString(QStringLiteral("DetailTypeName")) == tr("螺栓"))
         rec.setAsString(QStringLiteral("Meterial"), value);
     else if (mainForm())

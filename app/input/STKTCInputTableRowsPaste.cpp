@@ -52,6 +52,17 @@ void copyFields(TakenNames& names, const TBLRecord& source, const TBLRecord& tar
     }
 }
 
+// The grid's cell reports held for a scope, however it ends.
+class HeldReports
+{
+public:
+    explicit HeldReports(STKTCInputTableRows* rows) : m_rows(rows) { m_rows->holdCellReports(true); }
+    ~HeldReports() { m_rows->holdCellReports(false); }
+
+private:
+    STKTCInputTableRows* m_rows;
+};
+
 bool isTopLevel(const TBLRecord& rec)
 {
     return !rec.isNull() && rec.asString(QStringLiteral("pID")).toInt() <= 0;
@@ -86,6 +97,7 @@ void STKTCInputTableRows::pasteRecords(const QList<TBLRecord>& sources, int& ins
         if (it != plates.end())
             it->append(rec);
     }
+    const HeldReports held(this);
     TakenNames names(details);
     for (const TBLRecord& source : sources) {
         if (!isTopLevel(source))
@@ -105,6 +117,7 @@ void STKTCInputTableRows::pasteRecords(const QList<TBLRecord>& sources, int& ins
         colorStore()->copyColors(source.id(), copy.id(), 0);
     }
     setModified();
+    updateElementSums(elementId);
 }
 
 QString STKTCInputTableRows::uniqueNameBase(const QString& name)
