@@ -1,6 +1,8 @@
 #include "STKTCDetailLookup.h"
 
+#include "TBLFieldSchema.h"
 #include "TBLKeyIndex.h"
+#include "TBLTableSchema.h"
 #include "TBLView.h"
 
 namespace {
@@ -40,8 +42,9 @@ QList<TBLRecord> STKTCDetailLookup::splitPlates(const TBLTable& details, const T
     if (detail.isNull() || detail.isDeleted())
         return out;
     const int id = detail.id();
+    const int parentAt = details.tableSchema().fieldSchemas().indexOf(QStringLiteral("pID"));
     for (const TBLRecord& row : rowsOfElement(details, detail.asInteger(QStringLiteral("ElementID"))))
-        if (row.asInteger(QStringLiteral("pID")) == id)
+        if ((parentAt >= 0 ? row.asIntegerAt(parentAt) : row.asInteger(QStringLiteral("pID"))) == id)
             out << row;
     return out;
 }

@@ -1,6 +1,7 @@
 #include "STKTCInputTableCommands.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -410,18 +411,23 @@ void STKTCInputTableCommands::moveButtonState(bool& up, bool& down) const
             return;
         const TBLRecord first = details.first();
         const TBLRecord last = details.last();
+        // The last split plate of each parent row, gathered once for the whole selection.
+        QHash<int, TBLRecord> lastPlate;
+        for (const TBLRecord& d : details) {
+            const int pid = d.asInteger(QStringLiteral("pID"));
+            if (pid > 0)
+                lastPlate.insert(pid, d);
+        }
         up = down = true;
         for (const TBLRecord& g : selected) {
             const int pid = g.asInteger(QStringLiteral("pID"));
             if (pid > 0) {
                 if (m_rows->detailTable().recordByID(pid) == first)
                     up = false;
-                const QList<TBLRecord> siblings = children(pid);
-                if (!siblings.isEmpty() && siblings.last() == last)
+                if (lastPlate.value(pid) == last)
                     down = false;
             }
-            const QList<TBLRecord> kids = children(g.id());
-            if (!kids.isEmpty() && kids.last() == last)
+            if (lastPlate.value(g.id()) == last)
                 down = false;
             if (g == first)
                 up = false;

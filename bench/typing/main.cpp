@@ -375,13 +375,11 @@ Pair pasteRounds(Project& p, int count)
     std::vector<double> table, engine;
     // The copied rows: whole elements from the start of the project.
     QList<TBLRecord> copied;
-    QItemSelection selection;
+    QList<QPair<TBLRecord, TBLRecord>> ranges;
     for (int e = 0; copied.size() < count; ++e) {
         const TBLRecord element = p.elements.record(e);
         const TBLView rows = p.details.createView(QStringLiteral("ElementID = %1").arg(element.id()));
-        const QModelIndex first = p.grid()->indexOfRecord(rows.record(0), 1);
-        const QModelIndex last = p.grid()->indexOfRecord(rows.record(rows.recordCount() - 1), 1);
-        selection.select(first, last);
+        ranges << qMakePair(rows.record(0), rows.record(rows.recordCount() - 1));
         for (int i = 0; i < rows.recordCount(); ++i)
             copied << rows.record(i);
     }
@@ -392,6 +390,10 @@ Pair pasteRounds(Project& p, int count)
     for (const TBLRecord& r : copied)
         pastedWeight += r.asFloat("SumWeight");
     for (int round = 0; round < rounds; ++round) {
+        // Selected anew: the grid's rows are rebuilt between rounds.
+        QItemSelection selection;
+        for (const auto& range : qAsConst(ranges))
+            selection.select(p.grid()->indexOfRecord(range.first, 1), p.grid()->indexOfRecord(range.second, 1));
         p.grid()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         p.table->clickCopy();
         const QModelIndex at = p.grid()->indexOfRecord(target, 1);
@@ -471,16 +473,33 @@ int openAndShow(const QString& file)
     std::_Exit(0);
 }
 
+// Nobody answers here: a message of any kind ends the run.
+class TypingPrompt : public BenchPrompt
+{
+public:
+    TypingPrompt() : BenchPrompt(program) {}
+    void information(QWidget* parent, const QString& title, const QString& text) override
+    {
+        warning(parent, title, text);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     BenchProject::prepareEnvironment();
     QApplication app(argc, argv);
-    BenchPrompt prompt(program);
+    TypingPrompt prompt;
     STKTCPrompt::setInstance(&prompt);
     if (argc > 2 && QByteArray(argv[1]) == "--open")
         return openAndShow(QString::fromLocal8Bit(argv[2]));
+    if (argc > 1 && QByteArray(argv[1]) == "--paste") {
+        Project p(100000);
+        p.openTable();
+        pasteRounds(p, 10000);
+        return 0;
+    }
     if (argc > 1) {
         Project p(QString(argv[1]).toInt());
         p.openTable();
