@@ -2,6 +2,7 @@
 #include "STKTCInputTableRows.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QScriptEngine>
 #include <QScriptValue>
 #include <QVariant>
@@ -75,9 +76,17 @@ QList<TBLRecord> STKTCInputTableRows::childRows(const TBLRecord& rec) const
 
 void STKTCInputTableRows::evaluateFormula(QString& text)
 {
-    QScriptEngine engine;
-    const QScriptValue result = engine.evaluate(text, QString(), 1);
+    // One engine for the application: making one costs more than the edit it
+    // serves. Each text runs in a context of its own.
+    static QPointer<QScriptEngine> engine;
+    if (!engine)
+        engine = new QScriptEngine(QCoreApplication::instance());
+    engine->pushContext();
+    const QScriptValue result = engine->evaluate(text, QString(), 1);
     text = result.isNumber() ? result.toString() : QString();
+    engine->popContext();
+    if (engine->hasUncaughtException())
+        engine->clearExceptions();
 }
 
 bool STKTCInputTableRows::commitElementCell(const TBLRecord& rec, int column, QString text)

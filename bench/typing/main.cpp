@@ -248,7 +248,8 @@ public:
         return line;
     }
 
-    // One typed Length, timed from the first key to the repainted grid.
+    // One typed Length, timed from the first key to the repainted grid; the time
+    // up to the repaint is kept apart for information.
     double typeLength(const TBLRecord& row, int length)
     {
         QLineEdit* line = openEditor(row);
@@ -256,15 +257,16 @@ public:
         t.start();
         QTest::keyClicks(line, QString::number(length));
         QTest::keyClick(line, Qt::Key_Return);
+        beforePaint.push_back(ms(t));
         QCoreApplication::processEvents();
         return ms(t);
     }
+    std::vector<double> beforePaint;
 
     // The writes the edit needs, with the grid inactive: the length, the row's
     // four results and its element's two sums by the difference of the row.
     double engineEdit(const TBLRecord& row, int length)
     {
-        source()->setActive(false);
         const Fields f(details);
         QElapsedTimer t;
         t.start();
@@ -282,7 +284,6 @@ public:
         const TBLCommand command = model.takeCommand();
         const double elapsed = ms(t);
         command.undo();
-        source()->setActive(true);
         return elapsed;
     }
 
@@ -311,17 +312,26 @@ Pair editRounds(Project& p, const char* label)
     std::vector<double> table, engine;
     const TBLRecord row = p.middleRow();
     const TBLRecord element = p.elements.recordByID(row.asInteger("ElementID"));
+    // The table's rounds first, then the baseline's: the grid is switched off
+    // once, so that no rebuild of it falls into a typed edit's time.
+    int length = 0;
     for (int round = 0; round < rounds; ++round) {
-        const int length = 2000 + 37 * round;
+        length = 2000 + 37 * round;
         table.push_back(p.typeLength(row, length));
         p.checkRow(row, length, QStringLiteral("typed edit"));
         p.checkElement(element, QStringLiteral("typed edit"));
-        engine.push_back(p.engineEdit(row, length + 1));
+    }
+    p.source()->setActive(false);
+    for (int round = 0; round < rounds; ++round) {
+        engine.push_back(p.engineEdit(row, length + 1 + round));
         p.checkRow(row, length, QStringLiteral("baseline edit undone"));
     }
+    p.source()->setActive(true);
+    QCoreApplication::processEvents();
     const Pair m = medians(table, engine);
-    std::printf("%s, %d detail rows: typed edit %.3f ms, engine writes %.4f ms\n", label, p.details.recordCount(),
-                m.table, m.engine);
+    std::printf("%s, %d detail rows: typed edit %.3f ms (%.3f ms before the grid repaints), engine writes %.4f ms\n",
+                label, p.details.recordCount(), m.table, median(p.beforePaint), m.engine);
+    p.beforePaint.clear();
     std::fflush(stdout);
     return m;
 }
@@ -346,13 +356,16 @@ Pair undoRounds(Project& p)
         const TBLCustomRowNode* current = p.grid()->recordAt(p.grid()->currentIndex().row());
         if (!current || current->record().isNull() || current->record().id() != row.id())
             fail(QStringLiteral("after undo the current row is not the undone row"));
-        // What the undo wrote back, prepared as the command holds it.
-        const double lengthNow = row.asFloatAt(f.length);
-        const double values[] = {row.asFloatAt(f.weight), row.asFloatAt(f.sumWeight), row.asFloatAt(f.area),
-                                 row.asFloatAt(f.sumArea), element.asFloat("SumWeight"), element.asFloat("SumArea")};
-        p.source()->setActive(false);
-        t.restart();
-        row.setAsFloatAt(f.length, lengthNow);
+    }
+    // What the undo writes back, prepared as the command holds it.
+    const double length = row.asFloatAt(f.length);
+    const double values[] = {row.asFloatAt(f.weight), row.asFloatAt(f.sumWeight), row.asFloatAt(f.area),
+                             row.asFloatAt(f.sumArea), element.asFloat("SumWeight"), element.asFloat("SumArea")};
+    p.source()->setActive(false);
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        row.setAsFloatAt(f.length, length);
         row.setAsFloatAt(f.weight, values[0]);
         row.setAsFloatAt(f.sumWeight, values[1]);
         row.setAsFloatAt(f.area, values[2]);
@@ -361,8 +374,9 @@ Pair undoRounds(Project& p)
         element.setAsFloat("SumArea", values[5]);
         p.model.takeCommand();
         engine.push_back(ms(t));
-        p.source()->setActive(true);
     }
+    p.source()->setActive(true);
+    QCoreApplication::processEvents();
     const Pair m = medians(table, engine);
     std::printf("undo of a typed edit, %d detail rows: %.3f ms, engine writes %.4f ms\n", p.details.recordCount(),
                 m.table, m.engine);
