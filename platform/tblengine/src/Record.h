@@ -165,6 +165,7 @@ public:
 
 private:
     friend class Table;
+    friend class ColumnStore;
     void valuesReplaced();
     Table* m_table;
     QVector<QVariant> m_values;
@@ -176,6 +177,8 @@ private:
     int m_id;
     int m_tag = 0;
     int m_pos = -1;
+    // Where the table's column store keeps this record's numbers; -1 outside it.
+    int m_slot = -1;
     bool m_attached = false;
     bool m_deleted = false;
 };

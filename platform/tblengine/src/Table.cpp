@@ -314,7 +314,7 @@ void Table::detachRecord(Record* r)
             notices.append({v, at, 0});
     }
     m_records.remove(pos);
-    m_columns->removed(pos);
+    m_columns->removed(pos, r);
     m_byId.remove(r->m_id);
     r->m_attached = false;
     r->m_deleted = true;
@@ -451,7 +451,7 @@ void Table::applyOrder(const QVector<Record*>& order)
     UpdateBracket bracket(m_model);
     changes::tableReordered(this, m_records, order);
     m_records = order;
-    m_columns->invalidate();
+    m_columns->reordered();
     m_validUpTo = 0;
     bumpVersions();
     EvaluatorMark mark(this);
@@ -559,12 +559,7 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
     const QVariant before = r->m_values.at(index);
     if (p.fieldType != tbl::FieldCalculated && p.fieldType != tbl::FieldSummary) {
         r->m_values[index] = stored;
-        // Edits right after inserts near the top must not renumber the whole table each time.
-        const int pos = knownPosition(r);
-        if (pos >= 0)
-            m_columns->written(pos, index, stored);
-        else
-            m_columns->invalidate();
+        m_columns->written(r, index, stored);
     }
     changes::fieldWritten(this, r, index, before, stored);
     r->clearStatusBits(index, StatusInvalid);
@@ -604,7 +599,7 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
 void Table::valuesReplaced(const Record* r)
 {
     if (r->m_attached) {
-        m_columns->invalidate();
+        m_columns->rewritten(r);
         bumpVersions();
     }
 }
