@@ -113,15 +113,15 @@ void ColumnStore::makeLayout()
     }
 }
 
-void ColumnStore::putAll(size_t slot, const QVector<QVariant>& values)
+void ColumnStore::putAll(size_t slot, const Record* r)
 {
-    const size_t have = std::min(size_t(values.size()), m_cols.size());
+    const size_t have = std::min(size_t(r->storedValues().size()), m_cols.size());
     for (size_t f = 0; f < m_cols.size(); ++f) {
         Column& c = m_cols[f];
         if (c.kind == None)
             continue;
         if (f < have)
-            put(c, slot, values.at(int(f)));
+            put(c, slot, r->value(int(f)));
         else
             c.regular = false;
     }
@@ -139,7 +139,7 @@ void ColumnStore::rebuild()
         Record* rec = records.at(int(r));
         rec->m_slot = int(r);
         m_order[r] = int32_t(r);
-        putAll(r, rec->values());
+        putAll(r, rec);
     }
     m_free.clear();
     m_scratch.assign(n, 0);
@@ -214,8 +214,7 @@ void ColumnStore::inserted(int pos, Record* r)
             rebuild();
         return;
     }
-    const QVector<QVariant>& values = r->values();
-    if (values.size() != int(m_cols.size()) || pos < 0 || size_t(pos) > m_order.size() || m_orderStale) {
+    if (r->storedValues().size() != int(m_cols.size()) || pos < 0 || size_t(pos) > m_order.size() || m_orderStale) {
         m_stale = true;
         return;
     }
@@ -229,7 +228,7 @@ void ColumnStore::inserted(int pos, Record* r)
             eachArray(c, [](auto& a) { a.emplace_back(); });
         m_scratch.push_back(0);
     }
-    putAll(slot, values);
+    putAll(slot, r);
     r->m_slot = int(slot);
     m_inOrder = m_inOrder && size_t(pos) == m_order.size() && slot == m_order.size();
     m_order.insert(m_order.begin() + std::ptrdiff_t(pos), int32_t(slot));
@@ -287,11 +286,11 @@ void ColumnStore::rewritten(const Record* r)
 {
     if (m_stale)
         return;
-    if (!holdsSlot(r) || r->values().size() != int(m_cols.size())) {
+    if (!holdsSlot(r) || r->storedValues().size() != int(m_cols.size())) {
         m_stale = true;
         return;
     }
-    putAll(size_t(r->m_slot), r->values());
+    putAll(size_t(r->m_slot), r);
 }
 
 } // namespace tblengine

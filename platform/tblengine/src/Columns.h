@@ -71,7 +71,7 @@ private:
     void remakeOrder();
     void makeLayout();
     bool holdsSlot(const Record* r) const;
-    void putAll(size_t slot, const QVector<QVariant>& values);
+    void putAll(size_t slot, const Record* r);
     static Kind kindOf(int dataType, int fieldType);
     static void put(Column& c, size_t i, const QVariant& v);
 

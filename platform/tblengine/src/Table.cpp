@@ -544,7 +544,7 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
                 failField(msg("The key field [%1] cannot be null", p.name));
             r->m_id = stored.toInt();
         }
-        r->m_values[index] = stored;
+        r->m_values.set(index, stored);
         r->clearStatusBits(index, StatusInvalid);
         return;
     }
@@ -558,7 +558,7 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
     struct Rel { Record* r; ~Rel() { r->Release(); } } rel{r};
     const QVariant before = r->m_values.at(index);
     if (p.fieldType != tbl::FieldCalculated && p.fieldType != tbl::FieldSummary) {
-        r->m_values[index] = stored;
+        r->m_values.set(index, stored);
         m_columns->written(r, index, stored);
     }
     changes::fieldWritten(this, r, index, before, stored);
@@ -726,7 +726,7 @@ void Table::notifySchemaChanged()
 
 // ---------------------------------------------------------------- copying and loading
 
-Record* Table::appendLoaded(int id, QVector<QVariant>&& values)
+Record* Table::appendLoaded(int id, RecordValues&& values)
 {
     auto* r = new Record(this, id, 0);
     r->m_values = std::move(values);
@@ -760,7 +760,7 @@ void Table::copyContentFrom(Table* s)
     m_schema->copyFrom(*s->m_schema);
     dropAllRecords();
     for (Record* sr : s->m_records) {
-        QVector<QVariant> v = sr->values();
+        RecordValues v = sr->storedValues();
         appendLoaded(sr->id(), std::move(v));
     }
     m_nextId = qMax(m_nextId, s->m_nextId);
@@ -818,7 +818,7 @@ void Table::copyRecords(ITBLTable* source)
                 continue;
             convertStored(s->m_schema->at(j)->props().dataType, sr->value(j), p.dataType, &values[i]);
         }
-        Record* r = appendLoaded(id, std::move(values));
+        Record* r = appendLoaded(id, RecordValues(values));
         changes::recordInserted(this, r, m_records.size() - 1);
     }
     bumpVersions();
