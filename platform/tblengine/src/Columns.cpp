@@ -25,6 +25,8 @@ void moveItem(std::vector<T>& v, size_t from, size_t to)
 template <class F>
 void eachArray(ColumnStore::Column& c, F f)
 {
+    if (!c.built)
+        return;
     switch (c.kind) {
     case ColumnStore::Int32: f(c.i32); break;
     case ColumnStore::Int64: f(c.i64); break;
@@ -103,6 +105,11 @@ bool ColumnStore::layoutCurrent() const
 void ColumnStore::makeLayout()
 {
     const TableSchema* s = m_table->schema();
+    // Fields scanned before are scanned again: their columns are made at once.
+    std::vector<bool> wanted(size_t(s->size()), false);
+    if (layoutCurrent())
+        for (size_t i = 0; i < m_cols.size(); ++i)
+            wanted[i] = m_cols[i].built;
     m_cols.assign(size_t(s->size()), Column());
     for (int i = 0; i < s->size(); ++i) {
         const FieldProps& p = s->at(i)->props();
@@ -110,6 +117,19 @@ void ColumnStore::makeLayout()
         c.dataType = p.dataType;
         c.fieldType = p.fieldType;
         c.kind = kindOf(p.dataType, p.fieldType);
+        c.built = wanted[size_t(i)] && c.kind != None;
+    }
+}
+
+void ColumnStore::fill(Column& c, int field)
+{
+    c.built = true;
+    eachArray(c, [this](auto& a) { a.assign(m_slots, typename std::decay_t<decltype(a)>::value_type()); });
+    for (Record* r : m_table->records()) {
+        if (field < r->storedValues().size())
+            put(c, size_t(r->m_slot), r->value(field));
+        else
+            c.regular = false;
     }
 }
 
@@ -118,7 +138,7 @@ void ColumnStore::putAll(size_t slot, const Record* r)
     const size_t have = std::min(size_t(r->storedValues().size()), m_cols.size());
     for (size_t f = 0; f < m_cols.size(); ++f) {
         Column& c = m_cols[f];
-        if (c.kind == None)
+        if (c.kind == None || !c.built)
             continue;
         if (f < have)
             put(c, slot, r->value(int(f)));
@@ -191,11 +211,13 @@ void ColumnStore::prepare()
         rebuild();
 }
 
-const ColumnStore::Column* ColumnStore::at(int field) const
+const ColumnStore::Column* ColumnStore::at(int field)
 {
     if (m_stale || field < 0 || size_t(field) >= m_cols.size())
         return nullptr;
-    const Column& c = m_cols[size_t(field)];
+    Column& c = m_cols[size_t(field)];
+    if (c.kind != None && !c.built)
+        fill(c, field);
     return c.kind != None && c.regular ? &c : nullptr;
 }
 
@@ -278,7 +300,7 @@ void ColumnStore::written(const Record* r, int field, const QVariant& stored)
         return;
     }
     Column& c = m_cols[size_t(field)];
-    if (c.kind != None)
+    if (c.kind != None && c.built)
         put(c, size_t(r->m_slot), stored);
 }
 

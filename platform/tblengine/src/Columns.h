@@ -30,6 +30,8 @@ public:
         int dataType = -1;
         int fieldType = -1;
         bool regular = true;
+        // Made on the first scan that reads the field: most fields are never scanned.
+        bool built = false;
         std::vector<int32_t> i32;
         std::vector<qint64> i64;
         std::vector<double> d;
@@ -40,8 +42,9 @@ public:
 
     // Brings the store in step with the table, rebuilding it when stale.
     void prepare();
-    // The field's column after prepare(), indexed by slot; null when it has none or refuses.
-    const Column* at(int field) const;
+    // The field's column after prepare(), indexed by slot, made on first use;
+    // null when it has none or refuses.
+    const Column* at(int field);
     // How many slots the columns hold, free ones included.
     size_t slotCount() const { return m_slots; }
     // The slots of the records in table order; null when slot and position agree.
@@ -70,6 +73,7 @@ private:
     void rebuild();
     void remakeOrder();
     void makeLayout();
+    void fill(Column& c, int field);
     bool holdsSlot(const Record* r) const;
     void putAll(size_t slot, const Record* r);
     static Kind kindOf(int dataType, int fieldType);
