@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QVector>
 
+#include "RecordValues.h"
 #include "RefCounted.h"
 
 namespace tblengine {
@@ -146,7 +147,9 @@ public:
     int dataTypeAt(int index) const;
     void checkIndex(int index) const;
     const QVariant& value(int index) const { return m_values.at(index); }
-    const QVector<QVariant>& values() const { return m_values; }
+    // Every field's value, nulls included.
+    QVector<QVariant> values() const { return m_values.toVector(); }
+    const RecordValues& storedValues() const { return m_values; }
     int32_t status(int index) const { return index < m_status.size() ? m_status.at(index) : 0; }
     void setStatusBits(int index, int32_t bits);
     void clearStatusBits(int index, int32_t bits);
@@ -162,12 +165,14 @@ public:
     // Raw writes past the change path; the table hears of them so its columns stay true.
     void setRawValue(int index, const QVariant& stored);
     void setValues(QVector<QVariant> values);
+    void setValues(RecordValues&& values);
 
 private:
     friend class Table;
+    friend class ColumnStore;
     void valuesReplaced();
     Table* m_table;
-    QVector<QVariant> m_values;
+    RecordValues m_values;
     QVector<int32_t> m_status;
     QVector<Field*> m_fields;
     // Field objects of removed fields: still answerable until the record goes.
@@ -176,6 +181,8 @@ private:
     int m_id;
     int m_tag = 0;
     int m_pos = -1;
+    // Where the table's column store keeps this record's numbers; -1 outside it.
+    int m_slot = -1;
     bool m_attached = false;
     bool m_deleted = false;
 };

@@ -314,7 +314,7 @@ void Table::detachRecord(Record* r)
             notices.append({v, at, 0});
     }
     m_records.remove(pos);
-    m_columns->removed(pos);
+    m_columns->removed(pos, r);
     m_byId.remove(r->m_id);
     r->m_attached = false;
     r->m_deleted = true;
@@ -451,7 +451,7 @@ void Table::applyOrder(const QVector<Record*>& order)
     UpdateBracket bracket(m_model);
     changes::tableReordered(this, m_records, order);
     m_records = order;
-    m_columns->invalidate();
+    m_columns->reordered();
     m_validUpTo = 0;
     bumpVersions();
     EvaluatorMark mark(this);
@@ -544,7 +544,7 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
                 failField(msg("The key field [%1] cannot be null", p.name));
             r->m_id = stored.toInt();
         }
-        r->m_values[index] = stored;
+        r->m_values.set(index, stored);
         r->clearStatusBits(index, StatusInvalid);
         return;
     }
@@ -558,13 +558,8 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
     struct Rel { Record* r; ~Rel() { r->Release(); } } rel{r};
     const QVariant before = r->m_values.at(index);
     if (p.fieldType != tbl::FieldCalculated && p.fieldType != tbl::FieldSummary) {
-        r->m_values[index] = stored;
-        // Edits right after inserts near the top must not renumber the whole table each time.
-        const int pos = knownPosition(r);
-        if (pos >= 0)
-            m_columns->written(pos, index, stored);
-        else
-            m_columns->invalidate();
+        r->m_values.set(index, stored);
+        m_columns->written(r, index, stored);
     }
     changes::fieldWritten(this, r, index, before, stored);
     r->clearStatusBits(index, StatusInvalid);
@@ -604,7 +599,7 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
 void Table::valuesReplaced(const Record* r)
 {
     if (r->m_attached) {
-        m_columns->invalidate();
+        m_columns->rewritten(r);
         bumpVersions();
     }
 }
@@ -731,7 +726,7 @@ void Table::notifySchemaChanged()
 
 // ---------------------------------------------------------------- copying and loading
 
-Record* Table::appendLoaded(int id, QVector<QVariant>&& values)
+Record* Table::appendLoaded(int id, RecordValues&& values)
 {
     auto* r = new Record(this, id, 0);
     r->m_values = std::move(values);
@@ -765,7 +760,7 @@ void Table::copyContentFrom(Table* s)
     m_schema->copyFrom(*s->m_schema);
     dropAllRecords();
     for (Record* sr : s->m_records) {
-        QVector<QVariant> v = sr->values();
+        RecordValues v = sr->storedValues();
         appendLoaded(sr->id(), std::move(v));
     }
     m_nextId = qMax(m_nextId, s->m_nextId);
@@ -823,7 +818,7 @@ void Table::copyRecords(ITBLTable* source)
                 continue;
             convertStored(s->m_schema->at(j)->props().dataType, sr->value(j), p.dataType, &values[i]);
         }
-        Record* r = appendLoaded(id, std::move(values));
+        Record* r = appendLoaded(id, RecordValues(values));
         changes::recordInserted(this, r, m_records.size() - 1);
     }
     bumpVersions();

@@ -19,6 +19,7 @@ class View;
 class ObserverList;
 class KeyIndexList;
 class ColumnStore;
+class RecordValues;
 struct SortKey;
 
 class Table final : public RefCounted<ITBLTable, ITBLRecordList, ITBLList>
@@ -138,7 +139,7 @@ public:
     void notifySchemaChanged();
 
     // Loading and copying: records made with their ids and values, no notifications.
-    Record* appendLoaded(int id, QVector<QVariant>&& values);
+    Record* appendLoaded(int id, RecordValues&& values);
     void setNextIdRaw(int next) { m_nextId = next; }
     // The next identifier comes after id (and stays at the largest one).
     void followId(int id)
