@@ -150,32 +150,60 @@ STKTCCellColorStore::~STKTCCellColorStore()
     delete m_event;
 }
 
+namespace {
+
+quint64 cellKey(int id, int type, int column)
+{
+    return (quint64(quint32(id)) << 32) | (quint64(quint32(type) & 0xff) << 24) | (quint32(column) & 0xffffff);
+}
+
+quint64 recordKey(int id, int type)
+{
+    return cellKey(id, type, 0xffffff);
+}
+
+}
+
+void STKTCCellColorStore::gather() const
+{
+    if (!m_watch->stale)
+        return;
+    m_colors.clear();
+    m_coloured.clear();
+    const TBLFieldSchemas fields = m_table.tableSchema().fieldSchemas();
+    const int idAt = fields.indexOf(QStringLiteral("RecordID"));
+    const int typeAt = fields.indexOf(QStringLiteral("RecordType"));
+    const int columnAt = fields.indexOf(QStringLiteral("Coloum"));
+    const int red = fields.indexOf(QStringLiteral("red"));
+    const int green = fields.indexOf(QStringLiteral("green"));
+    const int blue = fields.indexOf(QStringLiteral("blue"));
+    // The first record of a cell is its colour, as the filtered view's first.
+    for (int i = 0; i < m_table.recordCount(); ++i) {
+        const TBLRecord c = m_table.record(i);
+        const int id = c.asIntegerAt(idAt);
+        const int type = c.asIntegerAt(typeAt);
+        const quint64 k = cellKey(id, type, c.asIntegerAt(columnAt));
+        m_coloured.insert(recordKey(id, type));
+        if (!m_colors.contains(k))
+            m_colors.insert(k, QColor(c.asIntegerAt(red), c.asIntegerAt(green), c.asIntegerAt(blue)));
+    }
+    m_watch->stale = false;
+}
+
 QColor STKTCCellColorStore::cellColor(int recordId, int recordType, int column) const
 {
     if (m_table.isNull())
         return QColor();
-    const auto key = [](int id, int type, int col) {
-        return (quint64(quint32(id)) << 32) | (quint64(quint32(type) & 0xff) << 24) | (quint32(col) & 0xffffff);
-    };
-    if (m_watch->stale) {
-        m_colors.clear();
-        const TBLFieldSchemas fields = m_table.tableSchema().fieldSchemas();
-        const int idAt = fields.indexOf(QStringLiteral("RecordID"));
-        const int typeAt = fields.indexOf(QStringLiteral("RecordType"));
-        const int columnAt = fields.indexOf(QStringLiteral("Coloum"));
-        const int red = fields.indexOf(QStringLiteral("red"));
-        const int green = fields.indexOf(QStringLiteral("green"));
-        const int blue = fields.indexOf(QStringLiteral("blue"));
-        // The first record of a cell is its colour, as the filtered view's first.
-        for (int i = 0; i < m_table.recordCount(); ++i) {
-            const TBLRecord c = m_table.record(i);
-            const quint64 k = key(c.asIntegerAt(idAt), c.asIntegerAt(typeAt), c.asIntegerAt(columnAt));
-            if (!m_colors.contains(k))
-                m_colors.insert(k, QColor(c.asIntegerAt(red), c.asIntegerAt(green), c.asIntegerAt(blue)));
-        }
-        m_watch->stale = false;
-    }
-    return m_colors.value(key(recordId, recordType, column));
+    gather();
+    return m_colors.value(cellKey(recordId, recordType, column));
+}
+
+bool STKTCCellColorStore::hasColors(int recordId, int recordType) const
+{
+    if (m_table.isNull())
+        return false;
+    gather();
+    return m_coloured.contains(recordKey(recordId, recordType));
 }
 
 void STKTCCellColorStore::registerEvent(bool on)
@@ -267,6 +295,9 @@ void STKTCCellColorStore::moveColors(int oldRecordId, int newRecordId, int recor
 
 void STKTCCellColorStore::copyColors(int sourceRecordId, int targetRecordId, int recordType)
 {
+    // Most rows have no colour: no view is opened for them.
+    if (!hasColors(sourceRecordId, recordType))
+        return;
     for (const TBLRecord& source : colorsOf(sourceRecordId, recordType)) {
         const TBLRecord c = m_table.newRecord();
         c.setAsInteger(QStringLiteral("RecordID"), targetRecordId);

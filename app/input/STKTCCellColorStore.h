@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 
 #include <memory>
 
@@ -57,6 +58,8 @@ public:
 
     // The stored colour of a cell; invalid when it has none.
     QColor cellColor(int recordId, int recordType, int column) const;
+    // Whether any cell of the record has a stored colour.
+    bool hasColors(int recordId, int recordType) const;
 
 private:
     class Watch;
@@ -71,6 +74,8 @@ private:
     // table (an undo's included): a painted cell costs a hash look-up.
     std::unique_ptr<Watch> m_watch;
     mutable QHash<quint64, QColor> m_colors;
+    mutable QSet<quint64> m_coloured;
+    void gather() const;
 };
 
 #endif

@@ -284,8 +284,13 @@ void STKTCInputTableCommands::exportToExcel()
 
 int STKTCInputTableCommands::getSelectionType() const
 {
+    return selectionType(m_rows->getSelectedRecords());
+}
+
+int STKTCInputTableCommands::selectionType(const QList<TBLRecord>& selected)
+{
     bool elements = false, details = false;
-    for (const TBLRecord& r : m_rows->getSelectedRecords())
+    for (const TBLRecord& r : selected)
         (isElementRecord(r) ? elements : details) = true;
     if (elements && details)
         return -1;
@@ -398,7 +403,7 @@ void STKTCInputTableCommands::moveButtonState(bool& up, bool& down) const
 {
     up = down = false;
     const QList<TBLRecord> selected = m_rows->getSelectedRecords();
-    const int kind = getSelectionType();
+    const int kind = selectionType(selected);
     if (kind == -1)
         return;
     if (kind == 1) {

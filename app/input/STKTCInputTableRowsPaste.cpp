@@ -8,6 +8,8 @@
 #include "STKTCCellColorStore.h"
 #include "TBLExpressions.h"
 #include "TBLField.h"
+#include "TBLFieldSchema.h"
+#include "TBLTableSchema.h"
 #include "TBLView.h"
 
 namespace {
@@ -88,9 +90,10 @@ void STKTCInputTableRows::pasteRecords(const QList<TBLRecord>& sources, int& ins
     if (plates.isEmpty())
         return;
     const QString parentField = QStringLiteral("pID");
+    const int parentAt = details.tableSchema().fieldSchemas().indexOf(parentField);
     for (int i = 0; i < details.recordCount(); ++i) {
         const TBLRecord rec = details.record(i);
-        const int parent = rec.asInteger(parentField);
+        const int parent = parentAt >= 0 ? rec.asIntegerAt(parentAt) : rec.asInteger(parentField);
         if (parent <= 0)
             continue;
         const auto it = plates.find(parent);

@@ -391,9 +391,7 @@ void STKTCInputTableWidget::setElementFilter(int floorId, int elementType)
     for (int i = 0; i < elements.recordCount(); ++i) {
         const TBLRecord element = elements.record(i);
         records << element;
-        const TBLView rows = details.createView(QStringLiteral("ElementID = %1").arg(element.id()));
-        for (int r = 0; r < rows.recordCount(); ++r)
-            records << rows.record(r);
+        records << STKTCDetailLookup::rowsOfElement(details, element.id());
     }
     d->source->setActive(false);
     assignRecords(d->source, records);
@@ -770,10 +768,12 @@ void STKTCInputTableWidgetPrivate::showRows(const TBLRecord& first, const TBLRec
     const QModelIndex to = grid->indexOfRecord(last, column);
     if (!from.isValid())
         return;
-    grid->setCurrentIndex(from);
-    if (QItemSelectionModel* selection = grid->selectionModel())
+    // One change of the selection: the move buttons look at it once.
+    if (QItemSelectionModel* selection = grid->selectionModel()) {
+        selection->setCurrentIndex(from, QItemSelectionModel::NoUpdate);
         selection->select(QItemSelection(from, to.isValid() ? to : from),
                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
     grid->scrollTo(from, TabrixAbstractItemView::PositionAtCenter);
 }
 
