@@ -187,8 +187,8 @@ public:
     }
     void moveSelection(bool up);
     void watchTables() { changes.watch(table(QStringLiteral("Element")), table(QStringLiteral("Detail"))); }
-    // The rows [first, last] of the detail table current, selected and in view.
-    void showRows(const TBLRecord& first, const TBLRecord& last) const;
+    // The record's row current, selected and in view.
+    void showRow(const TBLRecord& record) const;
     void afterUndo(const STKTCChangedRows::Changes& changed);
     void selectMovedCell(const QModelIndex& index, const QString& direction, int offset) const;
     void repaint() const
@@ -510,7 +510,6 @@ void STKTCInputTableWidget::clickPaste()
     const TBLRecord target = selected.first();
     const bool elementTarget = isElementRow(target);
     TBLRecord pastedFirst;
-    TBLRecord pastedLast;
     if (d->clipboardMode == 1) {
         if (d->copiedRecords.isEmpty())
             return;
@@ -526,11 +525,8 @@ void STKTCInputTableWidget::clickPaste()
                 BatchScope batch(d->log());
                 d->rows->pasteRecords(d->copiedRecords, position, elementId);
             }
-            if (position > start) {
-                const TBLTable details = d->table(QStringLiteral("Detail"));
-                pastedFirst = details.record(start);
-                pastedLast = details.record(position - 1);
-            }
+            if (position > start)
+                pastedFirst = d->table(QStringLiteral("Detail")).record(start);
         } else {
             STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"),
                                                  QStringLiteral("构件(零件)不可在零件(构件)位置粘贴"));
@@ -551,9 +547,9 @@ void STKTCInputTableWidget::clickPaste()
     }
     d->repaint();
     d->refresh();
-    // The view stays on what was pasted.
+    // The view stays on what was pasted, its first row current.
     if (!pastedFirst.isNull())
-        d->showRows(pastedFirst, pastedLast);
+        d->showRow(pastedFirst);
 }
 
 void STKTCInputTableWidget::addRow()
@@ -761,20 +757,17 @@ void STKTCInputTableWidget::exportToExcel() { d->commands->exportToExcel(); }
 void STKTCInputTableWidget::moveUp() { d->moveSelection(true); }
 void STKTCInputTableWidget::moveDown() { d->moveSelection(false); }
 
-void STKTCInputTableWidgetPrivate::showRows(const TBLRecord& first, const TBLRecord& last) const
+void STKTCInputTableWidgetPrivate::showRow(const TBLRecord& record) const
 {
-    const int column = qMax(1, grid->currentIndex().column());
-    const QModelIndex from = grid->indexOfRecord(first, column);
-    const QModelIndex to = grid->indexOfRecord(last, column);
-    if (!from.isValid())
+    const QModelIndex index = grid->indexOfRecord(record, qMax(1, grid->currentIndex().column()));
+    if (!index.isValid())
         return;
     // One change of the selection: the move buttons look at it once.
     if (QItemSelectionModel* selection = grid->selectionModel()) {
-        selection->setCurrentIndex(from, QItemSelectionModel::NoUpdate);
-        selection->select(QItemSelection(from, to.isValid() ? to : from),
-                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    grid->scrollTo(from, TabrixAbstractItemView::PositionAtCenter);
+    grid->scrollTo(index, TabrixAbstractItemView::PositionAtCenter);
 }
 
 // An undo or redo that only wrote fields leaves the rows where they are (the
@@ -795,7 +788,7 @@ void STKTCInputTableWidgetPrivate::afterUndo(const STKTCChangedRows::Changes& ch
     if ((row.isNull() || row.isDeleted()) && changed.removedAt >= 0 && details.recordCount() > 0)
         row = details.record(qMin(changed.removedAt, details.recordCount() - 1));
     if (!row.isNull() && !row.isDeleted())
-        showRows(row, row);
+        showRow(row);
     repaint();
     // The cells of the changed rows may have new colours and totals to show.
     if (mainForm)
