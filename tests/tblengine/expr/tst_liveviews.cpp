@@ -125,3 +125,39 @@ TEST(TblengineLiveViews, EveryKindFollowsChangesAsAFreshSelection)
                       idsOf(run.fresh(QString("R = %1").arg(key)).get())) << key;
     }
 }
+
+// Inserts and moves into one place use up the room between two records' order
+// keys again and again: positions and live views stay right as the keys around
+// are spread anew.
+TEST(TblengineLiveViews, InsertsIntoOnePlaceKeepPositionsAndViews)
+{
+    ViewRun run;
+    run.other = run.m.addTable("Other", {{"Name", tbl::FieldData, tbl::DataText}});
+    run.t = run.m.addTable("Part", {{"R", tbl::FieldReference, tbl::DataInt32}, {"I", tbl::FieldData, tbl::DataInt32},
+                                    {"D", tbl::FieldData, tbl::DataDouble}, {"S", tbl::FieldData, tbl::DataText}});
+    {
+        Ref<ITBLTableSchema> s = run.t->tableSchema();
+        Ref<ITBLFieldSchema> r = s->fieldByName("R");
+        r.as<ITBLTypedFieldSchema>(IID_ITBLTypedFieldSchema12)->setDerivedText("Other");
+    }
+    for (int i = 0; i < 40; ++i)
+        run.t->append(run.made().get());
+    Ref<ITBLView> scanned = run.t->createView("D > 1", nullptr);
+    Ref<ITBLView> keyed = run.t->createView("R = 2", nullptr);
+    Ref<ITBLView> sub = scanned->createSubView("I = 1", nullptr);
+    for (int step = 0; step < 600; ++step) {
+        const int n = run.t->recordCount();
+        if (step % 5 == 4)
+            run.t->moveRecord(run.pick(n), 7);
+        else
+            run.t->insertRecord(step % 50 == 0 ? 0 : 7, run.made().get());
+        if (step % 25 != 0)
+            continue;
+        SCOPED_TRACE(step);
+        for (int i = 0; i < run.t->recordCount(); ++i)
+            ASSERT_EQ(Ref<ITBLRecord>(run.t->record(i))->index(), i);
+        ASSERT_EQ(idsOf(scanned.get()), idsOf(run.fresh("D > 1").get()));
+        ASSERT_EQ(idsOf(keyed.get()), idsOf(run.fresh("R = 2").get()));
+        ASSERT_EQ(idsOf(sub.get()), idsOf(run.fresh("(D > 1) and (I = 1)").get()));
+    }
+}
