@@ -54,6 +54,17 @@ struct ViewRun {
         return r;
     }
 
+    // Parts referring to three others.
+    ViewRun()
+    {
+        other = m.addTable("Other", {{"Name", tbl::FieldData, tbl::DataText}});
+        t = m.addTable("Part", {{"R", tbl::FieldReference, tbl::DataInt32}, {"I", tbl::FieldData, tbl::DataInt32},
+                                {"D", tbl::FieldData, tbl::DataDouble}, {"S", tbl::FieldData, tbl::DataText}});
+        Ref<ITBLTableSchema> s = t->tableSchema();
+        Ref<ITBLFieldSchema> r = s->fieldByName("R");
+        r.as<ITBLTypedFieldSchema>(IID_ITBLTypedFieldSchema12)->setDerivedText("Other");
+    }
+
     Ref<ITBLView> fresh(const QString& filter) { return t->createView("(" + filter + ") and (1 = 1)", nullptr); }
 
     void change()
@@ -74,14 +85,6 @@ struct ViewRun {
 TEST(TblengineLiveViews, EveryKindFollowsChangesAsAFreshSelection)
 {
     ViewRun run;
-    run.other = run.m.addTable("Other", {{"Name", tbl::FieldData, tbl::DataText}});
-    run.t = run.m.addTable("Part", {{"R", tbl::FieldReference, tbl::DataInt32}, {"I", tbl::FieldData, tbl::DataInt32},
-                                    {"D", tbl::FieldData, tbl::DataDouble}, {"S", tbl::FieldData, tbl::DataText}});
-    {
-        Ref<ITBLTableSchema> s = run.t->tableSchema();
-        Ref<ITBLFieldSchema> r = s->fieldByName("R");
-        r.as<ITBLTypedFieldSchema>(IID_ITBLTypedFieldSchema12)->setDerivedText("Other");
-    }
     for (int i = 0; i < 3; ++i)
         run.m.append(run.other.get(), {QString("o%1").arg(i)});
     for (int i = 0; i < 400; ++i)
@@ -132,14 +135,6 @@ TEST(TblengineLiveViews, EveryKindFollowsChangesAsAFreshSelection)
 TEST(TblengineLiveViews, InsertsIntoOnePlaceKeepPositionsAndViews)
 {
     ViewRun run;
-    run.other = run.m.addTable("Other", {{"Name", tbl::FieldData, tbl::DataText}});
-    run.t = run.m.addTable("Part", {{"R", tbl::FieldReference, tbl::DataInt32}, {"I", tbl::FieldData, tbl::DataInt32},
-                                    {"D", tbl::FieldData, tbl::DataDouble}, {"S", tbl::FieldData, tbl::DataText}});
-    {
-        Ref<ITBLTableSchema> s = run.t->tableSchema();
-        Ref<ITBLFieldSchema> r = s->fieldByName("R");
-        r.as<ITBLTypedFieldSchema>(IID_ITBLTypedFieldSchema12)->setDerivedText("Other");
-    }
     for (int i = 0; i < 40; ++i)
         run.t->append(run.made().get());
     Ref<ITBLView> scanned = run.t->createView("D > 1", nullptr);
