@@ -72,6 +72,10 @@ const QVector<Record*>* KeyIndex::find(const QVariant& key)
 
 namespace {
 
+// Lists up to this long are edited in place; longer ones only at their end, so
+// no single change costs more than a short move.
+constexpr int ShortList = 4096;
+
 bool keyBefore(const Record* x, quint64 key)
 {
     return x->orderKey() < key;
@@ -80,60 +84,67 @@ bool keyBefore(const Record* x, quint64 key)
 } // namespace
 
 // Puts an attached record into its list at its table position, which the
-// records' order keys tell without renumbering the table.
-void KeyIndex::place(Record* r)
+// records' order keys tell without renumbering the table; false when that
+// cannot be done cheaply (the index is then rebuilt on its next use).
+bool KeyIndex::place(Record* r)
 {
     QVector<Record*>& list = *listFor(r->value(m_field), true);
     if (list.isEmpty() || list.last()->orderKey() < r->orderKey()) {
         list.append(r);
-        return;
+        return true;
     }
+    if (list.size() > ShortList)
+        return false;
     list.insert(std::lower_bound(list.begin(), list.end(), r->orderKey(), keyBefore), r);
+    return true;
 }
 
-void KeyIndex::take(Record* r, const QVariant& stored)
+bool KeyIndex::take(Record* r, const QVariant& stored)
 {
     QVector<Record*>* list = listFor(stored, false);
     if (!list || list->isEmpty())
-        return;
+        return true;
+    if (list->last() == r) {
+        list->removeLast();
+        return true;
+    }
+    if (list->size() > ShortList)
+        return false;
     auto it = std::lower_bound(list->begin(), list->end(), r->orderKey(), keyBefore);
     if (it != list->end() && *it == r)
         list->erase(it);
     else
         list->removeOne(r); // a moved record: its new key no longer tells its place
+    return true;
 }
 
 void KeyIndex::followInserted(Record* r, quint64 before)
 {
     if (!m_table || m_builtFor != before)
         return;
-    place(r);
-    m_builtFor = m_table->shapeVersion();
+    m_builtFor = place(r) ? m_table->shapeVersion() : Stale;
 }
 
 void KeyIndex::followRemoved(Record* r, quint64 before)
 {
     if (!m_table || m_builtFor != before)
         return;
-    take(r, r->value(m_field));
-    m_builtFor = m_table->shapeVersion();
+    m_builtFor = take(r, r->value(m_field)) ? m_table->shapeVersion() : Stale;
 }
 
 void KeyIndex::followMoved(Record* r, quint64 before)
 {
     if (!m_table || m_builtFor != before)
         return;
-    take(r, r->value(m_field));
-    place(r);
-    m_builtFor = m_table->shapeVersion();
+    m_builtFor = take(r, r->value(m_field)) && place(r) ? m_table->shapeVersion() : Stale;
 }
 
 void KeyIndex::followWritten(Record* r, const QVariant& old)
 {
     if (!m_table || m_builtFor != m_table->shapeVersion())
         return;
-    take(r, old);
-    place(r);
+    if (!take(r, old) || !place(r))
+        m_builtFor = Stale;
 }
 
 ITBLRecordList* KeyIndex::recordsWithKey(const QVariant& value)

@@ -13,8 +13,8 @@ class Record;
 class FieldSchema;
 
 // Records by the value of one reference field, in table order. Follows
-// inserts, deletes, moves and writes of its field in place; rebuilt on first
-// use after anything else (sorts, loading, field edits).
+// inserts, deletes, moves and writes of its field in place where that is cheap;
+// rebuilt on first use after anything else (sorts, loading, field edits).
 class KeyIndex final : public RefCounted<ITBLKeyIndex>
 {
 public:
@@ -40,8 +40,8 @@ private:
     void refresh();
     bool textKeyed() const;
     QVector<Record*>* listFor(const QVariant& stored, bool make);
-    void place(Record* r);
-    void take(Record* r, const QVariant& stored);
+    bool place(Record* r);
+    bool take(Record* r, const QVariant& stored);
     static constexpr quint64 Stale = ~quint64(0);
     Table* m_table;
     int m_field;
