@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QVector>
 
+#include "RecordIds.h"
 #include "RefCounted.h"
 
 namespace tblengine {
@@ -171,7 +172,7 @@ private:
     int m_nextId = 1;
     TableSchema* m_schema;
     QVector<Record*> m_records;
-    QHash<int, Record*> m_byId;
+    RecordIds m_byId;
     QSet<Record*> m_loose;
     QVector<View*> m_views;
     ObserverList* m_observers;
