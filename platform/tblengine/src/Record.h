@@ -150,6 +150,8 @@ public:
     // Every field's value, nulls included.
     QVector<QVariant> values() const { return m_values.toVector(); }
     const RecordValues& storedValues() const { return m_values; }
+    // Orders the records of a table as the table does.
+    quint64 orderKey() const { return m_order; }
     int32_t status(int index) const { return index < m_status.size() ? m_status.at(index) : 0; }
     void setStatusBits(int index, int32_t bits);
     void clearStatusBits(int index, int32_t bits);
@@ -180,6 +182,10 @@ private:
     QHash<int, Table*> m_nested;
     int m_id;
     int m_tag = 0;
+    // Increases along the table's records: positions are found by halving, and
+    // an insert, delete or move renumbers nothing.
+    quint64 m_order = 0;
+    // The last position found, tried first.
     int m_pos = -1;
     // Where the table's column store keeps this record's numbers; -1 outside it.
     int m_slot = -1;

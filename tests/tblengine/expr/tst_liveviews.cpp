@@ -54,6 +54,17 @@ struct ViewRun {
         return r;
     }
 
+    // Parts referring to three others.
+    ViewRun()
+    {
+        other = m.addTable("Other", {{"Name", tbl::FieldData, tbl::DataText}});
+        t = m.addTable("Part", {{"R", tbl::FieldReference, tbl::DataInt32}, {"I", tbl::FieldData, tbl::DataInt32},
+                                {"D", tbl::FieldData, tbl::DataDouble}, {"S", tbl::FieldData, tbl::DataText}});
+        Ref<ITBLTableSchema> s = t->tableSchema();
+        Ref<ITBLFieldSchema> r = s->fieldByName("R");
+        r.as<ITBLTypedFieldSchema>(IID_ITBLTypedFieldSchema12)->setDerivedText("Other");
+    }
+
     Ref<ITBLView> fresh(const QString& filter) { return t->createView("(" + filter + ") and (1 = 1)", nullptr); }
 
     void change()
@@ -74,14 +85,6 @@ struct ViewRun {
 TEST(TblengineLiveViews, EveryKindFollowsChangesAsAFreshSelection)
 {
     ViewRun run;
-    run.other = run.m.addTable("Other", {{"Name", tbl::FieldData, tbl::DataText}});
-    run.t = run.m.addTable("Part", {{"R", tbl::FieldReference, tbl::DataInt32}, {"I", tbl::FieldData, tbl::DataInt32},
-                                    {"D", tbl::FieldData, tbl::DataDouble}, {"S", tbl::FieldData, tbl::DataText}});
-    {
-        Ref<ITBLTableSchema> s = run.t->tableSchema();
-        Ref<ITBLFieldSchema> r = s->fieldByName("R");
-        r.as<ITBLTypedFieldSchema>(IID_ITBLTypedFieldSchema12)->setDerivedText("Other");
-    }
     for (int i = 0; i < 3; ++i)
         run.m.append(run.other.get(), {QString("o%1").arg(i)});
     for (int i = 0; i < 400; ++i)
@@ -123,5 +126,33 @@ TEST(TblengineLiveViews, EveryKindFollowsChangesAsAFreshSelection)
         for (int key = 1; key <= 3; ++key)
             ASSERT_EQ(idsOf(Ref<ITBLRecordList>(index->recordsWithKey(key)).get()),
                       idsOf(run.fresh(QString("R = %1").arg(key)).get())) << key;
+    }
+}
+
+// Inserts and moves into one place use up the room between two records' order
+// keys again and again: positions and live views stay right as the keys around
+// are spread anew.
+TEST(TblengineLiveViews, InsertsIntoOnePlaceKeepPositionsAndViews)
+{
+    ViewRun run;
+    for (int i = 0; i < 40; ++i)
+        run.t->append(run.made().get());
+    Ref<ITBLView> scanned = run.t->createView("D > 1", nullptr);
+    Ref<ITBLView> keyed = run.t->createView("R = 2", nullptr);
+    Ref<ITBLView> sub = scanned->createSubView("I = 1", nullptr);
+    for (int step = 0; step < 600; ++step) {
+        const int n = run.t->recordCount();
+        if (step % 5 == 4)
+            run.t->moveRecord(run.pick(n), 7);
+        else
+            run.t->insertRecord(step % 50 == 0 ? 0 : 7, run.made().get());
+        if (step % 25 != 0)
+            continue;
+        SCOPED_TRACE(step);
+        for (int i = 0; i < run.t->recordCount(); ++i)
+            ASSERT_EQ(Ref<ITBLRecord>(run.t->record(i))->index(), i);
+        ASSERT_EQ(idsOf(scanned.get()), idsOf(run.fresh("D > 1").get()));
+        ASSERT_EQ(idsOf(keyed.get()), idsOf(run.fresh("R = 2").get()));
+        ASSERT_EQ(idsOf(sub.get()), idsOf(run.fresh("(D > 1) and (I = 1)").get()));
     }
 }
