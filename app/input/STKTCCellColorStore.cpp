@@ -4,7 +4,11 @@
 
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
+#include "GInterfaceObject.h"
 #include "TBLField.h"
+#include "TBLFieldSchema.h"
+#include "TBLTableSchema.h"
+#include "tblengine/guids.h"
 #include "TBLGridDataSource.h"
 #include "TBLView.h"
 
@@ -49,12 +53,9 @@ void STKTCQueryColorEvent::queryAttribute(TBLCustomRowNode*, int column, const T
         return;
     const int type = STKTCCellColorStore::recordTypeOf(record);
     if (kind == 8) {
-        const TBLView view = m_table.createView(cellFilter(record.id(), type, column));
-        if (view.recordCount() == 0)
-            return;
-        const TBLRecord c = view.record(0);
-        value = QColor(c.asInteger(QStringLiteral("red")), c.asInteger(QStringLiteral("green")),
-                       c.asInteger(QStringLiteral("blue")));
+        const QColor colour = m_store ? m_store->cellColor(record.id(), type, column) : QColor();
+        if (colour.isValid())
+            value = colour;
         return;
     }
     if (kind != 9 || type == 1)
@@ -88,12 +89,56 @@ void STKTCQueryColorEvent::queryAttribute(TBLCustomRowNode*, int column, const T
         value = QColor(255, 0, 0);
 }
 
+// Marks the gathered colours stale on every change of the table.
+class STKTCCellColorStore::Watch : public GNoRefInterfaceObject, public ITBLViewObserver
+{
+public:
+    explicit Watch(const TBLTable& table) : m_table(table)
+    {
+        if (!m_table.isNull())
+            TBLView(m_table).observerList().add(this);
+    }
+    ~Watch() override
+    {
+        if (!m_table.isNull())
+            TBLView(m_table).observerList().remove(this);
+    }
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
+    {
+        return GNoRefInterfaceObject::QueryInterface(iid, out);
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return GNoRefInterfaceObject::AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return GNoRefInterfaceObject::Release(); }
+    HRESULT queryInterface(REFIID iid, void** out) override
+    {
+        if (out && iid == IID_ITBLViewObserver) {
+            *out = static_cast<ITBLViewObserver*>(this);
+            return S_OK;
+        }
+        return GNoRefInterfaceObject::queryInterface(iid, out);
+    }
+    void recordInserted(ITBLView*, int32_t) override { stale = true; }
+    void recordDeleted(ITBLView*, int32_t) override { stale = true; }
+    void recordMoved(ITBLView*, int32_t, int32_t) override {}
+    void fieldUpdated(ITBLView*, ITBLField*) override { stale = true; }
+    void reset(ITBLView*) override { stale = true; }
+    void schemaChanged(ITBLView*) override { stale = true; }
+    void beginUpdate() override {}
+    void endUpdate() override {}
+
+    bool stale = true;
+
+private:
+    TBLTable m_table;
+};
+
 STKTCCellColorStore::STKTCCellColorStore(const TBLTable& cellColorTable, TBLGridDataSource* dataSource,
                                          STKTCMainFormIntf* mainForm)
     : m_event(new STKTCQueryColorEvent(cellColorTable, this, mainForm)),
       m_dataSource(dataSource),
       m_mainForm(mainForm),
-      m_table(cellColorTable)
+      m_table(cellColorTable),
+      m_watch(new Watch(cellColorTable))
 {
     registerEvent(true);
 }
@@ -103,6 +148,62 @@ STKTCCellColorStore::~STKTCCellColorStore()
     // The data source outlives the store; it must not call a deleted event.
     registerEvent(false);
     delete m_event;
+}
+
+namespace {
+
+quint64 cellKey(int id, int type, int column)
+{
+    return (quint64(quint32(id)) << 32) | (quint64(quint32(type) & 0xff) << 24) | (quint32(column) & 0xffffff);
+}
+
+quint64 recordKey(int id, int type)
+{
+    return cellKey(id, type, 0xffffff);
+}
+
+}
+
+void STKTCCellColorStore::gather() const
+{
+    if (!m_watch->stale)
+        return;
+    m_colors.clear();
+    m_coloured.clear();
+    const TBLFieldSchemas fields = m_table.tableSchema().fieldSchemas();
+    const int idAt = fields.indexOf(QStringLiteral("RecordID"));
+    const int typeAt = fields.indexOf(QStringLiteral("RecordType"));
+    const int columnAt = fields.indexOf(QStringLiteral("Coloum"));
+    const int red = fields.indexOf(QStringLiteral("red"));
+    const int green = fields.indexOf(QStringLiteral("green"));
+    const int blue = fields.indexOf(QStringLiteral("blue"));
+    // The first record of a cell is its colour, as the filtered view's first.
+    for (int i = 0; i < m_table.recordCount(); ++i) {
+        const TBLRecord c = m_table.record(i);
+        const int id = c.asIntegerAt(idAt);
+        const int type = c.asIntegerAt(typeAt);
+        const quint64 k = cellKey(id, type, c.asIntegerAt(columnAt));
+        m_coloured.insert(recordKey(id, type));
+        if (!m_colors.contains(k))
+            m_colors.insert(k, QColor(c.asIntegerAt(red), c.asIntegerAt(green), c.asIntegerAt(blue)));
+    }
+    m_watch->stale = false;
+}
+
+QColor STKTCCellColorStore::cellColor(int recordId, int recordType, int column) const
+{
+    if (m_table.isNull())
+        return QColor();
+    gather();
+    return m_colors.value(cellKey(recordId, recordType, column));
+}
+
+bool STKTCCellColorStore::hasColors(int recordId, int recordType) const
+{
+    if (m_table.isNull())
+        return false;
+    gather();
+    return m_coloured.contains(recordKey(recordId, recordType));
 }
 
 void STKTCCellColorStore::registerEvent(bool on)
@@ -194,6 +295,9 @@ void STKTCCellColorStore::moveColors(int oldRecordId, int newRecordId, int recor
 
 void STKTCCellColorStore::copyColors(int sourceRecordId, int targetRecordId, int recordType)
 {
+    // Most rows have no colour: no view is opened for them.
+    if (!hasColors(sourceRecordId, recordType))
+        return;
     for (const TBLRecord& source : colorsOf(sourceRecordId, recordType)) {
         const TBLRecord c = m_table.newRecord();
         c.setAsInteger(QStringLiteral("RecordID"), targetRecordId);

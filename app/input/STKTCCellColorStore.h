@@ -2,8 +2,12 @@
 #define APP_STKTCCELLCOLORSTORE_H
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
+
+#include <memory>
 
 #include "TBLDataSourceEvents.h"
 #include "TBLRecord.h"
@@ -52,7 +56,13 @@ public:
 
     static int recordTypeOf(const TBLRecord& record);
 
+    // The stored colour of a cell; invalid when it has none.
+    QColor cellColor(int recordId, int recordType, int column) const;
+    // Whether any cell of the record has a stored colour.
+    bool hasColors(int recordId, int recordType) const;
+
 private:
+    class Watch;
     QList<TBLRecord> colorsOf(int recordId, int recordType) const;
     void setModified();
 
@@ -60,6 +70,12 @@ private:
     TBLGridDataSource* m_dataSource;
     STKTCMainFormIntf* m_mainForm;
     TBLTable m_table;
+    // The colours by cell, gathered on the first look-up after any change of the
+    // table (an undo's included): a painted cell costs a hash look-up.
+    std::unique_ptr<Watch> m_watch;
+    mutable QHash<quint64, QColor> m_colors;
+    mutable QSet<quint64> m_coloured;
+    void gather() const;
 };
 
 #endif

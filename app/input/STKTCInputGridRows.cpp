@@ -56,11 +56,13 @@ void STKTCInputGridRows::setCurrentColumn(int column)
 void STKTCInputGridRows::holdCellReports(bool on)
 {
     if (on) {
+        if (m_holds++ > 0)
+            return;
         const TBLDataSourceModel* model = m_grid->dataSourceModel();
         m_heldSource = model ? model->dataSource() : nullptr;
         if (m_heldSource)
             m_heldSource->holdDataChanges();
-    } else if (m_heldSource) {
+    } else if (m_holds > 0 && --m_holds == 0 && m_heldSource) {
         std::exchange(m_heldSource, nullptr)->releaseDataChanges();
     }
 }

@@ -27,6 +27,7 @@ private:
     TBLTableView* m_grid;
     // The data source whose reports are held.
     TBLDataSource* m_heldSource = nullptr;
+    int m_holds = 0;
 };
 
 #endif

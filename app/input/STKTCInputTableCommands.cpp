@@ -1,6 +1,7 @@
 #include "STKTCInputTableCommands.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -9,6 +10,7 @@
 #include "STKSelComponentFrm.h"
 #include "STKTCBillExport.h"
 #include "STKTCCommandLog.h"
+#include "STKTCDetailLookup.h"
 #include "STKTCElementDataHelper.h"
 #include "STKTCInputTableRows.h"
 #include "STKTCMainFormIntf.h"
@@ -58,11 +60,7 @@ TBLRecord STKTCInputTableCommands::topLevel(const TBLRecord& record) const
 
 QList<TBLRecord> STKTCInputTableCommands::children(int id) const
 {
-    QList<TBLRecord> out;
-    const TBLView view = m_rows->detailTable().createView(QStringLiteral("pID = %1").arg(id));
-    for (int i = 0; i < view.recordCount(); ++i)
-        out << view.record(i);
-    return out;
+    return STKTCDetailLookup::splitPlates(m_rows->detailTable(), id);
 }
 
 int STKTCInputTableCommands::countPrefixMatches(const QStringList& list, const QString& prefix)
@@ -286,8 +284,13 @@ void STKTCInputTableCommands::exportToExcel()
 
 int STKTCInputTableCommands::getSelectionType() const
 {
+    return selectionType(m_rows->getSelectedRecords());
+}
+
+int STKTCInputTableCommands::selectionType(const QList<TBLRecord>& selected)
+{
     bool elements = false, details = false;
-    for (const TBLRecord& r : m_rows->getSelectedRecords())
+    for (const TBLRecord& r : selected)
         (isElementRecord(r) ? elements : details) = true;
     if (elements && details)
         return -1;
@@ -400,7 +403,7 @@ void STKTCInputTableCommands::moveButtonState(bool& up, bool& down) const
 {
     up = down = false;
     const QList<TBLRecord> selected = m_rows->getSelectedRecords();
-    const int kind = getSelectionType();
+    const int kind = selectionType(selected);
     if (kind == -1)
         return;
     if (kind == 1) {
@@ -408,24 +411,28 @@ void STKTCInputTableCommands::moveButtonState(bool& up, bool& down) const
         for (const TBLRecord& g : selected)
             if (g.asInteger(QStringLiteral("ElementID")) != element)
                 return;
-        const TBLView details = m_rows->detailTable().createView(QStringLiteral("ElementID = %1").arg(element));
-        const int n = details.recordCount();
-        if (n == 0)
+        const QList<TBLRecord> details = STKTCDetailLookup::rowsOfElement(m_rows->detailTable(), element);
+        if (details.isEmpty())
             return;
-        const TBLRecord first = details.record(0);
-        const TBLRecord last = details.record(n - 1);
+        const TBLRecord first = details.first();
+        const TBLRecord last = details.last();
+        // The last split plate of each parent row, gathered once for the whole selection.
+        QHash<int, TBLRecord> lastPlate;
+        for (const TBLRecord& d : details) {
+            const int pid = d.asInteger(QStringLiteral("pID"));
+            if (pid > 0)
+                lastPlate.insert(pid, d);
+        }
         up = down = true;
         for (const TBLRecord& g : selected) {
             const int pid = g.asInteger(QStringLiteral("pID"));
             if (pid > 0) {
                 if (m_rows->detailTable().recordByID(pid) == first)
                     up = false;
-                const QList<TBLRecord> siblings = children(pid);
-                if (!siblings.isEmpty() && siblings.last() == last)
+                if (lastPlate.value(pid) == last)
                     down = false;
             }
-            const QList<TBLRecord> kids = children(g.id());
-            if (!kids.isEmpty() && kids.last() == last)
+            if (lastPlate.value(g.id()) == last)
                 down = false;
             if (g == first)
                 up = false;

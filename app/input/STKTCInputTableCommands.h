@@ -43,6 +43,7 @@ public:
 
 private:
     static bool isElementRecord(const TBLRecord& record);
+    static int selectionType(const QList<TBLRecord>& selected);
     void info(const char* text) const;
     TBLRecord topLevel(const TBLRecord& record) const;
     QList<TBLRecord> children(int id) const;

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include "STKTCCellColorStore.h"
+#include "STKTCDetailLookup.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
 #include "STKTCTableDataManager.h"
@@ -261,11 +262,9 @@ void STKTCInputTableRows::addWeldSteelPlate(QString strName, QString strNorm, in
     const TBLRecord parent = firstSelected();
     // Children belong to a selected top-level detail; without one nothing changes.
     if (!parent.isNull() && !isElementRow(parent) && parent.asString(QStringLiteral("pID")).toInt() == 0) {
-        const TBLView children = details.createView(QStringLiteral("pID = %1").arg(parent.id()));
         TBLRecord target;
         QList<TBLRecord> doomed;
-        for (int i = 0; i < children.recordCount(); ++i) {
-            const TBLRecord child = children.record(i);
+        for (const TBLRecord& child : STKTCDetailLookup::splitPlates(details, parent)) {
             const QString type = child.asString(QStringLiteral("DetailTypeName"));
             if (type == strName)
                 target = child;
@@ -328,8 +327,10 @@ void STKTCInputTableRows::addWeldSteelPlate(QString strName, QString strNorm, in
         if (isNew)
             details.insertRecord(qMin(parent.index() + isUpPlane + 1, details.recordCount()), target);
         setModified();
+        updateElementSums(parent.asInteger(QStringLiteral("ElementID")));
+    } else {
+        updateElementSums();
     }
-    updateElementSums();
     refilter();
 }
 
@@ -338,11 +339,7 @@ void STKTCInputTableRows::removeSplitSteelPlate(int nID)
     const TBLTable details = detailTable();
     if (details.isNull())
         return;
-    const TBLView view = details.createView(QStringLiteral("pID == %1").arg(nID));
-    QList<TBLRecord> doomed;
-    for (int i = 0; i < view.recordCount(); ++i)
-        doomed << view.record(i);
-    for (const TBLRecord& r : doomed) {
+    for (const TBLRecord& r : STKTCDetailLookup::splitPlates(details, nID)) {
         removeColors(r.id(), 0);
         details.deleteRecord(r);
     }
@@ -353,11 +350,9 @@ void STKTCInputTableRows::addRowWhenLastRecordEdited()
     const TBLRecord rec = firstSelected();
     if (rec.isNull() || isElementRow(rec))
         return;
-    const TBLView rows =
-        detailTable().createView(QStringLiteral("ElementID = %1").arg(rec.asInteger(QStringLiteral("ElementID"))));
-    if (rows.recordCount() == 0)
-        return;
-    if (rows.record(rows.recordCount() - 1).id() == rec.id())
+    const QList<TBLRecord> rows =
+        STKTCDetailLookup::rowsOfElement(detailTable(), rec.asInteger(QStringLiteral("ElementID")));
+    if (!rows.isEmpty() && rows.last().id() == rec.id())
         addRow(2);
 }
 
@@ -390,7 +385,7 @@ void STKTCInputTableRows::recalcDetail()
         row.setAsFloat(f.sumArea, count * row.asFloat(f.area));
         row.setAsFloat(f.sumWeight, count * row.asFloat(f.weight));
         setModified();
-        rowSumsChanged();
+        rowSumsChanged(rec);
         return;
     }
     if (size.isEmpty() || lengthText.isEmpty() || countText.isEmpty() || weld) {
@@ -398,7 +393,7 @@ void STKTCInputTableRows::recalcDetail()
                                    &f.defaultValue})
             row.clearValue(*slot, 1);
         setModified();
-        rowSumsChanged();
+        rowSumsChanged(rec);
         return;
     }
     const double length = STKTCTableDataManager::readNumber(lengthText);
@@ -409,7 +404,7 @@ void STKTCInputTableRows::recalcDetail()
         row.setAsFloat(f.area, area);
         row.setAsFloat(f.sumArea, count * area);
         setModified();
-        rowSumsChanged();
+        rowSumsChanged(rec);
         return;
     }
     if (STKTCTableDataManager::isPatternPlate(size)) {
@@ -423,7 +418,7 @@ void STKTCInputTableRows::recalcDetail()
         row.setAsFloat(f.sumWeight, n * double(w) * l / 1000);
         row.setAsFloat(f.sumArea, n * double(a) * l / 1000);
         setModified();
-        rowSumsChanged();
+        rowSumsChanged(rec);
         return;
     }
 
@@ -444,7 +439,7 @@ void STKTCInputTableRows::recalcDetail()
         row.setAsFloat(f.sumWeight, count * row.asFloat(f.weight));
         row.setAsFloat(f.sumArea, count * row.asFloat(f.area));
         setModified();
-        rowSumsChanged();
+        rowSumsChanged(rec);
     }
     sizeKind = -1;
 }
@@ -474,7 +469,7 @@ void STKTCInputTableRows::calculateSteelPlate(TBLRecordSlots& row, const QString
     row.setAsFloat(f.area, STKTCTableDataManager::decimalValue(area));
     row.setAsFloat(f.sumArea, STKTCTableDataManager::decimalValue(sumArea));
     setModified();
-    rowSumsChanged();
+    rowSumsChanged(row.record());
 }
 
 QString STKTCInputTableRows::getProjectDensity() const
@@ -499,26 +494,15 @@ float STKTCInputTableRows::projectDensityAsFloat() const
     return m_density;
 }
 
-void STKTCInputTableRows::deferElementSums(bool on)
+void STKTCInputTableRows::rowSumsChanged(const TBLRecord& row)
 {
-    const bool wasDeferred = m_sumsDeferred;
-    if (on && !wasDeferred)
-        holdCellReports(true);
-    m_sumsDeferred = on;
-    if (!on && m_sumsPending) {
-        m_sumsPending = false;
-        updateElementSums();
-    }
-    if (!on && wasDeferred)
-        holdCellReports(false);
+    if (!row.isNull())
+        updateElementSums(row.asInteger(QStringLiteral("ElementID")));
 }
 
 void STKTCInputTableRows::updateElementSums()
 {
-    if (m_sumsDeferred) {
-        m_sumsPending = true;
-        return;
-    }
+    m_totals = Totals();
     const TBLTable elements = elementTable();
     if (elements.isNull())
         return;
@@ -542,10 +526,10 @@ void STKTCInputTableRows::updateElementSums()
         it->first += weightOf.asFloat(d);
         it->second += areaOf.asFloat(d);
     }
-    int count = 0;
-    double weight = 0;
-    double area = 0;
-    QString typeName;
+    Totals totals;
+    totals.valid = true;
+    totals.floorId = currentFloorId;
+    totals.elementType = currentElementType;
     // The element fields by slots: each read checks its place, as a write may move it.
     FieldSlots& f = *m_fieldSlots;
     for (int i = 0; i < view.recordCount(); ++i) {
@@ -553,21 +537,74 @@ void STKTCInputTableRows::updateElementSums()
         const int n = f.elementCount.asInteger(e);
         // The element's sums are its count times its rows' sums.
         const QPair<double, double> sums = rowSums.value(e.id());
-        const double rowWeight = sums.first;
-        const double rowArea = sums.second;
-        if (f.elementSumWeight.asFloat(e) != n * rowWeight || e.isNull(f.elementSumWeight.name()))
-            f.elementSumWeight.setAsFloat(e, n * rowWeight);
-        if (f.elementSumArea.asFloat(e) != n * rowArea || e.isNull(f.elementSumArea.name()))
-            f.elementSumArea.setAsFloat(e, n * rowArea);
-        count += n;
-        weight += f.elementSumWeight.asFloat(e);
-        area += f.elementSumArea.asFloat(e);
-        typeName = f.elementTypeName.asString(e);
+        writeElementSums(e, n * sums.first, n * sums.second);
+        const Sums part{n, f.elementSumWeight.asFloat(e), f.elementSumArea.asFloat(e)};
+        totals.elements.insert(e.id(), part);
+        totals.sums.count += part.count;
+        totals.sums.weight += part.weight;
+        totals.sums.area += part.area;
+        totals.typeName = f.elementTypeName.asString(e);
     }
+    m_totals = totals;
+    showTotals();
+}
+
+void STKTCInputTableRows::updateElementSums(int elementId)
+{
+    if (!m_totals.valid || m_totals.floorId != currentFloorId || m_totals.elementType != currentElementType)
+        return updateElementSums();
+    const TBLTable& elements = elementTable();
+    const TBLRecord e = elements.isNull() ? TBLRecord() : elements.recordByID(elementId);
+    FieldSlots& f = *m_fieldSlots;
+    Sums now;
+    bool shown = false;
+    if (!e.isNull() && !e.isDeleted()) {
+        // Summed in table order as the whole pass sums them: both give the same values.
+        double weight = 0;
+        double area = 0;
+        for (const TBLRecord& d : STKTCDetailLookup::rowsOfElement(detailTable(), elementId)) {
+            TBLRecordSlots row(d);
+            weight += row.asFloat(f.sumWeight);
+            area += row.asFloat(f.sumArea);
+        }
+        const int n = f.elementCount.asInteger(e);
+        writeElementSums(e, n * weight, n * area);
+        shown = e.asInteger(QStringLiteral("FloorID")) == currentFloorId
+                && e.asInteger(QStringLiteral("ElementType")) == currentElementType;
+        if (shown)
+            now = Sums{n, f.elementSumWeight.asFloat(e), f.elementSumArea.asFloat(e)};
+    }
+    // The totals move by what the element counted before, whoever wrote its
+    // sums since (an undo writes them back itself).
+    const Sums before = m_totals.elements.value(elementId);
+    m_totals.sums.count += now.count - before.count;
+    m_totals.sums.weight += now.weight - before.weight;
+    m_totals.sums.area += now.area - before.area;
+    if (shown) {
+        m_totals.elements.insert(elementId, now);
+        m_totals.typeName = f.elementTypeName.asString(e);
+    } else {
+        m_totals.elements.remove(elementId);
+    }
+    showTotals();
+}
+
+void STKTCInputTableRows::writeElementSums(const TBLRecord& e, double weight, double area)
+{
+    FieldSlots& f = *m_fieldSlots;
+    if (f.elementSumWeight.asFloat(e) != weight || e.isNull(f.elementSumWeight.name()))
+        f.elementSumWeight.setAsFloat(e, weight);
+    if (f.elementSumArea.asFloat(e) != area || e.isNull(f.elementSumArea.name()))
+        f.elementSumArea.setAsFloat(e, area);
+}
+
+void STKTCInputTableRows::showTotals()
+{
     const QString blanks = QStringLiteral("    ");
-    const QString text = tr("构件类型：") + typeName + blanks + tr("构件数量：") + QString::number(count) + blanks
-                         + tr("总重(kg)：") + QStringLiteral("%1").arg(weight, 0, 'f', 1) + blanks
-                         + tr("总面积(m2)：") + QStringLiteral("%1").arg(area, 0, 'f', 1) + blanks;
+    const QString text = tr("构件类型：") + m_totals.typeName + blanks + tr("构件数量：")
+                         + QString::number(m_totals.sums.count) + blanks + tr("总重(kg)：")
+                         + QStringLiteral("%1").arg(m_totals.sums.weight, 0, 'f', 1) + blanks + tr("总面积(m2)：")
+                         + QStringLiteral("%1").arg(m_totals.sums.area, 0, 'f', 1) + blanks;
     if (m_mainForm)
         m_mainForm->setStatusText(tr("提示信息："), text);
 }

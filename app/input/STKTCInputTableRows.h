@@ -1,6 +1,7 @@
 #ifndef APP_STKTCINPUTTABLEROWS_H
 #define APP_STKTCINPUTTABLEROWS_H
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -55,10 +56,12 @@ public:
     void setDefaultGroupSectionType(QString& strSize);
     void calculateSteelPlate(QString size, double length, int count);
     QString getProjectDensity() const;
+    // Every shown element's sums from one pass over the detail rows, and the
+    // shown totals: for loading, a refilter and a whole recalculation.
     void updateElementSums();
-    // While deferred, updateElementSums waits and the grid gathers its cell
-    // change reports; ending the deferral runs the sums once and repaints once.
-    void deferElementSums(bool on);
+    // One element's sums from its own rows after some of them changed; the shown
+    // totals move by the element's difference.
+    void updateElementSums(int elementId);
     void setBall(QString strNorm, double dWeight, double dArea);
     void setPatternPlate(QString strNorm, double dWidth, double dWeight);
     void setCurrentSize(QString size);
@@ -77,13 +80,14 @@ public:
     bool closeElementCell(const TBLRecord& rec, int column, QString value);
     // Selects a row of the view; the widget's.
     virtual void selectRecord(const TBLRecord& record);
-    // Holds (true) or releases the cell change reports of the widget's grid.
+    // Holds (true) or releases the cell change reports of the widget's grid; holds nest.
     virtual void holdCellReports(bool) {}
 
     // Copies a top-level detail with its split plates under elementId at insertPos,
-    // which advances past every inserted record.
+    // which advances past every inserted record; the element's sums follow.
     void pasteRecord(TBLRecord source, int& insertPos, int elementId);
-    // The same for several rows, in one pass over the detail table.
+    // The same for several rows, in one pass over the detail table, the grid's
+    // cell reports held until the last row is in.
     void pasteRecords(const QList<TBLRecord>& sources, int& insertPos, int elementId);
     QString makeUniqueName(QString name) const;
     // A name without its last digit, the details whose names start with a base,
@@ -113,14 +117,10 @@ private:
     TBLRecord firstSelected() const;
     // The data manager's panel check with the tables of the project asked once.
     bool isPanelRow(TBLRecordSlots& row) const;
-    // A row's sums moved: the element sums now, or at the end of a deferral.
-    void rowSumsChanged()
-    {
-        if (m_sumsDeferred)
-            m_sumsPending = true;
-        else
-            updateElementSums();
-    }
+    // A row's sums moved: its element's follow.
+    void rowSumsChanged(const TBLRecord& row);
+    void writeElementSums(const TBLRecord& element, double weight, double area);
+    void showTotals();
     void calculateSteelPlate(TBLRecordSlots& row, const QString& size, double length, int count);
     void setModified();
     void refilter();
@@ -149,8 +149,26 @@ private:
     mutable QString m_densityText;
     mutable float m_density = 0;
     int m_currentColumn = -1;
-    bool m_sumsDeferred = false;
-    bool m_sumsPending = false;
+    // An element's part of the shown totals.
+    struct Sums
+    {
+        int count = 0;
+        double weight = 0;
+        double area = 0;
+    };
+    // The totals of the shown elements, as the status line shows them, and each
+    // shown element's part as last counted: valid after a whole pass for the
+    // floor and type shown.
+    struct Totals
+    {
+        bool valid = false;
+        int floorId = -1;
+        int elementType = -1;
+        Sums sums;
+        QString typeName;
+        QHash<int, Sums> elements;
+    };
+    Totals m_totals;
 };
 
 #endif

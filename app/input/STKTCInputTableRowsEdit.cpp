@@ -2,12 +2,14 @@
 #include "STKTCInputTableRows.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QScriptEngine>
 #include <QScriptValue>
 #include <QVariant>
 
 #include <cmath>
 
+#include "STKTCDetailLookup.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
 #include "STKTCPrompt.h"
@@ -69,18 +71,22 @@ void STKTCInputTableRows::selectRecord(const TBLRecord& record)
 
 QList<TBLRecord> STKTCInputTableRows::childRows(const TBLRecord& rec) const
 {
-    QList<TBLRecord> out;
-    const TBLView view = detailTable().createView(QStringLiteral("pID = %1").arg(rec.id()));
-    for (int i = 0; i < view.recordCount(); ++i)
-        out << view.record(i);
-    return out;
+    return STKTCDetailLookup::splitPlates(detailTable(), rec);
 }
 
 void STKTCInputTableRows::evaluateFormula(QString& text)
 {
-    QScriptEngine engine;
-    const QScriptValue result = engine.evaluate(text, QString(), 1);
+    // One engine for the application: making one costs more than the edit it
+    // serves. Each text runs in a context of its own.
+    static QPointer<QScriptEngine> engine;
+    if (!engine)
+        engine = new QScriptEngine(QCoreApplication::instance());
+    engine->pushContext();
+    const QScriptValue result = engine->evaluate(text, QString(), 1);
     text = result.isNumber() ? result.toString() : QString();
+    engine->popContext();
+    if (engine->hasUncaughtException())
+        engine->clearExceptions();
 }
 
 bool STKTCInputTableRows::commitElementCell(const TBLRecord& rec, int column, QString text)
@@ -232,7 +238,7 @@ bool STKTCInputTableRows::closeElementCell(const TBLRecord& rec, int column, QSt
     } else if (column == 7) {
         refilter();
     }
-    updateElementSums();
+    updateElementSums(rec.id());
     return true;
 }
 
@@ -338,7 +344,7 @@ void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QStr
                 rec.clearValue(QStringLiteral("Sum") + field, 1);
                 rec.clearValue(field + QStringLiteral("Formula"), 1);
                 setModified();
-                updateElementSums();
+                updateElementSums(rec.asInteger(QStringLiteral("ElementID")));
                 return;
             }
         }
@@ -350,7 +356,7 @@ void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QStr
     default:
         break;
     }
-    updateElementSums();
+    updateElementSums(rec.asInteger(QStringLiteral("ElementID")));
     if (column == 5 && rec.asString(QStringLiteral("DetailTypeName")) == tr("螺栓"))
         rec.setAsString(QStringLiteral("Meterial"), value);
     else if (mainForm())

@@ -8,6 +8,8 @@
 #include "STKTCCellColorStore.h"
 #include "TBLExpressions.h"
 #include "TBLField.h"
+#include "TBLFieldSchema.h"
+#include "TBLTableSchema.h"
 #include "TBLView.h"
 
 namespace {
@@ -52,6 +54,17 @@ void copyFields(TakenNames& names, const TBLRecord& source, const TBLRecord& tar
     }
 }
 
+// The grid's cell reports held for a scope, however it ends.
+class HeldReports
+{
+public:
+    explicit HeldReports(STKTCInputTableRows* rows) : m_rows(rows) { m_rows->holdCellReports(true); }
+    ~HeldReports() { m_rows->holdCellReports(false); }
+
+private:
+    STKTCInputTableRows* m_rows;
+};
+
 bool isTopLevel(const TBLRecord& rec)
 {
     return !rec.isNull() && rec.asString(QStringLiteral("pID")).toInt() <= 0;
@@ -77,15 +90,17 @@ void STKTCInputTableRows::pasteRecords(const QList<TBLRecord>& sources, int& ins
     if (plates.isEmpty())
         return;
     const QString parentField = QStringLiteral("pID");
+    const int parentAt = details.tableSchema().fieldSchemas().indexOf(parentField);
     for (int i = 0; i < details.recordCount(); ++i) {
         const TBLRecord rec = details.record(i);
-        const int parent = rec.asInteger(parentField);
+        const int parent = parentAt >= 0 ? rec.asIntegerAt(parentAt) : rec.asInteger(parentField);
         if (parent <= 0)
             continue;
         const auto it = plates.find(parent);
         if (it != plates.end())
             it->append(rec);
     }
+    const HeldReports held(this);
     TakenNames names(details);
     for (const TBLRecord& source : sources) {
         if (!isTopLevel(source))
@@ -105,6 +120,7 @@ void STKTCInputTableRows::pasteRecords(const QList<TBLRecord>& sources, int& ins
         colorStore()->copyColors(source.id(), copy.id(), 0);
     }
     setModified();
+    updateElementSums(elementId);
 }
 
 QString STKTCInputTableRows::uniqueNameBase(const QString& name)

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "STKTCCellColorStore.h"
+#include "STKTCChangedRows.h"
 #include "STKTCCommandLog.h"
 #include "STKTCDetailTableLogCommand.h"
 #include "STKTCGridDetailDataSource.h"
@@ -24,6 +25,7 @@
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
 #include "STKTCDataUpdater.h"
+#include "STKTCDetailLookup.h"
 #include "STKTCPrompt.h"
 #include "STKTCTableDataManager.h"
 #include "TBLDataSource.h"
@@ -124,6 +126,8 @@ public:
     std::unique_ptr<STKTCDetailTableLogCommand> logCommand;
     // Open from an accepted commit until its editor has closed.
     std::unique_ptr<BatchScope> editBatch;
+    // The rows changed since the last broadcast: where an undo leaves the view.
+    STKTCChangedRows changes;
     STKTCFormulaCellEvent formulaEvent;
     QMenu* menu = nullptr;
     QAction* copyAction = nullptr;
@@ -176,7 +180,7 @@ public:
     }
     bool hasChildren(int id) const
     {
-        return table(QStringLiteral("Detail")).createView(QStringLiteral("pID = %1").arg(id)).recordCount() > 0;
+        return !STKTCDetailLookup::splitPlates(table(QStringLiteral("Detail")), id).isEmpty();
     }
     void refresh() const
     {
@@ -193,12 +197,16 @@ public:
             return position;
         const int pid = target.asInteger(QStringLiteral("pID"));
         const int parent = pid > 0 ? pid : target.id();
-        const TBLView children = table(QStringLiteral("Detail")).createView(QStringLiteral("pID = %1").arg(parent));
-        if (children.recordCount() > 0)
-            position = children.record(children.recordCount() - 1).index() + 1;
+        const QList<TBLRecord> children = STKTCDetailLookup::splitPlates(table(QStringLiteral("Detail")), parent);
+        if (!children.isEmpty())
+            position = children.last().index() + 1;
         return position;
     }
     void moveSelection(bool up);
+    void watchTables() { changes.watch(table(QStringLiteral("Element")), table(QStringLiteral("Detail"))); }
+    // The record's row current, selected and in view.
+    void showRow(const TBLRecord& record) const;
+    void afterUndo(const STKTCChangedRows::Changes& changed);
     void selectMovedCell(const QModelIndex& index, const QString& direction, int offset) const;
     void repaint() const
     {
@@ -259,6 +267,7 @@ STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
     connect(d->model, &QAbstractItemModel::modelReset, this, [this] { ++d->resets; });
     if (d->source)
         d->source->setActive(true);
+    d->watchTables();
     if (project && !project->getProjectModel().isNull())
         STKTCDataUpdater updater(mainForm);
 
@@ -400,17 +409,18 @@ void STKTCInputTableWidget::setElementFilter(int floorId, int elementType)
     for (int i = 0; i < elements.recordCount(); ++i) {
         const TBLRecord element = elements.record(i);
         records << element;
-        const TBLView rows = details.createView(QStringLiteral("ElementID = %1").arg(element.id()));
-        for (int r = 0; r < rows.recordCount(); ++r)
-            records << rows.record(r);
+        records << STKTCDetailLookup::rowsOfElement(details, element.id());
     }
     d->source->setActive(false);
     assignRecords(d->source, records);
     d->source->setActive(true);
+    d->watchTables();
 }
 
 void STKTCInputTableWidget::onStateChanged(int state, QVariant first, QVariant second)
 {
+    // Every command ends in a broadcast: what changed since belongs to the next one.
+    const STKTCChangedRows::Changes changed = d->changes.take();
     switch (state) {
     case 0:
         d->rows->currentFloorId = second.toInt();
@@ -437,8 +447,7 @@ void STKTCInputTableWidget::onStateChanged(int state, QVariant first, QVariant s
         break;
     case 11:
     case 12:
-        if (d->mainForm)
-            d->mainForm->notifyStateListeners(5, d->rows->currentFloorId, d->rows->currentElementType);
+        d->afterUndo(changed);
         break;
     default:
         break;
@@ -518,6 +527,7 @@ void STKTCInputTableWidget::clickPaste()
         return;
     const TBLRecord target = selected.first();
     const bool elementTarget = isElementRow(target);
+    TBLRecord pastedFirst;
     if (d->clipboardMode == 1) {
         if (d->copiedRecords.isEmpty())
             return;
@@ -527,9 +537,14 @@ void STKTCInputTableWidget::clickPaste()
                 d->mainForm->notifyStateListeners(9, d->copiedFloorId, sample.asInteger(QStringLiteral("ElementID")));
         } else if (!elementTarget && !isElementRow(sample)) {
             const int elementId = target.asInteger(QStringLiteral("ElementID"));
-            int position = d->insertPosition(target);
-            BatchScope batch(d->log());
-            d->rows->pasteRecords(d->copiedRecords, position, elementId);
+            const int start = d->insertPosition(target);
+            int position = start;
+            {
+                BatchScope batch(d->log());
+                d->rows->pasteRecords(d->copiedRecords, position, elementId);
+            }
+            if (position > start)
+                pastedFirst = d->table(QStringLiteral("Detail")).record(start);
         } else {
             STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"),
                                                  QStringLiteral("构件(零件)不可在零件(构件)位置粘贴"));
@@ -550,6 +565,9 @@ void STKTCInputTableWidget::clickPaste()
     }
     d->repaint();
     d->refresh();
+    // The view stays on what was pasted, its first row current.
+    if (!pastedFirst.isNull())
+        d->showRow(pastedFirst);
 }
 
 void STKTCInputTableWidget::addRow()
@@ -761,6 +779,44 @@ void STKTCInputTableWidget::autoNumber() { d->commands->autoNumber(); }
 void STKTCInputTableWidget::exportToExcel() { d->commands->exportToExcel(); }
 void STKTCInputTableWidget::moveUp() { d->moveSelection(true); }
 void STKTCInputTableWidget::moveDown() { d->moveSelection(false); }
+
+void STKTCInputTableWidgetPrivate::showRow(const TBLRecord& record) const
+{
+    const QModelIndex index = grid->indexOfRecord(record, qMax(1, grid->currentIndex().column()));
+    if (!index.isValid())
+        return;
+    // One change of the selection: the move buttons look at it once.
+    if (QItemSelectionModel* selection = grid->selectionModel()) {
+        selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    grid->scrollTo(index, TabrixAbstractItemView::PositionAtCenter);
+}
+
+// An undo or redo that only wrote fields leaves the rows where they are (the
+// grid follows the writes); one that brought or took records gathers the
+// shown rows again. Either way the view goes to the first row it changed.
+void STKTCInputTableWidgetPrivate::afterUndo(const STKTCChangedRows::Changes& changed)
+{
+    if (changed.structural)
+        q->setElementFilter(rows->currentFloorId, rows->currentElementType);
+    if (changed.structural || changed.tooMany) {
+        rows->updateElementSums();
+    } else {
+        for (int id : changed.elements)
+            rows->updateElementSums(id);
+    }
+    TBLRecord row = changed.firstDetail;
+    const TBLTable details = table(QStringLiteral("Detail"));
+    if ((row.isNull() || row.isDeleted()) && changed.removedAt >= 0 && details.recordCount() > 0)
+        row = details.record(qMin(changed.removedAt, details.recordCount() - 1));
+    if (!row.isNull() && !row.isDeleted())
+        showRow(row);
+    repaint();
+    // The cells of the changed rows may have new colours and totals to show.
+    if (mainForm)
+        mainForm->notifyStateListeners(7, 0, 0);
+}
 
 // Details: the selected cells follow their rows. Elements: the element list is
 // rebuilt and follows the current row.

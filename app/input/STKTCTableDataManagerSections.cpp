@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 
+#include "STKTCDetailLookup.h"
 #include "STKTCInputSectionTarget.h"
 #include "STKTCInputTableRows.h"
 #include "STKTCPrompt.h"
@@ -360,9 +361,8 @@ bool STKTCTableDataManager::matchWeldArguments(QString& size, QStringList& value
 void STKTCTableDataManager::calculateWeldPlate(int nDetailId, QString strLength)
 {
     const double length = strLength.toDouble();
-    const TBLView children = projectTable(QStringLiteral("Detail")).createView(QStringLiteral("pID = %1").arg(nDetailId));
-    for (int i = 0; i < children.recordCount(); ++i) {
-        const TBLRecord c = children.record(i);
+    const QList<TBLRecord> children = STKTCDetailLookup::splitPlates(projectTable(QStringLiteral("Detail")), nDetailId);
+    for (const TBLRecord& c : children) {
         const double m2 = c.asFloat(QStringLiteral("M2PerM"));
         const double km = c.asFloat(QStringLiteral("KmPerM"));
         const int n = c.asInteger(QStringLiteral("Count"));
@@ -384,9 +384,8 @@ void STKTCTableDataManager::calculateWeldSplit(int nDetailId, QString strCount)
 {
     const int count = strCount.toInt(nullptr, 10);
     const TBLTable splitDict = sysTable(QStringLiteral("WeldSplitDict"));
-    const TBLView children = projectTable(QStringLiteral("Detail")).createView(QStringLiteral("pID = %1").arg(nDetailId));
-    for (int i = 0; i < children.recordCount(); ++i) {
-        const TBLRecord c = children.record(i);
+    const QList<TBLRecord> children = STKTCDetailLookup::splitPlates(projectTable(QStringLiteral("Detail")), nDetailId);
+    for (const TBLRecord& c : children) {
         int typeId = -99;
         int kind = -99;
         getCurrentWeldType(typeId, kind);

@@ -212,6 +212,7 @@ int STKTCCommandLog::undo()
 {
     if (!canUndo())
         return -1;
+    const STKTCCellReportsHold hold(m_detailSource.get());
     syncBatches();
     const unsigned position = m_fileLog->position();
     for (const auto& batch : qAsConst(m_batches))
@@ -229,6 +230,7 @@ int STKTCCommandLog::redo()
 {
     if (!canRedo())
         return -1;
+    const STKTCCellReportsHold hold(m_detailSource.get());
     syncBatches();
     const unsigned position = m_fileLog->position();
     for (const auto& batch : qAsConst(m_batches))

@@ -20,6 +20,29 @@ public:
     virtual void setCommandLog(TBLFileCommandLog* log) = 0;
     virtual void assignRecords(const QList<TBLRecord>& records) = 0;
     virtual void setActive(bool active) = 0;
+    // Holds (true) or releases the grid's reports of changed cells; holds nest.
+    virtual void holdCellReports(bool) {}
+};
+
+// Holds a detail data source's cell reports while it lives: the writes of one
+// command repaint the grid once, and an exception cannot leave it deaf.
+class STKTCCellReportsHold
+{
+public:
+    explicit STKTCCellReportsHold(STKTCDetailDataSource* source) : m_source(source)
+    {
+        if (m_source)
+            m_source->holdCellReports(true);
+    }
+    ~STKTCCellReportsHold()
+    {
+        if (m_source)
+            m_source->holdCellReports(false);
+    }
+
+private:
+    Q_DISABLE_COPY(STKTCCellReportsHold)
+    STKTCDetailDataSource* m_source;
 };
 
 // Keeps what it is told; stands in until a grid data source is installed.

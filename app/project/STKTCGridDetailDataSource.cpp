@@ -36,3 +36,11 @@ void STKTCGridDetailDataSource::setActive(bool active)
 {
     m_source->setActive(active);
 }
+
+void STKTCGridDetailDataSource::holdCellReports(bool on)
+{
+    if (on)
+        m_source->holdDataChanges();
+    else
+        m_source->releaseDataChanges();
+}

@@ -18,6 +18,7 @@ public:
     void setCommandLog(TBLFileCommandLog* log) override;
     void assignRecords(const QList<TBLRecord>& records) override;
     void setActive(bool active) override;
+    void holdCellReports(bool on) override;
 
     TBLGridDataSource* gridDataSource() const { return m_source.get(); }
 

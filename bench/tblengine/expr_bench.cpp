@@ -1,9 +1,14 @@
-// tblengine_expr_bench [records]: times filtered views, a field update with live
-// views and evaluators, and a rule condition over twice as many records, each
-// against a plain loop doing the same comparison over the same values. Views
-// are timed on their first creation over a freshly built table, then again.
+// tblengine_expr_bench [records] [engine library]: times filtered views, a field
+// update with live views and evaluators, and a rule condition over twice as many
+// records, each against a plain loop doing the same comparison over the same
+// values. Views are timed on their first creation over a freshly built table,
+// then again. Then an edit of a 100,000-record table with 10 live filtered views:
+// a row inserted and one deleted near the top, then a field no view reads
+// written behind them, each write followed by a filtered read of that field over
+// the whole table, against the same work on plain arrays. The library argument runs the same against another build.
 
 #include <algorithm>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -57,13 +62,140 @@ Own<ITBLTable> sameMaster(ITBLTables* tables, const QString& name, int n)
     return t;
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The filters of the live views, as plain tests of (length, count, weight).
+struct LiveFilter {
+    QString text;
+    bool (*test)(double, int, double);
+};
+
+const LiveFilter liveFilters[] = {
+    {"Length > 1400", [](double l, int, double) { return l > 1400; }},
+    {"Count = 2", [](double, int c, double) { return c == 2; }},
+    {"(Weight > 20) and (Count < 3)", [](double, int c, double w) { return w > 20 && c < 3; }},
+    {"Length <= 1100", [](double l, int, double) { return l <= 1100; }},
+    {"(Length > 1200) and (Weight < 10)", [](double l, int, double w) { return l > 1200 && w < 10; }},
+    {"Count <> 1", [](double, int c, double) { return c != 1; }},
+    {"Weight >= 30", [](double, int, double w) { return w >= 30; }},
+    {"(Count = 3) or (Length < 1050)", [](double l, int c, double) { return c == 3 || l < 1050; }},
+    {"not (Weight < 5)", [](double, int, double w) { return !(w < 5); }},
+    {"(Length >= 1300) and (Length < 1350)", [](double l, int, double) { return l >= 1300 && l < 1350; }},
+};
+
+// Median milliseconds of one write and read in the engine over the same on
+// plain arrays (the values, the ten tests of the written row, the scan).
+double writesWithLiveViews(ITBLTables* tables, QTextStream& out)
+{
+    const int n = 100000;
+    Own<ITBLTable> t(tables->createTable(tbl::TableOrdinary));
+    t->setName("Live");
+    {
+        Own<ITBLTableSchema> s(t->tableSchema());
+        Own<ITBLFieldSchemas> fs(s->fieldSchemas());
+        Own<ITBLFieldSchema> l(addField(fs.p, "Length", tbl::FieldData, tbl::DataDouble));
+        Own<ITBLFieldSchema> c(addField(fs.p, "Count", tbl::FieldData, tbl::DataInt32));
+        Own<ITBLFieldSchema> w(addField(fs.p, "Weight", tbl::FieldData, tbl::DataDouble));
+        Own<ITBLFieldSchema> a(addField(fs.p, "Area", tbl::FieldData, tbl::DataDouble));
+    }
+    tables->add(t.p);
+    std::vector<double> length, weight, area;
+    std::vector<int> count;
+    auto add = [&](double l, int c, double w, int at) {
+        Own<ITBLRecord> r(t->newRecord());
+        r->setAsFloat("Length", l);
+        r->setAsInteger("Count", c);
+        r->setAsFloat("Weight", w);
+        r->setAsFloat("Area", 0.25);
+        if (at < 0)
+            t->append(r.p);
+        else
+            t->insertRecord(at, r.p);
+        const size_t p = at < 0 ? length.size() : size_t(at);
+        length.insert(length.begin() + std::ptrdiff_t(p), l);
+        count.insert(count.begin() + std::ptrdiff_t(p), c);
+        weight.insert(weight.begin() + std::ptrdiff_t(p), w);
+        area.insert(area.begin() + std::ptrdiff_t(p), 0.25);
+    };
+    for (int i = 0; i < n; ++i)
+        add(1000 + i % 500, 1 + i % 4, (i % 41) * 1.0, -1);
+    std::vector<Own<ITBLView>> views;
+    for (const LiveFilter& f : liveFilters)
+        views.emplace_back(t->createView(f.text, nullptr));
+    // A row inserted near the top and another deleted, as a user of the input table does.
+    add(1150, 1, 4, 10);
+    {
+        Own<ITBLRecord> gone(t->record(20));
+        t->deleteRecord(gone.p);
+        length.erase(length.begin() + 20);
+        count.erase(count.begin() + 20);
+        weight.erase(weight.begin() + 20);
+        area.erase(area.begin() + 20);
+    }
+
+    const int rounds = 200;
+    std::vector<double> engine, plain;
+    int engineHits = 0, plainHits = 0;
+    for (int k = 0; k < rounds; ++k) {
+        const int at = n / 2 + k * 97;
+        // A result the edit writes, which no live view reads, and a read of it.
+        const double value = 0.25 + (k % 4) * 0.25;
+        QElapsedTimer timer;
+        timer.start();
+        {
+            Own<ITBLRecord> r(t->record(at));
+            r->setAsFloat("Area", value);
+            Own<ITBLView> read(t->createView("Area > 0.5", nullptr));
+            engineHits = read->recordCount();
+        }
+        engine.push_back(ms(timer));
+        timer.restart();
+        {
+            area[size_t(at)] = value;
+            volatile int holds = 0;
+            for (const LiveFilter& f : liveFilters)
+                holds = holds + f.test(length[size_t(at)], count[size_t(at)], weight[size_t(at)]);
+            QVector<const void*> hits;
+            for (size_t i = 0; i < area.size(); ++i)
+                if (area[i] > 0.5)
+                    hits.append(&area[i]);
+            plainHits = hits.size();
+        }
+        plain.push_back(ms(timer));
+    }
+    if (engineHits != plainHits) {
+        out << "live views: the engine read " << engineHits << " records, the plain loop " << plainHits << "\n";
+        std::exit(1);
+    }
+    for (int i = 0; i < int(views.size()); ++i) {
+        int want = 0;
+        for (size_t r = 0; r < length.size(); ++r)
+            want += liveFilters[i].test(length[r], count[r], weight[r]);
+        if (views[size_t(i)]->recordCount() != want) {
+            out << "live view " << liveFilters[i].text << " holds " << views[size_t(i)]->recordCount()
+                << " records, not " << want << "\n";
+            std::exit(1);
+        }
+    }
+    const double e = median(engine), p = median(plain);
+    out << "write behind an insert and a delete with 10 live views, then a filtered read of " << n << " records: median "
+        << e << " ms; plain arrays " << p << " ms\n";
+    views.clear();
+    tables->remove(tables->count() - 1);
+    return e / p;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int records = argc > 1 ? QString(argv[1]).toInt() : 50000;
-    void* lib = dlopen(TBLENGINE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    void* lib = dlopen(argc > 2 ? argv[2] : TBLENGINE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     auto entry = lib ? reinterpret_cast<TBLGetEngineFunction>(dlsym(lib, "_GetTBLEngine")) : nullptr;
     ITBLEngineRoot* rootRaw = nullptr;
     if (!entry || entry(&rootRaw) != S_OK) {
@@ -266,7 +398,9 @@ int main(int argc, char** argv)
         v->Release();
     for (ITBLExprEvaluator* e : evaluators)
         e->Release();
+    const double liveRatio = writesWithLiveViews(tables.p, out);
     out << "ratio expr_filter_scan " << scan.median / plain.best << " goal <= 3\n";
     out << "ratio expr_rule " << rule.median / rulePlain.best << " goal <= 3\n";
+    out << "ratio expr_write_live_views " << liveRatio << " goal <= 3\n";
     return 0;
 }

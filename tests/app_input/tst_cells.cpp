@@ -7,7 +7,9 @@
 #include <functional>
 
 #include "STKTCCellColorStore.h"
+#include "TBLCommand.h"
 #include "TBLField.h"
+#include "TBLModel.h"
 #include "TBLGridDataSource.h"
 #include "TBLView.h"
 
@@ -303,4 +305,27 @@ TEST_F(InputTest, EveryRecalculationPathMarksTheProjectModified)
     EXPECT_TRUE(marked("菱形4*1000", 1000, 1));
     element.setAsInteger("ElementType", types.record(0).asInteger("TypeID"));
     EXPECT_TRUE(marked("1200", 6000, 1));
+}
+
+// The painted background follows colours written past the store and taken
+// back by the engine's undo, though the store had already gathered them.
+TEST_F(InputTest, BackgroundsFollowOtherWritersAndUndo)
+{
+    STKTCCellColorStore* store = rows->colorStore();
+    const TBLTable colors = table("CellColor");
+    const TBLRecord rec = addDetail();
+    store->storeColor(QColor(10, 20, 30), {{rec, 4}});
+    EXPECT_EQ(background(store, rec, 4).value<QColor>(), QColor(10, 20, 30));
+    const TBLModel model = project->getProjectModel();
+    model.takeCommand();
+    colors.record(0).setAsInteger("red", 200);
+    const TBLCommand recoloured = model.takeCommand();
+    EXPECT_EQ(background(store, rec, 4).value<QColor>(), QColor(200, 20, 30));
+    recoloured.undo();
+    EXPECT_EQ(background(store, rec, 4).value<QColor>(), QColor(10, 20, 30));
+    colors.deleteRecord(colors.record(0));
+    const TBLCommand removed = model.takeCommand();
+    EXPECT_EQ(background(store, rec, 4).value<QColor>(), QColor(Qt::white));
+    removed.undo();
+    EXPECT_EQ(background(store, rec, 4).value<QColor>(), QColor(10, 20, 30));
 }

@@ -147,12 +147,12 @@ TEST_F(WidgetTest, StatesColumnsAndShortcuts)
     EXPECT_FALSE(widget->canPaste());
     EXPECT_FALSE(grid()->indexOfRecord(first, 1).isValid());
 
+    // An undo that brought or took no row leaves the rows shown as they are.
     mainForm->notices.clear();
     widget->onStateChanged(11, 0, 0);
     ASSERT_EQ(mainForm->notices.size(), 1);
-    EXPECT_EQ(mainForm->notices.first().code, 5);
-    EXPECT_EQ(mainForm->notices.first().value1.toInt(), 3);
-    EXPECT_EQ(mainForm->notices.first().value2.toInt(), 1);
+    EXPECT_EQ(mainForm->notices.first().code, 7);
+    EXPECT_FALSE(grid()->indexOfRecord(first, 1).isValid());
     mainForm->notifyStateListeners(5, 1, 1);
     EXPECT_TRUE(grid()->indexOfRecord(first, 1).isValid());
 }
@@ -257,12 +257,8 @@ TEST_F(WidgetTest, FillColourIsOneUndoStep)
     project->redo();
     EXPECT_EQ(shown(), "6:10,20,30 7:10,20,30");
 
-    // The reload after undo and redo dropped the selection: a fill without cells changes nothing.
+    // Undo and redo keep the place: the cells selected before are still selected.
     prompt.colour = QColor(40, 50, 60);
-    widget->fillColor();
-    EXPECT_EQ(shown(), "6:10,20,30 7:10,20,30");
-    grid()->selectionModel()->select(grid()->indexOfRecord(first, 6), QItemSelectionModel::ClearAndSelect);
-    grid()->selectionModel()->select(grid()->indexOfRecord(first, 7), QItemSelectionModel::Select);
     widget->fillColor();
     EXPECT_EQ(shown(), "6:40,50,60 7:40,50,60");
     project->undo();

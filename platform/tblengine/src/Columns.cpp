@@ -12,18 +12,6 @@ namespace tblengine {
 namespace {
 
 template <class T>
-void insertAt(std::vector<T>& v, size_t pos, T x)
-{
-    v.insert(v.begin() + std::ptrdiff_t(pos), x);
-}
-
-template <class T>
-void eraseAt(std::vector<T>& v, size_t pos)
-{
-    v.erase(v.begin() + std::ptrdiff_t(pos));
-}
-
-template <class T>
 void moveItem(std::vector<T>& v, size_t from, size_t to)
 {
     auto b = v.begin();
@@ -37,6 +25,8 @@ void moveItem(std::vector<T>& v, size_t from, size_t to)
 template <class F>
 void eachArray(ColumnStore::Column& c, F f)
 {
+    if (!c.built)
+        return;
     switch (c.kind) {
     case ColumnStore::Int32: f(c.i32); break;
     case ColumnStore::Int64: f(c.i64); break;
@@ -115,6 +105,11 @@ bool ColumnStore::layoutCurrent() const
 void ColumnStore::makeLayout()
 {
     const TableSchema* s = m_table->schema();
+    // Fields scanned before are scanned again: their columns are made at once.
+    std::vector<bool> wanted(size_t(s->size()), false);
+    if (layoutCurrent())
+        for (size_t i = 0; i < m_cols.size(); ++i)
+            wanted[i] = m_cols[i].built;
     m_cols.assign(size_t(s->size()), Column());
     for (int i = 0; i < s->size(); ++i) {
         const FieldProps& p = s->at(i)->props();
@@ -122,6 +117,33 @@ void ColumnStore::makeLayout()
         c.dataType = p.dataType;
         c.fieldType = p.fieldType;
         c.kind = kindOf(p.dataType, p.fieldType);
+        c.built = wanted[size_t(i)] && c.kind != None;
+    }
+}
+
+void ColumnStore::fill(Column& c, int field)
+{
+    c.built = true;
+    eachArray(c, [this](auto& a) { a.assign(m_slots, typename std::decay_t<decltype(a)>::value_type()); });
+    for (Record* r : m_table->records()) {
+        if (field < r->storedValues().size())
+            put(c, size_t(r->m_slot), r->value(field));
+        else
+            c.regular = false;
+    }
+}
+
+void ColumnStore::putAll(size_t slot, const Record* r)
+{
+    const size_t have = std::min(size_t(r->storedValues().size()), m_cols.size());
+    for (size_t f = 0; f < m_cols.size(); ++f) {
+        Column& c = m_cols[f];
+        if (c.kind == None || !c.built)
+            continue;
+        if (f < have)
+            put(c, slot, r->value(int(f)));
+        else
+            c.regular = false;
     }
 }
 
@@ -132,48 +154,81 @@ void ColumnStore::rebuild()
     const size_t n = size_t(records.size());
     for (Column& c : m_cols)
         eachArray(c, [n](auto& a) { a.resize(n); });
+    m_order.resize(n);
     for (size_t r = 0; r < n; ++r) {
-        const QVector<QVariant>& values = records.at(int(r))->values();
-        const size_t have = std::min(size_t(values.size()), m_cols.size());
-        for (size_t f = 0; f < m_cols.size(); ++f) {
-            Column& c = m_cols[f];
-            if (c.kind == None)
-                continue;
-            if (f < have)
-                put(c, r, values.at(int(f)));
-            else
-                c.regular = false;
-        }
+        Record* rec = records.at(int(r));
+        rec->m_slot = int(r);
+        m_order[r] = int32_t(r);
+        putAll(r, rec);
     }
-    m_scratch.resize(n);
-    m_rows = int(n);
+    m_free.clear();
+    m_scratch.assign(n, 0);
+    m_slots = n;
     m_stale = false;
+    m_orderStale = false;
+    m_inOrder = true;
+    ++m_rebuilds;
+}
+
+void ColumnStore::remakeOrder()
+{
+    const QVector<Record*>& records = m_table->records();
+    m_order.resize(size_t(records.size()));
+    bool inOrder = m_free.empty();
+    for (int i = 0; i < records.size(); ++i) {
+        const int slot = records.at(i)->m_slot;
+        if (slot < 0 || size_t(slot) >= m_slots) {
+            rebuild();
+            return;
+        }
+        m_order[size_t(i)] = slot;
+        inOrder = inOrder && slot == i;
+    }
+    m_inOrder = inOrder;
+    m_orderStale = false;
 }
 
 void ColumnStore::emptied()
 {
     makeLayout();
+    m_order.clear();
+    m_free.clear();
     m_scratch.clear();
-    m_rows = 0;
+    m_slots = 0;
     m_stale = false;
+    m_orderStale = false;
+    m_inOrder = true;
 }
 
 void ColumnStore::prepare()
 {
-    if (m_stale || m_rows != m_table->records().size() || !layoutCurrent())
+    // Many free slots make every scan longer: compact them away.
+    if (m_stale || !layoutCurrent() || m_free.size() > 1024 + m_slots / 2)
+        rebuild();
+    else if (m_orderStale)
+        remakeOrder();
+    if (m_order.size() != size_t(m_table->records().size()))
         rebuild();
 }
 
-const ColumnStore::Column* ColumnStore::at(int field) const
+const ColumnStore::Column* ColumnStore::at(int field)
 {
     if (m_stale || field < 0 || size_t(field) >= m_cols.size())
         return nullptr;
-    const Column& c = m_cols[size_t(field)];
+    Column& c = m_cols[size_t(field)];
+    if (c.kind != None && !c.built)
+        fill(c, field);
     return c.kind != None && c.regular ? &c : nullptr;
 }
 
-void ColumnStore::inserted(int pos, const Record* r)
+bool ColumnStore::holdsSlot(const Record* r) const
 {
+    return !m_stale && r->m_slot >= 0 && size_t(r->m_slot) < m_slots;
+}
+
+void ColumnStore::inserted(int pos, Record* r)
+{
+    r->m_slot = -1;
     if (m_stale) {
         // A table being filled from empty follows from its first record on, so its
         // first scan finds the columns ready; otherwise the next use rebuilds.
@@ -181,59 +236,83 @@ void ColumnStore::inserted(int pos, const Record* r)
             rebuild();
         return;
     }
-    const QVector<QVariant>& values = r->values();
-    if (values.size() != int(m_cols.size()) || pos < 0 || pos > m_rows) {
+    if (r->storedValues().size() != int(m_cols.size()) || pos < 0 || size_t(pos) > m_order.size() || m_orderStale) {
         m_stale = true;
         return;
     }
-    for (size_t f = 0; f < m_cols.size(); ++f) {
-        Column& c = m_cols[f];
-        if (c.kind == None)
-            continue;
-        eachArray(c, [pos](auto& a) { insertAt(a, size_t(pos), typename std::decay_t<decltype(a)>::value_type()); });
-        put(c, size_t(pos), values.at(int(f)));
+    size_t slot;
+    if (!m_free.empty()) {
+        slot = size_t(m_free.back());
+        m_free.pop_back();
+    } else {
+        slot = m_slots++;
+        for (Column& c : m_cols)
+            eachArray(c, [](auto& a) { a.emplace_back(); });
+        m_scratch.push_back(0);
     }
-    m_scratch.push_back(0);
-    ++m_rows;
+    putAll(slot, r);
+    r->m_slot = int(slot);
+    m_inOrder = m_inOrder && size_t(pos) == m_order.size() && slot == m_order.size();
+    m_order.insert(m_order.begin() + std::ptrdiff_t(pos), int32_t(slot));
 }
 
-void ColumnStore::removed(int pos)
+void ColumnStore::removed(int pos, Record* r)
 {
+    const int slot = r->m_slot;
+    r->m_slot = -1;
     if (m_stale)
         return;
-    if (pos < 0 || pos >= m_rows) {
+    if (m_orderStale || pos < 0 || size_t(pos) >= m_order.size() || m_order[size_t(pos)] != slot) {
         m_stale = true;
         return;
     }
-    for (Column& c : m_cols)
-        eachArray(c, [pos](auto& a) { eraseAt(a, size_t(pos)); });
-    m_scratch.pop_back();
-    --m_rows;
+    m_order.erase(m_order.begin() + std::ptrdiff_t(pos));
+    if (size_t(slot) + 1 == m_slots) {
+        // The newest slot goes with its record, which keeps an append and its undo in order.
+        for (Column& c : m_cols)
+            eachArray(c, [](auto& a) { a.pop_back(); });
+        m_scratch.pop_back();
+        --m_slots;
+    } else {
+        m_free.push_back(slot);
+        m_inOrder = false;
+    }
 }
 
 void ColumnStore::moved(int from, int to)
 {
-    if (m_stale)
+    if (m_stale || m_orderStale)
         return;
-    if (from < 0 || from >= m_rows || to < 0 || to >= m_rows) {
+    if (from < 0 || size_t(from) >= m_order.size() || to < 0 || size_t(to) >= m_order.size()) {
         m_stale = true;
         return;
     }
-    for (Column& c : m_cols)
-        eachArray(c, [from, to](auto& a) { moveItem(a, size_t(from), size_t(to)); });
+    moveItem(m_order, size_t(from), size_t(to));
+    m_inOrder = false;
 }
 
-void ColumnStore::written(int pos, int field, const QVariant& stored)
+void ColumnStore::written(const Record* r, int field, const QVariant& stored)
 {
     if (m_stale)
         return;
-    if (pos < 0 || pos >= m_rows || field < 0 || size_t(field) >= m_cols.size()) {
+    if (!holdsSlot(r) || field < 0 || size_t(field) >= m_cols.size()) {
         m_stale = true;
         return;
     }
     Column& c = m_cols[size_t(field)];
-    if (c.kind != None)
-        put(c, size_t(pos), stored);
+    if (c.kind != None && c.built)
+        put(c, size_t(r->m_slot), stored);
+}
+
+void ColumnStore::rewritten(const Record* r)
+{
+    if (m_stale)
+        return;
+    if (!holdsSlot(r) || r->storedValues().size() != int(m_cols.size())) {
+        m_stale = true;
+        return;
+    }
+    putAll(size_t(r->m_slot), r);
 }
 
 } // namespace tblengine

@@ -10,14 +10,17 @@ namespace tblengine {
 class Table;
 class Record;
 
-// Contiguous copies of a table's stored numeric values in table order, one
-// array per field plus null flags, so filters over the whole table read
-// memory in sequence instead of chasing records over the heap.
+// Contiguous copies of a table's stored numeric values, one array per field
+// plus null flags, so filters over the whole table read memory in sequence
+// instead of chasing records over the heap.
 //
-// It follows the changes it can follow cheaply (writes, inserts, deletes,
-// moves); anything else marks it stale and it is rebuilt on the next use or
-// append. A column holding a value not in its field's stored form is refused,
-// so what it answers is always what the records hold.
+// Each record keeps its own slot in the arrays for as long as it stays in the
+// table, and a separate list gives the slots in table order: a write goes to
+// the record's slot without asking where the record stands, and an insert,
+// delete or move edits the list alone. Anything else marks the store stale and
+// it is rebuilt once on its next use. A column holding a value not in its
+// field's stored form is refused, so what it answers is always what the
+// records hold.
 class ColumnStore
 {
 public:
@@ -27,6 +30,8 @@ public:
         int dataType = -1;
         int fieldType = -1;
         bool regular = true;
+        // Made on the first scan that reads the field: most fields are never scanned.
+        bool built = false;
         std::vector<int32_t> i32;
         std::vector<qint64> i64;
         std::vector<double> d;
@@ -37,16 +42,27 @@ public:
 
     // Brings the store in step with the table, rebuilding it when stale.
     void prepare();
-    // The field's column after prepare(); null when it has none or refuses.
-    const Column* at(int field) const;
-    // One byte per record for a scan's answers, touched as the table grows so
-    // a first scan finds it ready.
+    // The field's column after prepare(), indexed by slot, made on first use;
+    // null when it has none or refuses.
+    const Column* at(int field);
+    // How many slots the columns hold, free ones included.
+    size_t slotCount() const { return m_slots; }
+    // The slots of the records in table order; null when slot and position agree.
+    const int32_t* order() const { return m_inOrder ? nullptr : m_order.data(); }
+    // One byte per slot for a scan's answers, touched as the table grows so a
+    // first scan finds it ready.
     uint8_t* scratch() { return m_scratch.data(); }
+    // How many times the store was made anew from the records (for tests).
+    int rebuildCount() const { return m_rebuilds; }
 
-    void inserted(int pos, const Record* r);
-    void removed(int pos);
+    void inserted(int pos, Record* r);
+    void removed(int pos, Record* r);
     void moved(int from, int to);
-    void written(int pos, int field, const QVariant& stored);
+    void written(const Record* r, int field, const QVariant& stored);
+    // All values of the record changed at once.
+    void rewritten(const Record* r);
+    // The table's records were put in another order: the slot list follows on next use.
+    void reordered() { m_orderStale = true; }
     // Drops the content; rebuilt on the next use or append.
     void invalidate() { m_stale = true; }
     // The table was emptied: nothing to copy, so the store starts over at once.
@@ -55,15 +71,24 @@ public:
 private:
     bool layoutCurrent() const;
     void rebuild();
+    void remakeOrder();
     void makeLayout();
+    void fill(Column& c, int field);
+    bool holdsSlot(const Record* r) const;
+    void putAll(size_t slot, const Record* r);
     static Kind kindOf(int dataType, int fieldType);
     static void put(Column& c, size_t i, const QVariant& v);
 
     Table* m_table;
     std::vector<Column> m_cols;
+    std::vector<int32_t> m_order;
+    std::vector<int32_t> m_free;
     std::vector<uint8_t> m_scratch;
-    int m_rows = 0;
+    size_t m_slots = 0;
+    int m_rebuilds = 0;
     bool m_stale = true;
+    bool m_orderStale = false;
+    bool m_inOrder = true;
 };
 
 } // namespace tblengine

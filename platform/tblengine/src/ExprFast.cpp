@@ -230,6 +230,21 @@ void collect(const QVector<Record*>& source, const uint8_t* answers, size_t n, s
             *to++ = records[i];
 }
 
+// The records whose slot answers True, in table order: the answers are put in
+// table order first, so that the collection skips eight at a time.
+void collectInOrder(const QVector<Record*>& source, const uint8_t* answers, const int32_t* order,
+                    QVector<Record*>& out)
+{
+    const size_t n = size_t(source.size());
+    std::vector<uint8_t> inOrder(n);
+    size_t count = 0;
+    for (size_t i = 0; i < n; ++i) {
+        inOrder[i] = answers[order[i]];
+        count += inOrder[i] >> 1;
+    }
+    collect(source, inOrder.data(), n, count, out);
+}
+
 } // namespace
 
 std::unique_ptr<FastCondition> FastCondition::make(const Compiled& c)
@@ -357,10 +372,21 @@ bool FastCondition::selectColumns(const QVector<Record*>& source, QVector<Record
         if (!c || (s.kind == IntCmp && c->kind == ColumnStore::Double))
             return false;
     }
-    const size_t n = size_t(source.size());
+    // The columns go by slot; order maps table positions to slots unless they agree.
+    const int32_t* order = store->order();
+    const size_t n = store->slotCount();
     const size_t steps = m_steps.size();
     std::vector<uint8_t> answers(steps * Block);
     Record* const* records = source.constData();
+    // Text comparisons read the records: by slot, their answers are made in table order first.
+    std::vector<std::vector<uint8_t>> textAnswers(order ? steps : 0);
+    for (size_t k = 0; k < textAnswers.size(); ++k) {
+        if (m_steps[k].kind != TextCmp)
+            continue;
+        textAnswers[k].assign(n, Null);
+        for (int i = 0; i < source.size(); ++i)
+            textAnswers[k][size_t(order[i])] = test(int(k), records[i]);
+    }
     uint8_t* root = store->scratch();
     size_t count = 0;
     for (size_t from = 0; from < n; from += Block) {
@@ -373,8 +399,11 @@ bool FastCondition::selectColumns(const QVector<Record*>& source, QVector<Record
                 compareColumn(*store->at(s.field), s.kind == FloatCmp, s.op, s.i, s.d, from, m, a);
                 break;
             case TextCmp:
-                for (size_t i = 0; i < m; ++i)
-                    a[i] = test(int(k), records[from + i]);
+                if (order)
+                    std::memcpy(a, textAnswers[k].data() + from, m);
+                else
+                    for (size_t i = 0; i < m; ++i)
+                        a[i] = test(int(k), records[from + i]);
                 break;
             case And: case Or:
                 std::memcpy(a, answers.data() + size_t(s.a) * Block, m);
@@ -395,7 +424,10 @@ bool FastCondition::selectColumns(const QVector<Record*>& source, QVector<Record
         count += trues(last, m);
         std::memcpy(root + from, last, m);
     }
-    collect(source, root, n, count, out);
+    if (order)
+        collectInOrder(source, root, order, out);
+    else
+        collect(source, root, n, count, out);
     return true;
 }
 

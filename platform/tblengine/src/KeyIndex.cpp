@@ -73,46 +73,29 @@ const QVector<Record*>* KeyIndex::find(const QVariant& key)
 namespace {
 
 // Lists up to this long are edited in place; longer ones only at their end, so
-// no single change costs more than a short scan.
+// no single change costs more than a short move.
 constexpr int ShortList = 4096;
+
+bool keyBefore(const Record* x, quint64 key)
+{
+    return x->orderKey() < key;
+}
 
 } // namespace
 
-// Puts an attached record into its list at its table position (pos, or found
-// out); false when that cannot be done cheaply (the index is then rebuilt on its
-// next use). Positions other than pos are only read where the table knows them,
-// so an edit after inserts never renumbers the table; a move may.
-bool KeyIndex::place(Record* r, int pos, bool mayRenumber)
+// Puts an attached record into its list at its table position, which the
+// records' order keys tell without renumbering the table; false when that
+// cannot be done cheaply (the index is then rebuilt on its next use).
+bool KeyIndex::place(Record* r)
 {
     QVector<Record*>& list = *listFor(r->value(m_field), true);
-    if (pos >= 0 && pos != m_table->records().size() - 1 && m_table->positionsKnownUpTo() < pos)
-        pos = -1; // records before it have moved: their order cannot be read cheaply
-    if (pos < 0)
-        pos = m_table->knownPosition(r);
-    if (pos < 0) {
-        if (!mayRenumber || list.size() > ShortList)
-            return false;
-        pos = m_table->positionOf(r);
-    }
-    if (list.isEmpty() || pos == m_table->records().size() - 1) {
-        list.append(r);
-        return true;
-    }
-    const int last = m_table->knownPosition(list.last());
-    if (last >= 0 && last < pos) {
+    if (list.isEmpty() || list.last()->orderKey() < r->orderKey()) {
         list.append(r);
         return true;
     }
     if (list.size() > ShortList)
         return false;
-    // Records of unknown position all stand after pos: positions are known up to
-    // the first changed one, and r stands there or the table knows its place.
-    Table* t = m_table;
-    auto it = std::lower_bound(list.begin(), list.end(), pos, [t](Record* x, int p) {
-        const int q = t->knownPosition(x);
-        return q >= 0 && q < p;
-    });
-    list.insert(it, r);
+    list.insert(std::lower_bound(list.begin(), list.end(), r->orderKey(), keyBefore), r);
     return true;
 }
 
@@ -127,15 +110,19 @@ bool KeyIndex::take(Record* r, const QVariant& stored)
     }
     if (list->size() > ShortList)
         return false;
-    list->removeOne(r);
+    auto it = std::lower_bound(list->begin(), list->end(), r->orderKey(), keyBefore);
+    if (it != list->end() && *it == r)
+        list->erase(it);
+    else
+        list->removeOne(r); // a moved record: its new key no longer tells its place
     return true;
 }
 
-void KeyIndex::followInserted(Record* r, quint64 before, int pos)
+void KeyIndex::followInserted(Record* r, quint64 before)
 {
     if (!m_table || m_builtFor != before)
         return;
-    m_builtFor = place(r, pos, false) ? m_table->shapeVersion() : Stale;
+    m_builtFor = place(r) ? m_table->shapeVersion() : Stale;
 }
 
 void KeyIndex::followRemoved(Record* r, quint64 before)
@@ -149,14 +136,14 @@ void KeyIndex::followMoved(Record* r, quint64 before)
 {
     if (!m_table || m_builtFor != before)
         return;
-    m_builtFor = take(r, r->value(m_field)) && place(r, -1, true) ? m_table->shapeVersion() : Stale;
+    m_builtFor = take(r, r->value(m_field)) && place(r) ? m_table->shapeVersion() : Stale;
 }
 
 void KeyIndex::followWritten(Record* r, const QVariant& old)
 {
     if (!m_table || m_builtFor != m_table->shapeVersion())
         return;
-    if (!take(r, old) || !place(r, -1, false))
+    if (!take(r, old) || !place(r))
         m_builtFor = Stale;
 }
 
@@ -253,10 +240,10 @@ KeyIndex* KeyIndexList::forField(int field)
     return nullptr;
 }
 
-void KeyIndexList::recordInserted(Record* r, quint64 before, int pos)
+void KeyIndexList::recordInserted(Record* r, quint64 before)
 {
     for (KeyIndex* k : m_indexes)
-        k->followInserted(r, before, pos);
+        k->followInserted(r, before);
 }
 
 void KeyIndexList::recordRemoved(Record* r, quint64 before)

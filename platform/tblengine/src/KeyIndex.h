@@ -13,8 +13,8 @@ class Record;
 class FieldSchema;
 
 // Records by the value of one reference field, in table order. Follows
-// inserts, deletes, moves and writes of its field; rebuilt on first use after
-// anything else (sorts, loading, field edits).
+// inserts, deletes, moves and writes of its field in place where that is cheap;
+// rebuilt on first use after anything else (sorts, loading, field edits).
 class KeyIndex final : public RefCounted<ITBLKeyIndex>
 {
 public:
@@ -31,7 +31,7 @@ public:
     void setField(int f) { m_field = f; m_builtFor = Stale; }
     // Each follows a change when the index was current just before it (at shape
     // version before); otherwise it waits for the rebuild.
-    void followInserted(Record* r, quint64 before, int pos);
+    void followInserted(Record* r, quint64 before);
     void followRemoved(Record* r, quint64 before);
     void followMoved(Record* r, quint64 before);
     void followWritten(Record* r, const QVariant& old);
@@ -40,7 +40,7 @@ private:
     void refresh();
     bool textKeyed() const;
     QVector<Record*>* listFor(const QVariant& stored, bool make);
-    bool place(Record* r, int pos, bool mayRenumber);
+    bool place(Record* r);
     bool take(Record* r, const QVariant& stored);
     static constexpr quint64 Stale = ~quint64(0);
     Table* m_table;
@@ -63,7 +63,7 @@ public:
     void detach();
     KeyIndex* forField(int field);
     // Changes of the table, passed on to the indexes (see KeyIndex::follow*).
-    void recordInserted(Record* r, quint64 before, int pos);
+    void recordInserted(Record* r, quint64 before);
     void recordRemoved(Record* r, quint64 before);
     void recordMoved(Record* r, quint64 before);
     void fieldWritten(Record* r, int field, const QVariant& old);

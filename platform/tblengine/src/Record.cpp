@@ -40,7 +40,7 @@ Record* recordImpl(ITBLRecord* r)
 Record::Record(Table* table, int id, int fieldCount) : m_table(table), m_values(fieldCount), m_id(id)
 {
     if (fieldCount > 0)
-        m_values[0] = QVariant(id);
+        m_values.set(0, QVariant(id));
 }
 
 Record::~Record()
@@ -154,11 +154,17 @@ void Record::valuesReplaced()
 
 void Record::setRawValue(int index, const QVariant& stored)
 {
-    m_values[index] = stored;
+    m_values.set(index, stored);
     valuesReplaced();
 }
 
 void Record::setValues(QVector<QVariant> values)
+{
+    m_values.assign(values);
+    valuesReplaced();
+}
+
+void Record::setValues(RecordValues&& values)
 {
     m_values = std::move(values);
     valuesReplaced();
@@ -167,7 +173,7 @@ void Record::setValues(QVector<QVariant> values)
 void Record::insertSlot(int index)
 {
     valuesReplaced();
-    m_values.insert(index, QVariant());
+    m_values.insertNull(index);
     if (index <= m_status.size() && !m_status.isEmpty())
         m_status.insert(index, 0);
     if (index <= m_fields.size() && !m_fields.isEmpty())

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QVector>
 
+#include "RecordValues.h"
 #include "RefCounted.h"
 
 namespace tblengine {
@@ -146,7 +147,11 @@ public:
     int dataTypeAt(int index) const;
     void checkIndex(int index) const;
     const QVariant& value(int index) const { return m_values.at(index); }
-    const QVector<QVariant>& values() const { return m_values; }
+    // Every field's value, nulls included.
+    QVector<QVariant> values() const { return m_values.toVector(); }
+    const RecordValues& storedValues() const { return m_values; }
+    // Orders the records of a table as the table does.
+    quint64 orderKey() const { return m_order; }
     int32_t status(int index) const { return index < m_status.size() ? m_status.at(index) : 0; }
     void setStatusBits(int index, int32_t bits);
     void clearStatusBits(int index, int32_t bits);
@@ -162,12 +167,14 @@ public:
     // Raw writes past the change path; the table hears of them so its columns stay true.
     void setRawValue(int index, const QVariant& stored);
     void setValues(QVector<QVariant> values);
+    void setValues(RecordValues&& values);
 
 private:
     friend class Table;
+    friend class ColumnStore;
     void valuesReplaced();
     Table* m_table;
-    QVector<QVariant> m_values;
+    RecordValues m_values;
     QVector<int32_t> m_status;
     QVector<Field*> m_fields;
     // Field objects of removed fields: still answerable until the record goes.
@@ -175,7 +182,13 @@ private:
     QHash<int, Table*> m_nested;
     int m_id;
     int m_tag = 0;
+    // Increases along the table's records: positions are found by halving, and
+    // an insert, delete or move renumbers nothing.
+    quint64 m_order = 0;
+    // The last position found, tried first.
     int m_pos = -1;
+    // Where the table's column store keeps this record's numbers; -1 outside it.
+    int m_slot = -1;
     bool m_attached = false;
     bool m_deleted = false;
 };

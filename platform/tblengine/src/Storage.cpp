@@ -492,10 +492,10 @@ private:
         // A buffer per column: every bound value lives until the step.
         scratch.resize(types.size());
         for (int i = 0; i < records.size(); ++i) {
-            const QVector<QVariant>& values = records.at(i)->values();
+            const Record* r = records.at(i);
             sqlite3_bind_int(ins, 1, i);
             for (int f = 0; f < types.size(); ++f)
-                bindColumn(ins, f + 2, values.at(f), types.at(f), scratch[f]);
+                bindColumn(ins, f + 2, r->value(f), types.at(f), scratch[f]);
             w.step(ins);
         }
     }
@@ -571,13 +571,47 @@ struct FileImage {
 struct RowBlock {
     qint64 from = 0;
     qint64 to = 0;
-    QVector<QVector<QVariant>> rows;
+    QVector<RecordValues> rows;
     int badField = -1;   // a value of the wrong type
     QString error;       // anything else
 };
 
+// Texts repeat from record to record (sizes, materials, type names): the
+// records read share one copy of each, up to a bound of distinct texts per field.
+class TextPool
+{
+public:
+    explicit TextPool(const QVector<int>& types) : m_pools(size_t(types.size()))
+    {
+        for (int f = 0; f < types.size(); ++f)
+            if (types.at(f) == tbl::DataText || types.at(f) == tbl::DataMemo)
+                m_texts.push_back(f);
+    }
+    void share(QVector<QVariant>& values)
+    {
+        for (int f : m_texts) {
+            QVariant& v = values[f];
+            if (v.userType() != QMetaType::QString)
+                continue;
+            QSet<QString>& pool = m_pools[size_t(f)];
+            const QString& text = *static_cast<const QString*>(v.constData());
+            auto it = pool.constFind(text);
+            if (it != pool.constEnd())
+                v = *it;
+            else if (pool.size() < Distinct && text.size() <= Longest)
+                pool.insert(text);
+        }
+    }
+private:
+    static constexpr int Distinct = 4096;
+    static constexpr int Longest = 256;
+    std::vector<int> m_texts;
+    std::vector<QSet<QString>> m_pools;
+};
+
 void readRows(sqlite3* db, const QByteArray& sql, const QVector<int>& types, RowBlock& b)
 {
+    TextPool pool(types);
     Stmt s;
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
         b.error = QString::fromUtf8(sqlite3_errmsg(db));
@@ -593,8 +627,9 @@ void readRows(sqlite3* db, const QByteArray& sql, const QVector<int>& types, Row
     b.rows.reserve(int(b.to - b.from));
     qint64 expected = b.from;
     int rc;
+    // Read into one full row, kept with its nulls left out.
+    QVector<QVariant> values(types.size());
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        QVector<QVariant> values(types.size());
         for (int f = 0; f < types.size(); ++f) {
             if (!readColumn(st, f + 1, types.at(f), values[f])) {
                 b.badField = f;
@@ -605,7 +640,8 @@ void readRows(sqlite3* db, const QByteArray& sql, const QVector<int>& types, Row
             b.error = QStringLiteral("rows out of order or without key");
             return;
         }
-        b.rows.append(std::move(values));
+        pool.share(values);
+        b.rows.append(RecordValues(values));
     }
     if (rc != SQLITE_DONE)
         b.error = QString::fromUtf8(sqlite3_errmsg(db));
@@ -824,17 +860,17 @@ private:
                         t->schema()->at(b.badField)->props().name, t->name()));
         if (!b.error.isEmpty())
             damaged(msg("the records of table [%1]: %2", t->name(), b.error));
-        for (QVector<QVariant>& values : b.rows) {
+        for (RecordValues& values : b.rows) {
             const int rid = values.at(0).toInt();
             if (t->byId(rid))
                 damaged(msg("duplicate record identifier %1 in table [%2]", QString::number(rid), t->name()));
             appendKeepingCounter(t, rid, std::move(values));
         }
-        b.rows = QVector<QVector<QVariant>>();
+        b.rows = QVector<RecordValues>();
     }
 
     // The stored counter is kept unless a record proves it too low.
-    static void appendKeepingCounter(Table* t, int rid, QVector<QVariant>&& values)
+    static void appendKeepingCounter(Table* t, int rid, RecordValues&& values)
     {
         const int next = t->nextID().toInt();
         t->appendLoaded(rid, std::move(values));
@@ -887,8 +923,7 @@ private:
                 damaged(msg("record %1 of table [%2] cannot be decoded", QString::number(rid), current->name()));
             if (values.isEmpty() || values.at(0) != QVariant(rid))
                 damaged(msg("record %1 of table [%2] has a wrong key", QString::number(rid), current->name()));
-            appendKeepingCounter(current, rid, std::move(values));
-            values = QVector<QVariant>();
+            appendKeepingCounter(current, rid, RecordValues(values));
         }
     }
 

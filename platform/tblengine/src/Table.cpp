@@ -104,22 +104,78 @@ HRESULT Table::QueryInterface(REFIID iid, void** out)
     return noInterface(out);
 }
 
-int Table::positionOf(const Record* r)
-{
-    if (m_validUpTo < m_records.size()) {
-        for (int i = m_validUpTo; i < m_records.size(); ++i)
-            m_records.at(i)->m_pos = i;
-        m_validUpTo = m_records.size();
-    }
-    return r->m_pos;
-}
+namespace {
+
+// Keys of appended records lie this far apart, so that many inserts between two
+// records find room before keys around them are spread again.
+constexpr quint64 KeyGap = quint64(1) << 32;
+constexpr quint64 KeyMax = ~quint64(0);
+
+} // namespace
 
 int Table::knownPosition(const Record* r) const
 {
-    if (!m_records.isEmpty() && m_records.last() == r)
-        return m_records.size() - 1;
-    const int pos = r->m_pos;
-    return pos >= 0 && pos < m_validUpTo && m_records.at(pos) == r ? pos : -1;
+    if (!r->m_attached || r->m_table != this)
+        return -1;
+    const int cached = r->m_pos;
+    if (cached >= 0 && cached < m_records.size() && m_records.at(cached) == r)
+        return cached;
+    const quint64 key = r->m_order;
+    auto it = std::lower_bound(m_records.begin(), m_records.end(), key,
+                               [](const Record* x, quint64 k) { return x->m_order < k; });
+    return it != m_records.end() && *it == r ? int(it - m_records.begin()) : -1;
+}
+
+int Table::positionOf(const Record* r)
+{
+    const int pos = knownPosition(r);
+    const_cast<Record*>(r)->m_pos = pos;
+    return pos;
+}
+
+void Table::placeKey(int pos)
+{
+    const int n = m_records.size();
+    Record* r = m_records.at(pos);
+    r->m_pos = pos;
+    const quint64 lo = pos > 0 ? m_records.at(pos - 1)->m_order : 0;
+    if (pos == n - 1) {
+        if (lo <= KeyMax - KeyGap)
+            r->m_order = lo + KeyGap;
+        else
+            renumberKeys();
+        return;
+    }
+    const quint64 hi = m_records.at(pos + 1)->m_order;
+    if (hi - lo >= 2) {
+        r->m_order = lo + (hi - lo) / 2;
+        return;
+    }
+    // No room between the neighbours: the keys of a growing window around pos
+    // are spread evenly once its range leaves them room.
+    for (int half = 8;; half *= 2) {
+        const int a = qMax(0, pos - half), b = qMin(n, pos + half + 1);
+        if (a == 0 && b == n)
+            break;
+        const quint64 low = a > 0 ? m_records.at(a - 1)->m_order : 0;
+        const quint64 high = b < n ? m_records.at(b)->m_order : KeyMax;
+        const quint64 step = (high - low) / quint64(b - a + 1);
+        if (step >= 64) {
+            for (int i = a; i < b; ++i)
+                m_records.at(i)->m_order = low + step * quint64(i - a + 1);
+            return;
+        }
+    }
+    renumberKeys();
+}
+
+void Table::renumberKeys()
+{
+    const quint64 step = qMin(KeyGap, KeyMax / quint64(m_records.size() + 1));
+    for (int i = 0; i < m_records.size(); ++i) {
+        m_records.at(i)->m_order = step * quint64(i + 1);
+        m_records.at(i)->m_pos = i;
+    }
 }
 
 ITBLRecord* Table::record(int32_t index)
@@ -267,13 +323,13 @@ void Table::attach(Record* r, int pos)
     m_records.insert(pos, r);
     m_byId.insert(r->m_id, r);
     r->m_attached = true;
-    invalidatePositions(pos);
+    placeKey(pos);
     m_columns->inserted(pos, r);
     followId(r->m_id);
     const quint64 shape = m_shapeVersion;
     bumpVersions();
     if (m_keyIndexes)
-        m_keyIndexes->recordInserted(r, shape, pos);
+        m_keyIndexes->recordInserted(r, shape);
     changes::recordInserted(this, r, pos);
     EvaluatorMark mark(this);
 
@@ -314,13 +370,12 @@ void Table::detachRecord(Record* r)
             notices.append({v, at, 0});
     }
     m_records.remove(pos);
-    m_columns->removed(pos);
+    m_columns->removed(pos, r);
     m_byId.remove(r->m_id);
     r->m_attached = false;
     r->m_deleted = true;
     r->m_pos = -1;
     m_loose.insert(r);
-    invalidatePositions(pos);
     const quint64 shape = m_shapeVersion;
     bumpVersions();
     if (m_keyIndexes)
@@ -352,7 +407,7 @@ void Table::moveRecord(int32_t from, int32_t to)
     Record* r = m_records.at(from);
     m_records.move(from, to);
     m_columns->moved(from, to);
-    invalidatePositions(qMin(from, to));
+    placeKey(to);
     const quint64 shape = m_shapeVersion;
     bumpVersions();
     if (m_keyIndexes)
@@ -378,7 +433,6 @@ void Table::dropAllRecords()
     m_records.clear();
     m_columns->emptied();
     m_byId.clear();
-    m_validUpTo = 0;
     bumpVersions();
     EvaluatorMark mark(this);
     for (Record* r : old) {
@@ -451,8 +505,8 @@ void Table::applyOrder(const QVector<Record*>& order)
     UpdateBracket bracket(m_model);
     changes::tableReordered(this, m_records, order);
     m_records = order;
-    m_columns->invalidate();
-    m_validUpTo = 0;
+    m_columns->reordered();
+    renumberKeys();
     bumpVersions();
     EvaluatorMark mark(this);
     resetViews();
@@ -544,7 +598,7 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
                 failField(msg("The key field [%1] cannot be null", p.name));
             r->m_id = stored.toInt();
         }
-        r->m_values[index] = stored;
+        r->m_values.set(index, stored);
         r->clearStatusBits(index, StatusInvalid);
         return;
     }
@@ -558,13 +612,8 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
     struct Rel { Record* r; ~Rel() { r->Release(); } } rel{r};
     const QVariant before = r->m_values.at(index);
     if (p.fieldType != tbl::FieldCalculated && p.fieldType != tbl::FieldSummary) {
-        r->m_values[index] = stored;
-        // Edits right after inserts near the top must not renumber the whole table each time.
-        const int pos = knownPosition(r);
-        if (pos >= 0)
-            m_columns->written(pos, index, stored);
-        else
-            m_columns->invalidate();
+        r->m_values.set(index, stored);
+        m_columns->written(r, index, stored);
     }
     changes::fieldWritten(this, r, index, before, stored);
     r->clearStatusBits(index, StatusInvalid);
@@ -604,7 +653,7 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
 void Table::valuesReplaced(const Record* r)
 {
     if (r->m_attached) {
-        m_columns->invalidate();
+        m_columns->rewritten(r);
         bumpVersions();
     }
 }
@@ -731,17 +780,16 @@ void Table::notifySchemaChanged()
 
 // ---------------------------------------------------------------- copying and loading
 
-Record* Table::appendLoaded(int id, QVector<QVariant>&& values)
+Record* Table::appendLoaded(int id, RecordValues&& values)
 {
     auto* r = new Record(this, id, 0);
     r->m_values = std::move(values);
     r->m_attached = true;
-    r->m_pos = m_records.size();
     m_records.append(r);
+    placeKey(m_records.size() - 1);
     m_columns->inserted(m_records.size() - 1, r);
     ++m_shapeVersion;
     m_byId.insert(id, r);
-    m_validUpTo = m_records.size();
     followId(id);
     return r;
 }
@@ -765,7 +813,7 @@ void Table::copyContentFrom(Table* s)
     m_schema->copyFrom(*s->m_schema);
     dropAllRecords();
     for (Record* sr : s->m_records) {
-        QVector<QVariant> v = sr->values();
+        RecordValues v = sr->storedValues();
         appendLoaded(sr->id(), std::move(v));
     }
     m_nextId = qMax(m_nextId, s->m_nextId);
@@ -823,7 +871,7 @@ void Table::copyRecords(ITBLTable* source)
                 continue;
             convertStored(s->m_schema->at(j)->props().dataType, sr->value(j), p.dataType, &values[i]);
         }
-        Record* r = appendLoaded(id, std::move(values));
+        Record* r = appendLoaded(id, RecordValues(values));
         changes::recordInserted(this, r, m_records.size() - 1);
     }
     bumpVersions();

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QVector>
 
+#include "RecordIds.h"
 #include "RefCounted.h"
 
 namespace tblengine {
@@ -19,6 +20,7 @@ class View;
 class ObserverList;
 class KeyIndexList;
 class ColumnStore;
+class RecordValues;
 struct SortKey;
 
 class Table final : public RefCounted<ITBLTable, ITBLRecordList, ITBLList>
@@ -95,11 +97,10 @@ public:
     const QVector<Record*>& records() const { return m_records; }
     Record* recordAt(int index) const { return m_records.at(index); }
     Record* byId(int id) const { return m_byId.value(id); }
+    // The record's table position, found by its order key; it must be in the table.
     int positionOf(const Record* r);
-    // The position when it is known without renumbering the table; -1 otherwise.
+    // The same without noting it in the record; -1 for a record not in the table.
     int knownPosition(const Record* r) const;
-    // Positions below this one are known.
-    int positionsKnownUpTo() const { return m_validUpTo; }
     QString storedAlias() const { return m_alias; }
     quint64 version() const { return m_version; }
     // Counts the changes other than field writes: which records, their order, the fields.
@@ -138,7 +139,7 @@ public:
     void notifySchemaChanged();
 
     // Loading and copying: records made with their ids and values, no notifications.
-    Record* appendLoaded(int id, QVector<QVariant>&& values);
+    Record* appendLoaded(int id, RecordValues&& values);
     void setNextIdRaw(int next) { m_nextId = next; }
     // The next identifier comes after id (and stays at the largest one).
     void followId(int id)
@@ -156,7 +157,9 @@ private:
     void attach(Record* r, int pos);
     void detachRecord(Record* r);
     void dropAllRecords();
-    void invalidatePositions(int from) { if (from < m_validUpTo) m_validUpTo = from; }
+    // Gives the record at pos an order key between its neighbours' keys.
+    void placeKey(int pos);
+    void renumberKeys();
     void bumpVersions() { ++m_version; ++m_shapeVersion; }
     void reorder(const QVector<SortKey>& keys);
 
@@ -169,8 +172,7 @@ private:
     int m_nextId = 1;
     TableSchema* m_schema;
     QVector<Record*> m_records;
-    QHash<int, Record*> m_byId;
-    int m_validUpTo = 0;
+    RecordIds m_byId;
     QSet<Record*> m_loose;
     QVector<View*> m_views;
     ObserverList* m_observers;

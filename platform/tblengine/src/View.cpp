@@ -331,10 +331,9 @@ void View::sort(const QString& sortText)
 int View::find(Record* r) const
 {
     if (!m_sorted && !m_parent) {
-        // Table order: records are ordered by their table position.
-        const int pos = r->index();
-        auto it = std::lower_bound(m_records.begin(), m_records.end(), pos,
-                                   [](Record* x, int p) { return x->index() < p; });
+        // Table order: records are ordered by their order keys.
+        auto it = std::lower_bound(m_records.begin(), m_records.end(), r->orderKey(),
+                                   [](Record* x, quint64 k) { return x->orderKey() < k; });
         if (it != m_records.end() && *it == r)
             return int(it - m_records.begin());
         return -1;
@@ -347,9 +346,8 @@ int View::positionFor(Record* r) const
     if (m_sorted)
         return m_records.size();
     if (!m_parent) {
-        const int pos = r->index();
-        auto it = std::lower_bound(m_records.begin(), m_records.end(), pos,
-                                   [](Record* x, int p) { return x->index() < p; });
+        auto it = std::lower_bound(m_records.begin(), m_records.end(), r->orderKey(),
+                                   [](Record* x, quint64 k) { return x->orderKey() < k; });
         return int(it - m_records.begin());
     }
     // Follow the parent's order: count our records that come before r there.

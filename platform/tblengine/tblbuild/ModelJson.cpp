@@ -163,7 +163,7 @@ void recordsFromJson(Table* t, const QJsonArray& records)
         const int id = values.at(0).toInt();
         if (!values.at(0).isValid() || t->byId(id))
             fail(QStringLiteral("record %1 of table [%2] has a missing or repeated key").arg(QString::number(ri), t->name()));
-        Record* r = t->appendLoaded(id, std::move(values));
+        Record* r = t->appendLoaded(id, RecordValues(values));
         for (int i = 0; i < s->size(); ++i) {
             if (s->at(i)->props().fieldType != tbl::FieldNestedTable || !rj.at(i).isObject())
                 continue;

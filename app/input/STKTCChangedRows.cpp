@@ -1,0 +1,153 @@
+#include "STKTCChangedRows.h"
+
+#include <utility>
+
+#include "TBLField.h"
+#include "TBLFieldSchema.h"
+#include "TBLTableSchema.h"
+#include "TBLView.h"
+#include "tblengine/guids.h"
+
+namespace {
+
+// Past this many elements a change is taken as a change of everything shown.
+constexpr int manyElements = 256;
+
+ITBLView* viewOf(const TBLTable& table)
+{
+    return table.isNull() ? nullptr : static_cast<ITBLView*>(table.interfacePtr());
+}
+
+}
+
+STKTCChangedRows::~STKTCChangedRows()
+{
+    stopWatching();
+}
+
+void STKTCChangedRows::stopWatching()
+{
+    for (const TBLTable& table : {m_elements, m_details})
+        if (!table.isNull())
+            TBLView(table).observerList().remove(this);
+    m_elements = TBLTable();
+    m_details = TBLTable();
+}
+
+void STKTCChangedRows::watch(const TBLTable& elements, const TBLTable& details)
+{
+    if (viewOf(elements) == viewOf(m_elements) && viewOf(details) == viewOf(m_details))
+        return;
+    stopWatching();
+    m_elements = elements;
+    m_details = details;
+    m_elementField = details.isNull() ? -1 : details.tableSchema().fieldSchemas().indexOf(QStringLiteral("ElementID"));
+    for (const TBLTable& table : {m_elements, m_details})
+        if (!table.isNull())
+            TBLView(table).observerList().add(this);
+    m_changes = Changes();
+}
+
+STKTCChangedRows::Changes STKTCChangedRows::take()
+{
+    return std::exchange(m_changes, Changes());
+}
+
+HRESULT STKTCChangedRows::QueryInterface(REFIID iid, void** out)
+{
+    return GNoRefInterfaceObject::QueryInterface(iid, out);
+}
+
+ULONG STKTCChangedRows::AddRef()
+{
+    return GNoRefInterfaceObject::AddRef();
+}
+
+ULONG STKTCChangedRows::Release()
+{
+    return GNoRefInterfaceObject::Release();
+}
+
+HRESULT STKTCChangedRows::queryInterface(REFIID iid, void** out)
+{
+    if (out && iid == IID_ITBLViewObserver) {
+        *out = static_cast<ITBLViewObserver*>(this);
+        return S_OK;
+    }
+    return GNoRefInterfaceObject::queryInterface(iid, out);
+}
+
+bool STKTCChangedRows::isDetails(ITBLView* view) const
+{
+    return view && view == viewOf(m_details);
+}
+
+void STKTCChangedRows::noteElement(int id)
+{
+    if (m_changes.tooMany)
+        return;
+    m_changes.elements.insert(id);
+    if (m_changes.elements.size() > manyElements) {
+        m_changes.tooMany = true;
+        m_changes.elements.clear();
+    }
+}
+
+void STKTCChangedRows::recordInserted(ITBLView* view, int32_t index)
+{
+    m_changes.structural = true;
+    if (!isDetails(view))
+        return;
+    const TBLRecord record = m_details.record(index);
+    if (m_changes.firstDetail.isNull())
+        m_changes.firstDetail = record;
+    if (m_elementField >= 0)
+        noteElement(record.asIntegerAt(m_elementField));
+}
+
+void STKTCChangedRows::recordDeleted(ITBLView* view, int32_t index)
+{
+    m_changes.structural = true;
+    // The elements of the records gone are no longer known: every shown one counts.
+    m_changes.tooMany = true;
+    if (isDetails(view) && m_changes.firstDetail.isNull() && m_changes.removedAt < 0)
+        m_changes.removedAt = index;
+}
+
+void STKTCChangedRows::recordMoved(ITBLView* view, int32_t, int32_t to)
+{
+    m_changes.structural = true;
+    if (isDetails(view) && m_changes.firstDetail.isNull())
+        m_changes.firstDetail = m_details.record(to);
+}
+
+void STKTCChangedRows::fieldUpdated(ITBLView* view, ITBLField* field)
+{
+    if (!field)
+        return;
+    const TBLRecord record = TBLField(field).record();
+    if (record.isNull())
+        return;
+    if (!isDetails(view)) {
+        noteElement(record.id());
+        return;
+    }
+    if (m_changes.firstDetail.isNull())
+        m_changes.firstDetail = record;
+    // A row that changed element changes two of them, one no longer known.
+    if (m_elementField >= 0 && field->fieldIndex() == m_elementField)
+        m_changes.tooMany = true;
+    else if (m_elementField >= 0)
+        noteElement(record.asIntegerAt(m_elementField));
+}
+
+void STKTCChangedRows::reset(ITBLView*)
+{
+    m_changes.structural = true;
+    m_changes.tooMany = true;
+}
+
+void STKTCChangedRows::schemaChanged(ITBLView* view)
+{
+    reset(view);
+}

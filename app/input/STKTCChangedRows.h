@@ -1,0 +1,63 @@
+#ifndef APP_STKTCCHANGEDROWS_H
+#define APP_STKTCCHANGEDROWS_H
+
+#include <QSet>
+#include <QVector>
+
+#include "GInterfaceObject.h"
+#include "TBLRecord.h"
+#include "TBLTable.h"
+#include "tblengine/TBLInterfaces.h"
+
+// What changed in the element and detail tables since the last take(): the
+// first detail row written or inserted, the elements whose rows or fields were
+// written, and whether records came or went (then the shown rows must be
+// gathered again). It watches the tables as an engine observer, so a change
+// made by an undo is seen like any other.
+class STKTCChangedRows : public GNoRefInterfaceObject, public ITBLViewObserver
+{
+public:
+    struct Changes
+    {
+        TBLRecord firstDetail;
+        // Where in the detail table a record went, when one did; -1 otherwise.
+        int removedAt = -1;
+        QSet<int> elements;
+        bool structural = false;
+        bool tooMany = false;
+    };
+
+    STKTCChangedRows() = default;
+    ~STKTCChangedRows() override;
+
+    // Watches these tables from now on (none when null).
+    void watch(const TBLTable& elements, const TBLTable& details);
+    Changes take();
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT queryInterface(REFIID iid, void** out) override;
+
+    void recordInserted(ITBLView* view, int32_t index) override;
+    void recordDeleted(ITBLView* view, int32_t index) override;
+    void recordMoved(ITBLView* view, int32_t from, int32_t to) override;
+    void fieldUpdated(ITBLView* view, ITBLField* field) override;
+    void reset(ITBLView* view) override;
+    void schemaChanged(ITBLView* view) override;
+    void beginUpdate() override {}
+    void endUpdate() override {}
+
+private:
+    Q_DISABLE_COPY(STKTCChangedRows)
+    bool isDetails(ITBLView* view) const;
+    void noteElement(int id);
+    void stopWatching();
+
+    TBLTable m_elements;
+    TBLTable m_details;
+    int m_elementField = -1;
+    Changes m_changes;
+};
+
+#endif

@@ -1,0 +1,128 @@
+// Element sums kept by element against the whole pass, and the place the view
+// keeps after undo and redo, through the real input table.
+#include "WidgetFixture.h"
+
+#include <QScrollBar>
+
+#include "TBLRowNode.h"
+
+namespace {
+
+class SumsTest : public WidgetTest
+{
+protected:
+    // Plate rows of an element, the size and length typed through the grid.
+    QList<TBLRecord> addRows(const TBLRecord& owner, int count)
+    {
+        QList<TBLRecord> out;
+        for (int i = 0; i < count; ++i) {
+            const TBLRecord row = addDetail();
+            row.setAsInteger("ElementID", owner.id());
+            row.setAsInteger("Count", 1 + i % 3);
+            out << row;
+        }
+        return out;
+    }
+
+    // Each element's sums and the status line as the table keeps them.
+    QStringList kept() const
+    {
+        QStringList out;
+        const TBLTable elements = table("Element");
+        for (int i = 0; i < elements.recordCount(); ++i)
+            out << QStringLiteral("%1:%2/%3")
+                       .arg(elements.record(i).id())
+                       .arg(elements.record(i).asFloat("SumWeight"), 0, 'g', 17)
+                       .arg(elements.record(i).asFloat("SumArea"), 0, 'g', 17);
+        out << lastStatus();
+        return out;
+    }
+
+    TBLRecord currentRecord() const
+    {
+        const TBLCustomRowNode* node = grid()->recordAt(grid()->currentIndex().row());
+        return node ? node->record() : TBLRecord();
+    }
+
+    bool isVisible(const TBLRecord& rec) const
+    {
+        const QRect cell = grid()->visualRect(grid()->indexOfRecord(rec, 7));
+        return cell.isValid() && grid()->viewport()->rect().intersects(cell);
+    }
+};
+
+}
+
+// After typed sizes, lengths and counts, a paste, a deleted row and undos, the
+// sums kept element by element are those of a whole pass over the rows.
+TEST_F(SumsTest, SumsKeptByElementEqualAWholePass)
+{
+    const TBLTable elements = table("Element");
+    const TBLRecord second = elements.newRecord();
+    second.setAsInteger("FloorID", 1);
+    second.setAsInteger("ElementType", 1);
+    second.setAsString("Name", "GZ-2");
+    second.setAsInteger("Count", 3);
+    elements.append(second);
+    const QList<TBLRecord> a = addRows(element, 4);
+    const QList<TBLRecord> b = addRows(second, 3);
+    mainForm->notifyStateListeners(5, 1, 1);
+
+    for (const TBLRecord& row : a + b) {
+        ASSERT_TRUE(typeInGrid(row, 6, "10*200"));
+        ASSERT_TRUE(typeInGrid(row, 7, QString::number(1000 + 10 * row.id())));
+    }
+    ASSERT_TRUE(typeInGrid(b.at(1), 8, "5"));
+    ASSERT_TRUE(typeInGrid(a.at(2), 7, "777"));
+    project->undo();
+    ASSERT_TRUE(typeInGrid(b.at(0), 6, "12*300"));
+    project->undo();
+    project->redo();
+
+    const auto rowsOf = [this](const TBLRecord& e) {
+        return table("Detail").createView(QStringLiteral("ElementID = %1").arg(e.id())).recordCount();
+    };
+    const int before = rowsOf(second);
+    selectRows({a.at(0), a.at(1)});
+    widget->clickCopy();
+    selectRows({b.at(2)});
+    widget->clickPaste();
+    ASSERT_EQ(rowsOf(second), before + 2);
+    ASSERT_TRUE(typeInGrid(a.at(3), 7, "2500"));
+    table("Detail").deleteRecord(a.at(1));
+    mainForm->notifyStateListeners(5, 1, 1);
+    ASSERT_TRUE(typeInGrid(a.at(0), 8, "4"));
+    project->undo();
+    project->undo();
+
+    const QStringList byElement = kept();
+    EXPECT_NE(second.asFloat("SumWeight"), 0);
+    widget->rows()->updateElementSums();
+    EXPECT_EQ(byElement, kept());
+}
+
+// An undo and a redo of a typed length far down a large element leave that
+// row current and in view, though the view was scrolled to the top between.
+TEST_F(SumsTest, UndoAndRedoStayOnTheRowsTheyChanged)
+{
+    const QList<TBLRecord> rowsOfElement = addRows(element, 300);
+    mainForm->notifyStateListeners(5, 1, 1);
+    const TBLRecord edited = rowsOfElement.at(250);
+    grid()->scrollTo(grid()->indexOfRecord(edited, 7));
+    ASSERT_TRUE(typeInGrid(edited, 6, "10*200"));
+    ASSERT_TRUE(typeInGrid(edited, 7, "1234"));
+    for (bool undo : {true, false}) {
+        grid()->verticalScrollBar()->setValue(0);
+        grid()->setCurrentIndex(grid()->indexOfRecord(first, 1));
+        ASSERT_FALSE(isVisible(edited));
+        if (undo)
+            project->undo();
+        else
+            project->redo();
+        QApplication::processEvents();
+        EXPECT_EQ(edited.asFloat("Length"), undo ? 0 : 1234) << (undo ? "undo" : "redo");
+        ASSERT_FALSE(currentRecord().isNull());
+        EXPECT_EQ(currentRecord().id(), edited.id()) << (undo ? "undo" : "redo");
+        EXPECT_TRUE(isVisible(edited)) << (undo ? "undo" : "redo");
+    }
+}
