@@ -167,7 +167,7 @@ TEST_F(ReportDataTest, AKilledCalculationLeavesOneWholeCalculation)
     const QStringList first = snapshot();
     ASSERT_NE(first, second);
     int seen[2] = {0, 0}, leftovers = 0;
-    for (long delay : killed::delays(2 * passMicros, 100)) {
+    for (long delay : killed::delays(6 * passMicros, 100)) {
         SCOPED_TRACE(delay);
         const killed::Round round = killed::runAndKill([&] {
             build({2});
