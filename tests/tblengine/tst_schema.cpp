@@ -1,5 +1,6 @@
 // Schemas and their lists: editing, copying, and the records that follow them.
 
+#include <random>
 #include <functional>
 
 #include "EngineFixture.h"
@@ -286,5 +287,47 @@ TEST(TblengineCoreSchema, TheChangeStampMovesWithEveryEditOfNamesPlacesAndDefini
         const quint64 before = fs->changeStamp();
         c.edit(t.get(), fs.get(), other.get());
         EXPECT_EQ(fs->changeStamp() != before, c.moves);
+    }
+}
+
+// A record keeps the field objects it handed out: over a seeded run of field
+// inserts, removals and moves each one still names its field (or -1 once the
+// field is gone), and asking again gives the same object.
+TEST(TblengineCoreSchema, FieldObjectsFollowEveryEditOfTheFieldList)
+{
+    TestModel m;
+    Ref<ITBLTable> t = m.addTable("T", {{"F1", tbl::FieldData, tbl::DataInt32}, {"F2", tbl::FieldData, tbl::DataInt32},
+                                        {"F3", tbl::FieldData, tbl::DataInt32}});
+    Ref<ITBLRecord> r = m.append(t.get(), {1, 2, 3});
+    Ref<ITBLTableSchema> s = t->tableSchema();
+    Ref<ITBLFieldSchemas> fs = s->fieldSchemas();
+    QVector<QPair<QString, Ref<ITBLField>>> held;
+    for (const char* name : {"F1", "F3"})
+        held.append({name, Ref<ITBLField>(r->fieldByName(name))});
+    std::mt19937 gen(3);
+    int made = 3;
+    for (int step = 0; step < 200; ++step) {
+        const int n = fs->count();
+        switch (gen() % 4) {
+        case 0: {
+            Ref<ITBLFieldSchema> f = fs->insert(1 + int(gen() % unsigned(n)), tbl::FieldData);
+            f->setFieldName(QString("F%1").arg(++made));
+            if (gen() % 2)
+                held.append({f->fieldName(), Ref<ITBLField>(r->fieldByName(f->fieldName()))});
+            break;
+        }
+        case 1:
+            if (n > 2)
+                fs->removeAt(1 + int(gen() % unsigned(n - 1)));
+            break;
+        default:
+            fs->move(1 + int(gen() % unsigned(n - 1)), 1 + int(gen() % unsigned(n - 1)));
+        }
+        for (const auto& h : held) {
+            const int at = fs->indexOf(h.first);
+            ASSERT_EQ(h.second->fieldIndex(), at) << step << " " << h.first.toStdString();
+            if (at >= 0)
+                ASSERT_EQ(Ref<ITBLField>(r->field(at)).get(), h.second.get()) << step;
+        }
     }
 }

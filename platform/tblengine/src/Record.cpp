@@ -25,6 +25,20 @@ QVariant readable(Record* r, int index, bool typed)
 
 namespace {
 
+// Where field k stands after the field at from moved to to; -1 stays -1.
+int movedIndex(int k, int from, int to)
+{
+    if (k < 0)
+        return k;
+    if (k == from)
+        return to;
+    if (from < to && k > from && k <= to)
+        return k - 1;
+    if (from > to && k >= to && k < from)
+        return k + 1;
+    return k;
+}
+
 Record* recordImpl(ITBLRecord* r)
 {
     auto* impl = dynamic_cast<Record*>(r);
@@ -48,8 +62,6 @@ Record::~Record()
     if (m_table)
         m_table->forgetRecord(this);
     for (Field* f : m_fields)
-        delete f;
-    for (Field* f : m_retired)
         delete f;
     for (Table* t : m_nested)
         t->Release();
@@ -110,11 +122,11 @@ int Record::dataTypeAt(int index) const
 Field* Record::fieldObject(int index)
 {
     checkIndex(index);
-    if (m_fields.size() < m_values.size())
-        m_fields.resize(m_values.size());
-    Field*& f = m_fields[index];
-    if (!f)
-        f = new Field(this, index);
+    for (Field* f : qAsConst(m_fields))
+        if (f->fieldIndex() == index)
+            return f;
+    auto* f = new Field(this, index);
+    m_fields.append(f);
     return f;
 }
 
@@ -176,11 +188,9 @@ void Record::insertSlot(int index)
     m_values.insertNull(index);
     if (index <= m_status.size() && !m_status.isEmpty())
         m_status.insert(index, 0);
-    if (index <= m_fields.size() && !m_fields.isEmpty())
-        m_fields.insert(index, nullptr);
-    for (int i = index + 1; i < m_fields.size(); ++i)
-        if (m_fields.at(i))
-            m_fields.at(i)->setIndex(i);
+    for (Field* f : qAsConst(m_fields))
+        if (f->fieldIndex() >= index)
+            f->setIndex(f->fieldIndex() + 1);
     QHash<int, Table*> nested;
     for (auto it = m_nested.begin(); it != m_nested.end(); ++it)
         nested.insert(it.key() >= index ? it.key() + 1 : it.key(), it.value());
@@ -193,17 +203,13 @@ void Record::removeSlot(int index)
     m_values.remove(index);
     if (index < m_status.size())
         m_status.remove(index);
-    if (index < m_fields.size()) {
-        // A field object handed out stays valid memory but no longer names a field.
-        if (Field* f = m_fields.at(index)) {
+    // A field object handed out stays valid memory but no longer names a field.
+    for (Field* f : qAsConst(m_fields)) {
+        if (f->fieldIndex() == index)
             f->setIndex(-1);
-            m_retired.append(f);
-        }
-        m_fields.remove(index);
+        else if (f->fieldIndex() > index)
+            f->setIndex(f->fieldIndex() - 1);
     }
-    for (int i = index; i < m_fields.size(); ++i)
-        if (m_fields.at(i))
-            m_fields.at(i)->setIndex(i);
     QHash<int, Table*> nested;
     for (auto it = m_nested.begin(); it != m_nested.end(); ++it) {
         if (it.key() == index)
@@ -220,23 +226,11 @@ void Record::moveSlot(int from, int to)
     m_values.move(from, to);
     if (m_status.size() == m_values.size())
         m_status.move(from, to);
-    if (m_fields.size() < m_values.size())
-        m_fields.resize(m_values.size());
-    m_fields.move(from, to);
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields.at(i))
-            m_fields.at(i)->setIndex(i);
+    for (Field* f : qAsConst(m_fields))
+        f->setIndex(movedIndex(f->fieldIndex(), from, to));
     QHash<int, Table*> nested;
-    for (auto it = m_nested.begin(); it != m_nested.end(); ++it) {
-        int k = it.key();
-        if (k == from)
-            k = to;
-        else if (from < to && k > from && k <= to)
-            --k;
-        else if (from > to && k >= to && k < from)
-            ++k;
-        nested.insert(k, it.value());
-    }
+    for (auto it = m_nested.begin(); it != m_nested.end(); ++it)
+        nested.insert(movedIndex(it.key(), from, to), it.value());
     m_nested = nested;
 }
 

@@ -176,9 +176,9 @@ private:
     Table* m_table;
     RecordValues m_values;
     QVector<int32_t> m_status;
+    // The field objects made, each knowing its field; removed fields' ones
+    // (index -1) stay answerable until the record goes.
     QVector<Field*> m_fields;
-    // Field objects of removed fields: still answerable until the record goes.
-    QVector<Field*> m_retired;
     QHash<int, Table*> m_nested;
     int m_id;
     int m_tag = 0;

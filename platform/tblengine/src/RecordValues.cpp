@@ -24,6 +24,9 @@ void RecordValues::set(int i, const QVariant& v)
             m_held &= ~bit;
         }
     } else if (v.isValid()) {
+        // A few spare places, where growth would double the record's room.
+        if (m_items.size() == m_items.capacity())
+            m_items.reserve(m_items.size() + 4);
         m_items.insert(slot, v);
         m_held |= bit;
     }

@@ -25,6 +25,7 @@
 #include "Record.h"
 #include "Schema.h"
 #include "Table.h"
+#include "TextPool.h"
 #include "ValueCodec.h"
 
 namespace tblengine {
@@ -576,12 +577,11 @@ struct RowBlock {
     QString error;       // anything else
 };
 
-// Texts repeat from record to record (sizes, materials, type names): the
-// records read share one copy of each, up to a bound of distinct texts per field.
-class TextPool
+// The text fields' pools of one block of rows.
+class TextPools
 {
 public:
-    explicit TextPool(const QVector<int>& types) : m_pools(size_t(types.size()))
+    explicit TextPools(const QVector<int>& types) : m_pools(size_t(types.size()))
     {
         for (int f = 0; f < types.size(); ++f)
             if (types.at(f) == tbl::DataText || types.at(f) == tbl::DataMemo)
@@ -589,29 +589,17 @@ public:
     }
     void share(QVector<QVariant>& values)
     {
-        for (int f : m_texts) {
-            QVariant& v = values[f];
-            if (v.userType() != QMetaType::QString)
-                continue;
-            QSet<QString>& pool = m_pools[size_t(f)];
-            const QString& text = *static_cast<const QString*>(v.constData());
-            auto it = pool.constFind(text);
-            if (it != pool.constEnd())
-                v = *it;
-            else if (pool.size() < Distinct && text.size() <= Longest)
-                pool.insert(text);
-        }
+        for (int f : m_texts)
+            m_pools[size_t(f)].share(values[f]);
     }
 private:
-    static constexpr int Distinct = 4096;
-    static constexpr int Longest = 256;
     std::vector<int> m_texts;
-    std::vector<QSet<QString>> m_pools;
+    std::vector<TextPool> m_pools;
 };
 
 void readRows(sqlite3* db, const QByteArray& sql, const QVector<int>& types, RowBlock& b)
 {
-    TextPool pool(types);
+    TextPools pool(types);
     Stmt s;
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
         b.error = QString::fromUtf8(sqlite3_errmsg(db));
