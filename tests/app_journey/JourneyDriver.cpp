@@ -1,11 +1,14 @@
 #include "JourneyDriver.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -108,9 +111,14 @@ bool chooseInCombo(QComboBox* combo, const QString& text)
     const int row = combo ? combo->findText(text) : -1;
     if (row < 0)
         return false;
-    click(combo);
-    QAbstractItemView* list = combo->view();
-    if (!list->isVisible())
+    QPointer<QComboBox> box = combo;
+    // An editable box takes a click in its text; its list opens with F4.
+    if (combo->isEditable())
+        QTest::keyClick(combo, Qt::Key_F4);
+    else
+        click(combo);
+    QAbstractItemView* list = box ? box->view() : nullptr;
+    if (!list || !list->isVisible())
         return false;
     // The list ignores a release that comes within a double-click time of its opening.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
@@ -118,7 +126,28 @@ bool chooseInCombo(QComboBox* combo, const QString& text)
     list->scrollTo(index);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
     settle();
-    return combo->currentIndex() == row;
+    // A box that was a cell's editor is gone once it has given its value.
+    return !box || box->currentIndex() == row;
+}
+
+void typeText(QWidget* widget, const QString& text)
+{
+    int i = 0;
+    while (i < text.size()) {
+        int j = i;
+        const bool ascii = text.at(i).unicode() < 128;
+        while (j < text.size() && (text.at(j).unicode() < 128) == ascii)
+            ++j;
+        const QString run = text.mid(i, j - i);
+        if (ascii) {
+            QTest::keyClicks(widget, run);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(run);
+            QApplication::sendEvent(widget, &commit);
+        }
+        i = j;
+    }
 }
 
 QLineEdit* gridEditor(TabrixAbstractItemView* grid)
@@ -137,6 +166,10 @@ bool typeInCell(TabrixAbstractItemView* grid, const QModelIndex& index, const QS
     if (!index.isValid())
         return false;
     clickIndex(grid, index);
+    if (grid->currentIndex() != index) {
+        ADD_FAILURE() << "a click on the cell (" << index.row() << ", " << index.column() << ") does not make it current";
+        clickIndex(grid, index);
+    }
     // The first key opens the editor; the others go where the keyboard then is.
     for (const QChar c : text) {
         QWidget* target = QApplication::focusWidget();
@@ -149,6 +182,22 @@ bool typeInCell(TabrixAbstractItemView* grid, const QModelIndex& index, const QS
         return false;
     if (end != Qt::Key_unknown)
         QTest::keyClick(line, end);
+    settle();
+    return true;
+}
+
+bool chooseInCell(TabrixAbstractItemView* grid, const QModelIndex& index, const QString& text)
+{
+    if (!index.isValid())
+        return false;
+    clickIndex(grid, index);
+    clickIndex(grid, index, true);
+    QComboBox* box = nullptr;
+    for (QComboBox* c : grid->viewport()->findChildren<QComboBox*>())
+        if (c->isVisible())
+            box = c;
+    if (!box || !chooseInCombo(box, text))
+        return false;
     settle();
     return true;
 }

@@ -60,12 +60,18 @@ bool clickAction(QToolBar* bar, const QString& text);
 // Opens the box's list with a click and clicks the entry with the text.
 bool chooseInCombo(QComboBox* combo, const QString& text);
 
+// Types the text into the widget: keys for ASCII, an input method's commit for
+// the rest (Chinese is typed through one).
+void typeText(QWidget* widget, const QString& text);
+
 // The editor that has the focus inside the grid, if any.
 QLineEdit* gridEditor(TabrixAbstractItemView* grid);
 // Double-clicks the cell, types the text into its editor and presses end (none
 // with Qt::Key_unknown); false when no editor opened.
 bool typeInCell(TabrixAbstractItemView* grid, const QModelIndex& index, const QString& text,
                 Qt::Key end = Qt::Key_Return);
+// Double-clicks a cell with a list and chooses the entry with the text.
+bool chooseInCell(TabrixAbstractItemView* grid, const QModelIndex& index, const QString& text);
 
 // Answers the modal windows that open while it lives, one answer each, in
 // order; a window beyond the script is closed and counted as unexpected.

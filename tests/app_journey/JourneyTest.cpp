@@ -191,16 +191,22 @@ QString JourneyTest::documents(const QString& name) const
     return home.path() + QStringLiteral("/Documents/") + name;
 }
 
-QString JourneyTest::newProject()
+QStringList JourneyTest::newProject(const QStringList& structureTypes)
 {
     using namespace journey;
-    QString chosen;
+    QStringList chosen;
     DialogScript script;
-    script.then([&chosen](QWidget* dialog) {
+    script.then([&](QWidget* dialog) {
         auto* list = dialog->findChild<QListWidget*>();
         const QModelIndex first = list->model()->index(0, 0);
-        chosen = first.data().toString();
-        clickIndex(list, first);
+        const QStringList wanted = structureTypes.isEmpty() ? QStringList{first.data().toString()} : structureTypes;
+        for (const QString& name : wanted) {
+            const QModelIndex index = findText(list->model(), name);
+            if (index.isValid()) {
+                clickIndex(list, index);
+                chosen << name;
+            }
+        }
         clickButton(dialog, QStringLiteral("确定"));
     });
     script.then(pressButton(QStringLiteral("知道了")));
@@ -276,6 +282,18 @@ QList<QStringList> JourneyTest::shownRows()
         rows << cells;
     }
     return rows;
+}
+
+int JourneyTest::detailRow(const QString& element, const QString& part)
+{
+    const QList<QStringList> rows = shownRows();
+    for (int r = elementRow(element) + 1; r > 0 && r < rows.size(); ++r) {
+        if (!rows.at(r).value(1).isEmpty())
+            break;
+        if (rows.at(r).value(2) == part)
+            return r;
+    }
+    return -1;
 }
 
 int JourneyTest::elementRow(const QString& name)

@@ -56,9 +56,9 @@ protected:
     QString documents(const QString& name) const;
 
     // Steps of the day that several stages take, each through the window.
-    // 新建 on the main tool bar, the first structure type and 确定; the name of
-    // the structure type chosen.
-    QString newProject();
+    // 新建 on the main tool bar, the structure types clicked (the first when none
+    // is named) and 确定; the names of those chosen.
+    QStringList newProject(const QStringList& structureTypes = QStringList());
     // 添加楼层 in the floor box, 插入楼层 count times, 关闭.
     void insertFloors(int count);
     // The floor chosen in the floor box, the type clicked in the tree, 新建 on
@@ -73,6 +73,8 @@ protected:
     QList<QStringList> shownRows();
     // The grid row of the element row named name, -1 when it is not shown.
     int elementRow(const QString& name);
+    // The first of the element's rows whose part type (零件类型) is part, -1 if none.
+    int detailRow(const QString& element, const QString& part);
 
     // build/screenshots/<name>.png of the window.
     bool screenshot(const char* name);

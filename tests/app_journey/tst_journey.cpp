@@ -3,10 +3,13 @@
 // shipped dictionaries, and the program is still running after each.
 #include "JourneyTest.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTest>
 #include <QTreeView>
 
 #include "JourneyDriver.h"
+#include "TBLTableView.h"
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
 
@@ -28,13 +31,79 @@ QMap<QString, QStringList> expectedWalk(const QMap<QString, QStringList>& walked
     return expected;
 }
 
+// Columns of the input table.
+enum Column { PartType = 2, Size = 6, Length = 7, Count = 8, UnitWeight = 9, Weight = 10, UnitArea = 11, Area = 12 };
+
+// One detail row typed cell by cell, and what the row shows afterwards. The
+// weights are the dictionary's kg/m times the length (plates: 7.85 kg per
+// m² and mm of thickness; balls: 7850 kg/m³ times the shell's volume), times the
+// count for the total.
+struct TypedRow {
+    const char* part;    // the row's part type, as the new element's rows name it
+    const char* choose;  // a part type chosen for the row first, or null
+    const char* size;
+    const char* length;  // null: not typed
+    const char* count;
+    const char* shown[5];  // size, unit weight, total weight, unit area, total area
+};
+
+struct TypedElement {
+    const char* floor;
+    const char* type;
+    const char* count;
+    QList<TypedRow> rows;
+    const char* weight;  // the element row's 总重: its count times the rows' totals
+};
+
+const TypedElement dayElements[] = {
+    {"第 1 层", "钢柱", "2",
+     {// HW200×200: 49.9 kg/m and 1.16 m²/m; × 6 m = 299.4 kg, 6.96 m²; × 2.
+      {"柱身", nullptr, "hw200*200", "6000", "2", {"HW200*200*8*12", "299.4", "598.8", "6.96", "13.92"}},
+      // 10 mm × 200 mm × 1 m × 7.85 = 15.7 kg; 2 × 0.2 m × 1 m = 0.4 m²; × 2.
+      {"底板", nullptr, "10*200", "1000", "2", {"10*200", "15.7", "31.4", "0.4", "0.8"}},
+      // [20a: 22.637 kg/m, 0.654 m²/m; × 3 m = 67.911 kg, 1.962 m²; × 4.
+      {"牛腿", nullptr, "[20a", "3000", "4", {"[20a", "67.911", "271.644", "1.962", "7.848"}},
+      // L100×10: 15.12 kg/m, 0.392 m²/m; × 2 m = 30.24 kg, 0.784 m²; × 3.
+      {"连接板", nullptr, "L100*10", "2000", "3", {"L100*10", "30.24", "90.72", "0.784", "2.352"}},
+      // A stud is counted, not weighed: the diameter gets its sign.
+      {"", "栓钉", "19", "100", "40", {"Ф19", "0", "0", "0", "0"}}},
+     // 2 × (598.8 + 31.4 + 271.644 + 90.72)
+     "1985.128"},
+    {"第 1 层", "钢梁", "1",
+     {// Welded H400×200×8×12, 6 m, 2 pieces, split into its plates: flanges
+      // 12×200 (18.84 kg/m, 0.4 m²/m), web 8×376 (23.6128 kg/m, kept as 23.613;
+      // 0.752 m²/m). The parent row carries no weight of its own.
+      {"梁身", nullptr, "H400*200*8*12", "6000", "2", {"H400*200*8*12*12", "", "", "", ""}},
+      {"上翼缘", nullptr, nullptr, nullptr, nullptr, {"12*200", "113.04", "226.08", "2.4", "4.8"}},
+      {"下翼缘", nullptr, nullptr, nullptr, nullptr, {"12*200", "113.04", "226.08", "2.4", "4.8"}},
+      {"腹板", nullptr, nullptr, nullptr, nullptr, {"8*376", "141.678", "283.356", "4.512", "9.024"}},
+      // Bolts are counted too.
+      {"", "螺栓", "20", "60", "8", {"M20", "0", "0", "0", "0"}}},
+     // 226.08 + 226.08 + 283.356
+     "735.516"},
+    {"第 2 层", "钢柱", "3",
+     {// I20a: 27.929 kg/m, 0.742 m²/m; × 5 m = 139.645 kg, 3.71 m²; × 1.
+      {"柱身", nullptr, "I20a", "5000", "1", {"I20a", "139.645", "139.645", "3.71", "3.71"}}},
+     // 3 × 139.645
+     "418.935"},
+    {"第 2 层", "网架", "1",
+     {// A solid bolt ball of 100 mm: 7850 × 4/3·π·0.05³ = 4.11025 kg, 4π·0.05² =
+      // 0.0314 m²; × 10 = 41.1025 kg, rounded half up.
+      {"螺栓球", nullptr, "BS100", nullptr, "10", {"BS100", "4.11", "41.103", "0.031", "0.314"}},
+      // A welded ball of 200 mm, 10 mm wall: 7850 × 4/3·π·(0.1³ − 0.09³) =
+      // 8.911 kg, 4π·0.1² = 0.126 m²; × 5.
+      {"", nullptr, "WS200*10", nullptr, "5", {"WS200*10", "8.911", "44.555", "0.126", "0.628"}}},
+     // 41.103 + 44.555
+     "85.658"},
+};
+
 }
 
 // A new project, three floors, every element type clicked on every floor and the
 // floor box switched to every floor, before and after elements exist.
 TEST_F(Day, FloorsAndEveryElementTypeBeforeAndAfterElementsExist)
 {
-    EXPECT_FALSE(newProject().isEmpty());
+    EXPECT_EQ(newProject().size(), 1);
     ASSERT_TRUE(project()->isLoaded());
     EXPECT_EQ(floorNames(), QStringList({"第 1 层", "基础层"}));
     insertFloors(2);
@@ -75,5 +144,65 @@ TEST_F(Day, FloorsAndEveryElementTypeBeforeAndAfterElementsExist)
             EXPECT_EQ(elementRow(column) >= 0, holds);
         }
     }
+    EXPECT_TRUE(window().isVisible());
+}
+
+// Four elements on two floors, their rows typed cell by cell: every family of
+// part, Enter after each size, Esc in the middle of an edit, undo and redo.
+TEST_F(Day, DetailRowsOfEveryFamilyTypedCellByCell)
+{
+    ASSERT_EQ(newProject({QStringLiteral("钢框架"), QStringLiteral("网架")}).size(), 2);
+    insertFloors(1);
+    for (const TypedElement& e : dayElements) {
+        SCOPED_TRACE(e.type);
+        const QString name = newElement(QString::fromUtf8(e.floor), QString::fromUtf8(e.type));
+        ASSERT_FALSE(name.isEmpty());
+        ASSERT_GE(elementRow(name), 0);
+        ASSERT_TRUE(typeInCell(grid(), grid()->model()->index(elementRow(name), Count), QString::fromLatin1(e.count)));
+        for (const TypedRow& r : e.rows) {
+            SCOPED_TRACE(r.part);
+            const QString part = QString::fromUtf8(r.part);
+            if (r.choose) {
+                ASSERT_TRUE(chooseInCell(grid(), grid()->model()->index(detailRow(name, part), PartType),
+                                         QString::fromUtf8(r.choose)));
+            }
+            const QString now = QString::fromUtf8(r.choose ? r.choose : r.part);
+            const auto cell = [&](int column) { return grid()->model()->index(detailRow(name, now), column); };
+            if (r.size) {
+                ASSERT_TRUE(typeInCell(grid(), cell(Size), QString::fromUtf8(r.size)));
+                EXPECT_TRUE(grid()->hasFocus()) << "Enter after a size leaves the keyboard in the grid";
+            }
+            if (r.length)
+                ASSERT_TRUE(typeInCell(grid(), cell(Length), QString::fromLatin1(r.length)));
+            if (r.count)
+                ASSERT_TRUE(typeInCell(grid(), cell(Count), QString::fromLatin1(r.count)));
+            const QStringList row = shownRows().value(detailRow(name, now));
+            EXPECT_EQ(QStringList({row.value(Size), row.value(UnitWeight), row.value(Weight), row.value(UnitArea),
+                                   row.value(Area)}),
+                      QStringList({r.shown[0], r.shown[1], r.shown[2], r.shown[3], r.shown[4]}));
+        }
+        EXPECT_EQ(shownRows().value(elementRow(name)).value(Weight), QString::fromLatin1(e.weight));
+    }
+
+    // Esc in the middle of an edit keeps the row; undo and redo step the last edit.
+    ASSERT_TRUE(chooseInCombo(floorBox(), QStringLiteral("第 1 层")));
+    ASSERT_TRUE(clickTreeText(typeTree(), QStringLiteral("钢柱")));
+    const auto plate = [&](int column) { return grid()->model()->index(detailRow(QStringLiteral("GZ-1"), QStringLiteral("底板")), column); };
+    const auto column = [&](int c) { return shownRows().value(elementRow(QStringLiteral("GZ-1"))).value(c); };
+    ASSERT_TRUE(typeInCell(grid(), plate(Length), QStringLiteral("9999"), Qt::Key_Escape));
+    EXPECT_EQ(plate(Length).data().toString(), QStringLiteral("1000"));
+    EXPECT_EQ(column(Weight), QStringLiteral("1985.128"));
+    // Three plates in place of two: 2 × (992.564 + 15.7) = 2016.528.
+    ASSERT_TRUE(typeInCell(grid(), plate(Count), QStringLiteral("3")));
+    EXPECT_EQ(plate(Weight).data().toString(), QStringLiteral("47.1"));
+    EXPECT_EQ(column(Weight), QStringLiteral("2016.528"));
+    QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(plate(Count).data().toString(), QStringLiteral("2"));
+    EXPECT_EQ(column(Weight), QStringLiteral("1985.128"));
+    QTest::keyClick(grid(), Qt::Key_Y, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(plate(Count).data().toString(), QStringLiteral("3"));
+    EXPECT_EQ(column(Weight), QStringLiteral("2016.528"));
     EXPECT_TRUE(window().isVisible());
 }
