@@ -6,11 +6,14 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QToolBar>
@@ -59,6 +62,25 @@ bool clickTreeText(QTreeView* tree, const QString& text)
     if (!index.isValid())
         return false;
     clickIndex(tree, index);
+    return true;
+}
+
+bool clickCheckBox(QTreeView* tree, const QString& text)
+{
+    const QModelIndex index = findText(tree->model(), text);
+    if (!index.isValid())
+        return false;
+    activate(tree);
+    tree->scrollTo(index);
+    QStyleOptionViewItem option;
+    option.initFrom(tree->viewport());
+    option.rect = tree->visualRect(index);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    option.checkState = Qt::CheckState(index.data(Qt::CheckStateRole).toInt());
+    const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    settle();
     return true;
 }
 
@@ -273,12 +295,18 @@ DialogScript::Answer typeFileName(const QString& path)
 {
     return [path](QWidget* window) {
         auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!name)
+        auto* buttons = window->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (!name || !buttons)
             return;
-        name->setFocus();
+        click(name);
         QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(name, path);
-        QTest::keyClick(name, Qt::Key_Return);
+        // Return would go to the completer's list, should it be open.
+        for (QAbstractButton* b : buttons->buttons())
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) {
+                click(b);
+                break;
+            }
     };
 }
 

@@ -48,6 +48,9 @@ void clickIndex(View* view, const QModelIndex& index, bool twice = false)
 // Clicks the tree item shown with the text; false when there is none.
 bool clickTreeText(QTreeView* tree, const QString& text);
 
+// Clicks the check box of the tree item shown with the text.
+bool clickCheckBox(QTreeView* tree, const QString& text);
+
 // A visible button under root whose text or tool tip is text.
 QAbstractButton* findButton(QWidget* root, const QString& text);
 // Clicks the widget's middle.

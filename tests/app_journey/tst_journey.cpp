@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QTreeView>
 
@@ -16,8 +18,6 @@
 using namespace journey;
 
 namespace {
-
-using Day = JourneyTest;
 
 const QStringList threeFloors = {"第 3 层", "第 2 层", "第 1 层", "基础层"};
 
@@ -99,6 +99,69 @@ const TypedElement dayElements[] = {
 
 }
 
+class Day : public JourneyTest
+{
+protected:
+    // The day's project: two structure types, a second floor, the elements of
+    // dayElements typed cell by cell and checked row by row.
+    void typeTheDay();
+    // What the grid shows (element and detail rows, name to areas) for each
+    // floor and type that holds elements, switched to through the window.
+    QMap<QString, QList<QStringList>> shownElements(const QStringList& floorTypes);
+};
+
+void Day::typeTheDay()
+{
+    ASSERT_EQ(newProject({QStringLiteral("钢框架"), QStringLiteral("网架")}).size(), 2);
+    insertFloors(1);
+    for (const TypedElement& e : dayElements) {
+        SCOPED_TRACE(e.type);
+        const QString name = newElement(QString::fromUtf8(e.floor), QString::fromUtf8(e.type));
+        ASSERT_FALSE(name.isEmpty());
+        ASSERT_GE(elementRow(name), 0);
+        ASSERT_TRUE(typeInCell(grid(), grid()->model()->index(elementRow(name), Count), QString::fromLatin1(e.count)));
+        for (const TypedRow& r : e.rows) {
+            SCOPED_TRACE(r.part);
+            const QString part = QString::fromUtf8(r.part);
+            if (r.choose) {
+                ASSERT_TRUE(chooseInCell(grid(), grid()->model()->index(detailRow(name, part), PartType),
+                                         QString::fromUtf8(r.choose)));
+            }
+            const QString now = QString::fromUtf8(r.choose ? r.choose : r.part);
+            const auto cell = [&](int column) { return grid()->model()->index(detailRow(name, now), column); };
+            if (r.size) {
+                ASSERT_TRUE(typeInCell(grid(), cell(Size), QString::fromUtf8(r.size)));
+                EXPECT_TRUE(grid()->hasFocus()) << "Enter after a size leaves the keyboard in the grid";
+            }
+            if (r.length)
+                ASSERT_TRUE(typeInCell(grid(), cell(Length), QString::fromLatin1(r.length)));
+            if (r.count)
+                ASSERT_TRUE(typeInCell(grid(), cell(Count), QString::fromLatin1(r.count)));
+            const QStringList row = shownRows().value(detailRow(name, now));
+            EXPECT_EQ(QStringList({row.value(Size), row.value(UnitWeight), row.value(Weight), row.value(UnitArea),
+                                   row.value(Area)}),
+                      QStringList({r.shown[0], r.shown[1], r.shown[2], r.shown[3], r.shown[4]}));
+        }
+        EXPECT_EQ(shownRows().value(elementRow(name)).value(Weight), QString::fromLatin1(e.weight));
+    }
+
+}
+
+QMap<QString, QList<QStringList>> Day::shownElements(const QStringList& floorTypes)
+{
+    QMap<QString, QList<QStringList>> shown;
+    for (const QString& key : floorTypes) {
+        const QString floor = key.section(u'/', 0, 0), type = key.section(u'/', 1);
+        EXPECT_TRUE(chooseInCombo(floorBox(), floor)) << floor.toStdString();
+        EXPECT_TRUE(clickTreeText(typeTree(), type)) << type.toStdString();
+        QList<QStringList> rows;
+        for (const QStringList& r : shownRows())
+            rows << r.mid(1, Area);
+        shown.insert(key, rows);
+    }
+    return shown;
+}
+
 // A new project, three floors, every element type clicked on every floor and the
 // floor box switched to every floor, before and after elements exist.
 TEST_F(Day, FloorsAndEveryElementTypeBeforeAndAfterElementsExist)
@@ -151,38 +214,7 @@ TEST_F(Day, FloorsAndEveryElementTypeBeforeAndAfterElementsExist)
 // part, Enter after each size, Esc in the middle of an edit, undo and redo.
 TEST_F(Day, DetailRowsOfEveryFamilyTypedCellByCell)
 {
-    ASSERT_EQ(newProject({QStringLiteral("钢框架"), QStringLiteral("网架")}).size(), 2);
-    insertFloors(1);
-    for (const TypedElement& e : dayElements) {
-        SCOPED_TRACE(e.type);
-        const QString name = newElement(QString::fromUtf8(e.floor), QString::fromUtf8(e.type));
-        ASSERT_FALSE(name.isEmpty());
-        ASSERT_GE(elementRow(name), 0);
-        ASSERT_TRUE(typeInCell(grid(), grid()->model()->index(elementRow(name), Count), QString::fromLatin1(e.count)));
-        for (const TypedRow& r : e.rows) {
-            SCOPED_TRACE(r.part);
-            const QString part = QString::fromUtf8(r.part);
-            if (r.choose) {
-                ASSERT_TRUE(chooseInCell(grid(), grid()->model()->index(detailRow(name, part), PartType),
-                                         QString::fromUtf8(r.choose)));
-            }
-            const QString now = QString::fromUtf8(r.choose ? r.choose : r.part);
-            const auto cell = [&](int column) { return grid()->model()->index(detailRow(name, now), column); };
-            if (r.size) {
-                ASSERT_TRUE(typeInCell(grid(), cell(Size), QString::fromUtf8(r.size)));
-                EXPECT_TRUE(grid()->hasFocus()) << "Enter after a size leaves the keyboard in the grid";
-            }
-            if (r.length)
-                ASSERT_TRUE(typeInCell(grid(), cell(Length), QString::fromLatin1(r.length)));
-            if (r.count)
-                ASSERT_TRUE(typeInCell(grid(), cell(Count), QString::fromLatin1(r.count)));
-            const QStringList row = shownRows().value(detailRow(name, now));
-            EXPECT_EQ(QStringList({row.value(Size), row.value(UnitWeight), row.value(Weight), row.value(UnitArea),
-                                   row.value(Area)}),
-                      QStringList({r.shown[0], r.shown[1], r.shown[2], r.shown[3], r.shown[4]}));
-        }
-        EXPECT_EQ(shownRows().value(elementRow(name)).value(Weight), QString::fromLatin1(e.weight));
-    }
+    ASSERT_NO_FATAL_FAILURE(typeTheDay());
 
     // Esc in the middle of an edit keeps the row; undo and redo step the last edit.
     ASSERT_TRUE(chooseInCombo(floorBox(), QStringLiteral("第 1 层")));
@@ -204,5 +236,65 @@ TEST_F(Day, DetailRowsOfEveryFamilyTypedCellByCell)
     settle();
     EXPECT_EQ(plate(Count).data().toString(), QStringLiteral("3"));
     EXPECT_EQ(column(Weight), QStringLiteral("2016.528"));
+    EXPECT_TRUE(window().isVisible());
+}
+
+// 层间复制 of one element to the other floor; saved, closed and opened again:
+// every floor, element and row is back as it was shown.
+TEST_F(Day, CopiedToAFloorSavedClosedAndReopened)
+{
+    ASSERT_NO_FATAL_FAILURE(typeTheDay());
+    ASSERT_TRUE(chooseInCombo(floorBox(), QStringLiteral("第 1 层")));
+    ASSERT_TRUE(clickTreeText(typeTree(), QStringLiteral("钢梁")));
+    const QList<QStringList> beam = shownRows();
+
+    // The beam alone, to the second floor alone.
+    DialogScript copy;
+    copy.then([](QWidget* dialog) {
+        const QList<QTreeView*> trees = dialog->findChildren<QTreeView*>();
+        for (QTreeView* tree : trees) {
+            if (findText(tree->model(), QStringLiteral("全部")).isValid()) {
+                clickCheckBox(tree, QStringLiteral("全部"));
+                clickCheckBox(tree, QStringLiteral("GL-1"));
+            } else {
+                clickCheckBox(tree, QStringLiteral("所有楼层"));
+                clickCheckBox(tree, QStringLiteral("第 2 层"));
+            }
+        }
+        clickButton(dialog, QStringLiteral("确定"));
+    });
+    copy.then([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    ASSERT_TRUE(clickButton(&window(), QStringLiteral("层间复制")));
+    EXPECT_TRUE(copy.waitDone());
+    EXPECT_EQ(copy.seen.value(1), QStringLiteral("提示: 复制完成!"));
+    EXPECT_TRUE(copy.unexpected.isEmpty()) << copy.unexpected.join(u'\n').toStdString();
+    const QStringList held = {"第 1 层/钢柱", "第 1 层/钢梁", "第 2 层/钢柱", "第 2 层/钢梁", "第 2 层/网架"};
+    const QMap<QString, QList<QStringList>> before = shownElements(held);
+    // The copy shows the beam's rows as on the first floor, 735.516 kg.
+    EXPECT_EQ(before.value("第 2 层/钢梁"), before.value("第 1 层/钢梁"));
+    EXPECT_EQ(before.value("第 2 层/钢梁").value(0).value(Weight - 1), QStringLiteral("735.516"));
+    ASSERT_EQ(beam.size(), before.value("第 1 层/钢梁").size());
+
+    const QString file = documents(QStringLiteral("STKT/prj/day.stkt"));
+    DialogScript save;
+    save.then(typeFileName(file));
+    QTest::keyClick(grid(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(save.waitDone());
+    EXPECT_TRUE(save.unexpected.isEmpty()) << save.unexpected.join(u'\n').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(file)) << save.seen.join(u' ').toStdString() << QDir(documents("STKT/prj")).entryList().join(u' ').toStdString();
+    EXPECT_FALSE(project()->isModified());
+
+    DialogScript closing;
+    ASSERT_TRUE(clickButton(&window(), QStringLiteral("关闭工程")));
+    EXPECT_FALSE(project()->isLoaded());
+    EXPECT_TRUE(closing.unexpected.isEmpty()) << closing.unexpected.join(u'\n').toStdString();
+
+    DialogScript open;
+    open.then(typeFileName(file));
+    ASSERT_TRUE(clickButton(&window(), QStringLiteral("打开")));
+    EXPECT_TRUE(open.waitDone());
+    ASSERT_TRUE(project()->isLoaded());
+    EXPECT_EQ(floorNames(), QStringList({"第 2 层", "第 1 层", "基础层"}));
+    EXPECT_EQ(shownElements(held), before);
     EXPECT_TRUE(window().isVisible());
 }
