@@ -231,10 +231,25 @@ QString describe(QWidget* window)
     return window->windowTitle();
 }
 
-DialogScript::DialogScript() : m_timer(startTimer(30)) {}
+namespace {
+
+// The scripts alive, latest last: only the latest answers.
+QList<DialogScript*>& liveScripts()
+{
+    static QList<DialogScript*> scripts;
+    return scripts;
+}
+
+}
+
+DialogScript::DialogScript() : m_timer(startTimer(30))
+{
+    liveScripts().append(this);
+}
 
 DialogScript::~DialogScript()
 {
+    liveScripts().removeOne(this);
     killTimer(m_timer);
 }
 
@@ -256,10 +271,17 @@ bool DialogScript::waitDone(int ms)
 
 void DialogScript::timerEvent(QTimerEvent*)
 {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == m_last || !modal->isVisible())
+    if (liveScripts().value(liveScripts().size() - 1) != this)
         return;
-    m_last = modal;
+    QWidget* modal = QApplication::activeModalWidget();
+    // A progress window comes and goes by itself.
+    if (!modal || !modal->isVisible() || modal->inherits("QProgressDialog"))
+        return;
+    // A window that is modal again once the one it opened is gone was answered.
+    for (const QPointer<QWidget>& known : qAsConst(m_known))
+        if (known == modal)
+            return;
+    m_known << modal;
     QPointer<QWidget> window = modal;
     if (m_answers.isEmpty()) {
         unexpected << describe(modal);
@@ -302,6 +324,24 @@ DialogScript::Answer typeFileName(const QString& path)
         QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(name, path);
         // Return would go to the completer's list, should it be open.
+        for (QAbstractButton* b : buttons->buttons())
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) {
+                click(b);
+                break;
+            }
+    };
+}
+
+DialogScript::Answer printToFile(const QString& path)
+{
+    return [path](QWidget* window) {
+        auto* name = window->findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* buttons = window->findChild<QDialogButtonBox*>();
+        if (!name || !buttons)
+            return;
+        click(name);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, path);
         for (QAbstractButton* b : buttons->buttons())
             if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) {
                 click(b);

@@ -77,7 +77,8 @@ bool typeInCell(TabrixAbstractItemView* grid, const QModelIndex& index, const QS
 bool chooseInCell(TabrixAbstractItemView* grid, const QModelIndex& index, const QString& text);
 
 // Answers the modal windows that open while it lives, one answer each, in
-// order; a window beyond the script is closed and counted as unexpected.
+// order; a window beyond the script is closed and counted as unexpected. Of
+// several scripts alive, the latest answers.
 class DialogScript : public QObject
 {
 public:
@@ -100,7 +101,7 @@ protected:
 
 private:
     QList<Answer> m_answers;
-    QPointer<QWidget> m_last;
+    QList<QPointer<QWidget>> m_known;
     int m_timer;
 };
 
@@ -109,6 +110,9 @@ private:
 DialogScript::Answer pressButton(const QString& text);
 DialogScript::Answer pressEscape();
 DialogScript::Answer typeFileName(const QString& path);
+// The print dialog given a file to print to, typed into its file field, and its
+// print button.
+DialogScript::Answer printToFile(const QString& path);
 
 // The text of a message box, or its title for any other window.
 QString describe(QWidget* window);

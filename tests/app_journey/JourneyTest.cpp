@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <QSettings>
 #include <QTest>
 #include <QTreeView>
 
+#include "Converter.h"
 #include "JourneyDriver.h"
 #include "STKTCAppFolders.h"
 #include "STKTCElementListWidget.h"
@@ -311,6 +314,57 @@ QDialog* JourneyTest::floorSetting()
         if (w->inherits("STKTCFloorSetting") && w->isVisible())
             return static_cast<QDialog*>(w);
     return nullptr;
+}
+
+QList<QStringList> JourneyTest::xlsRows(const QString& file, const QString& sheet)
+{
+    const QString script = QStringLiteral(
+        "import sys, xlrd\n"
+        "book = xlrd.open_workbook(sys.argv[1])\n"
+        "sheet = book.sheet_by_name(sys.argv[2]) if len(sys.argv) > 2 else book.sheet_by_index(0)\n"
+        "for r in range(sheet.nrows):\n"
+        "    print('\\t'.join(str(c.value) for c in sheet.row(r)))\n");
+    int code = -1;
+    const QString out = converter::runXlrd(script, sheet.isEmpty() ? QStringList{file} : QStringList{file, sheet}, &code);
+    if (code != 0)
+        return {{QStringLiteral("error: ") + out}};
+    QList<QStringList> rows;
+    for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts))
+        rows << line.split(u'\t');
+    return rows;
+}
+
+QList<double> JourneyTest::numbersOfRow(const QList<QStringList>& rows, const QString& label)
+{
+    for (const QStringList& row : rows) {
+        QString first;
+        for (const QString& cell : row)
+            if (first.isEmpty())
+                first = cell;
+        if (first != label)
+            continue;
+        QList<double> numbers;
+        for (const QString& cell : row.mid(row.indexOf(first) + 1)) {
+            bool ok = false;
+            const double v = cell.toDouble(&ok);
+            if (ok)
+                numbers << v;
+        }
+        return numbers;
+    }
+    return {};
+}
+
+int JourneyTest::pdfPages(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return -1;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 bool JourneyTest::screenshot(const char* name)

@@ -76,6 +76,15 @@ protected:
     // The first of the element's rows whose part type (零件类型) is part, -1 if none.
     int detailRow(const QString& element, const QString& part);
 
+    // The cells of a sheet of a spreadsheet file (the first when none is named),
+    // read by xlrd, row by row (numbers as Python prints them); an "error: ..."
+    // row when it cannot be read.
+    static QList<QStringList> xlsRows(const QString& file, const QString& sheet = QString());
+    // The numbers of the first row whose first text is label, after it.
+    static QList<double> numbersOfRow(const QList<QStringList>& rows, const QString& label);
+    // The page count of a PDF file, by pdfinfo; -1 when unknown.
+    static int pdfPages(const QString& file);
+
     // build/screenshots/<name>.png of the window.
     bool screenshot(const char* name);
 

@@ -4,13 +4,20 @@
 #include "JourneyTest.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
+#include <QToolBar>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
 
 #include "JourneyDriver.h"
+#include "LVTReportWidget.h"
+#include "STKTCReportExport.h"
+#include "STKTCReportFrame.h"
 #include "TBLTableView.h"
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
@@ -108,6 +115,15 @@ protected:
     // What the grid shows (element and detail rows, name to areas) for each
     // floor and type that holds elements, switched to through the window.
     QMap<QString, QList<QStringList>> shownElements(const QStringList& floorTypes);
+
+    struct SheetRow {
+        const char* file;
+        const char* sheet;  // empty: the first
+        const char* label;  // the row's first text
+        QList<double> numbers;  // its numbers, to half the last decimal shown
+    };
+    // Each row of the files in folder holds the numbers given.
+    void expectRows(const QString& folder, const QList<SheetRow>& rows);
 };
 
 void Day::typeTheDay()
@@ -145,6 +161,19 @@ void Day::typeTheDay()
         EXPECT_EQ(shownRows().value(elementRow(name)).value(Weight), QString::fromLatin1(e.weight));
     }
 
+}
+
+void Day::expectRows(const QString& folder, const QList<SheetRow>& rows)
+{
+    for (const SheetRow& row : rows) {
+        SCOPED_TRACE(std::string(row.file) + ' ' + row.sheet + ' ' + row.label);
+        const QList<QStringList> cells = xlsRows(folder + QString::fromUtf8(row.file), QString::fromUtf8(row.sheet));
+        ASSERT_FALSE(cells.value(0).value(0).startsWith(QStringLiteral("error:"))) << cells.value(0).value(0).toStdString();
+        const QList<double> found = numbersOfRow(cells, QString::fromUtf8(row.label));
+        ASSERT_EQ(found.size(), row.numbers.size());
+        for (int i = 0; i < found.size(); ++i)
+            EXPECT_NEAR(found.at(i), row.numbers.at(i), 0.0051) << i;
+    }
 }
 
 QMap<QString, QList<QStringList>> Day::shownElements(const QStringList& floorTypes)
@@ -296,5 +325,150 @@ TEST_F(Day, CopiedToAFloorSavedClosedAndReopened)
     ASSERT_TRUE(project()->isLoaded());
     EXPECT_EQ(floorNames(), QStringList({"第 2 层", "第 1 层", "基础层"}));
     EXPECT_EQ(shownElements(held), before);
+    EXPECT_TRUE(window().isVisible());
+}
+
+// 汇总报表 for all floors and for one; each of the ten report pages opened, paged
+// and zoomed; printed to a PDF file; the batch export into a folder and the bill
+// export read back. The report totals are the elements' weights above:
+// 1985.128 + 735.516 (第 1 层) + 418.935 + 85.658 (第 2 层) = 3225.237 kg of
+// 2 + 1 + 3 + 1 = 7 elements.
+TEST_F(Day, ReportsOfAllFloorsAndOfOne)
+{
+    ASSERT_NO_FATAL_FAILURE(typeTheDay());
+    auto* pages = window().findChild<QToolBar*>(QStringLiteral("pageToolBar"));
+    ASSERT_NE(pages, nullptr);
+    const QStringList titles = {"楼层构件汇总表", "零件规格汇总表", "零件材质汇总表", "螺栓表", "栓钉表",
+                                "涂料表", "防火表", "面板表", "清单列表", "构件汇总表"};
+    {
+        DialogScript before;
+        ASSERT_TRUE(clickAction(pages, titles.at(0)));
+        EXPECT_TRUE(screenshot("journey_report_page_before_calculation"));
+        ASSERT_TRUE(clickAction(pages, QStringLiteral("明细表")));
+    }
+
+    const auto calculate = [&](const QString& onlyFloor) {
+        DialogScript script;
+        script.then([onlyFloor](QWidget* dialog) {
+            if (!onlyFloor.isEmpty()) {
+                auto* tree = dialog->findChild<QTreeView*>();
+                clickCheckBox(tree, QStringLiteral("所有楼层"));
+                clickCheckBox(tree, onlyFloor);
+            }
+            clickButton(dialog, QStringLiteral("汇总生成报表"));
+        });
+        script.then([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+        EXPECT_TRUE(clickButton(&window(), QStringLiteral("汇总报表")));
+        EXPECT_TRUE(script.waitDone());
+        EXPECT_EQ(script.seen.value(1), QStringLiteral("提示: 生成新报表成功!"));
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(u'\n').toStdString();
+    };
+    // The batch export of every page into a folder of its own; the folder it wrote.
+    const auto exportAll = [&](const QString& name) {
+        const QString chosen = home.path() + u'/' + name;
+        QDir().mkpath(chosen);
+        DialogScript script;
+        script.then(pressButton(QStringLiteral("导出")));
+        script.then(typeFileName(chosen));
+        script.then(pressEscape());
+        EXPECT_TRUE(clickButton(&window(), QStringLiteral("导出到Excel")));
+        EXPECT_TRUE(script.waitDone(60000));
+        EXPECT_EQ(script.seen.value(2), QStringLiteral("导出报表: 导出成功！"));
+        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(u'\n').toStdString();
+        return chosen + u'/' + STKTCReportExport::targetFolderName(window().getLoginName()) + u'/';
+    };
+
+    calculate(QString());
+    for (const QString& title : titles) {
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_TRUE(clickAction(pages, title));
+        STKTCReportFrame* page = nullptr;
+        for (STKTCReportFrame* f : window().findChildren<STKTCReportFrame*>())
+            if (f->isVisible() && f->reportWidget())
+                page = f;
+        ASSERT_NE(page, nullptr);
+        QToolBar* bar = page->reportToolBar();
+        auto* pageEdit = bar->findChild<QLineEdit*>(QStringLiteral("reportPageEdit"));
+        auto* zoomEdit = bar->findChild<QLineEdit*>(QStringLiteral("reportZoomEdit"));
+        const auto press = [bar](const char* name) {
+            QAction* a = bar->findChild<QAction*>(QLatin1String(name));
+            QWidget* button = a ? bar->widgetForAction(a) : nullptr;
+            if (!button || !button->isEnabled())
+                return false;
+            click(button);
+            return true;
+        };
+        EXPECT_EQ(pageEdit->text(), QStringLiteral("1"));
+        if (press("Next")) {
+            EXPECT_EQ(pageEdit->text(), QStringLiteral("2"));
+            EXPECT_TRUE(press("Previous"));
+            EXPECT_EQ(pageEdit->text(), QStringLiteral("1"));
+        }
+        EXPECT_TRUE(press("ZoomIn"));
+        EXPECT_EQ(zoomEdit->text(), QStringLiteral("125"));
+        EXPECT_TRUE(press("ZoomOut"));
+        EXPECT_TRUE(press("ZoomOut"));
+        EXPECT_EQ(zoomEdit->text(), QStringLiteral("75"));
+        EXPECT_TRUE(press("Zoom"));
+        EXPECT_EQ(zoomEdit->text(), QStringLiteral("100"));
+    }
+
+    // The first page printed to a PDF file, page for page.
+    ASSERT_TRUE(clickAction(pages, titles.at(0)));
+    const QString pdf = home.path() + QStringLiteral("/elements.pdf");
+    {
+        DialogScript print;
+        print.then(printToFile(pdf));
+        ASSERT_TRUE(clickButton(&window(), QStringLiteral("打印")));
+        EXPECT_TRUE(print.waitDone());
+    }
+    EXPECT_EQ(pdfPages(pdf), 1);
+
+    const QString all = exportAll(QStringLiteral("all"));
+    EXPECT_EQ(QDir(all).entryList({"*.xls"}).size(), titles.size()) << all.toStdString();
+    EXPECT_TRUE(openedUrls.isEmpty()) << "Esc on the success box opens no folder";
+    // The reports show two decimals of kilograms and square metres.
+    expectRows(all, {
+        {"楼层构件汇总表.xls", "", "小计", {3, 2720.64, 68.46}},  // 1985.128 + 735.516; 49.84 + 18.624
+        {"楼层构件汇总表.xls", "", "合计", {7, 3225.24, 80.54}},  // areas: 49.84 + 18.624 + 11.13 + 0.942
+        {"构件汇总表.xls", "", "钢柱", {5, 2404.06, 2.404, 60.97, 60.97, 60.97, 60.97}},  // 1985.128 + 418.935
+        {"构件汇总表.xls", "", "网架", {1, 85.66, 0.086, 0.94, 0.94, 0.94, 0.94}},
+        {"构件汇总表.xls", "", "合计", {7, 3225.24, 3.225, 80.54, 80.54, 80.54, 80.54}},
+        {"零件规格汇总表.xls", "", "HW200*200*8*12", {4, 1197.6}},  // 2 × 2 columns × 299.4
+        {"零件规格汇总表.xls", "", "[20a", {8, 543.29}},            // 4 × 2 × 67.911
+        {"零件规格汇总表.xls", "", "12", {4, 452.16}},              // the beam's four flanges, 113.04 each
+        {"零件规格汇总表.xls", "", "合计", {46, 3225.24}},
+        {"螺栓汇总表.xls", "", "合计", {8}},   // 8 bolts on one beam
+        {"栓钉汇总表.xls", "", "合计", {80}},  // 40 studs on each of 2 columns
+    });
+
+    // One floor: the second.
+    ASSERT_TRUE(clickAction(pages, QStringLiteral("明细表")));
+    calculate(QStringLiteral("第 2 层"));
+    ASSERT_TRUE(clickAction(pages, titles.at(0)));
+    const QString one = exportAll(QStringLiteral("one"));
+    expectRows(one, {
+        {"楼层构件汇总表.xls", "", "合计", {4, 504.59, 12.07}},  // 418.935 + 85.658; 11.13 + 0.942
+        {"螺栓汇总表.xls", "", "合计", {0}},  // the bolts are on the first floor
+    });
+
+    // The bill of the whole project, from the table page: a sheet per floor, the
+    // element rows at full precision.
+    ASSERT_TRUE(clickAction(pages, QStringLiteral("明细表")));
+    const QString bill = home.path() + QStringLiteral("/bill.xls");
+    {
+        DialogScript script;
+        script.then(typeFileName(bill));
+        script.then([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+        ASSERT_TRUE(clickButton(&window(), QStringLiteral("导出主表到Excel")));
+        EXPECT_TRUE(script.waitDone());
+        EXPECT_EQ(script.seen.value(1), QStringLiteral("导出Excel成功: 导出表到:") + bill);
+    }
+    expectRows(home.path() + u'/', {
+        {"bill.xls", "第 1 层", "钢柱", {2, 1985.128, 49.84}},
+        {"bill.xls", "第 1 层", "钢梁", {1, 735.516, 18.624}},
+        {"bill.xls", "第 2 层", "钢柱", {3, 418.935, 11.13}},
+        {"bill.xls", "第 2 层", "网架", {1, 85.658, 0.942}},
+    });
     EXPECT_TRUE(window().isVisible());
 }
