@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QStringList>
 
 #include <memory>
@@ -60,8 +61,9 @@ public:
     QAction* deleteAction = nullptr;
     QAction* copyAction = nullptr;
     QMenu* contextMenu = nullptr;
-    QModelIndex currentGroupIndex;
-    QModelIndex currentElementIndex;
+    // Both trees are rebuilt often: the indexes kept across a rebuild follow it.
+    QPersistentModelIndex currentGroupIndex;
+    QPersistentModelIndex currentElementIndex;
     QStandardItemModel* groupModel = nullptr;
     QTreeView* groupView = nullptr;
     QMap<int, QStringList> allTypeNames;

@@ -118,6 +118,7 @@ public:
     TBLTableView* grid = nullptr;
     TBLGridDataSourceModel* model = nullptr;
     TBLGridDataSource* source = nullptr;
+    int resets = 0;
     std::unique_ptr<WidgetRows> rows;
     std::unique_ptr<STKTCInputTableCommands> commands;
     std::unique_ptr<STKTCDetailTableLogCommand> logCommand;
@@ -142,6 +143,22 @@ public:
     {
         STKTCProject* p = project();
         return p ? STKTCCommandLog::instance(p->getProjectModel(), false) : nullptr;
+    }
+    // What a closing cell sets off may rebuild the grid's rows (a size from the
+    // dictionaries, the row added after the last): the current cell goes back
+    // to the edited one, so that the key goes on from there as after any edit.
+    void keepEditedCell(const TBLRecord& rec, int column, int resetsBefore) const
+    {
+        if (resets == resetsBefore)
+            return;
+        // A rebuild still pending would drop the cell again as soon as it is set.
+        if (source) {
+            source->beginUpdate();
+            source->endUpdate();
+        }
+        const QModelIndex cell = grid->indexOfRecord(rec, column);
+        if (cell.isValid() && grid->currentIndex() != cell)
+            grid->setCurrentIndex(cell);
     }
     void beginEditBatch()
     {
@@ -239,6 +256,7 @@ STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
         d->source->setCellDataEvents.push_back(&d->formulaEvent);
     }
     d->grid->setModel(d->model);
+    connect(d->model, &QAbstractItemModel::modelReset, this, [this] { ++d->resets; });
     if (d->source)
         d->source->setActive(true);
     if (project && !project->getProjectModel().isNull())
@@ -666,23 +684,28 @@ void STKTCInputTableWidget::onCommitPlan(QModelIndex index, QVariant data, bool&
 void STKTCInputTableWidget::closeEditor(QModelIndex index, QVariant data, bool& close)
 {
     Q_UNUSED(close);
-    const std::unique_ptr<BatchScope> batch = std::move(d->editBatch);
+    std::unique_ptr<BatchScope> batch = std::move(d->editBatch);
     const TBLRecord rec = d->recordOf(index);
     if (rec.fieldCount() == 0)
         return;
+    const int column = index.column();
+    const int resets = d->resets;
     if (isElementRow(rec)) {
         bool done;
         {
             EditedRecordScope scope(d->rows.get(), rec);
-            done = d->rows->closeElementCell(rec, index.column(), data.toString());
+            done = d->rows->closeElementCell(rec, column, data.toString());
         }
         if (done)
             emit reloadTreeNames();
-        return;
+    } else {
+        // The grid's own selection decides where the next row goes.
+        EditedRecordScope scope(d->rows.get(), rec);
+        d->rows->closeDetailCell(rec, column, data.toString());
     }
-    // The grid's own selection decides where the next row goes.
-    EditedRecordScope scope(d->rows.get(), rec);
-    d->rows->closeDetailCell(rec, index.column(), data.toString());
+    // The end of the undo step may rebuild the rows too.
+    batch.reset();
+    d->keepEditedCell(rec, column, resets);
 }
 
 void STKTCInputTableWidget::onDoubleClickedTable(QModelIndex)

@@ -11,6 +11,10 @@
 #include <QToolBar>
 #include <QTreeView>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "STKTCElementListWidget.h"
 #include "STKTCProject.h"
 #include "STKTCSelEleFrm.h"
@@ -300,4 +304,58 @@ TEST_F(ElementList, TableRowsAndSavedLayout)
     splitter->setSizes({100, 300});
     list->restoreUIState();
     EXPECT_EQ(splitter->saveState(), saved);
+}
+
+// One element in the whole project: every other type and floor is empty. Each
+// rebuild after an empty one used to read the index of a freed tree node; freed
+// memory is overwritten here, so that such a read fails in any build.
+TEST_F(ElementList, EmptyTypesAndFloorsStayReachableWithOneElement)
+{
+#ifdef __GLIBC__
+    mallopt(M_PERTURB, 0xA5);
+    const std::unique_ptr<void, void (*)(void*)> perturbed(this, [](void*) { mallopt(M_PERTURB, 0); });
+#endif
+    for (int id = 2; id <= 7; ++id)
+        table("Element").deleteRecord(table("Element").recordByID(id));
+    ASSERT_EQ(count("Element"), 1);
+    make();
+    list->resize(420, 360);
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    auto clickTypeNode = [&](int group, int row) {
+        groups()->scrollTo(typeNode(group, row));
+        const QRect r = groups()->visualRect(typeNode(group, row));
+        QTest::mouseClick(groups()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    };
+    auto chooseFloor = [&](int floor) { mainForm->notifyStateListeners(StateFloorSelected, QVariant(), floor); };
+    EXPECT_EQ(elementNodes(), QStringList({"GZ-1"}));
+
+    const struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* root;
+        QStringList nodes;
+    } steps[] = {
+        {"empty type", [&] { clickTypeNode(0, 1); }, "钢梁", {}},
+        {"another empty type", [&] { clickTypeNode(0, 2); }, "刚架柱", {}},
+        {"back to the element", [&] { clickTypeNode(0, 0); }, "钢柱", {"GZ-1"}},
+        {"floor without it", [&] { chooseFloor(2); }, "钢柱", {}},
+        {"empty type there", [&] { clickTypeNode(0, 1); }, "钢梁", {}},
+        {"its type there", [&] { clickTypeNode(0, 0); }, "钢柱", {}},
+        {"back to its floor", [&] { chooseFloor(1); }, "钢柱", {"GZ-1"}},
+        {"custom type", [&] { clickTypeNode(4, 0); }, "X", {}},
+        {"and back", [&] { clickTypeNode(0, 0); }, "钢柱", {"GZ-1"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(rootText(), QString::fromUtf8(s.root));
+        EXPECT_EQ(elementNodes(), s.nodes);
+    }
+    EXPECT_EQ(list->elementInfo().elementId, 1);
+    EXPECT_EQ(elements()->currentIndex(), elementNode(0));
+    clickTypeNode(0, 1);
+    emit elements()->clicked(elements()->model()->index(0, 0));
+    EXPECT_EQ(list->elementInfo().typeId, 2);
+    EXPECT_EQ(list->elementInfo().elementId, -1);
 }

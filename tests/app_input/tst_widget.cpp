@@ -311,3 +311,69 @@ TEST_F(WidgetTest, TheElementListDrivesTheTable)
         EXPECT_EQ(grid()->currentIndex(), current) << row;
     }
 }
+
+// Return after a size goes on as after any other cell, to the size of the row
+// below (added for the last row): the grid keeps the keyboard, and what is
+// typed next lands there. A size from the dictionaries rebuilds the rows.
+TEST_F(WidgetTest, ReturnAfterASizeKeepsTheKeyboardInTheGrid)
+{
+    ASSERT_TRUE(openGridEditor(grid(), first, 6));
+    TBLRecord rec = first;
+    for (const char* size : {"HW200*200", "L100*10", "I20a", "10*200", "[20a"}) {
+        SCOPED_TRACE(size);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && (focus == grid() || grid()->isAncestorOf(focus)));
+        // Key by key to whatever has the focus, as a keyboard types.
+        for (QChar c : QString::fromLatin1(size))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(rec.asString("Size").startsWith(QString::fromLatin1(size), Qt::CaseInsensitive)) << rec.asString("Size").toStdString();
+        focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        EXPECT_TRUE(focus == grid() || grid()->isAncestorOf(focus)) << focus->metaObject()->className();
+        const TBLRecord next = lastDetail();
+        ASSERT_NE(next.id(), rec.id());
+        EXPECT_EQ(grid()->currentIndex(), grid()->indexOfRecord(next, 6));
+        rec = next;
+    }
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
+}
+
+namespace {
+
+// Whether the painted cell holds text: dark pixels right of the tree lines
+// (which are drawn in the lighter grid colour).
+bool showsText(const QImage& image, const QRect& cell)
+{
+    for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+        for (int x = cell.left() + cell.width() / 2; x < cell.right() - 1; ++x)
+            if (qGray(image.pixel(x, y)) < 96)
+                return true;
+    return false;
+}
+
+}
+
+// Every row of an element shows its number, two digits and more too, and a
+// row added after the last shows its own at once.
+TEST_F(WidgetTest, EveryRowShowsItsNumber)
+{
+    QList<TBLRecord> rows{first};
+    while (rows.size() < 25)
+        rows << addDetail();
+    mainForm->notifyStateListeners(5, 1, 1);
+    ASSERT_TRUE(typeInGrid(rows.last(), 6, "10*200"));
+    rows << lastDetail();
+    ASSERT_EQ(rows.size(), 26);
+    grid()->setFocus();
+    for (int i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QModelIndex cell = grid()->indexOfRecord(rows.at(i), 0);
+        ASSERT_TRUE(cell.isValid());
+        EXPECT_EQ(cell.data().toString(), QString::number(i));
+        grid()->scrollTo(cell);
+        QApplication::processEvents();
+        EXPECT_TRUE(showsText(grid()->viewport()->grab().toImage(), grid()->visualRect(cell)));
+    }
+}

@@ -91,7 +91,7 @@ void GCustomCommentFrame::hide()
         return;
     QFrame::hide();
     if (auto view = qobject_cast<TabrixAbstractItemView *>(owner))
-        if (cell.isValid() && view->model())
+        if (cell.isValid() && cell.model() == view->model())
             view->model()->setData(cell, edit->toPlainText(), Qt::UserRole + 5);
 }
 

@@ -3,6 +3,7 @@
 
 #include <QFrame>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QPolygon>
 
 class QPlainTextEdit;
@@ -50,7 +51,8 @@ private:
 
     QWidget *owner;
     QSize editSize = QSize(150, 70);
-    QModelIndex cell;
+    // The text is written back when the frame hides, maybe after a reset.
+    QPersistentModelIndex cell;
     QPlainTextEdit *edit;
     QPoint anchorPoint = QPoint(-1, -1);
     QPoint localAnchor;

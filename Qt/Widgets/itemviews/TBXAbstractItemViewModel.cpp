@@ -120,6 +120,7 @@ void TabrixAbstractItemView::doReset()
     d->currentIndexSet = false;
     d->state = NoState;
     d->editingIndex = QModelIndex();
+    d->previousCurrentIndex = QModelIndex();
     setRootIndex(QModelIndex());
     if (d->selectionModel)
         d->selectionModel->reset();

@@ -191,7 +191,8 @@ public:
     bool allowSelectAll = true;
     bool borderStyle = true;
     bool rangeSelect = true;
-    QModelIndex editingIndex;
+    // Rows may be removed under an open editor: the index follows the model.
+    QPersistentModelIndex editingIndex;
     int highlightMode = 0;
     QColor gridColor;
     QModelIndex previousCurrentIndex;

@@ -433,7 +433,6 @@ void TabrixDefaultItemDelegate::paintCell(QPainter *painter, const QStyleOptionV
                                           const QModelIndex &index) const
 {
     d->displayValue = index.data(Qt::DisplayRole);
-    d->workIndex = index;
     QStyleOptionViewItem opt = option;
     if (!opt.index.isValid())
         opt.index = index;

@@ -4,6 +4,7 @@
 #include "TBXDefaultItemDelegate.h"
 
 #include <QKeyEvent>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTextLayout>
 #include <QTextOption>
@@ -14,7 +15,8 @@ class TabrixAbstractItemView;
 class TabrixDefaultItemDelegatePrivate
 {
 public:
-    QModelIndex workIndex;
+    // The cell being edited; an editor's signal may come after a reset.
+    QPersistentModelIndex workIndex;
     QPointer<QWidget> currentEditor;
     QPointer<TabrixAbstractItemView> view;
     int comboItemIndex = -1;

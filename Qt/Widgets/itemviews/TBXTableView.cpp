@@ -650,6 +650,10 @@ void TabrixTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEdi
                     editor->setFocus(Qt::OtherFocusReason);
                     return;
                 }
+                if (!d->indexForEditor(editor).isValid()) {
+                    closeReleasedEditor(editor, hint);
+                    return;
+                }
             }
             d->commitDataSucceeded = true;
             delegate->setCurrentEditor(nullptr);
@@ -659,6 +663,20 @@ void TabrixTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEdi
         }
     }
     TabrixAbstractItemView::closeEditor(editor, hint);
+}
+
+// A reset of the model while the editor closed has released it already: the
+// view keeps the keyboard and goes on from its current cell as after any close.
+void TabrixTableView::closeReleasedEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    auto d = d_func();
+    d->commitDataSucceeded = true;
+    if (auto delegate = d->defaultDelegate())
+        delegate->setCurrentEditor(nullptr);
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || focus == editor || editor->isAncestorOf(focus))
+        setFocus(Qt::OtherFocusReason);
+    TabrixAbstractItemView::closeEditor(nullptr, hint);
 }
 
 bool TabrixTableView::commitDataSucceeded() const { return d_func()->commitDataSucceeded; }

@@ -361,6 +361,7 @@ protected:
 
 private:
     friend class TabrixTableViewPrivate;
+    void closeReleasedEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint);
 };
 
 #endif

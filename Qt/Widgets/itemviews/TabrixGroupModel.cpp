@@ -81,6 +81,9 @@ QModelIndex TabrixGroupModel::mapToSource(const QModelIndex &index) const
     if (!source || !item || !item->isDataItem())
         return QModelIndex();
     auto dataItem = static_cast<TabrixGroupModelDataItem *>(item);
+    // A nested row whose source parent is gone names nothing until the rebuild.
+    if (dataItem->parent && dataItem->parent->isDataItem() && !dataItem->sourceParent.isValid())
+        return QModelIndex();
     return source->index(dataItem->row, index.column(), dataItem->sourceParent);
 }
 

@@ -3,6 +3,7 @@
 
 #include <QAbstractItemModel>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QVector>
 
@@ -45,7 +46,8 @@ public:
     bool isDataItem() const override { return true; }
 
     int row;
-    QModelIndex sourceParent;
+    // Invalid for a top-level row; a nested row's parent may be removed before the rebuild.
+    QPersistentModelIndex sourceParent;
 };
 
 // The top-level rows of a source model grouped by the display texts of chosen
