@@ -320,7 +320,7 @@ void STKTCFloorElementCopy::onConfirm()
         question.exec();
         return question.getPolicy();
     });
-    STKTCPrompt::instance()->warning(nullptr, copyText("提示"), copyText("复制完成!"));
+    STKTCPrompt::instance()->information(nullptr, copyText("提示"), copyText("复制完成!"));
     d->mainForm->notifyStateListeners(StateFloorsCopied, QString(), QString());
 }
 

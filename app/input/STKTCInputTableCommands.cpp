@@ -278,7 +278,7 @@ void STKTCInputTableCommands::exportToExcel()
     const QString proposed = login.section(u'.', 0, 0) + u'_' + tr("明细表");
     const QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/STKT/") + proposed;
     const QString file = STKTCPrompt::instance()->saveFileName(m_parent, tr("导出主表到Excel"), start,
-                                                              QStringLiteral("Config Files (*.xls)"));
+                                                              tr("Excel 工作簿 (*.xls)"));
     if (file.isEmpty())
         return;
     exportBillToXls(floor, element, detail, cellColor, billColumns(), file);

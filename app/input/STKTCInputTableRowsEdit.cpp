@@ -147,6 +147,10 @@ bool STKTCInputTableRows::validateCellText(const TBLRecord& rec, int column, QSt
         refuse("抱歉！亲，输入的字符的长度不能超过12个");
         return false;
     case 6:
+        if (STKTCTableDataManager::holdsUnusableNumber(text)) {
+            refuse(messageWrongInput);
+            return false;
+        }
         return dataManager()->checkSizeText(rec, text);
     case 7:
     case 9:
@@ -157,7 +161,11 @@ bool STKTCInputTableRows::validateCellText(const TBLRecord& rec, int column, QSt
             return false;
         }
         evaluateFormula(text);
-        if (text.isEmpty()) {
+        // A length has its own range below; a weight or area only this bound.
+        bool read = false;
+        const double number = text.toDouble(&read);
+        if (!read || !std::isfinite(number)
+            || (column != 7 && STKTCTableDataManager::isUnusableNumber(number))) {
             refuse(messageWrongInput);
             return false;
         }

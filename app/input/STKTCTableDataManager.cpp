@@ -263,6 +263,8 @@ void STKTCTableDataManager::showSizePrompt(QString kind, QString message)
         if (file.open(QIODevice::ReadOnly | QIODevice::Text))
             browser->setPlainText(QString::fromUtf8(file.readAll()));
         browser->setObjectName(QStringLiteral("sizePromptText"));
+        // Read, not edited: the keys go to the button, nothing is selected.
+        browser->setFocusPolicy(Qt::ClickFocus);
         layout->addWidget(browser);
         dialog->setFixedWidth(600);
         dialog->setMinimumHeight(360);
@@ -273,6 +275,9 @@ void STKTCTableDataManager::showSizePrompt(QString kind, QString message)
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     buttons->addWidget(ok);
     layout->addLayout(buttons);
+    // Return closes it as Escape does.
+    ok->setDefault(true);
+    ok->setFocus();
     STKTCPrompt::instance()->execDialog(dialog);
     delete dialog;
 }
@@ -541,7 +546,9 @@ float roundedToThousandths(float value)
 {
     value = value + 0.0005f;
     value = value * 1000;
-    value = float(qint64(value));
+    // Truncated as the integer conversion did where that was defined; a float too
+    // large for it holds no fraction, and infinities and NaN stay what they are.
+    value = std::trunc(value);
     value = value / 1000;
     return value;
 }
@@ -771,6 +778,60 @@ double STKTCTableDataManager::readNumber(const QStringRef& text, bool* ok)
     if (ok)
         *ok = true;
     return point < 0 ? double(digits) : double(digits) / exactPowers[n - 1 - point];
+}
+
+bool STKTCTableDataManager::holdsUnusableNumber(const QString& text)
+{
+    const int n = text.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        if (c.isLetter()) {
+            // A word alone between the separators that a parser reads as a number.
+            const int start = i;
+            while (i < n && text.at(i).isLetter())
+                ++i;
+            const bool alone = (start == 0 || QStringLiteral("*+-/").contains(text.at(start - 1)))
+                               && (i == n || text.at(i) == QLatin1Char('*'));
+            if (!alone)
+                continue;
+            const QStringRef word = text.midRef(start, i - start);
+            for (const char* name : {"inf", "infinity", "nan"})
+                if (word.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    return true;
+            continue;
+        }
+        if (!c.isDigit() && c != QLatin1Char('.')) {
+            ++i;
+            continue;
+        }
+        // Digits with their point and exponent, as the size's parts read them.
+        const int start = i;
+        int whole = 0;
+        bool point = false;
+        while (i < n && (text.at(i).isDigit() || (text.at(i) == QLatin1Char('.') && !point))) {
+            point = point || text.at(i) == QLatin1Char('.');
+            whole += !point;
+            ++i;
+        }
+        if (i + 1 < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
+            int j = i + 1;
+            if (j < n && (text.at(j) == QLatin1Char('+') || text.at(j) == QLatin1Char('-')))
+                ++j;
+            if (j < n && text.at(j).isDigit()) {
+                while (j < n && text.at(j).isDigit())
+                    ++j;
+                i = j;
+            }
+        }
+        if (whole >= 16)
+            return true;
+        bool ok = false;
+        const double value = text.midRef(start, i - start).toDouble(&ok);
+        if (ok && isUnusableNumber(value))
+            return true;
+    }
+    return false;
 }
 
 int STKTCTableDataManager::readInteger(const QString& text)

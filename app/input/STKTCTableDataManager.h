@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <map>
 
 #include "TBLFieldSlot.h"
@@ -81,6 +82,10 @@ public:
     static double readNumber(const QStringRef& text, bool* ok = nullptr);
     static double readNumber(const QString& text) { return readNumber(QStringRef(&text)); }
     static int readInteger(const QString& text);
+    // Whether a typed size or value holds a number no row can be computed with:
+    // infinite, not a number, or of sixteen or more integer digits.
+    static bool holdsUnusableNumber(const QString& text);
+    static bool isUnusableNumber(double value) { return !(std::fabs(value) < 1e15); }
 
     // Resolves the first selected row's size and applies it.
     void calculateBySize(QString& size);

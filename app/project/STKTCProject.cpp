@@ -1,7 +1,9 @@
 #include "STKTCProject.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QTimerEvent>
@@ -9,6 +11,7 @@
 
 #include "STKTCAppFolders.h"
 #include "STKTCCommandLog.h"
+#include "STKTCFileErrors.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject_p.h"
 #include "STKTCPrompt.h"
@@ -29,6 +32,40 @@ TBLModel STKTCProjectPrivate::newModel(int kind)
 void STKTCProjectPrivate::loadModel(const TBLModel& model, const QString& path, int flag2)
 {
     TBLModelStorage(model).loadFromFile(path, 0, flag2);
+}
+
+TBLModel STKTCProjectPrivate::loadOwnFile(const QString& path, const QString& shipped, QStringList& setAside)
+{
+    TBLModel model = newModel(0);
+    QString reason;
+    try {
+        const int result = TBLModelStorage(model).loadFromFile(path, 0, 0);
+        // Loaded, or missing with no copy to make (as on a first start without one).
+        if (result == 0 || !QFileInfo::exists(path))
+            return model;
+        reason = QStringLiteral("load result %1").arg(result);
+    } catch (const TBXException& e) {
+        reason = e.message();
+    }
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString aside = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    if (!QFile::rename(path, aside)) {
+        qWarning().noquote() << "damaged file" << path << "cannot be set aside:" << reason;
+        return newModel(0);
+    }
+    qWarning().noquote() << "damaged file" << path << "set aside as" << aside << "-" << reason;
+    setAside << aside;
+    copyFile(shipped, path, true);
+    model = newModel(0);
+    try {
+        loadModel(model, path);
+    } catch (const TBXException& e) {
+        qWarning().noquote() << "the program's own copy" << shipped << "cannot be read:" << e.message();
+        model = newModel(0);
+    }
+    return model;
 }
 
 void STKTCProjectPrivate::writeModel(const TBLModel& model, const QString& path)
@@ -66,7 +103,7 @@ STKTCCommandLog* STKTCProjectPrivate::findCommandLog()
 
 void STKTCProjectPrivate::warn(const QString& text)
 {
-    STKTCPrompt::instance()->warning(mainWindow, fileText("提示"), text);
+    STKTCPrompt::instance()->warning(mainWindow, fileText("提示"), STKTCFileErrors::userText(text));
 }
 
 bool STKTCProjectPrivate::guarded(const std::function<bool()>& body)
@@ -93,7 +130,6 @@ STKTCProject::STKTCProject(QWidget* mainWindow)
     const QString program = STKTCAppFolders::programFolder();
     d->sysModel = STKTCProjectPrivate::newModel(0);
     STKTCProjectPrivate::loadModel(d->sysModel, program + QStringLiteral("SysInfo.tbl"), 1);
-    d->userModel = STKTCProjectPrivate::newModel(0);
 
     d->userDbPath = d->stktFolder() + QStringLiteral("UserInfo.tbl");
     d->templatePath = d->stktFolder() + QStringLiteral("ProjData.tbl");
@@ -105,9 +141,13 @@ STKTCProject::STKTCProject(QWidget* mainWindow)
         if (!QFileInfo::exists(copy[1]))
             copyFile(program + copy[0], copy[1], true);
     }
-    STKTCProjectPrivate::loadModel(d->userModel, d->userDbPath);
-    d->reportModel = STKTCProjectPrivate::newModel(0);
-    STKTCProjectPrivate::loadModel(d->reportModel, d->reportDbPath);
+    QStringList setAside;
+    d->userModel = STKTCProjectPrivate::loadOwnFile(d->userDbPath, program + QStringLiteral("UserInfo.tbl"), setAside);
+    d->reportModel =
+        STKTCProjectPrivate::loadOwnFile(d->reportDbPath, program + QStringLiteral("report/Report.tbl"), setAside);
+    if (!setAside.isEmpty())
+        d->warn(STKTCProjectPrivate::fileText("以下文件已损坏，无法读取，已改名保留，并换用程序自带的空白文件：\n%1")
+                    .arg(setAside.join(u'\n')));
 
     d->timerId = startTimer(autoSaveInterval, Qt::CoarseTimer);
 }

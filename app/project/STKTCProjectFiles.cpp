@@ -82,7 +82,9 @@ void STKTCProjectPrivate::addRecentProject(const QString& path)
         table.deleteRecord(r);
     const TBLRecord row = table.newRecord();
     row.setAsString(QStringLiteral("path"), path);
-    row.setAsString(QStringLiteral("date"), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    // The short date of a Chinese system, whatever language the machine speaks.
+    row.setAsString(QStringLiteral("date"),
+                    QLocale(QLocale::Chinese, QLocale::China).toString(QDate::currentDate(), QLocale::ShortFormat));
     table.append(row);
     table.moveRecord(table.recordCount() - 1, 0);
 }

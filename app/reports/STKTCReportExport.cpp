@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -39,6 +41,9 @@ const ReportRow reports[] = {
     {"防火涂料汇总表", "report/ReportFireproof.lvt"}, {"面板汇总表", "report/ReportPanel.lvt"},
     {"清单列表", "report/ReportDetailType.lvt"},      {"构件汇总表", "report/ReportSummary.lvt"},
 };
+
+// Where the folder dialog starts next time, in the application's settings.
+const char lastFolderKey[] = "reportExport/lastFolder";
 
 const Qt::WindowFlags dialogFlags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
@@ -143,13 +148,41 @@ QString STKTCReportExport::targetFolderName(const QString& loginName)
     return name.isEmpty() ? text("报表") : name + u'_' + text("报表");
 }
 
+QString STKTCReportExport::startFolder()
+{
+    const QString last = QSettings().value(QLatin1String(lastFolderKey)).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    return STKTCAppFolders::documentsFolder();
+}
+
+QString STKTCReportExport::folderRefusal(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir())
+        return info.isWritable() ? QString() : text("文件夹“%1”不可写，请选择其他文件夹。").arg(folder);
+    if (info.exists())
+        return text("无法创建文件夹“%1”：已有同名的文件。").arg(folder);
+    const QFileInfo parent(info.absolutePath());
+    if (parent.isDir() && !parent.isWritable())
+        return text("无法创建文件夹“%1”：所选文件夹不可写，请选择其他文件夹。").arg(folder);
+    return text("无法创建文件夹“%1”。").arg(folder);
+}
+
 void STKTCReportExport::onConfirm()
 {
-    const QString chosen = STKTCPrompt::instance()->existingDirectory(nullptr, text("选择导出文件夹"), QString());
+    const QString chosen =
+        STKTCPrompt::instance()->existingDirectory(nullptr, text("选择导出文件夹"), startFolder());
     if (chosen.isEmpty())
         return;
+    QSettings().setValue(QLatin1String(lastFolderKey), chosen);
     const QString folder = chosen + u'/' + targetFolderName(m_mainForm ? m_mainForm->getLoginName() : QString());
     QDir().mkdir(folder);
+    const QString refusal = folderRefusal(folder);
+    if (!refusal.isEmpty()) {
+        STKTCPrompt::instance()->warning(nullptr, text("导出报表"), refusal);
+        return;
+    }
 
     QList<QPair<int, QString>> rows;
     QTreeWidgetItem* root = m_tree->topLevelItem(0);
@@ -199,6 +232,7 @@ void STKTCReportExport::onConfirm()
                                 : text("以下报表导出失败：") + u'\n' + failures.join(u'\n');
     const int answer = STKTCPrompt::instance()->choice(nullptr, text("导出报表"), message,
                                                        {text("打开所在文件夹")}, 0);
-    if (answer == 0)
-        win::shellOpenUrl(QUrl::fromLocalFile(folder).toString());
+    if (answer == 0 && !win::shellOpenUrl(QUrl::fromLocalFile(folder).toString()))
+        STKTCPrompt::instance()->warning(nullptr, text("导出报表"),
+                                         text("无法打开文件夹“%1”：系统中没有可打开它的文件管理器。").arg(folder));
 }

@@ -27,6 +27,10 @@ public:
 
     // The sub-folder of the chosen folder for a login name; never leaves it.
     static QString targetFolderName(const QString& loginName);
+    // Where the folder dialog starts: the folder chosen last, else the Documents folder.
+    static QString startFolder();
+    // Why no report can be written into the folder, empty when they can.
+    static QString folderRefusal(const QString& folder);
 
 public slots:
     void onConfirm();

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
-#include <QToolBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -96,8 +96,10 @@ void STKTCReportFrame::activate()
 {
     if (m_mainForm)
         m_mainForm->setTableToolBarVisible(false);
-    if (reportsOutdated())
+    if (reportsOutdated()) {
+        showNotCalculated();
         return;
+    }
     // A page left built (the flag set while it was shown) is replaced, not doubled.
     tearDown();
     const QString failure = runGuarded([this] {
@@ -118,6 +120,33 @@ void STKTCReportFrame::activate()
 void STKTCReportFrame::deactivate()
 {
     tearDown();
+}
+
+QString STKTCReportFrame::notCalculatedText()
+{
+    return QCoreApplication::translate("page", "报表尚未计算。\n请先在构件表格页的工具栏中点击“汇总报表”，"
+                                               "计算完成后再打开本页。");
+}
+
+void STKTCReportFrame::showNotCalculated()
+{
+    tearDown();
+    m_notice = new QLabel(notCalculatedText(), this);
+    m_notice->setObjectName(QStringLiteral("reportNotCalculated"));
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setWordWrap(true);
+    m_layout = new QVBoxLayout;
+    m_layout->addWidget(m_notice);
+    setLayout(m_layout);
+    // The buttons answer instead of doing nothing.
+    const auto tell = [this] { STKTCPrompt::instance()->information(this, getFrameTitle(), notCalculatedText()); };
+    STKTCReportToolButtons* buttons = STKTCReportToolButtons::instance();
+    if (!buttons)
+        return;
+    if (STKCustomToolButton* print = buttons->printButton())
+        m_printConnection = connect(print, &STKCustomToolButton::clicked, m_notice.data(), tell);
+    if (STKCustomToolButton* exportButton = buttons->exportButton())
+        m_exportConnection = connect(exportButton, &STKCustomToolButton::clicked, m_notice.data(), tell);
 }
 
 void STKTCReportFrame::connectSharedButtons()
@@ -150,6 +179,7 @@ void STKTCReportFrame::tearDown()
     if (m_layout && m_widget)
         m_layout->removeWidget(m_widget);
     delete m_widget.data();
+    delete m_notice.data();
     delete m_toolBar.data();
     delete m_layout.data();
 }

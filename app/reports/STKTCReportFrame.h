@@ -2,6 +2,7 @@
 #define APP_STKTCREPORTFRAME_H
 
 #include <QFrame>
+#include <QLabel>
 #include <QPointer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -27,7 +28,8 @@ public:
     void releaseFrame() override;
     QString getFrameName() override;
     QString getFrameTitle() override;
-    // Failures while the report loads are shown, and the page stays empty.
+    // Failures while the report loads are shown, and the page stays empty; while
+    // the report tables are outdated the page says how to calculate them.
     void activate() override;
     void deactivate() override;
     void saveState() override {}
@@ -42,6 +44,10 @@ public:
     QString databasePath() const { return m_databasePath; }
     // Null while the page shows nothing.
     STKTCReportWidget* reportWidget() const { return m_widget.data(); }
+    // What the page and its buttons say while the report tables are outdated;
+    // the label is null otherwise.
+    static QString notCalculatedText();
+    QLabel* notCalculatedLabel() const { return m_notice.data(); }
     QToolBar* reportToolBar() const { return m_toolBar.data(); }
 
     // The page's template file as written for it, relative to the program folder.
@@ -56,6 +62,7 @@ private:
     void buildLayout();
     void connectSharedButtons();
     void tearDown();
+    void showNotCalculated();
 
     int m_number;
     int m_zoom = 100;
@@ -64,6 +71,7 @@ private:
     QPointer<QVBoxLayout> m_layout;
     QPointer<QToolBar> m_toolBar;
     QPointer<STKTCReportWidget> m_widget;
+    QPointer<QLabel> m_notice;
     QMetaObject::Connection m_printConnection;
     QMetaObject::Connection m_exportConnection;
     bool m_holdsButtons = false;

@@ -75,12 +75,18 @@ int STKTCPrompt::choice(QWidget* parent, const QString& title, const QString& te
                         int defaultButton)
 {
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, parent);
-    // No button takes the reject role, so Escape presses none of them.
     QList<QAbstractButton*> buttons;
     for (const QString& t : buttonTexts)
         buttons << box.addButton(t, QMessageBox::AcceptRole);
     if (defaultButton >= 0 && defaultButton < buttons.size())
         box.setDefaultButton(static_cast<QPushButton*>(buttons.at(defaultButton)));
+    // Boxes of several buttons have no escape button. A box of one would make
+    // that one the escape button: Escape there presses an unseen one of no answer.
+    if (buttons.size() == 1) {
+        QPushButton* none = box.addButton(QString(), QMessageBox::RejectRole);
+        none->hide();
+        box.setEscapeButton(none);
+    }
     box.exec();
     return buttons.indexOf(box.clickedButton());
 }

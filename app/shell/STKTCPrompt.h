@@ -33,7 +33,8 @@ public:
     // An information box with one OK button.
     virtual void information(QWidget* parent, const QString& title, const QString& text);
     // A box with the given buttons; answers the index of the one pressed. Return
-    // presses the default button; there is no escape button.
+    // presses the default button. A box of several buttons has no escape button;
+    // Escape closes a box of one, answering -1.
     virtual int choice(QWidget* parent, const QString& title, const QString& text,
                        const QStringList& buttonTexts, int defaultButton);
     // The colour dialog with its custom colours; an invalid colour when cancelled.

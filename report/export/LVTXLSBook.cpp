@@ -9,6 +9,14 @@ void LVTXLSBook::check(libxl::Book* book, bool ok)
 {
     if (ok)
         return;
-    qDebug() << "spreadsheet export:" << QString::fromUtf8(book->errorMessage());
-    LVTException::raise(exportError());
+    const QString reason = QString::fromUtf8(book->errorMessage());
+    qDebug() << "spreadsheet export:" << reason;
+    LVTException::raise(exportError(reason));
+}
+
+QString LVTXLSBook::exportError(const QString& reason)
+{
+    if (reason.isEmpty())
+        return exportError();
+    return QStringLiteral("导出 Excel 文件时发生错误：%1").arg(reason);
 }

@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 #include <exception>
+#include <new>
 
 #include "LVTException.h"
 #include "LVTPageContainer.h"
@@ -66,7 +67,7 @@ public:
         grid->setSheet(sheet);
     }
     void writeBook(const QString& path);
-    // Runs the write; any failure on the way becomes the one export error.
+    // Runs the write; any failure on the way becomes an export error naming its reason.
     void writeReplacingErrors(const QString& path);
 
     int option = CLVTXLSWriter::OptionGeneral;
@@ -126,13 +127,13 @@ void CLVTXLSWriterPrivate::writeReplacingErrors(const QString& path)
 {
     try {
         writeBook(path);
-    } catch (const TBXException& e) {
-        if (e.message() != LVTXLSBook::exportError())
-            qDebug() << "spreadsheet export:" << e.message();
-        LVTException::raise(LVTXLSBook::exportError());
+    } catch (const TBXException&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        LVTException::raise(LVTXLSBook::exportError(QStringLiteral("内存不足")));
     } catch (const std::exception& e) {
         qDebug() << "spreadsheet export:" << e.what();
-        LVTException::raise(LVTXLSBook::exportError());
+        LVTException::raise(LVTXLSBook::exportError(QStringLiteral("程序内部错误")));
     }
 }
 
@@ -196,7 +197,7 @@ bool CLVTXLSWriter::exportFile(const QString& path)
     case TypeOpen: {
         QTemporaryFile file(QDir::tempPath() + QStringLiteral("/rpt_XXXXXX.xls"));
         if (!file.open())
-            LVTException::raise(LVTXLSBook::exportError());
+            LVTException::raise(LVTXLSBook::exportError(QStringLiteral("无法在临时文件夹中创建文件")));
         // The file stays for the program that opens it.
         file.setAutoRemove(false);
         const QString target = file.fileName();
@@ -224,7 +225,7 @@ bool CLVTXLSWriter::exportFile(const QString& path)
         // before the file is touched.
         const QString backup = path + QStringLiteral(".bak");
         if (d->keepBackup && !fileExists(backup) && !copyFile(path, backup, true))
-            LVTException::raise(LVTXLSBook::exportError());
+            LVTException::raise(LVTXLSBook::exportError(QStringLiteral("无法创建备份文件 %1").arg(backup)));
         d->grid->setSheet(d->addSheet());
         d->writeReplacingErrors(path);
         return true;

@@ -106,6 +106,36 @@ TEST_F(CellEditTest, ReturnMovesDownInTheEditedColumn)
     }
 }
 
+// A number no weight can be computed from is refused with the table's message,
+// and the row and its element keep their figures.
+TEST_F(CellEditTest, UnusableNumbersAreRefusedAndTheRowKept)
+{
+    typeRow(first, {{6, "10*200"}, {7, "1000"}, {8, "2"}});
+    ASSERT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
+    ASSERT_GT(first.asFloat("SumWeight"), 0);
+    const QStringList before = state();
+    const struct {
+        int column;
+        const char* text;
+    } cases[] = {{6, "1e308*200"},         {6, "10*1E20"},   {6, "inf*200"}, {6, "10*nan"},
+                 {6, "1234567890123456*200"}, {6, "HW1234567890123456*200"}, {7, "0/0"},
+                 {7, "1/0"},               {9, "1/0"},       {9, "0/0"},     {11, "99999999*99999999"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + " " + c.text);
+        prompt.messages.clear();
+        ASSERT_TRUE(typeInGrid(first, c.column, QString::fromLatin1(c.text)));
+        QTest::keyClick(widget->windowHandle(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(prompt.messages, QStringList{"抱歉！亲，您的输入错误，请重新输入！"});
+        EXPECT_EQ(state(), before);
+    }
+    // Large but usable figures still go through.
+    prompt.messages.clear();
+    ASSERT_TRUE(typeInGrid(first, 6, "999999999999999*200"));
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
+    EXPECT_GT(first.asFloat("SumWeight"), 1e12f);
+}
+
 // Every edit of one cell, with the split plates and sums it recomputes, is one
 // undo step; one redo brings all of it back.
 TEST_F(CellEditTest, OneCellEditIsOneUndoStep)

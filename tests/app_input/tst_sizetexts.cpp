@@ -1,6 +1,11 @@
 #include "InputFixture.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "STKTCAppFolders.h"
+#include "STKTCPrompt.h"
 #include "TBLView.h"
 
 namespace {
@@ -92,12 +98,28 @@ TEST(SizeTexts, RoundToText)
         EXPECT_EQ(STKTCTableDataManager::roundToText(c.value), c.text) << c.value;
 }
 
+// Beyond the range of a 64-bit count of thousandths the rounding keeps the value
+// and its sign: no weight turns into a large negative one.
+TEST(SizeTexts, ValuesBeyondTheCountKeepTheirSign)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const float value : {1.0e19f, 1.0e20f, 3.0e38f, inf}) {
+        SCOPED_TRACE(value);
+        EXPECT_GT(STKTCTableDataManager::roundToValue(value), 1.0e18);
+        EXPECT_LT(STKTCTableDataManager::roundToValue(-value), -1.0e18);
+        EXPECT_FALSE(STKTCTableDataManager::roundToText(value).startsWith('-'));
+    }
+    EXPECT_EQ(STKTCTableDataManager::roundToValue(inf), double(inf));
+    EXPECT_TRUE(std::isnan(STKTCTableDataManager::roundToValue(std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_TRUE(std::isnan(STKTCTableDataManager::roundToFloat(std::numeric_limits<float>::quiet_NaN())));
+}
+
 // The rounding without the text agrees with the text form, read back as the
 // calculation reads it, on edge values and random floats of every magnitude.
 TEST(SizeTexts, RoundingAgreesWithItsTextForm)
 {
     const auto textForm = [](float value) {
-        value = float(qint64((value + 0.0005f) * 1000)) / 1000;
+        value = std::trunc((value + 0.0005f) * 1000) / 1000;
         QString text = QStringLiteral("%1").arg(double(value), 0, 'f', 3, QLatin1Char(' '));
         while (text.endsWith(QLatin1Char('0')))
             text.chop(1);
@@ -354,6 +376,39 @@ TEST_F(InputTest, TheHelpFileIsShownForAnUnknownSizeAndHintsForConnectors)
     ASSERT_TRUE(calc->checkSizeText(applied, text));
     calc->applyCompletedSize();
     EXPECT_EQ(applied.asString("Size"), "M20");
+}
+
+// The size help and the connector hint close with Return as with Escape, the
+// keys going to their button, with nothing of the text selected.
+TEST_F(InputTest, TheSizeHelpClosesFromTheKeyboard)
+{
+    STKTCPrompt::setInstance(nullptr);
+    for (const char* kind : {"", "螺栓"}) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            SCOPED_TRACE(std::string(kind) + (key == Qt::Key_Return ? " Return" : " Escape"));
+            bool selected = true, closed = false;
+            QString focus;
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                QWidget* focused = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+                focus = focused->metaObject()->className();
+                selected = false;
+                for (QTextBrowser* b : dialog->findChildren<QTextBrowser*>())
+                    selected = selected || b->textCursor().hasSelection() || b->toPlainText().isEmpty();
+                QTest::keyClick(focused, key);
+                closed = !dialog->isVisible();
+                if (!closed)
+                    dialog->reject();
+            });
+            QString text = *kind ? "M20.5" : "20";
+            EXPECT_FALSE(calc->checkSizeText(addDetail(QString::fromUtf8(kind)), text));
+            EXPECT_TRUE(closed);
+            EXPECT_FALSE(selected);
+            EXPECT_EQ(focus, "QPushButton");
+        }
+    }
+    STKTCPrompt::setInstance(&prompt);
 }
 
 TEST_F(InputTest, PanelPartsTakeANumber)

@@ -28,11 +28,13 @@ public:
     QStringList openNames;
     QStringList saveNames;
     QStringList warnings;
+    QStringList informations;
     QStringList questions;
     QStringList dialogStarts;
 
     Answer question(QWidget*, const QString&, const QString& text, const QStringList&) override;
     void warning(QWidget*, const QString&, const QString& text) override { warnings << text; }
+    void information(QWidget*, const QString&, const QString& text) override { informations << text; }
     QString openFileName(QWidget*, const QString&, const QString& folder, const QString&) override;
     QString saveFileName(QWidget*, const QString&, const QString& start, const QString&) override;
 };

@@ -138,6 +138,8 @@ TEST_F(ProjectFiles, SavingTwiceKeepsOneRecentRowAtTheTop)
     ASSERT_EQ(recent.recordCount(), 2);
     EXPECT_EQ(recent.record(0).asString("path"), a);
     EXPECT_EQ(recent.record(1).asString("path"), b);
+    // Numbers in the Chinese order, never a month's English name.
+    EXPECT_EQ(recent.record(0).asString("date"), QDate::currentDate().toString("yyyy/M/d"));
 }
 
 // The save and close rules, one row per scenario.
@@ -281,8 +283,8 @@ TEST_F(ProjectFiles, OpeningClearsTheNewProjectFlagAndWritesTheFileBack)
 }
 
 // A project file of mode 444 in a folder the user may write opens read-only: no
-// write-back, no backup, a note in the name, and a save that answers with the
-// engine's message and leaves the file as it was.
+// write-back, no backup, a note in the name, and a save that answers with its
+// reason in Chinese and leaves the file as it was.
 TEST_F(ProjectFiles, AReadOnlyProjectStaysUntouched)
 {
     const QString file = docs("STKT/prj/r.stkt");
@@ -304,7 +306,9 @@ TEST_F(ProjectFiles, AReadOnlyProjectStaysUntouched)
     project().setModified();
     EXPECT_FALSE(project().save());
     ASSERT_EQ(prompt.warnings.size(), 1);
-    EXPECT_TRUE(prompt.warnings.first().startsWith("工程保存失败：Cannot write file [")) << prompt.warnings.first().toStdString();
+    // The reason in Chinese: the file is read-only.
+    EXPECT_EQ(prompt.warnings.first(),
+              QStringLiteral("工程保存失败：无法写入文件 [%1]：没有写入或读取的权限（文件或文件夹为只读）").arg(file));
     EXPECT_TRUE(project().isModified());
     struct stat after;
     ASSERT_EQ(stat(file.toLocal8Bit().constData(), &after), 0);

@@ -82,8 +82,9 @@ int ReportUiPrompt::execDialog(QDialog* dialog)
     return dialog->result();
 }
 
-QString ReportUiPrompt::existingDirectory(QWidget*, const QString&, const QString&)
+QString ReportUiPrompt::existingDirectory(QWidget*, const QString&, const QString& folder)
 {
+    folderStarts << folder;
     return folders.isEmpty() ? QString() : folders.takeFirst();
 }
 

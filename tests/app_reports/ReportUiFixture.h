@@ -37,11 +37,12 @@ public:
     QString pdfFile;
     std::function<void(QDialog*)> onDialog;
     QStringList folders;
+    QStringList folderStarts;  // where each folder dialog started
     QStringList choices;  // the texts of the choice boxes, in order
     int choiceAnswer = -1;
 
     int execDialog(QDialog* dialog) override;
-    QString existingDirectory(QWidget*, const QString&, const QString&) override;
+    QString existingDirectory(QWidget*, const QString&, const QString& folder) override;
     int choice(QWidget*, const QString&, const QString& text, const QStringList&, int) override;
 };
 

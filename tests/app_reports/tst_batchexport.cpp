@@ -1,10 +1,16 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "ReportUiFixture.h"
+#include "STKTCAppFolders.h"
+#include "STKTCPrompt.h"
 #include "STKTCReportExport.h"
 
 namespace {
@@ -31,6 +37,9 @@ protected:
         ReportUiTest::SetUp();
         ASSERT_TRUE(out.isValid());
         mainForm->setLoginInfo(QStringLiteral("alpha.beta"), QString(), 1);
+        // The folder remembered between runs lives in settings of the test's own.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+        QSettings().clear();
     }
 
     // Runs the dialog with the script, which sees it open.
@@ -61,6 +70,17 @@ protected:
         return s + (d->confirmButton()->isEnabled() ? " on" : " off");
     }
 
+    // Only the first of the reports, into the folder the script chooses.
+    void exportFirst()
+    {
+        run([](STKTCReportExport* d) {
+            click(d, root(d), Qt::Unchecked);
+            click(d, root(d)->child(0), Qt::Checked);
+            d->confirmButton()->click();
+        });
+    }
+
+    QTemporaryDir settings;
     QTemporaryDir out;
     OpenedUrls opened;
 };
@@ -161,6 +181,63 @@ TEST_F(BatchExportTest, ALoginOfPathPartsWritesInsideTheChosenFolder)
     });
     EXPECT_TRUE(QFile::exists(out.filePath("chosen/xy_报表/楼层构件汇总表.xls")));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"chosen"});
+}
+
+// The folder dialog starts in the Documents folder, then in the folder chosen
+// last while it is there.
+TEST_F(BatchExportTest, TheFolderDialogStartsWhereTheUsersFilesAre)
+{
+    const QString documents = STKTCAppFolders::documentsFolder();
+    ASSERT_TRUE(QDir().mkpath(documents));
+    exportFirst();
+    ui.folders << out.filePath("chosen");
+    ASSERT_TRUE(QDir().mkpath(out.filePath("chosen")));
+    exportFirst();
+    exportFirst();
+    EXPECT_EQ(ui.folderStarts, QStringList({documents, documents, out.filePath("chosen")}));
+    ASSERT_TRUE(QDir(out.filePath("chosen")).removeRecursively());
+    exportFirst();
+    EXPECT_EQ(ui.folderStarts.last(), documents);
+}
+
+// A sub-folder that cannot be made is named as such, not as a missing path, and
+// nothing is written; the result box says nothing of success.
+TEST_F(BatchExportTest, AFolderThatCannotBeMadeIsNamed)
+{
+    QFile blocker(out.filePath("alpha_报表"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ui.folders << out.path();
+    ui.choiceAnswer = 0;
+    exportFirst();
+    ASSERT_EQ(ui.warnings.size(), 1);
+    EXPECT_EQ(ui.warnings.first(), QStringLiteral("无法创建文件夹“%1”：已有同名的文件。").arg(blocker.fileName()));
+    EXPECT_TRUE(ui.choices.isEmpty());
+    EXPECT_TRUE(opened.urls.isEmpty());
+}
+
+// Escape on the result box opens nothing; a folder the desktop cannot open is said so.
+TEST_F(BatchExportTest, TheResultBoxClosesWithEscapeAndTellsWhenNoFolderOpens)
+{
+    STKTCPrompt dialogs;
+    const auto press = [&](Qt::Key key) {
+        QTimer::singleShot(0, [key] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box, key);
+        });
+        return dialogs.choice(nullptr, "导出报表", "导出成功！", {"打开所在文件夹"}, 0);
+    };
+    EXPECT_EQ(press(Qt::Key_Escape), -1);
+    EXPECT_EQ(press(Qt::Key_Return), 0);
+
+    ui.folders << out.path();
+    ui.choiceAnswer = 0;
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    exportFirst();
+    ASSERT_EQ(ui.choices, QStringList{"导出成功！"});
+    EXPECT_EQ(ui.warnings,
+              QStringList{QStringLiteral("无法打开文件夹“%1”：系统中没有可打开它的文件管理器。").arg(out.filePath("alpha_报表"))});
 }
 
 #include "tst_batchexport.moc"

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -139,6 +140,23 @@ TEST_F(ReportsEndToEnd, CalculateShowPrintAndExport)
             box->buttons().value(0)->click();
         }
     });
+
+    // Before the calculation the page says how to make it, and its print button too.
+    w.getPageAction(1)->trigger();
+    QApplication::processEvents();
+    for (STKTCReportFrame* f : w.findChildren<STKTCReportFrame*>()) {
+        if (f->getFrameName() != "stkSheetFrame1")
+            continue;
+        ASSERT_NE(f->notCalculatedLabel(), nullptr);
+        EXPECT_TRUE(f->notCalculatedLabel()->isVisible());
+        EXPECT_EQ(f->reportWidget(), nullptr);
+        EXPECT_TRUE(saveScreenshot(&w, "report_before_calc"));
+        boxes.clear();
+        STKTCReportToolButtons::instance()->printButton()->click();
+        EXPECT_EQ(boxes, QStringList{STKTCReportFrame::notCalculatedText()});
+    }
+    w.getPageAction(0)->trigger();
+    QApplication::processEvents();
 
     auto* table = w.findChild<STKTCTableFrame*>();
     ASSERT_NE(table, nullptr);

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolBar>
@@ -83,16 +84,46 @@ TEST_F(ReportPageTest, TheTenPagesShareOneSetOfButtons)
     EXPECT_EQ(STKTCReportToolButtons::instance(), nullptr);
 }
 
-TEST_F(ReportPageTest, OutdatedTablesLeaveThePageEmpty)
+// Before the report is calculated a page says so, and so do its print and export
+// buttons, instead of a blank page and buttons that do nothing.
+TEST_F(ReportPageTest, OutdatedTablesAreExplainedOnThePageAndByItsButtons)
 {
     setReportsOutdated(true);
     mainForm->tableToolBarVisible = true;
+    ui.pdfFile = docs("page.pdf");
     STKTCReportFrame* p = show(1);
     EXPECT_FALSE(mainForm->tableToolBarVisible);
     EXPECT_EQ(p->reportWidget(), nullptr);
-    EXPECT_EQ(p->layout(), nullptr);
-    show(2);
+    ASSERT_NE(p->notCalculatedLabel(), nullptr);
+    EXPECT_FALSE(p->notCalculatedLabel()->isHidden());
+    EXPECT_GE(p->layout()->indexOf(p->notCalculatedLabel()), 0);
+    EXPECT_TRUE(p->notCalculatedLabel()->text().contains("汇总报表"));
+    EXPECT_EQ(p->notCalculatedLabel()->text(), STKTCReportFrame::notCalculatedText());
+    STKTCReportToolButtons::instance()->printButton()->click();
+    STKTCReportToolButtons::instance()->exportButton()->click();
+    EXPECT_EQ(ui.informations, QStringList({STKTCReportFrame::notCalculatedText(), STKTCReportFrame::notCalculatedText()}));
+    EXPECT_FALSE(QFile::exists(ui.pdfFile));
+    EXPECT_TRUE(ui.folderStarts.isEmpty());
+
+    // Another page says the same; the first one leaves nothing behind.
+    ui.informations.clear();
+    STKTCReportFrame* second = show(2);
     EXPECT_EQ(p->findChildren<QWidget*>().size(), 0);
+    EXPECT_EQ(p->layout(), nullptr);
+    ASSERT_NE(second->notCalculatedLabel(), nullptr);
+    STKTCReportToolButtons::instance()->printButton()->click();
+    EXPECT_EQ(ui.informations.size(), 1);
+
+    // Once calculated the page shows the report and the buttons print it.
+    setReportsOutdated(false);
+    show(1);
+    EXPECT_EQ(second->findChildren<QLabel*>().size(), 0);
+    EXPECT_EQ(p->notCalculatedLabel(), nullptr);
+    ASSERT_NE(p->reportWidget(), nullptr);
+    ui.informations.clear();
+    STKTCReportToolButtons::instance()->printButton()->click();
+    EXPECT_TRUE(ui.informations.isEmpty());
+    EXPECT_EQ(pdfPageCount(ui.pdfFile), 4);
 }
 
 TEST_F(ReportPageTest, TheToolBarPagesAndZooms)

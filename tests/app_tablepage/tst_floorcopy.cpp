@@ -171,7 +171,9 @@ TEST_F(FloorCopy, CopiesAnElementWithItsRowStructureRelinked)
     EXPECT_EQ(rows.at(2).asString("Name"), "A/2.1");
     EXPECT_EQ(detailsOf(a).size(), 3);
     EXPECT_TRUE(project().isModified());
-    EXPECT_EQ(prompt.warnings, QStringList{"复制完成!"});
+    // Done, not a warning.
+    EXPECT_EQ(prompt.informations, QStringList{"复制完成!"});
+    EXPECT_TRUE(prompt.warnings.isEmpty());
     ASSERT_EQ(mainForm->notices.size(), 1);
     EXPECT_EQ(mainForm->notices.at(0).code, int(StateFloorsCopied));
     EXPECT_FALSE(dialog->isVisible());

@@ -12,6 +12,7 @@
 #include "ExportFixture.h"
 #include "LVTException.h"
 #include "LVTPageContainer.h"
+#include "LVTXLSBook.h"
 #include "LVTXLSWriter.h"
 #include "UrlCatcher.h"
 #include "XlsBooks.h"
@@ -215,16 +216,22 @@ TEST_F(XlsWriter, RefusedBodiesLeaveNoFile)
 {
     auto wide = container(QString());
     addBody(addPage(wide.get()), 256, 1);
-    EXPECT_EQ(write(wide.get(), path("wide.xls"), "new"), QStringLiteral("导出 Excel 文件时发生错误！"));
+    EXPECT_EQ(write(wide.get(), path("wide.xls"), "new"), LVTXLSBook::limitError());
     EXPECT_FALSE(QFileInfo::exists(path("wide.xls")));
 
     // Rows are never dropped: a body longer than a sheet is refused whole.
     auto tall = container(QString());
     addGrid(addPage(tall.get()), 1, 65536);
-    EXPECT_EQ(write(tall.get(), path("tall.xls"), "new"), QStringLiteral("导出 Excel 文件时发生错误！"));
+    EXPECT_EQ(write(tall.get(), path("tall.xls"), "new"), LVTXLSBook::limitError());
     EXPECT_FALSE(QFileInfo::exists(path("tall.xls")));
 
     EXPECT_EQ(write(wide.get(), path("missing/a.xls"), "new"), QStringLiteral("指定的文件路径不存在！"));
+    // The workbook's own reason is named: here a folder stands where the file goes.
+    auto small = container(QString());
+    addBody(addPage(small.get()), 2, 2);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("taken.xls"));
+    EXPECT_EQ(write(small.get(), path("taken.xls"), "new"),
+              QStringLiteral("导出 Excel 文件时发生错误：无法替换工作簿文件"));
     EXPECT_EQ(write(wide.get(), path("absent.xls"), "append"),
               QStringLiteral("选择文件[%1]不存在！").arg(path("absent.xls")));
     QFile junk(path("junk.xls"));
@@ -301,7 +308,8 @@ TEST_F(XlsWriter, OpenAppendAndBackups)
     ASSERT_EQ(write(pages.get(), path("kept.xls"), "new"), QString());
     ASSERT_TRUE(QDir(dir.path()).mkdir("kept.xls.bak"));
     const QByteArray before = head(path("kept.xls"), 1 << 20);
-    EXPECT_EQ(write(pages.get(), path("kept.xls"), "safelyappend"), QStringLiteral("导出 Excel 文件时发生错误！"));
+    EXPECT_EQ(write(pages.get(), path("kept.xls"), "safelyappend"),
+              QStringLiteral("导出 Excel 文件时发生错误：无法创建备份文件 %1").arg(path("kept.xls.bak")));
     EXPECT_EQ(head(path("kept.xls"), 1 << 20), before);
 
     // Whatever the extension, the book is a binary workbook in a compound file.

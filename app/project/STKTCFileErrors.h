@@ -1,0 +1,17 @@
+#ifndef APP_STKTCFILEERRORS_H
+#define APP_STKTCFILEERRORS_H
+
+#include <QString>
+
+// The table engine's file messages as the user reads them: in Chinese, with the
+// system's reason named, after what came before them; any other text is
+// returned as it came.
+class STKTCFileErrors
+{
+public:
+    static QString userText(const QString& engineMessage);
+    // The system's reason (the text of an errno) in Chinese; empty when unknown.
+    static QString reasonText(const QString& systemReason);
+};
+
+#endif
