@@ -11,12 +11,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QAbstractSpinBox>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeView>
 
 #include "JourneyDriver.h"
 #include "LVTReportWidget.h"
 #include "STKTCReportExport.h"
+#include "TBXAbstractButtonEdit.h"
 #include "STKTCReportFrame.h"
 #include "TBLTableView.h"
 #include "STKTCMainForm.h"
@@ -48,10 +51,11 @@ enum Column { PartType = 2, Size = 6, Length = 7, Count = 8, UnitWeight = 9, Wei
 struct TypedRow {
     const char* part;    // the row's part type, as the new element's rows name it
     const char* choose;  // a part type chosen for the row first, or null
-    const char* size;
+    const char* size;    // typed; or, with a user-defined section, its name
     const char* length;  // null: not typed
     const char* count;
     const char* shown[5];  // size, unit weight, total weight, unit area, total area
+    const char* defined[2] = {nullptr, nullptr};  // a section defined in the section library: kg/m, m²/m
 };
 
 struct TypedElement {
@@ -90,9 +94,11 @@ const TypedElement dayElements[] = {
      "735.516"},
     {"第 2 层", "钢柱", "3",
      {// I20a: 27.929 kg/m, 0.742 m²/m; × 5 m = 139.645 kg, 3.71 m²; × 1.
-      {"柱身", nullptr, "I20a", "5000", "1", {"I20a", "139.645", "139.645", "3.71", "3.71"}}},
-     // 3 × 139.645
-     "418.935"},
+      {"柱身", nullptr, "I20a", "5000", "1", {"I20a", "139.645", "139.645", "3.71", "3.71"}},
+      // A section of the user's, 12.5 kg/m and 0.5 m²/m; × 4 m = 50 kg, 2 m².
+      {"牛腿", nullptr, "ZDY1", "4000", "1", {"ZDY1", "50", "50", "2", "2"}, {"12.5", "0.5"}}},
+     // 3 × (139.645 + 50)
+     "568.935"},
     {"第 2 层", "网架", "1",
      {// A solid bolt ball of 100 mm: 7850 × 4/3·π·0.05³ = 4.11025 kg, 4π·0.05² =
       // 0.0314 m²; × 10 = 41.1025 kg, rounded half up.
@@ -122,6 +128,9 @@ protected:
         const char* label;  // the row's first text
         QList<double> numbers;  // its numbers, to half the last decimal shown
     };
+    // The size cell's library button, the user-defined page (自定义热轧), a new
+    // section named, weighed and saved there, and 确定.
+    void defineSection(const QModelIndex& sizeCell, const QString& name, const QString& weight, const QString& area);
     // Each row of the files in folder holds the numbers given.
     void expectRows(const QString& folder, const QList<SheetRow>& rows);
 };
@@ -145,7 +154,10 @@ void Day::typeTheDay()
             }
             const QString now = QString::fromUtf8(r.choose ? r.choose : r.part);
             const auto cell = [&](int column) { return grid()->model()->index(detailRow(name, now), column); };
-            if (r.size) {
+            if (r.defined[0]) {
+                ASSERT_NO_FATAL_FAILURE(defineSection(cell(Size), QString::fromLatin1(r.size),
+                                                      QString::fromLatin1(r.defined[0]), QString::fromLatin1(r.defined[1])));
+            } else if (r.size) {
                 ASSERT_TRUE(typeInCell(grid(), cell(Size), QString::fromUtf8(r.size)));
                 EXPECT_TRUE(grid()->hasFocus()) << "Enter after a size leaves the keyboard in the grid";
             }
@@ -161,6 +173,62 @@ void Day::typeTheDay()
         EXPECT_EQ(shownRows().value(elementRow(name)).value(Weight), QString::fromLatin1(e.weight));
     }
 
+}
+
+void Day::defineSection(const QModelIndex& sizeCell, const QString& name, const QString& weight, const QString& area)
+{
+    clickIndex(grid(), sizeCell);
+    clickIndex(grid(), sizeCell, true);
+    QWidget* editor = nullptr;
+    for (TBXAbstractButtonEdit* e : grid()->viewport()->findChildren<TBXAbstractButtonEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    DialogScript library;
+    library.then([&](QWidget* dialog) {
+        for (QTableWidget* table : dialog->findChildren<QTableWidget*>())
+            for (int r = 0; r < table->rowCount(); ++r)
+                for (int c = 0; c < table->columnCount(); ++c)
+                    if (QTableWidgetItem* item = table->item(r, c); item && item->toolTip() == QStringLiteral("自定义热轧"))
+                        clickIndex(table, table->model()->index(r, c));
+        QTableWidget* sections = nullptr;
+        for (QTableWidget* table : dialog->findChildren<QTableWidget*>())
+            if (table->isVisible() && table->horizontalHeaderItem(0)
+                && table->horizontalHeaderItem(0)->text() == QStringLiteral("规格"))
+                sections = table;
+        if (!sections) {
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            return;
+        }
+        const int row = sections->rowCount() - 1;
+        clickIndex(sections, sections->model()->index(row, 0));
+        clickIndex(sections, sections->model()->index(row, 0), true);
+        if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+            QTest::keyClicks(line, name);
+            QTest::keyClick(line, Qt::Key_Return);
+        }
+        for (const auto& [column, text] : {std::pair{1, weight}, std::pair{2, area}}) {
+            auto* box = qobject_cast<QAbstractSpinBox*>(sections->cellWidget(row, column));
+            if (!box)
+                return;
+            QLineEdit* line = box->findChild<QLineEdit*>();
+            click(line);
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(line, text);
+        }
+        if (auto* save = qobject_cast<QAbstractButton*>(sections->cellWidget(row, 3)))
+            click(save);
+        clickIndex(sections, sections->model()->index(row, 0));
+        clickButton(dialog, QStringLiteral("确定"));
+        // A dialog that refused its 确定 would hold the day up.
+        if (dialog->isVisible())
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    auto* button = editor->findChild<QAbstractButton*>();
+    ASSERT_NE(button, nullptr);
+    click(button);
+    EXPECT_TRUE(library.waitDone());
+    EXPECT_TRUE(library.unexpected.isEmpty()) << library.unexpected.join(u'\n').toStdString();
 }
 
 void Day::expectRows(const QString& folder, const QList<SheetRow>& rows)
@@ -331,7 +399,7 @@ TEST_F(Day, CopiedToAFloorSavedClosedAndReopened)
 // 汇总报表 for all floors and for one; each of the ten report pages opened, paged
 // and zoomed; printed to a PDF file; the batch export into a folder and the bill
 // export read back. The report totals are the elements' weights above:
-// 1985.128 + 735.516 (第 1 层) + 418.935 + 85.658 (第 2 层) = 3225.237 kg of
+// 1985.128 + 735.516 (第 1 层) + 568.935 + 85.658 (第 2 层) = 3375.237 kg of
 // 2 + 1 + 3 + 1 = 7 elements.
 TEST_F(Day, ReportsOfAllFloorsAndOfOne)
 {
@@ -430,14 +498,15 @@ TEST_F(Day, ReportsOfAllFloorsAndOfOne)
     // The reports show two decimals of kilograms and square metres.
     expectRows(all, {
         {"楼层构件汇总表.xls", "", "小计", {3, 2720.64, 68.46}},  // 1985.128 + 735.516; 49.84 + 18.624
-        {"楼层构件汇总表.xls", "", "合计", {7, 3225.24, 80.54}},  // areas: 49.84 + 18.624 + 11.13 + 0.942
-        {"构件汇总表.xls", "", "钢柱", {5, 2404.06, 2.404, 60.97, 60.97, 60.97, 60.97}},  // 1985.128 + 418.935
+        {"楼层构件汇总表.xls", "", "合计", {7, 3375.24, 86.54}},  // areas: 49.84 + 18.624 + 17.13 + 0.942
+        {"构件汇总表.xls", "", "钢柱", {5, 2554.06, 2.554, 66.97, 66.97, 66.97, 66.97}},  // 1985.128 + 568.935
         {"构件汇总表.xls", "", "网架", {1, 85.66, 0.086, 0.94, 0.94, 0.94, 0.94}},
-        {"构件汇总表.xls", "", "合计", {7, 3225.24, 3.225, 80.54, 80.54, 80.54, 80.54}},
+        {"构件汇总表.xls", "", "合计", {7, 3375.24, 3.375, 86.54, 86.54, 86.54, 86.54}},
         {"零件规格汇总表.xls", "", "HW200*200*8*12", {4, 1197.6}},  // 2 × 2 columns × 299.4
         {"零件规格汇总表.xls", "", "[20a", {8, 543.29}},            // 4 × 2 × 67.911
         {"零件规格汇总表.xls", "", "12", {4, 452.16}},              // the beam's four flanges, 113.04 each
-        {"零件规格汇总表.xls", "", "合计", {46, 3225.24}},
+        {"零件规格汇总表.xls", "", "ZDY1", {3, 150}},               // 3 columns × 50
+        {"零件规格汇总表.xls", "", "合计", {49, 3375.24}},
         {"螺栓汇总表.xls", "", "合计", {8}},   // 8 bolts on one beam
         {"栓钉汇总表.xls", "", "合计", {80}},  // 40 studs on each of 2 columns
     });
@@ -448,7 +517,7 @@ TEST_F(Day, ReportsOfAllFloorsAndOfOne)
     ASSERT_TRUE(clickAction(pages, titles.at(0)));
     const QString one = exportAll(QStringLiteral("one"));
     expectRows(one, {
-        {"楼层构件汇总表.xls", "", "合计", {4, 504.59, 12.07}},  // 418.935 + 85.658; 11.13 + 0.942
+        {"楼层构件汇总表.xls", "", "合计", {4, 654.59, 18.07}},  // 568.935 + 85.658; 17.13 + 0.942
         {"螺栓汇总表.xls", "", "合计", {0}},  // the bolts are on the first floor
     });
 
@@ -467,7 +536,7 @@ TEST_F(Day, ReportsOfAllFloorsAndOfOne)
     expectRows(home.path() + u'/', {
         {"bill.xls", "第 1 层", "钢柱", {2, 1985.128, 49.84}},
         {"bill.xls", "第 1 层", "钢梁", {1, 735.516, 18.624}},
-        {"bill.xls", "第 2 层", "钢柱", {3, 418.935, 11.13}},
+        {"bill.xls", "第 2 层", "钢柱", {3, 568.935, 17.13}},
         {"bill.xls", "第 2 层", "网架", {1, 85.658, 0.942}},
     });
     EXPECT_TRUE(window().isVisible());
