@@ -8,13 +8,12 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QToolBar>
 #include <QSettings>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeView>
 
 #include "Converter.h"
-#include "JourneyDriver.h"
 #include "STKTCAppFolders.h"
 #include "STKTCElementListWidget.h"
 #include "STKTCHelpDialog.h"
@@ -83,11 +82,14 @@ void JourneyTest::SetUp()
         starts << (QStringList{program} + args);
         return true;
     });
+    unexpectedWindows.reset(new journey::DialogScript);
 }
 
 void JourneyTest::TearDown()
 {
+    EXPECT_TRUE(unexpectedWindows->unexpected.isEmpty()) << unexpectedWindows->unexpected.join(u'\n').toStdString();
     closeWindow();
+    unexpectedWindows.reset();
     qApp->setStyleSheet(QString());
     STKTCHelpDialog::release();
     win::setDetachedStarter({});

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "HttpFixture.h"
+#include "JourneyDriver.h"
 
 class QComboBox;
 class QDialog;
@@ -90,6 +91,9 @@ protected:
 
     QTemporaryDir home;
     HttpFixture http;
+    // Closes any window that opens where no step expects one (a step would
+    // otherwise wait in it for ever); each is a failure of the test.
+    std::unique_ptr<journey::DialogScript> unexpectedWindows;
     QList<QUrl> openedUrls;
     QList<QStringList> starts;
 

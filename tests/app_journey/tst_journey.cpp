@@ -3,27 +3,27 @@
 // shipped dictionaries, and the program is still running after each.
 #include "JourneyTest.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
-#include <QToolBar>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QAbstractSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeView>
 
 #include "JourneyDriver.h"
 #include "LVTReportWidget.h"
-#include "STKTCReportExport.h"
-#include "TBXAbstractButtonEdit.h"
-#include "STKTCReportFrame.h"
-#include "TBLTableView.h"
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
+#include "STKTCReportExport.h"
+#include "STKTCReportFrame.h"
+#include "TBLTableView.h"
+#include "TBXAbstractButtonEdit.h"
 
 using namespace journey;
 
@@ -172,7 +172,6 @@ void Day::typeTheDay()
         }
         EXPECT_EQ(shownRows().value(elementRow(name)).value(Weight), QString::fromLatin1(e.weight));
     }
-
 }
 
 void Day::defineSection(const QModelIndex& sizeCell, const QString& name, const QString& weight, const QString& area)
@@ -316,7 +315,9 @@ TEST_F(Day, DetailRowsOfEveryFamilyTypedCellByCell)
     // Esc in the middle of an edit keeps the row; undo and redo step the last edit.
     ASSERT_TRUE(chooseInCombo(floorBox(), QStringLiteral("第 1 层")));
     ASSERT_TRUE(clickTreeText(typeTree(), QStringLiteral("钢柱")));
-    const auto plate = [&](int column) { return grid()->model()->index(detailRow(QStringLiteral("GZ-1"), QStringLiteral("底板")), column); };
+    const auto plate = [&](int column) {
+        return grid()->model()->index(detailRow(QStringLiteral("GZ-1"), QStringLiteral("底板")), column);
+    };
     const auto column = [&](int c) { return shownRows().value(elementRow(QStringLiteral("GZ-1"))).value(c); };
     ASSERT_TRUE(typeInCell(grid(), plate(Length), QStringLiteral("9999"), Qt::Key_Escape));
     EXPECT_EQ(plate(Length).data().toString(), QStringLiteral("1000"));
