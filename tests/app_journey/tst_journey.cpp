@@ -322,18 +322,29 @@ TEST_F(Day, DetailRowsOfEveryFamilyTypedCellByCell)
     ASSERT_TRUE(typeInCell(grid(), plate(Length), QStringLiteral("9999"), Qt::Key_Escape));
     EXPECT_EQ(plate(Length).data().toString(), QStringLiteral("1000"));
     EXPECT_EQ(column(Weight), QStringLiteral("1985.128"));
-    // Three plates in place of two: 2 × (992.564 + 15.7) = 2016.528.
-    ASSERT_TRUE(typeInCell(grid(), plate(Count), QStringLiteral("3")));
+    // The plate 1.5 m long, Tab to its count, 3 typed there without a click:
+    // 10 × 200 × 1.5 × 7.85 = 23.55 kg, × 2 = 47.1, then × 3 = 70.65; the other
+    // rows hold 992.564 − 31.4 = 961.164 kg, so the element (× 2) weighs
+    // 2016.528 kg, then 2063.628 kg.
+    ASSERT_TRUE(typeInCell(grid(), plate(Length), QStringLiteral("1500"), Qt::Key_Tab));
     EXPECT_EQ(plate(Weight).data().toString(), QStringLiteral("47.1"));
     EXPECT_EQ(column(Weight), QStringLiteral("2016.528"));
+    EXPECT_EQ(grid()->currentIndex(), plate(Count));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
+    ASSERT_NE(gridEditor(grid()), nullptr) << "the key after Tab opens the next cell";
+    QTest::keyClick(gridEditor(grid()), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(plate(Weight).data().toString(), QStringLiteral("70.65"));
+    EXPECT_EQ(column(Weight), QStringLiteral("2063.628"));
     QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
     settle();
     EXPECT_EQ(plate(Count).data().toString(), QStringLiteral("2"));
-    EXPECT_EQ(column(Weight), QStringLiteral("1985.128"));
+    EXPECT_EQ(column(Weight), QStringLiteral("2016.528"));
     QTest::keyClick(grid(), Qt::Key_Y, Qt::ControlModifier);
     settle();
     EXPECT_EQ(plate(Count).data().toString(), QStringLiteral("3"));
-    EXPECT_EQ(column(Weight), QStringLiteral("2016.528"));
+    EXPECT_EQ(column(Weight), QStringLiteral("2063.628"));
     EXPECT_TRUE(window().isVisible());
 }
 
