@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -421,9 +422,18 @@ TEST_F(Day, ReportsOfAllFloorsAndOfOne)
     const QStringList titles = {"楼层构件汇总表", "零件规格汇总表", "零件材质汇总表", "螺栓表", "栓钉表",
                                 "涂料表", "防火表", "面板表", "清单列表", "构件汇总表"};
     {
-        DialogScript before;
+        // Before the calculation the page says so, and its print button answers.
         ASSERT_TRUE(clickAction(pages, titles.at(0)));
         EXPECT_TRUE(screenshot("journey_report_page_before_calculation"));
+        auto* notice = window().findChild<QLabel*>(QStringLiteral("reportNotCalculated"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(notice->text(), STKTCReportFrame::notCalculatedText());
+        DialogScript print;
+        print.then([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+        ASSERT_TRUE(clickButton(&window(), QStringLiteral("打印")));
+        EXPECT_TRUE(print.waitDone());
+        EXPECT_EQ(print.seen.value(0), titles.at(0) + QStringLiteral(": ") + STKTCReportFrame::notCalculatedText());
         ASSERT_TRUE(clickAction(pages, QStringLiteral("明细表")));
     }
 
