@@ -93,6 +93,28 @@ TEST(TableViewCommit, ARevertTellsTheCloseListenersNothing)
     EXPECT_EQ(closed, QStringList{"kept"});
 }
 
+// A close listener whose work rebuilds the model (a reset releases the editor
+// before the view is done with it): the view keeps the keyboard and still moves
+// on from the cell the listener puts back.
+TEST(TableViewCommit, AResetWhileTheEditorClosesKeepsTheKeyboardAndMovesOn)
+{
+    EditFixture f;
+    QObject::connect(f.view, &TabrixAbstractItemView::onCloseEditor, [&](QModelIndex, QVariant, bool &) {
+        f.model->clear();
+        f.model->setRowCount(50);
+        f.model->setColumnCount(10);
+        f.view->setCurrentIndex(f.at(1, 1));
+    });
+    QWidget *editor = f.open();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(editor->hasFocus());
+    f.view->closeEditor(editor, QAbstractItemDelegate::EditNextItem);
+    EXPECT_TRUE(f.view->hasFocus());
+    EXPECT_EQ(f.view->currentIndex(), f.at(1, 2));
+    EXPECT_FALSE(f.view->editingIndex().isValid());
+}
+
 TEST(TableViewCommit, EditStyleSevenOpensNoEditor)
 {
     EditFixture f;
