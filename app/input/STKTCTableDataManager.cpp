@@ -546,9 +546,10 @@ float roundedToThousandths(float value)
 {
     value = value + 0.0005f;
     value = value * 1000;
-    // Truncated as the integer conversion did where that was defined; a float too
-    // large for it holds no fraction, and infinities and NaN stay what they are.
-    value = std::trunc(value);
+    // Truncated where a 64-bit integer holds it; a float beyond that holds no
+    // fraction, and infinities and NaN stay what they are.
+    if (std::fabs(value) < 9.2e18f)
+        value = float(qint64(value));
     value = value / 1000;
     return value;
 }
