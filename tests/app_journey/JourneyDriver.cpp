@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStyle>
@@ -149,26 +148,6 @@ bool chooseInCombo(QComboBox* combo, const QString& text)
     settle();
     // A box that was a cell's editor is gone once it has given its value.
     return !box || box->currentIndex() == row;
-}
-
-void typeText(QWidget* widget, const QString& text)
-{
-    int i = 0;
-    while (i < text.size()) {
-        int j = i;
-        const bool ascii = text.at(i).unicode() < 128;
-        while (j < text.size() && (text.at(j).unicode() < 128) == ascii)
-            ++j;
-        const QString run = text.mid(i, j - i);
-        if (ascii) {
-            QTest::keyClicks(widget, run);
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(run);
-            QApplication::sendEvent(widget, &commit);
-        }
-        i = j;
-    }
 }
 
 QLineEdit* gridEditor(TabrixAbstractItemView* grid)

@@ -31,7 +31,8 @@ QModelIndex findText(const QAbstractItemModel* model, const QString& text, const
 // Makes the widget's window the active one, as a window manager does on a click.
 void activate(QWidget* widget);
 
-// Scrolls the index into view and clicks the middle of its cell.
+// Scrolls the index into view and clicks the middle of its cell; twice: the
+// second click of a double-click (a view edits only where it was pressed).
 template <class View>
 void clickIndex(View* view, const QModelIndex& index, bool twice = false)
 {
@@ -60,17 +61,14 @@ bool clickButton(QWidget* root, const QString& text);
 // Clicks the tool bar's button of the action with that text.
 bool clickAction(QToolBar* bar, const QString& text);
 
-// Opens the box's list with a click and clicks the entry with the text.
+// Opens the box's list (a click; F4 for an editable box, whose text takes the
+// click) and clicks the entry with the text.
 bool chooseInCombo(QComboBox* combo, const QString& text);
-
-// Types the text into the widget: keys for ASCII, an input method's commit for
-// the rest (Chinese is typed through one).
-void typeText(QWidget* widget, const QString& text);
 
 // The editor that has the focus inside the grid, if any.
 QLineEdit* gridEditor(TabrixAbstractItemView* grid);
-// Double-clicks the cell, types the text into its editor and presses end (none
-// with Qt::Key_unknown); false when no editor opened.
+// Clicks the cell and types the text, whose first key opens the editor, then
+// presses end (none with Qt::Key_unknown); false when no editor opened.
 bool typeInCell(TabrixAbstractItemView* grid, const QModelIndex& index, const QString& text,
                 Qt::Key end = Qt::Key_Return);
 // Double-clicks a cell with a list and chooses the entry with the text.
