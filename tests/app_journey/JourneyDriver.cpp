@@ -35,7 +35,8 @@ void activate(QWidget* widget)
     QWidget* window = widget->window();
     if (QApplication::activeWindow() != window && !QApplication::activeModalWidget()) {
         QApplication::setActiveWindow(window);
-        QTest::qWaitForWindowActive(window, 1000);
+        // A window that does not become active leaves the click to show it.
+        (void)QTest::qWaitForWindowActive(window, 1000);
     }
 }
 

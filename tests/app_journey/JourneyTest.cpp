@@ -235,8 +235,9 @@ void JourneyTest::insertFloors(int count)
 QString JourneyTest::newElement(const QString& floor, const QString& type)
 {
     using namespace journey;
-    if (floorBox()->currentText() != floor)
+    if (floorBox()->currentText() != floor) {
         EXPECT_TRUE(chooseInCombo(floorBox(), floor)) << floor.toStdString();
+    }
     EXPECT_TRUE(clickTreeText(typeTree(), type)) << type.toStdString();
     const QStringList before = elementNames();
     EXPECT_TRUE(clickAction(elementList()->findChild<QToolBar*>(QStringLiteral("ElementToolBar")),

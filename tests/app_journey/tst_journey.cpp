@@ -162,10 +162,12 @@ void Day::typeTheDay()
                 ASSERT_TRUE(typeInCell(grid(), cell(Size), QString::fromUtf8(r.size)));
                 EXPECT_TRUE(grid()->hasFocus()) << "Enter after a size leaves the keyboard in the grid";
             }
-            if (r.length)
+            if (r.length) {
                 ASSERT_TRUE(typeInCell(grid(), cell(Length), QString::fromLatin1(r.length)));
-            if (r.count)
+            }
+            if (r.count) {
                 ASSERT_TRUE(typeInCell(grid(), cell(Count), QString::fromLatin1(r.count)));
+            }
             const QStringList row = shownRows().value(detailRow(name, now));
             EXPECT_EQ(QStringList({row.value(Size), row.value(UnitWeight), row.value(Weight), row.value(UnitArea),
                                    row.value(Area)}),
