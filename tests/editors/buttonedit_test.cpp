@@ -157,6 +157,24 @@ TEST_F(ButtonEditTest, ButtonAndNoIndexGiveInvalidIndex)
     EXPECT_FALSE(indexed.at(0).at(0).value<QModelIndex>().isValid());
 }
 
+// The receiver of the button may delete the edit (a grid closing its editor).
+TEST_F(ButtonEditTest, TheButtonsReceiverMayDeleteTheEdit)
+{
+    for (const bool multiLine : {false, true}) {
+        SCOPED_TRACE(multiLine);
+        auto edit = make(multiLine);
+        QPushButton *button = edit->findChild<QPushButton *>();
+        int later = 0;
+        QObject::connect(edit.get(), QOverload<>::of(&TBXAbstractButtonEdit::ellipsisButtonClicked), edit.get(),
+                [&edit] { edit.reset(); });
+        QObject::connect(edit.get(), QOverload<QModelIndex>::of(&TBXAbstractButtonEdit::ellipsisButtonClicked), edit.get(),
+                [&later] { ++later; });
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(edit, nullptr);
+        EXPECT_EQ(later, 0);
+    }
+}
+
 TEST_F(ButtonEditTest, FocusOutRelayedOnlyOnceUnblocked)
 {
     for (bool multiLine : {false, true}) {

@@ -42,8 +42,11 @@ void TBXAbstractButtonEdit::setModelIndex(const QModelIndex &index)
 
 void TBXAbstractButtonEdit::onEllipsisButtonClicked()
 {
+    // A grid's delegate may close its editor, this one, while it answers the first.
+    const QPointer<TBXAbstractButtonEdit> alive(this);
     emit ellipsisButtonClicked();
-    emit ellipsisButtonClicked(d->modelIndex);
+    if (alive)
+        emit ellipsisButtonClicked(d->modelIndex);
 }
 
 int TBXAbstractButtonEdit::buttonTextWidth() const

@@ -1,0 +1,332 @@
+#include "JourneyDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QToolBar>
+#include <QTreeView>
+
+#include "TBXAbstractItemView.h"
+
+namespace journey {
+
+void settle(int ms)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    if (ms > 0)
+        QTest::qWait(ms);
+    QApplication::processEvents();
+}
+
+void activate(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    if (QApplication::activeWindow() != window && !QApplication::activeModalWidget()) {
+        QApplication::setActiveWindow(window);
+        // A window that does not become active leaves the click to show it.
+        (void)QTest::qWaitForWindowActive(window, 1000);
+    }
+}
+
+QModelIndex findText(const QAbstractItemModel* model, const QString& text, const QModelIndex& parent)
+{
+    if (!model)
+        return {};
+    for (int r = 0; r < model->rowCount(parent); ++r) {
+        const QModelIndex index = model->index(r, 0, parent);
+        if (index.data().toString() == text)
+            return index;
+        const QModelIndex below = findText(model, text, index);
+        if (below.isValid())
+            return below;
+    }
+    return {};
+}
+
+bool clickTreeText(QTreeView* tree, const QString& text)
+{
+    const QModelIndex index = findText(tree ? tree->model() : nullptr, text);
+    if (!index.isValid())
+        return false;
+    clickIndex(tree, index);
+    return true;
+}
+
+bool clickCheckBox(QTreeView* tree, const QString& text)
+{
+    const QModelIndex index = findText(tree->model(), text);
+    if (!index.isValid())
+        return false;
+    activate(tree);
+    tree->scrollTo(index);
+    QStyleOptionViewItem option;
+    option.initFrom(tree->viewport());
+    option.rect = tree->visualRect(index);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = text;
+    option.checkState = Qt::CheckState(index.data(Qt::CheckStateRole).toInt());
+    const QRect box = tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    settle();
+    return true;
+}
+
+QAbstractButton* findButton(QWidget* root, const QString& text)
+{
+    if (!root)
+        return nullptr;
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible())
+            continue;
+        QString shown = b->text();
+        shown.remove(u'&');
+        if (shown == text || b->toolTip() == text)
+            return b;
+    }
+    return nullptr;
+}
+
+void click(QWidget* widget)
+{
+    activate(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    settle();
+}
+
+bool clickButton(QWidget* root, const QString& text)
+{
+    QAbstractButton* b = findButton(root, text);
+    if (!b)
+        return false;
+    click(b);
+    return true;
+}
+
+bool clickAction(QToolBar* bar, const QString& text)
+{
+    if (!bar)
+        return false;
+    for (QAction* a : bar->actions())
+        if (a->text() == text)
+            if (QWidget* w = bar->widgetForAction(a); w && w->isVisible()) {
+                click(w);
+                return true;
+            }
+    return false;
+}
+
+bool chooseInCombo(QComboBox* combo, const QString& text)
+{
+    const int row = combo ? combo->findText(text) : -1;
+    if (row < 0)
+        return false;
+    QPointer<QComboBox> box = combo;
+    // An editable box takes a click in its text; its list opens with F4.
+    if (combo->isEditable())
+        QTest::keyClick(combo, Qt::Key_F4);
+    else
+        click(combo);
+    QAbstractItemView* list = box ? box->view() : nullptr;
+    if (!list || !list->isVisible())
+        return false;
+    // The list ignores a release that comes within a double-click time of its opening.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const QModelIndex index = combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
+    list->scrollTo(index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
+    settle();
+    // A box that was a cell's editor is gone once it has given its value.
+    return !box || box->currentIndex() == row;
+}
+
+QLineEdit* gridEditor(TabrixAbstractItemView* grid)
+{
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (line && grid->isAncestorOf(line))
+        return line;
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+bool typeInCell(TabrixAbstractItemView* grid, const QModelIndex& index, const QString& text, Qt::Key end)
+{
+    if (!index.isValid())
+        return false;
+    clickIndex(grid, index);
+    if (grid->currentIndex() != index) {
+        ADD_FAILURE() << "a click on the cell (" << index.row() << ", " << index.column() << ") does not make it current";
+        clickIndex(grid, index);
+    }
+    // The first key opens the editor; the others go where the keyboard then is.
+    for (const QChar c : text) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target || !(target == grid || grid->isAncestorOf(target)))
+            return false;
+        QTest::keyClicks(target, QString(c));
+    }
+    QLineEdit* line = gridEditor(grid);
+    if (!line)
+        return false;
+    if (end != Qt::Key_unknown)
+        QTest::keyClick(line, end);
+    settle();
+    return true;
+}
+
+bool chooseInCell(TabrixAbstractItemView* grid, const QModelIndex& index, const QString& text)
+{
+    if (!index.isValid())
+        return false;
+    clickIndex(grid, index);
+    clickIndex(grid, index, true);
+    QComboBox* box = nullptr;
+    for (QComboBox* c : grid->viewport()->findChildren<QComboBox*>())
+        if (c->isVisible())
+            box = c;
+    if (!box || !chooseInCombo(box, text))
+        return false;
+    settle();
+    return true;
+}
+
+QString describe(QWidget* window)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(window))
+        return box->windowTitle() + QStringLiteral(": ") + box->text();
+    return window->windowTitle();
+}
+
+namespace {
+
+// The scripts alive, latest last: only the latest answers.
+QList<DialogScript*>& liveScripts()
+{
+    static QList<DialogScript*> scripts;
+    return scripts;
+}
+
+}
+
+DialogScript::DialogScript() : m_timer(startTimer(30))
+{
+    liveScripts().append(this);
+}
+
+DialogScript::~DialogScript()
+{
+    liveScripts().removeOne(this);
+    killTimer(m_timer);
+}
+
+DialogScript& DialogScript::then(Answer answer)
+{
+    m_answers << std::move(answer);
+    return *this;
+}
+
+bool DialogScript::waitDone(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QTest::qWait(20);
+    settle();
+    return done();
+}
+
+void DialogScript::timerEvent(QTimerEvent*)
+{
+    if (liveScripts().value(liveScripts().size() - 1) != this)
+        return;
+    QWidget* modal = QApplication::activeModalWidget();
+    // A progress window comes and goes by itself.
+    if (!modal || !modal->isVisible() || modal->inherits("QProgressDialog"))
+        return;
+    // A window that is modal again once the one it opened is gone was answered.
+    for (const QPointer<QWidget>& known : qAsConst(m_known))
+        if (known == modal)
+            return;
+    m_known << modal;
+    QPointer<QWidget> window = modal;
+    if (m_answers.isEmpty()) {
+        unexpected << describe(modal);
+        QTimer::singleShot(0, this, [window] {
+            if (window)
+                window->close();
+        });
+        return;
+    }
+    seen << describe(modal);
+    Answer answer = m_answers.takeFirst();
+    // Later, so that an answer that opens a further modal loop leaves this timer free.
+    QTimer::singleShot(0, this, [window, answer] {
+        if (window)
+            answer(window);
+    });
+}
+
+DialogScript::Answer pressButton(const QString& text)
+{
+    return [text](QWidget* window) {
+        if (QAbstractButton* b = findButton(window, text))
+            click(b);
+    };
+}
+
+DialogScript::Answer pressEscape()
+{
+    return [](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); };
+}
+
+DialogScript::Answer typeFileName(const QString& path)
+{
+    return [path](QWidget* window) {
+        auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = window->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (!name || !buttons)
+            return;
+        click(name);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, path);
+        // Return would go to the completer's list, should it be open.
+        for (QAbstractButton* b : buttons->buttons())
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) {
+                click(b);
+                break;
+            }
+    };
+}
+
+DialogScript::Answer printToFile(const QString& path)
+{
+    return [path](QWidget* window) {
+        auto* name = window->findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* buttons = window->findChild<QDialogButtonBox*>();
+        if (!name || !buttons)
+            return;
+        click(name);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, path);
+        for (QAbstractButton* b : buttons->buttons())
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) {
+                click(b);
+                break;
+            }
+    };
+}
+
+} // namespace journey

@@ -1,0 +1,380 @@
+#include "JourneyTest.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeView>
+
+#include "Converter.h"
+#include "STKTCAppFolders.h"
+#include "STKTCElementListWidget.h"
+#include "STKTCHelpDialog.h"
+#include "STKTCInputTableWidget.h"
+#include "STKTCMainForm.h"
+#include "STKTCProject.h"
+#include "STKTCTranslations.h"
+#include "TBLTableView.h"
+#include "win/WinProcess.h"
+
+namespace {
+
+const QString programFolder = QStringLiteral(STKT_BUILD_DIR "/bin/");
+
+// Takes the addresses the desktop would open.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl>* urls = nullptr;
+
+public slots:
+    void open(const QUrl& url) { urls->append(url); }
+};
+
+UrlSink& urlSink()
+{
+    static UrlSink sink;
+    return sink;
+}
+
+}
+
+void JourneyTest::SetUp()
+{
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(http.start());
+    http.route("GET", "/vrsk.aspx", {200, "text/html; charset=utf-8", "<html><body></body></html>"});
+    const QByteArray root = home.path().toLocal8Bit();
+    qputenv("HOME", root);
+    qputenv("XDG_DATA_HOME", root + "/data");
+    qputenv("XDG_CONFIG_HOME", root + "/config");
+    qputenv("XDG_CACHE_HOME", root + "/cache");
+    qputenv("TBLEngine", STKT_BUILD_DIR "/bin/libTBLEngine.so");
+    QDir().mkpath(home.path() + QStringLiteral("/Documents"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path() + QStringLiteral("/config"));
+    // As the program's main names itself.
+    QCoreApplication::setOrganizationName(QStringLiteral("Tabirui"));
+    QCoreApplication::setApplicationName(QStringLiteral("STKT"));
+    QSettings().setValue(QStringLiteral("forumHost"), http.hostAndPort());
+    QSettings().setValue(QStringLiteral("updateService"), http.url(QString()));
+    STKTCAppFolders::setProgramFolder(programFolder);
+    STKTCAppFolders::setDocumentsFolder(home.path() + QStringLiteral("/Documents"));
+    QDir::setCurrent(programFolder);
+    static const bool translated = !installProgramTranslations(qApp, programFolder).isEmpty();
+    Q_UNUSED(translated);
+    QFile style(programFolder + QStringLiteral("StyleSheet/mainform.qss"));
+    ASSERT_TRUE(style.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromLatin1(style.readAll()));
+
+    urlSink().urls = &openedUrls;
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &urlSink(), "open");
+    win::setDetachedStarter([this](const QString& program, const QStringList& args) {
+        starts << (QStringList{program} + args);
+        return true;
+    });
+    unexpectedWindows.reset(new journey::DialogScript);
+}
+
+void JourneyTest::TearDown()
+{
+    EXPECT_TRUE(unexpectedWindows->unexpected.isEmpty()) << unexpectedWindows->unexpected.join(u'\n').toStdString();
+    closeWindow();
+    unexpectedWindows.reset();
+    qApp->setStyleSheet(QString());
+    STKTCHelpDialog::release();
+    win::setDetachedStarter({});
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    STKTCAppFolders::reset();
+    QSettings().clear();
+    http.stop();
+}
+
+STKTCMainForm& JourneyTest::window()
+{
+    if (!m_window) {
+        m_window.reset(new STKTCMainForm);
+        // The offscreen screen is small; a maximised window would hide most columns.
+        m_window->resize(1600, 900);
+        m_window->show();
+        // A user's window has the keyboard: offscreen, it is made the active one.
+        QApplication::setActiveWindow(m_window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        journey::settle();
+    }
+    return *m_window;
+}
+
+void JourneyTest::closeWindow()
+{
+    m_window.reset();
+    journey::settle();
+}
+
+STKTCProject* JourneyTest::project()
+{
+    return window().getProject();
+}
+
+QComboBox* JourneyTest::floorBox()
+{
+    return window().findChild<QComboBox*>(QStringLiteral("STKTCTableFrameFloorComboBox"));
+}
+
+STKTCElementListWidget* JourneyTest::elementList()
+{
+    return window().findChild<STKTCElementListWidget*>();
+}
+
+QTreeView* JourneyTest::typeTree()
+{
+    STKTCElementListWidget* list = elementList();
+    return list ? list->findChild<QTreeView*>(QStringLiteral("elementGroupView")) : nullptr;
+}
+
+QTreeView* JourneyTest::elementTree()
+{
+    STKTCElementListWidget* list = elementList();
+    return list ? list->findChild<QTreeView*>(QStringLiteral("STKTCElementListElementView")) : nullptr;
+}
+
+STKTCInputTableWidget* JourneyTest::inputTable()
+{
+    return window().findChild<STKTCInputTableWidget*>();
+}
+
+TBLTableView* JourneyTest::grid()
+{
+    STKTCInputTableWidget* input = inputTable();
+    return input ? input->grid() : nullptr;
+}
+
+QStringList JourneyTest::floorNames()
+{
+    QStringList names;
+    QComboBox* box = floorBox();
+    for (int i = 0; box && i < box->count(); ++i)
+        if (!box->itemText(i).isEmpty() && box->itemText(i) != QStringLiteral("添加楼层"))
+            names << box->itemText(i);
+    return names;
+}
+
+QStringList JourneyTest::typeNames()
+{
+    QStringList names;
+    QTreeView* tree = typeTree();
+    const QAbstractItemModel* m = tree ? tree->model() : nullptr;
+    for (int g = 0; m && g < m->rowCount(); ++g)
+        for (int t = 0; t < m->rowCount(m->index(g, 0)); ++t)
+            names << m->index(t, 0, m->index(g, 0)).data().toString();
+    return names;
+}
+
+QStringList JourneyTest::elementNames()
+{
+    QStringList names;
+    QTreeView* tree = elementTree();
+    const QAbstractItemModel* m = tree ? tree->model() : nullptr;
+    for (int r = 0; m && r < m->rowCount(); ++r)
+        for (int e = 0; e < m->rowCount(m->index(r, 0)); ++e)
+            names << m->index(e, 0, m->index(r, 0)).data().toString();
+    return names;
+}
+
+QString JourneyTest::documents(const QString& name) const
+{
+    return home.path() + QStringLiteral("/Documents/") + name;
+}
+
+QStringList JourneyTest::newProject(const QStringList& structureTypes)
+{
+    using namespace journey;
+    QStringList chosen;
+    DialogScript script;
+    script.then([&](QWidget* dialog) {
+        auto* list = dialog->findChild<QListWidget*>();
+        const QModelIndex first = list->model()->index(0, 0);
+        const QStringList wanted = structureTypes.isEmpty() ? QStringList{first.data().toString()} : structureTypes;
+        for (const QString& name : wanted) {
+            const QModelIndex index = findText(list->model(), name);
+            if (index.isValid()) {
+                clickIndex(list, index);
+                chosen << name;
+            }
+        }
+        clickButton(dialog, QStringLiteral("确定"));
+    });
+    script.then(pressButton(QStringLiteral("知道了")));
+    EXPECT_TRUE(clickButton(&window(), QStringLiteral("新建")));
+    EXPECT_TRUE(script.waitDone());
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(u'\n').toStdString();
+    return chosen;
+}
+
+void JourneyTest::insertFloors(int count)
+{
+    using namespace journey;
+    ASSERT_TRUE(chooseInCombo(floorBox(), QStringLiteral("添加楼层")) || floorSetting());
+    QDialog* setting = floorSetting();
+    ASSERT_NE(setting, nullptr);
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(clickButton(setting, QStringLiteral("插入楼层")));
+    ASSERT_TRUE(clickButton(setting, QStringLiteral("关闭")));
+}
+
+QString JourneyTest::newElement(const QString& floor, const QString& type)
+{
+    using namespace journey;
+    if (floorBox()->currentText() != floor) {
+        EXPECT_TRUE(chooseInCombo(floorBox(), floor)) << floor.toStdString();
+    }
+    EXPECT_TRUE(clickTreeText(typeTree(), type)) << type.toStdString();
+    const QStringList before = elementNames();
+    EXPECT_TRUE(clickAction(elementList()->findChild<QToolBar*>(QStringLiteral("ElementToolBar")),
+                            QStringLiteral("新建")));
+    settle();
+    QStringList made = elementNames();
+    for (const QString& name : before)
+        made.removeOne(name);
+    return made.size() == 1 ? made.first() : QString();
+}
+
+QMap<QString, QStringList> JourneyTest::walkFloorsAndTypes()
+{
+    using namespace journey;
+    QMap<QString, QStringList> seen;
+    for (const QString& floor : floorNames()) {
+        if (!chooseInCombo(floorBox(), floor)) {
+            ADD_FAILURE() << "floor " << floor.toStdString();
+            continue;
+        }
+        QTreeView* tree = typeTree();
+        const QAbstractItemModel* m = tree->model();
+        for (int g = 0; g < m->rowCount(); ++g) {
+            const QModelIndex group = m->index(g, 0);
+            if (m->rowCount(group) == 0)
+                continue;
+            if (!tree->isExpanded(group))
+                clickIndex(tree, group);
+            for (int t = 0; t < m->rowCount(group); ++t) {
+                const QModelIndex type = m->index(t, 0, group);
+                const QString name = type.data().toString();
+                clickIndex(tree, type);
+                seen.insert(floor + u'/' + name, elementNames());
+            }
+        }
+    }
+    return seen;
+}
+
+QList<QStringList> JourneyTest::shownRows()
+{
+    QList<QStringList> rows;
+    const QAbstractItemModel* m = grid()->model();
+    for (int r = 0; m && r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->index(r, c).data().toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+int JourneyTest::detailRow(const QString& element, const QString& part)
+{
+    const QList<QStringList> rows = shownRows();
+    for (int r = elementRow(element) + 1; r > 0 && r < rows.size(); ++r) {
+        if (!rows.at(r).value(1).isEmpty())
+            break;
+        if (rows.at(r).value(2) == part)
+            return r;
+    }
+    return -1;
+}
+
+int JourneyTest::elementRow(const QString& name)
+{
+    const QList<QStringList> rows = shownRows();
+    for (int r = 0; r < rows.size(); ++r)
+        if (rows.at(r).value(1) == name)
+            return r;
+    return -1;
+}
+
+QDialog* JourneyTest::floorSetting()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("STKTCFloorSetting") && w->isVisible())
+            return static_cast<QDialog*>(w);
+    return nullptr;
+}
+
+QList<QStringList> JourneyTest::xlsRows(const QString& file, const QString& sheet)
+{
+    const QString script = QStringLiteral(
+        "import sys, xlrd\n"
+        "book = xlrd.open_workbook(sys.argv[1])\n"
+        "sheet = book.sheet_by_name(sys.argv[2]) if len(sys.argv) > 2 else book.sheet_by_index(0)\n"
+        "for r in range(sheet.nrows):\n"
+        "    print('\\t'.join(str(c.value) for c in sheet.row(r)))\n");
+    int code = -1;
+    const QString out = converter::runXlrd(script, sheet.isEmpty() ? QStringList{file} : QStringList{file, sheet}, &code);
+    if (code != 0)
+        return {{QStringLiteral("error: ") + out}};
+    QList<QStringList> rows;
+    for (const QString& line : out.split(u'\n', Qt::SkipEmptyParts))
+        rows << line.split(u'\t');
+    return rows;
+}
+
+QList<double> JourneyTest::numbersOfRow(const QList<QStringList>& rows, const QString& label)
+{
+    for (const QStringList& row : rows) {
+        QString first;
+        for (const QString& cell : row)
+            if (first.isEmpty())
+                first = cell;
+        if (first != label)
+            continue;
+        QList<double> numbers;
+        for (const QString& cell : row.mid(row.indexOf(first) + 1)) {
+            bool ok = false;
+            const double v = cell.toDouble(&ok);
+            if (ok)
+                numbers << v;
+        }
+        return numbers;
+    }
+    return {};
+}
+
+int JourneyTest::pdfPages(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {file});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return -1;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+bool JourneyTest::screenshot(const char* name)
+{
+    QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
+    return window().grab().save(QStringLiteral(STKT_BUILD_DIR "/screenshots/") + QLatin1String(name)
+                                + QStringLiteral(".png"));
+}
+
+#include "JourneyTest.moc"

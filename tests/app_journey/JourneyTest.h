@@ -1,0 +1,104 @@
+#ifndef TESTS_APP_JOURNEY_JOURNEYTEST_H
+#define TESTS_APP_JOURNEY_JOURNEYTEST_H
+
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+#include "HttpFixture.h"
+#include "JourneyDriver.h"
+
+class QComboBox;
+class QDialog;
+class QTreeView;
+class STKTCElementListWidget;
+class STKTCInputTableWidget;
+class STKTCMainForm;
+class STKTCProject;
+class TBLTableView;
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+// The program's main window built as the program's main builds it, over the
+// build's program folder, in a home of its own (Documents, settings, data): the
+// user's files are never touched. The forum and update addresses lead to a local
+// fixture, and the desktop's URL openings and detached starts are only recorded.
+class JourneyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    STKTCMainForm& window();
+    // Destroys the window, as leaving the program does.
+    void closeWindow();
+    STKTCProject* project();
+    QComboBox* floorBox();
+    QTreeView* typeTree();
+    QTreeView* elementTree();
+    STKTCElementListWidget* elementList();
+    STKTCInputTableWidget* inputTable();
+    TBLTableView* grid();
+    // The floors the floor box offers, in its order, without the add entry.
+    QStringList floorNames();
+    // The element types the tree offers, in its order.
+    QStringList typeNames();
+    // The element names the element tree shows.
+    QStringList elementNames();
+    QString documents(const QString& name) const;
+
+    // Steps of the day that several stages take, each through the window.
+    // 新建 on the main tool bar, the structure types clicked (the first when none
+    // is named) and 确定; the names of those chosen.
+    QStringList newProject(const QStringList& structureTypes = QStringList());
+    // 添加楼层 in the floor box, 插入楼层 count times, 关闭.
+    void insertFloors(int count);
+    // The floor chosen in the floor box, the type clicked in the tree, 新建 on
+    // the element tool bar: the new element's name.
+    QString newElement(const QString& floor, const QString& type);
+    // Every floor chosen in turn, and on each every element type clicked, its
+    // group first; the element names the tree shows per "floor/type".
+    QMap<QString, QStringList> walkFloorsAndTypes();
+    // The floor dialog, when it is open.
+    QDialog* floorSetting();
+    // The grid's rows as shown, a list of the cells' texts per row.
+    QList<QStringList> shownRows();
+    // The grid row of the element row named name, -1 when it is not shown.
+    int elementRow(const QString& name);
+    // The first of the element's rows whose part type (零件类型) is part, -1 if none.
+    int detailRow(const QString& element, const QString& part);
+
+    // The cells of a sheet of a spreadsheet file (the first when none is named),
+    // read by xlrd, row by row (numbers as Python prints them); an "error: ..."
+    // row when it cannot be read.
+    static QList<QStringList> xlsRows(const QString& file, const QString& sheet = QString());
+    // The numbers of the first row whose first text is label, after it.
+    static QList<double> numbersOfRow(const QList<QStringList>& rows, const QString& label);
+    // The page count of a PDF file, by pdfinfo; -1 when unknown.
+    static int pdfPages(const QString& file);
+
+    // build/screenshots/<name>.png of the window.
+    bool screenshot(const char* name);
+
+    QTemporaryDir home;
+    HttpFixture http;
+    // Closes any window that opens where no step expects one (a step would
+    // otherwise wait in it for ever); each is a failure of the test.
+    std::unique_ptr<journey::DialogScript> unexpectedWindows;
+    QList<QUrl> openedUrls;
+    QList<QStringList> starts;
+
+private:
+    std::unique_ptr<STKTCMainForm> m_window;
+};
+
+#endif
