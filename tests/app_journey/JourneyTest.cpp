@@ -370,6 +370,15 @@ int JourneyTest::pdfPages(const QString& file)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+QString JourneyTest::pdfText(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 bool JourneyTest::screenshot(const char* name)
 {
     QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));

@@ -85,6 +85,8 @@ protected:
     static QList<double> numbersOfRow(const QList<QStringList>& rows, const QString& label);
     // The page count of a PDF file, by pdfinfo; -1 when unknown.
     static int pdfPages(const QString& file);
+    // The text poppler reads from the file, or an empty string.
+    static QString pdfText(const QString& file);
 
     // build/screenshots/<name>.png of the window.
     bool screenshot(const char* name);

@@ -515,6 +515,10 @@ TEST_F(Day, ReportsOfAllFloorsAndOfOne)
         EXPECT_TRUE(print.waitDone());
     }
     EXPECT_EQ(pdfPages(pdf), 1);
+    // Printed as text, so the page's figures read back.
+    const QString printed = pdfText(pdf);
+    for (const char* figure : {"1985.13", "735.52", "2720.64", "3375.24"})
+        EXPECT_TRUE(printed.contains(QLatin1String(figure))) << figure << "\n" << printed.toStdString();
 
     const QString all = exportAll(QStringLiteral("all"));
     EXPECT_EQ(QDir(all).entryList({"*.xls"}).size(), titles.size()) << all.toStdString();
