@@ -292,41 +292,38 @@ DialogScript::Answer pressEscape()
     return [](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); };
 }
 
+namespace {
+
+// Types path into the window's file-name field and accepts with the dialog's own button:
+// Return would go to the completer's list, should it be open.
+void acceptFileName(QWidget* window, const QString& field, const QString& buttonBox, const QString& path)
+{
+    auto* name = window->findChild<QLineEdit*>(field);
+    auto* buttons = window->findChild<QDialogButtonBox*>(buttonBox);
+    if (!name || !buttons)
+        return;
+    click(name);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, path);
+    for (QAbstractButton* b : buttons->buttons())
+        if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) {
+            click(b);
+            break;
+        }
+}
+
+}
+
 DialogScript::Answer typeFileName(const QString& path)
 {
     return [path](QWidget* window) {
-        auto* name = window->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        auto* buttons = window->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-        if (!name || !buttons)
-            return;
-        click(name);
-        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(name, path);
-        // Return would go to the completer's list, should it be open.
-        for (QAbstractButton* b : buttons->buttons())
-            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) {
-                click(b);
-                break;
-            }
+        acceptFileName(window, QStringLiteral("fileNameEdit"), QStringLiteral("buttonBox"), path);
     };
 }
 
 DialogScript::Answer printToFile(const QString& path)
 {
-    return [path](QWidget* window) {
-        auto* name = window->findChild<QLineEdit*>(QStringLiteral("filename"));
-        auto* buttons = window->findChild<QDialogButtonBox*>();
-        if (!name || !buttons)
-            return;
-        click(name);
-        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(name, path);
-        for (QAbstractButton* b : buttons->buttons())
-            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) {
-                click(b);
-                break;
-            }
-    };
+    return [path](QWidget* window) { acceptFileName(window, QStringLiteral("filename"), QString(), path); };
 }
 
 } // namespace journey

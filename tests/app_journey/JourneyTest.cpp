@@ -358,18 +358,6 @@ QList<double> JourneyTest::numbersOfRow(const QList<QStringList>& rows, const QS
     return {};
 }
 
-int JourneyTest::pdfPages(const QString& file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {file});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return -1;
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
-            .match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
 QString JourneyTest::pdfText(const QString& file)
 {
     QProcess p;

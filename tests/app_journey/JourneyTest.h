@@ -83,8 +83,6 @@ protected:
     static QList<QStringList> xlsRows(const QString& file, const QString& sheet = QString());
     // The numbers of the first row whose first text is label, after it.
     static QList<double> numbersOfRow(const QList<QStringList>& rows, const QString& label);
-    // The page count of a PDF file, by pdfinfo; -1 when unknown.
-    static int pdfPages(const QString& file);
     // The text poppler reads from the file, or an empty string.
     static QString pdfText(const QString& file);
 

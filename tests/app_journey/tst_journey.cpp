@@ -19,6 +19,7 @@
 
 #include "JourneyDriver.h"
 #include "LVTReportWidget.h"
+#include "ReportFiles.h"
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
 #include "STKTCReportExport.h"
@@ -514,7 +515,7 @@ TEST_F(Day, ReportsOfAllFloorsAndOfOne)
         ASSERT_TRUE(clickButton(&window(), QStringLiteral("打印")));
         EXPECT_TRUE(print.waitDone());
     }
-    EXPECT_EQ(pdfPages(pdf), 1);
+    EXPECT_EQ(pdfPageCount(pdf), 1);
     // Printed as text, so the page's figures read back.
     const QString printed = pdfText(pdf);
     for (const char* figure : {"1985.13", "735.52", "2720.64", "3375.24"})
