@@ -6,8 +6,11 @@
 //   paste: 10,000 copied rows pasted through the widget's paste command into the
 //          100,000-row project;
 //   undo:  one undo of a typed edit through the project's command log.
-// Beside each, in the same run, the baseline: the engine writes of the same rows
-// and element sums with the grid inactive. Every figure checks the weights and
+// Beside each, in the same run, the baseline: the same work in plain C++ with the
+// grid inactive (for the edit: the typed text parsed, the row's size classed and
+// its results and element sums computed inside the clock, then written; for the
+// undo: the values the command holds written back; for the paste: the copied rows
+// inserted and the element's sums grown by theirs). Every figure checks the weights and
 // element sums the table wrote before it is printed; a wrong value ends the run
 // (exit 1). Figures are medians of five rounds.
 // memory_1m: peak RSS of a child run that opens the saved 1,000,000-row project
@@ -131,8 +134,9 @@ public:
         model = setup.project().getProjectModel();
         details = model.findTable("Detail", "DB");
         elements = model.findTable("Element", "DB");
-        density = setup.project().getProjectModel().findTable("ProjectInfo", "DB").recordByID(13)
-                      .asString("Value").toFloat();
+        info = model.findTable("ProjectInfo", "DB");
+        types = setup.project().sysInfoModel().findTable("ElementTypeDict", "DB");
+        density = info.recordByID(13).asString("Value").toFloat();
         fill(qMax(1, detailRows / rowsPerElement));
         // As after opening: the rows written here are no change to undo.
         model.takeCommand();
@@ -263,21 +267,32 @@ public:
     }
     std::vector<double> beforePaint;
 
-    // The writes the edit needs, with the grid inactive: the length, the row's
-    // four results and its element's two sums by the difference of the row.
+    // The edit's work in plain C++, with the grid inactive: inside the clock the
+    // typed text is parsed, the row's size found to be a plate (not a pattern
+    // plate, its element not a panel by the element type dictionary), the project's
+    // density read, the row's four results computed and written with the length,
+    // and its element's two sums moved by the difference of the row. Only the
+    // typed text and the field positions are prepared before the clock.
     double engineEdit(const TBLRecord& row, int length)
     {
         const Fields f(details);
+        const QString typed = QString::number(length);
         QElapsedTimer t;
         t.start();
+        const double value = STKTCTableDataManager::readNumber(typed);
+        const QString size = row.asStringAt(f.size);
+        const int count = row.asIntegerAt(f.count);
+        const TBLRecord element = elements.recordByID(row.asIntegerAt(f.elementId));
+        if (!isPlate(size) || isPanel(element))
+            fail(QStringLiteral("the baseline's row is no plate row"));
+        const float rowDensity = info.recordByID(13).asString("Value").toFloat();
         const double oldWeight = row.asFloatAt(f.sumWeight), oldArea = row.asFloatAt(f.sumArea);
-        row.setAsFloatAt(f.length, length);
-        const Results r = plate(row.asStringAt(f.size), length, row.asIntegerAt(f.count), density);
+        row.setAsFloatAt(f.length, value);
+        const Results r = plate(size, value, count, rowDensity);
         row.setAsFloatAt(f.weight, r.weight);
         row.setAsFloatAt(f.sumWeight, r.sumWeight);
         row.setAsFloatAt(f.area, r.area);
         row.setAsFloatAt(f.sumArea, r.sumArea);
-        const TBLRecord element = elements.recordByID(row.asIntegerAt(f.elementId));
         const int n = element.asInteger("Count");
         element.setAsFloat("SumWeight", element.asFloat("SumWeight") + n * (r.sumWeight - oldWeight));
         element.setAsFloat("SumArea", element.asFloat("SumArea") + n * (r.sumArea - oldArea));
@@ -287,12 +302,36 @@ public:
         return elapsed;
     }
 
+    // Two numbers around one '*', the first character no letter of a pattern plate's name.
+    static bool isPlate(const QString& size)
+    {
+        const int star = size.indexOf('*');
+        if (star <= 0 || size.indexOf('*', star + 1) >= 0 || size.at(0).unicode() >= 0x80)
+            return false;
+        bool left = false, right = false;
+        size.leftRef(star).toDouble(&left);
+        size.midRef(star + 1).toDouble(&right);
+        return left && right;
+    }
+
+    // A panel element's type is in the dictionary's group 2.
+    bool isPanel(const TBLRecord& element) const
+    {
+        const int type = element.asInteger("ElementType");
+        for (int i = 0; i < types.recordCount(); ++i) {
+            const TBLRecord r = types.record(i);
+            if (r.asInteger("TypeID") == type)
+                return r.asInteger("GroupID") == 2;
+        }
+        return false;
+    }
+
     // The record in the middle of the project, the one a user edits.
     TBLRecord middleRow() const { return details.record(details.recordCount() / 2 + 17); }
 
     BenchProject setup;
     TBLModel model;
-    TBLTable details, elements;
+    TBLTable details, elements, info, types;
     float density = 0;
     std::unique_ptr<STKTCInputTableWidget> table;
 };

@@ -6,6 +6,7 @@
 #include "TabrixMultiHeaderView.h"
 
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QSignalSpy>
 
 namespace {
@@ -67,6 +68,53 @@ TEST(TableViewCommit, RefusedCommitKeepsTheEditorAndRevertStillCloses)
     EXPECT_TRUE(f.view->editingIndex().isValid());
     f.view->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     EXPECT_FALSE(f.view->editingIndex().isValid());
+}
+
+// A committed value moves the rows only where it needs a taller row; otherwise
+// the view repaints what changed, not the whole viewport.
+TEST(TableViewCommit, OnlyACommitThatChangesARowHeightRelaysTheRows)
+{
+    const struct
+    {
+        const char *text;
+        bool taller;
+    } cases[] = {{"short", false}, {"three lines of text", true}};
+    for (const auto &c : cases) {
+        EditFixture f;
+        f.view->setSuitRowHeightCols(new GIntList{1});
+        f.view->refreshLayout();
+        QApplication::processEvents();
+        const int height = f.view->rowHeight(1);
+        const int below = f.view->rowViewportPosition(2);
+        auto *line = qobject_cast<QLineEdit *>(f.open());
+        ASSERT_NE(line, nullptr);
+        QApplication::processEvents();
+        QRegion painted;
+        struct Recorder : QObject
+        {
+            QRegion *painted;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    *painted += static_cast<QPaintEvent *>(event)->region();
+                return false;
+            }
+        } recorder;
+        recorder.painted = &painted;
+        f.view->viewport()->installEventFilter(&recorder);
+        line->setText(c.text);
+        bool canClose = true;
+        f.view->checkCommitData(line, canClose);
+        // The resized rows repaint from a timer of their own.
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        f.view->viewport()->removeEventFilter(&recorder);
+        EXPECT_EQ(f.model->data(f.at(1, 1)).toString(), QString(c.text));
+        EXPECT_EQ(f.view->rowHeight(1) > height, c.taller) << c.text;
+        EXPECT_EQ(f.view->rowViewportPosition(2), below + f.view->rowHeight(1) - height) << c.text;
+        EXPECT_TRUE((QRegion(f.view->visualRect(f.at(1, 1))) - painted).isEmpty()) << c.text;
+        EXPECT_EQ(painted.intersects(f.view->visualRect(f.at(2, 4))), c.taller) << c.text;
+    }
 }
 
 // A cancelled editor hands nothing to the close listeners; a closed one hands its text.

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 
 namespace {
 
@@ -43,6 +45,25 @@ struct PaintFixture : TableFixture
     }
 
     QImage paint() { return view->viewport()->grab().toImage(); }
+    // What the window shows of the viewport: only the parts repainted are new.
+    QImage shown()
+    {
+        const QPoint at = view->viewport()->mapTo(view->window(), QPoint(0, 0));
+        const QPixmap window = QGuiApplication::primaryScreen()->grabWindow(view->window()->winId());
+        return window.copy(QRect(at, view->viewport()->size())).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+// Gathers the regions the viewport was painted in.
+struct PaintRecorder : QObject
+{
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+    QRegion painted;
 };
 
 TEST(TableViewPaint, SheetWithFrozenColumnMergedCellsBordersAndFrame)
@@ -89,6 +110,28 @@ TEST(TableViewPaint, FrameIsThinWhileEditingAndGreyWithoutFocus)
     EXPECT_EQ(f.paint().pixelColor(topLeft.center().x(), topLeft.top() - 1), QColor(Qt::darkGray));
     f.view->setCellFilling(false);
     EXPECT_EQ(f.paint().pixelColor(topLeft.center().x(), topLeft.top() - 1), QColor(107, 143, 217));
+}
+
+TEST(TableViewPaint, FocusOutAndInShowWhatAFullRepaintShowsAndRepaintLess)
+{
+    PaintFixture f;
+    PaintRecorder recorder;
+    f.view->viewport()->installEventFilter(&recorder);
+    for (const bool focus : {false, true}) {
+        const QImage before = f.paint();
+        recorder.painted = QRegion();
+        if (focus)
+            f.view->setFocus();
+        else
+            f.view->clearFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(f.view->hasFocus(), focus);
+        const QRegion repainted = recorder.painted;
+        const QImage full = f.paint().convertToFormat(QImage::Format_RGB32);
+        EXPECT_NE(before.convertToFormat(QImage::Format_RGB32), full) << "focus " << focus;
+        EXPECT_EQ(f.shown(), full) << "focus " << focus;
+        EXPECT_FALSE((QRegion(f.view->viewport()->rect()) - repainted).isEmpty()) << "focus " << focus;
+    }
 }
 
 TEST(TableViewPaint, ExplicitGridColourSwitchesToTheBoundLineRule)

@@ -536,7 +536,6 @@ void TabrixAbstractItemView::focusInEvent(QFocusEvent *event)
 {
     tbxRunGuarded("TabrixAbstractItemView::focusInEvent", [&] {
         auto d = d_func();
-        QAbstractScrollArea::focusInEvent(event);
         bool currentValid = currentIndex().isValid();
         if (d->selectionModel && !d->currentIndexSet && !currentValid) {
             const bool autoScroll = d->autoScroll;
@@ -552,14 +551,13 @@ void TabrixAbstractItemView::focusInEvent(QFocusEvent *event)
             setAttribute(Qt::WA_InputMethodEnabled, bool(currentIndex().flags() & Qt::ItemIsEditable));
         else if (!currentValid)
             setAttribute(Qt::WA_InputMethodEnabled, false);
-        viewport()->update();
+        d->updateFocusedParts();
     });
 }
 
-void TabrixAbstractItemView::focusOutEvent(QFocusEvent *event)
+void TabrixAbstractItemView::focusOutEvent(QFocusEvent *)
 {
-    QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
+    d_func()->updateFocusedParts();
     if (d_func()->commentFrame)
         d_func()->commentFrame->hide();
 }
@@ -803,6 +801,33 @@ void TabrixAbstractItemView::doAutoScroll()
         d->dropIndicatorPosition = OnViewport;
         viewport()->update();
     }
+}
+
+void TabrixAbstractItemViewPrivate::updateFocusedParts()
+{
+    TabrixAbstractItemView *q = q_ptr;
+    QWidget *port = q->viewport();
+    // The base classes' focus handlers would repaint the whole widget, the
+    // viewport with it: the frame is all they need.
+    if (q->frameWidth() > 0)
+        static_cast<QWidget *>(q)->update(QRegion(q->rect()) - q->contentsRect());
+    // Without focus every cell is drawn in the inactive colours: where those
+    // differ from the active ones for more than the highlight, all cells change.
+    const QPalette palette = q->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = QPalette::ColorRole(role);
+        if (r != QPalette::Highlight && r != QPalette::HighlightedText
+            && palette.brush(QPalette::Active, r) != palette.brush(QPalette::Inactive, r)) {
+            port->update();
+            return;
+        }
+    }
+    // Otherwise only the highlight, the frame around the selection and the
+    // current cell's focus look different.
+    QRegion region = q->visualRegionForIndex(q->currentIndex());
+    if (selectionModel && selectionModel->hasSelection())
+        region += q->visualRegionForSelection(selectionModel->selection());
+    port->update(region.translated(scrollDelayOffset) & port->rect());
 }
 
 void TabrixAbstractItemViewPrivate::setDirtyRegion(const QRegion &region)

@@ -70,6 +70,7 @@ public:
     void updateDirtyRegion();
     void scrollDirtyRegion(int dx, int dy);
     void setDirtyRegion(const QRegion &region);
+    void updateFocusedParts();
 
     // Index helpers.
     bool isIndexValid(const QModelIndex &index) const;

@@ -605,6 +605,7 @@ void TabrixTableView::checkCommitData(QWidget *editor, bool &canCloseEditor)
     auto d = d_func();
     if (!editor || !d->itemDelegate || d->currentlyCommittingEditor || d->committing)
         return;
+    const int rowsBefore = d->model->rowCount(d->root);
     {
         FlagScope scope(d->committing);
         const QModelIndex index = d->indexForEditor(editor);
@@ -629,7 +630,7 @@ void TabrixTableView::checkCommitData(QWidget *editor, bool &canCloseEditor)
         d->commitDataSucceeded = true;
     }
     TabrixAbstractItemView::checkCommitData(editor, canCloseEditor);
-    refreshLayout();
+    relayoutAfterCommit(rowsBefore);
 }
 
 void TabrixTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)

@@ -211,7 +211,9 @@ public:
     // Section sizes that follow the viewport and the content.
     void fitColumnWidths(int changedColumn);
     void fitSuitColumnWidths(const GIntList *columns);
-    void fitRowHeights(const GIntList *columns);
+    // True where a row's height changed.
+    bool fitRowHeights(const GIntList *columns);
+    void relayoutAfterCommit(int rowsBefore);
     int cellContentHeight(int row, int column) const;
 
     // Input.

@@ -136,17 +136,17 @@ void TabrixTableView::fitSuitColumnWidths(const GIntList *columns)
         resetCommentPosition(false);
 }
 
-void TabrixTableView::fitRowHeights(const GIntList *columns)
+bool TabrixTableView::fitRowHeights(const GIntList *columns)
 {
     auto d = d_func();
     if (!columns || d->isEmptyModel())
-        return;
+        return false;
     const int top = d->verticalHeaderView->visualIndexAt(0);
     const int bottom = bottomVisibleRow();
     const int first = d->horizontalHeaderView->visualIndexAt(0);
     const int last = rightVisibleColumn();
     if (top < 0 || bottom < 0)
-        return;
+        return false;
     bool changed = false;
     for (int visual = top; visual <= bottom; ++visual) {
         const int row = d->logicalRow(visual);
@@ -165,6 +165,23 @@ void TabrixTableView::fitRowHeights(const GIntList *columns)
     }
     if (changed)
         resetCommentPosition(false);
+    return changed;
+}
+
+// A commit changes values: the rows move only where their count or a height
+// changed; else a fitted column that grew and merges that changed repaint alone.
+void TabrixTableView::relayoutAfterCommit(int rowsBefore)
+{
+    auto d = d_func();
+    if (!isVisible())
+        return;
+    if (d->model->rowCount(d->root) != rowsBefore || fitRowHeights(d->suitRowHeightCols.get())) {
+        refreshLayout();
+        return;
+    }
+    fitSuitColumnWidths(d->suitColWidthCols.get());
+    if (d->remergeVisibleCells())
+        viewport()->update();
 }
 
 int TabrixTableView::cellContentHeight(int row, int column) const

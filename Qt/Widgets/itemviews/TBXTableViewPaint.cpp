@@ -3,6 +3,8 @@
 
 #include "TBXTableView_p.h"
 
+#include <algorithm>
+
 #include <QBitArray>
 #include <QPaintEvent>
 #include <QPainter>
@@ -311,24 +313,12 @@ void TabrixTableView::paintRegion(QPainter &painter, const QRegion &region)
     }
     if (rows.isEmpty() || columns.isEmpty())
         return;
-    const int firstRow = rows.first();
-    const int lastRow = rows.last();
-    const int firstColumn = columns.first();
-    const int lastColumn = columns.last();
-    const int columnCount = lastColumn - firstColumn + 1;
-    QBitArray drawn((lastRow - firstRow + 1) * columnCount);
-
-    painter.save();
-    painter.setClipRegion(region);
-    if (d->hasSpans())
-        d->drawAndClipSpans(region, &painter, option, &drawn, firstRow, lastRow, firstColumn, lastColumn);
-    d->paintCells(painter, option, drawn, rows, columns, firstRow, firstColumn);
-    if (d->cellGridLines)
-        d->paintCellGridLines(painter, rows, columns);
-    else if (d->showGrid)
-        d->paintGrid(painter, rows, columns);
-    painter.restore();
-
+    // Only the sections the region reaches are drawn: a repaint of one cell
+    // must not ask every visible cell for its data.
+    d->sectionsInRange(vertical, paintArea.top() - offset.y(), paintArea.bottom() - offset.y(), rows);
+    d->sectionsInRange(horizontal, paintArea.left() - offset.x(), paintArea.right() - offset.x(), columns);
+    if (!rows.isEmpty() && !columns.isEmpty())
+        d->paintSections(painter, region, option, rows, columns);
     if (d->showGrid && d->showBoundLine) {
         painter.save();
         painter.setPen(QPen(d->boundLineColor, qMax(1, d->gridLineWidth)));
@@ -340,6 +330,42 @@ void TabrixTableView::paintRegion(QPainter &painter, const QRegion &region)
         || d->state == TabrixAbstractItemView::RangeMovingState)
         d->drawRangePreview(&painter);
     d->drawResizeGuide(&painter);
+}
+
+void TabrixTableViewPrivate::paintSections(QPainter &painter, const QRegion &region,
+                                           const QStyleOptionViewItem &option, const QVector<int> &rows,
+                                           const QVector<int> &columns)
+{
+    const int firstRow = rows.first();
+    const int lastRow = rows.last();
+    const int firstColumn = columns.first();
+    const int lastColumn = columns.last();
+    const int columnCount = lastColumn - firstColumn + 1;
+    QBitArray drawn((lastRow - firstRow + 1) * columnCount);
+
+    painter.save();
+    painter.setClipRegion(region);
+    if (hasSpans())
+        drawAndClipSpans(region, &painter, option, &drawn, firstRow, lastRow, firstColumn, lastColumn);
+    paintCells(painter, option, drawn, rows, columns, firstRow, firstColumn);
+    if (cellGridLines)
+        paintCellGridLines(painter, rows, columns);
+    else if (showGrid)
+        paintGrid(painter, rows, columns);
+    painter.restore();
+}
+
+void TabrixTableViewPrivate::sectionsInRange(const TabrixHeaderView *header, int from, int to,
+                                             QVector<int> &sections) const
+{
+    // Borders and the selection frame reach a few pixels past their cell.
+    const int margin = 8;
+    auto outside = [&](int visual) {
+        const int logical = header->logicalIndex(visual);
+        const int start = header->sectionViewportPosition(logical);
+        return start + header->sectionSize(logical) + margin < from || start - margin > to;
+    };
+    sections.erase(std::remove_if(sections.begin(), sections.end(), outside), sections.end());
 }
 
 void TabrixTableViewPrivate::paintCells(QPainter &painter, const QStyleOptionViewItem &option, QBitArray &drawn,

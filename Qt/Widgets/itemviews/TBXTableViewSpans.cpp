@@ -7,6 +7,8 @@
 
 #include <QBitArray>
 
+#include <algorithm>
+
 namespace {
 
 void spanWarning(const char *message)
@@ -101,15 +103,45 @@ void TabrixTableView::refreshMergedCells()
     auto d = d_func();
     if (d->isEmptyModel() || d->model->rowCount(d->root) == 0)
         return;
-    d->spans.clear();
+    d->remergeVisibleCells();
     viewport()->update();
+}
 
-    TabrixHeaderView *horizontal = d->horizontalHeaderView;
-    TabrixHeaderView *vertical = d->verticalHeaderView;
+namespace {
+
+QVector<QRect> spanBlocks(const TabrixSpanCollection &spans)
+{
+    QVector<QRect> blocks;
+    for (const TabrixTableSpan *span : spans.all())
+        blocks.append(QRect(span->left, span->top, span->width(), span->height()));
+    std::sort(blocks.begin(), blocks.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    return blocks;
+}
+
+} // namespace
+
+bool TabrixTableViewPrivate::remergeVisibleCells()
+{
+    if (isEmptyModel() || model->rowCount(root) == 0)
+        return false;
+    const QVector<QRect> before = spanBlocks(spans);
+    spans.clear();
+    mergeVisibleCells();
+    return spanBlocks(spans) != before;
+}
+
+void TabrixTableViewPrivate::mergeVisibleCells()
+{
+    TabrixTableView *q = q_func();
+
+    TabrixHeaderView *horizontal = horizontalHeaderView;
+    TabrixHeaderView *vertical = verticalHeaderView;
     int firstColumn = horizontal->visualIndexAt(0);
-    int lastColumn = rightVisibleColumn();
+    int lastColumn = q->rightVisibleColumn();
     int firstRow = vertical->visualIndexAt(0);
-    int lastRow = bottomVisibleRow();
+    int lastRow = q->bottomVisibleRow();
     if (firstColumn > 0)
         --firstColumn;
     if (lastColumn >= 0 && lastColumn < horizontal->count() - 1)
@@ -127,12 +159,12 @@ void TabrixTableView::refreshMergedCells()
     auto mark = [&](int vr, int vc) { visited.setBit((vr - firstRow) * columns + (vc - firstColumn)); };
     auto isVisited = [&](int vr, int vc) { return visited.testBit((vr - firstRow) * columns + (vc - firstColumn)); };
     auto mergeValue = [&](int vr, int vc) {
-        const QModelIndex index = d->model->index(d->logicalRow(vr), d->logicalColumn(vc), d->root);
-        return dataIndex(index).data(MergeRole).toInt();
+        const QModelIndex index = model->index(logicalRow(vr), logicalColumn(vc), root);
+        return q->dataIndex(index).data(TabrixTableView::MergeRole).toInt();
     };
 
     for (int i = firstRow; i <= lastRow; ++i) {
-        if (d->isRowHidden(d->logicalRow(i)))
+        if (isRowHidden(logicalRow(i)))
             continue;
         int j = firstColumn;
         while (j <= lastColumn) {
@@ -148,7 +180,7 @@ void TabrixTableView::refreshMergedCells()
             }
             // Cells already in a block stop the growth, so no two spans overlap.
             int m = i + 1;
-            while (m <= lastRow && !isVisited(m, j) && !d->isRowHidden(d->logicalRow(m)) && mergeValue(m, j) == v)
+            while (m <= lastRow && !isVisited(m, j) && !isRowHidden(logicalRow(m)) && mergeValue(m, j) == v)
                 ++m;
             int o = j + 1;
             while (o <= lastColumn && !isVisited(i, o) && mergeValue(i, o) == v)
@@ -163,7 +195,7 @@ void TabrixTableView::refreshMergedCells()
                 for (int r = i; r < m; ++r)
                     for (int c = j; c < o; ++c)
                         mark(r, c);
-                d->setSpan(d->logicalRow(i), d->logicalColumn(j), m - i, o - j);
+                setSpan(logicalRow(i), logicalColumn(j), m - i, o - j);
                 if (o > lastColumn && m > lastRow)
                     break;
                 j = o;

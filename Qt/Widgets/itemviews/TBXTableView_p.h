@@ -125,13 +125,21 @@ public:
     void updateResizeInfo(const QPoint &point, Qt::Orientation direction);
     void drawResizeGuide(QPainter *painter);
 
+    // Rebuilds the merges of equal values in the visible part; true where they changed.
+    bool remergeVisibleCells();
+    void mergeVisibleCells();
+
     // Painting.
     void paintCells(QPainter &painter, const QStyleOptionViewItem &option, QBitArray &drawn,
                     const QVector<int> &rows, const QVector<int> &columns, int firstRow, int firstColumn);
+    void paintSections(QPainter &painter, const QRegion &region, const QStyleOptionViewItem &option,
+                       const QVector<int> &rows, const QVector<int> &columns);
     void paintGrid(QPainter &painter, const QVector<int> &rows, const QVector<int> &columns);
     void paintCellGridLines(QPainter &painter, const QVector<int> &rows, const QVector<int> &columns);
     void paintSelectionFrame(QPainter &painter, const QVector<int> &rows, const QVector<int> &columns);
     void visibleSections(const TabrixHeaderView *header, int first, int last, QVector<int> &sections) const;
+    // Drops the sections that lie wholly outside from..to (viewport coordinates).
+    void sectionsInRange(const TabrixHeaderView *header, int from, int to, QVector<int> &sections) const;
     void fillLine(QPainter &painter, const QRect &line, const QColor &colour, const QRect &clip) const;
 
     // Fields, in the order derived views rely on.
