@@ -252,8 +252,7 @@ class Bench
 public:
     explicit Bench(int detailRows)
     {
-        setup.copyContent(STKT_CONTENT_DIR,
-                          {"ProjData.tbl", "SysInfo.tbl", "UserInfo.tbl", "report/Report.tbl", "Detail.tbf"});
+        setup.copyInputContent(STKT_CONTENT_DIR);
         setup.project().newProj();
         const TBLModel model = setup.project().getProjectModel();
         details = model.findTable("Detail", "DB");

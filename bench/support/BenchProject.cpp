@@ -40,6 +40,11 @@ bool BenchProject::buildTable(const QJsonObject& model, const QString& fileName)
     return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+bool BenchProject::copyInputContent(const QString& folder) const
+{
+    return copyContent(folder, {"ProjData.tbl", "SysInfo.tbl", "UserInfo.tbl", "report/Report.tbl", "Detail.tbf"});
+}
+
 bool BenchProject::copyContent(const QString& folder, const QStringList& files) const
 {
     for (const QString& name : files) {

@@ -32,6 +32,9 @@ public:
     bool buildTable(const QJsonObject& model, const QString& fileName) const;
     // Copies files of a content folder into the program folder, keeping their sub-folders.
     bool copyContent(const QString& folder, const QStringList& files) const;
+    // Copies what the input table needs from the content folder: the databases and
+    // the detail grid settings.
+    bool copyInputContent(const QString& folder) const;
 
     STKTCRecordingMainForm& mainForm() { return m_form; }
     // The project of this set-up, made on first use.

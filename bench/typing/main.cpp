@@ -128,8 +128,7 @@ class Project
 public:
     explicit Project(int detailRows)
     {
-        setup.copyContent(STKT_CONTENT_DIR,
-                          {"ProjData.tbl", "SysInfo.tbl", "UserInfo.tbl", "report/Report.tbl", "Detail.tbf"});
+        setup.copyInputContent(STKT_CONTENT_DIR);
         setup.project().newProj();
         model = setup.project().getProjectModel();
         details = model.findTable("Detail", "DB");
@@ -505,7 +504,7 @@ Pair pasteRounds(Project& p, int count)
 int openAndShow(const QString& file)
 {
     BenchProject setup;
-    setup.copyContent(STKT_CONTENT_DIR, {"ProjData.tbl", "SysInfo.tbl", "UserInfo.tbl", "report/Report.tbl", "Detail.tbf"});
+    setup.copyInputContent(STKT_CONTENT_DIR);
     if (!setup.project().open(file))
         fail(QStringLiteral("the project did not open"));
     {

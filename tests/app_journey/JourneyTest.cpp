@@ -169,26 +169,30 @@ QStringList JourneyTest::floorNames()
     return names;
 }
 
-QStringList JourneyTest::typeNames()
+namespace {
+
+// The texts of the second level of a tree: the types under their groups, the
+// elements under their type.
+QStringList secondLevelNames(const QTreeView* tree)
 {
     QStringList names;
-    QTreeView* tree = typeTree();
     const QAbstractItemModel* m = tree ? tree->model() : nullptr;
-    for (int g = 0; m && g < m->rowCount(); ++g)
-        for (int t = 0; t < m->rowCount(m->index(g, 0)); ++t)
-            names << m->index(t, 0, m->index(g, 0)).data().toString();
+    for (int r = 0; m && r < m->rowCount(); ++r)
+        for (int c = 0; c < m->rowCount(m->index(r, 0)); ++c)
+            names << m->index(c, 0, m->index(r, 0)).data().toString();
     return names;
+}
+
+}
+
+QStringList JourneyTest::typeNames()
+{
+    return secondLevelNames(typeTree());
 }
 
 QStringList JourneyTest::elementNames()
 {
-    QStringList names;
-    QTreeView* tree = elementTree();
-    const QAbstractItemModel* m = tree ? tree->model() : nullptr;
-    for (int r = 0; m && r < m->rowCount(); ++r)
-        for (int e = 0; e < m->rowCount(m->index(r, 0)); ++e)
-            names << m->index(e, 0, m->index(r, 0)).data().toString();
-    return names;
+    return secondLevelNames(elementTree());
 }
 
 QString JourneyTest::documents(const QString& name) const
