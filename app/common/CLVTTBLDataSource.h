@@ -1,7 +1,7 @@
 #ifndef APP_CLVTTBLDATASOURCE_H
 #define APP_CLVTTBLDATASOURCE_H
 
-#include "CLVTDataSource.h"
+#include "lvtengine/CLVTDataSource.h"
 #include "TBLView.h"
 
 // One engine view as a report data source: its table's fields become columns

@@ -1,7 +1,7 @@
 #ifndef APP_CLVTTBLEXTFIELDSCHEMA_H
 #define APP_CLVTTBLEXTFIELDSCHEMA_H
 
-#include "CLVTFieldSchema.h"
+#include "lvtengine/CLVTFieldSchema.h"
 #include "TBLFieldSchema.h"
 
 class TBLField;

@@ -1,7 +1,7 @@
 #ifndef APP_CLVTTBLFIELDSCHEMA_H
 #define APP_CLVTTBLFIELDSCHEMA_H
 
-#include "CLVTFieldSchema.h"
+#include "lvtengine/CLVTFieldSchema.h"
 #include "TBLFieldSchema.h"
 
 // An engine field as a report column, read from the record by its name.

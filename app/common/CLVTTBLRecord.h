@@ -1,7 +1,7 @@
 #ifndef APP_CLVTTBLRECORD_H
 #define APP_CLVTTBLRECORD_H
 
-#include "CLVTRecord.h"
+#include "lvtengine/CLVTRecord.h"
 #include "TBLRecord.h"
 
 // One engine record as a report record; its columns read it through the schemas.

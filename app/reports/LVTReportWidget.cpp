@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "CLVTTBLDataSource.h"
-#include "LVTComPtr.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTEngineUtils.h"
 #include "ReportGuard.h"
 #include "STKTCPrompt.h"

@@ -18,7 +18,7 @@
 #include <xlsxwriter.h>
 
 #include "CLVTDataStore.h"
-#include "LVTComPtr.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTDesignCell.h"
 #include "LVTDesignMatrix.h"
 #include "LVTExtendMatrix.h"

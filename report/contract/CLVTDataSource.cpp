@@ -1,4 +1,4 @@
-#include "CLVTDataSource.h"
+#include "lvtengine/CLVTDataSource.h"
 
 CLVTDataSource::CLVTDataSource()
     : m_records(true)

@@ -1,4 +1,4 @@
-#include "CLVTExtProps.h"
+#include "lvtengine/CLVTExtProps.h"
 
 #include <QDomDocument>
 #include <QDomElement>

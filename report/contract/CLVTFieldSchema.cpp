@@ -1,4 +1,4 @@
-#include "CLVTFieldSchema.h"
+#include "lvtengine/CLVTFieldSchema.h"
 
 CLVTFieldSchema::CLVTFieldSchema()
     : m_extProps(new CLVTExtProps)

@@ -1,4 +1,4 @@
-#include "CLVTRecord.h"
+#include "lvtengine/CLVTRecord.h"
 
 CLVTRecord::CLVTRecord() = default;
 CLVTRecord::~CLVTRecord() = default;

@@ -1,7 +1,7 @@
 #include "CLVTDataStore.h"
 
 #include "CLVTDBHelp.h"
-#include "CLVTDataSource.h"
+#include "lvtengine/CLVTDataSource.h"
 #include "CLVTDataSourceRelation.h"
 #include "CLVTTable.h"
 #include "LVTException.h"

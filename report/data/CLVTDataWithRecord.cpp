@@ -1,6 +1,6 @@
 #include "CLVTDataWithRecord.h"
 
-#include "CLVTDataSource.h"
+#include "lvtengine/CLVTDataSource.h"
 #include "CLVTTable.h"
 #include "LVTValueObject.h"
 #include "LVTValueTransfer.h"

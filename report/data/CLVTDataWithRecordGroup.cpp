@@ -6,7 +6,7 @@
 #include <numeric>
 #include <vector>
 
-#include "CLVTDataSource.h"
+#include "lvtengine/CLVTDataSource.h"
 #include "CLVTDataWithRecord.h"
 #include "CLVTTable.h"
 #include "LVTException.h"

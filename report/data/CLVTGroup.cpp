@@ -3,7 +3,7 @@
 #include <QSet>
 
 #include "CLVTDBHelp.h"
-#include "CLVTDataSource.h"
+#include "lvtengine/CLVTDataSource.h"
 #include "CLVTGroupIndexFile.h"
 #include "CLVTTable.h"
 #include "LVTValueObject.h"

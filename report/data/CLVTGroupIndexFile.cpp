@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "CLVTFieldSchema.h"
+#include "lvtengine/CLVTFieldSchema.h"
 #include "CLVTGroup.h"
 #include "LVTFieldKey.h"
 #include "LVTException.h"

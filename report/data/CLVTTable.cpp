@@ -1,6 +1,6 @@
 #include "CLVTTable.h"
 
-#include "CLVTDataSource.h"
+#include "lvtengine/CLVTDataSource.h"
 #include "CLVTDataWithRecord.h"
 #include "CLVTGroup.h"
 #include "LVTRefs.h"

@@ -1,6 +1,6 @@
 #include "LVTFieldKey.h"
 
-#include "CLVTFieldSchema.h"
+#include "lvtengine/CLVTFieldSchema.h"
 #include "TBXUtils.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "LVTValueTransfer.h"
 
 #include "CLVTDataWithRecord.h"
-#include "CLVTRecord.h"
+#include "lvtengine/CLVTRecord.h"
 #include "GIStreamImpl.h"
 #include "GMemoryStream.h"
 #include "LVTException.h"

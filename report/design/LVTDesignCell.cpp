@@ -3,7 +3,7 @@
 #include <QDomElement>
 #include <QSet>
 
-#include "CLVTExtProps.h"
+#include "lvtengine/CLVTExtProps.h"
 #include "LVTCellEditStyleInfo.h"
 #include "LVTCellExprFormat.h"
 #include "LVTCellExprFormatPool.h"

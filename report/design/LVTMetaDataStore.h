@@ -1,9 +1,9 @@
 #ifndef LVT_LVTMETADATASTORE_H
 #define LVT_LVTMETADATASTORE_H
 
-#include "CLVTDataSource.h"
+#include "lvtengine/CLVTDataSource.h"
 #include "CLVTDataStore.h"
-#include "CLVTFieldSchema.h"
+#include "lvtengine/CLVTFieldSchema.h"
 #include "CLVTTable.h"
 #include "lvtengine/LVTXMLIntf.h"
 

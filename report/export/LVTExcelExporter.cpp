@@ -1,6 +1,6 @@
 #include "LVTExcelExporter.h"
 
-#include "LVTComPtr.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTExportContext.h"
 #include "LVTXLSWriter.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "CLVTDataStore.h"
-#include "LVTComPtr.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTExportClasses.h"
 #include "LVTExportContext.h"
 #include "LVTMetaData.h"

@@ -5,7 +5,7 @@
 #include <QPrinter>
 #include <QUrl>
 
-#include "LVTComPtr.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTException.h"
 #include "LVTExportContext.h"
 #include "LVTPageContainer.h"

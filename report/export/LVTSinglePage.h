@@ -3,7 +3,7 @@
 
 #include <QtGlobal>
 
-#include "LVTComPtr.h"
+#include "lvtengine/LVTComPtr.h"
 
 class CLVTDataStore;
 class CLVTMetaData;

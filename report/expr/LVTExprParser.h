@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GInterfaceObject.h"
-#include "LVTComPtr.h"
+#include "lvtengine/LVTComPtr.h"
 #include "TBLExpressions.h"
 #include "lvtengine/LVTExprIntf.h"
 #include "lvtengine/LVTGlobal.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "CLVTDataReader.h"
-#include "CLVTDataSource.h"
+#include "lvtengine/CLVTDataSource.h"
 #include "CLVTDataWithRecord.h"
 #include "CLVTGroup.h"
 #include "CLVTGroupIndexFile.h"
-#include "CLVTRecord.h"
+#include "lvtengine/CLVTRecord.h"
 #include "CLVTTable.h"
 #include "LVTDataTypes.h"
 #include "LVTFieldVars.h"

@@ -1,7 +1,7 @@
 #include "LVTFieldVars.h"
 
 #include "CLVTDataReader.h"
-#include "CLVTDataSource.h"
+#include "lvtengine/CLVTDataSource.h"
 #include "CLVTDataStore.h"
 #include "CLVTDataWithRecord.h"
 #include "CLVTDataWithRecordGroup.h"

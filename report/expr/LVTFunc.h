@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "LVTComPtr.h"
+#include "lvtengine/LVTComPtr.h"
 #include "XPRFunction.h"
 
 // What a report function or operator tells the engine about itself.

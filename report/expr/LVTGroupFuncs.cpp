@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "CLVTDBHelp.h"
-#include "CLVTDataSource.h"
+#include "lvtengine/CLVTDataSource.h"
 #include "CLVTGroup.h"
 #include "CLVTRecordListData.h"
 #include "CLVTTable.h"

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "LVTComPtr.h"
+#include "lvtengine/LVTComPtr.h"
 
 class CLVTCustomExprParser;
 

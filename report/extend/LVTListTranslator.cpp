@@ -1,6 +1,6 @@
 #include "LVTListTranslator.h"
 
-#include "CLVTDataSource.h"
+#include "lvtengine/CLVTDataSource.h"
 #include "CLVTDataSourceRelation.h"
 #include "CLVTDataStore.h"
 #include "CLVTTable.h"

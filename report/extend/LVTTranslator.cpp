@@ -2,8 +2,8 @@
 
 #include "CLVTDBHelp.h"
 #include "CLVTDataReader.h"
-#include "CLVTDataSource.h"
-#include "CLVTFieldSchema.h"
+#include "lvtengine/CLVTDataSource.h"
+#include "lvtengine/CLVTFieldSchema.h"
 #include "CLVTDataStore.h"
 #include "CLVTGroup.h"
 #include "CLVTTable.h"

@@ -4,7 +4,7 @@
 #include <QVariantList>
 #include <QVector>
 
-#include "CLVTDataSource.h"
+#include "lvtengine/CLVTDataSource.h"
 
 class TestDataSource;
 

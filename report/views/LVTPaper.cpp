@@ -1,6 +1,6 @@
 #include "LVTPaper.h"
 
-#include "LVTComPtr.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTGridBackground.h"
 #include "LVTGridDataSource.h"
 #include "LVTTableView.h"

@@ -1,6 +1,6 @@
 #include "LVTPreview.h"
 
-#include "LVTComPtr.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTGridBackground.h"
 #include "LVTPagePainter.h"
 #include "LVTPreviewContainers.h"

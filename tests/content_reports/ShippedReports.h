@@ -6,7 +6,7 @@
 #include <QVector>
 
 #include "CLVTDataStore.h"
-#include "LVTComPtr.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTMetaData.h"
 #include "LVTPageBuilder.h"
 #include "LVTPageContainer.h"

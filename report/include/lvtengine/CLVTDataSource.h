@@ -1,8 +1,8 @@
 #ifndef LVT_CLVTDATASOURCE_H
 #define LVT_CLVTDATASOURCE_H
 
-#include "CLVTFieldSchema.h"
-#include "CLVTRecord.h"
+#include "lvtengine/CLVTFieldSchema.h"
+#include "lvtengine/CLVTRecord.h"
 
 // One table handed to the engine. The subclass fills both owning lists; the
 // engine only reads them.

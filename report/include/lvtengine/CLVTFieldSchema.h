@@ -1,7 +1,7 @@
 #ifndef LVT_CLVTFIELDSCHEMA_H
 #define LVT_CLVTFIELDSCHEMA_H
 
-#include "CLVTExtProps.h"
+#include "lvtengine/CLVTExtProps.h"
 
 // Base of every column the engine reads. Name, caption, type, kind and the
 // record values come from the subclass; the value setters do nothing here.

@@ -1,5 +1,5 @@
 // Makes records with the peer library's own copy of the contract classes.
-#include "CLVTRecord.h"
+#include "lvtengine/CLVTRecord.h"
 
 namespace {
 

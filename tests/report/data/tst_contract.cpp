@@ -1,7 +1,7 @@
 // The data contract's base classes, as the main program's adapters meet them.
 #include <QDomDocument>
 
-#include "CLVTExtProps.h"
+#include "lvtengine/CLVTExtProps.h"
 #include "lvtdatatestutil.h"
 
 extern "C" ILVTRecord* lvtPeerMakeRecord(int index);

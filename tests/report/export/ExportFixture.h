@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "LVTComPtr.h"
+#include "lvtengine/LVTComPtr.h"
 
 class CLVTPageContainer;
 struct ILVTPage;

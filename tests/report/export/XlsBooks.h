@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "LVTComPtr.h"
+#include "lvtengine/LVTComPtr.h"
 
 class CLVTPageContainer;
 

@@ -2,7 +2,7 @@
 
 #include "CLVTDataReader.h"
 #include "CLVTDataWithRecord.h"
-#include "CLVTRecord.h"
+#include "lvtengine/CLVTRecord.h"
 #include "CLVTRecordListData.h"
 #include "CLVTTable.h"
 #include "ExprFixture.h"

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "CLVTDataStore.h"
-#include "LVTComPtr.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTGridBackground.h"
 #include "LVTMetaData.h"
 #include "LVTPageBuilder.h"
