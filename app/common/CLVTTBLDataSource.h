@@ -1,8 +1,8 @@
 #ifndef APP_CLVTTBLDATASOURCE_H
 #define APP_CLVTTBLDATASOURCE_H
 
-#include "lvtengine/CLVTDataSource.h"
 #include "TBLView.h"
+#include "lvtengine/CLVTDataSource.h"
 
 // One engine view as a report data source: its table's fields become columns
 // (the plain ones, then the enumeration texts and calculated display texts), its

@@ -1,8 +1,8 @@
 #ifndef APP_CLVTTBLEXTFIELDSCHEMA_H
 #define APP_CLVTTBLEXTFIELDSCHEMA_H
 
-#include "lvtengine/CLVTFieldSchema.h"
 #include "TBLFieldSchema.h"
+#include "lvtengine/CLVTFieldSchema.h"
 
 class TBLField;
 

@@ -1,8 +1,8 @@
 #ifndef APP_CLVTTBLFIELDSCHEMA_H
 #define APP_CLVTTBLFIELDSCHEMA_H
 
-#include "lvtengine/CLVTFieldSchema.h"
 #include "TBLFieldSchema.h"
+#include "lvtengine/CLVTFieldSchema.h"
 
 // An engine field as a report column, read from the record by its name.
 class CLVTTBLFieldSchema : public CLVTFieldSchema

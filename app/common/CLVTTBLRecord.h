@@ -1,8 +1,8 @@
 #ifndef APP_CLVTTBLRECORD_H
 #define APP_CLVTTBLRECORD_H
 
-#include "lvtengine/CLVTRecord.h"
 #include "TBLRecord.h"
+#include "lvtengine/CLVTRecord.h"
 
 // One engine record as a report record; its columns read it through the schemas.
 class CLVTTBLRecord : public CLVTRecord

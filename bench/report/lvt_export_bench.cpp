@@ -18,7 +18,6 @@
 #include <xlsxwriter.h>
 
 #include "CLVTDataStore.h"
-#include "lvtengine/LVTComPtr.h"
 #include "LVTDesignCell.h"
 #include "LVTDesignMatrix.h"
 #include "LVTExtendMatrix.h"
@@ -30,6 +29,7 @@
 #include "LVTSyntheticGrid.h"
 #include "LVTXLSFormatCache.h"
 #include "LVTXLSGrid.h"
+#include "lvtengine/LVTComPtr.h"
 #include "lvtengine/LVTFormatIntf.h"
 #include "lvtengine/LVTPageContainerIntf.h"
 #include "lvtengine/LVTPrevIntf.h"

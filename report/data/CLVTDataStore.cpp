@@ -1,10 +1,10 @@
 #include "CLVTDataStore.h"
 
 #include "CLVTDBHelp.h"
-#include "lvtengine/CLVTDataSource.h"
 #include "CLVTDataSourceRelation.h"
 #include "CLVTTable.h"
 #include "LVTException.h"
+#include "lvtengine/CLVTDataSource.h"
 
 namespace {
 

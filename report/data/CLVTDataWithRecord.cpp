@@ -1,9 +1,9 @@
 #include "CLVTDataWithRecord.h"
 
-#include "lvtengine/CLVTDataSource.h"
 #include "CLVTTable.h"
 #include "LVTValueObject.h"
 #include "LVTValueTransfer.h"
+#include "lvtengine/CLVTDataSource.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <numeric>
 #include <vector>
 
-#include "lvtengine/CLVTDataSource.h"
 #include "CLVTDataWithRecord.h"
 #include "CLVTTable.h"
 #include "LVTException.h"
 #include "LVTFieldKey.h"
 #include "LVTRefs.h"
 #include "TBXStrUtils.h"
+#include "lvtengine/CLVTDataSource.h"
 
 class CLVTDataWithRecordGroupPrivate
 {

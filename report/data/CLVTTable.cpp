@@ -1,9 +1,9 @@
 #include "CLVTTable.h"
 
-#include "lvtengine/CLVTDataSource.h"
 #include "CLVTDataWithRecord.h"
 #include "CLVTGroup.h"
 #include "LVTRefs.h"
+#include "lvtengine/CLVTDataSource.h"
 
 namespace {
 

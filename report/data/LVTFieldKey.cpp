@@ -1,7 +1,7 @@
 #include "LVTFieldKey.h"
 
-#include "lvtengine/CLVTFieldSchema.h"
 #include "TBXUtils.h"
+#include "lvtengine/CLVTFieldSchema.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "LVTValueTransfer.h"
 
 #include "CLVTDataWithRecord.h"
-#include "lvtengine/CLVTRecord.h"
 #include "GIStreamImpl.h"
 #include "GMemoryStream.h"
 #include "LVTException.h"
+#include "lvtengine/CLVTRecord.h"
 #include "lvtengine/LVTValueIntf.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <QDomElement>
 #include <QSet>
 
-#include "lvtengine/CLVTExtProps.h"
 #include "LVTCellEditStyleInfo.h"
 #include "LVTCellExprFormat.h"
 #include "LVTCellExprFormatPool.h"
@@ -20,6 +19,7 @@
 #include "LVTSysMacro.h"
 #include "LVTSysMacros.h"
 #include "LVTXmlUtils.h"
+#include "lvtengine/CLVTExtProps.h"
 
 namespace {
 

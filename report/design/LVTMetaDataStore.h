@@ -1,10 +1,10 @@
 #ifndef LVT_LVTMETADATASTORE_H
 #define LVT_LVTMETADATASTORE_H
 
-#include "lvtengine/CLVTDataSource.h"
 #include "CLVTDataStore.h"
-#include "lvtengine/CLVTFieldSchema.h"
 #include "CLVTTable.h"
+#include "lvtengine/CLVTDataSource.h"
+#include "lvtengine/CLVTFieldSchema.h"
 #include "lvtengine/LVTXMLIntf.h"
 
 // The data sources a template was designed against: tables with their fields'

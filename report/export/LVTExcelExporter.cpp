@@ -1,8 +1,8 @@
 #include "LVTExcelExporter.h"
 
-#include "lvtengine/LVTComPtr.h"
 #include "LVTExportContext.h"
 #include "LVTXLSWriter.h"
+#include "lvtengine/LVTComPtr.h"
 
 QString CLVTExcelExporter::usage() const
 {

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "CLVTDataStore.h"
-#include "lvtengine/LVTComPtr.h"
 #include "LVTExportClasses.h"
 #include "LVTExportContext.h"
 #include "LVTMetaData.h"
@@ -11,6 +10,7 @@
 #include "LVTParameters.h"
 #include "LVTQueryFace.h"
 #include "LVTSinglePage.h"
+#include "lvtengine/LVTComPtr.h"
 
 class CLVTPageExporterPrivate
 {

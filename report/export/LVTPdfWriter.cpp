@@ -5,13 +5,13 @@
 #include <QPrinter>
 #include <QUrl>
 
-#include "lvtengine/LVTComPtr.h"
 #include "LVTException.h"
 #include "LVTExportContext.h"
 #include "LVTPageContainer.h"
 #include "LVTPagePainter.h"
 #include "TBXAtomicFile.h"
 #include "TBXFileUtils.h"
+#include "lvtengine/LVTComPtr.h"
 #include "lvtengine/LVTMetaDataIntf.h"
 #include "lvtengine/LVTPageIntf.h"
 

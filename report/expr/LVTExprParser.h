@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "GInterfaceObject.h"
-#include "lvtengine/LVTComPtr.h"
 #include "TBLExpressions.h"
+#include "lvtengine/LVTComPtr.h"
 #include "lvtengine/LVTExprIntf.h"
 #include "lvtengine/LVTGlobal.h"
 #include "tblengine/XPREngine.h"

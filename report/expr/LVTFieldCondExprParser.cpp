@@ -4,11 +4,9 @@
 #include <cmath>
 
 #include "CLVTDataReader.h"
-#include "lvtengine/CLVTDataSource.h"
 #include "CLVTDataWithRecord.h"
 #include "CLVTGroup.h"
 #include "CLVTGroupIndexFile.h"
-#include "lvtengine/CLVTRecord.h"
 #include "CLVTTable.h"
 #include "LVTDataTypes.h"
 #include "LVTFieldVars.h"
@@ -16,6 +14,8 @@
 #include "LVTLogicalExprOptimal.h"
 #include "LVTParserContext.h"
 #include "TBXStrUtils.h"
+#include "lvtengine/CLVTDataSource.h"
+#include "lvtengine/CLVTRecord.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "LVTFieldVars.h"
 
 #include "CLVTDataReader.h"
-#include "lvtengine/CLVTDataSource.h"
 #include "CLVTDataStore.h"
 #include "CLVTDataWithRecord.h"
 #include "CLVTDataWithRecordGroup.h"
@@ -16,6 +15,7 @@
 #include "LVTParserContext.h"
 #include "LVTSubParser.h"
 #include "LVTValueTransfer.h"
+#include "lvtengine/CLVTDataSource.h"
 #include "lvtengine/LVTStoreIntf.h"
 
 namespace {

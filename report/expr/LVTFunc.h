@@ -3,8 +3,8 @@
 
 #include <QString>
 
-#include "lvtengine/LVTComPtr.h"
 #include "XPRFunction.h"
+#include "lvtengine/LVTComPtr.h"
 
 // What a report function or operator tells the engine about itself.
 struct CLVTFuncInfo

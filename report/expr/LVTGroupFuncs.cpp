@@ -3,12 +3,12 @@
 #include <limits>
 
 #include "CLVTDBHelp.h"
-#include "lvtengine/CLVTDataSource.h"
 #include "CLVTGroup.h"
 #include "CLVTRecordListData.h"
 #include "CLVTTable.h"
 #include "GInterfaceObject.h"
 #include "LVTException.h"
+#include "lvtengine/CLVTDataSource.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "LVTListTranslator.h"
 
-#include "lvtengine/CLVTDataSource.h"
 #include "CLVTDataSourceRelation.h"
 #include "CLVTDataStore.h"
 #include "CLVTTable.h"
@@ -11,6 +10,7 @@
 #include "LVTTableDesignMatrix.h"
 #include "TBXConvert.h"
 #include "TBXException.h"
+#include "lvtengine/CLVTDataSource.h"
 #include "lvtengine/LVTDataIntf.h"
 
 namespace {

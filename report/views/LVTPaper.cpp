@@ -1,11 +1,11 @@
 #include "LVTPaper.h"
 
-#include "lvtengine/LVTComPtr.h"
 #include "LVTGridBackground.h"
 #include "LVTGridDataSource.h"
 #include "LVTTableView.h"
 #include "TBXException.h"
 #include "TBXUtils.h"
+#include "lvtengine/LVTComPtr.h"
 #include "lvtengine/LVTMetaDataIntf.h"
 #include "lvtengine/LVTOptionIntf.h"
 #include "lvtengine/LVTPageContainerIntf.h"

@@ -1,10 +1,10 @@
 #include "LVTPreview.h"
 
-#include "lvtengine/LVTComPtr.h"
 #include "LVTGridBackground.h"
 #include "LVTPagePainter.h"
 #include "LVTPreviewContainers.h"
 #include "LVTTableView.h"
+#include "lvtengine/LVTComPtr.h"
 #include "lvtengine/LVTPageContainerIntf.h"
 #include "lvtengine/LVTPageIntf.h"
 #include "lvtengine/LVTPreviewIntf.h"

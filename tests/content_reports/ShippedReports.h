@@ -6,10 +6,10 @@
 #include <QVector>
 
 #include "CLVTDataStore.h"
-#include "lvtengine/LVTComPtr.h"
 #include "LVTMetaData.h"
 #include "LVTPageBuilder.h"
 #include "LVTPageContainer.h"
+#include "lvtengine/LVTComPtr.h"
 
 // The shipped report templates, paginated over the hand-made report data.
 namespace shipped {

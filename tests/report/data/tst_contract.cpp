@@ -1,8 +1,8 @@
 // The data contract's base classes, as the main program's adapters meet them.
 #include <QDomDocument>
 
-#include "lvtengine/CLVTExtProps.h"
 #include "lvtdatatestutil.h"
+#include "lvtengine/CLVTExtProps.h"
 
 extern "C" ILVTRecord* lvtPeerMakeRecord(int index);
 extern "C" void lvtPeerFreeRecord(ILVTRecord* record);

@@ -2,11 +2,11 @@
 
 #include "CLVTDataReader.h"
 #include "CLVTDataWithRecord.h"
-#include "lvtengine/CLVTRecord.h"
 #include "CLVTRecordListData.h"
 #include "CLVTTable.h"
 #include "ExprFixture.h"
 #include "LVTException.h"
+#include "lvtengine/CLVTRecord.h"
 
 namespace {
 
