@@ -144,17 +144,34 @@ TEST(ShortCellPath, ShowsTheGeneralPathsTextsForTheShippedDetailGrid)
 }
 
 // The test settings over the live grid's table: formats, a formula column, a
-// visible rule, header and total rows.
+// visible rule, header and total rows, and rows of a second table whose fields
+// sit at other positions under the same names.
 TEST(ShortCellPath, ShowsTheGeneralPathsTextsForTheTestGrids)
 {
-    for (const char* file : {"Live.tbf", "Detail.tbf"}) {
+    for (const char* file : {"Live.tbf", "Detail.tbf", "TwoTables.tbf"}) {
         SCOPED_TRACE(file);
         LiveGrid grid;
         grid.rec(2).clearValue(QStringLiteral("Amount"), 1);
         grid.rec(3).setAsInteger(QStringLiteral("Qty"), 9);
+        QVector<TBLTable> tables{grid.detail};
+        if (QByteArray(file) == "TwoTables.tbf") {
+            const TBLTable part = grid.m.database.tables().createTable(tbl::TableOrdinary);
+            part.setName(QStringLiteral("Part"));
+            part.tableSchema().fieldSchemas().at(0).setFieldName(QStringLiteral("ID"));
+            EngineModel::addField(part, "Qty", tbl::FieldData, tbl::DataInt32);
+            EngineModel::addField(part, "Amount", tbl::FieldData, tbl::DataDouble);
+            EngineModel::addField(part, "Name", tbl::FieldData, tbl::DataText);
+            grid.m.database.tables().add(part);
+            for (int i = 0; i < 3; ++i) {
+                const TBLRecord r = part.newRecord();
+                fill(r, i);
+                part.append(r);
+            }
+            tables << part;
+        }
         try {
             TwoSources s;
-            s.open(QLatin1String(GRIDDATA_TEST_DATA "/") + QLatin1String(file), {grid.detail});
+            s.open(QLatin1String(GRIDDATA_TEST_DATA "/") + QLatin1String(file), tables);
             expectSameTexts(s);
         } catch (const TBXException& e) {
             FAIL() << e.message().toStdString();
