@@ -155,13 +155,7 @@ TEST(ShortCellPath, ShowsTheGeneralPathsTextsForTheTestGrids)
         grid.rec(3).setAsInteger(QStringLiteral("Qty"), 9);
         QVector<TBLTable> tables{grid.detail};
         if (QByteArray(file) == "TwoTables.tbf") {
-            const TBLTable part = grid.m.database.tables().createTable(tbl::TableOrdinary);
-            part.setName(QStringLiteral("Part"));
-            part.tableSchema().fieldSchemas().at(0).setFieldName(QStringLiteral("ID"));
-            EngineModel::addField(part, "Qty", tbl::FieldData, tbl::DataInt32);
-            EngineModel::addField(part, "Amount", tbl::FieldData, tbl::DataDouble);
-            EngineModel::addField(part, "Name", tbl::FieldData, tbl::DataText);
-            grid.m.database.tables().add(part);
+            const TBLTable part = grid.addPartTable();
             for (int i = 0; i < 3; ++i) {
                 const TBLRecord r = part.newRecord();
                 fill(r, i);
