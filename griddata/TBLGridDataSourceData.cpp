@@ -29,24 +29,11 @@ bool isLookup(const TBLField& field)
 
 bool isNumber(const QVariant& value)
 {
-    const int type = variantType(value);
+    const int type = value.userType();
     return type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong;
 }
 
-// QVariant::isNull without the call into its type's handler for the types a
-// cell's field gives: a number is null by its flag alone, a text also when it
-// is a null string.
-bool isNullValue(const QVariant& value)
-{
-    const int type = variantType(value);
-    if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
-        return value.data_ptr().is_null;
-    if (type == QMetaType::QString)
-        return value.data_ptr().is_null || static_cast<const QString*>(variantData(value))->isNull();
-    return value.isNull();
-}
-
-// A number shows text unless it is null (null telling isNullValue's answer):
+// A number shows text unless it is null (null telling QVariant::isNull's answer):
 // no need to print it to find out.
 bool showsNoText(const QVariant& value, bool null)
 {
@@ -61,7 +48,7 @@ bool readsAsNumber(const QVariant& value, bool null, double& x)
     if (null)
         return false;
     if (isNumber(value)) {
-        x = variantType(value) == QMetaType::Double ? *static_cast<const double*>(variantData(value)) : value.toDouble();
+        x = value.toDouble();
         if (std::isfinite(x))
             return true;
     }
@@ -70,22 +57,6 @@ bool readsAsNumber(const QVariant& value, bool null, double& x)
         return false;
     x = value.toDouble();
     return true;
-}
-
-// value holding text, which is moved in rather than copied into it. The
-// variant just made holds its own string, written in place.
-void setText(QVariant& value, QString&& text)
-{
-    // A number held in place has nothing to destroy: the text takes its place.
-    QVariant::Private& d = value.data_ptr();
-    if (!d.is_shared && (d.type == QMetaType::Double || d.type == QMetaType::Int)) {
-        new (&d.data.ptr) QString(std::move(text));
-        d.type = QMetaType::QString;
-        d.is_null = false;
-        return;
-    }
-    value = QVariant(QString());
-    *static_cast<QString*>(const_cast<void*>(variantData(value))) = std::move(text);
 }
 
 // A data row's number format applies to a field or expression it shows.
@@ -99,14 +70,14 @@ bool formatApplies(const TBLFieldSetting* fieldSetting, const TBXCellFormat* for
 // format when it applies, and empty text for an empty number.
 void finishValue(QVariant& value, const TBXCellFormat* format, bool applies, bool zeroForEmpty)
 {
-    bool null = isNullValue(value);
+    bool null = value.isNull();
     if (zeroForEmpty && format && format->NullIsZero && showsNoText(value, null)) {
         value = QStringLiteral("0");
         null = false;
     }
     double number = 0;
     if (applies && readsAsNumber(value, null, number)) {
-        setText(value, formatDouble(format->FormatStr, number));
+        value = formatDouble(format->FormatStr, number);
         return;
     }
     // An empty number shows empty, not as the zero its type would print.
@@ -123,17 +94,16 @@ void finishPlainValue(QVariant& value, const TBLFieldSetting* setting)
     // The usual cells, as finishValue ends them, without its questions: a
     // number that is there shows its formatted text, or itself; a text that is
     // there and takes no format shows itself.
-    QVariant::Private& d = value.data_ptr();
-    if (!d.is_null && !d.is_shared && (d.type == QMetaType::Double || d.type == QMetaType::Int)) {
+    const int type = value.userType();
+    if ((type == QMetaType::Double || type == QMetaType::Int) && !value.isNull()) {
         if (!applies)
             return;
-        const double x = d.type == QMetaType::Double ? d.data.d : double(d.data.i);
+        const double x = value.toDouble();
         if (std::isfinite(x)) {
-            setText(value, formatFloat(x, format->FormatStr));
+            value = formatFloat(x, format->FormatStr);
             return;
         }
-    } else if (!d.is_null && d.type == QMetaType::QString && !applies
-               && !static_cast<const QString*>(variantData(value))->isEmpty()) {
+    } else if (type == QMetaType::QString && !applies && !value.toString().isEmpty()) {
         return;
     }
     finishValue(value, format, applies, true);
@@ -152,20 +122,26 @@ void TBLGridDataSource::fireDisplayHandlers(TBLGridCell& cell, QVariant& value)
     });
 }
 
+// The short path of a cell's text: a record row's cell whose setting shows one
+// field by its plain name (TBXCustomFieldSetting::showsOneField()), read by
+// position through the column's slot and finished by finishPlainValue(). It
+// relies on the general path, fullDisplayData(), doing nothing else to such a
+// cell: its steps beyond the field and the format are display handlers and the
+// table's visible and edit-style rules, so a cell that has any of them is not
+// served. A new step there must decline here too; a test compares both paths
+// over every kind of cell the shipped and the test grid settings hold.
 // Inline for its one caller's sake: a library's function that is not could be
 // replaced at load time, and would never be inlined.
 inline bool TBLGridDataSource::plainCellValue(TBLCustomRowNode* node, int col, QVariant& value,
                                               const TBLFieldSetting*& fieldSetting)
 {
-    if (!displayDataEvents.empty())
-        return false;
-    if (!node || typeid(*node) != typeid(TBLRowNode))
+    if (!displayDataEvents.empty() || !node || typeid(*node) != typeid(TBLRowNode))
         return false;
     TBLGridDataSourcePrivate* d = d_func();
     const int index = columnIndexIn(d, col);
     const TBLTableSetting* table = tableSettingIn(d->gridSetting, node->viewNode());
     const TBLFieldSetting* setting = fieldSettingIn(table, index);
-    if (!setting || !setting->displayParser() || !(setting->displayExpr().isEmpty() || setting->displayIsFieldRef()))
+    if (!setting || !setting->displayParser() || !setting->showsOneField())
         return false;
     const TBXCustomGridRules* rules = table->rules();
     if (rules && (rules->hasRules(grtVisible) || rules->hasRules(grtEditStyle)))
@@ -176,8 +152,7 @@ inline bool TBLGridDataSource::plainCellValue(TBLCustomRowNode* node, int col, Q
     TBLFieldSlot& slot = d->fieldSlots[index];
     const QString& name = setting->effectiveDisplayExpr();
     const TBLRecord& record = static_cast<const TBLRowNode*>(node)->recordRef();
-    if (name.isEmpty() || record.isNull() || !(slot.name().isSharedWith(name) || slot.name() == name)
-        || name.at(0) == QLatin1Char('&') || name.at(0) == QLatin1Char('#'))
+    if (record.isNull() || !(slot.name().isSharedWith(name) || slot.name() == name))
         return false;
     const int at = slot.indexIn(record);
     if (at < 0)
@@ -262,7 +237,7 @@ void TBLGridDataSource::fullDisplayData(TBLCustomRowNode* node, int row, int col
         } else if (totalRow) {
             const TBLExpandRowFieldSetting* total = expandRowFieldSetting(cell.node, cell.index);
             applies = total && !total->value().isEmpty();
-            if (applies && format->NullIsZero && showsNoText(value, isNullValue(value)))
+            if (applies && format->NullIsZero && showsNoText(value, value.isNull()))
                 value = QStringLiteral("0");
         } else {
             applies = formatApplies(cell.fieldSetting, format);

@@ -57,19 +57,6 @@ To* exactCast(From* object)
     return dynamic_cast<To*>(object);
 }
 
-// QVariant's type and stored object as its out-of-line userType() and
-// constData() give them, read in place: every cell read asks several times.
-inline int variantType(const QVariant& value)
-{
-    return int(value.data_ptr().type);
-}
-
-inline const void* variantData(const QVariant& value)
-{
-    const QVariant::Private& d = value.data_ptr();
-    return d.is_shared ? d.data.shared->ptr : &d.data.ptr;
-}
-
 // The value of record's plain field at index, whose field schema is schema,
 // into value when its kind is integer, float or (unless an expression, whose
 // text is its own) text: their typed reads only convert the stored value that
@@ -81,14 +68,8 @@ inline bool typedValueAt(const TBLRecord& record, int index, const TBLFieldSchem
     if (kind != tbl::StorageInteger && kind != tbl::StorageFloat
         && (kind != tbl::StorageText || schema.role() == tbl::FieldExpression))
         return false;
-    // An empty variant, as a fresh read hands it, has nothing to destroy: the
-    // read is made in its place.
-    const QVariant::Private& d = value.data_ptr();
-    if (d.type == QMetaType::UnknownType && !d.is_shared)
-        new (&value) QVariant(record.asVariantAt(index));
-    else
-        value = record.asVariantAt(index);
-    const int type = variantType(value);
+    value = record.asVariantAt(index);
+    const int type = value.userType();
     if (type == QMetaType::UnknownType)
         value = QVariant(QVariant::Type(dataTypeToVariantType(schema.dataType())));
     else if (kind == tbl::StorageInteger && type != QMetaType::Int)

@@ -35,10 +35,15 @@ public:
     bool displayIsFieldRef = false;
     // The display expression's field text, or the edit field: every shown cell asks.
     QString effectiveDisplayExpr;
+    // Kept with the texts it follows, for the same reason.
+    bool showsOneField = false;
 
     void refreshEffectiveDisplayExpr()
     {
         effectiveDisplayExpr = displayExpr.isEmpty() ? editFieldName : displayExpr.mid(1).trimmed();
+        // A "&" or "#" name shows a text found through the field, not the field's own value.
+        showsOneField = (displayExpr.isEmpty() || displayIsFieldRef) && !effectiveDisplayExpr.isEmpty()
+            && !effectiveDisplayExpr.startsWith(QLatin1Char('&')) && !effectiveDisplayExpr.startsWith(QLatin1Char('#'));
     }
 };
 
@@ -417,6 +422,12 @@ bool TBXCustomFieldSetting::displayIsFieldRef() const
 void TBXCustomFieldSetting::setDisplayIsFieldRef(bool on)
 {
     d->displayIsFieldRef = on;
+    d->refreshEffectiveDisplayExpr();
+}
+
+bool TBXCustomFieldSetting::showsOneField() const
+{
+    return d->showsOneField;
 }
 
 CTBXExtPropDefs* TBXCustomFieldSetting::extPropDefs() const

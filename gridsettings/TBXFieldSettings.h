@@ -87,6 +87,10 @@ public:
     void setEditTextIsDisplayText(bool on);
     bool displayIsFieldRef() const;
     void setDisplayIsFieldRef(bool on);
+    // Whether the cell shows one field of its row by its plain name, the edit
+    // field or a display expression that is that field alone
+    // (effectiveDisplayExpr() names it): no formula, and no "&" or "#" name.
+    bool showsOneField() const;
     CTBXExtPropDefs* extPropDefs() const;
     TBXCellFormat* cellFormat();
     const TBXCellFormat* cellFormat() const;

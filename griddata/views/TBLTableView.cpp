@@ -723,8 +723,7 @@ QList<TBLRecord> TBLTableView::selectedRecordList() const
     // A reset of the selection model tells nobody: an empty selection is
     // never taken for the one before it.
     if (!selection->hasSelection()) {
-        cache.valid = false;
-        cache.ownNode = nullptr;
+        cache.forget();
         return {};
     }
     const bool watched = cache.selection == selection && cache.model == model() && cache.data == dataSourceModel();
@@ -748,9 +747,7 @@ QList<TBLRecord> TBLTableView::selectedRecordList() const
 
 void TBLTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
-    auto& cache = d_func()->selected;
-    cache.valid = false;
-    cache.ownNode = nullptr;
+    d_func()->selected.forget();
     TabrixFooterTableView::selectionChanged(selected, deselected);
 }
 
@@ -765,12 +762,8 @@ void TBLTableView::watchSelection() const
     cache.selection = selectionModel();
     cache.model = model();
     cache.data = dataSourceModel();
-    cache.ownNode = nullptr;
-    auto moved = [&cache] {
-        cache.valid = false;
-        cache.ownNode = nullptr;
-        ++cache.structureChanges;
-    };
+    cache.forget();
+    auto moved = [&cache] { cache.rowsChanged(); };
     using M = QAbstractItemModel;
     // A change of the selection is heard by selectionChanged(), the view's own slot.
     // The data source model too: a layout change of its own need not pass the proxies.

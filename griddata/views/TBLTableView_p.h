@@ -36,8 +36,25 @@ public:
 
     // The records of the selected rows, kept until the selection, the rows or
     // the models change: the input rows ask for them several times per edit.
+    // They are read again after forget(), the one way they stop standing for
+    // the selection: the view's selectionChanged(), an empty selection (a reset
+    // of the selection model tells nobody), another model or selection model,
+    // and rowsChanged(), which every row, column, reset and layout signal of the
+    // shown and the data source models calls. A change that reaches none of
+    // them must keep the rows' records: a data change leaves each row's record.
     struct SelectedRecords
     {
+        void forget()
+        {
+            valid = false;
+            ownNode = nullptr;
+        }
+        void rowsChanged()
+        {
+            forget();
+            ++structureChanges;
+        }
+
         QPointer<QItemSelectionModel> selection;
         QPointer<QAbstractItemModel> model;
         QPointer<TBLDataSourceModel> data;

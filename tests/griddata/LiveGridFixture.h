@@ -52,6 +52,19 @@ public:
 
     TBLRecord rec(int id) const { return detail.recordByID(id); }
 
+    // Part(ID, Qty, Amount, Name), empty: Detail's field names at other positions.
+    TBLTable addPartTable() const
+    {
+        const TBLTable part = m.database.tables().createTable(tbl::TableOrdinary);
+        part.setName(QStringLiteral("Part"));
+        part.tableSchema().fieldSchemas().at(0).setFieldName(QStringLiteral("ID"));
+        EngineModel::addField(part, "Qty", tbl::FieldData, tbl::DataInt32);
+        EngineModel::addField(part, "Amount", tbl::FieldData, tbl::DataDouble);
+        EngineModel::addField(part, "Name", tbl::FieldData, tbl::DataText);
+        m.database.tables().add(part);
+        return part;
+    }
+
     EngineModel m;
     TBLTable detail;
 };

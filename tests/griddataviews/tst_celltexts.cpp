@@ -28,14 +28,7 @@ protected:
         LiveViewTest<>::SetUp();
         // A field no setting names, to take another field's name.
         EngineModel::addField(grid.detail, "Spare", tbl::FieldData, tbl::DataDouble);
-        part = grid.m.database.tables().createTable(tbl::TableOrdinary);
-        part.setName(QStringLiteral("Part"));
-        part.tableSchema().fieldSchemas().at(0).setFieldName(QStringLiteral("ID"));
-        // The names of Detail's fields at other positions.
-        EngineModel::addField(part, "Qty", tbl::FieldData, tbl::DataInt32);
-        EngineModel::addField(part, "Amount", tbl::FieldData, tbl::DataDouble);
-        EngineModel::addField(part, "Name", tbl::FieldData, tbl::DataText);
-        grid.m.database.tables().add(part);
+        part = grid.addPartTable();
         for (int i = 0; i < 3; ++i) {
             const TBLRecord r = part.newRecord();
             r.setAsString(QStringLiteral("Name"), QStringLiteral("p%1").arg(i));

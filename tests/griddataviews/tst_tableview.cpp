@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "GCustomCommentFrame.h"
@@ -30,6 +32,16 @@ void openDetailGrid(TBLGridDataSourceModel& model, LiveGrid& grid)
     detail->assignViews({grid.detail.createView(QStringLiteral("Qty > 3"))});
     detail->setActive(true);
 }
+
+// A fixture of its own for each case of a table.
+struct Fresh : TableViewTest {
+    Fresh() { SetUp(); }
+    void TestBody() override {}
+    using TableViewTest::grid;
+    using TableViewTest::model;
+    using TableViewTest::source;
+    using TableViewTest::view;
+};
 
 } // namespace
 
@@ -156,6 +168,82 @@ TEST_F(TableViewTest, SelectedRecordsAreReadAgainWhenTheSelectionOrTheRowsChange
     view.setModel(&other);
     EXPECT_TRUE(selectedIds().isEmpty());
     view.setModel(&model);
+}
+
+// Each way the model changes under a selection read before: the records read
+// back are those of the rows selected now, as the selection itself gives them,
+// for a selection made by hand and for one selectRecord() made (whose records
+// it reads ahead).
+TEST_F(TableViewTest, SelectedRecordsFollowEveryChangeOfTheModel)
+{
+    struct Change {
+        const char* what;
+        std::function<void(Fresh&)> apply;
+    };
+    auto recordOfRow = [](Fresh& t, int row) { return t.view.recordAt(row)->record(); };
+    const Change changes[] = {
+        {"a record inserted",
+         [](Fresh& t) {
+             const TBLRecord r = t.grid.detail.newRecord();
+             r.setAsString(QStringLiteral("Name"), QStringLiteral("a"));
+             t.grid.detail.append(r);
+         }},
+        {"the selected record removed", [&](Fresh& t) { t.grid.detail.deleteRecord(recordOfRow(t, 1)); }},
+        {"a record above removed", [&](Fresh& t) { t.grid.detail.deleteRecord(recordOfRow(t, 0)); }},
+        {"the rows made again", [](Fresh& t) { t.source->refresh(); }},
+        {"a record moved",
+         [](Fresh& t) {
+             // As the data source moves a row: the node first, then its report.
+             t.source->rootNode()->moveChild(1, 4);
+             t.model.onRowsMoved(t.source->rootNode(), 1, 4);
+         }},
+        {"a filter applied", [](Fresh& t) { t.source->assignViews({t.grid.detail.createView(QStringLiteral("Qty > 2"))}); }},
+        {"sorted by another column", [](Fresh& t) { t.source->sortByColumn(1, false); }},
+        {"the sort key of the selected record changed",
+         [&](Fresh& t) { recordOfRow(t, 1).setAsString(QStringLiteral("Name"), QStringLiteral("zz")); }},
+        {"the rows laid out anew",
+         [](Fresh& t) {
+             emit t.model.layoutAboutToBeChanged();
+             t.source->rootNode()->moveChild(0, 3);
+             emit t.model.layoutChanged();
+         }},
+    };
+    // What the selection itself gives: the record rows it touches, in its order.
+    auto selectedNow = [](Fresh& t) {
+        QList<int> ids;
+        QSet<int> rows;
+        for (const QItemSelectionRange& range : t.view.selectionModel()->selection())
+            for (int r = range.top(); r <= range.bottom(); ++r) {
+                const TBLCustomRowNode* node = rows.contains(r) ? nullptr : t.view.recordAt(r);
+                rows.insert(r);
+                if (node && node->kind() == 0 && !node->record().isNull())
+                    ids << node->record().id();
+            }
+        return ids;
+    };
+    auto readBack = [](Fresh& t) {
+        QList<int> ids;
+        for (const TBLRecord& r : t.view.selectedRecordList())
+            ids << r.id();
+        return ids;
+    };
+    for (const bool byRecord : {false, true})
+        for (const Change& change : changes) {
+            SCOPED_TRACE(std::string(change.what) + (byRecord ? ", selected by record" : ", selected by hand"));
+            Fresh t;
+            if (byRecord) {
+                t.view.selectRecord(recordOfRow(t, 1));
+            } else {
+                t.view.selectionModel()->select(t.view.model()->index(1, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                t.view.selectionModel()->select(t.view.model()->index(3, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+            ASSERT_EQ(readBack(t), selectedNow(t));
+            ASSERT_FALSE(readBack(t).isEmpty());
+            change.apply(t);
+            EXPECT_EQ(readBack(t), selectedNow(t));
+        }
 }
 
 TEST_F(TableViewTest, TheCurrentRowFollowsTheDataSourceAndAnOldModelMovesNothing)

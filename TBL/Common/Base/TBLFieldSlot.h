@@ -40,8 +40,8 @@ public:
     // field schema there until the next look-up.
     int indexOf(const TBLFieldSchemas& fields, const QString& name)
     {
-        if (m_index >= 0 && m_fields.interfacePtr() == fields.interfacePtr()
-            && (m_name.isSharedWith(name) || m_name == name) && stillStands())
+        if (positionHolds() && m_fields.interfacePtr() == fields.interfacePtr()
+            && (m_name.isSharedWith(name) || m_name == name))
             return m_index;
         return find(fields, name);
     }
@@ -57,8 +57,7 @@ public:
     // The position of the slot's name among table's fields; -1 when none.
     int indexIn(const TBLTable& table)
     {
-        if (m_index >= 0 && !m_name.isEmpty() && !table.isNull() && table.interfacePtr() == m_table.interfacePtr()
-            && stillStands())
+        if (positionHolds() && !table.isNull() && table.interfacePtr() == m_table.interfacePtr())
             return m_index;
         return findForTable(table);
     }
@@ -110,25 +109,27 @@ private:
     // other table can come at its address.
     bool knownFor(ITBLRecord* r) const
     {
-        // A slot with a position holds the field schemas it was found on.
-        return r && m_index >= 0 && !m_name.isEmpty() && r->isOfTable(m_table.interfacePtr()) && stillStands();
+        return r && positionHolds() && r->isOfTable(m_table.interfacePtr());
     }
     int indexFrom(const TBLTable& table, const TBLRecord& record)
     {
         ITBLRecord* r = record.interfacePtr();
         ITBLTable* t = table.interfacePtr();
-        if (r && t && t == m_table.interfacePtr() && m_index >= 0 && !m_name.isEmpty() && stillStands())
+        if (r && t && t == m_table.interfacePtr() && positionHolds())
             return m_index < r->fieldCount() ? m_index : -1;
         return indexInRecord(record);
     }
     int indexInRecord(const TBLRecord& record);
     TBLRecord locateByName(const TBLTable& table, const QVariant& value) const;
-    // The schema unchanged since the slot's position was found.
-    bool stillStands() const
+    // The one check of a position found before, the caller proving only that
+    // the table, record or field list asked about is the slot's: this relies on
+    // the schema's change stamp moving on every change of the field list and of
+    // a field's name or definition (each schema setter that changes them must
+    // move it), so that while it stands the position found by name still holds.
+    // A slot with a position holds the field schemas it was found on.
+    bool positionHolds() const
     {
-        // The stamp moves on every change of the field list and of a field's name
-        // or definition: while it stands, the position found by name still holds.
-        return m_fields.interfacePtr()->changeStamp() == m_stamp;
+        return m_index >= 0 && !m_name.isEmpty() && m_fields.interfacePtr()->changeStamp() == m_stamp;
     }
     const TBLFieldSchemas& fieldsOfTable(const TBLRecord& record, TBLFieldSchemas& found);
     int find(const TBLFieldSchemas& fields, const QString& name);
@@ -187,9 +188,8 @@ public:
 private:
     int indexOf(TBLFieldSlot& slot)
     {
-        // A slot with a position holds its field schemas: the same pointer is no null one.
-        if (slot.m_index >= 0 && slot.m_stamp == m_stamp && slot.m_fields.interfacePtr() == m_fields.interfacePtr()
-            && m_fields.interfacePtr()->changeStamp() == m_stamp)
+        // Proved for this record at the slot's stamp on the slot's field list.
+        if (slot.m_stamp == m_stamp && slot.m_fields.interfacePtr() == m_fields.interfacePtr() && slot.positionHolds())
             return slot.m_index < m_fieldCount ? slot.m_index : -1;
         return prove(slot);
     }

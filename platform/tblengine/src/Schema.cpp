@@ -144,6 +144,11 @@ void FieldSchema::copyFrom(const FieldSchema& s)
     touch();
 }
 
+// Field slots and parsed expressions keep what a name found while the stamp
+// stands. So every setter that changes a field's name, data type, field type,
+// place, formula kind or text or reference target, the field list, or copies or
+// loads a definition calls this; captions, flags and the texts no name is
+// looked up in leave the stamp. A test runs each public setter through a table.
 void FieldSchema::touch()
 {
     if (m_owner)
