@@ -110,6 +110,12 @@ protected:
 
     // A new row holding one cell per column, not yet in the list.
     virtual Row* newRow() = 0;
+    // The row given one cell per column of the grid (the owner's column settings).
+    Row* withColumnCells(Row* row) const
+    {
+        row->setCount(this->m_owner->colSettings()->count());
+        return row;
+    }
     QList<Row*>& rows() { return m_rows; }
     const QList<Row*>& rows() const { return m_rows; }
 
