@@ -214,15 +214,11 @@ public:
         grid->viewport()->update();
     }
 
-    // The constructor's parts, in its order.
-    void buildGrid();
-    // The project's command log started on its elements and details; null without a project.
+    // The constructor's parts. The command log is the project's, started on its
+    // elements and details; null without a project.
     STKTCCommandLog* startCommandLog() const;
     void bindDataSource(STKTCCommandLog* log);
-    void connectGrid();
     void buildContextMenu(QObject* delegate);
-    // The columns the user's settings hide.
-    void hideColumnsUserHid(STKTCProject* project);
 };
 
 STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
@@ -230,7 +226,18 @@ STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
 {
     d->q = this;
     d->mainForm = mainForm;
-    d->buildGrid();
+    auto* layout = new QVBoxLayout;
+    layout->setMargin(1);
+    d->splitter = new QSplitter(Qt::Vertical);
+    d->splitter->setChildrenCollapsible(false);
+    d->grid = new TBLTableView(d->splitter);
+    d->grid->setReturnKeyAsTab(true);
+    d->grid->setTabKeyNavigation(true);
+    d->splitter->addWidget(d->grid);
+    layout->addWidget(d->splitter);
+    setLayout(layout);
+    d->grid->horizontalHeader()->setObjectName(QStringLiteral("oHeaderView"));
+
     d->rows.reset(new WidgetRows(mainForm, d->grid, this));
     d->rows->currentFloorId = 1;
     d->rows->currentElementType = 0;
@@ -251,31 +258,39 @@ STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
     d->grid->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     d->grid->setAutoScroll(false);
     d->rows->colorStore()->setDataSource(d->source);
-    d->connectGrid();
+
+    connect(d->grid, SIGNAL(onCommitEditor(QModelIndex, QVariant, bool&)), this,
+            SLOT(onCommitPlan(QModelIndex, QVariant, bool&)));
+    connect(d->grid, SIGNAL(doubleClicked(QModelIndex)), this, SLOT(onDoubleClickedTable(QModelIndex)));
+    connect(d->grid, SIGNAL(clicked(QModelIndex)), this, SLOT(onClickedTable(QModelIndex)));
+    connect(d->grid, SIGNAL(onPressEnter(TabrixAbstractItemView::CursorAction&)), this,
+            SLOT(setTableEnterMoveDown(TabrixAbstractItemView::CursorAction&)));
+    connect(d->grid, &TabrixAbstractItemView::onCloseEditor, this, &STKTCInputTableWidget::closeEditor);
+    connect(d->grid, SIGNAL(collapsed(int)), this, SLOT(treeCollapsed(int)));
+    connect(d->grid, SIGNAL(expanded(int)), this, SLOT(treeexpanded(int)));
+    if (d->grid->selectionModel())
+        connect(d->grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this]() { setMoveButtonState(); });
     d->buildContextMenu(delegate);
     if (mainForm)
         mainForm->addStateListener(this);
-    if (project)
-        d->hideColumnsUserHid(project);
+    if (project) {
+        QStringList titles;
+        for (int c = 0; c < d->model->columnCount(); ++c)
+            titles << d->model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        const TBLTable hideHeader = project->getUserInfoModel().findTable(QStringLiteral("hideHeader"), QStringLiteral("DB"));
+        const TBLView hidden = hideHeader.isNull() ? TBLView() : hideHeader.createView(QString());
+        for (int i = 0; !hidden.isNull() && i < hidden.recordCount(); ++i) {
+            const TBLRecord rec = hidden.record(i);
+            const int column = titles.indexOf(rec.asString(QStringLiteral("header")));
+            if (column >= 0 && !rec.asBoolean(QStringLiteral("isHide")))
+                d->grid->setColumnHidden(column, true);
+        }
+    }
     setShowFormulaOnEdit(true);
     restoreCollapseState();
     for (int column : {18, 17, 20, 19})
         d->grid->setColumnHidden(column, true);
-}
-
-void STKTCInputTableWidgetPrivate::buildGrid()
-{
-    auto* layout = new QVBoxLayout;
-    layout->setMargin(1);
-    splitter = new QSplitter(Qt::Vertical);
-    splitter->setChildrenCollapsible(false);
-    grid = new TBLTableView(splitter);
-    grid->setReturnKeyAsTab(true);
-    grid->setTabKeyNavigation(true);
-    splitter->addWidget(grid);
-    layout->addWidget(splitter);
-    q->setLayout(layout);
-    grid->horizontalHeader()->setObjectName(QStringLiteral("oHeaderView"));
 }
 
 STKTCCommandLog* STKTCInputTableWidgetPrivate::startCommandLog() const
@@ -318,22 +333,6 @@ void STKTCInputTableWidgetPrivate::bindDataSource(STKTCCommandLog* log)
     watchTables();
 }
 
-void STKTCInputTableWidgetPrivate::connectGrid()
-{
-    QObject::connect(grid, SIGNAL(onCommitEditor(QModelIndex, QVariant, bool&)), q,
-                     SLOT(onCommitPlan(QModelIndex, QVariant, bool&)));
-    QObject::connect(grid, SIGNAL(doubleClicked(QModelIndex)), q, SLOT(onDoubleClickedTable(QModelIndex)));
-    QObject::connect(grid, SIGNAL(clicked(QModelIndex)), q, SLOT(onClickedTable(QModelIndex)));
-    QObject::connect(grid, SIGNAL(onPressEnter(TabrixAbstractItemView::CursorAction&)), q,
-                     SLOT(setTableEnterMoveDown(TabrixAbstractItemView::CursorAction&)));
-    QObject::connect(grid, &TabrixAbstractItemView::onCloseEditor, q, &STKTCInputTableWidget::closeEditor);
-    QObject::connect(grid, SIGNAL(collapsed(int)), q, SLOT(treeCollapsed(int)));
-    QObject::connect(grid, SIGNAL(expanded(int)), q, SLOT(treeexpanded(int)));
-    if (grid->selectionModel())
-        QObject::connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, q,
-                         [this]() { q->setMoveButtonState(); });
-}
-
 void STKTCInputTableWidgetPrivate::buildContextMenu(QObject* delegate)
 {
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -358,21 +357,6 @@ void STKTCInputTableWidgetPrivate::buildContextMenu(QObject* delegate)
     QObject::connect(menu->addAction(STKTCInputTableWidget::tr("属性列表")), SIGNAL(triggered()), delegate,
                      SLOT(clickPropertyListDlg()));
     QObject::connect(grid, SIGNAL(customContextMenuRequested(QPoint)), q, SLOT(showMenu(QPoint)));
-}
-
-void STKTCInputTableWidgetPrivate::hideColumnsUserHid(STKTCProject* project)
-{
-    QStringList titles;
-    for (int c = 0; c < model->columnCount(); ++c)
-        titles << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    const TBLTable hideHeader = project->getUserInfoModel().findTable(QStringLiteral("hideHeader"), QStringLiteral("DB"));
-    const TBLView hidden = hideHeader.isNull() ? TBLView() : hideHeader.createView(QString());
-    for (int i = 0; !hidden.isNull() && i < hidden.recordCount(); ++i) {
-        const TBLRecord rec = hidden.record(i);
-        const int column = titles.indexOf(rec.asString(QStringLiteral("header")));
-        if (column >= 0 && !rec.asBoolean(QStringLiteral("isHide")))
-            grid->setColumnHidden(column, true);
-    }
 }
 
 STKTCInputTableWidget::~STKTCInputTableWidget()
