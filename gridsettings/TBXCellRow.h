@@ -8,6 +8,9 @@
 
 class TBXGridSetting;
 
+// The number of columns of a grid setting.
+int gridColumnCount(const TBXGridSetting* setting);
+
 // A row of cells it owns, one per grid column, with the row's height. Stored as
 // the height followed by each cell in column order; the cells must already be
 // there when the row is read. The derived row says how a new cell is made.
@@ -113,7 +116,7 @@ protected:
     // The row given one cell per column of the grid (the owner's column settings).
     Row* withColumnCells(Row* row) const
     {
-        row->setCount(this->m_owner->colSettings()->count());
+        row->setCount(gridColumnCount(m_owner));
         return row;
     }
     QList<Row*>& rows() { return m_rows; }

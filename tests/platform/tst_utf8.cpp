@@ -61,8 +61,9 @@ TEST(Utf8, LoneSurrogatesAreReplacedOrRefusedAsAsked)
         EXPECT_FALSE(refused);
         const std::string kept = fromUtf16(c.text, utf8::LoneSurrogate::Refuse, &refused);
         EXPECT_EQ(refused, c.refused) << c.replaced;
-        if (!c.refused)
+        if (!c.refused) {
             EXPECT_EQ(kept, c.replaced);
+        }
     }
 }
 
