@@ -29,6 +29,97 @@ void assignResult(const XPRVarNode& node, const XPRData& result)
         holder.setNull(true);
 }
 
+// A name that is no field: on a header or total row an expression over its
+// table; else one of the record's objects, or an expression on the record.
+void objectOrExpressionValue(const XPRVarNode& node, TBLCustomRowNode* row, const TBLRecord& record,
+                             const QString& name, bool expandRow)
+{
+    if (expandRow) {
+        const TBLExprEvaluator evaluator = row->viewNode()->table().createEvaluator(name);
+        assignResult(node, evaluator.value());
+        return;
+    }
+    if (record.isNull())
+        raiseVarError();
+    static const char* const objects[] = {"_Record", "_Table", "_Database", "_Model"};
+    for (int i = 0; i < 4; ++i) {
+        if (name.compare(QLatin1String(objects[i]), Qt::CaseInsensitive) != 0)
+            continue;
+        const TBLTable table = record.table();
+        const TBLInterfacePtr object = i == 0 ? TBLInterfacePtr(record)
+            : i == 1                          ? TBLInterfacePtr(table)
+            : i == 2                          ? TBLInterfacePtr(table.database())
+                                              : TBLInterfacePtr(table.model());
+        node.setAsInterface(TBLInterfacePtr::adopt(static_cast<IUnknown*>(object.queryInterface(IID_IUnknown))));
+        return;
+    }
+    assignResult(node, record.evaluate(name));
+}
+
+// The field at code as the node's data type wants it.
+void typedFieldValue(const XPRVarNode& node, const TBLRecord& record, int code)
+{
+    const int type = node.interfacePtr()->dataType();
+    switch (type) {
+    case 10:
+        node.setAsInteger(record.asIntegerAt(code));
+        break;
+    case 11:
+    case 14:
+        node.setAsFloat(record.asFloatAt(code));
+        break;
+    case 12:
+        node.setAsString(record.asStringAt(code));
+        break;
+    case 13:
+        node.setAsBoolean(record.asBooleanAt(code));
+        break;
+    case 17:
+        node.setAsInt64(record.asInt64At(code));
+        break;
+    case 19:
+        node.setAsDateTime(record.asGUIDAt(code));
+        break;
+    case 70:
+        node.setAsUInt64(record.asUInt64At(code));
+        break;
+    default:
+        if (type >= 30 && type <= 38)
+            node.setAsInterface(record.field(code));
+        break;
+    }
+}
+
+// A field of the row's record: "&name" its display text, else its value.
+void recordFieldValue(const XPRVarNode& node, const TBLRecord& record, int code, const QString& name, bool expandRow)
+{
+    if (name.startsWith(QLatin1Char('&'))) {
+        if (expandRow || record.isNull())
+            raiseVarError();
+        const TBLField field = record.field(code);
+        if (!field || field.isTableField())
+            return;
+        if (field.isNull())
+            node.setNull(true);
+        else if (field.kind() == 3 || field.dataType() == 9)
+            node.setAsString(record.referenceField(name.mid(1)).asString());
+        else
+            node.setAsString(field.displayText());
+        return;
+    }
+    if (code < 0)
+        return;
+    if (expandRow || record.isNull())
+        raiseVarError();
+    if (record.isTableFieldAt(code))
+        return;
+    if (record.isNullAt(code)) {
+        node.setNull(true);
+        return;
+    }
+    typedFieldValue(node, record, code);
+}
+
 } // namespace
 
 void TBLGridDataSource::queryGridVarValue(void* contextA, int contextB, int, XPRVarNode node, void*)
@@ -80,89 +171,15 @@ void TBLGridDataSource::queryGridVarValue(void* contextA, int contextB, int, XPR
     case gvcFieldName + 4: // "Readonly"
         node.setAsBoolean(node.readonlyMarkA() || node.readonlyMarkB() || node.readonlyMarkC() != 0);
         return;
-    case gvcNotField: {
-        if (expandRow) {
-            const TBLExprEvaluator evaluator = row->viewNode()->table().createEvaluator(name);
-            assignResult(node, evaluator.value());
-            return;
-        }
-        if (record.isNull())
-            raiseVarError();
-        static const char* const objects[] = {"_Record", "_Table", "_Database", "_Model"};
-        for (int i = 0; i < 4; ++i) {
-            if (name.compare(QLatin1String(objects[i]), Qt::CaseInsensitive) != 0)
-                continue;
-            const TBLTable table = record.table();
-            const TBLInterfacePtr object = i == 0 ? TBLInterfacePtr(record)
-                : i == 1                          ? TBLInterfacePtr(table)
-                : i == 2                          ? TBLInterfacePtr(table.database())
-                                                  : TBLInterfacePtr(table.model());
-            node.setAsInterface(TBLInterfacePtr::adopt(static_cast<IUnknown*>(object.queryInterface(IID_IUnknown))));
-            return;
-        }
-        assignResult(node, record.evaluate(name));
+    case gvcNotField:
+        objectOrExpressionValue(node, row, record, name, expandRow);
         return;
-    }
     default:
         break;
     }
 
-    if (name.startsWith(QLatin1Char('&'))) {
-        if (expandRow || record.isNull())
-            raiseVarError();
-        const TBLField field = record.field(code);
-        if (!field || field.isTableField())
-            return;
-        if (field.isNull())
-            node.setNull(true);
-        else if (field.kind() == 3 || field.dataType() == 9)
-            node.setAsString(record.referenceField(name.mid(1)).asString());
-        else
-            node.setAsString(field.displayText());
-        return;
-    }
-    if (code < 0)
-        return;
-    if (expandRow || record.isNull())
-        raiseVarError();
-    if (record.isTableFieldAt(code))
-        return;
-    if (record.isNullAt(code)) {
-        node.setNull(true);
-        return;
-    }
-    const int type = node.interfacePtr()->dataType();
-    switch (type) {
-    case 10:
-        node.setAsInteger(record.asIntegerAt(code));
-        break;
-    case 11:
-    case 14:
-        node.setAsFloat(record.asFloatAt(code));
-        break;
-    case 12:
-        node.setAsString(record.asStringAt(code));
-        break;
-    case 13:
-        node.setAsBoolean(record.asBooleanAt(code));
-        break;
-    case 17:
-        node.setAsInt64(record.asInt64At(code));
-        break;
-    case 19:
-        node.setAsDateTime(record.asGUIDAt(code));
-        break;
-    case 70:
-        node.setAsUInt64(record.asUInt64At(code));
-        break;
-    default:
-        if (type >= 30 && type <= 38)
-            node.setAsInterface(record.field(code));
-        break;
-    }
+    recordFieldValue(node, record, code, name, expandRow);
 }
-
-// --- grid totals ---
 
 void TBLGridDataSource::visitNode(XPRNode& node, void* viewNode)
 {

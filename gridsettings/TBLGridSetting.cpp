@@ -241,7 +241,5 @@ TBLFilterRows::TBLFilterRows(TBXGridSetting* owner)
 
 TBXFilterRow* TBLFilterRows::createFilterRow(TBXFilterRows* owner)
 {
-    auto* row = new TBLFilterRow(owner);
-    row->setCount(this->owner()->colSettings()->count());
-    return row;
+    return withColumnCells(new TBLFilterRow(owner));
 }

@@ -8,6 +8,9 @@
 
 class TBXGridSetting;
 
+// The number of columns of a grid setting.
+int gridColumnCount(const TBXGridSetting* setting);
+
 // A row of cells it owns, one per grid column, with the row's height. Stored as
 // the height followed by each cell in column order; the cells must already be
 // there when the row is read. The derived row says how a new cell is made.
@@ -110,6 +113,12 @@ protected:
 
     // A new row holding one cell per column, not yet in the list.
     virtual Row* newRow() = 0;
+    // The row given one cell per column of the grid (the owner's column settings).
+    Row* withColumnCells(Row* row) const
+    {
+        row->setCount(gridColumnCount(m_owner));
+        return row;
+    }
     QList<Row*>& rows() { return m_rows; }
     const QList<Row*>& rows() const { return m_rows; }
 

@@ -66,9 +66,7 @@ TBXFilterRows::TBXFilterRows(TBXGridSetting* owner)
 
 TBXFilterRow* TBXFilterRows::createFilterRow(TBXFilterRows* owner)
 {
-    auto* row = new TBXFilterRow(owner);
-    row->setCount(this->owner()->colSettings()->count());
-    return row;
+    return withColumnCells(new TBXFilterRow(owner));
 }
 
 TBXFilterRow* TBXFilterRows::newRow()

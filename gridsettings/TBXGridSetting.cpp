@@ -13,6 +13,11 @@
 
 using namespace tbxio;
 
+int gridColumnCount(const TBXGridSetting* setting)
+{
+    return setting->colSettings()->count();
+}
+
 TBXGridSetting::TBXGridSetting()
 {
     setExtPropDefs(new CTBXExtPropDefs);

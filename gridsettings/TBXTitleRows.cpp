@@ -61,9 +61,7 @@ TBXTitleRow* TBXTitleRows::createTitleRow(TBXTitleRows* owner)
 
 TBXTitleRow* TBXTitleRows::newRow()
 {
-    TBXTitleRow* row = createTitleRow(this);
-    row->setCount(owner()->colSettings()->count());
-    return row;
+    return withColumnCells(createTitleRow(this));
 }
 
 TBXTitleRow* TBXTitleRows::insertRow(int index)

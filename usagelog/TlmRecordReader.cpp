@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "com/Utf8.h"
+
 namespace {
 
 // Fills the members the kind uses from a lookup of texts and numbers.
@@ -114,7 +116,7 @@ public:
                 unsigned int unit = 0;
                 if (!hex4(&unit) || (unit >= 0xD800 && unit <= 0xDFFF))
                     return false;
-                appendUtf8(value, unit);
+                utf8::append(*value, unit);
                 break;
             }
             default:
@@ -140,19 +142,6 @@ private:
             *unit = (*unit << 4) | unsigned(digit);
         }
         return true;
-    }
-    static void appendUtf8(std::string* out, unsigned int c)
-    {
-        if (c < 0x80) {
-            *out += char(c);
-        } else if (c < 0x800) {
-            *out += char(0xC0 | (c >> 6));
-            *out += char(0x80 | (c & 0x3F));
-        } else {
-            *out += char(0xE0 | (c >> 12));
-            *out += char(0x80 | ((c >> 6) & 0x3F));
-            *out += char(0x80 | (c & 0x3F));
-        }
     }
 
     const char* m_p;

@@ -114,6 +114,16 @@ public:
     int currentElementType = -1;
 
 private:
+    // Keeps the text typed into a cell as the field's formula; answers its value.
+    QString keepFormula(const TBLRecord& rec, const QString& field, QString text);
+    // closeDetailCell's columns: the part name, Size, Length, Count, Weight or Area.
+    void closePartNameCell(const TBLRecord& rec, const QString& value);
+    void closeSizeCell(const TBLRecord& rec, QString value);
+    void closeLengthCell(const TBLRecord& rec, QString value);
+    void closeCountCell(const TBLRecord& rec, QString value);
+    // False when the cell was emptied without a default: the element's sums are
+    // then updated and nobody is told.
+    bool closeWeightOrAreaCell(const TBLRecord& rec, int column, QString value);
     TBLRecord firstSelected() const;
     // The data manager's panel check with the tables of the project asked once.
     bool isPanelRow(TBLRecordSlots& row) const;

@@ -245,8 +245,6 @@ bool STKTCInputTableRows::closeElementCell(const TBLRecord& rec, int column, QSt
 void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QString value)
 {
     value = value.simplified();
-    STKTCTableDataManager* calc = dataManager();
-    const QStringList defaults = rec.asString(QStringLiteral("DefaultValue")).split(QLatin1Char(';'));
     if (isPropertyColumn(column)) {
         const QString field = propertyField(column);
         for (const TBLRecord& child : childRows(rec))
@@ -254,105 +252,22 @@ void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QStr
     }
     switch (column) {
     case 2:
-        rec.setAsString(QStringLiteral("DetailTypeName"), value);
-        setModified();
-        for (const TBLRecord& child : childRows(rec)) {
-            child.setAsString(QStringLiteral("DetailTypeName"), value);
-            child.setAsString(QStringLiteral("Part"), value);
-            setModified();
-        }
-        addRowWhenLastRecordEdited();
+        closePartNameCell(rec, value);
         break;
-    case 6: {
-        if (!calc->isValueChanged(value))
-            break;
-        calc->editedColumn = QStringLiteral("Size");
-        calc->applyCompletedSize();
-        QString size = rec.asString(QStringLiteral("Size"));
-        calc->calculateBySize(size);
-        // The row is selected, but Return goes on from the size cell, not the row's first cell.
-        const int column = currentColumn();
-        selectRecord(rec);
-        setCurrentColumn(column);
-        setDefaultGroupSectionType(value);
-        recalcDetail();
-        calc->clearEditState();
-        rec.setNull(QStringLiteral("AreaFormula"), true);
-        rec.setNull(QStringLiteral("WeightFormula"), true);
-        writeDefaultValue(rec);
-        if (isConnector(rec.asString(QStringLiteral("DetailTypeName"))))
-            removeSplitSteelPlate(rec.id());
-        addRowWhenLastRecordEdited();
+    case 6:
+        closeSizeCell(rec, value);
         break;
-    }
-    case 7: {
-        showFormulaOnEdit = true;
-        rec.setAsString(QStringLiteral("LengthFormula"), value);
-        evaluateFormula(value);
-        if (value.isEmpty())
-            value = QStringLiteral("0");
-        QString size = rec.asString(QStringLiteral("Size"));
-        calc->editedColumn = QStringLiteral("Length");
-        calc->calculateWeldPlate(rec.asInteger(QStringLiteral("DetailID")), value);
-        if (!calc->calculateSplitPlateRow(value)) {
-            setDefaultGroupSectionType(size);
-            recalcDetail();
-        }
-        if (calc->isValueChanged(value)) {
-            rec.clearValue(QStringLiteral("AreaFormula"), 1);
-            rec.clearValue(QStringLiteral("WeightFormula"), 1);
-            writeDefaultValue(rec);
-            setModified();
-        }
+    case 7:
+        closeLengthCell(rec, value);
         break;
-    }
-    case 8: {
-        showFormulaOnEdit = true;
-        rec.setAsString(QStringLiteral("CountFormula"), value);
-        evaluateFormula(value);
-        if (value.isEmpty())
-            value = QStringLiteral("0");
-        calc->editedColumn = QStringLiteral("Count");
-        calc->calculateWeldSplit(rec.asInteger(QStringLiteral("DetailID")), value);
-        if (!calc->calculateSplitPlateRow(value)) {
-            QString size = firstSelected().asString(QStringLiteral("Size"));
-            setDefaultGroupSectionType(size);
-            const int previous = currentColumn();
-            setCurrentColumn(8);
-            recalcDetail();
-            setCurrentColumn(previous);
-        }
+    case 8:
+        closeCountCell(rec, value);
         break;
-    }
     case 9:
-    case 11: {
-        const QString field = column == 9 ? QStringLiteral("Weight") : QStringLiteral("Area");
-        value = value.trimmed();
-        showFormulaOnEdit = true;
-        rec.setAsString(field + QStringLiteral("Formula"), value);
-        evaluateFormula(value);
-        if (!childRows(rec).isEmpty()) {
-            rec.setNull(field, true);
-            rec.setNull(field + QStringLiteral("Formula"), true);
-            break;
-        }
-        if (value.isEmpty()) {
-            if (defaults.size() != 1) {
-                value = column == 9 ? defaults.value(0) : defaults.value(1);
-            } else {
-                rec.clearValue(field, 1);
-                rec.clearValue(QStringLiteral("Sum") + field, 1);
-                rec.clearValue(field + QStringLiteral("Formula"), 1);
-                setModified();
-                updateElementSums(rec.asInteger(QStringLiteral("ElementID")));
-                return;
-            }
-        }
-        rec.setAsFloat(field, value.toDouble());
-        rec.setAsFloat(QStringLiteral("Sum") + field, rec.asInteger(QStringLiteral("Count")) * value.toDouble());
-        setModified();
+    case 11:
+        if (!closeWeightOrAreaCell(rec, column, value))
+            return;
         break;
-    }
     default:
         break;
     }
@@ -361,4 +276,114 @@ void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QStr
         rec.setAsString(QStringLiteral("Meterial"), value);
     else if (mainForm())
         mainForm()->notifyStateListeners(7, QVariant(0), QVariant(0));
+}
+
+QString STKTCInputTableRows::keepFormula(const TBLRecord& rec, const QString& field, QString text)
+{
+    showFormulaOnEdit = true;
+    rec.setAsString(field + QStringLiteral("Formula"), text);
+    evaluateFormula(text);
+    return text;
+}
+
+void STKTCInputTableRows::closePartNameCell(const TBLRecord& rec, const QString& value)
+{
+    rec.setAsString(QStringLiteral("DetailTypeName"), value);
+    setModified();
+    for (const TBLRecord& child : childRows(rec)) {
+        child.setAsString(QStringLiteral("DetailTypeName"), value);
+        child.setAsString(QStringLiteral("Part"), value);
+        setModified();
+    }
+    addRowWhenLastRecordEdited();
+}
+
+void STKTCInputTableRows::closeSizeCell(const TBLRecord& rec, QString value)
+{
+    STKTCTableDataManager* calc = dataManager();
+    if (!calc->isValueChanged(value))
+        return;
+    calc->editedColumn = QStringLiteral("Size");
+    calc->applyCompletedSize();
+    QString size = rec.asString(QStringLiteral("Size"));
+    calc->calculateBySize(size);
+    // The row is selected, but Return goes on from the size cell, not the row's first cell.
+    const int column = currentColumn();
+    selectRecord(rec);
+    setCurrentColumn(column);
+    setDefaultGroupSectionType(value);
+    recalcDetail();
+    calc->clearEditState();
+    rec.setNull(QStringLiteral("AreaFormula"), true);
+    rec.setNull(QStringLiteral("WeightFormula"), true);
+    writeDefaultValue(rec);
+    if (isConnector(rec.asString(QStringLiteral("DetailTypeName"))))
+        removeSplitSteelPlate(rec.id());
+    addRowWhenLastRecordEdited();
+}
+
+void STKTCInputTableRows::closeLengthCell(const TBLRecord& rec, QString value)
+{
+    STKTCTableDataManager* calc = dataManager();
+    value = keepFormula(rec, QStringLiteral("Length"), value);
+    if (value.isEmpty())
+        value = QStringLiteral("0");
+    QString size = rec.asString(QStringLiteral("Size"));
+    calc->editedColumn = QStringLiteral("Length");
+    calc->calculateWeldPlate(rec.asInteger(QStringLiteral("DetailID")), value);
+    if (!calc->calculateSplitPlateRow(value)) {
+        setDefaultGroupSectionType(size);
+        recalcDetail();
+    }
+    if (calc->isValueChanged(value)) {
+        rec.clearValue(QStringLiteral("AreaFormula"), 1);
+        rec.clearValue(QStringLiteral("WeightFormula"), 1);
+        writeDefaultValue(rec);
+        setModified();
+    }
+}
+
+void STKTCInputTableRows::closeCountCell(const TBLRecord& rec, QString value)
+{
+    STKTCTableDataManager* calc = dataManager();
+    value = keepFormula(rec, QStringLiteral("Count"), value);
+    if (value.isEmpty())
+        value = QStringLiteral("0");
+    calc->editedColumn = QStringLiteral("Count");
+    calc->calculateWeldSplit(rec.asInteger(QStringLiteral("DetailID")), value);
+    if (!calc->calculateSplitPlateRow(value)) {
+        QString size = firstSelected().asString(QStringLiteral("Size"));
+        setDefaultGroupSectionType(size);
+        const int previous = currentColumn();
+        setCurrentColumn(8);
+        recalcDetail();
+        setCurrentColumn(previous);
+    }
+}
+
+bool STKTCInputTableRows::closeWeightOrAreaCell(const TBLRecord& rec, int column, QString value)
+{
+    const QString field = column == 9 ? QStringLiteral("Weight") : QStringLiteral("Area");
+    value = keepFormula(rec, field, value.trimmed());
+    if (!childRows(rec).isEmpty()) {
+        rec.setNull(field, true);
+        rec.setNull(field + QStringLiteral("Formula"), true);
+        return true;
+    }
+    if (value.isEmpty()) {
+        const QStringList defaults = rec.asString(QStringLiteral("DefaultValue")).split(QLatin1Char(';'));
+        if (defaults.size() == 1) {
+            rec.clearValue(field, 1);
+            rec.clearValue(QStringLiteral("Sum") + field, 1);
+            rec.clearValue(field + QStringLiteral("Formula"), 1);
+            setModified();
+            updateElementSums(rec.asInteger(QStringLiteral("ElementID")));
+            return false;
+        }
+        value = column == 9 ? defaults.value(0) : defaults.value(1);
+    }
+    rec.setAsFloat(field, value.toDouble());
+    rec.setAsFloat(QStringLiteral("Sum") + field, rec.asInteger(QStringLiteral("Count")) * value.toDouble());
+    setModified();
+    return true;
 }

@@ -213,6 +213,12 @@ public:
         grid->updateHeaders();
         grid->viewport()->update();
     }
+
+    // The constructor's parts. The command log is the project's, started on its
+    // elements and details; null without a project.
+    STKTCCommandLog* startCommandLog() const;
+    void bindDataSource(STKTCCommandLog* log);
+    void buildContextMenu(QObject* delegate);
 };
 
 STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
@@ -238,36 +244,7 @@ STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
     d->commands.reset(new STKTCInputTableCommands(d->rows.get(), this));
 
     STKTCProject* project = d->project();
-    STKTCCommandLog* log = project ? STKTCCommandLog::instance(project->getProjectModel(), true) : nullptr;
-    if (log) {
-        const TBLModel model = project->getProjectModel();
-        QList<TBLRecord> records;
-        for (const char* name : {"Element", "Detail"}) {
-            const TBLTable table = model.findTable(QLatin1String(name), QStringLiteral("DB"));
-            for (int i = 0; !table.isNull() && i < table.recordCount(); ++i)
-                records.append(table.record(i));
-        }
-        // A grid that cannot be built is told; the project stays open without its table.
-        try {
-            log->startLog(records);
-        } catch (const TBXException& e) {
-            STKTCPrompt::instance()->warning(this, QCoreApplication::translate("page", "提示"), e.message());
-        }
-    }
-    auto* detailSource = log ? dynamic_cast<STKTCGridDetailDataSource*>(log->getDetailDataSource()) : nullptr;
-    d->source = detailSource ? detailSource->gridDataSource() : nullptr;
-    d->model = new TBLGridDataSourceModel(this);
-    if (d->source) {
-        d->model->setDataSource(d->source);
-        d->logCommand.reset(new STKTCDetailTableLogCommand(mainForm));
-        d->source->logCommandEvents.push_back(d->logCommand.get());
-        d->source->setCellDataEvents.push_back(&d->formulaEvent);
-    }
-    d->grid->setModel(d->model);
-    connect(d->model, &QAbstractItemModel::modelReset, this, [this] { ++d->resets; });
-    if (d->source)
-        d->source->setActive(true);
-    d->watchTables();
+    d->bindDataSource(d->startCommandLog());
     if (project && !project->getProjectModel().isNull())
         STKTCDataUpdater updater(mainForm);
 
@@ -294,32 +271,9 @@ STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
     if (d->grid->selectionModel())
         connect(d->grid->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this]() { setMoveButtonState(); });
-
-    d->grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    d->menu = new QMenu(this);
-    auto addAction = [this](const char* text, const QKeySequence& keys, const char* slot) {
-        QAction* action = d->menu->addAction(tr(text));
-        action->setShortcut(keys);
-        connect(action, SIGNAL(triggered()), this, slot);
-        return action;
-    };
-    addAction("添加行", QKeySequence(QStringLiteral("Ctrl+R")), SLOT(addRow()));
-    d->addComponentAction = addAction("添加零件", QKeySequence(QStringLiteral("Ctrl+B")), SLOT(addComponent()));
-    d->menu->addSeparator();
-    addAction("删除行", QKeySequence(QStringLiteral("Ctrl+D")), SLOT(deleteRows()));
-    d->menu->addSeparator();
-    d->copyAction = addAction("复制", QKeySequence(QStringLiteral("Ctrl+C")), SLOT(clickCopy()));
-    d->cutAction = addAction("剪切", QKeySequence(QStringLiteral("Ctrl+X")), SLOT(clickCut()));
-    d->pasteAction = addAction("粘贴", QKeySequence(QStringLiteral("Ctrl+V")), SLOT(clickPaste()));
-    d->pasteAction->setEnabled(false);
-    d->menu->addSeparator();
-    connect(d->menu->addAction(tr("自动编号")), SIGNAL(triggered()), this, SLOT(autoNumber()));
-    connect(d->menu->addAction(tr("属性列表")), SIGNAL(triggered()), delegate, SLOT(clickPropertyListDlg()));
-    connect(d->grid, SIGNAL(customContextMenuRequested(QPoint)), this, SLOT(showMenu(QPoint)));
-
+    d->buildContextMenu(delegate);
     if (mainForm)
         mainForm->addStateListener(this);
-
     if (project) {
         QStringList titles;
         for (int c = 0; c < d->model->columnCount(); ++c)
@@ -337,6 +291,72 @@ STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
     restoreCollapseState();
     for (int column : {18, 17, 20, 19})
         d->grid->setColumnHidden(column, true);
+}
+
+STKTCCommandLog* STKTCInputTableWidgetPrivate::startCommandLog() const
+{
+    STKTCProject* p = project();
+    STKTCCommandLog* log = p ? STKTCCommandLog::instance(p->getProjectModel(), true) : nullptr;
+    if (!log)
+        return nullptr;
+    const TBLModel model = p->getProjectModel();
+    QList<TBLRecord> records;
+    for (const char* name : {"Element", "Detail"}) {
+        const TBLTable table = model.findTable(QLatin1String(name), QStringLiteral("DB"));
+        for (int i = 0; !table.isNull() && i < table.recordCount(); ++i)
+            records.append(table.record(i));
+    }
+    // A grid that cannot be built is told; the project stays open without its table.
+    try {
+        log->startLog(records);
+    } catch (const TBXException& e) {
+        STKTCPrompt::instance()->warning(q, QCoreApplication::translate("page", "提示"), e.message());
+    }
+    return log;
+}
+
+void STKTCInputTableWidgetPrivate::bindDataSource(STKTCCommandLog* log)
+{
+    auto* detailSource = log ? dynamic_cast<STKTCGridDetailDataSource*>(log->getDetailDataSource()) : nullptr;
+    source = detailSource ? detailSource->gridDataSource() : nullptr;
+    model = new TBLGridDataSourceModel(q);
+    if (source) {
+        model->setDataSource(source);
+        logCommand.reset(new STKTCDetailTableLogCommand(mainForm));
+        source->logCommandEvents.push_back(logCommand.get());
+        source->setCellDataEvents.push_back(&formulaEvent);
+    }
+    grid->setModel(model);
+    QObject::connect(model, &QAbstractItemModel::modelReset, q, [this] { ++resets; });
+    if (source)
+        source->setActive(true);
+    watchTables();
+}
+
+void STKTCInputTableWidgetPrivate::buildContextMenu(QObject* delegate)
+{
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    menu = new QMenu(q);
+    auto addAction = [this](const char* text, const QKeySequence& keys, const char* slot) {
+        QAction* action = menu->addAction(STKTCInputTableWidget::tr(text));
+        action->setShortcut(keys);
+        QObject::connect(action, SIGNAL(triggered()), q, slot);
+        return action;
+    };
+    addAction("添加行", QKeySequence(QStringLiteral("Ctrl+R")), SLOT(addRow()));
+    addComponentAction = addAction("添加零件", QKeySequence(QStringLiteral("Ctrl+B")), SLOT(addComponent()));
+    menu->addSeparator();
+    addAction("删除行", QKeySequence(QStringLiteral("Ctrl+D")), SLOT(deleteRows()));
+    menu->addSeparator();
+    copyAction = addAction("复制", QKeySequence(QStringLiteral("Ctrl+C")), SLOT(clickCopy()));
+    cutAction = addAction("剪切", QKeySequence(QStringLiteral("Ctrl+X")), SLOT(clickCut()));
+    pasteAction = addAction("粘贴", QKeySequence(QStringLiteral("Ctrl+V")), SLOT(clickPaste()));
+    pasteAction->setEnabled(false);
+    menu->addSeparator();
+    QObject::connect(menu->addAction(STKTCInputTableWidget::tr("自动编号")), SIGNAL(triggered()), q, SLOT(autoNumber()));
+    QObject::connect(menu->addAction(STKTCInputTableWidget::tr("属性列表")), SIGNAL(triggered()), delegate,
+                     SLOT(clickPropertyListDlg()));
+    QObject::connect(grid, SIGNAL(customContextMenuRequested(QPoint)), q, SLOT(showMenu(QPoint)));
 }
 
 STKTCInputTableWidget::~STKTCInputTableWidget()

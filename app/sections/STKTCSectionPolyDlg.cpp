@@ -79,121 +79,15 @@ STKTCSectionPolyDlg::STKTCSectionPolyDlg(STKTCMainFormIntf* mainForm, QWidget* p
         usageLogActCount(QStringLiteral("TWOpenSectionDlg"), 1);
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
+    // The widgets are made in this order: it is their tab order.
     QWidget* left = d->buildLeftColumn();
-
-    d->preview = new STKTCImageDisplayDialog(this);
-    d->preview->setFixedSize(300, 300);
-    d->preview->setWindowTitle(tr("截面图预览"));
-
-    d->sizeEdit = new QLineEdit(this);
-    d->sizeEdit->installEventFilter(this);
-    d->sizeEdit->setMaxLength(120);
-    d->sizeEdit->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(d->sizeEdit, &QLineEdit::textChanged, this, &STKTCSectionPolyDlg::handleFilterInput);
-
-    d->previewButton = new QPushButton(tr("查看截面样式"), this);
-    connect(d->previewButton, &QPushButton::clicked, this, &STKTCSectionPolyDlg::showDetailImage);
-    d->previewButton->setEnabled(false);
-    d->previewButton->setAutoDefault(false);
-
-    const QString selectedStyle = QStringLiteral("QTableWidget::item:selected{background-color:#3399FF}");
-    d->normTable = new QTableWidget(1, 4, this);
-    d->normTable->setHorizontalHeaderLabels({tr("规格"), tr("详情"), tr("延米重(kg/m)"), tr("表面积(m2/m)")});
-    d->normTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    d->normTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    d->normTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    d->normTable->setStyleSheet(selectedStyle);
-
-    d->customTable = new QTableWidget(0, 4, this);
-    d->customTable->setHorizontalHeaderLabels({tr("规格"), tr("延米重(kg/m)"), tr("表面积(m2/m)"), QString()});
-    d->customTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto* deleteAction = new QAction(tr("删除自定义截面"), d->customTable);
-    d->customTable->addAction(deleteAction);
-    d->customTable->setContextMenuPolicy(Qt::ActionsContextMenu);
-    d->customTable->setStyleSheet(selectedStyle);
-
-    auto* sizeRow = new QHBoxLayout;
-    sizeRow->addWidget(new QLabel(tr("截面规格:"), this));
-    sizeRow->addWidget(d->sizeEdit);
-
-    d->weldEditor = new STKTCWeldSectionEditor(this);
-    auto* weldPage = new QWidget(this);
-    auto* weldLayout = new QVBoxLayout(weldPage);
-    weldLayout->addStretch();
-    weldLayout->addWidget(d->weldEditor, 0, Qt::AlignCenter);
-    weldLayout->addStretch();
-
-    auto* plateHint = new QLabel(tr("请直接在截面规格里输入:板厚*板宽"), this);
-    d->note = new QLabel(this);
-    d->note->setStyleSheet(QStringLiteral("QLabel{font-size:12px}"));
-    d->note->setWordWrap(true);
-    auto* emptyPage = new QLabel(tr("请选择截面规格"), this);
-
-    auto* normPage = new QWidget(this);
-    auto* normLayout = new QVBoxLayout(normPage);
-    normLayout->setContentsMargins(0, 0, 0, 0);
-    normLayout->addWidget(d->normTable);
-    normLayout->addWidget(d->note);
-
-    QWidget* patternPage = d->buildPatternPage();
-
-    d->pages = new QStackedWidget(this);
-    d->pages->addWidget(plateHint);
-    d->pages->addWidget(normPage);
-    d->pages->addWidget(d->customTable);
-    d->pages->addWidget(weldPage);
-    d->pages->addWidget(emptyPage);
-    d->pages->addWidget(patternPage);
-    d->pages->setCurrentIndex(STKTCSectionPolyDlgPrivate::EmptyPage);
-
-    d->title = new QLabel(this);
-    QFont titleFont = d->title->font();
-    titleFont.setPointSize(14);
-    titleFont.setBold(true);
-    d->title->setFont(titleFont);
-    d->title->setAlignment(Qt::AlignHCenter);
-
-    auto* right = new QWidget(this);
-    auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->addWidget(d->title);
-    rightLayout->addLayout(sizeRow);
-    auto* pageHolder = new QWidget(this);
-    auto* holderLayout = new QVBoxLayout(pageHolder);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
-    holderLayout->addWidget(d->pages);
-    rightLayout->addWidget(pageHolder);
+    d->createSizeWidgets();
+    QAction* deleteAction = d->createSectionTables();
+    QWidget* right = d->buildRightColumn();
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(left);
     splitter->addWidget(right);
-
-    auto* ok = new QPushButton(tr("确定"), this);
-    auto* cancel = new QPushButton(tr("取消"), this);
-    ok->setFocusPolicy(Qt::NoFocus);
-    cancel->setFocusPolicy(Qt::NoFocus);
-    connect(ok, &QPushButton::clicked, this, &STKTCSectionPolyDlg::applySection);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto noteLabel = [this](const QString& text) {
-        auto* label = new QLabel(text, this);
-        label->setStyleSheet(QStringLiteral("QLabel{font-size:12px}"));
-        label->setContextMenuPolicy(Qt::NoContextMenu);
-        return label;
-    };
-    auto* notes = new QVBoxLayout;
-    notes->addWidget(noteLabel(tr("注：选择图纸中需要的零件截面，如果是不常用的异形截面可以按钢板输入；")));
-    auto* secondLine = new QHBoxLayout;
-    secondLine->addWidget(noteLabel(tr("您也可以留言告诉我们需要增加什么样的截面")));
-    QLabel* link = noteLabel(QStringLiteral("<a href=\"%1/sendtopic.aspx?forumid=127&reurl=bbsltlb.aspx?fid=127\">%2</a>")
-                                 .arg(forumSiteUrl(), tr("（点击此处留言）")));
-    link->setOpenExternalLinks(true);
-    secondLine->addWidget(link);
-    secondLine->addStretch();
-    notes->addLayout(secondLine);
-    auto* bottom = new QHBoxLayout;
-    bottom->addLayout(notes);
-    bottom->addStretch();
-    bottom->addWidget(ok, 0, Qt::AlignRight);
-    bottom->addWidget(cancel, 0, Qt::AlignRight);
+    QLayout* bottom = d->buildBottomRow();
 
     auto* main = new QVBoxLayout(this);
     main->addWidget(splitter);
@@ -232,6 +126,139 @@ QPushButton* STKTCSectionPolyDlg::previewButton() const { return d->previewButto
 STKTCWeldSectionEditor* STKTCSectionPolyDlg::weldEditor() const { return d->weldEditor; }
 int STKTCSectionPolyDlg::currentSectionType() const { return d->currentSectionType; }
 void STKTCSectionPolyDlg::clickSectionType(QTableWidgetItem* item) { d->onSectionTypeClicked(item); }
+
+void STKTCSectionPolyDlgPrivate::createSizeWidgets()
+{
+    preview = new STKTCImageDisplayDialog(q);
+    preview->setFixedSize(300, 300);
+    preview->setWindowTitle(STKTCSectionPolyDlg::tr("截面图预览"));
+
+    sizeEdit = new QLineEdit(q);
+    sizeEdit->installEventFilter(q);
+    sizeEdit->setMaxLength(120);
+    sizeEdit->setContextMenuPolicy(Qt::NoContextMenu);
+    QObject::connect(sizeEdit, &QLineEdit::textChanged, q, &STKTCSectionPolyDlg::handleFilterInput);
+
+    previewButton = new QPushButton(STKTCSectionPolyDlg::tr("查看截面样式"), q);
+    QObject::connect(previewButton, &QPushButton::clicked, q, &STKTCSectionPolyDlg::showDetailImage);
+    previewButton->setEnabled(false);
+    previewButton->setAutoDefault(false);
+}
+
+QAction* STKTCSectionPolyDlgPrivate::createSectionTables()
+{
+    const QString selectedStyle = QStringLiteral("QTableWidget::item:selected{background-color:#3399FF}");
+    normTable = new QTableWidget(1, 4, q);
+    normTable->setHorizontalHeaderLabels({STKTCSectionPolyDlg::tr("规格"), STKTCSectionPolyDlg::tr("详情"),
+                                          STKTCSectionPolyDlg::tr("延米重(kg/m)"), STKTCSectionPolyDlg::tr("表面积(m2/m)")});
+    normTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    normTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    normTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    normTable->setStyleSheet(selectedStyle);
+
+    customTable = new QTableWidget(0, 4, q);
+    customTable->setHorizontalHeaderLabels({STKTCSectionPolyDlg::tr("规格"), STKTCSectionPolyDlg::tr("延米重(kg/m)"),
+                                            STKTCSectionPolyDlg::tr("表面积(m2/m)"), QString()});
+    customTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* deleteAction = new QAction(STKTCSectionPolyDlg::tr("删除自定义截面"), customTable);
+    customTable->addAction(deleteAction);
+    customTable->setContextMenuPolicy(Qt::ActionsContextMenu);
+    customTable->setStyleSheet(selectedStyle);
+    return deleteAction;
+}
+
+QWidget* STKTCSectionPolyDlgPrivate::buildRightColumn()
+{
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(new QLabel(STKTCSectionPolyDlg::tr("截面规格:"), q));
+    sizeRow->addWidget(sizeEdit);
+
+    buildPages();
+
+    title = new QLabel(q);
+    QFont titleFont = title->font();
+    titleFont.setPointSize(14);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    title->setAlignment(Qt::AlignHCenter);
+
+    auto* right = new QWidget(q);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->addWidget(title);
+    rightLayout->addLayout(sizeRow);
+    auto* pageHolder = new QWidget(q);
+    auto* holderLayout = new QVBoxLayout(pageHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    holderLayout->addWidget(pages);
+    rightLayout->addWidget(pageHolder);
+    return right;
+}
+
+void STKTCSectionPolyDlgPrivate::buildPages()
+{
+    weldEditor = new STKTCWeldSectionEditor(q);
+    auto* weldPage = new QWidget(q);
+    auto* weldLayout = new QVBoxLayout(weldPage);
+    weldLayout->addStretch();
+    weldLayout->addWidget(weldEditor, 0, Qt::AlignCenter);
+    weldLayout->addStretch();
+
+    auto* plateHint = new QLabel(STKTCSectionPolyDlg::tr("请直接在截面规格里输入:板厚*板宽"), q);
+    note = new QLabel(q);
+    note->setStyleSheet(QStringLiteral("QLabel{font-size:12px}"));
+    note->setWordWrap(true);
+    auto* emptyPage = new QLabel(STKTCSectionPolyDlg::tr("请选择截面规格"), q);
+
+    auto* normPage = new QWidget(q);
+    auto* normLayout = new QVBoxLayout(normPage);
+    normLayout->setContentsMargins(0, 0, 0, 0);
+    normLayout->addWidget(normTable);
+    normLayout->addWidget(note);
+
+    QWidget* patternPage = buildPatternPage();
+
+    pages = new QStackedWidget(q);
+    pages->addWidget(plateHint);
+    pages->addWidget(normPage);
+    pages->addWidget(customTable);
+    pages->addWidget(weldPage);
+    pages->addWidget(emptyPage);
+    pages->addWidget(patternPage);
+    pages->setCurrentIndex(EmptyPage);
+}
+
+QLayout* STKTCSectionPolyDlgPrivate::buildBottomRow()
+{
+    auto* ok = new QPushButton(STKTCSectionPolyDlg::tr("确定"), q);
+    auto* cancel = new QPushButton(STKTCSectionPolyDlg::tr("取消"), q);
+    ok->setFocusPolicy(Qt::NoFocus);
+    cancel->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(ok, &QPushButton::clicked, q, &STKTCSectionPolyDlg::applySection);
+    QObject::connect(cancel, &QPushButton::clicked, q, &QDialog::reject);
+
+    auto noteLabel = [this](const QString& text) {
+        auto* label = new QLabel(text, q);
+        label->setStyleSheet(QStringLiteral("QLabel{font-size:12px}"));
+        label->setContextMenuPolicy(Qt::NoContextMenu);
+        return label;
+    };
+    auto* notes = new QVBoxLayout;
+    notes->addWidget(noteLabel(STKTCSectionPolyDlg::tr("注：选择图纸中需要的零件截面，如果是不常用的异形截面可以按钢板输入；")));
+    auto* secondLine = new QHBoxLayout;
+    secondLine->addWidget(noteLabel(STKTCSectionPolyDlg::tr("您也可以留言告诉我们需要增加什么样的截面")));
+    QLabel* link = noteLabel(QStringLiteral("<a href=\"%1/sendtopic.aspx?forumid=127&reurl=bbsltlb.aspx?fid=127\">%2</a>")
+                                 .arg(forumSiteUrl(), STKTCSectionPolyDlg::tr("（点击此处留言）")));
+    link->setOpenExternalLinks(true);
+    secondLine->addWidget(link);
+    secondLine->addStretch();
+    notes->addLayout(secondLine);
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(notes);
+    bottom->addStretch();
+    bottom->addWidget(ok, 0, Qt::AlignRight);
+    bottom->addWidget(cancel, 0, Qt::AlignRight);
+    return bottom;
+}
 
 QWidget* STKTCSectionPolyDlgPrivate::buildLeftColumn()
 {

@@ -8,7 +8,9 @@
 
 #include "TBLModel.h"
 
+class QAction;
 class QDoubleSpinBox;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -61,6 +63,14 @@ public:
     void markModified() const;
 
     QWidget* buildLeftColumn();
+    // The preview, the size box and its preview button.
+    void createSizeWidgets();
+    // The norm and custom tables; answers the custom table's delete action.
+    QAction* createSectionTables();
+    QWidget* buildRightColumn();
+    void buildPages();
+    // The notes with the forum link, and OK and Cancel.
+    QLayout* buildBottomRow();
     void loadSectionTypeGroups(std::map<int, QString>& groups) const;
     QTableWidget* createSectionTypeTable(int group);
     void showSectionPage(int k);

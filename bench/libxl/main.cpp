@@ -12,6 +12,7 @@
 #include <vector>
 #include <xlsxwriter.h>
 
+#include "com/Utf8.h"
 #include "libxl.h"
 
 namespace {
@@ -30,24 +31,6 @@ struct Workload {
     static bool merged(int row) { return row % 20 == 0; }
 };
 
-std::string toUtf8(const std::wstring& s)
-{
-    std::string out;
-    for (wchar_t c : s) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 Workload prepare(int rows)
 {
     Workload w{rows, {}, {}, {}};
@@ -60,7 +43,7 @@ Workload prepare(int rows)
             const size_t i = size_t(r) * Cols + c;
             if (Workload::isText(c)) {
                 w.wide[i] = (text++ % 3 == 0 ? L"钢梁构件" : L"Beam part ") + std::to_wstring(r) + L"-" + std::to_wstring(c);
-                w.utf8[i] = toUtf8(w.wide[i]);
+                w.utf8[i] = utf8::fromWide(w.wide[i].c_str());
             } else {
                 w.numbers[i] = r * 1.25 + c;
             }

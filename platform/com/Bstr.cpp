@@ -1,5 +1,7 @@
 #include "Bstr.h"
 
+#include "Utf8.h"
+
 #include <cstdlib>
 
 namespace {
@@ -60,26 +62,7 @@ unsigned int SysStringLen(BSTR text)
 
 namespace {
 
-constexpr char32_t replacementCharacter = 0xFFFD;
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
+using utf8::replacementCharacter;
 
 // The character at text[i] (moving i past it), or U+FFFD for a byte that does not
 // start a well-formed sequence (i then moves past that byte only).
@@ -133,15 +116,10 @@ void appendBstrAsUtf8(std::string& out, BSTR text)
     if (!text)
         return;
     const unsigned int length = SysStringLen(text);
-    out.reserve(out.size() + length);
-    for (unsigned int i = 0; i < length; ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            c = replacementCharacter;
-        appendUtf8(out, c);
-    }
+    const size_t at = out.size();
+    out.resize(at + 3 * size_t(length));
+    const std::ptrdiff_t size = utf8::fromUtf16(text, length, &out[at], utf8::LoneSurrogate::Replace);
+    out.resize(at + size_t(size));
 }
 
 BSTR utf8ToBstr(const std::string& text)

@@ -13,6 +13,7 @@
 #include "SheetPrivate.h"
 #include "TBXAtomicFile.h"
 #include "Text.h"
+#include "com/Utf8.h"
 #include "libxl/Font.h"
 #include "libxl/Format.h"
 #include "libxl/Sheet.h"
@@ -210,7 +211,7 @@ int Book::addPicture(const wchar_t* path)
         d->setError(d->refusal.c_str());
         return -1;
     }
-    std::ifstream in(toUtf8(path), std::ios::binary);
+    std::ifstream in(utf8::fromWide(path), std::ios::binary);
     Picture p;
     if (in) {
         in.seekg(0, std::ios::end);
@@ -236,7 +237,7 @@ int Book::addPicture(const wchar_t* path)
 bool Book::load(const wchar_t* path)
 {
     GError* err = nullptr;
-    GsfInput* input = gsf_input_stdio_new(toUtf8(path).c_str(), &err);
+    GsfInput* input = gsf_input_stdio_new(utf8::fromWide(path).c_str(), &err);
     if (err)
         g_error_free(err);
     if (!input) {
@@ -297,7 +298,7 @@ bool Book::save(const wchar_t* path)
         d->setError("无法创建工作簿文件（文件夹不存在或不可写）");
         return false;
     }
-    GsfOutput* sink = gsf_output_stdio_new_FILE(toUtf8(path).c_str(), stream, TRUE);
+    GsfOutput* sink = gsf_output_stdio_new_FILE(utf8::fromWide(path).c_str(), stream, TRUE);
     bool ok = sink && d->saveTo(sink);
     if (sink) {
         if (!gsf_output_is_closed(sink))

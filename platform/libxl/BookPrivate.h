@@ -33,6 +33,11 @@ public:
     Sheet* newSheet();
     // The workbook stream, or false with error set.
     bool buildStream(std::string& stream);
+    // Names the book's unnamed sheets SheetN, N from their place on, skipping taken names.
+    void nameUnnamedSheets();
+    // The globals followed by the sheets, each sheet entry patched with its offset.
+    bool joinSubstreams(BiffBuffer& globals, const std::vector<size_t>& offsetFields,
+                        std::vector<std::string>& sheetBytes, std::string& stream);
     // Takes a read workbook's content in place of the book's.
     void adopt(ReadResult& read);
     bool saveTo(GsfOutput* sink);

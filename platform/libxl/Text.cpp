@@ -37,34 +37,6 @@ std::wstring fromUtf16(const std::u16string& text)
     return out;
 }
 
-std::string toUtf8(const wchar_t* text)
-{
-    std::string out;
-    if (!text)
-        return out;
-    for (; *text; ++text) {
-        unsigned long c = static_cast<unsigned long>(*text);
-        if (c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 bool allBelow256(const std::u16string& text)
 {
     for (char16_t c : text)

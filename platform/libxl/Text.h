@@ -8,7 +8,6 @@ namespace libxl {
 // Wide texts of the interface (UTF-32 here) to and from the UTF-16 of the file.
 std::u16string toUtf16(const wchar_t* text);
 std::wstring fromUtf16(const std::u16string& text);
-std::string toUtf8(const wchar_t* text);
 bool allBelow256(const std::u16string& text);
 
 } // namespace libxl

@@ -146,43 +146,23 @@ std::string movedSheet(const SheetPrivate& s, uint32_t newOffset)
     return bytes;
 }
 
-} // namespace
-
-bool BookPrivate::buildStream(std::string& stream)
+// The font and XF records the book's formats need beyond those kept, each
+// made once; indexes go on from the kept records' counts.
+class StyleTable
 {
-    if (sheets.empty()) {
-        setError("工作簿中没有工作表");
-        return false;
-    }
-    if (!refusal.empty()) {
-        setError(refusal.c_str());
-        return false;
-    }
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        SheetPrivate* s = data(sheets[i]);
-        for (size_t n = i + 1; s->name.empty() && !s->readOnly; ++n) {
-            const std::u16string candidate = toUtf16((L"Sheet" + std::to_wstring(n)).c_str());
-            const std::string keep = error;
-            if (checkSheetName(candidate, sheets[i]))
-                s->name = candidate;
-            error = keep;
+public:
+    explicit StyleTable(BookPrivate* book)
+        : nextFont(firstNewFont(book->loaded ? book->loaded->fontCount : 4))
+        , nextXf(book->loaded ? book->loaded->xfCount : 16)
+    {
+        if (!book->loaded) {
+            fontIndex[FontPrivate(book).key()] = 0;
+            xfIndex[FormatPrivate(book, -1).key(0)] = 15;
         }
     }
 
-    const std::vector<StoredRecord> globals = loaded ? loaded->globals : newGlobals(this);
-    const int oldFonts = loaded ? loaded->fontCount : 4;
-    int nextFont = oldFonts >= 4 ? oldFonts + 1 : oldFonts;
-    int nextXf = loaded ? loaded->xfCount : 16;
-
-    std::unordered_map<std::string, int> fontIndex;
-    std::unordered_map<std::string, int> xfIndex;
-    std::vector<std::string> newFonts, newXfs;
-    const FontPrivate defaultFont(this);
-    if (!loaded) {
-        fontIndex[defaultFont.key()] = 0;
-        xfIndex[FormatPrivate(this, -1).key(0)] = 15;
-    }
-    auto xfOf = [&](const FormatPrivate& f) {
+    int xfOf(const FormatPrivate& f)
+    {
         int font = 0;
         if (f.font) {
             auto it = fontIndex.emplace(f.font->key(), nextFont);
@@ -198,146 +178,258 @@ bool BookPrivate::buildStream(std::string& stream)
             ++nextXf;
         }
         return it.first->second;
-    };
-    const int defaultXf = xfOf(FormatPrivate(this, -1));
-    std::vector<int> xfOfFormat;
-    xfOfFormat.reserve(formats.size());
-    for (Format* f : formats)
-        xfOfFormat.push_back(xfOf(*f->d));
-    if (nextXf > MaxXf) {
-        setError("工作簿中的格式过多");
-        return false;
     }
 
-    // New sheets first, for their text count and drawings.
-    std::vector<std::string> sheetBytes(sheets.size());
-    std::vector<int> references(pictures.size(), 0);
+    int nextFont;
+    int nextXf;
+    std::vector<std::string> newFonts, newXfs;
+
+private:
+    // Font index 4 does not exist in a workbook.
+    static int firstNewFont(int oldFonts) { return oldFonts >= 4 ? oldFonts + 1 : oldFonts; }
+
+    std::unordered_map<std::string, int> fontIndex;
+    std::unordered_map<std::string, int> xfIndex;
+};
+
+// The substreams of the book's own sheets (kept ones stay empty here), with
+// what the globals need of them: their pictures' drawings and text count.
+struct NewSheets
+{
+    std::vector<std::string> bytes;
+    std::vector<int> references;
     std::vector<DrawingCluster> clusters;
-    uint32_t texts = loaded ? loaded->sstTotal : 0;
-    bool firstNew = !loaded;
-    for (size_t i = 0; i < sheets.size(); ++i) {
-        const SheetPrivate& s = *data(sheets[i]);
+    uint32_t texts = 0;
+};
+
+NewSheets writeNewSheets(const BookPrivate& book, const std::vector<int>& xfOfFormat, int defaultXf)
+{
+    NewSheets out;
+    out.bytes.resize(book.sheets.size());
+    out.references.assign(book.pictures.size(), 0);
+    out.texts = book.loaded ? book.loaded->sstTotal : 0;
+    bool firstNew = !book.loaded;
+    for (size_t i = 0; i < book.sheets.size(); ++i) {
+        const SheetPrivate& s = *BookPrivate::data(book.sheets[i]);
         if (s.readOnly)
             continue;
         SheetWriter writer(s, xfOfFormat, defaultXf);
-        const std::vector<Anchor> anchors = writer.anchors(pictures);
+        const std::vector<Anchor> anchors = writer.anchors(book.pictures);
         int drawingId = 0;
         if (!anchors.empty()) {
-            drawingId = int(clusters.size()) + 1;
-            clusters.push_back(DrawingCluster{drawingId, int(anchors.size())});
+            drawingId = int(out.clusters.size()) + 1;
+            out.clusters.push_back(DrawingCluster{drawingId, int(anchors.size())});
             for (const Anchor& a : anchors)
-                ++references[a.picture];
+                ++out.references[a.picture];
         }
-        BiffBuffer out;
-        texts += writer.write(out, drawingId, anchors, firstNew);
+        BiffBuffer sheet;
+        out.texts += writer.write(sheet, drawingId, anchors, firstNew);
         firstNew = false;
-        sheetBytes[i] = std::move(out.bytes);
+        out.bytes[i] = std::move(sheet.bytes);
     }
+    return out;
+}
 
+// The kept globals after which the new records go: the last font, the last XF,
+// the end of the style records and the last sheet entry.
+struct SplicePoints
+{
     int lastFont = -1, lastXf = -1, lastStyles = -1, lastBound = -1;
     bool hasPalette = false;
+};
+
+SplicePoints splicePoints(const std::vector<StoredRecord>& globals)
+{
+    SplicePoints p;
     for (size_t i = 0; i < globals.size(); ++i) {
         switch (globals[i].type) {
-        case RecFont: lastFont = int(i); lastStyles = int(i); break;
-        case RecXf: lastXf = int(i); lastStyles = int(i); break;
-        case RecPalette: hasPalette = true; lastStyles = int(i); break;
-        case RecFormat: case RecStyle: case 0x0892: lastStyles = int(i); break;
-        case RecBoundSheet: lastBound = int(i); break;
+        case RecFont: p.lastFont = int(i); p.lastStyles = int(i); break;
+        case RecXf: p.lastXf = int(i); p.lastStyles = int(i); break;
+        case RecPalette: p.hasPalette = true; p.lastStyles = int(i); break;
+        case RecFormat: case RecStyle: case 0x0892: p.lastStyles = int(i); break;
+        case RecBoundSheet: p.lastBound = int(i); break;
         default: break;
         }
     }
     // A file without some of these still gets the new records after its BOF.
-    lastFont = std::max(lastFont, 0);
-    lastXf = std::max(lastXf, lastFont);
-    lastStyles = std::max(lastStyles, lastXf);
-    if (lastBound < 0)
-        lastBound = lastStyles;
+    p.lastFont = std::max(p.lastFont, 0);
+    p.lastXf = std::max(p.lastXf, p.lastFont);
+    p.lastStyles = std::max(p.lastStyles, p.lastXf);
+    if (p.lastBound < 0)
+        p.lastBound = p.lastStyles;
+    return p;
+}
+
+// The globals substream: the kept records with the palette, drawings and
+// strings rewritten and the new fonts, XFs and sheet entries spliced in. Each
+// sheet entry's offset field is listed, in sheet order, to be patched.
+class GlobalsWriter
+{
+public:
+    GlobalsWriter(const BookPrivate& book, const StyleTable& styles, const NewSheets& sheets)
+        : book(book), styles(styles), sheets(sheets)
+    {
+    }
+
+    void write(const std::vector<StoredRecord>& globals)
+    {
+        const SplicePoints at = splicePoints(globals);
+        bool skipping = false;
+        for (size_t i = 0; i < globals.size(); ++i) {
+            const StoredRecord& r = globals[i];
+            if (skipping && r.type == RecContinue)
+                continue;
+            skipping = keptRecord(r);
+            spliceAfter(int(i), at);
+        }
+    }
 
     BiffBuffer g;
     std::vector<size_t> offsetFields;
-    const bool needDrawingGroup = !clusters.empty();
-    bool drawingDone = false, sstDone = false, skipping = false;
-    size_t oldSheet = 0;
-    auto emitDrawingAndStrings = [&]() {
-        if (needDrawingGroup && !drawingDone)
-            g.record(RecDrawingGroup, drawingGroupData(pictures, references, clusters));
-        drawingDone = true;
-        if (!sstDone)
-            strings.write(g, texts);
-        sstDone = true;
-    };
-    for (size_t i = 0; i < globals.size(); ++i) {
-        const StoredRecord& r = globals[i];
-        if (skipping && r.type == RecContinue)
-            continue;
-        skipping = false;
+
+private:
+    // True when the record's CONTINUE records are dropped with it.
+    bool keptRecord(const StoredRecord& r)
+    {
         switch (r.type) {
         case RecPalette:
-            g.record(RecPalette, paletteData(palette));
-            break;
+            g.record(RecPalette, paletteData(book.palette));
+            return false;
         case RecBoundSheet:
             g.u16(RecBoundSheet);
             g.u16(unsigned(r.data.size()));
             offsetFields.push_back(g.size());
             g.append(r.data);
-            ++oldSheet;
-            break;
+            return false;
         case RecSst:
-            emitDrawingAndStrings();
-            skipping = true;
-            break;
+            drawingAndStrings();
+            return true;
         case RecExtSst:
-            skipping = true;
-            break;
+            return true;
         case RecEof:
-            emitDrawingAndStrings();
+            drawingAndStrings();
             g.record(RecEof, std::string());
-            break;
+            return false;
         default:
             g.record(r.type, r.data);
-            break;
-        }
-        if (int(i) == lastFont)
-            for (const std::string& f : newFonts)
-                g.record(RecFont, f);
-        if (int(i) == lastXf)
-            for (const std::string& x : newXfs)
-                g.record(RecXf, x);
-        if (int(i) == lastStyles && !hasPalette)
-            g.record(RecPalette, paletteData(palette));
-        if (int(i) == lastBound) {
-            for (Sheet* sheet : sheets) {
-                const SheetPrivate& s = *data(sheet);
-                if (s.readOnly)
-                    continue;
-                BiffBuffer b;
-                b.u32(0);
-                b.u8(0);
-                b.u8(0);
-                b.shortString(s.name);
-                offsetFields.push_back(g.size() + 4);
-                g.record(RecBoundSheet, b.bytes);
-            }
+            return false;
         }
     }
-    if (offsetFields.size() != sheets.size()) {
-        setError("工作簿文件已损坏");
+
+    void spliceAfter(int i, const SplicePoints& at)
+    {
+        if (i == at.lastFont)
+            for (const std::string& f : styles.newFonts)
+                g.record(RecFont, f);
+        if (i == at.lastXf)
+            for (const std::string& x : styles.newXfs)
+                g.record(RecXf, x);
+        if (i == at.lastStyles && !at.hasPalette)
+            g.record(RecPalette, paletteData(book.palette));
+        if (i == at.lastBound)
+            newSheetEntries();
+    }
+
+    void newSheetEntries()
+    {
+        for (Sheet* sheet : book.sheets) {
+            const SheetPrivate& s = *BookPrivate::data(sheet);
+            if (s.readOnly)
+                continue;
+            BiffBuffer b;
+            b.u32(0);
+            b.u8(0);
+            b.u8(0);
+            b.shortString(s.name);
+            offsetFields.push_back(g.size() + 4);
+            g.record(RecBoundSheet, b.bytes);
+        }
+    }
+
+    // Once, at the first SST or else at the EOF.
+    void drawingAndStrings()
+    {
+        if (!sheets.clusters.empty() && !drawingDone)
+            g.record(RecDrawingGroup, drawingGroupData(book.pictures, sheets.references, sheets.clusters));
+        drawingDone = true;
+        if (!sstDone)
+            book.strings.write(g, sheets.texts);
+        sstDone = true;
+    }
+
+    const BookPrivate& book;
+    const StyleTable& styles;
+    const NewSheets& sheets;
+    bool drawingDone = false;
+    bool sstDone = false;
+};
+
+} // namespace
+
+void BookPrivate::nameUnnamedSheets()
+{
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        SheetPrivate* s = data(sheets[i]);
+        for (size_t n = i + 1; s->name.empty() && !s->readOnly; ++n) {
+            const std::u16string candidate = toUtf16((L"Sheet" + std::to_wstring(n)).c_str());
+            const std::string keep = error;
+            if (checkSheetName(candidate, sheets[i]))
+                s->name = candidate;
+            error = keep;
+        }
+    }
+}
+
+bool BookPrivate::buildStream(std::string& stream)
+{
+    if (sheets.empty()) {
+        setError("工作簿中没有工作表");
+        return false;
+    }
+    if (!refusal.empty()) {
+        setError(refusal.c_str());
+        return false;
+    }
+    nameUnnamedSheets();
+
+    StyleTable styles(this);
+    const int defaultXf = styles.xfOf(FormatPrivate(this, -1));
+    std::vector<int> xfOfFormat;
+    xfOfFormat.reserve(formats.size());
+    for (Format* f : formats)
+        xfOfFormat.push_back(styles.xfOf(*f->d));
+    if (styles.nextXf > MaxXf) {
+        setError("工作簿中的格式过多");
         return false;
     }
 
-    size_t offset = g.size();
+    // New sheets first, for their text count and drawings.
+    NewSheets written = writeNewSheets(*this, xfOfFormat, defaultXf);
+    GlobalsWriter globals(*this, styles, written);
+    globals.write(loaded ? loaded->globals : newGlobals(this));
+    if (globals.offsetFields.size() != sheets.size()) {
+        setError("工作簿文件已损坏");
+        return false;
+    }
+    return joinSubstreams(globals.g, globals.offsetFields, written.bytes, stream);
+}
+
+bool BookPrivate::joinSubstreams(BiffBuffer& globals, const std::vector<size_t>& offsetFields,
+                                 std::vector<std::string>& sheetBytes, std::string& stream)
+{
+    size_t offset = globals.size();
     for (size_t i = 0; i < sheets.size(); ++i) {
         const SheetPrivate& s = *data(sheets[i]);
         if (offset > 0xFFFFFFFFu) {
             setError("工作簿过大");
             return false;
         }
-        g.patch32(offsetFields[i], uint32_t(offset));
+        globals.patch32(offsetFields[i], uint32_t(offset));
         if (s.readOnly)
             sheetBytes[i] = movedSheet(s, uint32_t(offset));
         offset += sheetBytes[i].size();
     }
-    stream = std::move(g.bytes);
+    stream = std::move(globals.bytes);
     stream.reserve(offset);
     for (const std::string& b : sheetBytes)
         stream += b;

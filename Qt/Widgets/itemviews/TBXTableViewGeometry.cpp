@@ -449,138 +449,149 @@ void TabrixTableView::scrollContentsBy(int dx, int dy)
 // ---------------------------------------------------------------------------
 // Scrolling a cell into view
 
+namespace {
+
+// The hidden sections before a visual index.
+int hiddenSectionsBefore(const TabrixHeaderView *header, int visual)
+{
+    int hidden = 0;
+    if (header->sectionsHidden())
+        for (int i = 0; i < visual; ++i)
+            if (header->isSectionHidden(header->logicalIndex(i)))
+                ++hidden;
+    return hidden;
+}
+
+} // namespace
+
 void TabrixTableView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     auto d = d_func();
     if (!index.isValid() || index.model() != d->model || index.parent() != d->root
         || isRowHidden(index.row()) || isColumnHidden(index.column()))
         return;
-    TabrixHeaderView *horizontal = d->horizontalHeaderView;
-    TabrixHeaderView *vertical = d->verticalHeaderView;
-    const int lineWidth = d->gridLineWidth;
-    TabrixTableSpan span = d->spanAt(index.row(), index.column());
+    const TabrixTableSpan span = d->spanAt(index.row(), index.column());
     const int cellWidth = d->hasSpans() ? d->columnSpanWidth(index.column(), span.width())
-                                        : horizontal->sectionSize(index.column());
+                                        : d->horizontalHeaderView->sectionSize(index.column());
     const int cellHeight = d->hasSpans() ? d->rowSpanHeight(index.row(), span.height())
-                                         : vertical->sectionSize(index.row());
-    const int viewportWidth = viewport()->width();
-    const int viewportHeight = viewport()->height();
-    auto hiddenBefore = [](TabrixHeaderView *header, int visual) {
-        int hidden = 0;
-        if (header->sectionsHidden())
-            for (int i = 0; i < visual; ++i)
-                if (header->isSectionHidden(header->logicalIndex(i)))
-                    ++hidden;
-        return hidden;
-    };
-
-    // Horizontal.
-    if (horizontalScrollMode() == ScrollPerPixel) {
-        const int position = horizontal->sectionPosition(index.column());
-        const int offset = horizontal->offset();
-        if (hint == PositionAtCenter) {
-            horizontalScrollBar()->setValue(position - (viewportWidth - cellWidth) / 2);
-        } else if (position - offset < 0 || cellWidth > viewportWidth) {
-            horizontalScrollBar()->setValue(position);
-        } else if (position - offset + cellWidth > viewportWidth) {
-            horizontalScrollBar()->setValue(position - viewportWidth + cellWidth);
-        }
-    } else {
-        int fixedWidth = 0;
-        for (int column = 0; column < d->fixedColCount; ++column)
-            fixedWidth += horizontal->sectionSize(column) + (isColumnHidden(column) ? 0 : lineWidth);
-        int offset = horizontal->offset();
-        if (d->fixedColCount > 0 && d->previousCurrentIndex.column() > index.column())
-            offset += fixedWidth;
-        const int pos = horizontal->sectionPosition(index.column()) - offset;
-        const bool atLeft = pos < 0;
-        const bool atRight = pos + cellWidth > viewportWidth;
-        bool atEdge = pos == 0;
-        if (QWidget *indicator = horizontal->sectionIndicator())
-            if (indicator->isHidden())
-                atEdge = false;
-        int idx = horizontal->visualIndex(index.column());
-        const bool centre = hint == PositionAtCenter;
-        if (centre || atRight) {
-            const int limit = centre ? viewportWidth / 2 : viewportWidth;
-            int x = fixedWidth + cellWidth;
-            while (x < limit && idx > 0) {
-                --idx;
-                x += horizontal->sectionSize(horizontal->logicalIndex(idx)) + lineWidth;
-                if (x > limit) {
-                    ++idx;
-                    break;
-                }
-            }
-        }
-        if (atRight || centre || atLeft || atEdge) {
-            const int hidden = hiddenBefore(horizontal, idx);
-            bool apply = true;
-            int value = 0;
-            if (fixedWidth > 0 && atLeft) {
-                if (idx < d->fixedColCount)
-                    apply = false;
-                else
-                    value = qMax(idx - d->fixedColCount - hidden, 0);
-            } else if (atEdge) {
-                value = qMax(idx - qMax(d->fixedColCount, 1) - hidden, 0);
-            } else {
-                value = idx - d->fixedColCount - hidden;
-            }
-            if (apply)
-                horizontalScrollBar()->setValue(value);
-        }
-    }
-
-    // Vertical.
-    int fixedHeight = 0;
-    for (int row = 0; row < d->fixedRowCount; ++row)
-        fixedHeight += vertical->sectionSize(row) + (isRowHidden(row) ? 0 : lineWidth);
-    int offset = vertical->offset();
-    if (d->fixedRowCount > 0)
-        offset += fixedHeight;
-    const int position = vertical->sectionPosition(index.row());
-    const int diff = position - offset;
-    if (hint == EnsureVisible) {
-        if (diff < 0 || cellHeight > viewportHeight)
-            hint = PositionAtTop;
-        else if (diff + cellHeight > viewportHeight)
-            hint = PositionAtBottom;
-    }
-    if (verticalScrollMode() == ScrollPerPixel) {
-        if (hint == PositionAtTop)
-            verticalScrollBar()->setValue(position);
-        else if (hint == PositionAtBottom)
-            verticalScrollBar()->setValue(position - viewportHeight + cellHeight);
-        else if (hint == PositionAtCenter)
-            verticalScrollBar()->setValue(position - (viewportHeight - cellHeight) / 2);
-    } else {
-        int idx = vertical->visualIndex(index.row());
-        if (hint == PositionAtBottom || hint == PositionAtCenter) {
-            const int limit = hint == PositionAtCenter ? viewportHeight / 2 : viewportHeight;
-            int y = lineWidth + cellHeight;
-            while (idx > 0) {
-                y += vertical->sectionSize(vertical->logicalIndex(idx - 1)) + lineWidth;
-                if (y > limit)
-                    break;
-                --idx;
-            }
-        }
-        const int hidden = hiddenBefore(vertical, idx);
-        if (hint == PositionAtTop || hint == PositionAtBottom || hint == PositionAtCenter) {
-            int value;
-            if (fixedHeight > 0 && diff < 0)
-                value = qMax(idx - (offset - position) / qMax(cellHeight, 1) - d->fixedRowCount - hidden, 0);
-            else
-                value = idx - hidden;
-            verticalScrollBar()->setValue(value);
-        } else if (diff == 0) {
-            QWidget *indicator = vertical->sectionIndicator();
-            if (indicator && indicator->isVisible())
-                verticalScrollBar()->setValue(qMax(idx - hidden - 1, 0));
-        }
-    }
+                                         : d->verticalHeaderView->sectionSize(index.row());
+    if (horizontalScrollMode() == ScrollPerPixel)
+        d->scrollToColumnByPixel(index.column(), cellWidth, hint);
+    else
+        d->scrollToColumnByItem(index.column(), cellWidth, hint);
+    d->scrollToRow(index.row(), cellHeight, hint);
     update(index);
+}
+
+void TabrixTableViewPrivate::scrollToColumnByPixel(int column, int cellWidth, TabrixTableView::ScrollHint hint)
+{
+    TabrixTableView *q = q_func();
+    const int viewportWidth = q->viewport()->width();
+    const int position = horizontalHeaderView->sectionPosition(column);
+    const int offset = horizontalHeaderView->offset();
+    if (hint == TabrixTableView::PositionAtCenter)
+        q->horizontalScrollBar()->setValue(position - (viewportWidth - cellWidth) / 2);
+    else if (position - offset < 0 || cellWidth > viewportWidth)
+        q->horizontalScrollBar()->setValue(position);
+    else if (position - offset + cellWidth > viewportWidth)
+        q->horizontalScrollBar()->setValue(position - viewportWidth + cellWidth);
+}
+
+void TabrixTableViewPrivate::scrollToColumnByItem(int column, int cellWidth, TabrixTableView::ScrollHint hint)
+{
+    TabrixTableView *q = q_func();
+    TabrixHeaderView *horizontal = horizontalHeaderView;
+    const int viewportWidth = q->viewport()->width();
+    const int fixedWidth = fixedColumnsWidth();
+    int offset = horizontal->offset();
+    if (fixedColCount > 0 && previousCurrentIndex.column() > column)
+        offset += fixedWidth;
+    const int pos = horizontal->sectionPosition(column) - offset;
+    const bool atLeft = pos < 0;
+    const bool atRight = pos + cellWidth > viewportWidth;
+    bool atEdge = pos == 0;
+    if (QWidget *indicator = horizontal->sectionIndicator())
+        if (indicator->isHidden())
+            atEdge = false;
+    int idx = horizontal->visualIndex(column);
+    const bool centre = hint == TabrixTableView::PositionAtCenter;
+    if (centre || atRight) {
+        // Back from the cell while the columns before it still fit.
+        const int limit = centre ? viewportWidth / 2 : viewportWidth;
+        int x = fixedWidth + cellWidth;
+        while (x < limit && idx > 0) {
+            --idx;
+            x += horizontal->sectionSize(horizontal->logicalIndex(idx)) + gridLineWidth;
+            if (x > limit) {
+                ++idx;
+                break;
+            }
+        }
+    }
+    if (!(atRight || centre || atLeft || atEdge))
+        return;
+    const int hidden = hiddenSectionsBefore(horizontal, idx);
+    if (fixedWidth > 0 && atLeft) {
+        if (idx >= fixedColCount)
+            q->horizontalScrollBar()->setValue(qMax(idx - fixedColCount - hidden, 0));
+    } else if (atEdge) {
+        q->horizontalScrollBar()->setValue(qMax(idx - qMax(fixedColCount, 1) - hidden, 0));
+    } else {
+        q->horizontalScrollBar()->setValue(idx - fixedColCount - hidden);
+    }
+}
+
+void TabrixTableViewPrivate::scrollToRow(int row, int cellHeight, TabrixTableView::ScrollHint hint)
+{
+    TabrixTableView *q = q_func();
+    TabrixHeaderView *vertical = verticalHeaderView;
+    const int viewportHeight = q->viewport()->height();
+    const int fixedHeight = fixedRowsHeight();
+    int offset = vertical->offset();
+    if (fixedRowCount > 0)
+        offset += fixedHeight;
+    const int position = vertical->sectionPosition(row);
+    const int diff = position - offset;
+    if (hint == TabrixTableView::EnsureVisible) {
+        if (diff < 0 || cellHeight > viewportHeight)
+            hint = TabrixTableView::PositionAtTop;
+        else if (diff + cellHeight > viewportHeight)
+            hint = TabrixTableView::PositionAtBottom;
+    }
+    const bool placed = hint == TabrixTableView::PositionAtTop || hint == TabrixTableView::PositionAtBottom
+        || hint == TabrixTableView::PositionAtCenter;
+    if (q->verticalScrollMode() == TabrixTableView::ScrollPerPixel) {
+        if (hint == TabrixTableView::PositionAtTop)
+            q->verticalScrollBar()->setValue(position);
+        else if (hint == TabrixTableView::PositionAtBottom)
+            q->verticalScrollBar()->setValue(position - viewportHeight + cellHeight);
+        else if (hint == TabrixTableView::PositionAtCenter)
+            q->verticalScrollBar()->setValue(position - (viewportHeight - cellHeight) / 2);
+        return;
+    }
+    int idx = vertical->visualIndex(row);
+    if (hint == TabrixTableView::PositionAtBottom || hint == TabrixTableView::PositionAtCenter) {
+        // Back from the row while the rows above it still fit.
+        const int limit = hint == TabrixTableView::PositionAtCenter ? viewportHeight / 2 : viewportHeight;
+        int y = gridLineWidth + cellHeight;
+        while (idx > 0) {
+            y += vertical->sectionSize(vertical->logicalIndex(idx - 1)) + gridLineWidth;
+            if (y > limit)
+                break;
+            --idx;
+        }
+    }
+    const int hidden = hiddenSectionsBefore(vertical, idx);
+    if (placed) {
+        if (fixedHeight > 0 && diff < 0)
+            q->verticalScrollBar()->setValue(qMax(idx - (offset - position) / qMax(cellHeight, 1) - fixedRowCount - hidden, 0));
+        else
+            q->verticalScrollBar()->setValue(idx - hidden);
+    } else if (diff == 0) {
+        QWidget *indicator = vertical->sectionIndicator();
+        if (indicator && indicator->isVisible())
+            q->verticalScrollBar()->setValue(qMax(idx - hidden - 1, 0));
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -164,187 +164,230 @@ QWidget *TabrixTableView::focusCurrentEditor()
 QModelIndex TabrixTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     auto d = d_func();
-    TabrixHeaderView *horizontal = d->horizontalHeaderView;
-    TabrixHeaderView *vertical = d->verticalHeaderView;
-    int bottom = d->model->rowCount(d->root) - 1;
-    while (bottom >= 0 && d->isRowHidden(d->logicalRow(bottom)))
-        --bottom;
-    int right = d->model->columnCount(d->root) - 1;
-    while (right >= 0 && d->isColumnHidden(d->logicalColumn(right)))
-        --right;
-    if (bottom == -1 || right == -1)
+    const QPoint last(d->lastVisibleColumn(), d->lastVisibleRow());
+    if (last.y() == -1 || last.x() == -1)
         return QModelIndex();
 
     const QModelIndex current = currentIndex();
-    if (!current.isValid()) {
-        int row = 0;
-        int column = 0;
-        while (column < right && d->isColumnHidden(d->logicalColumn(column)))
-            ++column;
-        while (d->isVisualRowHiddenOrDisabled(row, d->logicalColumn(column)) && row < bottom)
-            ++row;
-        d->visualCursor = QPoint(column, row);
-        return d->model->index(d->logicalRow(row), d->logicalColumn(column), d->root);
-    }
+    if (!current.isValid())
+        return d->firstCursorCell(last);
+    QModelIndex jump;
+    if (d->viewportJump(current, cursorAction, modifiers, last, &jump))
+        return jump;
 
-    // The spreadsheet-like jumps of a whole viewport.
-    if (modifiers & Qt::ControlModifier) {
-        const QRect rect = visualRect(current);
-        const bool rtl = isRightToLeft();
-        if ((cursorAction == MoveRight && !rtl) || (cursorAction == MoveLeft && rtl)) {
-            int column = horizontal->logicalIndexAt(rect.right() + viewport()->width());
-            if (column == -1)
-                column = d->logicalColumn(right);
-            return d->model->index(current.row(), column, d->root);
-        }
-        if (cursorAction == MoveLeft || cursorAction == MoveRight) {
-            int column = horizontal->logicalIndexAt(rect.left() - viewport()->width());
-            if (column == -1)
-                column = d->logicalColumn(0);
-            return d->model->index(current.row(), column, d->root);
-        }
-    }
-    if (cursorAction == MovePageUp || cursorAction == MovePageDown) {
-        const QRect rect = visualRect(current);
-        int row;
-        if (cursorAction == MovePageUp) {
-            row = vertical->logicalIndexAt(rect.top() - viewport()->height());
-            if (row == -1)
-                row = d->logicalRow(0);
-        } else {
-            row = vertical->logicalIndexAt(rect.bottom() + viewport()->height());
-            if (row == -1)
-                row = d->logicalRow(bottom);
-        }
-        return d->model->index(row, current.column(), d->root);
-    }
-
-    const QPoint visualCurrent(d->visualColumn(current.column()), d->visualRow(current.row()));
-    QPoint cursor = d->visualCursor;
-    if (d->hasSpans()) {
-        const TabrixTableSpan span = d->spanAt(d->logicalRow(cursor.y()), d->logicalColumn(cursor.x()));
-        if (!span.contains(current.row(), current.column()))
-            cursor = visualCurrent;
-    } else {
-        cursor = visualCurrent;
-    }
-    int visualRow = cursor.y();
-    if (visualRow > bottom)
-        visualRow = bottom;
-    int visualColumn = cursor.x();
-    if (visualColumn > right)
-        visualColumn = right;
+    QPoint cursor = d->cursorStart(current, last);
     if (isRightToLeft()) {
         if (cursorAction == MoveLeft)
             cursorAction = MoveRight;
         else if (cursorAction == MoveRight)
             cursorAction = MoveLeft;
     }
-    const TabrixTableSpan span = d->spanAt(current.row(), current.column());
     switch (cursorAction) {
-    case MoveUp: {
-        const int original = visualRow;
-        if (d->hasSpans())
-            visualRow = d->visualRow(span.top);
-        --visualRow;
-        while (visualRow >= 0 && d->isVisualRowHiddenOrDisabled(visualRow, d->logicalColumn(visualColumn)))
-            --visualRow;
-        if (visualRow < 0)
-            visualRow = original;
+    case MoveUp:
+    case MoveDown:
+        cursor.ry() = d->verticalStep(current, cursor, cursorAction == MoveDown, last.y());
         break;
-    }
-    case MoveDown: {
-        const int original = visualRow;
-        if (d->hasSpans())
-            visualRow = d->visualRow(span.bottom);
-        ++visualRow;
-        while (visualRow <= bottom && d->isVisualRowHiddenOrDisabled(visualRow, d->logicalColumn(visualColumn)))
-            ++visualRow;
-        if (visualRow > bottom)
-            visualRow = original;
-        break;
-    }
     case MovePrevious:
     case MoveLeft:
     case MoveNext:
-    case MoveRight: {
-        // Sideways, skipping hidden and disabled cells; Next and Previous go on
-        // into the next or previous row and wrap around the table.
-        const bool forward = cursorAction == MoveNext || cursorAction == MoveRight;
-        const bool wraps = cursorAction == MoveNext || cursorAction == MovePrevious;
-        const int step = forward ? 1 : -1;
-        auto inside = [&] { return forward ? visualColumn <= right : visualColumn >= 0; };
-        const int originalRow = visualRow;
-        const int originalColumn = visualColumn;
-        bool firstTime = true;
-        bool looped = false;
-        bool wrapped = false;
-        do {
-            int r = d->logicalRow(visualRow);
-            int c = d->logicalColumn(visualColumn);
-            if (firstTime && c != -1 && d->hasSpans()) {
-                firstTime = false;
-                const TabrixTableSpan here = d->spanAt(r, c);
-                if (here.width() > 1 || here.height() > 1)
-                    visualColumn = d->visualColumn(forward ? here.right : here.left);
-            }
-            while (inside()) {
-                visualColumn += step;
-                r = d->logicalRow(visualRow);
-                c = d->logicalColumn(visualColumn);
-                if (r == -1 || c == -1 || (!d->isRowHidden(r) && !d->isColumnHidden(c) && d->isCellEnabled(r, c)))
-                    break;
-                if (wrapped && visualRow == originalRow && visualColumn == originalColumn) {
-                    looped = true;
-                    break;
-                }
-            }
-            if (!wraps || inside())
-                break;
-            visualColumn = forward ? -1 : right + 1;
-            if (visualRow == (forward ? bottom : 0)) {
-                wrapped = true;
-                visualRow = forward ? 0 : bottom;
-            } else {
-                visualRow += step;
-            }
-        } while (!looped);
-        if (!inside())
-            visualColumn = originalColumn;
+    case MoveRight:
+        cursor = d->sidewaysStep(cursor, cursorAction, last);
         break;
-    }
     case MoveHome:
-        visualColumn = 0;
-        while (visualColumn < right && d->isVisualColumnHiddenOrDisabled(visualRow, visualColumn))
-            ++visualColumn;
-        if (modifiers & Qt::ControlModifier) {
-            visualRow = 0;
-            while (visualRow < bottom && d->isVisualRowHiddenOrDisabled(visualRow, d->logicalColumn(visualColumn)))
-                ++visualRow;
-        }
+        cursor = d->homeCell(cursor.y(), modifiers & Qt::ControlModifier, last);
         break;
     case MoveEnd:
-        visualColumn = right;
+        cursor.rx() = last.x();
         if (modifiers & Qt::ControlModifier)
-            visualRow = bottom;
+            cursor.ry() = last.y();
         break;
     default:
         break;
     }
-    d->visualCursor = QPoint(visualColumn, visualRow);
-    const int logicalRow = d->logicalRow(visualRow);
-    const int logicalColumn = d->logicalColumn(visualColumn);
-    if (!d->model->hasIndex(logicalRow, logicalColumn, d->root))
-        return QModelIndex();
-    const QModelIndex result = d->model->index(logicalRow, logicalColumn, d->root);
-    if (!d->isRowHidden(logicalRow) && !d->isColumnHidden(logicalColumn) && d->isIndexEnabled(result)) {
-        if (d->hasSpans()) {
-            const TabrixTableSpan target = d->spanAt(logicalRow, logicalColumn);
-            return d->model->index(target.top, target.left, d->root);
+    d->visualCursor = cursor;
+    return d->cursorCell(cursor);
+}
+
+int TabrixTableViewPrivate::lastVisibleRow() const
+{
+    int bottom = model->rowCount(root) - 1;
+    while (bottom >= 0 && isRowHidden(logicalRow(bottom)))
+        --bottom;
+    return bottom;
+}
+
+int TabrixTableViewPrivate::lastVisibleColumn() const
+{
+    int right = model->columnCount(root) - 1;
+    while (right >= 0 && isColumnHidden(logicalColumn(right)))
+        --right;
+    return right;
+}
+
+QModelIndex TabrixTableViewPrivate::firstCursorCell(const QPoint &last)
+{
+    int row = 0;
+    int column = 0;
+    while (column < last.x() && isColumnHidden(logicalColumn(column)))
+        ++column;
+    while (isVisualRowHiddenOrDisabled(row, logicalColumn(column)) && row < last.y())
+        ++row;
+    visualCursor = QPoint(column, row);
+    return model->index(logicalRow(row), logicalColumn(column), root);
+}
+
+bool TabrixTableViewPrivate::viewportJump(const QModelIndex &current, TabrixTableView::CursorAction action,
+                                          Qt::KeyboardModifiers modifiers, const QPoint &last,
+                                          QModelIndex *target) const
+{
+    // The spreadsheet-like jumps of a whole viewport.
+    const TabrixTableView *q = q_func();
+    const QWidget *port = q->viewport();
+    if (modifiers & Qt::ControlModifier) {
+        const QRect rect = q->visualRect(current);
+        const bool rtl = q->isRightToLeft();
+        if ((action == TabrixTableView::MoveRight && !rtl) || (action == TabrixTableView::MoveLeft && rtl)) {
+            int column = horizontalHeaderView->logicalIndexAt(rect.right() + port->width());
+            if (column == -1)
+                column = logicalColumn(last.x());
+            *target = model->index(current.row(), column, root);
+            return true;
         }
-        return result;
+        if (action == TabrixTableView::MoveLeft || action == TabrixTableView::MoveRight) {
+            int column = horizontalHeaderView->logicalIndexAt(rect.left() - port->width());
+            if (column == -1)
+                column = logicalColumn(0);
+            *target = model->index(current.row(), column, root);
+            return true;
+        }
     }
-    return QModelIndex();
+    if (action != TabrixTableView::MovePageUp && action != TabrixTableView::MovePageDown)
+        return false;
+    const QRect rect = q->visualRect(current);
+    int row;
+    if (action == TabrixTableView::MovePageUp) {
+        row = verticalHeaderView->logicalIndexAt(rect.top() - port->height());
+        if (row == -1)
+            row = logicalRow(0);
+    } else {
+        row = verticalHeaderView->logicalIndexAt(rect.bottom() + port->height());
+        if (row == -1)
+            row = logicalRow(last.y());
+    }
+    *target = model->index(row, current.column(), root);
+    return true;
+}
+
+QPoint TabrixTableViewPrivate::cursorStart(const QModelIndex &current, const QPoint &last) const
+{
+    // The remembered cursor while it is still inside the current cell's span.
+    const QPoint visualCurrent(visualColumn(current.column()), visualRow(current.row()));
+    QPoint cursor = visualCursor;
+    if (hasSpans()) {
+        const TabrixTableSpan span = spanAt(logicalRow(cursor.y()), logicalColumn(cursor.x()));
+        if (!span.contains(current.row(), current.column()))
+            cursor = visualCurrent;
+    } else {
+        cursor = visualCurrent;
+    }
+    return QPoint(qMin(cursor.x(), last.x()), qMin(cursor.y(), last.y()));
+}
+
+int TabrixTableViewPrivate::verticalStep(const QModelIndex &current, const QPoint &cursor, bool down,
+                                         int bottom) const
+{
+    const int step = down ? 1 : -1;
+    int visualRow = cursor.y();
+    if (hasSpans()) {
+        const TabrixTableSpan span = spanAt(current.row(), current.column());
+        visualRow = this->visualRow(down ? span.bottom : span.top);
+    }
+    visualRow += step;
+    auto inside = [&] { return down ? visualRow <= bottom : visualRow >= 0; };
+    while (inside() && isVisualRowHiddenOrDisabled(visualRow, logicalColumn(cursor.x())))
+        visualRow += step;
+    return inside() ? visualRow : cursor.y();
+}
+
+QPoint TabrixTableViewPrivate::sidewaysStep(QPoint cursor, TabrixTableView::CursorAction action,
+                                            const QPoint &last) const
+{
+    // Sideways, skipping hidden and disabled cells; Next and Previous go on
+    // into the next or previous row and wrap around the table.
+    const bool forward = action == TabrixTableView::MoveNext || action == TabrixTableView::MoveRight;
+    const bool wraps = action == TabrixTableView::MoveNext || action == TabrixTableView::MovePrevious;
+    const int step = forward ? 1 : -1;
+    const int right = last.x();
+    const int bottom = last.y();
+    int visualRow = cursor.y();
+    int visualColumn = cursor.x();
+    auto inside = [&] { return forward ? visualColumn <= right : visualColumn >= 0; };
+    bool firstTime = true;
+    bool looped = false;
+    bool wrapped = false;
+    do {
+        int r = logicalRow(visualRow);
+        int c = logicalColumn(visualColumn);
+        if (firstTime && c != -1 && hasSpans()) {
+            firstTime = false;
+            const TabrixTableSpan here = spanAt(r, c);
+            if (here.width() > 1 || here.height() > 1)
+                visualColumn = this->visualColumn(forward ? here.right : here.left);
+        }
+        while (inside()) {
+            visualColumn += step;
+            r = logicalRow(visualRow);
+            c = logicalColumn(visualColumn);
+            if (r == -1 || c == -1 || (!isRowHidden(r) && !isColumnHidden(c) && isCellEnabled(r, c)))
+                break;
+            if (wrapped && visualRow == cursor.y() && visualColumn == cursor.x()) {
+                looped = true;
+                break;
+            }
+        }
+        if (!wraps || inside())
+            break;
+        visualColumn = forward ? -1 : right + 1;
+        if (visualRow == (forward ? bottom : 0)) {
+            wrapped = true;
+            visualRow = forward ? 0 : bottom;
+        } else {
+            visualRow += step;
+        }
+    } while (!looped);
+    if (!inside())
+        visualColumn = cursor.x();
+    return QPoint(visualColumn, visualRow);
+}
+
+QPoint TabrixTableViewPrivate::homeCell(int visualRow, bool toTop, const QPoint &last) const
+{
+    int visualColumn = 0;
+    while (visualColumn < last.x() && isVisualColumnHiddenOrDisabled(visualRow, visualColumn))
+        ++visualColumn;
+    if (toTop) {
+        visualRow = 0;
+        while (visualRow < last.y() && isVisualRowHiddenOrDisabled(visualRow, logicalColumn(visualColumn)))
+            ++visualRow;
+    }
+    return QPoint(visualColumn, visualRow);
+}
+
+QModelIndex TabrixTableViewPrivate::cursorCell(const QPoint &cursor) const
+{
+    // The cell under the cursor when it is shown and enabled; the top left of its span.
+    const int row = logicalRow(cursor.y());
+    const int column = logicalColumn(cursor.x());
+    if (!model->hasIndex(row, column, root))
+        return QModelIndex();
+    const QModelIndex result = model->index(row, column, root);
+    if (isRowHidden(row) || isColumnHidden(column) || !isIndexEnabled(result))
+        return QModelIndex();
+    if (hasSpans()) {
+        const TabrixTableSpan target = spanAt(row, column);
+        return model->index(target.top, target.left, root);
+    }
+    return result;
 }
 
 // ---------------------------------------------------------------------------

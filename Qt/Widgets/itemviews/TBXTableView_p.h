@@ -100,9 +100,28 @@ public:
     bool isCellEnabled(int row, int column) const;
     bool isVisualRowHiddenOrDisabled(int row, int logicalColumn) const;
     bool isVisualColumnHiddenOrDisabled(int logicalRow, int column) const;
+    int lastVisibleRow() const;
+    int lastVisibleColumn() const;
+
+    // Keyboard moves; cursors are visual (column, row), last the last shown cell.
+    QModelIndex firstCursorCell(const QPoint &last);
+    // A Ctrl+Left/Right or page move: true with its target, which the view takes as it is.
+    bool viewportJump(const QModelIndex &current, TabrixTableView::CursorAction action,
+                      Qt::KeyboardModifiers modifiers, const QPoint &last, QModelIndex *target) const;
+    QPoint cursorStart(const QModelIndex &current, const QPoint &last) const;
+    // The next shown, enabled row up or down from the current cell's span; the cursor's row when none.
+    int verticalStep(const QModelIndex &current, const QPoint &cursor, bool down, int bottom) const;
+    QPoint sidewaysStep(QPoint cursor, TabrixTableView::CursorAction action, const QPoint &last) const;
+    QPoint homeCell(int visualRow, bool toTop, const QPoint &last) const;
+    QModelIndex cursorCell(const QPoint &cursor) const;
     int borderWidth(const QVariant &value, bool right, bool ignoreThin) const;
     QVariant cellBorder(const QModelIndex &index);
     QItemSelectionRange trimHiddenSelections(const QItemSelectionRange &range) const;
+
+    // scrollTo's parts: the cell's column into view by pixels or by whole columns, then its row.
+    void scrollToColumnByPixel(int column, int cellWidth, TabrixTableView::ScrollHint hint);
+    void scrollToColumnByItem(int column, int cellWidth, TabrixTableView::ScrollHint hint);
+    void scrollToRow(int row, int cellHeight, TabrixTableView::ScrollHint hint);
 
     // Fixed sections.
     int fixedColumnsWidth() const;

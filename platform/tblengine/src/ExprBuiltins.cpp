@@ -248,66 +248,47 @@ Value checkedMath(const QString& name, double r)
     return Value::ofFloat(r);
 }
 
-} // namespace
-
-Value callBuiltin(int fn, const Node* call, Context& ctx)
+// The first branch whose condition holds, else the last argument; only the
+// branch taken is evaluated.
+Value chosenBranch(const std::vector<std::unique_ptr<Node>>& k, Context& ctx)
 {
-    const auto& k = call->kids;
-    if (fn == IIF) {
-        const int n = int(k.size());
-        for (int i = 0; i + 1 < n; i += 2)
-            if (evaluate(k[i].get(), ctx).isTrue())
-                return evaluate(k[i + 1].get(), ctx);
-        return evaluate(k[n - 1].get(), ctx);
-    }
-    QVector<Value> a;
-    for (const auto& x : k)
-        a.append(evaluate(x.get(), ctx));
-    const uint8_t rt = call->type;
-    auto anyNull = [&]() {
-        for (const Value& v : a)
-            if (v.null) return true;
-        return false;
-    };
-    switch (fn) {
-    case Sum: case Count: case Average:
-        return aggregate(fn, a[0], rt == TNone ? TFloat : rt);
-    case Max: case Min:
-        if (a.size() == 1)
-            return aggregate(fn, a[0], rt);
-        return aggregate(fn, Value::ofList(TNullList, a), rt);
-    case Distinct: {
-        QVector<Value> out;
-        if (a[0].list)
-            for (const Value& v : *a[0].list) {
-                bool seen = false;
-                for (const Value& o : out)
-                    if (o.null == v.null && (v.null || o.variant() == v.variant())) { seen = true; break; }
-                if (!seen)
-                    out.append(v);
-            }
-        if (a.size() > 1 && a[1].isTrue())
-            std::stable_sort(out.begin(), out.end(), [](const Value& x, const Value& y) {
-                if (x.null || y.null) return x.null && !y.null;
-                return x.type == TStr ? x.s < y.s : x.num() < y.num();
-            });
-        return Value::ofList(a[0].type == TNullList ? TNullList : a[0].type, std::move(out));
-    }
-    case IsNull:
-        return Value::ofBool(a[0].null);
-    case Pos:
-        if (anyNull()) return Value::ofInt(0);
-        return Value::ofInt(a[1].s.indexOf(a[0].s, 0, Qt::CaseSensitive) + 1);
-    default:
-        break;
-    }
-    if (fn == Now)
-        return Value::ofDate(dateTimeToDays(QDateTime::currentDateTime()));
-    if (fn == Pi)
-        return Value::ofFloat(M_PI);
-    if (anyNull())
-        return Value::nul(rt == TNone ? TNull : rt);
-    const QString& name = call->name;
+    const int n = int(k.size());
+    for (int i = 0; i + 1 < n; i += 2)
+        if (evaluate(k[i].get(), ctx).isTrue())
+            return evaluate(k[i + 1].get(), ctx);
+    return evaluate(k[n - 1].get(), ctx);
+}
+
+bool anyNull(const QVector<Value>& a)
+{
+    for (const Value& v : a)
+        if (v.null)
+            return true;
+    return false;
+}
+
+Value distinct(const QVector<Value>& a)
+{
+    QVector<Value> out;
+    if (a[0].list)
+        for (const Value& v : *a[0].list) {
+            bool seen = false;
+            for (const Value& o : out)
+                if (o.null == v.null && (v.null || o.variant() == v.variant())) { seen = true; break; }
+            if (!seen)
+                out.append(v);
+        }
+    if (a.size() > 1 && a[1].isTrue())
+        std::stable_sort(out.begin(), out.end(), [](const Value& x, const Value& y) {
+            if (x.null || y.null) return x.null && !y.null;
+            return x.type == TStr ? x.s < y.s : x.num() < y.num();
+        });
+    return Value::ofList(a[0].type == TNullList ? TNullList : a[0].type, std::move(out));
+}
+
+// The functions of texts and dates, none of whose arguments is null.
+Value textBuiltin(int fn, const QVector<Value>& a, const QString& name)
+{
     switch (fn) {
     case Len: return Value::ofInt(a[0].s.size());
     case Upper: case Lower: {
@@ -346,6 +327,15 @@ Value callBuiltin(int fn, const Node* call, Context& ctx)
         const QDate d = daysToDateTime(a[0].d).date();
         return Value::ofInt(fn == Year ? d.year() : fn == Month ? d.month() : d.day());
     }
+    default:
+        raise(msg("Unknown function [%1]", name));
+    }
+}
+
+// The functions of numbers, none of whose arguments is null.
+Value mathBuiltin(int fn, const QVector<Value>& a, const QString& name)
+{
+    switch (fn) {
     case Abs:
         if (a[0].type == TFloat) return Value::ofFloat(std::fabs(a[0].d));
         if (a[0].type == TUInt64 || a[0].i >= 0)
@@ -376,6 +366,43 @@ Value callBuiltin(int fn, const Node* call, Context& ctx)
     default:
         raise(msg("Unknown function [%1]", name));
     }
+}
+
+} // namespace
+
+Value callBuiltin(int fn, const Node* call, Context& ctx)
+{
+    if (fn == IIF)
+        return chosenBranch(call->kids, ctx);
+    QVector<Value> a;
+    for (const auto& x : call->kids)
+        a.append(evaluate(x.get(), ctx));
+    const uint8_t rt = call->type;
+    // The functions that take null arguments as they are, and those without any.
+    switch (fn) {
+    case Sum: case Count: case Average:
+        return aggregate(fn, a[0], rt == TNone ? TFloat : rt);
+    case Max: case Min:
+        if (a.size() == 1)
+            return aggregate(fn, a[0], rt);
+        return aggregate(fn, Value::ofList(TNullList, a), rt);
+    case Distinct:
+        return distinct(a);
+    case IsNull:
+        return Value::ofBool(a[0].null);
+    case Pos:
+        if (anyNull(a)) return Value::ofInt(0);
+        return Value::ofInt(a[1].s.indexOf(a[0].s, 0, Qt::CaseSensitive) + 1);
+    case Now:
+        return Value::ofDate(dateTimeToDays(QDateTime::currentDateTime()));
+    case Pi:
+        return Value::ofFloat(M_PI);
+    default:
+        break;
+    }
+    if (anyNull(a))
+        return Value::nul(rt == TNone ? TNull : rt);
+    return fn < Abs ? textBuiltin(fn, a, call->name) : mathBuiltin(fn, a, call->name);
 }
 
 } // namespace expr

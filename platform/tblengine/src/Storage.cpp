@@ -27,6 +27,7 @@
 #include "Table.h"
 #include "TextPool.h"
 #include "ValueCodec.h"
+#include "com/Utf8.h"
 
 namespace tblengine {
 
@@ -118,47 +119,11 @@ int utf8Into(const QString& s, QByteArray& out)
     const int n = s.size();
     if (out.size() < 3 * n)
         out.resize(3 * n);
-    const ushort* in = s.utf16();
-    char* const start = out.data();
-    char* p = start;
-    int i = 0;
-    while (i < n) {
-        // Four plain ASCII characters at a time.
-        if (i + 4 <= n) {
-            quint64 w;
-            std::memcpy(&w, in + i, sizeof w);
-            if ((w & 0xff80ff80ff80ff80ull) == 0) {
-                p[0] = char(w);
-                p[1] = char(w >> 16);
-                p[2] = char(w >> 32);
-                p[3] = char(w >> 48);
-                p += 4;
-                i += 4;
-                continue;
-            }
-        }
-        const uint c = in[i++];
-        if (c < 0x80) {
-            *p++ = char(c);
-        } else if (c < 0x800) {
-            *p++ = char(0xc0 | (c >> 6));
-            *p++ = char(0x80 | (c & 0x3f));
-        } else if (c < 0xd800 || c > 0xdfff) {
-            *p++ = char(0xe0 | (c >> 12));
-            *p++ = char(0x80 | ((c >> 6) & 0x3f));
-            *p++ = char(0x80 | (c & 0x3f));
-        } else if (c < 0xdc00 && i < n && in[i] >= 0xdc00 && in[i] <= 0xdfff) {
-            const uint u = 0x10000 + ((c - 0xd800) << 10) + (in[i++] - 0xdc00);
-            *p++ = char(0xf0 | (u >> 18));
-            *p++ = char(0x80 | ((u >> 12) & 0x3f));
-            *p++ = char(0x80 | ((u >> 6) & 0x3f));
-            *p++ = char(0x80 | (u & 0x3f));
-        } else {
-            out = s.toUtf8();
-            return out.size();
-        }
-    }
-    return int(p - start);
+    const std::ptrdiff_t size = utf8::fromUtf16(s.utf16(), size_t(n), out.data(), utf8::LoneSurrogate::Refuse);
+    if (size >= 0)
+        return int(size);
+    out = s.toUtf8();
+    return out.size();
 }
 
 // The value a variant holds as T when it holds that type, read in place.
