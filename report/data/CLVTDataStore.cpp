@@ -4,6 +4,7 @@
 #include "CLVTDataSource.h"
 #include "CLVTDataSourceRelation.h"
 #include "CLVTTable.h"
+#include "LVTComPtr.h"
 #include "LVTException.h"
 
 namespace {
@@ -128,7 +129,7 @@ void CLVTDataStore::createReferenceRelations()
                 ILVTFieldSchema* key = master->keyFieldSchema();
                 if (!key)
                     continue;
-                addRelation(master->name(), detail->name(), key->name(), column->name())->Release();
+                LVTComPtr<ILVTDataSourceRelation>::adopt(addRelation(master->name(), detail->name(), key->name(), column->name()));
             }
         }
     }

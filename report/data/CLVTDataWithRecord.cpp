@@ -2,6 +2,7 @@
 
 #include "CLVTDataSource.h"
 #include "CLVTTable.h"
+#include "LVTComPtr.h"
 #include "LVTValueObject.h"
 #include "LVTValueTransfer.h"
 
@@ -134,9 +135,7 @@ ILVTTable* CLVTDataWithRecord::table()
 
 ILVTValueObject* CLVTDataWithRecord::value()
 {
-    ILVTValueObject* v = m_value;
-    v->AddRef();
-    return v;
+    return lvtShared<ILVTValueObject>(m_value);
 }
 
 void CLVTDataWithRecord::setDataType(int dataType) { m_dataType = dataType; }

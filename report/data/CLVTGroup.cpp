@@ -6,6 +6,7 @@
 #include "CLVTDataSource.h"
 #include "CLVTGroupIndexFile.h"
 #include "CLVTTable.h"
+#include "LVTComPtr.h"
 #include "LVTValueObject.h"
 #include "LVTException.h"
 #include "LVTRefs.h"
@@ -97,9 +98,7 @@ ILVTTable* CLVTGroup::table()
 
 ILVTValueObject* CLVTGroup::value()
 {
-    ILVTValueObject* v = m_value;
-    v->AddRef();
-    return v;
+    return lvtShared<ILVTValueObject>(m_value);
 }
 
 int CLVTGroup::indexOfRecord(CLVTRecord* record) const

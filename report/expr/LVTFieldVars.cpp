@@ -44,20 +44,11 @@ CLVTFieldVar::CLVTFieldVar(CLVTCustomExprParser* parser, const QString& sourceNa
     parser->setUsesData();
 }
 
-CLVTFieldVar::~CLVTFieldVar()
-{
-    setFirstMatch(nullptr);
-    CLVTCustomExprParser* join = m_joinParser;
-    releaseParser(join);
-}
+CLVTFieldVar::~CLVTFieldVar() = default;
 
 void CLVTFieldVar::setFirstMatch(CLVTDataWithRecord* record)
 {
-    if (record)
-        record->addRef();
-    if (m_firstMatch)
-        m_firstMatch->release();
-    m_firstMatch = record;
+    m_firstMatch.reset(record);
 }
 
 QString CLVTFieldVar::relatedJoin() const
@@ -83,17 +74,13 @@ QString CLVTFieldVar::relatedJoin() const
 CLVTDataWithRecord* CLVTFieldVar::matchThroughRelation(const QString& join)
 {
     if (!m_joinParser || m_joinText != join) {
-        CLVTCustomExprParser* old = m_joinParser;
-        m_joinParser = nullptr;
-        releaseParser(old);
-        auto* sub = new CLVTFieldCondExprParser(parser(), m_table);
-        sub->AddRef();
+        m_joinParser.reset();
         m_joinText = join;
-        compileConditionParser(parser(), m_joinParser, sub, join);
+        compileConditionParser(parser(), m_joinParser, new CLVTFieldCondExprParser(parser(), m_table), join);
     }
     setFirstMatch(nullptr);
-    CLVTFieldCondExprParser::matchRecords(this, m_table->currentOrRootGroup(), m_joinParser, this);
-    return m_firstMatch;
+    CLVTFieldCondExprParser::matchRecords(this, m_table->currentOrRootGroup(), m_joinParser.get(), this);
+    return m_firstMatch.get();
 }
 
 void CLVTFieldVar::setCoordinate(const QString& text)
@@ -118,10 +105,8 @@ uint8_t CLVTFieldVar::valueType()
 
 void CLVTFieldVar::onMatchRecord(CLVTDataWithRecord* record)
 {
-    if (!m_firstMatch) {
-        m_firstMatch = record;
-        record->addRef();
-    }
+    if (!m_firstMatch)
+        m_firstMatch.reset(record);
 }
 
 void CLVTFieldVar::evaluate(IXPRData* value)
@@ -166,18 +151,10 @@ CLVTFieldListVar::CLVTFieldListVar(CLVTCustomExprParser* parser, CLVTFieldVar* f
     }
     if (m_condition.isEmpty())
         return;
-    auto* sub = new CLVTFieldCondExprParser(parser, field->table());
-    sub->AddRef();
-    compileConditionParser(parser, m_conditionParser, sub, m_condition);
+    compileConditionParser(parser, m_conditionParser, new CLVTFieldCondExprParser(parser, field->table()), m_condition);
 }
 
-CLVTFieldListVar::~CLVTFieldListVar()
-{
-    CLVTCustomExprParser* condition = m_conditionParser;
-    CLVTCustomExprParser* index = m_indexParser;
-    releaseParser(condition);
-    releaseParser(index);
-}
+CLVTFieldListVar::~CLVTFieldListVar() = default;
 
 void CLVTFieldListVar::setIndex(const QString& text)
 {
@@ -233,7 +210,7 @@ void CLVTFieldListVar::evaluate(IXPRData* value)
             }
         }
     } else {
-        CLVTFieldCondExprParser::matchRecords(m_field.get(), group, m_conditionParser, this);
+        CLVTFieldCondExprParser::matchRecords(m_field.get(), group, m_conditionParser.get(), this);
     }
     if (!m_sort.isEmpty())
         m_matched->applySortText(m_sort);

@@ -22,8 +22,7 @@ CLVTSysParamVar::CLVTSysParamVar(CLVTCustomExprParser* parser, const QString& fu
     if (bar >= 0)
         m_macro->setArguments(fullName.mid(bar + 1));
     if (dynamic_cast<CLVTSysExprMacro*>(m_macro)) {
-        m_exprParser = new CLVTExprParser;
-        m_exprParser->AddRef();
+        m_exprParser.reset(new CLVTExprParser);
     }
 }
 
@@ -31,11 +30,10 @@ CLVTSysParamVar::~CLVTSysParamVar()
 {
     if (auto* expr = dynamic_cast<CLVTSysExprMacro*>(m_macro)) {
         // A shared macro must not keep this variable's parser.
-        if (expr->parser() == m_exprParser)
+        if (expr->parser() == m_exprParser.get())
             expr->setParser(nullptr);
     }
-    if (m_exprParser)
-        m_exprParser->Release();
+    m_exprParser.reset();
     if (m_owned)
         delete m_macro;
 }
@@ -46,7 +44,7 @@ void CLVTSysParamVar::handOverParser()
     if (!expr || !m_exprParser)
         return;
     m_exprParser->context()->assign(parser()->context());
-    expr->setParser(m_exprParser);
+    expr->setParser(m_exprParser.get());
 }
 
 QString CLVTSysParamVar::expressionText()

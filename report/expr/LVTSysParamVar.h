@@ -1,6 +1,7 @@
 #ifndef LVT_LVTSYSPARAMVAR_H
 #define LVT_LVTSYSPARAMVAR_H
 
+#include "LVTComPtr.h"
 #include "LVTVar.h"
 
 class CLVTExprParser;
@@ -29,7 +30,7 @@ private:
     // A macro that is not shared belongs to this variable.
     bool m_owned = false;
     // The parser of an expression macro; handed to the macro before each calculation.
-    CLVTExprParser* m_exprParser = nullptr;
+    LVTComPtr<CLVTExprParser> m_exprParser;
 };
 
 #endif

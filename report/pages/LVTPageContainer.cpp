@@ -82,9 +82,7 @@ void CLVTPageContainer::clear()
 
 ILVTWaterMark* CLVTPageContainer::waterMark()
 {
-    if (d->waterMark)
-        d->waterMark->AddRef();
-    return d->waterMark;
+    return lvtShared<ILVTWaterMark>(d->waterMark);
 }
 
 void CLVTPageContainer::setWaterMark(ILVTWaterMark* waterMark)
@@ -96,9 +94,7 @@ CLVTWaterMark* CLVTPageContainer::waterMarkObject() const { return d->waterMark;
 
 ILVTMetaData2* CLVTPageContainer::metaData()
 {
-    if (d->metaData)
-        d->metaData->AddRef();
-    return d->metaData;
+    return lvtShared<ILVTMetaData2>(d->metaData);
 }
 
 CLVTMetaData* CLVTPageContainer::metaDataObject() const { return d->metaData; }

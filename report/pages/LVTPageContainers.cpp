@@ -53,10 +53,7 @@ CLVTPageContainer* CLVTPageContainers::containerAt(int index) const
 
 ILVTPageContainer* CLVTPageContainers::container(int32_t index)
 {
-    CLVTPageContainer* c = containerAt(index);
-    if (c)
-        c->AddRef();
-    return c;
+    return lvtShared<ILVTPageContainer>(containerAt(index));
 }
 
 void CLVTPageContainers::remove(int32_t index)
