@@ -11,7 +11,6 @@
 #include "CLVTTable.h"
 #include "LVTException.h"
 #include "LVTFieldKey.h"
-#include "LVTRefs.h"
 #include "TBXStrUtils.h"
 
 class CLVTDataWithRecordGroupPrivate

@@ -6,7 +6,6 @@
 #include "LVTValueObject.h"
 #include "CXPRCustomListData.h"
 #include "LVTException.h"
-#include "LVTRefs.h"
 
 // A list value whose entries are counted engine objects (current-record objects
 // or groups), each read through its value object. Item reads outside the list

@@ -409,13 +409,11 @@ void CLVTFieldCondExprParser::matchRecords(CLVTFieldVar* fieldVar, CLVTGroup* gr
     if (parser)
         parser->fixBounds(true);
     for (CLVTRecord* record : candidates) {
-        auto* candidate = new CLVTDataWithRecord(table, record, fieldVar->fieldName());
-        candidate->addRef();
-        struct Release { CLVTDataWithRecord* c; ~Release() { c->release(); } } release{candidate};
-        if (parser && !parser->matches(candidate))
+        const LVTComPtr<CLVTDataWithRecord> candidate(new CLVTDataWithRecord(table, record, fieldVar->fieldName()));
+        if (parser && !parser->matches(candidate.get()))
             continue;
         if (event)
-            event->onMatchRecord(candidate);
+            event->onMatchRecord(candidate.get());
     }
     if (parser)
         parser->setCandidate(nullptr);

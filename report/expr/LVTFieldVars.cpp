@@ -202,9 +202,7 @@ void CLVTFieldListVar::evaluate(IXPRData* value)
             // The current object belongs to another cell and may hold another
             // column or a computed value: the list gets its own over this field.
             if (current->recordObject()) {
-                CLVTDataWithRecord* own = current->twin(m_field->fieldName());
-                onMatchRecord(own);
-                own->release();
+                onMatchRecord(LVTComPtr<CLVTDataWithRecord>::adopt(current->twin(m_field->fieldName())).get());
             } else {
                 onMatchRecord(current);
             }
@@ -222,10 +220,7 @@ void CLVTFieldListVar::evaluate(IXPRData* value)
         if (!record || !reader || !reader->data())
             return value->setNull(true);
         if (m_matched->count() == 0) {
-            auto* empty = new CLVTNullDataWithRecord(table, type);
-            empty->addRef();
-            record->bind(empty);
-            empty->release();
+            record->bind(LVTComPtr<CLVTDataWithRecord>(new CLVTNullDataWithRecord(table, type)).get());
             return value->setNull(true);
         }
         const int position = listPosition(reader->asInteger(), m_matched->count());
@@ -238,10 +233,7 @@ void CLVTFieldListVar::evaluate(IXPRData* value)
         return value->setNull(true);
     list->clear();
     if (m_matched->count() == 0) {
-        auto* empty = new CLVTNullDataWithRecord(table, type);
-        empty->addRef();
-        list->append(empty);
-        empty->release();
+        list->append(LVTComPtr<CLVTDataWithRecord>(new CLVTNullDataWithRecord(table, type)).get());
         list->setNull(true);
         return;
     }
