@@ -16,7 +16,8 @@ CLVTSysParamVar::CLVTSysParamVar(CLVTCustomExprParser* parser, const QString& fu
     if (registry->indexOf(name) < 0)
         raiseLVTException(QStringLiteral("不支持的表达式：%s"), QLatin1Char('@') + fullName);
     m_macro = registry->macroByName(name);
-    m_owned = !m_macro->isShared();
+    if (!m_macro->isShared())
+        m_ownedMacro.reset(m_macro);
     // The page-number macros have stage 3: their expressions wait for the pages.
     setCalcStage(m_macro->resultKind());
     if (bar >= 0)
@@ -33,9 +34,6 @@ CLVTSysParamVar::~CLVTSysParamVar()
         if (expr->parser() == m_exprParser.get())
             expr->setParser(nullptr);
     }
-    m_exprParser.reset();
-    if (m_owned)
-        delete m_macro;
 }
 
 void CLVTSysParamVar::handOverParser()
