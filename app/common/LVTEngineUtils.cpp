@@ -49,13 +49,12 @@ _LVTEngine::_LVTEngine(const QString& fileName)
         raise("初始化的报表引擎文件 %s 失败", fileName);
     try {
         auto entry = reinterpret_cast<LVTGetEngineFunction>(m_library.resolve(LVTGetEngineSymbol));
-        ILVTEngine* engine = nullptr;
-        const HRESULT hr = entry ? entry(&engine) : E_FAIL;
-        if (entry && hr < 0) {
-            if (engine)
-                engine->Release();
+        ILVTEngine* handed = nullptr;
+        const HRESULT hr = entry ? entry(&handed) : E_FAIL;
+        // Goes before the library does, on every way out.
+        auto engine = LVTComPtr<ILVTEngine>::adopt(handed);
+        if (entry && hr < 0)
             checkComError(hr);
-        }
         if (!engine) {
             qDebug().noquote() << "report engine: no engine from" << fileName;
             QString message = text("创建报表引擎对象 %s 失败：%s");
@@ -67,7 +66,7 @@ _LVTEngine::_LVTEngine(const QString& fileName)
                 message.replace(second, 2, m_library.errorString());
             throw TBLException(message, -1);
         }
-        m_engine = engine;
+        m_engine = std::move(engine);
     } catch (...) {
         release();
         throw;
@@ -82,10 +81,7 @@ _LVTEngine::~_LVTEngine()
 // The engine object lives inside the library: released first, then unloaded.
 void _LVTEngine::release()
 {
-    if (m_engine) {
-        m_engine->Release();
-        m_engine = nullptr;
-    }
+    m_engine.reset();
     if (m_library.isLoaded())
         m_library.unload();
 }
@@ -140,9 +136,7 @@ ILVTEngine* CLVTEngineUtils::loadEngine(const QString& name)
         engine.release();
         at = m_cache.indexOf(path);
     }
-    ILVTEngine* engine = cached(at)->engine();
-    engine->AddRef();
-    return engine;
+    return lvtShared(cached(at)->engine());
 }
 
 ILVTEngine* CLVTEngineUtils::getEngine(const QString& name)
@@ -150,9 +144,8 @@ ILVTEngine* CLVTEngineUtils::getEngine(const QString& name)
     if (!name.isEmpty())
         return loadEngine(name);
     if (!m_defaultEngine)
-        m_defaultEngine = loadEngine(QString());
-    m_defaultEngine->AddRef();
-    return m_defaultEngine;
+        m_defaultEngine = LVTComPtr<ILVTEngine>::adopt(loadEngine(QString()));
+    return m_defaultEngine.share();
 }
 
 void CLVTEngineUtils::unloadEngine(const QString& name)
@@ -162,20 +155,15 @@ void CLVTEngineUtils::unloadEngine(const QString& name)
     if (at < 0)
         raise("报表引擎文件 %s 没有注册", path);
     // The kept default engine must not outlive its library.
-    if (m_defaultEngine && m_defaultEngine == cached(at)->engine()) {
-        m_defaultEngine->Release();
-        m_defaultEngine = nullptr;
-    }
+    if (m_defaultEngine && m_defaultEngine.get() == cached(at)->engine())
+        m_defaultEngine.reset();
     delete cached(at);
     m_cache.removeItem(at);
 }
 
 void CLVTEngineUtils::freeEngines()
 {
-    if (m_defaultEngine) {
-        m_defaultEngine->Release();
-        m_defaultEngine = nullptr;
-    }
+    m_defaultEngine.reset();
     // Straight from the entries, last path first: a library file removed meanwhile
     // must not make this throw.
     for (int i = m_cache.count() - 1; i >= 0; --i)

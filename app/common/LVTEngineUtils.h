@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "GStringObjectList.h"
+#include "lvtengine/LVTComPtr.h"
 
 struct ILVTEngine;
 
@@ -20,7 +21,7 @@ public:
 
     const QString& fileName() const { return m_fileName; }
     // No reference added.
-    ILVTEngine* engine() const { return m_engine; }
+    ILVTEngine* engine() const { return m_engine.get(); }
 
 private:
     Q_DISABLE_COPY(_LVTEngine)
@@ -28,7 +29,7 @@ private:
 
     QString m_fileName;
     QLibrary m_library;
-    ILVTEngine* m_engine = nullptr;
+    LVTComPtr<ILVTEngine> m_engine;
 };
 
 // Finds, loads and keeps the report-engine libraries of the process, keyed by
@@ -57,7 +58,7 @@ private:
     Q_DISABLE_COPY(CLVTEngineUtils)
     _LVTEngine* cached(int index) const { return static_cast<_LVTEngine*>(m_cache.object(index)); }
 
-    ILVTEngine* m_defaultEngine = nullptr;
+    LVTComPtr<ILVTEngine> m_defaultEngine;
     GStringObjectList m_cache;
 };
 

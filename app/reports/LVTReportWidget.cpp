@@ -57,7 +57,7 @@ LVTComPtr<T> created(T* p)
 // A run binds the template's parsers to the template itself, the data store and
 // the expanded grid, each with a reference: a cycle that would keep them all
 // alive. Unbinding every parser ends it.
-void unbind(ILVTExprParser2* parser)
+void unbind(const LVTComPtr<ILVTExprParser2>& parser)
 {
     if (!parser)
         return;
@@ -68,7 +68,6 @@ void unbind(ILVTExprParser2* parser)
     parser->setDataStore(nullptr);
     parser->setParameters(nullptr);
     parser->setMetaData(nullptr);
-    parser->Release();
 }
 
 // The parsers of an expression set, by index until the set says there are no more.
@@ -78,9 +77,9 @@ void unbindSet(Set* set)
     if (!set)
         return;
     for (int i = 0;; ++i) {
-        ILVTExprParser2* parser = nullptr;
+        LVTComPtr<ILVTExprParser2> parser;
         try {
-            parser = set->getExprParser(i);
+            parser = adopt(set->getExprParser(i));
         } catch (...) {
             return;
         }
@@ -88,23 +87,22 @@ void unbindSet(Set* set)
     }
 }
 
-void unbindGrid(ILVTDesignMatrix2* grid)
+void unbindGrid(const LVTComPtr<ILVTDesignMatrix2>& grid)
 {
     if (!grid)
         return;
-    unbind(grid->getExprParser());
+    unbind(adopt(grid->getExprParser()));
     for (int row = 0; row < grid->getRowCount(); ++row) {
         for (int col = 0; col < grid->getColCount(); ++col) {
             auto cell = adopt(grid->getCell(col, row));
             if (!cell)
                 continue;
-            unbind(cell->getValueExprParser());
-            unbind(cell->getDisplayExprParser());
+            unbind(adopt(cell->getValueExprParser()));
+            unbind(adopt(cell->getDisplayExprParser()));
             unbindSet(cell->getCellExprFormat());
             unbindSet(cell->getCellExprOption());
         }
     }
-    grid->Release();
 }
 
 void unbindTemplate(ILVTMetaData2* metaData)
@@ -112,7 +110,7 @@ void unbindTemplate(ILVTMetaData2* metaData)
     if (auto band = adopt(metaData->getDetailBand())) {
         for (int i = 0; i < band->getItemCount(); ++i)
             if (ILVTReportItem* item = band->getItem(i))
-                unbindGrid(item->designMatrix());
+                unbindGrid(adopt(item->designMatrix()));
     }
     if (auto bands = adopt(metaData->getPageBands())) {
         for (ILVTPageBandGroup* group : {bands->getPageHeader(), bands->getPageFooter()}) {
@@ -120,7 +118,7 @@ void unbindTemplate(ILVTMetaData2* metaData)
                 continue;
             for (int kind = 0; kind <= 4; ++kind)
                 if (auto band = adopt(group->bandByType(kind)))
-                    unbindGrid(band->getFirstItemGrid());
+                    unbindGrid(adopt(band->getFirstItemGrid()));
         }
     }
 }

@@ -13,11 +13,11 @@ bool same(const QString& a, const QString& b)
 }
 
 template <typename Entries>
-auto findEntry(const Entries& entries, const QString& name, int dataType) -> decltype(entries.first().object)
+auto findEntry(const Entries& entries, const QString& name, int dataType) -> decltype(entries.first().object.get())
 {
     for (const auto& e : entries) {
         if (same(e.name, name) && e.object->dataType() == dataType)
-            return e.object;
+            return e.object.get();
     }
     return nullptr;
 }
@@ -27,9 +27,9 @@ void removeEntries(Entries& entries, const QString& name)
 {
     for (int i = entries.size() - 1; i >= 0; --i) {
         if (same(entries.at(i).name, name)) {
-            auto* object = entries.at(i).object;
+            // Out of the list before it goes.
+            const auto object = entries.at(i).object;
             entries.remove(i);
-            object->release();
         }
     }
 }
@@ -38,13 +38,7 @@ void removeEntries(Entries& entries, const QString& name)
 
 CLVTDBHelp::CLVTDBHelp() = default;
 
-CLVTDBHelp::~CLVTDBHelp()
-{
-    for (const auto& e : m_dataWithRecords)
-        e.object->release();
-    for (const auto& e : m_groups)
-        e.object->release();
-}
+CLVTDBHelp::~CLVTDBHelp() = default;
 
 CLVTDBHelp* CLVTDBHelp::instance()
 {
@@ -66,12 +60,8 @@ void CLVTDBHelp::registerNullObjects(CLVTTable* table, const QString& name)
     if (findGroup(name, 2))
         return;
     for (int type = 2; type <= 6; ++type) {
-        CLVTDataWithRecord* d = new CLVTNullDataWithRecord(table, type);
-        d->addRef();
-        m_dataWithRecords.append({name, d});
-        CLVTGroup* g = new CLVTNullGroup(table, type);
-        g->addRef();
-        m_groups.append({name, g});
+        m_dataWithRecords.append({name, LVTComPtr<CLVTDataWithRecord>(new CLVTNullDataWithRecord(table, type))});
+        m_groups.append({name, LVTComPtr<CLVTGroup>(new CLVTNullGroup(table, type))});
     }
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+#include "lvtengine/LVTComPtr.h"
+
 class CLVTDataStore;
 class CLVTDataWithRecord;
 class CLVTGroup;
@@ -34,7 +36,7 @@ private:
     template <typename T>
     struct Entry {
         QString name;
-        T* object;
+        LVTComPtr<T> object;
     };
     QVector<Entry<CLVTGroup>> m_groups;
     QVector<Entry<CLVTDataWithRecord>> m_dataWithRecords;

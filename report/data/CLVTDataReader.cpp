@@ -54,6 +54,7 @@ IXPRListData* CLVTDataReader::requireList(int index) const
     if (!list) {
         // A value that is no list reads like an empty one.
         CXPRNullListData empty;
+        // Counted from one, so nothing inside lets go of an object on the stack.
         empty.AddRef();
         empty.itemIsNull(index);
     }

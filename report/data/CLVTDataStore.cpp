@@ -3,6 +3,7 @@
 #include "CLVTDBHelp.h"
 #include "CLVTDataSourceRelation.h"
 #include "CLVTTable.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTException.h"
 #include "lvtengine/CLVTDataSource.h"
 
@@ -37,8 +38,7 @@ ULONG CLVTDataStore::Release() { return release(); }
 HRESULT CLVTDataStore::queryInterface(REFIID iid, void** out)
 {
     if (out && IsEqualGUID(iid, IID_ILVTDataStore)) {
-        AddRef();
-        *out = static_cast<ILVTDataStore*>(this);
+        *out = lvtShared<ILVTDataStore>(this);
         return S_OK;
     }
     return GInterfaceObject::queryInterface(iid, out);
@@ -48,35 +48,22 @@ int CLVTDataStore::tableCount() { return m_tables.count(); }
 
 ILVTTable* CLVTDataStore::tableByName(const QString& name)
 {
-    CLVTTable* t = findTable(name);
-    if (!t)
-        return nullptr;
-    t->addRef();
-    return t;
+    return lvtShared<ILVTTable>(findTable(name));
 }
 
 ILVTTable* CLVTDataStore::table(int index)
 {
-    CLVTTable* t = tableAt(index);
-    t->addRef();
-    return t;
+    return lvtShared<ILVTTable>(tableAt(index));
 }
 
 void CLVTDataStore::addDataSource(ILVTDataSource* source, const QString& name, const QString& caption)
 {
-    CLVTTable* t = new CLVTTable;
-    t->addRef();
-    try {
-        t->setDataSource(source);
-        CLVTDataSource* ds = t->dataSourceObject();
-        t->setName(name.isEmpty() && ds ? ds->name() : name);
-        t->setCaption(caption.isEmpty() && ds ? ds->caption() : caption);
-        appendTable(t);
-    } catch (...) {
-        t->release();
-        throw;
-    }
-    t->release();
+    const LVTComPtr<CLVTTable> t(new CLVTTable);
+    t->setDataSource(source);
+    CLVTDataSource* ds = t->dataSourceObject();
+    t->setName(name.isEmpty() && ds ? ds->name() : name);
+    t->setCaption(caption.isEmpty() && ds ? ds->caption() : caption);
+    appendTable(t.get());
 }
 
 void CLVTDataStore::appendTable(CLVTTable* table)
@@ -91,15 +78,12 @@ ILVTDataSourceRelation* CLVTDataStore::addRelation(const QString& masterTable, c
 {
     for (int i = 0; i < m_relations.count(); ++i) {
         CLVTDataSourceRelation* r = relationAt(i);
-        if (r->matches(masterTable, detailTable, masterField, detailField)) {
-            r->addRef();
-            return r;
-        }
+        if (r->matches(masterTable, detailTable, masterField, detailField))
+            return lvtShared<ILVTDataSourceRelation>(r);
     }
     CLVTDataSourceRelation* r = new CLVTDataSourceRelation(masterTable, detailTable, masterField, detailField);
     m_relations.append(r);
-    r->addRef();
-    return r;
+    return lvtShared<ILVTDataSourceRelation>(r);
 }
 
 void CLVTDataStore::removeTable(int index)
@@ -128,7 +112,7 @@ void CLVTDataStore::createReferenceRelations()
                 ILVTFieldSchema* key = master->keyFieldSchema();
                 if (!key)
                     continue;
-                addRelation(master->name(), detail->name(), key->name(), column->name())->Release();
+                LVTComPtr<ILVTDataSourceRelation>::adopt(addRelation(master->name(), detail->name(), key->name(), column->name()));
             }
         }
     }
@@ -140,9 +124,7 @@ ILVTDataSourceRelation* CLVTDataStore::relation(int index)
 {
     if (index < 0 || index >= m_relations.count())
         LVTException::raise(outOfRangeText());
-    CLVTDataSourceRelation* r = relationAt(index);
-    r->addRef();
-    return r;
+    return lvtShared<ILVTDataSourceRelation>(relationAt(index));
 }
 
 void CLVTDataStore::clear()

@@ -1,6 +1,7 @@
 #include "CLVTDataWithRecord.h"
 
 #include "CLVTTable.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTValueObject.h"
 #include "LVTValueTransfer.h"
 #include "lvtengine/CLVTDataSource.h"
@@ -104,14 +105,13 @@ bool CLVTDataWithRecord::isNull(ILVTFieldSchema* field)
 
 CLVTDataWithRecord* CLVTDataWithRecord::twin(const QString& fieldName) const
 {
-    CLVTDataWithRecord* out = fieldName.isEmpty() ? new CLVTDataWithRecord(m_table, m_dataType)
-                                                  : new CLVTDataWithRecord(m_table, m_record, fieldName);
-    out->addRef();
+    LVTComPtr<CLVTDataWithRecord> out(fieldName.isEmpty() ? new CLVTDataWithRecord(m_table, m_dataType)
+                                                           : new CLVTDataWithRecord(m_table, m_record, fieldName));
     out->m_record = m_record;
     out->m_sequence = m_sequence;
     out->m_level = m_level;
     out->m_parent = m_parent;
-    return out;
+    return out.take();
 }
 
 int CLVTDataWithRecord::level() { return m_level; }
@@ -126,17 +126,12 @@ ILVTRecord* CLVTDataWithRecord::record()
 
 ILVTTable* CLVTDataWithRecord::table()
 {
-    if (!m_table)
-        return nullptr;
-    m_table->addRef();
-    return m_table;
+    return lvtShared<ILVTTable>(m_table);
 }
 
 ILVTValueObject* CLVTDataWithRecord::value()
 {
-    ILVTValueObject* v = m_value;
-    v->AddRef();
-    return v;
+    return lvtShared<ILVTValueObject>(m_value);
 }
 
 void CLVTDataWithRecord::setDataType(int dataType) { m_dataType = dataType; }

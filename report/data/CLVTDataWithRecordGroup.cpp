@@ -8,9 +8,9 @@
 
 #include "CLVTDataWithRecord.h"
 #include "CLVTTable.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTException.h"
 #include "LVTFieldKey.h"
-#include "LVTRefs.h"
 #include "TBXStrUtils.h"
 #include "lvtengine/CLVTDataSource.h"
 
@@ -23,7 +23,8 @@ public:
         std::vector<LVTFieldKey> keys;
     };
 
-    QVector<CLVTDataWithRecord*> items;
+    // One reference on each item.
+    QVector<LVTComPtr<CLVTDataWithRecord>> items;
     QVector<CLVTSortItem> sortList;
     QString keyFieldName;
     QString parentFieldName;
@@ -164,10 +165,10 @@ void CLVTDataWithRecordGroupPrivate::sortByColumns()
     const std::vector<CLVTFieldSchema*> fields = sortFields();
     std::vector<Row> rows;
     rows.reserve(items.size());
-    for (CLVTDataWithRecord* item : qAsConst(items)) {
-        Row row{item, {}};
+    for (const auto& item : qAsConst(items)) {
+        Row row{item.get(), {}};
         row.keys.reserve(fields.size());
-        CLVTRecord* r = recordOf(item);
+        CLVTRecord* r = recordOf(item.get());
         for (CLVTFieldSchema* f : fields)
             row.keys.push_back(f && r ? LVTFieldKey::read(f, r) : LVTFieldKey());
         rows.push_back(std::move(row));
@@ -175,8 +176,10 @@ void CLVTDataWithRecordGroupPrivate::sortByColumns()
     std::stable_sort(rows.begin(), rows.end(), [this](const Row& a, const Row& b) {
         return compareRows(a.keys, b.keys, sortList) < 0;
     });
-    for (int i = 0; i < items.size(); ++i)
-        items[i] = rows[size_t(i)].item;
+    const QVector<LVTComPtr<CLVTDataWithRecord>> old = std::exchange(items, {});
+    items.reserve(old.size());
+    for (const Row& row : rows)
+        items.append(LVTComPtr<CLVTDataWithRecord>(row.item));
 }
 
 void CLVTDataWithRecordGroupPrivate::buildTree()
@@ -193,7 +196,7 @@ void CLVTDataWithRecordGroupPrivate::buildTree()
 
     std::vector<LVTFieldKey> keys(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        keys[size_t(i)] = recordOf(items[i]) ? LVTFieldKey::read(key, recordOf(items[i])) : LVTFieldKey();
+        keys[size_t(i)] = recordOf(items[i].get()) ? LVTFieldKey::read(key, recordOf(items[i].get())) : LVTFieldKey();
     std::vector<int> byKey(static_cast<size_t>(n));
     std::iota(byKey.begin(), byKey.end(), 0);
     std::stable_sort(byKey.begin(), byKey.end(),
@@ -207,12 +210,12 @@ void CLVTDataWithRecordGroupPrivate::buildTree()
         std::vector<int> sortedInts(static_cast<size_t>(n));
         for (int j = 0; j < n; ++j) {
             const int i = byKey[size_t(j)];
-            CLVTRecord* r = recordOf(items[i]);
+            CLVTRecord* r = recordOf(items[i].get());
             // Integer keys were read already; float keys are searched by their integer part.
             sortedInts[size_t(j)] = keyType == 2 ? keys[size_t(i)].integer : (r ? key->asInteger(r) : 0);
         }
         for (int t = 0; t < n; ++t) {
-            CLVTRecord* r = recordOf(items[t]);
+            CLVTRecord* r = recordOf(items[t].get());
             if (!r || parent->isNull(r))
                 continue;
             const int wanted = parent->asInteger(r);
@@ -236,14 +239,14 @@ void CLVTDataWithRecordGroupPrivate::buildTree()
         QHash<QString, int> firstByText;
         firstByText.reserve(n);
         for (int i = 0; i < n; ++i) {
-            if (CLVTRecord* r = recordOf(items[i])) {
+            if (CLVTRecord* r = recordOf(items[i].get())) {
                 const QString text = key->asString(r);
                 if (!firstByText.contains(text))
                     firstByText.insert(text, i);
             }
         }
         for (int t = 0; t < n; ++t) {
-            CLVTRecord* r = recordOf(items[t]);
+            CLVTRecord* r = recordOf(items[t].get());
             if (!r || parent->isNull(r))
                 continue;
             const auto it = firstByText.constFind(parent->asString(r));
@@ -262,15 +265,15 @@ void CLVTDataWithRecordGroupPrivate::buildTree()
     else
         result.swap(order);
 
-    const QVector<CLVTDataWithRecord*> old = items;
+    const QVector<LVTComPtr<CLVTDataWithRecord>> old = items;
     for (int i = 0; i < n; ++i) {
-        CLVTDataWithRecord* item = old[result[size_t(i)]];
-        items[i] = item;
+        CLVTDataWithRecord* item = old[result[size_t(i)]].get();
+        items[i] = old[result[size_t(i)]];
         if (!item)
             continue;
         item->setLevel(level[size_t(result[size_t(i)])]);
         const int p = treeParent[size_t(result[size_t(i)])];
-        item->setParent(p >= 0 ? old[p] : nullptr);
+        item->setParent(p >= 0 ? old[p].get() : nullptr);
     }
 }
 
@@ -282,7 +285,7 @@ void CLVTDataWithRecordGroupPrivate::regroupDuplicates(const std::vector<int>& o
     QHash<QString, std::vector<int>> sameKey;
     std::vector<QString> textOf(order.size());
     for (size_t j = 0; j < order.size(); ++j) {
-        CLVTRecord* r = recordOf(items[order[j]]);
+        CLVTRecord* r = recordOf(items[order[j]].get());
         textOf[j] = r ? keyText(LVTFieldKey::read(key, r)) : QString();
         sameKey[textOf[j]].push_back(order[j]);
     }
@@ -309,9 +312,7 @@ CLVTDataWithRecordGroup::~CLVTDataWithRecordGroup()
 
 void CLVTDataWithRecordGroup::add(CLVTDataWithRecord* item)
 {
-    if (item)
-        item->addRef();
-    d->items.append(item);
+    d->items.append(LVTComPtr<CLVTDataWithRecord>(item));
 }
 
 int CLVTDataWithRecordGroup::count() const { return d->items.size(); }
@@ -320,24 +321,21 @@ CLVTDataWithRecord* CLVTDataWithRecordGroup::at(int index) const
 {
     if (index < 0 || index >= d->items.size())
         raiseOutOfRange();
-    return d->items.at(index);
+    return d->items.at(index).get();
 }
 
 void CLVTDataWithRecordGroup::clear()
 {
-    const QVector<CLVTDataWithRecord*> old = d->items;
-    d->items.clear();
-    for (CLVTDataWithRecord* item : old) {
-        if (item)
-            item->release();
-    }
+    // Emptied before the items go, so none of them sees itself still listed.
+    const QVector<LVTComPtr<CLVTDataWithRecord>> old = std::exchange(d->items, {});
 }
 
 void CLVTDataWithRecordGroup::sortBySourceOrder()
 {
-    std::stable_sort(d->items.begin(), d->items.end(), [](CLVTDataWithRecord* a, CLVTDataWithRecord* b) {
-        CLVTRecord* ra = recordOf(a);
-        CLVTRecord* rb = recordOf(b);
+    std::stable_sort(d->items.begin(), d->items.end(), [](const LVTComPtr<CLVTDataWithRecord>& a,
+                                                          const LVTComPtr<CLVTDataWithRecord>& b) {
+        CLVTRecord* ra = recordOf(a.get());
+        CLVTRecord* rb = recordOf(b.get());
         return (ra ? ra->recordIndex() : -1) < (rb ? rb->recordIndex() : -1);
     });
 }

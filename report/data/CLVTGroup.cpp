@@ -6,9 +6,9 @@
 #include "lvtengine/CLVTDataSource.h"
 #include "CLVTGroupIndexFile.h"
 #include "CLVTTable.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTValueObject.h"
 #include "LVTException.h"
-#include "LVTRefs.h"
 
 CLVTGroup::CLVTGroup(CLVTTable* table, int dataType)
     : m_table(table)
@@ -47,8 +47,7 @@ ILVTGroup* CLVTGroup::intersect(ILVTGroup* other)
 {
     // A group of another implementation shares no record with this one.
     CLVTGroup* peer = dynamic_cast<CLVTGroup*>(other);
-    CLVTGroup* result = new CLVTGroup(m_table, 1);
-    result->addRef();
+    LVTComPtr<CLVTGroup> result(new CLVTGroup(m_table, 1));
     if (peer) {
         QSet<CLVTRecord*> theirs;
         theirs.reserve(peer->m_records.size());
@@ -61,13 +60,9 @@ ILVTGroup* CLVTGroup::intersect(ILVTGroup* other)
         }
     }
     if (!result->m_records.isEmpty())
-        return result;
-    result->release();
-    CLVTGroup* nullGroup = m_table ? CLVTDBHelp::instance()->findGroup(m_table->name(), m_dataType) : nullptr;
-    if (!nullGroup)
-        return nullptr;
-    nullGroup->addRef();
-    return nullGroup;
+        return result.take();
+    result.reset();
+    return lvtShared<ILVTGroup>(m_table ? CLVTDBHelp::instance()->findGroup(m_table->name(), m_dataType) : nullptr);
 }
 
 int CLVTGroup::dataType() { return m_dataType; }
@@ -89,17 +84,12 @@ ILVTRecord* CLVTGroup::record(int index)
 
 ILVTTable* CLVTGroup::table()
 {
-    if (!m_table)
-        return nullptr;
-    m_table->addRef();
-    return m_table;
+    return lvtShared<ILVTTable>(m_table);
 }
 
 ILVTValueObject* CLVTGroup::value()
 {
-    ILVTValueObject* v = m_value;
-    v->AddRef();
-    return v;
+    return lvtShared<ILVTValueObject>(m_value);
 }
 
 int CLVTGroup::indexOfRecord(CLVTRecord* record) const

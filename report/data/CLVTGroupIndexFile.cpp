@@ -7,7 +7,6 @@
 #include "CLVTGroup.h"
 #include "LVTFieldKey.h"
 #include "LVTException.h"
-#include "LVTRefs.h"
 #include "TBXConvert.h"
 #include "TBXUtils.h"
 

@@ -2,14 +2,11 @@
 
 #include "CLVTDataWithRecord.h"
 #include "LVTValueObject.h"
-#include "LVTRefs.h"
+#include "lvtengine/LVTComPtr.h"
 
 CLVTRecordData::CLVTRecordData() = default;
 
-CLVTRecordData::~CLVTRecordData()
-{
-    exchangeRef<CLVTDataWithRecord>(m_data, nullptr);
-}
+CLVTRecordData::~CLVTRecordData() = default;
 
 HRESULT CLVTRecordData::QueryInterface(REFIID iid, void** out) { return queryInterface(iid, out); }
 ULONG CLVTRecordData::AddRef() { return addRef(); }
@@ -18,8 +15,7 @@ ULONG CLVTRecordData::Release() { return release(); }
 HRESULT CLVTRecordData::queryInterface(REFIID iid, void** out)
 {
     if (out && IsEqualGUID(iid, IID_IRecordReader)) {
-        *out = static_cast<IRecordReader*>(this);
-        addRef();
+        *out = lvtShared<IRecordReader>(this);
         return S_OK;
     }
     return CXPRCustomData::queryInterface(iid, out);
@@ -27,13 +23,13 @@ HRESULT CLVTRecordData::queryInterface(REFIID iid, void** out)
 
 void CLVTRecordData::bind(CLVTDataWithRecord* data)
 {
-    exchangeRef(m_data, data);
+    m_data.reset(data);
     setAssigned(true);
 }
 
 void CLVTRecordData::clear()
 {
-    exchangeRef<CLVTDataWithRecord>(m_data, nullptr);
+    m_data.reset();
 }
 
 uint8_t CLVTRecordData::dataType() { return 0; }
@@ -46,8 +42,5 @@ QVariant CLVTRecordData::asVariant() { return m_data ? m_data->valueObject()->as
 
 ILVTDataWithRecord* CLVTRecordData::dataWithRecord()
 {
-    if (!m_data)
-        return nullptr;
-    m_data->addRef();
-    return m_data;
+    return lvtShared<ILVTDataWithRecord>(m_data.get());
 }

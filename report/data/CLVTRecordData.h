@@ -2,6 +2,7 @@
 #define LVT_CLVTRECORDDATA_H
 
 #include "CXPRCustomData.h"
+#include "lvtengine/LVTComPtr.h"
 #include "lvtengine/LVTReaderIntf.h"
 
 class CLVTDataWithRecord;
@@ -22,7 +23,7 @@ public:
 
     // Takes a reference and marks the value assigned; the caller sets null.
     void bind(CLVTDataWithRecord* data);
-    CLVTDataWithRecord* boundData() const { return m_data; }
+    CLVTDataWithRecord* boundData() const { return m_data.get(); }
 
     void clear() override;
     uint8_t dataType() override;
@@ -35,7 +36,7 @@ public:
     ILVTDataWithRecord* dataWithRecord() override;
 
 private:
-    CLVTDataWithRecord* m_data = nullptr;
+    LVTComPtr<CLVTDataWithRecord> m_data;
 };
 
 // One class per element type; they differ only in their type code.

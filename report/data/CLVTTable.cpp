@@ -2,31 +2,12 @@
 
 #include "CLVTDataWithRecord.h"
 #include "CLVTGroup.h"
-#include "LVTRefs.h"
 #include "lvtengine/CLVTDataSource.h"
-
-namespace {
-
-template <typename T>
-T* addedRef(T* object)
-{
-    if (object)
-        object->addRef();
-    return object;
-}
-
-}
+#include "lvtengine/LVTComPtr.h"
 
 CLVTTable::CLVTTable() = default;
 
-CLVTTable::~CLVTTable()
-{
-    exchangeRef<CLVTDataWithRecord>(m_dataWithRecord, nullptr);
-    exchangeRef<CLVTGroup>(m_rootGroup, nullptr);
-    exchangeRef<CLVTGroup>(m_group, nullptr);
-    m_groups.clear();
-    exchangeRef<CLVTDataSource>(m_dataSource, nullptr);
-}
+CLVTTable::~CLVTTable() = default;
 
 HRESULT CLVTTable::QueryInterface(REFIID iid, void** out) { return queryInterface(iid, out); }
 ULONG CLVTTable::AddRef() { return addRef(); }
@@ -35,8 +16,7 @@ ULONG CLVTTable::Release() { return release(); }
 HRESULT CLVTTable::queryInterface(REFIID iid, void** out)
 {
     if (out && IsEqualGUID(iid, IID_ILVTTable)) {
-        AddRef();
-        *out = static_cast<ILVTTable*>(this);
+        *out = lvtShared<ILVTTable>(this);
         return S_OK;
     }
     return GInterfaceObject::queryInterface(iid, out);
@@ -44,22 +24,22 @@ HRESULT CLVTTable::queryInterface(REFIID iid, void** out)
 
 ILVTGroup* CLVTTable::group()
 {
-    return m_group ? static_cast<ILVTGroup*>(addedRef(m_group)) : nullptr;
+    return lvtShared<ILVTGroup>(m_group.get());
 }
 
 ILVTGroup* CLVTTable::currentGroup()
 {
-    return static_cast<ILVTGroup*>(addedRef(currentOrRootGroup()));
+    return lvtShared<ILVTGroup>(currentOrRootGroup());
 }
 
 ILVTDataWithRecord* CLVTTable::dataWithRecord()
 {
-    return m_dataWithRecord ? static_cast<ILVTDataWithRecord*>(addedRef(m_dataWithRecord)) : nullptr;
+    return lvtShared<ILVTDataWithRecord>(m_dataWithRecord.get());
 }
 
 ILVTDataSource* CLVTTable::dataSource()
 {
-    return m_dataSource ? static_cast<ILVTDataSource*>(addedRef(m_dataSource)) : nullptr;
+    return lvtShared<ILVTDataSource>(m_dataSource.get());
 }
 
 QString CLVTTable::name() { return m_name; }
@@ -69,7 +49,7 @@ ILVTRecord* CLVTTable::record(int index) { return m_dataSource ? m_dataSource->r
 
 ILVTGroup* CLVTTable::rootGroup()
 {
-    return static_cast<ILVTGroup*>(addedRef(rootGroupObject()));
+    return lvtShared<ILVTGroup>(rootGroupObject());
 }
 
 void CLVTTable::setGroup(ILVTGroup* group)
@@ -84,14 +64,14 @@ void CLVTTable::setDataWithRecord(ILVTDataWithRecord* data)
 
 void CLVTTable::setDataSource(ILVTDataSource* source)
 {
-    exchangeRef(m_dataSource, dynamic_cast<CLVTDataSource*>(source));
+    m_dataSource.reset(dynamic_cast<CLVTDataSource*>(source));
 }
 
 void CLVTTable::setName(const QString& name) { m_name = name; }
 
 void CLVTTable::setRootGroup(ILVTGroup* group)
 {
-    exchangeRef(m_rootGroup, dynamic_cast<CLVTGroup*>(group));
+    m_rootGroup.reset(dynamic_cast<CLVTGroup*>(group));
 }
 
 QString CLVTTable::caption() { return m_caption; }
@@ -108,24 +88,24 @@ int CLVTTable::queryIndexLevel(const QString& fieldName)
     return kind >= 0 && kind <= 2 ? kind : -1;
 }
 
-void CLVTTable::setGroup(CLVTGroup* group) { exchangeRef(m_group, group); }
-void CLVTTable::setDataWithRecord(CLVTDataWithRecord* data) { exchangeRef(m_dataWithRecord, data); }
+void CLVTTable::setGroup(CLVTGroup* group) { m_group.reset(group); }
+void CLVTTable::setDataWithRecord(CLVTDataWithRecord* data) { m_dataWithRecord.reset(data); }
 
 CLVTGroup* CLVTTable::rootGroupObject()
 {
     if (!m_rootGroup)
-        exchangeRef<CLVTGroup>(m_rootGroup, new CLVTRootGroup(this));
-    return m_rootGroup;
+        m_rootGroup.reset(new CLVTRootGroup(this));
+    return m_rootGroup.get();
 }
 
 CLVTGroup* CLVTTable::currentOrRootGroup()
 {
-    return m_group ? m_group : rootGroupObject();
+    return m_group ? m_group.get() : rootGroupObject();
 }
 
 void CLVTTable::reset()
 {
     m_groups.clear();
-    exchangeRef<CLVTDataWithRecord>(m_dataWithRecord, nullptr);
-    exchangeRef<CLVTGroup>(m_group, nullptr);
+    m_dataWithRecord.reset();
+    m_group.reset();
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "GInterfaceObjectList.h"
+#include "lvtengine/LVTComPtr.h"
 #include "lvtengine/LVTStoreIntf.h"
 
 class CLVTDataSource;
@@ -47,9 +48,9 @@ public:
     // No reference added; created on first use.
     CLVTGroup* rootGroupObject();
     CLVTGroup* currentOrRootGroup();
-    CLVTGroup* groupObject() const { return m_group; }
-    CLVTDataWithRecord* dataWithRecordObject() const { return m_dataWithRecord; }
-    CLVTDataSource* dataSourceObject() const { return m_dataSource; }
+    CLVTGroup* groupObject() const { return m_group.get(); }
+    CLVTDataWithRecord* dataWithRecordObject() const { return m_dataWithRecord.get(); }
+    CLVTDataSource* dataSourceObject() const { return m_dataSource.get(); }
 
     // The groups made over this table; the list holds their references.
     GInterfaceObjectList& groups() { return m_groups; }
@@ -62,11 +63,13 @@ public:
 private:
     QString m_name;
     QString m_caption;
-    CLVTDataWithRecord* m_dataWithRecord = nullptr;
-    CLVTGroup* m_group = nullptr;
-    CLVTGroup* m_rootGroup = nullptr;
+    // Declared in the reverse of the order they go: the current record first,
+    // then the groups, the source last.
+    LVTComPtr<CLVTDataSource> m_dataSource;
     GInterfaceObjectList m_groups;
-    CLVTDataSource* m_dataSource = nullptr;
+    LVTComPtr<CLVTGroup> m_group;
+    LVTComPtr<CLVTGroup> m_rootGroup;
+    LVTComPtr<CLVTDataWithRecord> m_dataWithRecord;
     QStringList m_indexFields;
 };
 

@@ -3,10 +3,10 @@
 
 #include <QStringList>
 
+#include "lvtengine/LVTComPtr.h"
 #include "LVTValueObject.h"
 #include "CXPRCustomListData.h"
 #include "LVTException.h"
-#include "LVTRefs.h"
 
 // A list value whose entries are counted engine objects (current-record objects
 // or groups), each read through its value object. Item reads outside the list
@@ -17,21 +17,18 @@ class LVTEntryListData : public CXPRCustomListData
 public:
     ~LVTEntryListData() override { freeItems(); }
 
-    // Takes a reference.
+    // Takes a reference. The list's slots are raw, so each holds the reference
+    // lvtShared hands it and lets it go through adopt.
     void append(Entry* entry)
     {
-        if (entry)
-            entry->addRef();
-        appendItem(entry);
+        appendItem(lvtShared(entry));
     }
     // Takes a reference and lets the old entry's go; the caller passes a valid index.
     void replaceEntry(int32_t index, Entry* entry)
     {
-        if (entry)
-            entry->addRef();
-        if (Entry* old = entryAt(index))
-            old->release();
-        setEntry(index, entry);
+        Entry* added = lvtShared(entry);
+        const auto old = LVTComPtr<Entry>::adopt(entryAt(index));
+        setEntry(index, added);
     }
     // Not checked.
     Entry* entryAt(int32_t index) const { return static_cast<Entry*>(entry(index)); }
@@ -83,10 +80,8 @@ public:
     void freeItems() override
     {
         for (int32_t i = 0; i < count(); ++i) {
-            if (Entry* e = entryAt(i)) {
+            if (const auto e = LVTComPtr<Entry>::adopt(entryAt(i)))
                 setEntry(i, nullptr);
-                e->release();
-            }
         }
     }
 

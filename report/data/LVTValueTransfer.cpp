@@ -3,6 +3,7 @@
 #include "CLVTDataWithRecord.h"
 #include "GIStreamImpl.h"
 #include "GMemoryStream.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTException.h"
 #include "lvtengine/CLVTRecord.h"
 #include "lvtengine/LVTValueIntf.h"
@@ -22,11 +23,9 @@ public:
         : m_buffer(QIODevice::ReadWrite)
         , m_stream(new GIStreamImpl(&m_buffer))
     {
-        m_stream->AddRef();
     }
-    ~ScratchStream() { m_stream->Release(); }
 
-    IStream* stream() const { return m_stream; }
+    IStream* stream() const { return m_stream.get(); }
     void rewind()
     {
         LARGE_INTEGER zero;
@@ -36,7 +35,7 @@ public:
 
 private:
     GMemoryStream m_buffer;
-    GIStreamImpl* m_stream;
+    LVTComPtr<GIStreamImpl> m_stream;
 };
 
 void copyBlob(CLVTRecord* record, ILVTFieldData* column, IXPRData* data)

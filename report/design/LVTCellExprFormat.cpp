@@ -85,9 +85,7 @@ HRESULT CLVTCellExprFormat::queryInterface(REFIID iid, void** out)
 
 ILVTExprParser2* CLVTCellExprFormat::getExprParser(int32_t index)
 {
-    CLVTExprParser* parser = d->exprs.parser(index);
-    parser->AddRef();
-    return parser;
+    return lvtShared<ILVTExprParser2>(d->exprs.parser(index));
 }
 
 QString CLVTCellExprFormat::getExpr(int32_t index)

@@ -50,9 +50,7 @@ HRESULT CLVTCellExprOption::queryInterface(REFIID iid, void** out)
 
 ILVTExprParser2* CLVTCellExprOption::getExprParser(int32_t index)
 {
-    CLVTExprParser* parser = d->exprs.parser(index);
-    parser->AddRef();
-    return parser;
+    return lvtShared<ILVTExprParser2>(d->exprs.parser(index));
 }
 
 QString CLVTCellExprOption::getExpr(int32_t index)

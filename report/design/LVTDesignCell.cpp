@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "LVTCellEditStyleInfo.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTCellExprFormat.h"
 #include "LVTCellExprFormatPool.h"
 #include "LVTCellExprOption.h"
@@ -27,7 +28,7 @@ namespace {
 class CLVTDesignCellEditFace : public ILVTCellEditStyleInfo
 {
 public:
-    explicit CLVTDesignCellEditFace(CLVTDesignCell* cell, CLVTCellEditStyleInfo** style)
+    explicit CLVTDesignCellEditFace(CLVTDesignCell* cell, const LVTComPtr<CLVTCellEditStyleInfo>* style)
         : m_cell(cell), m_style(style) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override { return m_cell->QueryInterface(iid, out); }
     ULONG STDMETHODCALLTYPE AddRef() override { return m_cell->AddRef(); }
@@ -54,7 +55,7 @@ public:
 
 private:
     CLVTDesignCell* m_cell;
-    CLVTCellEditStyleInfo** m_style;
+    const LVTComPtr<CLVTCellEditStyleInfo>* m_style;
 };
 
 }
@@ -73,12 +74,14 @@ public:
     CLVTImage* picture = nullptr;
     CLVTCellExprFormat* exprFormat = new CLVTCellExprFormat;
     CLVTCellExprOption* exprOption = new CLVTCellExprOption;
-    CLVTCellEditStyleInfo* editStyle = nullptr;
+    LVTComPtr<CLVTCellEditStyleInfo> editStyle;
     CLVTDesignCell* mergedCell = nullptr;
     LVTDesignCellList* leftSlaves = new LVTDesignCellList;
     LVTDesignCellList* topSlaves = new LVTDesignCellList;
-    CLVTExprParser* valueParser = new CLVTExprParser;
-    CLVTExprParser* displayParser = new CLVTExprParser;
+    // The cell keeps one reference to each parser, so faces handed out and
+    // released again never free them.
+    LVTComPtr<CLVTExprParser> valueParser{new CLVTExprParser};
+    LVTComPtr<CLVTExprParser> displayParser{new CLVTExprParser};
     IUnknown* boundDataSource = nullptr;
     IUnknown* boundTable = nullptr;
     CLVTExtProps* extProps = new CLVTExtProps;
@@ -87,15 +90,7 @@ public:
     QString topMasterName;
     CLVTDesignCellEditFace editFace;
 
-    void setEditStyle(CLVTCellEditStyleInfo* style)
-    {
-        if (style)
-            style->AddRef();
-        if (editStyle)
-            editStyle->Release();
-        editStyle = style;
-    }
-    CLVTDropDownListCESInfo* dropDown() const { return dynamic_cast<CLVTDropDownListCESInfo*>(editStyle); }
+    CLVTDropDownListCESInfo* dropDown() const { return dynamic_cast<CLVTDropDownListCESInfo*>(editStyle.get()); }
 };
 
 namespace {
@@ -103,14 +98,6 @@ namespace {
 CLVTDesignCell* asDesignCell(ILVTDesignCell2* cell)
 {
     return dynamic_cast<CLVTDesignCell*>(cell);
-}
-
-template <class Face>
-Face* withRef(Face* face)
-{
-    if (face)
-        face->AddRef();
-    return face;
 }
 
 CLVTDesignCell* commonMaster(const CLVTDesignCell* self, CLVTDesignCell* other,
@@ -132,16 +119,10 @@ CLVTDesignCell::CLVTDesignCell(CLVTCellFormat* format, CLVTCellOption* option)
     : CLVTViewCell(format, option)
     , d(new CLVTDesignCellPrivate(this))
 {
-    // Both parsers are counted; the cell keeps one reference to each, so faces
-    // handed out and released again never free them.
-    d->valueParser->AddRef();
-    d->displayParser->AddRef();
 }
 
 CLVTDesignCell::~CLVTDesignCell()
 {
-    d->valueParser->Release();
-    d->setEditStyle(nullptr);
     delete d->leftSlaves;
     delete d->topSlaves;
     delete cellFormat();
@@ -150,7 +131,6 @@ CLVTDesignCell::~CLVTDesignCell()
     delete d->exprOption;
     delete d->picture;
     delete d->extProps;
-    d->displayParser->Release();
     delete d;
 }
 
@@ -192,7 +172,7 @@ int32_t CLVTDesignCell::getDisplayDataType()
 }
 
 QString CLVTDesignCell::getDisplayExpr() { return d->displayParser->text(); }
-ILVTExprParser2* CLVTDesignCell::getDisplayExprParser() { return withRef<ILVTExprParser2>(d->displayParser); }
+ILVTExprParser2* CLVTDesignCell::getDisplayExprParser() { return lvtShared<ILVTExprParser2>(d->displayParser.get()); }
 int32_t CLVTDesignCell::getEditStyle() { return d->editStyle ? d->editStyle->getEditStyle() : 1; }
 ILVTCellExprFormat* CLVTDesignCell::getCellExprFormat() { return d->exprFormat; }
 ILVTCellExprOption* CLVTDesignCell::getCellExprOption() { return d->exprOption; }
@@ -200,10 +180,10 @@ int32_t CLVTDesignCell::getActualExtendType() { return d->actualExtendType; }
 ILVTExtPropDefs* CLVTDesignCell::getExtProps() { return d->extProps; }
 ILVTDesignCell2* CLVTDesignCell::getLeftMaster() { return leftMasterCell(); }
 ILVTDesignCell2* CLVTDesignCell::getTopMaster() { return topMasterCell(); }
-IUnknown* CLVTDesignCell::getBoundDataSource() { return withRef(d->boundDataSource); }
-IUnknown* CLVTDesignCell::getBoundTable() { return withRef(d->boundTable); }
+IUnknown* CLVTDesignCell::getBoundDataSource() { return lvtShared(d->boundDataSource); }
+IUnknown* CLVTDesignCell::getBoundTable() { return lvtShared(d->boundTable); }
 QString CLVTDesignCell::getValueExpr() { return d->valueParser->text(); }
-ILVTExprParser2* CLVTDesignCell::getValueExprParser() { return withRef<ILVTExprParser2>(d->valueParser); }
+ILVTExprParser2* CLVTDesignCell::getValueExprParser() { return lvtShared<ILVTExprParser2>(d->valueParser.get()); }
 
 void CLVTDesignCell::loadPictureFile(const QString& path)
 {
@@ -253,7 +233,7 @@ void CLVTDesignCell::setEditStyle(int32_t kind)
 {
     if (d->editStyle && d->editStyle->getEditStyle() == kind)
         return;
-    d->setEditStyle(createCellEditStyleInfo(kind));
+    d->editStyle.reset(createCellEditStyleInfo(kind));
 }
 
 void CLVTDesignCell::setActualExtendType(int32_t type) { d->actualExtendType = type; }
@@ -303,11 +283,11 @@ void CLVTDesignCell::setTopMasterCell(CLVTDesignCell* cell)
 
 CLVTDesignCell* CLVTDesignCell::leftMasterCell() const { return dynamic_cast<CLVTDesignCell*>(leftMaster()); }
 CLVTDesignCell* CLVTDesignCell::topMasterCell() const { return dynamic_cast<CLVTDesignCell*>(topMaster()); }
-CLVTExprParser* CLVTDesignCell::valueExprParser() const { return d->valueParser; }
-CLVTExprParser* CLVTDesignCell::displayExprParser() const { return d->displayParser; }
+CLVTExprParser* CLVTDesignCell::valueExprParser() const { return d->valueParser.get(); }
+CLVTExprParser* CLVTDesignCell::displayExprParser() const { return d->displayParser.get(); }
 CLVTCellExprFormat* CLVTDesignCell::exprFormat() const { return d->exprFormat; }
 CLVTCellExprOption* CLVTDesignCell::exprOption() const { return d->exprOption; }
-CLVTCellEditStyleInfo* CLVTDesignCell::editStyleInfo() const { return d->editStyle; }
+CLVTCellEditStyleInfo* CLVTDesignCell::editStyleInfo() const { return d->editStyle.get(); }
 CLVTExtProps* CLVTDesignCell::extProps() const { return d->extProps; }
 
 CLVTDesignCell* CLVTDesignCell::commonLeftMaster(CLVTDesignCell* other) const
@@ -436,7 +416,7 @@ void CLVTDesignCell::loadFromXML(const QDomElement& element)
         setPictureText(readStrAttribute(image, QStringLiteral("Value")));
     const QDomElement style = findChildElement(element, QStringLiteral("CellEditStyle"));
     if (!style.isNull())
-        d->setEditStyle(loadCellEditStyleInfo(style));
+        d->editStyle.reset(loadCellEditStyleInfo(style));
     const QDomElement props = findChildElement(element, QStringLiteral("ExtProps"));
     if (!props.isNull())
         d->extProps->loadFromXml(props);

@@ -17,15 +17,11 @@
 CLVTDesignMatrix::CLVTDesignMatrix()
     : m_parser(new CLVTExprParser)
 {
-    m_parser->AddRef();
     setRowCount(5);
     setColCount(5);
 }
 
-CLVTDesignMatrix::~CLVTDesignMatrix()
-{
-    m_parser->Release();
-}
+CLVTDesignMatrix::~CLVTDesignMatrix() = default;
 
 HRESULT CLVTDesignMatrix::queryInterface(REFIID iid, void** out)
 {
@@ -219,8 +215,7 @@ bool CLVTDesignMatrix::getColPageTotal(int32_t col) { return designCol(col)->pag
 
 ILVTExprParser2* CLVTDesignMatrix::getExprParser()
 {
-    m_parser->AddRef();
-    return m_parser;
+    return lvtShared<ILVTExprParser2>(m_parser.get());
 }
 
 ILVTDesignCell2* CLVTDesignMatrix::getMergedCell(int32_t col, int32_t row)

@@ -3,6 +3,7 @@
 
 #include <QList>
 
+#include "lvtengine/LVTComPtr.h"
 #include "LVTViewMatrix.h"
 #include "lvtengine/LVTDesignIntf.h"
 
@@ -80,7 +81,7 @@ public:
     CLVTDesignCell* designCellByAddress(const QString& address) const;
     CLVTDesignRow* designRow(int32_t row) const;
     CLVTDesignCol* designCol(int32_t col) const;
-    CLVTExprParser* exprParser() const { return m_parser; }
+    CLVTExprParser* exprParser() const { return m_parser.get(); }
 
     // The cell's area from its spans: the cell itself uncovered, every other
     // design cell inside the grid covered by it.
@@ -100,7 +101,7 @@ private:
     void cleanUpMasters(int32_t first, int32_t count, bool rows);
     QList<CLVTDesignCell*> designCells() const;
 
-    CLVTExprParser* m_parser;
+    LVTComPtr<CLVTExprParser> m_parser;
 };
 
 #endif

@@ -15,16 +15,10 @@ CLVTDesignRow::CLVTDesignRow()
     : m_levelParser(new CLVTExprParser)
     , m_expandedParser(new CLVTExprParser)
 {
-    m_levelParser->AddRef();
-    m_expandedParser->AddRef();
     m_expandedParser->setText(QStringLiteral("True"));
 }
 
-CLVTDesignRow::~CLVTDesignRow()
-{
-    m_levelParser->Release();
-    m_expandedParser->Release();
-}
+CLVTDesignRow::~CLVTDesignRow() = default;
 
 void CLVTDesignRow::prepareExprs()
 {

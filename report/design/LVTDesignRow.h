@@ -2,6 +2,7 @@
 #define LVT_LVTDESIGNROW_H
 
 #include "LVTCellList.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTRow.h"
 
 class CLVTExprParser;
@@ -15,8 +16,8 @@ public:
 
     int32_t rowType() const { return m_rowType; }
     void setRowType(int32_t type) { m_rowType = type; }
-    CLVTExprParser* levelParser() const { return m_levelParser; }
-    CLVTExprParser* expandedParser() const { return m_expandedParser; }
+    CLVTExprParser* levelParser() const { return m_levelParser.get(); }
+    CLVTExprParser* expandedParser() const { return m_expandedParser.get(); }
     QList<CLVTCellList>& rowGroups() { return m_rowGroups; }
 
     // Compiles the level, then the expanded expression.
@@ -27,8 +28,8 @@ public:
 
 private:
     int32_t m_rowType = 0;
-    CLVTExprParser* m_levelParser;
-    CLVTExprParser* m_expandedParser;
+    LVTComPtr<CLVTExprParser> m_levelParser;
+    LVTComPtr<CLVTExprParser> m_expandedParser;
     QList<CLVTCellList> m_rowGroups;
 };
 

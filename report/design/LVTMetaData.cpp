@@ -12,6 +12,7 @@
 #include "LVTCellExprFormatPool.h"
 #include "LVTCellFormatPool.h"
 #include "LVTCellOptionPool.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTConsts.h"
 #include "LVTDesignCell.h"
 #include "LVTDesignMatrix.h"
@@ -37,37 +38,19 @@ using namespace lvt;
 
 namespace {
 
-template <class Object>
-Object* held(Object* object)
-{
-    object->AddRef();
-    return object;
-}
-
-template <class Face>
-Face* withRef(Face* face)
-{
-    if (face)
-        face->AddRef();
-    return face;
-}
-
 // A definition is read into one of its own first: a malformed file raises the engine's
 // error and leaves the definition it was meant for as it was.
 void checkLoads(const QDomElement& root)
 {
-    CLVTMetaData* trial = held(new CLVTMetaData(0));
+    const LVTComPtr<CLVTMetaData> trial(new CLVTMetaData(0));
     try {
         // Upgraders rewrite the tree they read, so the trial reads a copy.
         trial->loadFromXML(root.cloneNode(true).toElement());
     } catch (const TBXException&) {
-        trial->Release();
         throw;
     } catch (...) {
-        trial->Release();
         LVTException::raise(txtBadFileFormat(), -1);
     }
-    trial->Release();
 }
 
 QDomDocument newReportDocument()
@@ -85,16 +68,16 @@ public:
     CLVTCellExprFormatPool* exprFormats = new CLVTCellExprFormatPool;
     CLVTCellFormatPool* formats = new CLVTCellFormatPool;
     CLVTCellOptionPool* cellOptions = new CLVTCellOptionPool;
-    CLVTWaterMark* waterMark = held(new CLVTWaterMark);
+    LVTComPtr<CLVTWaterMark> waterMark{new CLVTWaterMark};
     QString description;
     CLVTDetailBand* detail = new CLVTDetailBand(exprFormats, formats, cellOptions);
     QString name;
     CLVTPageBands* pages = new CLVTPageBands(exprFormats, formats, cellOptions);
     CLVTPageSetting* pageSetting = new CLVTPageSetting;
     CLVTMetaDataOptions* options = new CLVTMetaDataOptions;
-    CLVTMetaDataStore* schema = held(new CLVTMetaDataStore);
+    LVTComPtr<CLVTMetaDataStore> schema{new CLVTMetaDataStore};
     CLVTParameters* parameters = new CLVTParameters;
-    CLVTRimSetting* rims = held(new CLVTRimSetting);
+    LVTComPtr<CLVTRimSetting> rims{new CLVTRimSetting};
     QString version = txtVersion100();
     bool canSort = true;
     int32_t horzAlignment = 0;
@@ -138,11 +121,7 @@ CLVTMetaData::~CLVTMetaData()
     delete d->exprFormats;
     delete d->formats;
     delete d->cellOptions;
-    d->schema->Release();
     delete d->parameters;
-    if (d->rims)
-        d->rims->Release();
-    d->waterMark->Release();
     delete d;
 }
 
@@ -156,33 +135,28 @@ HRESULT CLVTMetaData::queryInterface(REFIID iid, void** out)
 }
 
 QString CLVTMetaData::getDescription() { return d->description; }
-ILVTDetailBand* CLVTMetaData::getDetailBand() { return withRef<ILVTDetailBand>(d->detail); }
+ILVTDetailBand* CLVTMetaData::getDetailBand() { return lvtShared<ILVTDetailBand>(d->detail); }
 QString CLVTMetaData::getEngineVersion() { return txtVersion410(); }
 QString CLVTMetaData::getName() { return d->name; }
-ILVTOptions* CLVTMetaData::getOptions() { return withRef<ILVTOptions>(d->options); }
-ILVTPageBands* CLVTMetaData::getPageBands() { return withRef<ILVTPageBands>(d->pages); }
-ILVTPageSetting* CLVTMetaData::getPageSetting() { return withRef<ILVTPageSetting>(d->pageSetting); }
+ILVTOptions* CLVTMetaData::getOptions() { return lvtShared<ILVTOptions>(d->options); }
+ILVTPageBands* CLVTMetaData::getPageBands() { return lvtShared<ILVTPageBands>(d->pages); }
+ILVTPageSetting* CLVTMetaData::getPageSetting() { return lvtShared<ILVTPageSetting>(d->pageSetting); }
 QString CLVTMetaData::getVersion() { return d->version; }
 int32_t CLVTMetaData::getHorzAlignment() { return d->horzAlignment; }
 void CLVTMetaData::setHorzAlignment(int32_t value) { d->horzAlignment = value; }
 void CLVTMetaData::setDescription(const QString& text) { d->description = text; }
 void CLVTMetaData::setName(const QString& text) { d->name = text; }
 void CLVTMetaData::setVersion(const QString& text) { d->version = text; }
-ILVTDataStore* CLVTMetaData::getMetaDataStore() { return withRef<ILVTDataStore>(d->schema); }
-ILVTParameters* CLVTMetaData::getParameters() { return withRef<ILVTParameters>(d->parameters); }
+ILVTDataStore* CLVTMetaData::getMetaDataStore() { return lvtShared<ILVTDataStore>(d->schema.get()); }
+ILVTParameters* CLVTMetaData::getParameters() { return lvtShared<ILVTParameters>(d->parameters); }
 bool CLVTMetaData::getCanSort() { return d->canSort; }
 void CLVTMetaData::setCanSort(bool value) { d->canSort = value; }
-ILVTWaterMark* CLVTMetaData::getWaterMark() { return withRef<ILVTWaterMark>(d->waterMark); }
-ILVTRimSetting* CLVTMetaData::getRimSetting() { return withRef<ILVTRimSetting>(d->rims); }
+ILVTWaterMark* CLVTMetaData::getWaterMark() { return lvtShared<ILVTWaterMark>(d->waterMark.get()); }
+ILVTRimSetting* CLVTMetaData::getRimSetting() { return lvtShared<ILVTRimSetting>(d->rims.get()); }
 
 void CLVTMetaData::setRimSetting(ILVTRimSetting* setting)
 {
-    auto* own = dynamic_cast<CLVTRimSetting*>(setting);
-    if (own)
-        own->AddRef();
-    if (d->rims)
-        d->rims->Release();
-    d->rims = own;
+    d->rims.reset(dynamic_cast<CLVTRimSetting*>(setting));
 }
 
 CLVTCellExprFormatPool* CLVTMetaData::exprFormatPool() const { return d->exprFormats; }
@@ -192,9 +166,9 @@ CLVTDetailBand* CLVTMetaData::detailBand() const { return d->detail; }
 CLVTPageBands* CLVTMetaData::pageBands() const { return d->pages; }
 CLVTMetaDataOptions* CLVTMetaData::options() const { return d->options; }
 CLVTPageSetting* CLVTMetaData::pageSetting() const { return d->pageSetting; }
-CLVTWaterMark* CLVTMetaData::waterMark() const { return d->waterMark; }
-CLVTRimSetting* CLVTMetaData::rimSetting() const { return d->rims; }
-CLVTMetaDataStore* CLVTMetaData::metaDataStore() const { return d->schema; }
+CLVTWaterMark* CLVTMetaData::waterMark() const { return d->waterMark.get(); }
+CLVTRimSetting* CLVTMetaData::rimSetting() const { return d->rims.get(); }
+CLVTMetaDataStore* CLVTMetaData::metaDataStore() const { return d->schema.get(); }
 CLVTParameters* CLVTMetaData::parameters() const { return d->parameters; }
 
 void CLVTMetaData::rebuildFormatPool()
@@ -239,7 +213,7 @@ void CLVTMetaData::saveToXML(QDomElement& element)
     const QList<QPair<QString, IXMLPersistent*>> parts = {
         {QStringLiteral("CellFormats"), d->exprFormats}, {txtPages(), d->pages},
         {txtDetail(), d->detail},   {txtOption(), d->options},
-        {txtPageSetting(), d->pageSetting}, {txtRimSetting(), d->rims}};
+        {txtPageSetting(), d->pageSetting}, {txtRimSetting(), d->rims.get()}};
     for (const auto& part : parts) {
         QDomElement e = addChildElement(element, part.first);
         // A rim setting that is not ours was dropped: its element stays empty.
@@ -268,7 +242,7 @@ void CLVTMetaData::loadFromXML(const QDomElement& constElement)
         if (!child.isNull())
             part->loadFromXML(child);
     };
-    read(txtDataSources(), d->schema);
+    read(txtDataSources(), d->schema.get());
     read(txtParameters(), d->parameters);
     read(QStringLiteral("CellFormats"), d->exprFormats);
     read(txtPages(), d->pages);
@@ -276,9 +250,9 @@ void CLVTMetaData::loadFromXML(const QDomElement& constElement)
     read(txtOption(), d->options);
     read(txtPageSetting(), d->pageSetting);
     if (!findChildElement(element, txtRimSetting()).isNull() && !d->rims)
-        d->rims = held(new CLVTRimSetting);
+        d->rims.reset(new CLVTRimSetting);
     if (d->rims)
-        read(txtRimSetting(), d->rims);
+        read(txtRimSetting(), d->rims.get());
 }
 
 QString CLVTMetaData::toXMLString()

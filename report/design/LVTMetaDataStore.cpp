@@ -2,6 +2,7 @@
 
 #include <QDomElement>
 
+#include "lvtengine/LVTComPtr.h"
 #include "LVTConsts.h"
 #include "LVTException.h"
 #include "LVTQueryFace.h"
@@ -58,18 +59,11 @@ void CLVTMetaDataStore::addDataSource(ILVTDataSource* source, const QString& nam
     auto* meta = dynamic_cast<CLVTMetaDataSource*>(source);
     if (!meta)
         LVTException::raise(lvt::txtMetaSourceType(), -1);
-    auto* table = new CLVTMetaTable;
-    table->AddRef();
-    try {
-        table->setDataSource(meta);
-        table->setName(name.isEmpty() ? meta->name() : name);
-        table->setCaption(caption.isEmpty() ? meta->caption() : caption);
-        appendTable(table);
-    } catch (...) {
-        table->Release();
-        throw;
-    }
-    table->Release();
+    const LVTComPtr<CLVTMetaTable> table(new CLVTMetaTable);
+    table->setDataSource(meta);
+    table->setName(name.isEmpty() ? meta->name() : name);
+    table->setCaption(caption.isEmpty() ? meta->caption() : caption);
+    appendTable(table.get());
 }
 
 void CLVTMetaDataStore::loadFromXML(const QDomElement& element)
@@ -77,21 +71,11 @@ void CLVTMetaDataStore::loadFromXML(const QDomElement& element)
     while (tableCount() > 0)
         removeTable(tableCount() - 1);
     for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        auto* source = new CLVTMetaDataSource;
-        source->AddRef();
-        auto* table = new CLVTMetaTable;
-        table->AddRef();
-        table->setDataSource(source);
-        source->Release();
-        try {
-            table->loadFromXML(e);
-        } catch (...) {
-            table->Release();
-            throw;
-        }
+        const LVTComPtr<CLVTMetaTable> table(new CLVTMetaTable);
+        table->setDataSource(LVTComPtr<CLVTMetaDataSource>(new CLVTMetaDataSource).get());
+        table->loadFromXML(e);
         // Duplicate names are kept as read.
-        tableList().append(table);
-        table->Release();
+        tableList().append(table.get());
     }
 }
 

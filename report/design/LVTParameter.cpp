@@ -1,7 +1,5 @@
 #include "LVTParameter.h"
 
-#include <memory>
-
 #include "LVTDataTypes.h"
 #include "LVTExprParser.h"
 #include "LVTValueObject.h"
@@ -84,9 +82,7 @@ void CLVTParameter::setDefaultValue(const QString& value)
     d->defaultValue = value;
     if (value.isEmpty())
         return;
-    CLVTExprParser* parser = new CLVTExprParser;
-    parser->AddRef();
-    std::unique_ptr<CLVTExprParser, void (*)(CLVTExprParser*)> hold(parser, [](CLVTExprParser* p) { p->Release(); });
+    const LVTComPtr<CLVTExprParser> parser(new CLVTExprParser);
     parser->setText(value);
     if (!isListDataType(d->dataType))
         assignValueObject(parser->evaluate(), &d->value);

@@ -7,11 +7,7 @@
 #include "LVTTableDesignMatrix.h"
 #include "LVTXmlUtils.h"
 
-CLVTReportItem::~CLVTReportItem()
-{
-    if (m_matrix)
-        m_matrix->Release();
-}
+CLVTReportItem::~CLVTReportItem() = default;
 
 HRESULT CLVTReportItem::queryInterface(REFIID iid, void** out)
 {
@@ -23,17 +19,13 @@ HRESULT CLVTReportItem::queryInterface(REFIID iid, void** out)
 
 ILVTDesignMatrix2* CLVTReportItem::designMatrix()
 {
-    if (!m_matrix)
-        return nullptr;
-    m_matrix->AddRef();
-    return m_matrix;
+    return lvtShared<ILVTDesignMatrix2>(m_matrix.get());
 }
 
 void CLVTReportItem::init(CLVTCellExprFormatPool* exprFormats, CLVTCellFormatPool* formats,
                           CLVTCellOptionPool* options)
 {
-    m_matrix = createMatrix();
-    m_matrix->AddRef();
+    m_matrix.reset(createMatrix());
     m_matrix->setExprFormatPool(exprFormats);
     m_matrix->setCellFormatPool(formats);
     m_matrix->setCellOptionPool(options);

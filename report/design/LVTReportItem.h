@@ -2,6 +2,7 @@
 #define LVT_LVTREPORTITEM_H
 
 #include "GInterfaceObject.h"
+#include "lvtengine/LVTComPtr.h"
 #include "lvtengine/LVTBandIntf.h"
 #include "lvtengine/LVTXMLIntf.h"
 
@@ -26,7 +27,7 @@ public:
     void setName(const QString& name) override { m_name = name; }
     int32_t itemType() override { return m_itemType; }
     ILVTDesignMatrix2* designMatrix() override;
-    CLVTDesignMatrix* matrix() const { return m_matrix; }
+    CLVTDesignMatrix* matrix() const { return m_matrix.get(); }
     void setItemType(int32_t type) { m_itemType = type; }
 
     // The grid's element with "ReportItemType"; a type other than 1 writes "Grid".
@@ -41,7 +42,7 @@ protected:
 private:
     QString m_name;
     int32_t m_itemType = 0;
-    CLVTDesignMatrix* m_matrix = nullptr;
+    LVTComPtr<CLVTDesignMatrix> m_matrix;
 };
 
 class CLVTGridReportItem : public CLVTReportItem

@@ -1,6 +1,7 @@
 #include "LVTEngineSvr.h"
 
 #include "CLVTDataStore.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTExprParser.h"
 #include "LVTExtendTableViewImpl.h"
 #include "LVTMetaData.h"
@@ -11,20 +12,6 @@
 #include "LVTPreviewImpl.h"
 #include "LVTQueryFace.h"
 
-namespace {
-
-// Holds the library's own reference; released when the library unloads.
-struct EngineHolder {
-    LVTEngineSvr* engine = nullptr;
-    ~EngineHolder()
-    {
-        if (engine)
-            engine->Release();
-    }
-};
-
-}
-
 HRESULT LVTEngineSvr::queryInterface(REFIID iid, void** out)
 {
     if (lvtQueryFace(iid, IID_ILVTEngine, static_cast<ILVTEngine*>(this), out))
@@ -34,12 +21,11 @@ HRESULT LVTEngineSvr::queryInterface(REFIID iid, void** out)
 
 ILVTEngine* LVTEngineSvr::instance()
 {
-    static EngineHolder holder;
-    if (!holder.engine) {
-        holder.engine = new LVTEngineSvr;
-        holder.engine->AddRef();
-    }
-    return holder.engine;
+    // The library's own reference, released when the library unloads.
+    static LVTComPtr<LVTEngineSvr> engine;
+    if (!engine)
+        engine.reset(new LVTEngineSvr);
+    return engine.get();
 }
 
 ILVTDataStore* LVTEngineSvr::createDataStore() { return new CLVTDataStore; }

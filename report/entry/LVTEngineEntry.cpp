@@ -4,6 +4,7 @@
 #include <QByteArrayList>
 #include <QtGlobal>
 
+#include "lvtengine/LVTComPtr.h"
 #include "LVTEngineSvr.h"
 
 extern "C" __attribute__((visibility("default"))) HRESULT _GetLVTEngine(ILVTEngine** out)
@@ -17,9 +18,7 @@ extern "C" __attribute__((visibility("default"))) HRESULT _GetLVTEngine(ILVTEngi
         if (runtime.size() < 2 || runtime.at(0).toInt() != QT_VERSION_MAJOR
             || runtime.at(1).toInt() != QT_VERSION_MINOR)
             return E_FAIL;
-        ILVTEngine* engine = LVTEngineSvr::instance();
-        engine->AddRef();
-        *out = engine;
+        *out = lvtShared(LVTEngineSvr::instance());
         return S_OK;
     } catch (...) {
         return E_FAIL;

@@ -33,15 +33,6 @@ LVTComPtr<Impl> implementation(Face* face)
     return LVTComPtr<Impl>(dynamic_cast<Impl*>(face));
 }
 
-template <class Face, class Impl>
-Face* handOut(const LVTComPtr<Impl>& held)
-{
-    if (!held)
-        return nullptr;
-    held->AddRef();
-    return static_cast<Face*>(held.get());
-}
-
 } // namespace
 
 CLVTPageExporter::CLVTPageExporter()
@@ -84,7 +75,7 @@ bool CLVTPageExporter::exportPages(const QString& provider)
 
 ILVTPageContainer* CLVTPageExporter::pageContainer()
 {
-    return handOut<ILVTPageContainer>(d->container);
+    return lvtShared<ILVTPageContainer>(d->container.get());
 }
 
 void CLVTPageExporter::setPageContainer(ILVTPageContainer* container)
@@ -94,12 +85,12 @@ void CLVTPageExporter::setPageContainer(ILVTPageContainer* container)
 
 ILVTDataStore* CLVTPageExporter::dataStore()
 {
-    return handOut<ILVTDataStore>(d->dataStore);
+    return lvtShared<ILVTDataStore>(d->dataStore.get());
 }
 
 ILVTMetaData2* CLVTPageExporter::metaData()
 {
-    return handOut<ILVTMetaData2>(d->metaData);
+    return lvtShared<ILVTMetaData2>(d->metaData.get());
 }
 
 void* CLVTPageExporter::eventSink()

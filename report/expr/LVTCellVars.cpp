@@ -237,25 +237,15 @@ CLVTCellListVar::CLVTCellListVar(CLVTCustomExprParser* parser, CLVTCellVar* cell
     m_ownCondition = condition;
 }
 
-CLVTCellListVar::~CLVTCellListVar()
-{
-    CLVTCustomExprParser* condition = m_conditionParser;
-    CLVTCustomExprParser* index = m_indexParser;
-    releaseParser(condition);
-    releaseParser(index);
-}
+CLVTCellListVar::~CLVTCellListVar() = default;
 
 void CLVTCellListVar::setCondition(const QString& text)
 {
-    CLVTCustomExprParser* old = m_conditionParser;
-    m_conditionParser = nullptr;
-    releaseParser(old);
+    m_conditionParser.reset();
     m_condition = text;
     if (text.trimmed().isEmpty())
         return;
-    auto* sub = new CLVTCellCondExprParser(parser());
-    sub->AddRef();
-    compileConditionParser<CLVTCellCondExprParser>(parser(), m_conditionParser, sub, text);
+    compileConditionParser(parser(), m_conditionParser, new CLVTCellCondExprParser(parser()), text);
 }
 
 void CLVTCellListVar::setIndex(const QString& text)
@@ -347,26 +337,17 @@ void CLVTCellListVar::setContext(CLVTExtendCell* context)
 }
 
 CLVTCellParamVar::CLVTCellParamVar(CLVTCustomExprParser* parser, const QString& expression)
-    : CLVTVar(parser), m_expression(expression), m_parser(nullptr)
+    : CLVTVar(parser), m_expression(expression)
 {
     if (!dynamic_cast<CLVTCellCondExprParser*>(parser))
         LVTException::raise(QStringLiteral("单元格参数变量只能出现在单元格列表条件表达式中"));
     if (expression.trimmed().isEmpty())
         LVTException::raise(QStringLiteral("?表达式后必须有表达式"));
-    m_parser = new CLVTExprParser;
-    m_parser->AddRef();
-    try {
-        compileSubParser(parser, m_parser, expression);
-    } catch (...) {
-        m_parser->Release();
-        throw;
-    }
+    m_parser.reset(new CLVTExprParser);
+    compileSubParser(parser, m_parser.get(), expression);
 }
 
-CLVTCellParamVar::~CLVTCellParamVar()
-{
-    m_parser->Release();
-}
+CLVTCellParamVar::~CLVTCellParamVar() = default;
 
 void CLVTCellParamVar::evaluate(IXPRData* value)
 {

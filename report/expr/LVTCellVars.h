@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "LVTCellVariant.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTMoveExpr.h"
 #include "LVTVar.h"
 
@@ -101,7 +102,7 @@ public:
     QString index() const { return m_index; }
     // Compiles the text; an index must be an integer.
     void setIndex(const QString& text);
-    CLVTCellCondExprParser* conditionParser() const { return m_conditionParser; }
+    CLVTCellCondExprParser* conditionParser() const { return m_conditionParser.get(); }
 
 private:
     bool passes(CLVTExtendCell* cell) const;
@@ -112,8 +113,8 @@ private:
     QString m_condition;
     QString m_ownCondition;
     QString m_index;
-    CLVTCellCondExprParser* m_conditionParser = nullptr;
-    CLVTExprParser* m_indexParser = nullptr;
+    LVTComPtr<CLVTCellCondExprParser> m_conditionParser;
+    LVTComPtr<CLVTExprParser> m_indexParser;
 };
 
 // "?expression" inside a cell-list condition: evaluated for the cell being
@@ -130,7 +131,7 @@ public:
 
 private:
     QString m_expression;
-    CLVTExprParser* m_parser;
+    LVTComPtr<CLVTExprParser> m_parser;
 };
 
 #endif

@@ -4,6 +4,7 @@
 #include "CLVTDataWithRecord.h"
 #include "CLVTGroup.h"
 #include "CLVTTable.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTDesignCell.h"
 #include "LVTExtendCell.h"
 
@@ -12,11 +13,9 @@ namespace {
 CLVTTable* tableOfDesign(CLVTExtendCell* cell)
 {
     CLVTDesignCell* design = cell->designCell();
-    IUnknown* bound = design ? design->getBoundTable() : nullptr;
-    auto* table = dynamic_cast<CLVTTable*>(bound);
-    if (bound)
-        bound->Release(); // the design cell keeps its own reference
-    return table;
+    // The design cell keeps the table alive after this reference goes.
+    const auto bound = LVTComPtr<IUnknown>::adopt(design ? design->getBoundTable() : nullptr);
+    return dynamic_cast<CLVTTable*>(bound.get());
 }
 
 void takeRecord(CLVTExtendCell* cell, CLVTExtendCell* master, CLVTTable* own)
@@ -40,15 +39,12 @@ void takeGroup(CLVTExtendCell* cell, CLVTExtendCell* master, CLVTTable* own, boo
     if (!current) {
         table->setGroup(group);
     } else if (narrow) {
-        ILVTGroup* joined = current->intersect(group);
-        auto* both = dynamic_cast<CLVTGroup*>(joined);
-        if (both) {
+        const auto joined = LVTComPtr<ILVTGroup>::adopt(current->intersect(group));
+        if (auto* both = dynamic_cast<CLVTGroup*>(joined.get())) {
             if (both->recordCount() > 0)
                 table->groups().append(both);
             table->setGroup(both);
         }
-        if (joined)
-            joined->Release();
     } else {
         return;
     }

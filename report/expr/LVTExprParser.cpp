@@ -119,14 +119,12 @@ int CLVTExprResult::dataType() const
 
 CLVTCustomExprParser::CLVTCustomExprParser() : m_context(new CLVTParserContext), m_reader(new CLVTDataReader)
 {
-    m_reader->AddRef();
 }
 
 CLVTCustomExprParser::~CLVTCustomExprParser()
 {
     clearVariables();
     delete m_context;
-    m_reader->Release();
 }
 
 HRESULT CLVTCustomExprParser::queryInterface(REFIID iid, void** out)
@@ -162,8 +160,7 @@ ILVTParserContext* CLVTCustomExprParser::parserContext()
 
 ILVTDataReader2* CLVTCustomExprParser::dataReader()
 {
-    m_reader->AddRef();
-    return m_reader;
+    return m_reader.share();
 }
 
 XPRParser& CLVTCustomExprParser::engineParser()
@@ -351,7 +348,7 @@ CLVTDataReader* CLVTCustomExprParser::runEvaluation(const QString& text)
         IXPRData* last = engineParser().result().interfacePtr();
         if (dynamic_cast<CXPRCustomData*>(last))
             setLastResult(last);
-        return m_reader;
+        return m_reader.get();
     } catch (const LVTException& e) {
         // An inner parser has reported it with its own cells and text already.
         if (e.message().startsWith(evaluationPrefix))
@@ -388,10 +385,7 @@ CLVTDataReader* CLVTCustomExprParser::evaluateReader(const QString& text)
 
 ILVTDataReader2* CLVTCustomExprParser::evaluate(const QString& text)
 {
-    CLVTDataReader* reader = runEvaluation(text);
-    if (reader)
-        reader->AddRef();
-    return reader;
+    return lvtShared<ILVTDataReader2>(runEvaluation(text));
 }
 
 ILVTDataReader2* CLVTCustomExprParser::calculate(bool recompile)

@@ -156,7 +156,7 @@ private:
     bool m_usesData = false;
     QString m_text;
     int m_calcStage = 2;
-    CLVTDataReader* m_reader;
+    LVTComPtr<CLVTDataReader> m_reader;
     IXPRData* m_last = nullptr;
     CLVTExprResult m_result;
 

@@ -25,13 +25,11 @@ XPREngine getExpressionEngine()
 {
     XPREngine engine = tbl::getEngine().expressionEngine();
     IXPREngine* face = engine.interfacePtr();
-    IXPRFunctionRegistry* functions = face->functionRegistry();
-    IXPRTypeRegistry* types = face->typeRegistry();
+    const auto functions = LVTComPtr<IXPRFunctionRegistry>::adopt(face->functionRegistry());
+    const auto types = LVTComPtr<IXPRTypeRegistry>::adopt(face->typeRegistry());
     // Registered after the engine loader's own statics, so it runs before them.
-    if (registrar().registerOnce(functions, types))
+    if (registrar().registerOnce(functions.get(), types.get()))
         std::atexit(unregisterReportLibrary);
-    functions->Release();
-    types->Release();
     return engine;
 }
 

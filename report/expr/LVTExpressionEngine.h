@@ -3,6 +3,7 @@
 
 #include <QList>
 
+#include "lvtengine/LVTComPtr.h"
 #include "TBLExpressions.h"
 
 struct IXPRCustomFunction;
@@ -12,9 +13,8 @@ struct IXPRCustomFunction;
 // they are removed at exit, before the engine library goes.
 XPREngine getExpressionEngine();
 
-// The report function library in registration order, each with one reference
-// for the caller.
-void createReportFunctions(QList<IXPRCustomFunction*>& out);
+// The report function library in registration order.
+void createReportFunctions(QList<LVTComPtr<IXPRCustomFunction>>& out);
 
 // Removes what the first call registered; later calls do nothing.
 void unregisterReportLibrary();

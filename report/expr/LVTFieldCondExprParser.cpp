@@ -87,13 +87,8 @@ CLVTFieldCondExprParser::CLVTFieldCondExprParser(CLVTCustomExprParser* outer, CL
 {
 }
 
-CLVTFieldCondExprParser::~CLVTFieldCondExprParser()
-{
-    for (CLVTFieldCondExprParser* b : m_branches)
-        b->Release();
-    m_range.reset();
-    setCandidate(nullptr);
-}
+// The branches go first, then the range, then the candidate: the members' order.
+CLVTFieldCondExprParser::~CLVTFieldCondExprParser() = default;
 
 void CLVTFieldCondExprParser::setUsesData()
 {
@@ -116,22 +111,16 @@ CLVTVar* CLVTFieldCondExprParser::createVarFromNode(IXPRVarNode* node)
 void CLVTFieldCondExprParser::prepare()
 {
     if (m_candidate)
-        m_table->setDataWithRecord(m_candidate);
+        m_table->setDataWithRecord(m_candidate.get());
 }
 
 void CLVTFieldCondExprParser::setCandidate(CLVTDataWithRecord* candidate)
 {
-    if (candidate)
-        candidate->addRef();
-    if (m_candidate)
-        m_candidate->release();
-    m_candidate = candidate;
+    m_candidate.reset(candidate);
 }
 
 void CLVTFieldCondExprParser::compile()
 {
-    for (CLVTFieldCondExprParser* b : m_branches)
-        b->Release();
     m_branches.clear();
     m_range.reset();
     CLVTExprParser::compile();
@@ -248,14 +237,11 @@ void CLVTFieldCondExprParser::buildBranches()
         return;
     for (const QString& text : texts) {
         auto* branch = new CLVTFieldCondExprParser(m_outer, m_table);
-        branch->AddRef();
-        m_branches.push_back(branch);
+        m_branches.emplace_back(branch);
         branch->context()->assign(context());
         branch->setText(text);
         branch->compile();
         if (!branch->range()) {
-            for (CLVTFieldCondExprParser* b : m_branches)
-                b->Release();
             m_branches.clear();
             return;
         }
@@ -305,7 +291,7 @@ void CLVTFieldCondExprParser::fixBounds(bool fixed)
     std::vector<CLVTColumnRange*> ranges;
     if (m_range)
         ranges.push_back(m_range.get());
-    for (CLVTFieldCondExprParser* branch : m_branches) {
+    for (const auto& branch : m_branches) {
         if (branch->m_range)
             ranges.push_back(branch->m_range.get());
     }
@@ -357,7 +343,7 @@ bool CLVTFieldCondExprParser::matches(CLVTDataWithRecord* candidate)
             return false;
         return rangeIsWhole() || evaluateCondition();
     }
-    for (CLVTFieldCondExprParser* branch : m_branches) {
+    for (const auto& branch : m_branches) {
         if (inRange(candidate, branch->range()) && (branch->rangeIsWhole() || evaluateCondition()))
             return true;
     }
@@ -423,13 +409,11 @@ void CLVTFieldCondExprParser::matchRecords(CLVTFieldVar* fieldVar, CLVTGroup* gr
     if (parser)
         parser->fixBounds(true);
     for (CLVTRecord* record : candidates) {
-        auto* candidate = new CLVTDataWithRecord(table, record, fieldVar->fieldName());
-        candidate->addRef();
-        struct Release { CLVTDataWithRecord* c; ~Release() { c->release(); } } release{candidate};
-        if (parser && !parser->matches(candidate))
+        const LVTComPtr<CLVTDataWithRecord> candidate(new CLVTDataWithRecord(table, record, fieldVar->fieldName()));
+        if (parser && !parser->matches(candidate.get()))
             continue;
         if (event)
-            event->onMatchRecord(candidate);
+            event->onMatchRecord(candidate.get());
     }
     if (parser)
         parser->setCandidate(nullptr);

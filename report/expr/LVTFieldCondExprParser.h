@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "lvtengine/LVTComPtr.h"
 #include "LVTExprParser.h"
 
 class CLVTDataWithRecord;
@@ -47,7 +48,7 @@ public:
     // The range says all the condition says: constant bounds on one column.
     bool rangeIsWhole() const { return m_range && m_rangeIsWhole; }
     int branchCount() const { return int(m_branches.size()); }
-    CLVTFieldCondExprParser* branch(int index) const { return m_branches.at(size_t(index)); }
+    CLVTFieldCondExprParser* branch(int index) const { return m_branches.at(size_t(index)).get(); }
 
     // Whether the candidate passes the condition.
     bool matches(CLVTDataWithRecord* candidate);
@@ -75,10 +76,10 @@ private:
     void collectCandidates(CLVTGroup* group, std::vector<CLVTRecord*>& out);
 
     CLVTTable* m_table;
-    CLVTDataWithRecord* m_candidate = nullptr;
+    LVTComPtr<CLVTDataWithRecord> m_candidate;
     std::unique_ptr<CLVTColumnRange> m_range;
     bool m_rangeIsWhole = false;
-    std::vector<CLVTFieldCondExprParser*> m_branches;
+    std::vector<LVTComPtr<CLVTFieldCondExprParser>> m_branches;
     CLVTCustomExprParser* m_outer;
 };
 

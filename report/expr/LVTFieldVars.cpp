@@ -44,20 +44,11 @@ CLVTFieldVar::CLVTFieldVar(CLVTCustomExprParser* parser, const QString& sourceNa
     parser->setUsesData();
 }
 
-CLVTFieldVar::~CLVTFieldVar()
-{
-    setFirstMatch(nullptr);
-    CLVTCustomExprParser* join = m_joinParser;
-    releaseParser(join);
-}
+CLVTFieldVar::~CLVTFieldVar() = default;
 
 void CLVTFieldVar::setFirstMatch(CLVTDataWithRecord* record)
 {
-    if (record)
-        record->addRef();
-    if (m_firstMatch)
-        m_firstMatch->release();
-    m_firstMatch = record;
+    m_firstMatch.reset(record);
 }
 
 QString CLVTFieldVar::relatedJoin() const
@@ -83,17 +74,13 @@ QString CLVTFieldVar::relatedJoin() const
 CLVTDataWithRecord* CLVTFieldVar::matchThroughRelation(const QString& join)
 {
     if (!m_joinParser || m_joinText != join) {
-        CLVTCustomExprParser* old = m_joinParser;
-        m_joinParser = nullptr;
-        releaseParser(old);
-        auto* sub = new CLVTFieldCondExprParser(parser(), m_table);
-        sub->AddRef();
+        m_joinParser.reset();
         m_joinText = join;
-        compileConditionParser(parser(), m_joinParser, sub, join);
+        compileConditionParser(parser(), m_joinParser, new CLVTFieldCondExprParser(parser(), m_table), join);
     }
     setFirstMatch(nullptr);
-    CLVTFieldCondExprParser::matchRecords(this, m_table->currentOrRootGroup(), m_joinParser, this);
-    return m_firstMatch;
+    CLVTFieldCondExprParser::matchRecords(this, m_table->currentOrRootGroup(), m_joinParser.get(), this);
+    return m_firstMatch.get();
 }
 
 void CLVTFieldVar::setCoordinate(const QString& text)
@@ -118,10 +105,8 @@ uint8_t CLVTFieldVar::valueType()
 
 void CLVTFieldVar::onMatchRecord(CLVTDataWithRecord* record)
 {
-    if (!m_firstMatch) {
-        m_firstMatch = record;
-        record->addRef();
-    }
+    if (!m_firstMatch)
+        m_firstMatch.reset(record);
 }
 
 void CLVTFieldVar::evaluate(IXPRData* value)
@@ -166,18 +151,10 @@ CLVTFieldListVar::CLVTFieldListVar(CLVTCustomExprParser* parser, CLVTFieldVar* f
     }
     if (m_condition.isEmpty())
         return;
-    auto* sub = new CLVTFieldCondExprParser(parser, field->table());
-    sub->AddRef();
-    compileConditionParser(parser, m_conditionParser, sub, m_condition);
+    compileConditionParser(parser, m_conditionParser, new CLVTFieldCondExprParser(parser, field->table()), m_condition);
 }
 
-CLVTFieldListVar::~CLVTFieldListVar()
-{
-    CLVTCustomExprParser* condition = m_conditionParser;
-    CLVTCustomExprParser* index = m_indexParser;
-    releaseParser(condition);
-    releaseParser(index);
-}
+CLVTFieldListVar::~CLVTFieldListVar() = default;
 
 void CLVTFieldListVar::setIndex(const QString& text)
 {
@@ -225,15 +202,13 @@ void CLVTFieldListVar::evaluate(IXPRData* value)
             // The current object belongs to another cell and may hold another
             // column or a computed value: the list gets its own over this field.
             if (current->recordObject()) {
-                CLVTDataWithRecord* own = current->twin(m_field->fieldName());
-                onMatchRecord(own);
-                own->release();
+                onMatchRecord(LVTComPtr<CLVTDataWithRecord>::adopt(current->twin(m_field->fieldName())).get());
             } else {
                 onMatchRecord(current);
             }
         }
     } else {
-        CLVTFieldCondExprParser::matchRecords(m_field.get(), group, m_conditionParser, this);
+        CLVTFieldCondExprParser::matchRecords(m_field.get(), group, m_conditionParser.get(), this);
     }
     if (!m_sort.isEmpty())
         m_matched->applySortText(m_sort);
@@ -245,10 +220,7 @@ void CLVTFieldListVar::evaluate(IXPRData* value)
         if (!record || !reader || !reader->data())
             return value->setNull(true);
         if (m_matched->count() == 0) {
-            auto* empty = new CLVTNullDataWithRecord(table, type);
-            empty->addRef();
-            record->bind(empty);
-            empty->release();
+            record->bind(LVTComPtr<CLVTDataWithRecord>(new CLVTNullDataWithRecord(table, type)).get());
             return value->setNull(true);
         }
         const int position = listPosition(reader->asInteger(), m_matched->count());
@@ -261,10 +233,7 @@ void CLVTFieldListVar::evaluate(IXPRData* value)
         return value->setNull(true);
     list->clear();
     if (m_matched->count() == 0) {
-        auto* empty = new CLVTNullDataWithRecord(table, type);
-        empty->addRef();
-        list->append(empty);
-        empty->release();
+        list->append(LVTComPtr<CLVTDataWithRecord>(new CLVTNullDataWithRecord(table, type)).get());
         list->setNull(true);
         return;
     }

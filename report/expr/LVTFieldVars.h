@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "lvtengine/LVTComPtr.h"
 #include "LVTVar.h"
 
 class CLVTDataWithRecord;
@@ -54,8 +55,8 @@ private:
     QString m_coordinate;
     CLVTTable* m_table = nullptr;
     CLVTFieldSchema* m_field = nullptr;
-    CLVTDataWithRecord* m_firstMatch = nullptr;
-    CLVTFieldCondExprParser* m_joinParser = nullptr;
+    LVTComPtr<CLVTDataWithRecord> m_firstMatch;
+    LVTComPtr<CLVTFieldCondExprParser> m_joinParser;
     QString m_joinText;
 };
 
@@ -79,7 +80,7 @@ public:
     QString sortText() const { return m_sort; }
     QString index() const { return m_index; }
     void setIndex(const QString& text);
-    CLVTFieldCondExprParser* conditionParser() const { return m_conditionParser; }
+    CLVTFieldCondExprParser* conditionParser() const { return m_conditionParser.get(); }
     // The records of the last evaluation, in their order.
     CLVTDataWithRecordGroup* matched() const { return m_matched.get(); }
 
@@ -88,8 +89,8 @@ private:
     QString m_condition;
     QString m_sort;
     QString m_index;
-    CLVTFieldCondExprParser* m_conditionParser = nullptr;
-    CLVTExprParser* m_indexParser = nullptr;
+    LVTComPtr<CLVTFieldCondExprParser> m_conditionParser;
+    LVTComPtr<CLVTExprParser> m_indexParser;
     std::unique_ptr<CLVTDataWithRecordGroup> m_matched;
 };
 

@@ -34,14 +34,10 @@ CLVTCustomExprParser* lvtOwningParser(IXPRNode* node)
 LVTCurrentRecordGuard::LVTCurrentRecordGuard(CLVTTable* table)
     : m_table(table), m_saved(table ? table->dataWithRecordObject() : nullptr)
 {
-    if (m_saved)
-        m_saved->addRef();
 }
 
 LVTCurrentRecordGuard::~LVTCurrentRecordGuard()
 {
     if (m_table)
-        m_table->setDataWithRecord(m_saved);
-    if (m_saved)
-        m_saved->release();
+        m_table->setDataWithRecord(m_saved.get());
 }

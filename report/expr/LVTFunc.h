@@ -65,7 +65,7 @@ public:
 private:
     Q_DISABLE_COPY(LVTCurrentRecordGuard)
     CLVTTable* m_table;
-    CLVTDataWithRecord* m_saved;
+    LVTComPtr<CLVTDataWithRecord> m_saved;
 };
 
 template <class T>

@@ -11,15 +11,14 @@
 namespace {
 
 template <class Face>
-void add(QList<IXPRCustomFunction*>& out, Face* f)
+void add(QList<LVTComPtr<IXPRCustomFunction>>& out, Face* f)
 {
-    f->AddRef();
-    out.append(f);
+    out.append(LVTComPtr<IXPRCustomFunction>(f));
 }
 
 }
 
-void createReportFunctions(QList<IXPRCustomFunction*>& out)
+void createReportFunctions(QList<LVTComPtr<IXPRCustomFunction>>& out)
 {
     using Operator = CLVTRecordListBinaryOperator;
     const char* const cells[] = {"StrCells", "IntCells", "FloatCells", "BoolCells", "DateCells"};

@@ -23,9 +23,9 @@ CLVTGroup* newGroupFor(CLVTDataWithRecord* item, const QVariant& key)
     return group;
 }
 
-// Fills groups (each with one reference) from the list's items in order.
+// Fills groups from the list's items in order.
 template <class KeyOf>
-void buildGroups(CLVTRecordListData* list, KeyOf keyOf, QList<CLVTGroup*>& groups)
+void buildGroups(CLVTRecordListData* list, KeyOf keyOf, QList<LVTComPtr<CLVTGroup>>& groups)
 {
     CLVTDataWithRecord* first = list->count() > 0 ? list->entryAt(0) : nullptr;
     if (!first)
@@ -38,9 +38,7 @@ void buildGroups(CLVTRecordListData* list, KeyOf keyOf, QList<CLVTGroup*>& group
                 continue;
             const QVariant key = keyOf(item);
             if (groups.isEmpty() || key != last) {
-                CLVTGroup* group = newGroupFor(item, key);
-                group->addRef();
-                groups.append(group);
+                groups.append(LVTComPtr<CLVTGroup>(newGroupFor(item, key)));
                 last = key;
             }
             groups.last()->appendRecord(item->recordObject());
@@ -48,10 +46,8 @@ void buildGroups(CLVTRecordListData* list, KeyOf keyOf, QList<CLVTGroup*>& group
         return;
     }
     const QString tableName = first->tableObject() ? first->tableObject()->name() : QString();
-    if (CLVTGroup* empty = CLVTDBHelp::instance()->findGroup(tableName, first->dataType())) {
-        empty->addRef();
-        groups.append(empty);
-    }
+    if (CLVTGroup* empty = CLVTDBHelp::instance()->findGroup(tableName, first->dataType()))
+        groups.append(LVTComPtr<CLVTGroup>(empty));
 }
 
 }
@@ -78,7 +74,7 @@ void CLVTDBGroupFunc::evaluate(int32_t argc, CXPRNodeList* args, CXPRCustomData*
     auto* list = lvtDataAs<CLVTRecordListData>(data.get());
     if (!out)
         return;
-    QList<CLVTGroup*> groups;
+    QList<LVTComPtr<CLVTGroup>> groups;
     if (list && argc == 1) {
         auto keyOf = [](CLVTDataWithRecord* item) { return item->isNull() ? QVariant() : item->asVariant(); };
         buildGroups(list, keyOf, groups);
@@ -92,22 +88,15 @@ void CLVTDBGroupFunc::evaluate(int32_t argc, CXPRNodeList* args, CXPRCustomData*
             keyNode->evaluate();
             return keyNode->isNull() ? QVariant() : keyNode->asVariant();
         };
-        try {
-            buildGroups(list, keyOf, groups);
-        } catch (...) {
-            for (CLVTGroup* g : groups)
-                g->release();
-            throw;
-        }
+        buildGroups(list, keyOf, groups);
     }
     out->clear();
-    for (CLVTGroup* group : groups) {
-        out->append(group);
+    for (const auto& group : qAsConst(groups)) {
+        out->append(group.get());
         group->buildIndexes();
     }
     const bool null = groups.size() == 1 && groups.first()->valueObject()->isNull();
-    for (CLVTGroup* group : groups)
-        group->release();
+    groups.clear();
     out->setNull(null);
     if (!null)
         out->setUndefined(false);
@@ -155,9 +144,6 @@ void CLVTMaxGroupSStatFunc::evaluate(int32_t argc, CXPRNodeList* args, CXPRCusto
                 best = record;
             }
         }
-        auto* item = new CLVTDataWithRecord(table, best, column);
-        item->addRef();
-        out->append(item);
-        item->release();
+        out->append(LVTComPtr<CLVTDataWithRecord>(new CLVTDataWithRecord(table, best, column)).get());
     }
 }

@@ -14,20 +14,18 @@ bool CLVTLibraryRegistrar::registerOnce(IXPRFunctionRegistry* functions, IXPRTyp
     bool registered = false;
     std::call_once(m_once, [&] {
         registered = true;
-        m_functionRegistry = functions;
+        m_functionRegistry.reset(functions);
         if (functions) {
-            functions->AddRef();
             createReportFunctions(m_functions);
-            for (IXPRCustomFunction* f : m_functions)
-                functions->add(f);
+            for (const auto& f : qAsConst(m_functions))
+                functions->add(f.get());
         }
-        m_typeRegistry = types;
+        m_typeRegistry.reset(types);
         if (types) {
-            types->AddRef();
             createRecordFactories(m_factories);
-            for (IXPRDataFactory* f : m_factories) {
+            for (const auto& f : qAsConst(m_factories)) {
                 if (!types->contains(f->typeCode()))
-                    types->add(f);
+                    types->add(f.get());
             }
         }
     });
@@ -37,23 +35,17 @@ bool CLVTLibraryRegistrar::registerOnce(IXPRFunctionRegistry* functions, IXPRTyp
 void CLVTLibraryRegistrar::unregisterAll()
 {
     if (m_functionRegistry) {
-        for (IXPRCustomFunction* f : m_functions)
-            m_functionRegistry->remove(f);
-        m_functionRegistry->Release();
-        m_functionRegistry = nullptr;
+        for (const auto& f : qAsConst(m_functions))
+            m_functionRegistry->remove(f.get());
+        m_functionRegistry.reset();
     }
-    for (IXPRCustomFunction* f : m_functions)
-        f->Release();
     m_functions.clear();
     if (m_typeRegistry) {
         for (uint8_t code = 100; code <= 114; ++code) {
             if (m_typeRegistry->contains(code))
                 m_typeRegistry->remove(code);
         }
-        m_typeRegistry->Release();
-        m_typeRegistry = nullptr;
+        m_typeRegistry.reset();
     }
-    for (IXPRDataFactory* f : m_factories)
-        f->Release();
     m_factories.clear();
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <mutex>
 
+#include "lvtengine/LVTComPtr.h"
+
 struct IXPRCustomFunction;
 struct IXPRDataFactory;
 struct IXPRFunctionRegistry;
@@ -28,10 +30,10 @@ private:
     Q_DISABLE_COPY(CLVTLibraryRegistrar)
 
     std::once_flag m_once;
-    IXPRFunctionRegistry* m_functionRegistry = nullptr;
-    IXPRTypeRegistry* m_typeRegistry = nullptr;
-    QList<IXPRCustomFunction*> m_functions;
-    QList<IXPRDataFactory*> m_factories;
+    LVTComPtr<IXPRFunctionRegistry> m_functionRegistry;
+    LVTComPtr<IXPRTypeRegistry> m_typeRegistry;
+    QList<LVTComPtr<IXPRCustomFunction>> m_functions;
+    QList<LVTComPtr<IXPRDataFactory>> m_factories;
 };
 
 #endif

@@ -48,27 +48,16 @@ CLVTUserParamVar::CLVTUserParamVar(CLVTCustomExprParser* parser, const QString& 
     const QString expression = m_parameter->getDefaultValue();
     if (expression.isEmpty())
         return;
-    m_parser = new CLVTExprParser;
-    m_parser->AddRef();
-    try {
-        compileSubParser(parser, m_parser, expression);
-        const int type = m_parser->resultDataType();
-        if (m_dataType == ldtDefault)
-            m_dataType = type;
-        else if (!compatibleTypes(m_dataType, type))
-            raiseLVTException(QStringLiteral("参数%s定义的数据类型和表达式的数据类型不一致"), name);
-    } catch (...) {
-        m_parser->Release();
-        m_parser = nullptr;
-        throw;
-    }
+    m_parser.reset(new CLVTExprParser);
+    compileSubParser(parser, m_parser.get(), expression);
+    const int type = m_parser->resultDataType();
+    if (m_dataType == ldtDefault)
+        m_dataType = type;
+    else if (!compatibleTypes(m_dataType, type))
+        raiseLVTException(QStringLiteral("参数%s定义的数据类型和表达式的数据类型不一致"), name);
 }
 
-CLVTUserParamVar::~CLVTUserParamVar()
-{
-    if (m_parser)
-        m_parser->Release();
-}
+CLVTUserParamVar::~CLVTUserParamVar() = default;
 
 uint8_t CLVTUserParamVar::valueType()
 {

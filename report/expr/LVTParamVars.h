@@ -1,6 +1,7 @@
 #ifndef LVT_LVTPARAMVARS_H
 #define LVT_LVTPARAMVARS_H
 
+#include "lvtengine/LVTComPtr.h"
 #include "LVTVar.h"
 
 class CLVTExprParser;
@@ -22,7 +23,7 @@ private:
     QString m_name;
     CLVTParameter* m_parameter = nullptr;
     int m_dataType = 1;
-    CLVTExprParser* m_parser = nullptr;
+    LVTComPtr<CLVTExprParser> m_parser;
 };
 
 #endif

@@ -10,19 +10,6 @@
 
 namespace {
 
-// The new object is held before the old one is let go, so setting the same
-// object again keeps it alive. An object of another class is not kept.
-template <class T>
-void setField(T*& field, IUnknown* in)
-{
-    T* next = in ? dynamic_cast<T*>(in) : nullptr;
-    if (next)
-        next->AddRef();
-    if (field)
-        field->Release();
-    field = next;
-}
-
 // Objects without a count, and owners of the parser (the design grid holds
 // its cells and their parsers, the template its grids): kept without a
 // reference, so no cycle keeps a template alive and no Release reaches a cell
@@ -33,40 +20,11 @@ void setPlainField(T*& field, IUnknown* in)
     field = in ? dynamic_cast<T*>(in) : nullptr;
 }
 
-template <class T>
-void clearField(T*& field)
-{
-    if (field)
-        field->Release();
-    field = nullptr;
-}
-
-template <class Face, class T>
-Face* handOut(T* object)
-{
-    if (!object)
-        return nullptr;
-    Face* face = object;
-    face->AddRef();
-    return face;
-}
-
-IUnknown* handOutUnknown(IUnknown* object)
-{
-    if (object)
-        object->AddRef();
-    return object;
-}
-
 }
 
 CLVTParserContext::CLVTParserContext() = default;
 
-CLVTParserContext::~CLVTParserContext()
-{
-    clearField(m_dataStore);
-    clearField(m_extendMatrix);
-}
+CLVTParserContext::~CLVTParserContext() = default;
 
 HRESULT CLVTParserContext::queryInterface(REFIID iid, void** out)
 {
@@ -75,16 +33,16 @@ HRESULT CLVTParserContext::queryInterface(REFIID iid, void** out)
     return GNoRefInterfaceObject::queryInterface(iid, out);
 }
 
-ILVTExtendCell2* CLVTParserContext::extendCell() { return handOut<ILVTExtendCell2>(m_extendCell); }
-ILVTDataStore* CLVTParserContext::dataStore() { return handOut<ILVTDataStore>(m_dataStore); }
-IUnknown* CLVTParserContext::designCell() { return m_designCell ? handOut<ILVTViewCell>(m_designCell) : nullptr; }
-IUnknown* CLVTParserContext::designMatrix() { return handOutUnknown(m_designMatrix); }
-ILVTExtendMatrix2* CLVTParserContext::extendMatrix() { return handOut<ILVTExtendMatrix2>(m_extendMatrix); }
-ILVTParameters* CLVTParserContext::parameters() { return handOut<ILVTParameters>(m_parameters); }
-IUnknown* CLVTParserContext::metaData() { return handOutUnknown(m_metaData); }
+ILVTExtendCell2* CLVTParserContext::extendCell() { return lvtShared<ILVTExtendCell2>(m_extendCell); }
+ILVTDataStore* CLVTParserContext::dataStore() { return lvtShared<ILVTDataStore>(m_dataStore.get()); }
+IUnknown* CLVTParserContext::designCell() { return lvtShared<ILVTViewCell>(m_designCell); }
+IUnknown* CLVTParserContext::designMatrix() { return lvtShared(m_designMatrix); }
+ILVTExtendMatrix2* CLVTParserContext::extendMatrix() { return lvtShared<ILVTExtendMatrix2>(m_extendMatrix.get()); }
+ILVTParameters* CLVTParserContext::parameters() { return lvtShared<ILVTParameters>(m_parameters); }
+IUnknown* CLVTParserContext::metaData() { return lvtShared(m_metaData); }
 
 void CLVTParserContext::setExtendCell(IUnknown* cell) { setPlainField(m_extendCell, cell); }
-void CLVTParserContext::setDataStore(IUnknown* store) { setField(m_dataStore, store); }
+void CLVTParserContext::setDataStore(IUnknown* store) { m_dataStore.reset(store ? dynamic_cast<CLVTDataStore*>(store) : nullptr); }
 void CLVTParserContext::setDesignCell(IUnknown* cell) { setPlainField(m_designCell, cell); }
 void CLVTParserContext::setDesignMatrix(IUnknown* matrix) { setPlainField(m_designMatrix, matrix); }
 void CLVTParserContext::setParameters(IUnknown* parameters) { setPlainField(m_parameters, parameters); }
@@ -93,9 +51,10 @@ void CLVTParserContext::setMetaData(IUnknown* metaData) { setPlainField(m_metaDa
 void CLVTParserContext::setExtendMatrix(IUnknown* matrix)
 {
     // The cell belongs to the grid being let go.
-    if (!matrix || dynamic_cast<CLVTExtendMatrix*>(matrix) != m_extendMatrix)
+    auto* grid = matrix ? dynamic_cast<CLVTExtendMatrix*>(matrix) : nullptr;
+    if (!grid || grid != m_extendMatrix.get())
         m_extendCell = nullptr;
-    setField(m_extendMatrix, matrix);
+    m_extendMatrix.reset(grid);
 }
 
 void CLVTParserContext::setDesignCell(CLVTViewCell* cell)
@@ -113,11 +72,11 @@ void CLVTParserContext::assign(ILVTParserContext* other)
     auto* from = dynamic_cast<CLVTParserContext*>(other);
     if (!from)
         return;
-    setDataStore(from->m_dataStore ? static_cast<ILVTDataStore*>(from->m_dataStore) : nullptr);
+    setDataStore(from->m_dataStore ? static_cast<ILVTDataStore*>(from->m_dataStore.get()) : nullptr);
     setParameters(from->m_parameters ? static_cast<ILVTParameters*>(from->m_parameters) : nullptr);
     setDesignMatrix(from->m_designMatrix);
     setDesignCell(from->m_designCell ? static_cast<ILVTViewCell*>(from->m_designCell) : nullptr);
-    setExtendMatrix(from->m_extendMatrix ? static_cast<ILVTExtendMatrix2*>(from->m_extendMatrix) : nullptr);
+    setExtendMatrix(from->m_extendMatrix ? static_cast<ILVTExtendMatrix2*>(from->m_extendMatrix.get()) : nullptr);
     setExtendCell(from->m_extendCell ? static_cast<ILVTExtendCell2*>(from->m_extendCell) : nullptr);
 }
 

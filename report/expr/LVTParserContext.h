@@ -2,6 +2,7 @@
 #define LVT_LVTPARSERCONTEXT_H
 
 #include "GInterfaceObject.h"
+#include "lvtengine/LVTComPtr.h"
 #include "lvtengine/LVTExprIntf.h"
 
 class CLVTDataStore;
@@ -48,10 +49,10 @@ public:
     void setMatrix(CLVTViewMatrix* grid);
 
     // Direct reads inside the engine, no reference added.
-    CLVTDataStore* dataStoreObject() const { return m_dataStore; }
+    CLVTDataStore* dataStoreObject() const { return m_dataStore.get(); }
     CLVTParameters* parametersObject() const { return m_parameters; }
     IUnknown* designMatrixObject() const { return m_designMatrix; }
-    CLVTExtendMatrix* extendMatrixObject() const { return m_extendMatrix; }
+    CLVTExtendMatrix* extendMatrixObject() const { return m_extendMatrix.get(); }
     CLVTExtendCell* extendCellObject() const { return m_extendCell; }
     CLVTViewCell* designCellObject() const { return m_designCell; }
     // The names that fill the messages; empty without a cell.
@@ -61,10 +62,10 @@ public:
 private:
     Q_DISABLE_COPY(CLVTParserContext)
 
-    CLVTDataStore* m_dataStore = nullptr;
+    LVTComPtr<CLVTDataStore> m_dataStore;
     CLVTParameters* m_parameters = nullptr;
     IUnknown* m_designMatrix = nullptr;
-    CLVTExtendMatrix* m_extendMatrix = nullptr;
+    LVTComPtr<CLVTExtendMatrix> m_extendMatrix;
     CLVTExtendCell* m_extendCell = nullptr;
     CLVTViewCell* m_designCell = nullptr;
     IUnknown* m_metaData = nullptr;

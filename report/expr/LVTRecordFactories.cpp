@@ -22,16 +22,14 @@ using CLVTDateTimeGroupListFactory = CLVTRecordFactory<CLVTDateTimeGroupsData, 1
 namespace {
 
 template <class F>
-void addFactory(QList<IXPRDataFactory*>& out)
+void addFactory(QList<LVTComPtr<IXPRDataFactory>>& out)
 {
-    IXPRDataFactory* f = new F;
-    f->AddRef();
-    out.append(f);
+    out.append(LVTComPtr<IXPRDataFactory>(new F));
 }
 
 }
 
-void createRecordFactories(QList<IXPRDataFactory*>& out)
+void createRecordFactories(QList<LVTComPtr<IXPRDataFactory>>& out)
 {
     addFactory<CLVTIntegerRecordFactory>(out);
     addFactory<CLVTFloatRecordFactory>(out);

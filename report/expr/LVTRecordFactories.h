@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 
+#include "lvtengine/LVTComPtr.h"
 #include "XPRDataFactory.h"
 
 // The factory of one record-bound value type: 1 for its own type, 2 for the
@@ -21,7 +22,7 @@ public:
     }
 };
 
-// The fifteen factories of types 100 to 114, each with one reference for the caller.
-void createRecordFactories(QList<IXPRDataFactory*>& out);
+// The fifteen factories of types 100 to 114.
+void createRecordFactories(QList<LVTComPtr<IXPRDataFactory>>& out);
 
 #endif

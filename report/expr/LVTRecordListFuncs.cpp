@@ -86,13 +86,12 @@ void CLVTAbsRecordListFunc::evaluate(int32_t argc, CXPRNodeList* args, CXPRCusto
         CLVTValueObject* value = item ? item->valueObject() : nullptr;
         if (!value || value->isNull())
             continue;
-        CLVTDataWithRecord* computed = item->twin();
+        const auto computed = LVTComPtr<CLVTDataWithRecord>::adopt(item->twin());
         if (integers)
             computed->valueObject()->setAsInteger(absInteger(value->asInteger()));
         else
             computed->valueObject()->setAsFloat(std::fabs(value->asFloat()));
         computed->valueObject()->setNull(false);
-        list->replaceEntry(i, computed);
-        computed->release();
+        list->replaceEntry(i, computed.get());
     }
 }

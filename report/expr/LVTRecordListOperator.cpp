@@ -116,7 +116,7 @@ void CLVTRecordListBinaryOperator::evaluate(IXPRNode* left, IXPRNode* right, IXP
             out->append(item);
             continue;
         }
-        CLVTDataWithRecord* computed = item->twin();
+        const auto computed = LVTComPtr<CLVTDataWithRecord>::adopt(item->twin());
         if (!numberNull) {
             const double x = value->asFloat();
             const double y = m_listOnLeft ? apply(x, number) : apply(number, x);
@@ -125,7 +125,6 @@ void CLVTRecordListBinaryOperator::evaluate(IXPRNode* left, IXPRNode* right, IXP
                 computed->valueObject()->setNull(false);
             }
         }
-        out->append(computed);
-        computed->release();
+        out->append(computed.get());
     }
 }

@@ -11,10 +11,8 @@ void compileSubParser(CLVTCustomExprParser* outer, CLVTCustomExprParser* inner, 
 {
     CLVTParserContext* from = outer->context();
     inner->context()->assign(from);
-    IUnknown* meta = from->metaData();
-    inner->context()->setMetaData(meta);
-    if (meta)
-        meta->Release();
+    const auto meta = LVTComPtr<IUnknown>::adopt(from->metaData());
+    inner->context()->setMetaData(meta.get());
     inner->setText(text);
     inner->compile();
     outer->raiseCalcStage(inner->calcStage());
@@ -42,23 +40,12 @@ int listPosition(int index, int count)
     return index < 0 ? index + count : index - 1;
 }
 
-void releaseParser(CLVTCustomExprParser*& parser)
+void replaceIndexParser(CLVTCustomExprParser* outer, LVTComPtr<CLVTExprParser>& slot, const QString& text)
 {
-    if (parser)
-        parser->Release();
-    parser = nullptr;
-}
-
-void replaceIndexParser(CLVTCustomExprParser* outer, CLVTExprParser*& slot, const QString& text)
-{
-    CLVTCustomExprParser* old = slot;
-    slot = nullptr;
-    releaseParser(old);
+    slot.reset();
     if (text.trimmed().isEmpty())
         return;
-    auto* sub = new CLVTExprParser;
-    sub->AddRef();
-    slot = sub;
-    compileSubParser(outer, sub, text);
-    requireIntegerIndex(sub);
+    slot.reset(new CLVTExprParser);
+    compileSubParser(outer, slot.get(), text);
+    requireIntegerIndex(slot.get());
 }

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "lvtengine/LVTComPtr.h"
+
 class CLVTCustomExprParser;
 class CLVTExprParser;
 
@@ -10,11 +12,10 @@ class CLVTExprParser;
 // context, sets the text and compiles it; the outer stage follows the inner.
 // The parser must hold a reference already.
 void compileSubParser(CLVTCustomExprParser* outer, CLVTCustomExprParser* inner, const QString& text);
-// Compiles a new condition parser (holding one reference) into slot; when
-// the text fails to compile or is not boolean, the parser is released, the
-// slot left empty and the failure raised again.
+// Compiles a new condition parser into slot; when the text fails to compile or
+// is not boolean, the slot is left empty and the failure raised again.
 template <class Parser>
-void compileConditionParser(CLVTCustomExprParser* outer, Parser*& slot, Parser* sub, const QString& text);
+void compileConditionParser(CLVTCustomExprParser* outer, LVTComPtr<Parser>& slot, Parser* sub, const QString& text);
 // Raises unless the compiled expression is boolean.
 void requireBooleanCondition(CLVTCustomExprParser* parser, const QString& text);
 // Raises unless the compiled expression is an integer.
@@ -24,21 +25,17 @@ void requireIntegerIndex(CLVTCustomExprParser* parser);
 int listPosition(int index, int count);
 // Puts the compiled parser of an index text (null for an empty one) into slot,
 // releasing the one held before; raises unless the index is an integer.
-void replaceIndexParser(CLVTCustomExprParser* outer, CLVTExprParser*& slot, const QString& text);
-// Releases a parser held by a variable; null is allowed.
-void releaseParser(CLVTCustomExprParser*& parser);
+void replaceIndexParser(CLVTCustomExprParser* outer, LVTComPtr<CLVTExprParser>& slot, const QString& text);
 
 template <class Parser>
-void compileConditionParser(CLVTCustomExprParser* outer, Parser*& slot, Parser* sub, const QString& text)
+void compileConditionParser(CLVTCustomExprParser* outer, LVTComPtr<Parser>& slot, Parser* sub, const QString& text)
 {
-    slot = sub;
+    slot.reset(sub);
     try {
         compileSubParser(outer, sub, text);
         requireBooleanCondition(sub, text);
     } catch (...) {
-        slot = nullptr;
-        CLVTCustomExprParser* failed = sub;
-        releaseParser(failed);
+        slot.reset();
         throw;
     }
 }

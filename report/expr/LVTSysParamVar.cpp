@@ -16,14 +16,14 @@ CLVTSysParamVar::CLVTSysParamVar(CLVTCustomExprParser* parser, const QString& fu
     if (registry->indexOf(name) < 0)
         raiseLVTException(QStringLiteral("不支持的表达式：%s"), QLatin1Char('@') + fullName);
     m_macro = registry->macroByName(name);
-    m_owned = !m_macro->isShared();
+    if (!m_macro->isShared())
+        m_ownedMacro.reset(m_macro);
     // The page-number macros have stage 3: their expressions wait for the pages.
     setCalcStage(m_macro->resultKind());
     if (bar >= 0)
         m_macro->setArguments(fullName.mid(bar + 1));
     if (dynamic_cast<CLVTSysExprMacro*>(m_macro)) {
-        m_exprParser = new CLVTExprParser;
-        m_exprParser->AddRef();
+        m_exprParser.reset(new CLVTExprParser);
     }
 }
 
@@ -31,13 +31,9 @@ CLVTSysParamVar::~CLVTSysParamVar()
 {
     if (auto* expr = dynamic_cast<CLVTSysExprMacro*>(m_macro)) {
         // A shared macro must not keep this variable's parser.
-        if (expr->parser() == m_exprParser)
+        if (expr->parser() == m_exprParser.get())
             expr->setParser(nullptr);
     }
-    if (m_exprParser)
-        m_exprParser->Release();
-    if (m_owned)
-        delete m_macro;
 }
 
 void CLVTSysParamVar::handOverParser()
@@ -46,7 +42,7 @@ void CLVTSysParamVar::handOverParser()
     if (!expr || !m_exprParser)
         return;
     m_exprParser->context()->assign(parser()->context());
-    expr->setParser(m_exprParser);
+    expr->setParser(m_exprParser.get());
 }
 
 QString CLVTSysParamVar::expressionText()

@@ -1,6 +1,9 @@
 #ifndef LVT_LVTSYSPARAMVAR_H
 #define LVT_LVTSYSPARAMVAR_H
 
+#include <memory>
+
+#include "lvtengine/LVTComPtr.h"
 #include "LVTVar.h"
 
 class CLVTExprParser;
@@ -26,10 +29,12 @@ private:
 
     QString m_fullName;
     CLVTSysMacro* m_macro = nullptr;
-    // A macro that is not shared belongs to this variable.
-    bool m_owned = false;
-    // The parser of an expression macro; handed to the macro before each calculation.
-    CLVTExprParser* m_exprParser = nullptr;
+    // A macro that is not shared belongs to this variable, from the moment it is
+    // found: a refused parameter list must not leak it.
+    std::unique_ptr<CLVTSysMacro> m_ownedMacro;
+    // The parser of an expression macro, handed to the macro before each
+    // calculation; it goes before the macro.
+    LVTComPtr<CLVTExprParser> m_exprParser;
 };
 
 #endif

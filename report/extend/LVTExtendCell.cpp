@@ -42,8 +42,8 @@ public:
     CLVTDesignCell* designCell = nullptr;
     CLVTDesignCell* headerTemplate = nullptr;
     std::unique_ptr<CLVTImage> picture;
-    CLVTGroup* group = nullptr;
-    CLVTDataWithRecord* dataWithRecord = nullptr;
+    LVTComPtr<CLVTGroup> group;
+    LVTComPtr<CLVTDataWithRecord> dataWithRecord;
     QString text;
     // Made on first use: most cells are never part of an extension's list.
     std::shared_ptr<CLVTExtendCell::CellList> copies;
@@ -115,8 +115,6 @@ CLVTExtendCell::CLVTExtendCell(CLVTCellFormat* format, CLVTCellOption* option)
 
 CLVTExtendCell::~CLVTExtendCell()
 {
-    setGroup(nullptr);
-    setDataWithRecord(nullptr);
     if (d->ownsFormat)
         delete cellFormat();
     if (d->ownsOption)
@@ -173,30 +171,22 @@ void CLVTExtendCell::setFromText(const QString& text)
 
 CLVTGroup* CLVTExtendCell::group() const
 {
-    return d->group;
+    return d->group.get();
 }
 
 void CLVTExtendCell::setGroup(CLVTGroup* group)
 {
-    if (group)
-        group->AddRef();
-    if (d->group)
-        d->group->Release();
-    d->group = group;
+    d->group.reset(group);
 }
 
 CLVTDataWithRecord* CLVTExtendCell::dataWithRecord() const
 {
-    return d->dataWithRecord;
+    return d->dataWithRecord.get();
 }
 
 void CLVTExtendCell::setDataWithRecord(CLVTDataWithRecord* record)
 {
-    if (record)
-        record->AddRef();
-    if (d->dataWithRecord)
-        d->dataWithRecord->Release();
-    d->dataWithRecord = record;
+    d->dataWithRecord.reset(record);
 }
 
 CLVTImage* CLVTExtendCell::picture() const

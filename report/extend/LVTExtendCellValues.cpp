@@ -2,6 +2,7 @@
 
 #include "CLVTDataReader.h"
 #include "GIStreamImpl.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTDataTypes.h"
 #include "LVTDesignCell.h"
 #include "LVTExtendCell.h"
@@ -24,15 +25,13 @@ int32_t cellFamily(CLVTExtendCell* cell)
 
 // A COM stream over a scratch block, freed on every way out.
 struct Scratch {
-    Scratch() : stream(new GIStreamImpl) { stream->AddRef(); }
-    ~Scratch() { stream->Release(); }
     void rewind()
     {
         LARGE_INTEGER zero;
         zero.QuadPart = 0;
         stream->Seek(zero, STREAM_SEEK_SET, nullptr);
     }
-    GIStreamImpl* stream;
+    LVTComPtr<GIStreamImpl> stream{new GIStreamImpl};
 };
 
 }
@@ -71,9 +70,9 @@ void copyExtendCellToData(CLVTExtendCell* cell, IXPRData* data)
     if (family != ldtBlob)
         raiseTransferTypeError();
     Scratch scratch;
-    cell->value()->saveToStream(scratch.stream);
+    cell->value()->saveToStream(scratch.stream.get());
     scratch.rewind();
-    data->loadFromIStream(scratch.stream);
+    data->loadFromIStream(scratch.stream.get());
 }
 
 void copyExtendCellValue(CLVTExtendCell* cell, ILVTValueObject* value)
@@ -98,9 +97,9 @@ void setExtendCellValue(CLVTDataReader* reader, CLVTExtendCell* cell)
     }
     value->setNull(false);
     Scratch scratch;
-    reader->saveToIStream(scratch.stream);
+    reader->saveToIStream(scratch.stream.get());
     scratch.rewind();
-    value->loadFromStream(scratch.stream);
+    value->loadFromStream(scratch.stream.get());
 }
 
 void setExtendCellValueFromList(IXPRData* list, int32_t index, CLVTExtendCell* cell)

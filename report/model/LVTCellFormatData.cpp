@@ -5,16 +5,6 @@
 #include "LVTCellFormat.h"
 #include "LVTConsts.h"
 
-namespace {
-
-// The 8-bit values of the format come back widened; only their low byte counts.
-uint8_t byteOf(int32_t value)
-{
-    return uint8_t(uint32_t(value) & 0xFFu);
-}
-
-}
-
 CLVTCellFormatData::CLVTCellFormatData()
     : fontName(lvt::txtDefaultFontName())
 {

@@ -8,13 +8,21 @@ struct ILVTCellFormat;
 class CLVTCellFormat;
 class CLVTPrevCellFormat;
 
-// Every value of a cell format as plain data, so that result pages can keep and
-// compare formats without the template. It owns its two texts and nothing else.
+// Every value of a cell format as plain data: the one record of the template's
+// formats and the result pages' alike, so that result pages can keep and compare
+// formats without the template. It owns its two texts and nothing else.
 class CLVTCellFormatData
 {
 public:
+    // The bits of fontStyles in memory; a result page's file numbers them otherwise.
+    enum FontStyle : int32_t { StyleBold = 0x2, StyleItalic = 0x4, StyleUnderLine = 0x10, StyleStrikeOut = 0x100 };
+
     // The values of a new cell format.
     CLVTCellFormatData();
+
+    // The 8-bit values come in widened; only their low byte counts.
+    static uint8_t byteOf(int32_t value) { return uint8_t(uint32_t(value) & 0xFFu); }
+    void setFontStyle(int32_t bit, bool on) { fontStyles = on ? (fontStyles | bit) : (fontStyles & ~bit); }
 
     bool allowRePrint = false;
     bool allowSplitValue = true;

@@ -1,6 +1,7 @@
 #ifndef LVT_LVTQUERYFACE_H
 #define LVT_LVTQUERYFACE_H
 
+#include "lvtengine/LVTComPtr.h"
 #include "com/ComBase.h"
 
 // Answers face for the identifier want, with one reference added (nothing for
@@ -10,8 +11,7 @@ inline bool lvtQueryFace(REFIID iid, REFIID want, Face* face, void** out)
 {
     if (!out || iid != want)
         return false;
-    *out = face;
-    face->AddRef();
+    *out = lvtShared(face);
     return true;
 }
 

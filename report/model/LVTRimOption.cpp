@@ -41,10 +41,9 @@ HRESULT CLVTRimOption::queryInterface(REFIID iid, void** out)
 
 ILVTRimOption* CLVTRimOption::clone()
 {
-    auto* copy = new CLVTRimOption;
+    LVTComPtr<CLVTRimOption> copy(new CLVTRimOption);
     *copy->d = *d;
-    copy->AddRef();
-    return copy;
+    return copy.take();
 }
 
 int32_t CLVTRimOption::getBottom() { return d->bottom; }

@@ -44,10 +44,7 @@ QVector<RimCell> rimCopy(CLVTRimOption* rim, const QVector<RimCell>& cells, int 
 
 CLVTRimSetting::CLVTRimSetting() = default;
 
-CLVTRimSetting::~CLVTRimSetting()
-{
-    clear();
-}
+CLVTRimSetting::~CLVTRimSetting() = default;
 
 HRESULT CLVTRimSetting::queryInterface(REFIID iid, void** out)
 {
@@ -60,11 +57,10 @@ HRESULT CLVTRimSetting::queryInterface(REFIID iid, void** out)
 
 ILVTRimSetting* CLVTRimSetting::clone()
 {
-    auto* copy = new CLVTRimSetting;
-    for (CLVTRimOption* option : qAsConst(m_options))
-        copy->m_options.append(static_cast<CLVTRimOption*>(option->clone()));
-    copy->AddRef();
-    return copy;
+    LVTComPtr<CLVTRimSetting> copy(new CLVTRimSetting);
+    for (const auto& option : qAsConst(m_options))
+        copy->m_options.append(LVTComPtr<CLVTRimOption>::adopt(static_cast<CLVTRimOption*>(option->clone())));
+    return copy.take();
 }
 
 int32_t CLVTRimSetting::getCount()
@@ -75,9 +71,7 @@ int32_t CLVTRimSetting::getCount()
 ILVTRimOption* CLVTRimSetting::getOption(int32_t index)
 {
     checkIndex(index, m_options.size());
-    CLVTRimOption* option = m_options.at(index);
-    option->AddRef();
-    return option;
+    return m_options.at(index).share();
 }
 
 int32_t CLVTRimSetting::addOption(ILVTRimOption* option)
@@ -85,25 +79,26 @@ int32_t CLVTRimSetting::addOption(ILVTRimOption* option)
     auto* rim = dynamic_cast<CLVTRimOption*>(option);
     if (!rim)
         return -1;
-    rim->AddRef();
-    m_options.append(rim);
+    m_options.append(LVTComPtr<CLVTRimOption>(rim));
     return m_options.size() - 1;
 }
 
 ILVTRimOption* CLVTRimSetting::newOption()
 {
-    auto* rim = new CLVTRimOption;
-    rim->AddRef();
-    m_options.append(rim);
-    return rim;
+    m_options.append(LVTComPtr<CLVTRimOption>(new CLVTRimOption));
+    return m_options.last().get();
 }
 
 int32_t CLVTRimSetting::removeOption(ILVTRimOption* option)
 {
-    const int index = m_options.indexOf(dynamic_cast<CLVTRimOption*>(option));
-    if (index >= 0)
-        m_options.removeAt(index);
-    return index;
+    for (int index = 0; index < m_options.size(); ++index) {
+        if (static_cast<ILVTRimOption*>(m_options.at(index).get()) == option) {
+            // The caller takes over the setting's reference.
+            m_options.takeAt(index).take();
+            return index;
+        }
+    }
+    return -1;
 }
 
 QVector<RimCell> CLVTRimSetting::applyRims(const QVector<RimCell>& cells, int32_t columnCount)
@@ -115,11 +110,11 @@ QVector<RimCell> CLVTRimSetting::applyRims(const QVector<RimCell>& cells, int32_
     // when no rim had a say on it.
     QVector<std::array<int, 4>> says(cells.size(), std::array<int, 4>{0, 0, 0, 0});
     int enabled = 0;
-    for (CLVTRimOption* rim : qAsConst(m_options)) {
+    for (const auto& rim : qAsConst(m_options)) {
         if (!rim->getEnabled())
             continue;
         ++enabled;
-        QVector<RimCell> copy = rimCopy(rim, cells, columnCount);
+        QVector<RimCell> copy = rimCopy(rim.get(), cells, columnCount);
         for (int i = 0; i < result.size(); ++i) {
             const auto mine = sides(result[i]);
             const auto theirs = sides(copy[i]);
@@ -145,10 +140,8 @@ QVector<RimCell> CLVTRimSetting::applyRims(const QVector<RimCell>& cells, int32_
 
 void CLVTRimSetting::clear()
 {
-    const QList<CLVTRimOption*> options = m_options;
-    m_options.clear();
-    for (CLVTRimOption* option : options)
-        option->Release();
+    // Emptied before the options go, so none of them sees itself still listed.
+    const QList<LVTComPtr<CLVTRimOption>> options = std::exchange(m_options, {});
 }
 
 void CLVTRimSetting::loadFromXML(const QDomElement& element)
@@ -161,7 +154,7 @@ void CLVTRimSetting::loadFromXML(const QDomElement& element)
 void CLVTRimSetting::saveToXML(QDomElement& element)
 {
     removeChildElements(element);
-    for (CLVTRimOption* option : qAsConst(m_options)) {
+    for (const auto& option : qAsConst(m_options)) {
         QDomElement child = addChildElement(element, QStringLiteral("TLVTRimOption"));
         option->saveToXML(child);
     }

@@ -4,6 +4,7 @@
 #include <QList>
 
 #include "GInterfaceObject.h"
+#include "lvtengine/LVTComPtr.h"
 #include "lvtengine/LVTOptionIntf.h"
 #include "lvtengine/LVTXMLIntf.h"
 
@@ -37,7 +38,7 @@ public:
 
 private:
     Q_DISABLE_COPY(CLVTRimSetting)
-    QList<CLVTRimOption*> m_options;
+    QList<LVTComPtr<CLVTRimOption>> m_options;
 };
 
 #endif

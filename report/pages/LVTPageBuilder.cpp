@@ -2,6 +2,7 @@
 
 #include "LVTBand.h"
 #include "CLVTDataStore.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTException.h"
 #include "LVTExtendMatrix.h"
 #include "LVTMetaData.h"
@@ -16,51 +17,11 @@ namespace {
 
 bool reportAborted = false;
 
-// Keeps the object behind the interface when it is of the expected class,
-// with a reference of its own, and lets the one held before go.
-template <class Object, class Interface>
-void hold(Object*& held, Interface* intf)
-{
-    Object* object = dynamic_cast<Object*>(intf);
-    if (object)
-        object->AddRef();
-    if (held)
-        held->Release();
-    held = object;
-}
-
-template <class Interface, class Object>
-Interface* handOut(Object* object)
-{
-    if (!object)
-        return nullptr;
-    object->AddRef();
-    return static_cast<Interface*>(object);
-}
-
 }
 
 class CLVTPageBuilderPrivate
 {
 public:
-    ~CLVTPageBuilderPrivate()
-    {
-        dropGrid();
-        for (CLVTExtendMatrix* earlier : qAsConst(earlierGrids))
-            earlier->Release();
-        release(meta);
-        release(store);
-        release(params);
-        release(container);
-    }
-
-    template <class Object>
-    static void release(Object* object)
-    {
-        if (object)
-            object->Release();
-    }
-
     void checkInputs() const
     {
         if (!store)
@@ -73,24 +34,14 @@ public:
 
     CLVTExtendMatrix* translateAndExtend() const
     {
-        CLVTTranslatorSession session(store, params, meta, progress);
+        CLVTTranslatorSession session(store.get(), params.get(), meta.get(), progress);
         CLVTDesignMatrix* design = meta->detailBand() ? meta->detailBand()->firstItemMatrix() : nullptr;
         return design ? session.translate(design) : nullptr;
     }
 
-    // Grids of earlier own runs stay alive with the builder: the pages those runs
-    // appended to the container still refer to their cells.
-    void dropGrid()
-    {
-        if (ownGrid && grid)
-            earlierGrids.append(grid);
-        grid = nullptr;
-        ownGrid = false;
-    }
-
     bool paginate()
     {
-        CLVTPageSplitter splitter(meta, store, params, grid, container, &attribs);
+        CLVTPageSplitter splitter(meta.get(), store.get(), params.get(), grid, container.get(), &attribs);
         splitter.setProgressEvent(progress);
         splitter.expandHeaderFooter();
         splitter.splitPages();
@@ -101,13 +52,16 @@ public:
         return true;
     }
 
-    bool ownGrid = false;
-    CLVTMetaData* meta = nullptr;
-    CLVTDataStore* store = nullptr;
-    CLVTParameters* params = nullptr;
+    LVTComPtr<CLVTMetaData> meta;
+    LVTComPtr<CLVTDataStore> store;
+    LVTComPtr<CLVTParameters> params;
+    LVTComPtr<CLVTPageContainer> container;
+    // The grids of the builder's own runs, released before the inputs. They stay
+    // alive with the builder: the pages those runs appended to the container
+    // still refer to their cells.
+    QList<LVTComPtr<CLVTExtendMatrix>> ownGrids;
+    // The one in use: the last own grid or the caller's.
     CLVTExtendMatrix* grid = nullptr;
-    QList<CLVTExtendMatrix*> earlierGrids;
-    CLVTPageContainer* container = nullptr;
     CLVTPageBuilderAttribs attribs;
     ILVTProgressEvent* progress = nullptr;
 };
@@ -132,24 +86,23 @@ HRESULT CLVTPageBuilder::queryInterface(REFIID iid, void** out)
 
 ILVTAttribs* CLVTPageBuilder::attribs()
 {
-    d->attribs.AddRef();
-    return &d->attribs;
+    return lvtShared<ILVTAttribs>(&d->attribs);
 }
 
-ILVTDataStore* CLVTPageBuilder::dataStore() { return handOut<ILVTDataStore>(d->store); }
-ILVTMetaData2* CLVTPageBuilder::metaData() { return handOut<ILVTMetaData2>(d->meta); }
+ILVTDataStore* CLVTPageBuilder::dataStore() { return lvtShared<ILVTDataStore>(d->store.get()); }
+ILVTMetaData2* CLVTPageBuilder::metaData() { return lvtShared<ILVTMetaData2>(d->meta.get()); }
 ILVTProgressEvent* CLVTPageBuilder::progressEvent() { return d->progress; }
-ILVTPageContainer* CLVTPageBuilder::pageContainer() { return handOut<ILVTPageContainer>(d->container); }
-ILVTParameters* CLVTPageBuilder::parameters() { return handOut<ILVTParameters>(d->params); }
-ILVTExtendMatrix2* CLVTPageBuilder::extendMatrix() { return handOut<ILVTExtendMatrix2>(d->grid); }
+ILVTPageContainer* CLVTPageBuilder::pageContainer() { return lvtShared<ILVTPageContainer>(d->container.get()); }
+ILVTParameters* CLVTPageBuilder::parameters() { return lvtShared<ILVTParameters>(d->params.get()); }
+ILVTExtendMatrix2* CLVTPageBuilder::extendMatrix() { return lvtShared<ILVTExtendMatrix2>(d->grid); }
 bool CLVTPageBuilder::isAborted() { return reportAborted; }
 bool CLVTPageBuilder::isReportAborted() { return reportAborted; }
 
-void CLVTPageBuilder::setDataStore(ILVTDataStore* store) { hold(d->store, store); }
-void CLVTPageBuilder::setMetaData(ILVTMetaData2* metaData) { hold(d->meta, metaData); }
+void CLVTPageBuilder::setDataStore(ILVTDataStore* store) { d->store.reset(dynamic_cast<CLVTDataStore*>(store)); }
+void CLVTPageBuilder::setMetaData(ILVTMetaData2* metaData) { d->meta.reset(dynamic_cast<CLVTMetaData*>(metaData)); }
 void CLVTPageBuilder::setProgressEvent(ILVTProgressEvent* sink) { d->progress = sink; }
-void CLVTPageBuilder::setPageContainer(ILVTPageContainer* container) { hold(d->container, container); }
-void CLVTPageBuilder::setParameters(ILVTParameters* parameters) { hold(d->params, parameters); }
+void CLVTPageBuilder::setPageContainer(ILVTPageContainer* container) { d->container.reset(dynamic_cast<CLVTPageContainer*>(container)); }
+void CLVTPageBuilder::setParameters(ILVTParameters* parameters) { d->params.reset(dynamic_cast<CLVTParameters*>(parameters)); }
 
 void CLVTPageBuilder::setAborted(bool aborted)
 {
@@ -165,14 +118,13 @@ bool CLVTPageBuilder::buildPages(ILVTExtendMatrix2* grid)
     if (!d->container)
         LVTException::raise(QStringLiteral("PageContainer不能为空"), -1);
     if (grid) {
-        d->dropGrid();
         // The caller's grid is used as it is, without a reference.
         d->grid = dynamic_cast<CLVTExtendMatrix*>(grid);
     } else {
-        CLVTExtendMatrix* own = d->translateAndExtend();
-        d->dropGrid();
-        d->grid = own;
-        d->ownGrid = own != nullptr;
+        auto own = LVTComPtr<CLVTExtendMatrix>::adopt(d->translateAndExtend());
+        d->grid = own.get();
+        if (own)
+            d->ownGrids.append(own);
     }
     const bool done = d->grid ? d->paginate() : false;
     if (d->progress) {
@@ -185,11 +137,9 @@ bool CLVTPageBuilder::buildPages(ILVTExtendMatrix2* grid)
 void CLVTPageBuilder::extend(ILVTExtendMatrix2** out)
 {
     d->checkInputs();
-    CLVTExtendMatrix* grid = d->translateAndExtend();
+    auto grid = LVTComPtr<CLVTExtendMatrix>::adopt(d->translateAndExtend());
     if (grid && d->progress)
         d->progress->notify(QStringLiteral("报表扩展完成..."), grid->getRowCount(), 0, 1);
     if (out)
-        *out = grid;
-    else if (grid)
-        grid->Release();
+        *out = grid.take();
 }

@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "lvtengine/LVTComPtr.h"
 #include "LVTImage.h"
 #include "LVTMetaData.h"
 #include "LVTPageImageXml.h"
 #include "LVTQueryFace.h"
-#include "LVTRefs.h"
 #include "LVTResultPageFile.h"
 #include "LVTWaterMark.h"
 #include "LVTXmlUtils.h"
@@ -21,10 +21,9 @@ public:
         pages.clear();
         formats.reset();
         backImage.reset();
-        exchangeRef(waterMark, static_cast<CLVTWaterMark*>(nullptr));
     }
 
-    CLVTWaterMark* waterMark = nullptr;
+    LVTComPtr<CLVTWaterMark> waterMark;
     CLVTMetaData* metaData = nullptr;
     QString name;
     std::unique_ptr<CLVTImage> backImage;
@@ -82,23 +81,19 @@ void CLVTPageContainer::clear()
 
 ILVTWaterMark* CLVTPageContainer::waterMark()
 {
-    if (d->waterMark)
-        d->waterMark->AddRef();
-    return d->waterMark;
+    return lvtShared<ILVTWaterMark>(d->waterMark.get());
 }
 
 void CLVTPageContainer::setWaterMark(ILVTWaterMark* waterMark)
 {
-    exchangeRef(d->waterMark, dynamic_cast<CLVTWaterMark*>(waterMark));
+    d->waterMark.reset(dynamic_cast<CLVTWaterMark*>(waterMark));
 }
 
-CLVTWaterMark* CLVTPageContainer::waterMarkObject() const { return d->waterMark; }
+CLVTWaterMark* CLVTPageContainer::waterMarkObject() const { return d->waterMark.get(); }
 
 ILVTMetaData2* CLVTPageContainer::metaData()
 {
-    if (d->metaData)
-        d->metaData->AddRef();
-    return d->metaData;
+    return lvtShared<ILVTMetaData2>(d->metaData);
 }
 
 CLVTMetaData* CLVTPageContainer::metaDataObject() const { return d->metaData; }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "lvtengine/LVTComPtr.h"
 #include "LVTPageContainer.h"
 #include "LVTQueryFace.h"
 #include "LVTResultPageFile.h"
@@ -11,13 +12,9 @@ class CLVTPageContainersPrivate
 {
 public:
     std::vector<CLVTPageContainer*> list;
+    // The references on the list's containers, in its order, when it keeps them.
+    std::vector<LVTComPtr<CLVTPageContainer>> held;
     bool keepReferences = true;
-
-    void release(CLVTPageContainer* container)
-    {
-        if (container && keepReferences)
-            container->release();
-    }
 };
 
 CLVTPageContainers::CLVTPageContainers(bool keepReferences)
@@ -53,33 +50,32 @@ CLVTPageContainer* CLVTPageContainers::containerAt(int index) const
 
 ILVTPageContainer* CLVTPageContainers::container(int32_t index)
 {
-    CLVTPageContainer* c = containerAt(index);
-    if (c)
-        c->AddRef();
-    return c;
+    return lvtShared<ILVTPageContainer>(containerAt(index));
 }
 
 void CLVTPageContainers::remove(int32_t index)
 {
-    CLVTPageContainer* c = containerAt(index);
+    containerAt(index); // raises for an index outside the list
     d->list.erase(d->list.begin() + index);
-    d->release(c);
+    if (d->keepReferences) {
+        // Out of the list before it goes.
+        const LVTComPtr<CLVTPageContainer> gone = std::move(d->held[size_t(index)]);
+        d->held.erase(d->held.begin() + index);
+    }
 }
 
 void CLVTPageContainers::add(ILVTPageContainer* container)
 {
     auto* c = dynamic_cast<CLVTPageContainer*>(container);
-    if (c && d->keepReferences)
-        c->addRef();
+    if (d->keepReferences)
+        d->held.emplace_back(c);
     d->list.push_back(c);
 }
 
 void CLVTPageContainers::clear()
 {
-    std::vector<CLVTPageContainer*> old;
-    old.swap(d->list);
-    for (CLVTPageContainer* c : old)
-        d->release(c);
+    d->list.clear();
+    const std::vector<LVTComPtr<CLVTPageContainer>> old = std::exchange(d->held, {});
 }
 
 int32_t CLVTPageContainers::totalPageCount()

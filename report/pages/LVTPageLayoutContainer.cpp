@@ -1,6 +1,7 @@
 #include "LVTPageLayoutContainer.h"
 
 #include "LVTAttribs.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTMetaData.h"
 #include "LVTPage.h"
 #include "LVTPageContainer.h"
@@ -18,10 +19,9 @@ CLVTContainerHelper::CLVTContainerHelper(CLVTMetaData* metaData, CLVTPageContain
     : m_meta(metaData)
     , m_container(container)
 {
-    if (ILVTAttrib* allow = m_container->attribs()->itemByName(QStringLiteral("AllowRePrint"))) {
+    const auto allow = LVTComPtr<ILVTAttrib>::adopt(m_container->attribs()->itemByName(QStringLiteral("AllowRePrint")));
+    if (allow)
         allow->setAsBoolean(lvtBoolOption(m_meta, QStringLiteral("AllowRePrint")));
-        allow->Release();
-    }
 }
 
 int CLVTContainerHelper::pageCount() const

@@ -57,10 +57,8 @@ CLVTPageSplitterPrivate::~CLVTPageSplitterPrivate()
             }
         }
     }
-    for (CLVTExtendMatrix* band : qAsConst(headers) + footers) {
-        if (band)
-            band->Release();
-    }
+    headers.clear();
+    footers.clear();
 }
 
 void CLVTPageSplitterPrivate::notify(const QString& text, int pageCount) const
@@ -98,13 +96,13 @@ int CLVTPageSplitterPrivate::bandKind(int displayType, int p)
 CLVTExtendMatrix* CLVTPageSplitterPrivate::headerBand(int p) const
 {
     const int kind = meta ? bandKind(meta->pageBands()->header()->getDisplayType(), p) : -1;
-    return kind >= 0 && kind < headers.count() ? headers.at(kind) : nullptr;
+    return kind >= 0 && kind < headers.count() ? headers.at(kind).get() : nullptr;
 }
 
 CLVTExtendMatrix* CLVTPageSplitterPrivate::footerBand(int p) const
 {
     const int kind = meta ? bandKind(meta->pageBands()->footer()->getDisplayType(), p) : -1;
-    return kind >= 0 && kind < footers.count() ? footers.at(kind) : nullptr;
+    return kind >= 0 && kind < footers.count() ? footers.at(kind).get() : nullptr;
 }
 
 CLVTPageSplitter::CLVTPageSplitter(CLVTMetaData* metaData, CLVTDataStore* dataStore, CLVTParameters* parameters,
@@ -127,10 +125,6 @@ void CLVTPageSplitter::setProgressEvent(ILVTProgressEvent* sink)
 void CLVTPageSplitter::expandHeaderFooter()
 {
     d->notify(QStringLiteral("扩展页眉页脚..."), 0);
-    for (CLVTExtendMatrix* band : qAsConst(d->headers) + d->footers) {
-        if (band)
-            band->Release();
-    }
     d->headers.clear();
     d->footers.clear();
     if (!d->meta)
@@ -138,7 +132,7 @@ void CLVTPageSplitter::expandHeaderFooter()
     CLVTPageBandGroup* groups[] = {d->meta->pageBands()->header(), d->meta->pageBands()->footer()};
     std::unique_ptr<CLVTTranslatorSession> session;
     for (CLVTPageBandGroup* group : groups) {
-        QVector<CLVTExtendMatrix*>& list = group == groups[0] ? d->headers : d->footers;
+        QVector<LVTComPtr<CLVTExtendMatrix>>& list = group == groups[0] ? d->headers : d->footers;
         for (int kind = 0; kind < bandKinds; ++kind) {
             // A band the display type never shows is not expanded.
             const int type = group->getDisplayType();
@@ -146,15 +140,15 @@ void CLVTPageSplitter::expandHeaderFooter()
                 || CLVTPageSplitterPrivate::bandKind(type, 1) == kind;
             CLVTPageBand* band = shown ? group->band(kind) : nullptr;
             CLVTDesignMatrix* design = band ? band->firstItemMatrix() : nullptr;
-            CLVTExtendMatrix* expanded = nullptr;
+            LVTComPtr<CLVTExtendMatrix> expanded;
             if (design) {
                 // A report without page bands needs no translator at all.
                 if (!session)
                     session.reset(new CLVTTranslatorSession(d->dataStore, d->parameters, d->meta, nullptr));
-                expanded = session->translate(design);
+                expanded = LVTComPtr<CLVTExtendMatrix>::adopt(session->translate(design));
             }
             list.append(expanded);
-            CLVTPageSplitterPrivate::hideLines(expanded);
+            CLVTPageSplitterPrivate::hideLines(expanded.get());
         }
     }
 }

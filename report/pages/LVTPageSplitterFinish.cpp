@@ -116,11 +116,10 @@ void CLVTPageSplitterPrivate::fillEmptyRows(const CLVTBandRecords& band, int tot
             for (int c = 1; c < body->colCount(); ++c) {
                 CLVTPrevCell* from = body->cellAt(c, model);
                 CLVTPrevCell* to = body->cellAt(c, r);
-                ILVTCellFormat* f = from->cellFormat();
+                const auto f = LVTComPtr<ILVTCellFormat>::adopt(from->cellFormat());
                 CLVTPrevCellFormatAdapter* adapter = to->format();
                 adapter->setLineWidths(f->getLeftLineWidth(), f->getTopLineWidth(), f->getRightLineWidth(),
                                        f->getBottomLineWidth());
-                f->Release();
                 const int id = from->mergeId();
                 if (id != 0 && id == body->cellAt(c - 1, model)->mergeId()) {
                     CLVTPrevCell* left = body->cellAt(c - 1, r);
@@ -143,10 +142,9 @@ void CLVTPageSplitterPrivate::applyRims(CLVTPrevMatrix* body)
     cells.reserve((body->colCount() - 1) * (body->rowCount() - 1));
     for (int r = 1; r < body->rowCount(); ++r) {
         for (int c = 1; c < body->colCount(); ++c) {
-            ILVTCellFormat* f = body->cellAt(c, r)->cellFormat();
+            const auto f = LVTComPtr<ILVTCellFormat>::adopt(body->cellAt(c, r)->cellFormat());
             cells.append(RimCell{c, r, uint8_t(f->getLeftLineWidth()), uint8_t(f->getTopLineWidth()),
                                  uint8_t(f->getRightLineWidth()), uint8_t(f->getBottomLineWidth())});
-            f->Release();
         }
     }
     const QVector<RimCell> framed = rims->applyRims(cells, body->colCount() - 1);

@@ -5,6 +5,7 @@
 #include <QVector>
 #include <memory>
 
+#include "lvtengine/LVTComPtr.h"
 #include "LVTPageLayoutCells.h"
 #include "LVTPageLayoutContainer.h"
 #include "LVTPageLayoutPatterns.h"
@@ -67,8 +68,8 @@ public:
     std::unique_ptr<CLVTPagePatterns> patterns;
     std::unique_ptr<CLVTResultCellCopier> copier;
     // Counted references; null where the template has no band of that kind.
-    QVector<CLVTExtendMatrix*> headers;
-    QVector<CLVTExtendMatrix*> footers;
+    QVector<LVTComPtr<CLVTExtendMatrix>> headers;
+    QVector<LVTComPtr<CLVTExtendMatrix>> footers;
     QVector<int> titleRows;
     bool fullPaper;
     bool multiColumns;

@@ -8,20 +8,16 @@
 
 namespace {
 
-constexpr int32_t StyleBold = 0x2;
-constexpr int32_t StyleItalic = 0x4;
-constexpr int32_t StyleUnderLine = 0x10;
-constexpr int32_t StyleStrikeOut = 0x100;
-
 // In memory and in the file the style bits differ; the pairs map one to the other.
 const struct {
     int32_t memory;
     int32_t file;
-} styleBits[] = {{StyleBold, 1}, {StyleItalic, 2}, {StyleUnderLine, 4}, {StyleStrikeOut, 8}};
+} styleBits[] = {{CLVTCellFormatData::StyleBold, 1}, {CLVTCellFormatData::StyleItalic, 2},
+                 {CLVTCellFormatData::StyleUnderLine, 4}, {CLVTCellFormatData::StyleStrikeOut, 8}};
 
 uint8_t byteOf(int32_t value)
 {
-    return uint8_t(uint32_t(value) & 0xFFu);
+    return CLVTCellFormatData::byteOf(value);
 }
 
 uint32_t readUIntAttribute(const QDomElement& element, const QString& name)
@@ -177,68 +173,3 @@ void CLVTPrevCellFormat::applyProperty(int index, int value)
     default: break; // 4, the back picture's opacity, has no place in a result format
     }
 }
-
-void CLVTPrevCellFormat::setStyleBit(int32_t bit, bool on)
-{
-    if (on)
-        m_values.fontStyles |= bit;
-    else
-        m_values.fontStyles &= ~bit;
-}
-
-bool CLVTPrevCellFormat::getAllowRePrint() { return m_values.allowRePrint; }
-bool CLVTPrevCellFormat::getAllowSplitValue() { return m_values.allowSplitValue; }
-int32_t CLVTPrevCellFormat::getAntiDiagonalWidth() { return m_values.antiDiagonalWidth; }
-uint32_t CLVTPrevCellFormat::getBackColor() { return uint32_t(m_values.backColor); }
-int32_t CLVTPrevCellFormat::getBackImageStyle() { return m_values.backImageStyle; }
-int32_t CLVTPrevCellFormat::getBottomLineWidth() { return m_values.bottomLineWidth; }
-int32_t CLVTPrevCellFormat::getBottomMargin() { return m_values.bottomMargin; }
-int32_t CLVTPrevCellFormat::getCellStyle() { return m_values.cellStyle; }
-int32_t CLVTPrevCellFormat::getDiagonalWidth() { return m_values.diagonalWidth; }
-uint32_t CLVTPrevCellFormat::getFontColor() { return uint32_t(m_values.fontColor); }
-bool CLVTPrevCellFormat::getFontIsBold() { return m_values.fontStyles & StyleBold; }
-bool CLVTPrevCellFormat::getFontIsItalic() { return m_values.fontStyles & StyleItalic; }
-bool CLVTPrevCellFormat::getFontIsStrikeOut() { return m_values.fontStyles & StyleStrikeOut; }
-bool CLVTPrevCellFormat::getFontIsUnderLine() { return m_values.fontStyles & StyleUnderLine; }
-QString CLVTPrevCellFormat::getFontName() { return m_values.fontName; }
-int32_t CLVTPrevCellFormat::getFontSize() { return m_values.fontSize; }
-uint32_t CLVTPrevCellFormat::getFontStyles() { return uint32_t(m_values.fontStyles); }
-QString CLVTPrevCellFormat::getFormatString() { return m_values.formatString; }
-bool CLVTPrevCellFormat::getHandleSymbol() { return m_values.handleSymbol; }
-int32_t CLVTPrevCellFormat::getHorzAlignment() { return m_values.horzAlignment; }
-int32_t CLVTPrevCellFormat::getImageStyle() { return m_values.imageStyle; }
-int32_t CLVTPrevCellFormat::getLeftLineWidth() { return m_values.leftLineWidth; }
-int32_t CLVTPrevCellFormat::getLeftMargin() { return m_values.leftMargin; }
-int32_t CLVTPrevCellFormat::getRightLineWidth() { return m_values.rightLineWidth; }
-int32_t CLVTPrevCellFormat::getRightMargin() { return m_values.rightMargin; }
-int32_t CLVTPrevCellFormat::getTopLineWidth() { return m_values.topLineWidth; }
-int32_t CLVTPrevCellFormat::getTopMargin() { return m_values.topMargin; }
-int32_t CLVTPrevCellFormat::getVertAlignment() { return m_values.vertAlignment; }
-
-void CLVTPrevCellFormat::setAllowRePrint(bool value) { m_values.allowRePrint = value; }
-void CLVTPrevCellFormat::setAllowSplitValue(bool value) { m_values.allowSplitValue = value; }
-void CLVTPrevCellFormat::setAntiDiagonalWidth(int32_t value) { m_values.antiDiagonalWidth = byteOf(value); }
-void CLVTPrevCellFormat::setBackColor(uint32_t value) { m_values.backColor = int32_t(value); }
-void CLVTPrevCellFormat::setBackImageStyle(int32_t value) { m_values.backImageStyle = value; }
-void CLVTPrevCellFormat::setBottomLineWidth(int32_t value) { m_values.bottomLineWidth = byteOf(value); }
-void CLVTPrevCellFormat::setBottomMargin(int32_t value) { m_values.bottomMargin = byteOf(value); }
-void CLVTPrevCellFormat::setCellStyle(int32_t value) { m_values.cellStyle = value; }
-void CLVTPrevCellFormat::setDiagonalWidth(int32_t value) { m_values.diagonalWidth = byteOf(value); }
-void CLVTPrevCellFormat::setFontColor(uint32_t value) { m_values.fontColor = int32_t(value); }
-void CLVTPrevCellFormat::setFontIsBold(bool value) { setStyleBit(StyleBold, value); }
-void CLVTPrevCellFormat::setFontIsItalic(bool value) { setStyleBit(StyleItalic, value); }
-void CLVTPrevCellFormat::setFontIsStrikeOut(bool value) { setStyleBit(StyleStrikeOut, value); }
-void CLVTPrevCellFormat::setFontIsUnderLine(bool value) { setStyleBit(StyleUnderLine, value); }
-void CLVTPrevCellFormat::setFontName(const QString& value) { m_values.fontName = value; }
-void CLVTPrevCellFormat::setFontSize(int32_t value) { m_values.fontSize = value; }
-void CLVTPrevCellFormat::setFormatString(const QString& value) { m_values.formatString = value; }
-void CLVTPrevCellFormat::setHandleSymbol(bool value) { m_values.handleSymbol = value; }
-void CLVTPrevCellFormat::setHorzAlignment(int32_t value) { m_values.horzAlignment = value; }
-void CLVTPrevCellFormat::setImageStyle(int32_t value) { m_values.imageStyle = value; }
-void CLVTPrevCellFormat::setLeftLineWidth(int32_t value) { m_values.leftLineWidth = byteOf(value); }
-void CLVTPrevCellFormat::setLeftMargin(int32_t value) { m_values.leftMargin = byteOf(value); }
-void CLVTPrevCellFormat::setRightLineWidth(int32_t value) { m_values.rightLineWidth = byteOf(value); }
-void CLVTPrevCellFormat::setRightMargin(int32_t value) { m_values.rightMargin = byteOf(value); }
-void CLVTPrevCellFormat::setTopLineWidth(int32_t value) { m_values.topLineWidth = byteOf(value); }
-void CLVTPrevCellFormat::setTopMargin(int32_t value) { m_values.topMargin = byteOf(value); }
-void CLVTPrevCellFormat::setVertAlignment(int32_t value) { m_values.vertAlignment = value; }

@@ -4,6 +4,7 @@
 
 #include "CLVTDataStore.h"
 #include "LVTBand.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTExtendDump.h"
 #include "LVTExtendMatrix.h"
 #include "LVTMetaData.h"
@@ -14,11 +15,11 @@
 class CLVTExtendRunnerPrivate
 {
 public:
-    CLVTMetaData* meta = nullptr;
-    CLVTDataStore* store = nullptr;
     // Parsers below the template's cells may still name cells of a dumped grid
     // when the template goes, so the grids go after it.
-    QList<CLVTExtendMatrix*> dumped;
+    QList<LVTComPtr<CLVTExtendMatrix>> dumped;
+    LVTComPtr<CLVTMetaData> meta;
+    LVTComPtr<CLVTDataStore> store;
 };
 
 CLVTExtendRunner::CLVTExtendRunner()
@@ -28,52 +29,35 @@ CLVTExtendRunner::CLVTExtendRunner()
 
 CLVTExtendRunner::~CLVTExtendRunner()
 {
-    if (d->store)
-        d->store->Release();
-    if (d->meta)
-        d->meta->Release();
-    for (CLVTExtendMatrix* grid : d->dumped)
-        grid->Release();
     delete d;
 }
 
 bool CLVTExtendRunner::load(const QString& templatePath, const QString& dataPath, QString* error)
 {
-    auto* meta = new CLVTMetaData;
-    meta->AddRef();
-    auto* store = new CLVTDataStore;
-    store->AddRef();
-    QVector<TestDataSource*> sources;
+    LVTComPtr<CLVTMetaData> meta(new CLVTMetaData);
+    LVTComPtr<CLVTDataStore> store(new CLVTDataStore);
     try {
         meta->loadFromFile(templatePath);
         QString reason;
-        sources = TestDataSource::fromFile(dataPath, &reason);
+        QList<LVTComPtr<TestDataSource>> sources;
+        for (TestDataSource* source : TestDataSource::fromFile(dataPath, &reason))
+            sources.append(LVTComPtr<TestDataSource>::adopt(source));
         if (sources.isEmpty() && !reason.isEmpty())
             throw TBXException(dataPath + QStringLiteral(": ") + reason);
-        for (TestDataSource* source : sources)
-            store->addDataSource(source, source->name(), source->caption());
+        for (const auto& source : qAsConst(sources))
+            store->addDataSource(source.get(), source->name(), source->caption());
     } catch (const TBXException& e) {
-        for (TestDataSource* source : sources)
-            source->Release();
-        store->Release();
-        meta->Release();
         if (error)
             *error = e.message();
         return false;
     }
-    for (TestDataSource* source : sources)
-        source->Release();
-    if (d->store)
-        d->store->Release();
-    if (d->meta)
-        d->meta->Release();
-    d->meta = meta;
     d->store = store;
+    d->meta = meta;
     return true;
 }
 
-CLVTMetaData* CLVTExtendRunner::metaData() const { return d->meta; }
-CLVTDataStore* CLVTExtendRunner::dataStore() const { return d->store; }
+CLVTMetaData* CLVTExtendRunner::metaData() const { return d->meta.get(); }
+CLVTDataStore* CLVTExtendRunner::dataStore() const { return d->store.get(); }
 
 CLVTDesignMatrix* CLVTExtendRunner::designGrid() const
 {
@@ -85,7 +69,7 @@ CLVTExtendMatrix* CLVTExtendRunner::run(ILVTProgressEvent* sink)
     CLVTDesignMatrix* grid = designGrid();
     if (!grid)
         return nullptr;
-    CLVTTranslator translator(d->store, d->meta->parameters(), d->meta);
+    CLVTTranslator translator(d->store.get(), d->meta->parameters(), d->meta.get());
     translator.setProgressEvent(sink);
     CLVTTranslator::current = &translator;
     CLVTExtendMatrix* out = nullptr;
@@ -102,11 +86,11 @@ CLVTExtendMatrix* CLVTExtendRunner::run(ILVTProgressEvent* sink)
 QString CLVTExtendRunner::dump(ILVTProgressEvent* sink)
 {
     try {
-        CLVTExtendMatrix* grid = run(sink);
+        const auto grid = LVTComPtr<CLVTExtendMatrix>::adopt(run(sink));
         if (!grid)
             return QStringLiteral("no grid\n");
         d->dumped.append(grid);
-        return dumpExtendMatrix(grid);
+        return dumpExtendMatrix(grid.get());
     } catch (const TBXException& e) {
         return QStringLiteral("error: ") + e.message() + QLatin1Char('\n');
     }

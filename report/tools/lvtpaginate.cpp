@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "CLVTDataStore.h"
+#include "lvtengine/LVTComPtr.h"
 #include "LVTException.h"
 #include "LVTMetaData.h"
 #include "LVTExtendRunner.h"
@@ -36,26 +37,23 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString output = args.size() == 4 ? args.at(3) : QFileInfo(args.at(1)).completeBaseName() + QStringLiteral(".pages.xml");
-    CLVTPageBuilder* builder = new CLVTPageBuilder;
-    builder->AddRef();
-    CLVTPageContainer* container = new CLVTPageContainer;
-    container->AddRef();
+    // Declared first so the builder's reference on it goes before it does.
     CLVTParameters parameters;
+    const LVTComPtr<CLVTPageContainer> container(new CLVTPageContainer);
+    const LVTComPtr<CLVTPageBuilder> builder(new CLVTPageBuilder);
     int status = 0;
     try {
         builder->setMetaData(runner.metaData());
         builder->setDataStore(runner.dataStore());
         builder->setParameters(&parameters);
-        builder->setPageContainer(container);
+        builder->setPageContainer(container.get());
         builder->buildPages(nullptr);
-        std::fputs(lvtPageDump(container).toUtf8().constData(), stdout);
+        std::fputs(lvtPageDump(container.get()).toUtf8().constData(), stdout);
         container->saveToFile(output, 0);
         std::fprintf(stderr, "lvtpaginate: wrote %s\n", qPrintable(output));
     } catch (const TBXException& e) {
         std::fprintf(stderr, "lvtpaginate: %s\n", qPrintable(e.message()));
         status = 1;
     }
-    builder->Release();
-    container->Release();
     return status;
 }

@@ -104,11 +104,9 @@ CLVTDataReader* CLVTTranslator::evaluateInCell(CLVTExprParser* parser, CLVTExten
 
 CLVTExtendMatrix* CLVTTranslator::extendReport(CLVTDesignMatrix* grid)
 {
-    auto* extend = new CLVTExtendMatrix(grid);
-    extend->AddRef();
     // Every early return lets the grid go; its cells free the objects they own.
     struct Holder {
-        CLVTExtendMatrix* grid;
+        LVTComPtr<CLVTExtendMatrix> grid;
         CLVTDesignMatrix* design;
         CLVTTranslator* translator;
         ~Holder()
@@ -119,15 +117,9 @@ CLVTExtendMatrix* CLVTTranslator::extendReport(CLVTDesignMatrix* grid)
             // The parsers hold the grid too; a grid nobody gets goes now.
             if (design->getRowCount() > 0 && design->getColCount() > 0)
                 translator->bindParsers(design, nullptr);
-            grid->Release();
         }
-        CLVTExtendMatrix* take()
-        {
-            CLVTExtendMatrix* out = grid;
-            grid = nullptr;
-            return out;
-        }
-    } held{extend, grid, this};
+    } held{LVTComPtr<CLVTExtendMatrix>(new CLVTExtendMatrix(grid)), grid, this};
+    CLVTExtendMatrix* extend = held.grid.get();
     CLVTMetaData* meta = metaData();
     if (meta)
         extend->setDefinitionFlag(meta->getCanSort());
@@ -154,7 +146,7 @@ CLVTExtendMatrix* CLVTTranslator::extendReport(CLVTDesignMatrix* grid)
     finishRowsAndCols(extend);
     if (hasLateCells())
         refreshTableNumbers(extend);
-    return held.take();
+    return held.grid.take();
 }
 
 void CLVTTranslator::extendQueuedCells(CLVTExtendMatrix* extend)

@@ -50,15 +50,13 @@ CLVTPreview::CLVTPreview(QWidget* parent) : QScrollArea(parent)
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
             &CLVTPreview::horizontalScrollBarValueChanged);
     layoutPageBox();
-    m_containers = lvtCreatePreviewContainers();
+    m_containers = LVTComPtr<ILVTPageContainers>::adopt(lvtCreatePreviewContainers());
 }
 
 CLVTPreview::~CLVTPreview()
 {
     bindParent(false);
     deleteAllPapers();
-    if (m_containers)
-        m_containers->Release();
 }
 
 // A parent that has the slots hears of page and zoom changes; any other parent gets none.

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include "lvtengine/LVTComPtr.h"
+
 class LVTGridBackground;
 class LVTPagePainter;
 struct ILVTCellPictureHook;
@@ -32,7 +34,7 @@ public:
     void paperZoomChanged(QWidget*) override {}
     void paperRebuilt(QWidget*) override {}
 
-    ILVTPageContainers* pageContainers() const { return m_containers; }
+    ILVTPageContainers* pageContainers() const { return m_containers.get(); }
     int pageCount() const { return m_pageCount; }
     int zoom() const { return m_zoom; }
     int toggleZoom() const { return m_toggleZoom; }
@@ -110,7 +112,7 @@ private:
     bool firstPageLandscape() const;
     void notify(ILVTPreviewSink* sink);
 
-    ILVTPageContainers* m_containers = nullptr;
+    LVTComPtr<ILVTPageContainers> m_containers;
     int m_zoom = 100;
     int m_toggleZoom = 83;
     int m_curPage = 0;

@@ -1,10 +1,9 @@
 #include "LVTPreviewContainers.h"
 
+#include "lvtengine/LVTComPtr.h"
 #include "LVTPageContainers.h"
 
 ILVTPageContainers* lvtCreatePreviewContainers()
 {
-    auto* list = new CLVTPageContainers(true);
-    list->AddRef();
-    return list;
+    return lvtShared<ILVTPageContainers>(new CLVTPageContainers(true));
 }

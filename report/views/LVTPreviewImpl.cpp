@@ -46,10 +46,7 @@ ILVTPreviewSink* CLVTPreviewImpl::relaidOutSink() { return m_preview ? m_preview
 
 ILVTPageContainers* CLVTPreviewImpl::pageContainer()
 {
-    ILVTPageContainers* list = m_preview ? m_preview->pageContainers() : nullptr;
-    if (list)
-        list->AddRef();
-    return list;
+    return lvtShared(m_preview ? m_preview->pageContainers() : nullptr);
 }
 
 int32_t CLVTPreviewImpl::curPageIndex() { return m_preview ? m_preview->curPage() : 0; }

@@ -169,7 +169,7 @@ void CLVTPreview::placePapers(int vertical, int horizontal, const QRect& rect)
 CLVTPaper* CLVTPreview::makePaper(int page)
 {
     auto* paper = new CLVTPaper(m_background, viewport());
-    paper->setPageContainers(m_containers);
+    paper->setPageContainers(m_containers.get());
     paper->setZoomListener(this);
     paper->setRebuildListener(this);
     connect(paper, &CLVTPaper::mouseEnter, this, &CLVTPreview::doMouseEnter);
@@ -207,7 +207,7 @@ LVTPagePainter* CLVTPreview::printPages()
         CLVTPaper* paper = m_printPages->paper();
         paper->setTextHook(m_textHook);
         paper->setPictureHook(m_pictureHook);
-        paper->setPageContainers(m_containers);
+        paper->setPageContainers(m_containers.get());
     }
     return m_printPages.get();
 }

@@ -3,7 +3,9 @@
 
 #include <utility>
 
-// Holds one reference on an interface of the expression engine.
+// Holds one counted reference on an engine object or interface: every member
+// and local that keeps such a reference is one of these, so no owner releases
+// by hand.
 template <class T>
 class LVTComPtr
 {
@@ -35,13 +37,29 @@ public:
             m_p->Release();
     }
 
+    // The new object gains its reference before the old one loses its own, so
+    // setting the same object again keeps it alive.
+    void reset(T* p = nullptr) { *this = LVTComPtr(p); }
+    // Hands the held reference to the caller, who releases it.
+    T* take() { return std::exchange(m_p, nullptr); }
+    // A new reference for a caller that takes it over.
+    T* share() const { return LVTComPtr(m_p).take(); }
+
     T* get() const { return m_p; }
     T* operator->() const { return m_p; }
+    T& operator*() const { return *m_p; }
     explicit operator bool() const { return m_p != nullptr; }
 
 private:
     T* m_p = nullptr;
 };
+
+// The reference an interface getter hands out: the caller takes it over.
+template <class Face>
+Face* lvtShared(Face* face)
+{
+    return LVTComPtr<Face>(face).take();
+}
 
 using LVTNodePtr = LVTComPtr<struct IXPRNode>;
 using LVTDataPtr = LVTComPtr<struct IXPRData>;

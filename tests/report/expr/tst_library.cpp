@@ -156,16 +156,14 @@ TEST(LVTFunctionLibrary, ConversionOperatorAndTextLists)
 
 TEST(LVTFunctionLibrary, RecordFactoriesAnswerTheirConversions)
 {
-    QList<IXPRDataFactory*> factories;
+    QList<LVTComPtr<IXPRDataFactory>> factories;
     createRecordFactories(factories);
     ASSERT_EQ(factories.size(), 15);
     for (int i = 0; i < 15; ++i)
         EXPECT_EQ(factories[i]->typeCode(), 100 + i);
-    IXPRDataFactory* groups = factories[14];
+    IXPRDataFactory* groups = factories[14].get();
     EXPECT_EQ(groups->matchType(114), 1);
     EXPECT_EQ(groups->matchType(109), 2);
     EXPECT_EQ(groups->matchType(111), 0);
     EXPECT_EQ(factories[0]->matchType(10), 2);
-    for (IXPRDataFactory* factory : factories)
-        factory->Release();
 }

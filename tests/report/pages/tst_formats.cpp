@@ -94,6 +94,38 @@ TEST(PrevCellFormats, AdapterSettersChangeCopiesThroughThePool)
     }
 }
 
+// Template and result formats share one record: out-of-range values come back
+// alike, except the size, which only the template's keeps in a byte.
+TEST(PrevCellFormats, TemplateAndResultFormatsKeepValuesAlike)
+{
+    const struct {
+        const char* name;
+        std::function<void(ILVTCellFormat&)> change;
+        std::function<int64_t(ILVTCellFormat&)> read;
+        int64_t inTemplate;
+        int64_t inResult;
+    } cases[] = {
+        {"size", [](auto& f) { f.setFontSize(300); }, [](auto& f) { return f.getFontSize(); }, 44, 300},
+        {"margin", [](auto& f) { f.setTopMargin(-1); }, [](auto& f) { return f.getTopMargin(); }, 255, 255},
+        {"diagonal", [](auto& f) { f.setDiagonalWidth(0x1FF); }, [](auto& f) { return f.getDiagonalWidth(); }, 255, 255},
+        {"colour", [](auto& f) { f.setFontColor(0xFFFFFFFEu); }, [](auto& f) { return f.getFontColor(); },
+         0xFFFFFFFEu, 0xFFFFFFFEu},
+        {"styles", [](auto& f) { f.setFontIsUnderLine(true); f.setFontIsItalic(true); },
+         [](auto& f) { return f.getFontStyles(); }, 0x14, 0x14},
+        {"style off", [](auto& f) { f.setFontIsBold(true); f.setFontIsBold(false); },
+         [](auto& f) { return int64_t(f.getFontIsBold()); }, 0, 0},
+    };
+    for (const auto& c : cases) {
+        CLVTCellFormat templateFormat;
+        CLVTPrevCellFormats pool;
+        CLVTPrevCellFormatAdapter result(pool.first());
+        c.change(templateFormat);
+        c.change(result);
+        EXPECT_EQ(c.read(templateFormat), c.inTemplate) << c.name;
+        EXPECT_EQ(c.read(result), c.inResult) << c.name;
+    }
+}
+
 TEST(PrevCellFormats, TwoCellsMeetOnOnePooledFormat)
 {
     CLVTPrevCellFormats pool;
