@@ -156,9 +156,12 @@ public:
     TBLDataSourceObservers& observers() const;
     // Reports a changed cell to the observers, or notes it while the reports are held.
     void notifyDataChanged(TBLCustomRowNode* parent, int position, int col);
+    // While held: the record's cell changed (a null record: any cell may have).
+    void noteHeldDataChange(const TBLRecord& record, int col);
     // While held, changed cells are not reported one by one: when the last hold
-    // ends, the observers hear once that any cell may have changed, so that a
-    // batch of writes repaints the grid once. Holds nest.
+    // ends, the observers hear of the cells that changed (looked up anew), or,
+    // past a limit or when a change named no record, once that any cell may
+    // have changed, so that a batch of writes repaints the grid once. Holds nest.
     void holdDataChanges();
     void releaseDataChanges();
     bool holdsDataChanges() const;
@@ -213,6 +216,8 @@ private:
     Q_DISABLE_COPY(TBLDataSource)
     void buildNodeRows(TBLViewNode* node, TBLCustomRowNode* parent);
     void stopObserving();
+    // After a rebuild: the remembered record's row current, else the first row.
+    void placeCurrentAfterRebuild();
 };
 
 // Replaces the source's views by views of the given records, one per table in

@@ -4,6 +4,7 @@
 #include "TBLDataSource_p.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "TBLField.h"
 #include "TBLFieldSchema.h"
@@ -161,14 +162,40 @@ void TBLDataSource::schemaChanged(ITBLView*)
 {
 }
 
+namespace {
+
+// Past this many cells changed under a hold, the release repaints every row.
+constexpr int heldCellLimit = 256;
+
+}
+
 void TBLDataSource::notifyDataChanged(TBLCustomRowNode* parent, int position, int col)
 {
     TBLDataSourcePrivate* d = d_ptr.get();
     if (d->dataChangeHolds > 0) {
-        d->dataChangedWhileHeld = true;
+        const TBLCustomRowNode* row =
+            parent && position >= 0 && position < parent->childCount() ? parent->child(position) : nullptr;
+        noteHeldDataChange(row ? row->record() : TBLRecord(), col);
         return;
     }
     d->observers.onDataChanged(parent, position, col);
+}
+
+void TBLDataSource::noteHeldDataChange(const TBLRecord& record, int col)
+{
+    TBLDataSourcePrivate* d = d_ptr.get();
+    d->dataChangedWhileHeld = true;
+    if (d->anyCellChangedWhileHeld)
+        return;
+    const QPair<TBLRecord, int> cell(record, col);
+    if (!d->heldCells.isEmpty() && d->heldCells.constLast() == cell)
+        return;
+    if (record.isNull() || d->heldCells.size() >= heldCellLimit) {
+        d->anyCellChangedWhileHeld = true;
+        d->heldCells.clear();
+        return;
+    }
+    d->heldCells.append(cell);
 }
 
 void TBLDataSource::holdDataChanges()
@@ -187,7 +214,18 @@ void TBLDataSource::releaseDataChanges()
     if (d->dataChangeHolds == 0 || --d->dataChangeHolds > 0 || !d->dataChangedWhileHeld)
         return;
     d->dataChangedWhileHeld = false;
-    d->observers.onAllDataChanged();
+    const QVector<QPair<TBLRecord, int>> cells = std::exchange(d->heldCells, {});
+    if (std::exchange(d->anyCellChangedWhileHeld, false)) {
+        d->observers.onAllDataChanged();
+        return;
+    }
+    // The rows are looked up now: the tree may have been rebuilt meanwhile.
+    for (const auto& cell : cells) {
+        if (cell.first.isDeleted())
+            continue;
+        for (TBLCustomRowNode* row : rowsOfRecord(cell.first))
+            d->observers.onDataChanged(row->parent(), row->position(), cell.second);
+    }
 }
 
 void TBLDataSource::beginUpdate()
@@ -204,7 +242,12 @@ void TBLDataSource::endUpdate()
     d->dirty = false;
     refresh();
     d->observers.onReset();
+    placeCurrentAfterRebuild();
+}
 
+void TBLDataSource::placeCurrentAfterRebuild()
+{
+    TBLDataSourcePrivate* d = d_ptr.get();
     TBLCustomRowNode* root = d->rootNode.get();
     if (d->currentRecord.isNull() && root->hasChildren())
         d->currentRecord = root->child(0)->record();
