@@ -204,6 +204,10 @@ protected:
     // A record row under parent at position (-1 appends).
     TBLCustomRowNode* createRecordRow(TBLViewNode* viewNode, TBLCustomRowNode* parent, const TBLRecord& record,
                                       int position);
+    // Whether an inserted record's row is placed in the tree as it comes, under
+    // parent (else the tree is rebuilt once): the one place that decides it.
+    // Here: unless a batch under held reports grows past a few rows.
+    virtual bool placesInsertedRow(const TBLViewNode* viewNode, const TBLCustomRowNode* parent) const;
     // Before a change that rebuilds: the record to make current afterwards, or
     // (null) the current record or its nearest surviving neighbour.
     void rememberCurrentRecord(const TBLRecord& record);
@@ -218,6 +222,9 @@ private:
     void stopObserving();
     // After a rebuild: the remembered record's row current, else the first row.
     void placeCurrentAfterRebuild();
+    TBLCustomRowNode* parentRowOfInserted(const TBLViewNode* viewNode, const TBLRecord& record) const;
+    int insertedRowPosition(const TBLView& view, int index, const TBLViewNode* viewNode,
+                            const TBLCustomRowNode* parent) const;
 };
 
 // Replaces the source's views by views of the given records, one per table in

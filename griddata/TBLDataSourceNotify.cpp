@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "TBLField.h"
+#include "TBLKeyIndex.h"
 #include "TBLFieldSchema.h"
 #include "TBLTableSchema.h"
 
@@ -42,6 +43,15 @@ void TBLDataSource::rememberCurrentRecord(const TBLRecord& record)
     notifyCurrentChanged(nullptr, d->currentCol);
 }
 
+namespace {
+
+// How far from an inserted record a sibling is looked for, in view order.
+constexpr int neighbourReach = 256;
+// Rows placed one by one under one hold of the reports; a larger batch rebuilds once.
+constexpr int heldPlacementLimit = 32;
+
+} // namespace
+
 void TBLDataSource::recordInserted(ITBLView* view, int32_t index)
 {
     TBLDataSourcePrivate* d = d_ptr.get();
@@ -52,34 +62,75 @@ void TBLDataSource::recordInserted(ITBLView* view, int32_t index)
         return;
     const TBLView v(view);
     const TBLRecord record = v.record(index);
-    if (node->parent() || node->parentKeyField() != -1) {
-        rememberCurrentRecord(record);
-        d->dirty = true;
-        return;
-    }
-    TBLCustomRowNode* root = d->rootNode.get();
-    int position = -1;
-    if (!root->hasChildren()) {
-        position = 0;
-    } else {
-        const int count = v.recordCount();
-        for (int i = index + 1; i < count && position < 0; ++i) {
-            if (const TBLCustomRowNode* row = rowOfRecordInNode(v.record(i), node))
-                position = row->position();
-        }
-        for (int i = index - 1; i >= 0 && position < 0; --i) {
-            if (const TBLCustomRowNode* row = rowOfRecordInNode(v.record(i), node))
-                position = row->position() + 1;
-        }
-    }
+    TBLCustomRowNode* parent = parentRowOfInserted(node, record);
+    const int position = parent && placesInsertedRow(node, parent) ? insertedRowPosition(v, index, node, parent) : -1;
     if (position < 0) {
         rememberCurrentRecord(record);
         d->dirty = true;
         return;
     }
-    TBLCustomRowNode* row = createRecordRow(node, root, record, position);
+    if (d->dataChangeHolds > 0)
+        ++d->rowsPlacedWhileHeld;
+    TBLCustomRowNode* row = createRecordRow(node, parent, record, position);
     setCurrentRow(row);
-    d->observers.onRowsInserted(root, position);
+    d->observers.onRowsInserted(parent, position);
+}
+
+bool TBLDataSource::placesInsertedRow(const TBLViewNode*, const TBLCustomRowNode*) const
+{
+    const TBLDataSourcePrivate* d = d_ptr.get();
+    return d->dataChangeHolds == 0 || d->rowsPlacedWhileHeld < heldPlacementLimit;
+}
+
+// The row an inserted record hangs under, as a rebuild would hang it; null
+// where only a rebuild can tell (a tree at the top, rows of its own below it,
+// a view that is no table, a master not shown).
+TBLCustomRowNode* TBLDataSource::parentRowOfInserted(const TBLViewNode* node, const TBLRecord& record) const
+{
+    const TBLViewNode* master = node->parent();
+    if (!master)
+        return node->parentKeyField() == -1 ? d_ptr->rootNode.get() : nullptr;
+    if (!node->viewIsTable() || node->firstChild() || master->table().tableKind() == 1)
+        return nullptr;
+    if (node->parentKeyField() != -1 && node->table().stateCode() == 2) {
+        const TBLKeyIndex parents = node->keyIndex(node->parentKeyIndex());
+        if (parents.isNull())
+            return nullptr;
+        const TBLRecordList children = parents.recordsWithKey(record.asVariantAt(node->primaryKeyField()));
+        if (!children.isNull() && children.count() > 0)
+            return nullptr;
+        const int parentKey = node->parentKeyField();
+        if (!record.isNullAt(parentKey)) {
+            const TBLRecord up = parents.referencedRecord(QVariant(record.asIntegerAt(parentKey)));
+            if (!up.isNull())
+                return rowOfRecordInNode(up, node);
+        }
+    }
+    const TBLTable masters = master->table();
+    if (node->masterKeyName() != masters.tableSchema().keyFieldName() || record.isNullAt(node->foreignKeyField()))
+        return nullptr;
+    return rowOfRecordInNode(masters.recordByID(record.asIntegerAt(node->foreignKeyField())), master);
+}
+
+// Beside the nearest sibling in view order, which a rebuild keeps beside it;
+// -1 when none is near.
+int TBLDataSource::insertedRowPosition(const TBLView& view, int index, const TBLViewNode* node,
+                                       const TBLCustomRowNode* parent) const
+{
+    if (!parent->hasChildren())
+        return parent->isRoot() ? 0 : -1;
+    const int count = view.recordCount();
+    for (int i = index + 1; i < count && i <= index + neighbourReach; ++i) {
+        const TBLCustomRowNode* row = rowOfRecordInNode(view.record(i), node);
+        if (row && row->parent() == parent)
+            return row->position();
+    }
+    for (int i = index - 1; i >= 0 && i >= index - neighbourReach; --i) {
+        const TBLCustomRowNode* row = rowOfRecordInNode(view.record(i), node);
+        if (row && row->parent() == parent)
+            return row->position() + 1;
+    }
+    return -1;
 }
 
 void TBLDataSource::recordDeleted(ITBLView*, int32_t)
@@ -211,7 +262,10 @@ bool TBLDataSource::holdsDataChanges() const
 void TBLDataSource::releaseDataChanges()
 {
     TBLDataSourcePrivate* d = d_ptr.get();
-    if (d->dataChangeHolds == 0 || --d->dataChangeHolds > 0 || !d->dataChangedWhileHeld)
+    if (d->dataChangeHolds == 0 || --d->dataChangeHolds > 0)
+        return;
+    d->rowsPlacedWhileHeld = 0;
+    if (!d->dataChangedWhileHeld)
         return;
     d->dataChangedWhileHeld = false;
     const QVector<QPair<TBLRecord, int>> cells = std::exchange(d->heldCells, {});
