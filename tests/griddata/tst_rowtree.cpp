@@ -186,6 +186,20 @@ protected:
         EngineModel::add(node, QStringLiteral("E"));
     }
 
+    // Group g1 (A to D) and g2 (Orphan, E) as masters of the nodes.
+    TBLTable addGroups()
+    {
+        const TBLTable group = m.addTable(QStringLiteral("Group"));
+        EngineModel::add(group, QStringLiteral("g1"));
+        EngineModel::add(group, QStringLiteral("g2"));
+        const TBLFieldSchema groupKey = node.tableSchema().fieldSchemas().add(tbl::FieldReference);
+        groupKey.setFieldName(QStringLiteral("GroupID"));
+        TBLTypedFieldSchema12(groupKey).setDerivedText(QStringLiteral("Group"));
+        for (int i = 0; i < node.recordCount(); ++i)
+            node.record(i).setAsInteger(QStringLiteral("GroupID"), i < 4 ? 1 : 2);
+        return group;
+    }
+
     EngineModel m;
     TBLTable node;
 };
@@ -215,14 +229,7 @@ TEST_F(TreeTable, FilteredViewShowsRecordsWithoutParentInTheViewAtTheTop)
 
 TEST_F(TreeTable, TreeBelowAMasterInBothKindsOfView)
 {
-    const TBLTable group = m.addTable(QStringLiteral("Group"));
-    EngineModel::add(group, QStringLiteral("g1"));
-    EngineModel::add(group, QStringLiteral("g2"));
-    const TBLFieldSchema groupKey = node.tableSchema().fieldSchemas().add(tbl::FieldReference);
-    groupKey.setFieldName(QStringLiteral("GroupID"));
-    TBLTypedFieldSchema12(groupKey).setDerivedText(QStringLiteral("Group"));
-    for (int i = 0; i < node.recordCount(); ++i)
-        node.record(i).setAsInteger(QStringLiteral("GroupID"), i < 4 ? 1 : 2);
+    const TBLTable group = addGroups();
 
     for (const TBLView& view : {TBLView(node), node.createView(QStringLiteral("NodeID > 0"))}) {
         OutlineSource source;
@@ -335,14 +342,7 @@ TEST_F(TreeTable, RefreshKeepsCollapsedRowsAndHeights)
 // not shown, stand where a rebuild puts them, however many came before.
 TEST_F(TreeTable, InsertsBelowAMasterStandWhereARebuildPutsThem)
 {
-    const TBLTable group = m.addTable(QStringLiteral("Group"));
-    EngineModel::add(group, QStringLiteral("g1"));
-    EngineModel::add(group, QStringLiteral("g2"));
-    const TBLFieldSchema groupKey = node.tableSchema().fieldSchemas().add(tbl::FieldReference);
-    groupKey.setFieldName(QStringLiteral("GroupID"));
-    TBLTypedFieldSchema12(groupKey).setDerivedText(QStringLiteral("Group"));
-    for (int i = 0; i < node.recordCount(); ++i)
-        node.record(i).setAsInteger(QStringLiteral("GroupID"), i < 4 ? 1 : 2);
+    const TBLTable group = addGroups();
     OutlineSource source;
     source.assignViews({TBLView(group), TBLView(node)});
     source.setActive(true);
