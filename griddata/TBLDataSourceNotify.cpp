@@ -47,8 +47,6 @@ namespace {
 
 // How far from an inserted record a sibling is looked for, in view order.
 constexpr int neighbourReach = 256;
-// Rows placed one by one under one hold of the reports; a larger batch rebuilds once.
-constexpr int heldPlacementLimit = 32;
 
 } // namespace
 
@@ -69,8 +67,6 @@ void TBLDataSource::recordInserted(ITBLView* view, int32_t index)
         d->dirty = true;
         return;
     }
-    if (d->dataChangeHolds > 0)
-        ++d->rowsPlacedWhileHeld;
     TBLCustomRowNode* row = createRecordRow(node, parent, record, position);
     setCurrentRow(row);
     d->observers.onRowsInserted(parent, position);
@@ -78,8 +74,9 @@ void TBLDataSource::recordInserted(ITBLView* view, int32_t index)
 
 bool TBLDataSource::placesInsertedRow(const TBLViewNode*, const TBLCustomRowNode*) const
 {
-    const TBLDataSourcePrivate* d = d_ptr.get();
-    return d->dataChangeHolds == 0 || d->rowsPlacedWhileHeld < heldPlacementLimit;
+    // A batch under held reports is told to the views once, by a rebuild: row
+    // by row, each row would cost the views a pass over all their rows.
+    return d_ptr->dataChangeHolds == 0;
 }
 
 // The row an inserted record hangs under, as a rebuild would hang it; null
@@ -262,10 +259,7 @@ bool TBLDataSource::holdsDataChanges() const
 void TBLDataSource::releaseDataChanges()
 {
     TBLDataSourcePrivate* d = d_ptr.get();
-    if (d->dataChangeHolds == 0 || --d->dataChangeHolds > 0)
-        return;
-    d->rowsPlacedWhileHeld = 0;
-    if (!d->dataChangedWhileHeld)
+    if (d->dataChangeHolds == 0 || --d->dataChangeHolds > 0 || !d->dataChangedWhileHeld)
         return;
     d->dataChangedWhileHeld = false;
     const QVector<QPair<TBLRecord, int>> cells = std::exchange(d->heldCells, {});

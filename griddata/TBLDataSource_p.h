@@ -50,8 +50,6 @@ public:
     // The cells changed while held, when few enough to name; else any cell counts.
     QVector<QPair<TBLRecord, int>> heldCells;
     bool anyCellChangedWhileHeld = false;
-    // Inserted rows placed in the tree one by one under the present hold.
-    qint32 rowsPlacedWhileHeld = 0;
     qint32 refCount = 0;
     bool building = false;
 };

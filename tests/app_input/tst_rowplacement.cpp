@@ -145,6 +145,6 @@ TEST_F(WidgetTest, InsertedRowsStandWhereARebuildPutsThem)
         ASSERT_EQ(shown, tree);
     }
     source->removeObserver(&counter);
-    EXPECT_GT(counter.placed, 40) << "rows were placed one by one";
-    EXPECT_GT(counter.resets, 10) << "and the tree was rebuilt for deletes and large batches";
+    EXPECT_GT(counter.placed, 20) << "single rows were placed one by one";
+    EXPECT_GT(counter.resets, 10) << "and the tree was rebuilt for deletes and batches";
 }
