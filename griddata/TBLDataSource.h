@@ -206,7 +206,7 @@ protected:
                                       int position);
     // Whether an inserted record's row is placed in the tree as it comes, under
     // parent (else the tree is rebuilt once): the one place that decides it.
-    // Here: unless the reports are held for a batch.
+    // Here: at the top always, below it unless the reports are held for a batch.
     virtual bool placesInsertedRow(const TBLViewNode* viewNode, const TBLCustomRowNode* parent) const;
     // Before a change that rebuilds: the record to make current afterwards, or
     // (null) the current record or its nearest surviving neighbour.

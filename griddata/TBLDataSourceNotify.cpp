@@ -72,11 +72,11 @@ void TBLDataSource::recordInserted(ITBLView* view, int32_t index)
     d->observers.onRowsInserted(parent, position);
 }
 
-bool TBLDataSource::placesInsertedRow(const TBLViewNode*, const TBLCustomRowNode*) const
+bool TBLDataSource::placesInsertedRow(const TBLViewNode*, const TBLCustomRowNode* parent) const
 {
-    // A batch under held reports is told to the views once, by a rebuild: row
-    // by row, each row would cost the views a pass over all their rows.
-    return d_ptr->dataChangeHolds == 0;
+    // A batch of details under held reports is told to the views once, by a
+    // rebuild: row by row, each row would cost the views a pass over all their rows.
+    return parent->isRoot() || d_ptr->dataChangeHolds == 0;
 }
 
 // The row an inserted record hangs under, as a rebuild would hang it; null
