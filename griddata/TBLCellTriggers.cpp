@@ -61,9 +61,9 @@ void TBLCellFieldTrigger::registerEvent()
 void TBLCellFieldTrigger::afterUpdateField(ITBLField* field, bool)
 {
     TBLGridDataSource* source = m_col->cols->owner();
-    // Held reports name no rows: the rows need not be looked up.
+    // Held reports name records, not rows: the rows need not be looked up.
     if (source->holdsDataChanges()) {
-        source->notifyDataChanged(nullptr, 0, m_col->index);
+        source->noteHeldDataChange(m_wholeTable ? TBLRecord() : TBLField(field).record(), m_col->index);
         return;
     }
     QVector<TBLCustomRowNode*> rows;

@@ -1,6 +1,8 @@
 #include "TBLDataSource.h"
 #include "TBLDataSource_p.h"
 
+#include <utility>
+
 #include "TBLCommandLog.h"
 #include "TBLDatabase.h"
 #include "TBLModel.h"
@@ -169,7 +171,12 @@ void TBLDataSource::setActive(bool active)
     else
         close();
     d_ptr->active = active;
+    // The tree just built is current: a rebuild still pending from before
+    // would only build it again, at the next update.
+    const bool wasDirty = active && std::exchange(d_ptr->dirty, false);
     d_ptr->observers.onReset();
+    if (wasDirty)
+        placeCurrentAfterRebuild();
 }
 
 bool TBLDataSource::isActive() const { return d_ptr->active; }

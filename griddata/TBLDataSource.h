@@ -156,9 +156,12 @@ public:
     TBLDataSourceObservers& observers() const;
     // Reports a changed cell to the observers, or notes it while the reports are held.
     void notifyDataChanged(TBLCustomRowNode* parent, int position, int col);
+    // While held: the record's cell changed (a null record: any cell may have).
+    void noteHeldDataChange(const TBLRecord& record, int col);
     // While held, changed cells are not reported one by one: when the last hold
-    // ends, the observers hear once that any cell may have changed, so that a
-    // batch of writes repaints the grid once. Holds nest.
+    // ends, the observers hear of the cells that changed (looked up anew), or,
+    // past a limit or when a change named no record, once that any cell may
+    // have changed, so that a batch of writes repaints the grid once. Holds nest.
     void holdDataChanges();
     void releaseDataChanges();
     bool holdsDataChanges() const;
@@ -201,6 +204,10 @@ protected:
     // A record row under parent at position (-1 appends).
     TBLCustomRowNode* createRecordRow(TBLViewNode* viewNode, TBLCustomRowNode* parent, const TBLRecord& record,
                                       int position);
+    // Whether an inserted record's row is placed in the tree as it comes, under
+    // parent (else the tree is rebuilt once): the one place that decides it.
+    // Here: at the top always, below it unless the reports are held for a batch.
+    virtual bool placesInsertedRow(const TBLViewNode* viewNode, const TBLCustomRowNode* parent) const;
     // Before a change that rebuilds: the record to make current afterwards, or
     // (null) the current record or its nearest surviving neighbour.
     void rememberCurrentRecord(const TBLRecord& record);
@@ -213,6 +220,11 @@ private:
     Q_DISABLE_COPY(TBLDataSource)
     void buildNodeRows(TBLViewNode* node, TBLCustomRowNode* parent);
     void stopObserving();
+    // After a rebuild: the remembered record's row current, else the first row.
+    void placeCurrentAfterRebuild();
+    TBLCustomRowNode* parentRowOfInserted(const TBLViewNode* viewNode, const TBLRecord& record) const;
+    int insertedRowPosition(const TBLView& view, int index, const TBLViewNode* viewNode,
+                            const TBLCustomRowNode* parent) const;
 };
 
 // Replaces the source's views by views of the given records, one per table in

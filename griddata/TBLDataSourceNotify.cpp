@@ -4,8 +4,10 @@
 #include "TBLDataSource_p.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "TBLField.h"
+#include "TBLKeyIndex.h"
 #include "TBLFieldSchema.h"
 #include "TBLTableSchema.h"
 
@@ -41,6 +43,13 @@ void TBLDataSource::rememberCurrentRecord(const TBLRecord& record)
     notifyCurrentChanged(nullptr, d->currentCol);
 }
 
+namespace {
+
+// How far from an inserted record a sibling is looked for, in view order.
+constexpr int neighbourReach = 256;
+
+} // namespace
+
 void TBLDataSource::recordInserted(ITBLView* view, int32_t index)
 {
     TBLDataSourcePrivate* d = d_ptr.get();
@@ -51,34 +60,74 @@ void TBLDataSource::recordInserted(ITBLView* view, int32_t index)
         return;
     const TBLView v(view);
     const TBLRecord record = v.record(index);
-    if (node->parent() || node->parentKeyField() != -1) {
-        rememberCurrentRecord(record);
-        d->dirty = true;
-        return;
-    }
-    TBLCustomRowNode* root = d->rootNode.get();
-    int position = -1;
-    if (!root->hasChildren()) {
-        position = 0;
-    } else {
-        const int count = v.recordCount();
-        for (int i = index + 1; i < count && position < 0; ++i) {
-            if (const TBLCustomRowNode* row = rowOfRecordInNode(v.record(i), node))
-                position = row->position();
-        }
-        for (int i = index - 1; i >= 0 && position < 0; --i) {
-            if (const TBLCustomRowNode* row = rowOfRecordInNode(v.record(i), node))
-                position = row->position() + 1;
-        }
-    }
+    TBLCustomRowNode* parent = parentRowOfInserted(node, record);
+    const int position = parent && placesInsertedRow(node, parent) ? insertedRowPosition(v, index, node, parent) : -1;
     if (position < 0) {
         rememberCurrentRecord(record);
         d->dirty = true;
         return;
     }
-    TBLCustomRowNode* row = createRecordRow(node, root, record, position);
+    TBLCustomRowNode* row = createRecordRow(node, parent, record, position);
     setCurrentRow(row);
-    d->observers.onRowsInserted(root, position);
+    d->observers.onRowsInserted(parent, position);
+}
+
+bool TBLDataSource::placesInsertedRow(const TBLViewNode*, const TBLCustomRowNode* parent) const
+{
+    // A batch of details under held reports is told to the views once, by a
+    // rebuild: row by row, each row would cost the views a pass over all their rows.
+    return parent->isRoot() || d_ptr->dataChangeHolds == 0;
+}
+
+// The row an inserted record hangs under, as a rebuild would hang it; null
+// where only a rebuild can tell (a tree at the top, rows of its own below it,
+// a view that is no table, a master not shown).
+TBLCustomRowNode* TBLDataSource::parentRowOfInserted(const TBLViewNode* node, const TBLRecord& record) const
+{
+    const TBLViewNode* master = node->parent();
+    if (!master)
+        return node->parentKeyField() == -1 ? d_ptr->rootNode.get() : nullptr;
+    if (!node->viewIsTable() || node->firstChild() || master->table().tableKind() == 1)
+        return nullptr;
+    if (node->parentKeyField() != -1 && node->table().stateCode() == 2) {
+        const TBLKeyIndex parents = node->keyIndex(node->parentKeyIndex());
+        if (parents.isNull())
+            return nullptr;
+        const TBLRecordList children = parents.recordsWithKey(record.asVariantAt(node->primaryKeyField()));
+        if (!children.isNull() && children.count() > 0)
+            return nullptr;
+        const int parentKey = node->parentKeyField();
+        if (!record.isNullAt(parentKey)) {
+            const TBLRecord up = parents.referencedRecord(QVariant(record.asIntegerAt(parentKey)));
+            if (!up.isNull())
+                return rowOfRecordInNode(up, node);
+        }
+    }
+    const TBLTable masters = master->table();
+    if (node->masterKeyName() != masters.tableSchema().keyFieldName() || record.isNullAt(node->foreignKeyField()))
+        return nullptr;
+    return rowOfRecordInNode(masters.recordByID(record.asIntegerAt(node->foreignKeyField())), master);
+}
+
+// Beside the nearest sibling in view order, which a rebuild keeps beside it;
+// -1 when none is near.
+int TBLDataSource::insertedRowPosition(const TBLView& view, int index, const TBLViewNode* node,
+                                       const TBLCustomRowNode* parent) const
+{
+    if (!parent->hasChildren())
+        return parent->isRoot() ? 0 : -1;
+    const int count = view.recordCount();
+    for (int i = index + 1; i < count && i <= index + neighbourReach; ++i) {
+        const TBLCustomRowNode* row = rowOfRecordInNode(view.record(i), node);
+        if (row && row->parent() == parent)
+            return row->position();
+    }
+    for (int i = index - 1; i >= 0 && i >= index - neighbourReach; --i) {
+        const TBLCustomRowNode* row = rowOfRecordInNode(view.record(i), node);
+        if (row && row->parent() == parent)
+            return row->position() + 1;
+    }
+    return -1;
 }
 
 void TBLDataSource::recordDeleted(ITBLView*, int32_t)
@@ -161,14 +210,40 @@ void TBLDataSource::schemaChanged(ITBLView*)
 {
 }
 
+namespace {
+
+// Past this many cells changed under a hold, the release repaints every row.
+constexpr int heldCellLimit = 256;
+
+}
+
 void TBLDataSource::notifyDataChanged(TBLCustomRowNode* parent, int position, int col)
 {
     TBLDataSourcePrivate* d = d_ptr.get();
     if (d->dataChangeHolds > 0) {
-        d->dataChangedWhileHeld = true;
+        const TBLCustomRowNode* row =
+            parent && position >= 0 && position < parent->childCount() ? parent->child(position) : nullptr;
+        noteHeldDataChange(row ? row->record() : TBLRecord(), col);
         return;
     }
     d->observers.onDataChanged(parent, position, col);
+}
+
+void TBLDataSource::noteHeldDataChange(const TBLRecord& record, int col)
+{
+    TBLDataSourcePrivate* d = d_ptr.get();
+    d->dataChangedWhileHeld = true;
+    if (d->anyCellChangedWhileHeld)
+        return;
+    const QPair<TBLRecord, int> cell(record, col);
+    if (!d->heldCells.isEmpty() && d->heldCells.constLast() == cell)
+        return;
+    if (record.isNull() || d->heldCells.size() >= heldCellLimit) {
+        d->anyCellChangedWhileHeld = true;
+        d->heldCells.clear();
+        return;
+    }
+    d->heldCells.append(cell);
 }
 
 void TBLDataSource::holdDataChanges()
@@ -187,7 +262,18 @@ void TBLDataSource::releaseDataChanges()
     if (d->dataChangeHolds == 0 || --d->dataChangeHolds > 0 || !d->dataChangedWhileHeld)
         return;
     d->dataChangedWhileHeld = false;
-    d->observers.onAllDataChanged();
+    const QVector<QPair<TBLRecord, int>> cells = std::exchange(d->heldCells, {});
+    if (std::exchange(d->anyCellChangedWhileHeld, false)) {
+        d->observers.onAllDataChanged();
+        return;
+    }
+    // The rows are looked up now: the tree may have been rebuilt meanwhile.
+    for (const auto& cell : cells) {
+        if (cell.first.isDeleted())
+            continue;
+        for (TBLCustomRowNode* row : rowsOfRecord(cell.first))
+            d->observers.onDataChanged(row->parent(), row->position(), cell.second);
+    }
 }
 
 void TBLDataSource::beginUpdate()
@@ -204,7 +290,12 @@ void TBLDataSource::endUpdate()
     d->dirty = false;
     refresh();
     d->observers.onReset();
+    placeCurrentAfterRebuild();
+}
 
+void TBLDataSource::placeCurrentAfterRebuild()
+{
+    TBLDataSourcePrivate* d = d_ptr.get();
     TBLCustomRowNode* root = d->rootNode.get();
     if (d->currentRecord.isNull() && root->hasChildren())
         d->currentRecord = root->child(0)->record();

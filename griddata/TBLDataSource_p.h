@@ -4,6 +4,7 @@
 // Private to the grid data library: the state of TBLDataSource that its subclasses share.
 
 #include <QHash>
+#include <QPair>
 #include <QVector>
 
 #include <memory>
@@ -46,6 +47,9 @@ public:
     // Holds of the cell change reports, and whether a cell changed meanwhile.
     qint32 dataChangeHolds = 0;
     bool dataChangedWhileHeld = false;
+    // The cells changed while held, when few enough to name; else any cell counts.
+    QVector<QPair<TBLRecord, int>> heldCells;
+    bool anyCellChangedWhileHeld = false;
     qint32 refCount = 0;
     bool building = false;
 };

@@ -267,6 +267,15 @@ void TBLGridDataSource::recordInserted(ITBLView* view, int32_t index)
     }
 }
 
+bool TBLGridDataSource::placesInsertedRow(const TBLViewNode* viewNode, const TBLCustomRowNode* parent) const
+{
+    // A total under a master sums the records of its group as they were when it was made.
+    const TBLTableSetting* table = parent->isRoot() ? nullptr : tableSettingOf(viewNode);
+    if (table && table->totalRowCount() > 0)
+        return false;
+    return TBLDataSource::placesInsertedRow(viewNode, parent);
+}
+
 void TBLGridDataSource::schemaChanged(ITBLView* view)
 {
     // A field's definition copied over another may repeat a name: find them again.

@@ -184,6 +184,9 @@ public:
 protected:
     explicit TBLGridDataSource(TBLGridDataSourcePrivate* dd);
 
+    // Also not where a master's total counts the rows under it.
+    bool placesInsertedRow(const TBLViewNode* viewNode, const TBLCustomRowNode* parent) const override;
+
     // Cell triggers repaint cells when engine data change: field triggers per
     // column and field schema, macro triggers per shown cell and expression item.
     virtual void setUpFieldTriggers();

@@ -27,22 +27,25 @@ STKTCChangedRows::~STKTCChangedRows()
 
 void STKTCChangedRows::stopWatching()
 {
-    for (const TBLTable& table : {m_elements, m_details})
+    for (const TBLTable& table : {m_elements, m_details, m_colours})
         if (!table.isNull())
             TBLView(table).observerList().remove(this);
     m_elements = TBLTable();
     m_details = TBLTable();
+    m_colours = TBLTable();
 }
 
-void STKTCChangedRows::watch(const TBLTable& elements, const TBLTable& details)
+void STKTCChangedRows::watch(const TBLTable& elements, const TBLTable& details, const TBLTable& colours)
 {
-    if (viewOf(elements) == viewOf(m_elements) && viewOf(details) == viewOf(m_details))
+    if (viewOf(elements) == viewOf(m_elements) && viewOf(details) == viewOf(m_details)
+        && viewOf(colours) == viewOf(m_colours))
         return;
     stopWatching();
     m_elements = elements;
     m_details = details;
+    m_colours = colours;
     m_elementField = details.isNull() ? -1 : details.tableSchema().fieldSchemas().indexOf(QStringLiteral("ElementID"));
-    for (const TBLTable& table : {m_elements, m_details})
+    for (const TBLTable& table : {m_elements, m_details, m_colours})
         if (!table.isNull())
             TBLView(table).observerList().add(this);
     m_changes = Changes();
@@ -82,6 +85,14 @@ bool STKTCChangedRows::isDetails(ITBLView* view) const
     return view && view == viewOf(m_details);
 }
 
+bool STKTCChangedRows::notedColours(ITBLView* view)
+{
+    if (!view || view != viewOf(m_colours))
+        return false;
+    m_changes.colours = true;
+    return true;
+}
+
 void STKTCChangedRows::noteElement(int id)
 {
     if (m_changes.tooMany)
@@ -95,6 +106,8 @@ void STKTCChangedRows::noteElement(int id)
 
 void STKTCChangedRows::recordInserted(ITBLView* view, int32_t index)
 {
+    if (notedColours(view))
+        return;
     m_changes.structural = true;
     if (!isDetails(view))
         return;
@@ -107,6 +120,8 @@ void STKTCChangedRows::recordInserted(ITBLView* view, int32_t index)
 
 void STKTCChangedRows::recordDeleted(ITBLView* view, int32_t index)
 {
+    if (notedColours(view))
+        return;
     m_changes.structural = true;
     // The elements of the records gone are no longer known: every shown one counts.
     m_changes.tooMany = true;
@@ -116,6 +131,8 @@ void STKTCChangedRows::recordDeleted(ITBLView* view, int32_t index)
 
 void STKTCChangedRows::recordMoved(ITBLView* view, int32_t, int32_t to)
 {
+    if (notedColours(view))
+        return;
     m_changes.structural = true;
     if (isDetails(view) && m_changes.firstDetail.isNull())
         m_changes.firstDetail = m_details.record(to);
@@ -123,7 +140,7 @@ void STKTCChangedRows::recordMoved(ITBLView* view, int32_t, int32_t to)
 
 void STKTCChangedRows::fieldUpdated(ITBLView* view, ITBLField* field)
 {
-    if (!field)
+    if (!field || notedColours(view))
         return;
     const TBLRecord record = TBLField(field).record();
     if (record.isNull())
@@ -141,8 +158,10 @@ void STKTCChangedRows::fieldUpdated(ITBLView* view, ITBLField* field)
         noteElement(record.asIntegerAt(m_elementField));
 }
 
-void STKTCChangedRows::reset(ITBLView*)
+void STKTCChangedRows::reset(ITBLView* view)
 {
+    if (notedColours(view))
+        return;
     m_changes.structural = true;
     m_changes.tooMany = true;
 }

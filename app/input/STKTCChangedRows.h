@@ -12,8 +12,8 @@
 // What changed in the element and detail tables since the last take(): the
 // first detail row written or inserted, the elements whose rows or fields were
 // written, and whether records came or went (then the shown rows must be
-// gathered again). It watches the tables as an engine observer, so a change
-// made by an undo is seen like any other.
+// gathered again); and whether the cell colours changed. It watches the tables
+// as an engine observer, so a change made by an undo is seen like any other.
 class STKTCChangedRows : public GNoRefInterfaceObject, public ITBLViewObserver
 {
 public:
@@ -25,13 +25,15 @@ public:
         QSet<int> elements;
         bool structural = false;
         bool tooMany = false;
+        // The colours changed: they may show in any cell.
+        bool colours = false;
     };
 
     STKTCChangedRows() = default;
     ~STKTCChangedRows() override;
 
     // Watches these tables from now on (none when null).
-    void watch(const TBLTable& elements, const TBLTable& details);
+    void watch(const TBLTable& elements, const TBLTable& details, const TBLTable& colours);
     Changes take();
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
@@ -51,11 +53,14 @@ public:
 private:
     Q_DISABLE_COPY(STKTCChangedRows)
     bool isDetails(ITBLView* view) const;
+    // A change of the colours, noted as such.
+    bool notedColours(ITBLView* view);
     void noteElement(int id);
     void stopWatching();
 
     TBLTable m_elements;
     TBLTable m_details;
+    TBLTable m_colours;
     int m_elementField = -1;
     Changes m_changes;
 };

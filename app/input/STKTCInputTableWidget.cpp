@@ -203,7 +203,11 @@ public:
         return position;
     }
     void moveSelection(bool up);
-    void watchTables() { changes.watch(table(QStringLiteral("Element")), table(QStringLiteral("Detail"))); }
+    void watchTables()
+    {
+        changes.watch(table(QStringLiteral("Element")), table(QStringLiteral("Detail")),
+                      table(QStringLiteral("CellColor")));
+    }
     // The record's row current, selected and in view.
     void showRow(const TBLRecord& record) const;
     void afterUndo(const STKTCChangedRows::Changes& changed);
@@ -832,7 +836,10 @@ void STKTCInputTableWidgetPrivate::afterUndo(const STKTCChangedRows::Changes& ch
         row = details.record(qMin(changed.removedAt, details.recordCount() - 1));
     if (!row.isNull() && !row.isDeleted())
         showRow(row);
-    repaint();
+    // Written fields repaint their own cells, reported by the grid; what else
+    // changed may show in any of them.
+    if (changed.structural || changed.tooMany || changed.colours)
+        repaint();
     // The cells of the changed rows may have new colours and totals to show.
     if (mainForm)
         mainForm->notifyStateListeners(7, 0, 0);

@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QMetaMethod>
+#include <QPaintEvent>
 #include <QScrollBar>
+
+#include <functional>
 
 #include "GElementInfo.h"
 
@@ -371,5 +374,64 @@ TEST_F(WidgetTest, EveryRowShowsItsNumber)
         grid()->scrollTo(cell);
         QApplication::processEvents();
         EXPECT_TRUE(showsText(grid()->viewport()->grab().toImage(), grid()->visualRect(cell)));
+    }
+}
+
+// An undo that wrote fields repaints the rows it changed, not the viewport;
+// one that took colours back repaints every row, as any cell may show them.
+TEST_F(WidgetTest, AnUndoRepaintsTheRowsItChanged)
+{
+    QList<TBLRecord> details{first};
+    while (details.size() < 100)
+        details << addDetail();
+    for (const TBLRecord& rec : qAsConst(details)) {
+        rec.setAsString("Size", "10*200");
+        rec.setAsFloat("Length", 1000);
+    }
+    mainForm->notifyStateListeners(5, 1, 1);
+    const TBLRecord edited = details.at(3);
+    const TBLRecord far = details.at(12);
+    struct PaintRecorder : QObject
+    {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+        QRegion painted;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool everyRow;
+    } cases[] = {
+        {"a typed length", [&] { ASSERT_TRUE(typeInGrid(edited, 7, "2500")); }, false},
+        {"a fill colour",
+         [&] {
+             grid()->selectionModel()->select(grid()->indexOfRecord(edited, 7), QItemSelectionModel::ClearAndSelect);
+             prompt.colour = QColor(10, 20, 30);
+             widget->fillColor();
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        ASSERT_TRUE(project->isModified());
+        // Where the undo puts the view: a scroll there would repaint everything.
+        grid()->scrollTo(grid()->indexOfRecord(edited, qMax(1, grid()->currentIndex().column())),
+                         TabrixAbstractItemView::PositionAtCenter);
+        QApplication::processEvents();
+        ASSERT_TRUE(grid()->viewport()->rect().intersects(grid()->visualRect(grid()->indexOfRecord(far, 7))));
+        PaintRecorder recorder;
+        grid()->viewport()->installEventFilter(&recorder);
+        project->undo();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        grid()->viewport()->removeEventFilter(&recorder);
+        EXPECT_EQ(edited.asFloat("Length"), 1000);
+        EXPECT_TRUE((QRegion(grid()->visualRect(grid()->indexOfRecord(edited, 7))) - recorder.painted).isEmpty());
+        EXPECT_EQ(recorder.painted.intersects(grid()->visualRect(grid()->indexOfRecord(far, 7))), c.everyRow);
     }
 }

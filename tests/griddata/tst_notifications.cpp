@@ -114,6 +114,22 @@ TEST_F(Notifications, DetailInsertWaitsForTheEndOfTheUpdate)
     EXPECT_EQ(outline(source).last(), QStringLiteral("  E3"));
 }
 
+// A rebuild pending when the source is opened again is done by the opening,
+// not once more at the end of the update.
+TEST_F(Notifications, ReopeningDoesThePendingRebuild)
+{
+    m.model.beginUpdate();
+    EngineModel::add(element, QStringLiteral("E3"), {QStringLiteral("FloorID=3")});
+    ASSERT_TRUE(source.isDirty());
+    source.setActive(false);
+    source.setActive(true);
+    EXPECT_FALSE(source.isDirty());
+    m.model.endUpdate();
+    EXPECT_EQ(log.calls.count(QStringLiteral("reset")), 2) << "the closing and the opening";
+    EXPECT_EQ(log.calls.last(), QStringLiteral("current E3 0"));
+    EXPECT_EQ(outline(source).last(), QStringLiteral("  E3"));
+}
+
 TEST_F(Notifications, InsertWhileDirtyAddsNoRow)
 {
     m.model.beginUpdate();

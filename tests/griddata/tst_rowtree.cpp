@@ -1,5 +1,7 @@
 #include "GridDataFixture.h"
 
+#include <QRandomGenerator>
+
 #include "TBLKeyIndex.h"
 
 using namespace griddata_test;
@@ -184,6 +186,20 @@ protected:
         EngineModel::add(node, QStringLiteral("E"));
     }
 
+    // Group g1 (A to D) and g2 (Orphan, E) as masters of the nodes.
+    TBLTable addGroups()
+    {
+        const TBLTable group = m.addTable(QStringLiteral("Group"));
+        EngineModel::add(group, QStringLiteral("g1"));
+        EngineModel::add(group, QStringLiteral("g2"));
+        const TBLFieldSchema groupKey = node.tableSchema().fieldSchemas().add(tbl::FieldReference);
+        groupKey.setFieldName(QStringLiteral("GroupID"));
+        TBLTypedFieldSchema12(groupKey).setDerivedText(QStringLiteral("Group"));
+        for (int i = 0; i < node.recordCount(); ++i)
+            node.record(i).setAsInteger(QStringLiteral("GroupID"), i < 4 ? 1 : 2);
+        return group;
+    }
+
     EngineModel m;
     TBLTable node;
 };
@@ -213,14 +229,7 @@ TEST_F(TreeTable, FilteredViewShowsRecordsWithoutParentInTheViewAtTheTop)
 
 TEST_F(TreeTable, TreeBelowAMasterInBothKindsOfView)
 {
-    const TBLTable group = m.addTable(QStringLiteral("Group"));
-    EngineModel::add(group, QStringLiteral("g1"));
-    EngineModel::add(group, QStringLiteral("g2"));
-    const TBLFieldSchema groupKey = node.tableSchema().fieldSchemas().add(tbl::FieldReference);
-    groupKey.setFieldName(QStringLiteral("GroupID"));
-    TBLTypedFieldSchema12(groupKey).setDerivedText(QStringLiteral("Group"));
-    for (int i = 0; i < node.recordCount(); ++i)
-        node.record(i).setAsInteger(QStringLiteral("GroupID"), i < 4 ? 1 : 2);
+    const TBLTable group = addGroups();
 
     for (const TBLView& view : {TBLView(node), node.createView(QStringLiteral("NodeID > 0"))}) {
         OutlineSource source;
@@ -327,4 +336,43 @@ TEST_F(TreeTable, RefreshKeepsCollapsedRowsAndHeights)
     EXPECT_TRUE(source.rowOfRecord(node.record(1))->expanded());
     EXPECT_EQ(source.rowOfRecord(node.record(1))->height(), 40);
     EXPECT_EQ(source.rowOfRecord(node.record(3))->height(), -1);
+}
+
+// Records inserted under a master, with parents, without and with parents
+// not shown, stand where a rebuild puts them, however many came before.
+TEST_F(TreeTable, InsertsBelowAMasterStandWhereARebuildPutsThem)
+{
+    const TBLTable group = addGroups();
+    OutlineSource source;
+    source.assignViews({TBLView(group), TBLView(node)});
+    source.setActive(true);
+    int rebuilds = 0;
+    QRandomGenerator random(1812);
+    for (int step = 0; step < 150; ++step) {
+        SCOPED_TRACE(step);
+        if (random.bounded(5) > 0 || node.recordCount() < 3) {
+            const TBLRecord record = node.newRecord();
+            record.setAsString(QStringLiteral("Name"), QStringLiteral("N%1").arg(step));
+            record.setAsInteger(QStringLiteral("GroupID"), 1 + random.bounded(2));
+            const int parent = random.bounded(4);
+            if (parent > 0)
+                record.setAsInteger(QStringLiteral("ParentID"),
+                                    parent == 3 ? 999 : node.record(random.bounded(node.recordCount())).id());
+            node.insertRecord(random.bounded(node.recordCount() + 1), record);
+        } else {
+            node.deleteRecord(node.record(random.bounded(node.recordCount())));
+        }
+        rebuilds += source.isDirty() ? 1 : 0;
+        source.beginUpdate();
+        source.endUpdate();
+        OutlineSource fresh;
+        fresh.assignViews({TBLView(group), TBLView(node)});
+        fresh.setActive(true);
+        ASSERT_EQ(outline(source), outline(fresh));
+        QVector<TBLCustomRowNode*> rows;
+        source.allRows(rows);
+        for (const TBLCustomRowNode* row : qAsConst(rows))
+            ASSERT_EQ(row->parent()->child(row->position()), row) << qPrintable(nameOf(row));
+    }
+    EXPECT_LT(rebuilds, 100) << "most inserts are placed where they come";
 }

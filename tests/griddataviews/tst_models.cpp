@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QMimeData>
+#include <QSet>
 #include <QSignalSpy>
 
 #include "TBLDataSourceModel.h"
@@ -89,7 +90,25 @@ TEST_F(ModelTest, AFieldUpdateChangesOnlyTheCellsThatNameTheField)
     EXPECT_EQ(model.data(cellOf(3, 3)), QVariant(18));
 }
 
-TEST_F(ModelTest, HeldCellReportsBecomeOneChangeOfEveryRowWhenTheLastHoldEnds)
+namespace {
+
+// The cells a spy heard of, as (row, column) of each report's corners.
+QSet<QPair<int, int>> reportedCells(const QSignalSpy& spy)
+{
+    QSet<QPair<int, int>> cells;
+    for (const QList<QVariant>& report : spy) {
+        const QModelIndex topLeft = report.at(0).value<QModelIndex>();
+        const QModelIndex bottomRight = report.at(1).value<QModelIndex>();
+        for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+            for (int col = topLeft.column(); col <= bottomRight.column(); ++col)
+                cells.insert(qMakePair(row, col));
+    }
+    return cells;
+}
+
+} // namespace
+
+TEST_F(ModelTest, HeldCellReportsNameTheChangedCellsWhenTheLastHoldEnds)
 {
     QSignalSpy cells(&model, &QAbstractItemModel::dataChanged);
     qRegisterMetaType<Qt::Orientation>();
@@ -99,6 +118,14 @@ TEST_F(ModelTest, HeldCellReportsBecomeOneChangeOfEveryRowWhenTheLastHoldEnds)
     source->releaseDataChanges();
     EXPECT_EQ(cells.count(), 0) << "nothing changed while held";
 
+    // Unheld, the same writes name the cells the held ones must name.
+    grid.rec(3).setAsInteger(QStringLiteral("Qty"), 8);
+    grid.rec(5).setAsFloat(QStringLiteral("Amount"), 6.5);
+    const QSet<QPair<int, int>> unheld = reportedCells(cells);
+    ASSERT_FALSE(unheld.isEmpty());
+    cells.clear();
+    headers.clear();
+
     source->holdDataChanges();
     source->holdDataChanges();
     grid.rec(3).setAsInteger(QStringLiteral("Qty"), 9);
@@ -106,25 +133,32 @@ TEST_F(ModelTest, HeldCellReportsBecomeOneChangeOfEveryRowWhenTheLastHoldEnds)
     source->releaseDataChanges();
     EXPECT_EQ(cells.count(), 0) << "one hold is left";
     source->releaseDataChanges();
-    ASSERT_EQ(cells.count(), 1);
-    const QModelIndex topLeft = cells.at(0).at(0).value<QModelIndex>();
-    const QModelIndex bottomRight = cells.at(0).at(1).value<QModelIndex>();
-    EXPECT_EQ(topLeft, model.index(0, 0));
-    EXPECT_EQ(bottomRight, model.index(model.rowCount() - 1, model.columnCount() - 1));
-    EXPECT_EQ(headers.count(), 1) << "the fixed column lives in the row header";
+    EXPECT_EQ(reportedCells(cells), unheld);
+    EXPECT_EQ(headers.count(), 0) << "no row header changed";
     EXPECT_EQ(model.data(cellOf(3, 3)), QVariant(18));
+
+    // Past the limit: one change of every row, the row headers with them.
+    cells.clear();
+    source->holdDataChanges();
+    for (int i = 0; i < 300; ++i)
+        grid.rec(2 + i % 2).setAsInteger(QStringLiteral("Qty"), 20 + i);
+    source->releaseDataChanges();
+    ASSERT_EQ(cells.count(), 1);
+    EXPECT_EQ(cells.at(0).at(0).value<QModelIndex>(), model.index(0, 0));
+    EXPECT_EQ(cells.at(0).at(1).value<QModelIndex>(), model.index(model.rowCount() - 1, model.columnCount() - 1));
+    EXPECT_EQ(headers.count(), 1) << "the fixed column lives in the row header";
 
     // The view's models see the body rows only; the strip repaints the total row.
     TBLTableView view;
     view.setModel(&model);
     QSignalSpy shown(view.model(), &QAbstractItemModel::dataChanged);
     source->holdDataChanges();
-    grid.rec(2).setAsInteger(QStringLiteral("Qty"), 4);
+    for (int i = 0; i < 300; ++i)
+        grid.rec(2 + i % 2).setAsInteger(QStringLiteral("Qty"), 4 + i);
     source->releaseDataChanges();
     ASSERT_EQ(shown.count(), 1);
     EXPECT_EQ(shown.at(0).at(0).value<QModelIndex>().row(), 0);
     EXPECT_EQ(shown.at(0).at(1).value<QModelIndex>().row(), view.model()->rowCount() - 1);
-    cells.clear();
 
     // Released, each change is reported again on its own.
     cells.clear();

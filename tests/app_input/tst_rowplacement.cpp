@@ -1,0 +1,150 @@
+#include "WidgetFixture.h"
+
+#include <QRandomGenerator>
+
+#include "STKTCAppFolders.h"
+#include "TBLDataSourceModel.h"
+#include "TBLDataSourceObserver.h"
+#include "TBLRowNode.h"
+#include "TBLViewNode.h"
+
+namespace {
+
+// A row as the comparison sees it: depth, kind, view node and record.
+QString describe(const TBLCustomRowNode* row)
+{
+    const TBLRecord record = row->record();
+    const QString kind = row->isHeaderRow() ? QStringLiteral("H") : row->isTotalRow() ? QStringLiteral("T") : QString();
+    const int view = row->viewNode() ? row->viewNode()->index() : -1;
+    return QStringLiteral("%1 %2%3:%4").arg(row->level()).arg(kind).arg(view).arg(record.isNull() ? 0 : record.id());
+}
+
+// The rows in pre-order; a row whose position is not its place among its
+// siblings shows as such.
+QStringList treeOf(const TBLDataSource& source)
+{
+    QVector<TBLCustomRowNode*> rows;
+    source.allRows(rows);
+    QStringList lines;
+    for (const TBLCustomRowNode* row : qAsConst(rows)) {
+        QString line = describe(row);
+        if (row->parent()->child(row->position()) != row)
+            line += QStringLiteral(" (misplaced)");
+        lines << line;
+    }
+    return lines;
+}
+
+// The same tree built from nothing: a second source of the same setting over the same views.
+QStringList rebuiltTreeOf(TBLDataSource& live)
+{
+    auto* fresh = new TBLGridDataSource();
+    fresh->retain();
+    fresh->loadGridSetting(STKTCAppFolders::programFolder() + QStringLiteral("Detail.tbf"));
+    fresh->gridSetting()->setTotalRowAtFooter(false);
+    QVector<TBLView> views;
+    for (const TBLViewNode* node : live.viewNodes()->nodes())
+        views << node->view();
+    fresh->assignViews(views);
+    fresh->setActive(true);
+    const QStringList tree = treeOf(*fresh);
+    fresh->setActive(false);
+    fresh->releaseRef();
+    return tree;
+}
+
+// Counts the rows the source placed one by one and the rebuilds it reported.
+struct PlacementCounter : TBLDataSourceViewObserver
+{
+    void onCurrentChanged(TBLCustomRowNode*, int) override {}
+    void onRowsInserted(TBLCustomRowNode*, int) override { ++placed; }
+    void onRowsRemoved(TBLCustomRowNode*, int) override {}
+    void onRowsMoved(TBLCustomRowNode*, int, int) override {}
+    void onDataChanged(TBLCustomRowNode*, int, int) override {}
+    void onReset() override { ++resets; }
+    void onRowsChanged(QVector<TBLCustomRowNode*>, int) override {}
+    void onUpdateRowNode(TBLCustomRowNode*, int) override {}
+    int placed = 0;
+    int resets = 0;
+};
+
+} // namespace
+
+// Inserted rows are placed into the shown tree where a rebuild would put them:
+// a random run of single and batched inserts (rows and split plates, in three
+// elements), deletes and undos, the tree and the grid's rows compared with a
+// tree built anew after every step.
+TEST_F(WidgetTest, InsertedRowsStandWhereARebuildPutsThem)
+{
+    const TBLTable details = table("Detail");
+    const TBLTable elements = table("Element");
+    QList<int> elementIds{element.id()};
+    for (int i = 0; i < 2; ++i) {
+        const TBLRecord other = elements.newRecord();
+        other.setAsInteger("FloorID", element.asInteger("FloorID"));
+        other.setAsInteger("ElementType", element.asInteger("ElementType"));
+        other.setAsString("Name", QStringLiteral("GZ-%1").arg(i + 2));
+        elements.append(other);
+        elementIds << other.id();
+    }
+    for (int i = 0; i < 12; ++i) {
+        const TBLRecord row = addDetail();
+        row.setAsInteger("ElementID", elementIds.at(i % 3));
+    }
+    project->setModified();
+    mainForm->notifyStateListeners(5, 1, 1);
+    auto* source = dynamic_cast<TBLGridDataSource*>(grid()->dataSourceModel()->dataSource());
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(source->viewNodes()->count() == 2 && source->viewNodes()->at(1)->viewIsTable())
+        << "the grid shows whole tables";
+    PlacementCounter counter;
+    source->addObserver(&counter);
+
+    QRandomGenerator random(20261218);
+    const auto newRow = [&] {
+        const TBLRecord row = details.newRecord();
+        const TBLRecord near = details.record(random.bounded(details.recordCount()));
+        row.setAsInteger("ElementID", near.asInteger("ElementID"));
+        // A split plate under a row of the element, or a row of its own.
+        const bool plate = near.asInteger("pID") <= 0 && random.bounded(3) == 0;
+        row.setAsInteger("pID", plate ? near.id() : 0);
+        row.setAsString("Name", QStringLiteral("R%1").arg(row.id()));
+        details.insertRecord(random.bounded(details.recordCount() + 1), row);
+    };
+    for (int step = 0; step < 80; ++step) {
+        const int kind = random.bounded(10);
+        QString what;
+        if (kind < 4) {
+            what = QStringLiteral("insert");
+            newRow();
+        } else if (kind < 6) {
+            const int count = 2 + random.bounded(40);
+            what = QStringLiteral("batch of %1").arg(count);
+            source->holdDataChanges();
+            for (int i = 0; i < count; ++i)
+                newRow();
+            source->releaseDataChanges();
+        } else if (kind < 8 && details.recordCount() > 4) {
+            what = QStringLiteral("delete");
+            details.deleteRecord(details.record(random.bounded(details.recordCount())));
+        } else {
+            what = QStringLiteral("undo");
+            project->undo();
+        }
+        project->setModified();
+        // What a rebuild left pending, done as the next update does it.
+        source->beginUpdate();
+        source->endUpdate();
+        QApplication::processEvents();
+        SCOPED_TRACE(QStringLiteral("step %1: %2").arg(step).arg(what).toStdString());
+        const QStringList tree = treeOf(*source);
+        ASSERT_EQ(tree, rebuiltTreeOf(*source));
+        QStringList shown;
+        for (int row = 0; row < grid()->model()->rowCount(); ++row)
+            shown << describe(grid()->recordAt(row));
+        ASSERT_EQ(shown, tree);
+    }
+    source->removeObserver(&counter);
+    EXPECT_GT(counter.placed, 20) << "single rows were placed one by one";
+    EXPECT_GT(counter.resets, 10) << "and the tree was rebuilt for deletes and batches";
+}
