@@ -27,6 +27,12 @@ BenchProject::BenchProject()
 // The project goes before the main window it reports to.
 BenchProject::~BenchProject() = default;
 
+void BenchProject::removeFolders()
+{
+    m_program.remove();
+    m_documents.remove();
+}
+
 bool BenchProject::buildTable(const QJsonObject& model, const QString& fileName) const
 {
     const QString file = m_program.filePath(fileName);

@@ -35,6 +35,8 @@ public:
     // Copies what the input table needs from the content folder: the databases and
     // the detail grid settings.
     bool copyInputContent(const QString& folder) const;
+    // Removes both folders now, for a run that ends without unwinding.
+    void removeFolders();
 
     STKTCRecordingMainForm& mainForm() { return m_form; }
     // The project of this set-up, made on first use.

@@ -522,6 +522,7 @@ int openAndShow(const QString& file)
                 STKTCCommandLog::instance(setup.project().getProjectModel(), false)->getDetailDataSource())
             source->setActive(false);
     }
+    setup.removeFolders();
     std::_Exit(0);
 }
 
