@@ -8,15 +8,11 @@
 #include "CLVTDataStore.h"
 #include "CXPRCustomData.h"
 #include "LVTCellAddress.h"
-#include "LVTCellVars.h"
-#include "LVTDataPositioning.h"
+#include "LVTCellBindings.h"
 #include "LVTDataTypes.h"
-#include "LVTDesignMatrix.h"
 #include "LVTException.h"
 #include "LVTExpressionEngine.h"
-#include "LVTExtendCell.h"
 #include "LVTFieldVars.h"
-#include "LVTParamVars.h"
 #include "LVTSysParamVar.h"
 #include "LVTParserContext.h"
 #include "LVTQueryFace.h"
@@ -403,8 +399,9 @@ ILVTDataReader2* CLVTCustomExprParser::calculate(bool recompile)
 
 QString CLVTCustomExprParser::expressionText()
 {
-    CLVTDesignMatrix* grid = m_cellTargets.empty() ? nullptr : dynamic_cast<CLVTDesignMatrix*>(m_context->designMatrixObject());
-    return expressionText(grid ? liveCells(grid) : QSet<CLVTDesignCell*>());
+    if (m_cellTargets.empty())
+        return expressionText(QSet<CLVTDesignCell*>());
+    return expressionText(CLVTCellBindings::instance().liveCells(m_context->designMatrixObject()));
 }
 
 QString CLVTCustomExprParser::expressionText(const QSet<CLVTDesignCell*>& liveCells)
@@ -465,22 +462,17 @@ int CLVTExprParser::classify(QChar bracket, const QString& token)
 CLVTVar* CLVTExprParser::createVar(int kind, const QString& token)
 {
     switch (kind) {
-    case 1:
-        return new CLVTCellVar(this, token);
     case 2: {
         const QStringList parts = token.split(QLatin1Char('.'));
         return new CLVTFieldVar(this, parts.value(0).trimmed(), parts.value(1).trimmed());
     }
-    case 5:
-        return new CLVTAddressVar(this, token.mid(1));
-    case 6:
-        return new CLVTUserParamVar(this, token);
-    case 8: {
-        const QStringList parts = token.split(QLatin1Char(':'));
-        return new CLVTCellRangeVar(this, parts.value(0).trimmed(), parts.value(1).trimmed());
-    }
     case 9:
         return new CLVTSysParamVar(this, token.mid(1));
+    case 1:
+    case 5:
+    case 6:
+    case 8:
+        return CLVTCellBindings::instance().createVar(this, kind, token);
     default:
         return nullptr;
     }
@@ -527,7 +519,7 @@ CLVTVar* CLVTExprParser::createVarFromNode(IXPRVarNode* node)
         }
         if (tokenKind == 4) {
             if (kind == 1) {
-                static_cast<CLVTCellVar*>(var.get())->setMoves(t.text);
+                CLVTCellBindings::instance().setMoves(var.get(), t.text);
             } else if (kind == 2) {
                 static_cast<CLVTFieldVar*>(var.get())->setCoordinate(t.text);
             } else if (kind == 4) {
@@ -539,16 +531,14 @@ CLVTVar* CLVTExprParser::createVarFromNode(IXPRVarNode* node)
             const int base = kind == 4 ? inner : kind;
             if (base == 1) {
                 // The list owns the cell from its first member on, even when it throws.
-                var.reset(new CLVTCellListVar(this, static_cast<CLVTCellVar*>(var.release()), t.text));
+                var.reset(CLVTCellBindings::instance().createCellList(this, var.release(), t.text));
             } else if (base == 2) {
                 QString text = t.text;
                 if (!text.contains(QLatin1Char('|')) && isSoleGroupArgument(node))
                     text += QLatin1Char('|');
                 var.reset(new CLVTFieldListVar(this, static_cast<CLVTFieldVar*>(var.release()), text));
             } else if (base == 3) {
-                if (auto* cells = dynamic_cast<CLVTCellListVar*>(var.get()))
-                    cells->setIndex(t.text);
-                else
+                if (!CLVTCellBindings::instance().setCellListIndex(var.get(), t.text))
                     static_cast<CLVTFieldListVar*>(var.get())->setIndex(t.text);
             }
         }
@@ -563,7 +553,7 @@ void CLVTExprParser::prepare()
     CLVTDataStore* store = context()->dataStoreObject();
     if (!usesData() || !store || !context()->extendCellObject())
         return;
-    positionDataForCell(store, context()->extendCellObject());
+    CLVTCellBindings::instance().positionData(store, context()->extendCellObject());
 }
 
 int CLVTCellCondExprParser::classify(QChar bracket, const QString& token)
@@ -576,7 +566,7 @@ int CLVTCellCondExprParser::classify(QChar bracket, const QString& token)
 CLVTVar* CLVTCellCondExprParser::createVar(int kind, const QString& token)
 {
     if (kind == 7)
-        return new CLVTCellParamVar(this, token.mid(1));
+        return CLVTCellBindings::instance().createVar(this, kind, token);
     return CLVTExprParser::createVar(kind, token);
 }
 

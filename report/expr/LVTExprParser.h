@@ -17,7 +17,6 @@
 class CLVTCellVar;
 class CLVTDataReader;
 class CLVTDesignCell;
-class CLVTDesignMatrix;
 class CLVTParserContext;
 class CLVTVar;
 
@@ -72,7 +71,6 @@ public:
     // The same, for a caller that rebuilds many texts of one grid: liveCells
     // holds the grid's cells, so a cell that left it keeps its old name.
     QString expressionText(const QSet<CLVTDesignCell*>& liveCells);
-    static QSet<CLVTDesignCell*> liveCells(CLVTDesignMatrix* grid);
     IUnknown* metaData() override;
     void setMetaData(IUnknown* metaData) override;
     void setDesignMatrix(IUnknown* matrix) override;

@@ -6,21 +6,15 @@
 #include <functional>
 
 #include "LVTCellAddress.h"
-#include "LVTCellVars.h"
-#include "LVTDesignCell.h"
-#include "LVTDesignMatrix.h"
+#include "LVTCellBindings.h"
 #include "LVTException.h"
 #include "LVTParserContext.h"
+#include "LVTVar.h"
 
 namespace {
 
 const QString filterTemplate = QStringLiteral(
     "((@Row >= %d) and (@Row <= %d) and (@Col >= %d) and (@Col <= %d))  or (@Row in [%s]) ");
-
-CLVTDesignMatrix* designGridOf(const CLVTParserContext* context)
-{
-    return dynamic_cast<CLVTDesignMatrix*>(context->designMatrixObject());
-}
 
 // Every variable node of the tree, operands and call arguments alike.
 void walkVariables(IXPRNode* node, const std::function<void(CLVTVar*)>& visit)
@@ -56,60 +50,15 @@ QString replaceNumbers(QString text, std::initializer_list<int32_t> numbers)
 void CLVTCustomExprParser::trackCellTargets()
 {
     m_cellTargets.clear();
-    CLVTDesignMatrix* grid = designGridOf(m_context);
-    if (!grid)
-        return;
-    auto track = [this, grid](const CLVTCellVar* cell) {
-        if (!cell || !isCellAddress(cell->cellName()))
-            return;
-        if (CLVTDesignCell* target = grid->designCellByAddress(cell->cellName()))
-            m_cellTargets.emplace_back(cell, target);
-    };
-    for (CLVTVar* var : m_variables) {
-        if (auto* cell = dynamic_cast<CLVTCellVar*>(var)) {
-            track(cell);
-        } else if (auto* list = dynamic_cast<CLVTCellListVar*>(var)) {
-            track(list->cell());
-        } else if (auto* range = dynamic_cast<CLVTCellRangeVar*>(var)) {
-            track(range->first());
-            track(range->second());
-        }
-    }
-}
-
-QSet<CLVTDesignCell*> CLVTCustomExprParser::liveCells(CLVTDesignMatrix* grid)
-{
-    QSet<CLVTDesignCell*> cells;
-    if (!grid)
-        return cells;
-    for (int32_t r = 0; r < grid->getRowCount(); ++r) {
-        for (int32_t c = 0; c < grid->getColCount(); ++c)
-            cells.insert(grid->designCell(c, r));
-    }
-    return cells;
+    if (IUnknown* grid = m_context->designMatrixObject())
+        CLVTCellBindings::instance().trackCellTargets(grid, m_variables, m_cellTargets);
 }
 
 QString CLVTCustomExprParser::currentToken(CLVTVar* var) const
 {
-    const QString token = var->expressionText();
     if (m_cellTargets.empty() || !m_liveCells || m_liveCells->isEmpty())
-        return token;
-    // A cell that left the grid keeps the name it had; its memory is not read.
-    const QSet<CLVTDesignCell*>& cells = *m_liveCells;
-    auto nameOf = [&](const CLVTCellVar* cell) {
-        for (const auto& [known, target] : m_cellTargets) {
-            if (known == cell && cells.contains(target))
-                return target->getCellName();
-        }
-        return cell->cellName();
-    };
-    if (auto* cell = dynamic_cast<CLVTCellVar*>(var))
-        return nameOf(cell) + token.mid(cell->cellName().size());
-    if (auto* list = dynamic_cast<CLVTCellListVar*>(var))
-        return nameOf(list->cell()) + token.mid(list->cell()->cellName().size());
-    if (auto* range = dynamic_cast<CLVTCellRangeVar*>(var))
-        return token.isEmpty() ? token : nameOf(range->first()) + QLatin1Char(':') + nameOf(range->second());
-    return token;
+        return var->expressionText();
+    return CLVTCellBindings::instance().currentToken(var, m_cellTargets, *m_liveCells);
 }
 
 QList<int32_t> CLVTCustomExprParser::referencedRows() const
@@ -117,14 +66,12 @@ QList<int32_t> CLVTCustomExprParser::referencedRows() const
     QList<int32_t> rows;
     LVTNodePtr root = rootNode();
     walkVariables(root.get(), [&rows](CLVTVar* var) {
-        CLVTCellVar* cell = dynamic_cast<CLVTCellVar*>(var);
-        if (auto* list = dynamic_cast<CLVTCellListVar*>(var))
-            cell = list->cell();
-        if (!cell)
+        QString name;
+        if (!CLVTCellBindings::instance().referencedCell(var, name))
             return;
         int32_t row = 0;
         int32_t col = 0;
-        if (!parseCellAddress(cell->cellName(), row, col))
+        if (!parseCellAddress(name, row, col))
             LVTException::raise(QStringLiteral("非法单元格表达式"));
         if (!rows.contains(row))
             rows.append(row);
@@ -143,17 +90,6 @@ void CLVTCustomExprParser::addCellListFilters(const QList<int32_t>& rows, int32_
         QLatin1String("%s"), rowText);
     LVTNodePtr root = rootNode();
     walkVariables(root.get(), [&](CLVTVar* var) {
-        auto* list = dynamic_cast<CLVTCellListVar*>(var);
-        if (!list)
-            return;
-        // Always from the list's own condition: a filter of an earlier call
-        // must not stay in the condition.
-        const QString own = list->ownCondition();
-        if (unbounded)
-            list->setCondition(own);
-        else if (own.isEmpty())
-            list->setCondition(filter);
-        else
-            list->setCondition(QLatin1Char('(') + own + QStringLiteral(") and(") + filter + QLatin1Char(')'));
+        CLVTCellBindings::instance().filterCellList(var, filter, unbounded);
     });
 }

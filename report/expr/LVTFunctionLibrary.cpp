@@ -1,4 +1,4 @@
-#include "LVTCellFuncs.h"
+#include "LVTCellBindings.h"
 #include "LVTDistinctFuncs.h"
 #include "LVTExpressionEngine.h"
 #include "LVTGroupFuncs.h"
@@ -21,15 +21,11 @@ void add(QList<LVTComPtr<IXPRCustomFunction>>& out, Face* f)
 void createReportFunctions(QList<LVTComPtr<IXPRCustomFunction>>& out)
 {
     using Operator = CLVTRecordListBinaryOperator;
-    const char* const cells[] = {"StrCells", "IntCells", "FloatCells", "BoolCells", "DateCells"};
-    const uint8_t cellTypes[] = {12, 10, 11, 13, 14};
-    for (int i = 0; i < 5; ++i)
-        add<IXPRFunction>(out, new CLVTCellsFunc(cells[i], cellTypes[i]));
+    CLVTCellBindings& cells = CLVTCellBindings::instance();
+    cells.addCellsFunctions(out);
     add<IXPRFunction>(out, new CLVTAbsRecordListFunc(106));
     add<IXPRFunction>(out, new CLVTAbsRecordListFunc(105));
-    add<IXPRFunction>(out, new CLVTLevelRecordFunc);
-    add<IXPRFunction>(out, new CLVTChildRowsFunc);
-    add<IXPRFunction>(out, new CLVTChartFunc);
+    cells.addRowFunctions(out);
     for (uint8_t type : {110, 111, 112, 113, 114})
         add<IXPRFunction>(out, new CLVTDBGroupFunc(type));
     for (uint8_t type : {10, 11, 12, 13, 14, 20, 21, 22, 23, 24})

@@ -1,12 +1,11 @@
 #include "LVTParserContext.h"
 
 #include "CLVTDataStore.h"
-#include "LVTExtendCell.h"
-#include "LVTExtendMatrix.h"
-#include "LVTParameters.h"
+#include "LVTCellBindings.h"
 #include "LVTQueryFace.h"
 #include "LVTViewCell.h"
 #include "LVTViewMatrix.h"
+#include "lvtengine/LVTParamIntf.h"
 
 namespace {
 
@@ -33,28 +32,43 @@ HRESULT CLVTParserContext::queryInterface(REFIID iid, void** out)
     return GNoRefInterfaceObject::queryInterface(iid, out);
 }
 
-ILVTExtendCell2* CLVTParserContext::extendCell() { return lvtShared<ILVTExtendCell2>(m_extendCell); }
+ILVTExtendCell2* CLVTParserContext::extendCell() { return lvtShared(m_extendCellFace); }
 ILVTDataStore* CLVTParserContext::dataStore() { return lvtShared<ILVTDataStore>(m_dataStore.get()); }
 IUnknown* CLVTParserContext::designCell() { return lvtShared<ILVTViewCell>(m_designCell); }
 IUnknown* CLVTParserContext::designMatrix() { return lvtShared(m_designMatrix); }
-ILVTExtendMatrix2* CLVTParserContext::extendMatrix() { return lvtShared<ILVTExtendMatrix2>(m_extendMatrix.get()); }
-ILVTParameters* CLVTParserContext::parameters() { return lvtShared<ILVTParameters>(m_parameters); }
+ILVTExtendMatrix2* CLVTParserContext::extendMatrix() { return lvtShared(m_extendMatrixFace.get()); }
+ILVTParameters* CLVTParserContext::parameters() { return lvtShared(m_parametersFace); }
 IUnknown* CLVTParserContext::metaData() { return lvtShared(m_metaData); }
 
-void CLVTParserContext::setExtendCell(IUnknown* cell) { setPlainField(m_extendCell, cell); }
+void CLVTParserContext::setExtendCell(IUnknown* cell)
+{
+    m_extendCellFace = nullptr;
+    m_extendCell = cell ? CLVTCellBindings::instance().extendCellOf(cell, m_extendCellFace) : nullptr;
+}
+
 void CLVTParserContext::setDataStore(IUnknown* store) { m_dataStore.reset(store ? dynamic_cast<CLVTDataStore*>(store) : nullptr); }
 void CLVTParserContext::setDesignCell(IUnknown* cell) { setPlainField(m_designCell, cell); }
 void CLVTParserContext::setDesignMatrix(IUnknown* matrix) { setPlainField(m_designMatrix, matrix); }
-void CLVTParserContext::setParameters(IUnknown* parameters) { setPlainField(m_parameters, parameters); }
+
+void CLVTParserContext::setParameters(IUnknown* parameters)
+{
+    m_parametersFace = nullptr;
+    m_parameters = parameters ? CLVTCellBindings::instance().parametersOf(parameters, m_parametersFace) : nullptr;
+}
+
 void CLVTParserContext::setMetaData(IUnknown* metaData) { setPlainField(m_metaData, metaData); }
 
 void CLVTParserContext::setExtendMatrix(IUnknown* matrix)
 {
     // The cell belongs to the grid being let go.
-    auto* grid = matrix ? dynamic_cast<CLVTExtendMatrix*>(matrix) : nullptr;
-    if (!grid || grid != m_extendMatrix.get())
+    ILVTExtendMatrix2* face = nullptr;
+    CLVTExtendMatrix* grid = matrix ? CLVTCellBindings::instance().extendMatrixOf(matrix, face) : nullptr;
+    if (!grid || grid != m_extendMatrix) {
         m_extendCell = nullptr;
-    m_extendMatrix.reset(grid);
+        m_extendCellFace = nullptr;
+    }
+    m_extendMatrix = grid;
+    m_extendMatrixFace.reset(face);
 }
 
 void CLVTParserContext::setDesignCell(CLVTViewCell* cell)
@@ -73,11 +87,11 @@ void CLVTParserContext::assign(ILVTParserContext* other)
     if (!from)
         return;
     setDataStore(from->m_dataStore ? static_cast<ILVTDataStore*>(from->m_dataStore.get()) : nullptr);
-    setParameters(from->m_parameters ? static_cast<ILVTParameters*>(from->m_parameters) : nullptr);
+    setParameters(from->m_parametersFace);
     setDesignMatrix(from->m_designMatrix);
     setDesignCell(from->m_designCell ? static_cast<ILVTViewCell*>(from->m_designCell) : nullptr);
-    setExtendMatrix(from->m_extendMatrix ? static_cast<ILVTExtendMatrix2*>(from->m_extendMatrix.get()) : nullptr);
-    setExtendCell(from->m_extendCell ? static_cast<ILVTExtendCell2*>(from->m_extendCell) : nullptr);
+    setExtendMatrix(from->m_extendMatrixFace.get());
+    setExtendCell(from->m_extendCellFace);
 }
 
 QString CLVTParserContext::designCellName() const
@@ -87,5 +101,5 @@ QString CLVTParserContext::designCellName() const
 
 QString CLVTParserContext::extendCellName() const
 {
-    return m_extendCell ? m_extendCell->name() : QString();
+    return m_extendCellFace ? m_extendCellFace->name() : QString();
 }

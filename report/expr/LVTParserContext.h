@@ -52,7 +52,7 @@ public:
     CLVTDataStore* dataStoreObject() const { return m_dataStore.get(); }
     CLVTParameters* parametersObject() const { return m_parameters; }
     IUnknown* designMatrixObject() const { return m_designMatrix; }
-    CLVTExtendMatrix* extendMatrixObject() const { return m_extendMatrix.get(); }
+    CLVTExtendMatrix* extendMatrixObject() const { return m_extendMatrix; }
     CLVTExtendCell* extendCellObject() const { return m_extendCell; }
     CLVTViewCell* designCellObject() const { return m_designCell; }
     // The names that fill the messages; empty without a cell.
@@ -62,11 +62,16 @@ public:
 private:
     Q_DISABLE_COPY(CLVTParserContext)
 
+    // The objects of the layers above the expression engine are known here by
+    // their interfaces; the cell bindings give the class behind each.
     LVTComPtr<CLVTDataStore> m_dataStore;
     CLVTParameters* m_parameters = nullptr;
+    ILVTParameters* m_parametersFace = nullptr;
     IUnknown* m_designMatrix = nullptr;
-    LVTComPtr<CLVTExtendMatrix> m_extendMatrix;
+    CLVTExtendMatrix* m_extendMatrix = nullptr;
+    LVTComPtr<ILVTExtendMatrix2> m_extendMatrixFace;
     CLVTExtendCell* m_extendCell = nullptr;
+    ILVTExtendCell2* m_extendCellFace = nullptr;
     CLVTViewCell* m_designCell = nullptr;
     IUnknown* m_metaData = nullptr;
 };

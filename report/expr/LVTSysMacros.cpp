@@ -3,54 +3,24 @@
 #include <memory>
 #include <vector>
 
+#include "LVTCellBindings.h"
 #include "LVTException.h"
-#include "LVTSysVarMacros.h"
-
-namespace {
-
-template <class Macro>
-class CLVTSysMacroClass : public ILVTSysMacrosClass
-{
-public:
-    CLVTSysMacro* create() override { return new Macro; }
-};
-
-}
+#include "LVTSysMacro.h"
 
 class CLVTSysMacrosPrivate
 {
 public:
     std::vector<std::unique_ptr<ILVTSysMacrosClass>> classes;
     std::vector<std::unique_ptr<CLVTSysMacro>> macros;
-
-    template <class Macro>
-    void add()
-    {
-        classes.emplace_back(new CLVTSysMacroClass<Macro>);
-        macros.emplace_back(classes.back()->create());
-    }
 };
 
 CLVTSysMacros::CLVTSysMacros()
     : d(new CLVTSysMacrosPrivate)
 {
-    d->add<CLVTSysVarMacroValue>();
-    d->add<CLVTSysVarMacroDisplayValue>();
-    d->add<CLVTSysVarMacroExtendRow>();
-    d->add<CLVTSysVarMacroExtendCol>();
-    d->add<CLVTSysVarMacroVisibleExtendRow>();
-    d->add<CLVTSysVarMacroRowVisible>();
-    d->add<CLVTSysVarMacroColVisible>();
-    d->add<CLVTSysVarMacroDesignRow>();
-    d->add<CLVTSysVarMacroDesignCol>();
-    d->add<CLVTSysVarMacroAutoRowLevel>();
-    d->add<CLVTSysVarMacroMasterRowLevel>();
-    d->add<CLVTSysVarMacroSN>();
-    d->add<CLVTSysVarMacroTableSN>();
-    d->add<CLVTSysVarMacroIsLastCell>();
-    d->add<CLVTSysVarMacroTreeTotal>();
-    d->add<CLVTSysVarMacroPageCount>();
-    d->add<CLVTSysVarMacroPageIndex>();
+    // Every macro speaks of cells, so all come from the layer that holds them.
+    CLVTCellBindings::instance().addSystemMacros(d->classes);
+    for (const auto& macroClass : d->classes)
+        d->macros.emplace_back(macroClass->create());
 }
 
 CLVTSysMacros::~CLVTSysMacros()

@@ -12,6 +12,14 @@ struct ILVTSysMacrosClass {
     virtual ~ILVTSysMacrosClass() = default;
 };
 
+// The class object of one macro class.
+template <class Macro>
+class CLVTSysMacroClass : public ILVTSysMacrosClass
+{
+public:
+    CLVTSysMacro* create() override { return new Macro; }
+};
+
 // The one registry of system macros: one class object and one macro per macro
 // kind, in a fixed order; built on first use, destroyed when the library unloads.
 class CLVTSysMacros

@@ -14,7 +14,7 @@
 #include "LVTCellEditStyleInfo.h"
 #include "LVTCellVars.h"
 #include "LVTDataTypes.h"
-#include "LVTDesignCellExprTexts.h"
+#include "LVTCellReferences.h"
 #include "LVTDesignCell.h"
 #include "LVTDesignCol.h"
 #include "LVTDesignMatrix.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ExprFixture.h"
+#include "LVTCellReferences.h"
 #include "LVTCellVars.h"
 #include "LVTDesignCell.h"
-#include "LVTDesignCellExprTexts.h"
 #include "LVTDesignMatrix.h"
 #include "LVTParserContext.h"
 #include "LVTSysParamVar.h"

@@ -4,15 +4,10 @@
 
 #include "LVTCellExprFormat.h"
 #include "LVTCellExprOption.h"
-#include "LVTCellVars.h"
 #include "LVTDesignCell.h"
 #include "LVTDesignMatrix.h"
 #include "LVTExprParser.h"
-#include "LVTFieldCondExprParser.h"
-#include "LVTFieldVars.h"
 #include "LVTParserContext.h"
-#include "LVTSysParamVar.h"
-#include "LVTSysVarMacros.h"
 #include "TBXException.h"
 
 namespace {
@@ -54,9 +49,21 @@ void refreshMaster(CLVTDesignCell* cell, bool left)
 
 }
 
+QSet<CLVTDesignCell*> liveDesignCells(CLVTDesignMatrix* grid)
+{
+    QSet<CLVTDesignCell*> cells;
+    if (!grid)
+        return cells;
+    for (int32_t r = 0; r < grid->getRowCount(); ++r) {
+        for (int32_t c = 0; c < grid->getColCount(); ++c)
+            cells.insert(grid->designCell(c, r));
+    }
+    return cells;
+}
+
 void refreshDesignCellExprTexts(CLVTDesignMatrix* grid)
 {
-    const QSet<CLVTDesignCell*> live = CLVTCustomExprParser::liveCells(grid);
+    const QSet<CLVTDesignCell*> live = liveDesignCells(grid);
     for (int32_t r = 0; r < grid->getRowCount(); ++r) {
         for (int32_t c = 0; c < grid->getColCount(); ++c) {
             CLVTDesignCell* cell = grid->designCell(c, r);
@@ -81,42 +88,4 @@ void refreshDesignCellExprTexts(CLVTDesignMatrix* grid)
                 bindToGrid(parser, grid, cell);
         }
     }
-}
-
-void collectCellReferences(CLVTCustomExprParser* parser, QStringList& out)
-{
-    if (!parser)
-        return;
-    // Not parsed yet: the variables come from a compilation.
-    if (!parser->hasTree() && !parser->text().isEmpty())
-        parser->compile();
-    for (int i = 0; i < parser->variableCount(); ++i) {
-        CLVTVar* var = parser->variableAt(i);
-        if (auto* cell = dynamic_cast<CLVTCellVar*>(var)) {
-            out << cell->cellName();
-        } else if (auto* range = dynamic_cast<CLVTCellRangeVar*>(var)) {
-            out << range->first()->cellName() << range->second()->cellName();
-        } else if (auto* list = dynamic_cast<CLVTCellListVar*>(var)) {
-            out << list->cell()->cellName();
-            collectCellReferences(list->conditionParser(), out);
-        } else if (auto* fields = dynamic_cast<CLVTFieldListVar*>(var)) {
-            collectCellReferences(fields->conditionParser(), out);
-        } else if (auto* macro = dynamic_cast<CLVTSysParamVar*>(var)) {
-            auto* total = dynamic_cast<CLVTSysVarMacroTreeTotal*>(macro->macro());
-            if (total && total->totalCell())
-                out << total->totalCell()->getCellName();
-        }
-    }
-}
-
-const QStringList& rowFunctionNames()
-{
-    static const QStringList names = [] {
-        QStringList out{QStringLiteral("ChildRows")};
-        for (const char* macro : {"行可见", "RowVisible", "序号", "Number", "TreeTotal", "树型汇总", "TableNumber",
-                                  "列表序号", "VisibleRow", "可见行号"})
-            out << QLatin1Char('@') + QString::fromUtf8(macro);
-        return out;
-    }();
-    return names;
 }
