@@ -74,6 +74,21 @@ protected:
         return ::typeInGrid(grid(), rec, column, text);
     }
 
+    // The element's rows, first among them, as plates of 1000 shown in the grid.
+    QList<TBLRecord> plateRows(int count)
+    {
+        QList<TBLRecord> rows{first};
+        while (rows.size() < count)
+            rows << addDetail();
+        for (const TBLRecord& rec : qAsConst(rows)) {
+            rec.setAsString("Size", "10*200");
+            rec.setAsFloat("Length", 1000);
+            rec.setAsInteger("Count", 1);
+        }
+        mainForm->notifyStateListeners(5, 1, 1);
+        return rows;
+    }
+
     TBLRecord lastDetail() const
     {
         const TBLView all = table("Detail").createView(QStringLiteral("ElementID = %1").arg(element.id()));

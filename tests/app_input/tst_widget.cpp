@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QMetaMethod>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <functional>
@@ -377,30 +378,25 @@ TEST_F(WidgetTest, EveryRowShowsItsNumber)
     }
 }
 
+// Collects the regions a widget is asked to paint.
+struct PaintRecorder : QObject
+{
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
 // An undo that wrote fields repaints the rows it changed, not the viewport;
 // one that took colours back repaints every row, as any cell may show them.
 TEST_F(WidgetTest, AnUndoRepaintsTheRowsItChanged)
 {
-    QList<TBLRecord> details{first};
-    while (details.size() < 100)
-        details << addDetail();
-    for (const TBLRecord& rec : qAsConst(details)) {
-        rec.setAsString("Size", "10*200");
-        rec.setAsFloat("Length", 1000);
-    }
-    mainForm->notifyStateListeners(5, 1, 1);
+    const QList<TBLRecord> details = plateRows(100);
     const TBLRecord edited = details.at(3);
     const TBLRecord far = details.at(12);
-    struct PaintRecorder : QObject
-    {
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-        QRegion painted;
-    };
     const struct {
         const char* what;
         std::function<void()> change;
@@ -434,4 +430,42 @@ TEST_F(WidgetTest, AnUndoRepaintsTheRowsItChanged)
         EXPECT_TRUE((QRegion(grid()->visualRect(grid()->indexOfRecord(edited, 7))) - recorder.painted).isEmpty());
         EXPECT_EQ(recorder.painted.intersects(grid()->visualRect(grid()->indexOfRecord(far, 7))), c.everyRow);
     }
+}
+
+// A typed edit repaints the rows it changed, not the viewport, and leaves on
+// screen what a full repaint draws.
+TEST_F(WidgetTest, ATypedEditRepaintsTheRowsItChanged)
+{
+    const QList<TBLRecord> details = plateRows(100);
+    // The element's sums change above the edited row, the far row lies between.
+    const TBLRecord edited = details.at(10);
+    const TBLRecord far = details.at(5);
+    const auto onScreen = [&] {
+        return widget->screen()->grabWindow(widget->winId()).toImage();
+    };
+    QLineEdit* line = openGridEditor(grid(), edited, 7);
+    ASSERT_TRUE(line);
+    line->selectAll();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(grid()->viewport()->rect().intersects(grid()->visualRect(grid()->indexOfRecord(far, 7))));
+    PaintRecorder recorder;
+    grid()->viewport()->installEventFilter(&recorder);
+    QTest::keyClicks(line, "2500");
+    QTest::keyClick(line, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    grid()->viewport()->removeEventFilter(&recorder);
+    ASSERT_EQ(edited.asFloat("Length"), 2500);
+    EXPECT_TRUE((QRegion(grid()->visualRect(grid()->indexOfRecord(edited, 7))) - recorder.painted).isEmpty());
+    EXPECT_FALSE(recorder.painted.intersects(grid()->visualRect(grid()->indexOfRecord(far, 7))));
+    const QRect elementCell = grid()->visualRect(grid()->indexOfRecord(element, 1));
+    EXPECT_TRUE(recorder.painted.intersects(QRect(0, elementCell.top(), grid()->viewport()->width(), elementCell.height())));
+
+    const QImage afterEdit = onScreen();
+    widget->update();
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        child->update();
+    QApplication::processEvents();
+    EXPECT_TRUE(afterEdit == onScreen());
 }

@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSet>
 
 namespace {
 
@@ -132,6 +133,36 @@ TEST(TableViewPaint, FocusOutAndInShowWhatAFullRepaintShowsAndRepaintLess)
         EXPECT_EQ(f.shown(), full) << "focus " << focus;
         EXPECT_FALSE((QRegion(f.view->viewport()->rect()) - repainted).isEmpty()) << "focus " << focus;
     }
+}
+
+// Two changed cells far apart paint their own rows, not every row between them,
+// and leave on screen what a full repaint draws.
+TEST(TableViewPaint, CellsFarApartPaintOnlyTheirRows)
+{
+    PaintFixture f;
+    struct RowRecorder : TabrixDefaultItemDelegate
+    {
+        using TabrixDefaultItemDelegate::TabrixDefaultItemDelegate;
+        void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+        {
+            painted.insert(index.row());
+            TabrixDefaultItemDelegate::paint(painter, option, index);
+        }
+        mutable QSet<int> painted;
+    };
+    auto *delegate = new RowRecorder(f.view);
+    f.view->setItemDelegate(delegate);
+    f.view->viewport()->update();
+    QApplication::processEvents();
+    ASSERT_TRUE(f.view->viewport()->rect().contains(f.view->visualRect(f.at(11, 4))));
+    delegate->painted.clear();
+    f.model->setData(f.at(1, 3), "6100");
+    f.model->setData(f.at(11, 4), "400.5");
+    QApplication::processEvents();
+    EXPECT_TRUE(delegate->painted.contains(1));
+    EXPECT_TRUE(delegate->painted.contains(11));
+    EXPECT_FALSE(delegate->painted.contains(6));
+    EXPECT_EQ(f.shown(), f.paint().convertToFormat(QImage::Format_RGB32));
 }
 
 TEST(TableViewPaint, ExplicitGridColourSwitchesToTheBoundLineRule)

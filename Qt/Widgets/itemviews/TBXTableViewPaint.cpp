@@ -16,6 +16,19 @@ namespace {
 const QColor kThinFrameColour(107, 143, 217);
 const int kThickFrameWidth = 3;
 
+// The region split where no rectangle spans a gap between rows of pixels.
+QVector<QRect> horizontalBands(const QRegion &region)
+{
+    QVector<QRect> bands;
+    for (const QRect &rect : region) {
+        if (!bands.isEmpty() && rect.top() <= bands.last().bottom() + 1)
+            bands.last() |= rect;
+        else
+            bands.append(rect);
+    }
+    return bands;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -317,8 +330,16 @@ void TabrixTableView::paintRegion(QPainter &painter, const QRegion &region)
     // must not ask every visible cell for its data.
     d->sectionsInRange(vertical, paintArea.top() - offset.y(), paintArea.bottom() - offset.y(), rows);
     d->sectionsInRange(horizontal, paintArea.left() - offset.x(), paintArea.right() - offset.x(), columns);
-    if (!rows.isEmpty() && !columns.isEmpty())
-        d->paintSections(painter, region, option, rows, columns);
+    // Rows far apart, such as an edited row and its element's sums, are drawn
+    // band by band: the cells between them are not in the region.
+    for (const QRect &band : horizontalBands(region)) {
+        QVector<int> bandRows = rows;
+        QVector<int> bandColumns = columns;
+        d->sectionsInRange(vertical, band.top() - offset.y(), band.bottom() - offset.y(), bandRows);
+        d->sectionsInRange(horizontal, band.left() - offset.x(), band.right() - offset.x(), bandColumns);
+        if (!bandRows.isEmpty() && !bandColumns.isEmpty())
+            d->paintSections(painter, region & band, option, bandRows, bandColumns);
+    }
     if (d->showGrid && d->showBoundLine) {
         painter.save();
         painter.setPen(QPen(d->boundLineColor, qMax(1, d->gridLineWidth)));
