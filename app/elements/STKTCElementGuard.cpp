@@ -25,11 +25,14 @@ void runGuarded(QWidget* parent, const std::function<void()>& body)
 STKTCBatchScope::STKTCBatchScope(STKTCCommandLog* log)
     : m_log(log)
 {
-    m_log->beginBatch();
+    if (m_log)
+        m_log->beginBatch();
 }
 
 STKTCBatchScope::~STKTCBatchScope()
 {
-    m_log->endBatch();
-    m_log->setBatchUndo(true);
+    if (m_log) {
+        m_log->endBatch();
+        m_log->setBatchUndo(true);
+    }
 }

@@ -11,7 +11,8 @@ class STKTCCommandLog;
 void runGuarded(QWidget* parent, const std::function<void()>& body);
 
 // One undo step around a multi-record change; it closes even when the change
-// fails half way, so what was done can be taken back at once.
+// fails half way, so what was done can be taken back at once. Without a log
+// it does nothing.
 class STKTCBatchScope
 {
 public:

@@ -18,6 +18,7 @@
 #include "STKTCChangedRows.h"
 #include "STKTCCommandLog.h"
 #include "STKTCDetailTableLogCommand.h"
+#include "STKTCElementGuard.h"
 #include "STKTCGridDetailDataSource.h"
 #include "STKTCInputGridRows.h"
 #include "STKTCInputTableCommands.h"
@@ -88,27 +89,6 @@ private:
     QList<TBLRecord> m_saved;
 };
 
-// A batch of the command log that closes however the command ends.
-class BatchScope
-{
-public:
-    explicit BatchScope(STKTCCommandLog* log) : m_log(log)
-    {
-        if (m_log)
-            m_log->beginBatch();
-    }
-    ~BatchScope()
-    {
-        if (m_log) {
-            m_log->endBatch();
-            m_log->setBatchUndo(true);
-        }
-    }
-
-private:
-    STKTCCommandLog* m_log;
-};
-
 }
 
 class STKTCInputTableWidgetPrivate
@@ -125,7 +105,7 @@ public:
     std::unique_ptr<STKTCInputTableCommands> commands;
     std::unique_ptr<STKTCDetailTableLogCommand> logCommand;
     // Open from an accepted commit until its editor has closed.
-    std::unique_ptr<BatchScope> editBatch;
+    std::unique_ptr<STKTCBatchScope> editBatch;
     // The rows changed since the last broadcast: where an undo leaves the view.
     STKTCChangedRows changes;
     STKTCFormulaCellEvent formulaEvent;
@@ -167,7 +147,7 @@ public:
     void beginEditBatch()
     {
         editBatch.reset();
-        editBatch.reset(new BatchScope(log()));
+        editBatch.reset(new STKTCBatchScope(log()));
     }
     TBLRecord recordOf(const QModelIndex& index) const
     {
@@ -525,7 +505,7 @@ void STKTCInputTableWidget::clickCut()
     const TBLRecord source = selected.first();
     if (source.asInteger(QStringLiteral("pID")) > 0 || d->hasChildren(source.id()))
         return d->info("抱歉！焊接型钢拆分的钢板不允许剪切和复制！");
-    BatchScope batch(d->log());
+    STKTCBatchScope batch(d->log());
     if (d->clipboardMode == 2 && d->pasteAction->isEnabled())
         d->rows->colorStore()->removeColors(d->cutSource.id(), 0);
     d->clipboardMode = 2;
@@ -564,7 +544,7 @@ void STKTCInputTableWidget::clickPaste()
             const int start = d->insertPosition(target);
             int position = start;
             {
-                BatchScope batch(d->log());
+                STKTCBatchScope batch(d->log());
                 d->rows->pasteRecords(d->copiedRecords, position, elementId);
             }
             if (position > start)
@@ -578,7 +558,7 @@ void STKTCInputTableWidget::clickPaste()
         if (elementTarget)
             return;
         {
-            BatchScope batch(d->log());
+            STKTCBatchScope batch(d->log());
             d->cutBuffer.setAsInteger(QStringLiteral("ElementID"), target.asInteger(QStringLiteral("ElementID")));
             d->table(QStringLiteral("Detail")).insertRecord(d->insertPosition(target), d->cutBuffer);
             d->rows->colorStore()->moveColors(d->cutSource.id(), d->cutBuffer.id(), 0);
@@ -645,7 +625,7 @@ void STKTCInputTableWidget::fillColor()
     if (!colour.isValid())
         return;
     // The dialog's custom colours go back with the fill in one undo step.
-    BatchScope batch(d->log());
+    STKTCBatchScope batch(d->log());
     custom.clear();
     for (int i = 0; i < QColorDialog::customCount(); ++i) {
         const QColor c = QColorDialog::customColor(i);
@@ -726,7 +706,7 @@ void STKTCInputTableWidget::onCommitPlan(QModelIndex index, QVariant data, bool&
 void STKTCInputTableWidget::closeEditor(QModelIndex index, QVariant data, bool& close)
 {
     Q_UNUSED(close);
-    std::unique_ptr<BatchScope> batch = std::move(d->editBatch);
+    std::unique_ptr<STKTCBatchScope> batch = std::move(d->editBatch);
     const TBLRecord rec = d->recordOf(index);
     if (rec.fieldCount() == 0)
         return;
