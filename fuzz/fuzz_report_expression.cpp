@@ -19,7 +19,7 @@
 #include "LVTParameters.h"
 #include "LVTParserContext.h"
 #include "LVTViewCell.h"
-#include "TestReportData.h"
+#include "LVTMemoryData.h"
 #include "win/WinModule.h"
 
 namespace {
@@ -34,7 +34,7 @@ struct Design {
     Design()
     {
         store->addRef();
-        auto* t = new TestDataSource(QStringLiteral("T"), QStringLiteral("Things"));
+        auto* t = new LVTMemoryDataSource(QStringLiteral("T"), QStringLiteral("Things"));
         t->addColumn(QStringLiteral("Id"), 2, 0);
         t->addColumn(QStringLiteral("Amount"), 2, 2, QString(), QStringLiteral("金额"));
         t->addColumn(QStringLiteral("Name"), 4);
@@ -45,7 +45,7 @@ struct Design {
         t->addRow({13});
         store->addDataSource(t, QStringLiteral("T"), QStringLiteral("Things"));
         t->release();
-        auto* u = new TestDataSource(QStringLiteral("U"));
+        auto* u = new LVTMemoryDataSource(QStringLiteral("U"));
         u->addColumn(QStringLiteral("Code"), 4);
         u->addRow({QStringLiteral("b")});
         store->addDataSource(u, QStringLiteral("U"), QString());

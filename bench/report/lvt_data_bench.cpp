@@ -19,7 +19,7 @@
 #include "CLVTTable.h"
 #include "TBXStrUtils.h"
 #include "TBXUtils.h"
-#include "TestReportData.h"
+#include "LVTMemoryData.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ struct EngineList
 
 EngineList makeEngineList(const std::vector<Row>& rows, bool textKeys)
 {
-    TestDataSource* ds = new TestDataSource(QStringLiteral("Parts"));
+    LVTMemoryDataSource* ds = new LVTMemoryDataSource(QStringLiteral("Parts"));
     const int keyType = textKeys ? 4 : 2;
     ds->addColumn(QStringLiteral("ID"), keyType, 0);
     ds->addColumn(QStringLiteral("ParentID"), keyType, 1, QStringLiteral("Parts"));

@@ -18,7 +18,7 @@
 #include "CLVTGroup.h"
 #include "CLVTTable.h"
 #include "LVTExprParser.h"
-#include "TestReportData.h"
+#include "LVTMemoryData.h"
 #include "win/WinModule.h"
 
 namespace {
@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     std::shuffle(amounts.begin(), amounts.end(), rng);
     std::vector<QString> names;
     names.reserve(size_t(total));
-    auto* ds = new TestDataSource(QStringLiteral("T"));
+    auto* ds = new LVTMemoryDataSource(QStringLiteral("T"));
     ds->addColumn(QStringLiteral("Id"), 2, 0);
     ds->addColumn(QStringLiteral("Amount"), 2);
     ds->addColumn(QStringLiteral("Plain"), 2);

@@ -27,7 +27,7 @@
 #include "LVTTableDesignMatrix.h"
 #include "LVTTranslator.h"
 #include "TBXUtils.h"
-#include "TestReportData.h"
+#include "LVTMemoryData.h"
 #include "lvtengine/LVTPageBuilderIntf.h"
 #include "win/WinModule.h"
 
@@ -37,9 +37,9 @@ using TextGrid = QVector<QVector<QString>>;
 
 const char* const dateFormat = "yyyy-MM-dd";
 
-TestDataSource* makeParts(int n)
+LVTMemoryDataSource* makeParts(int n)
 {
-    auto* parts = new TestDataSource(QStringLiteral("Part"));
+    auto* parts = new LVTMemoryDataSource(QStringLiteral("Part"));
     parts->addColumn(QStringLiteral("ID"), 2, 0);
     parts->addColumn(QStringLiteral("Name"), 4);
     parts->addColumn(QStringLiteral("Spec"), 4);
@@ -115,7 +115,7 @@ TextGrid engineTexts(CLVTExtendMatrix* grid)
 }
 
 // The baseline: the same rows, order and texts, without the report engine.
-TextGrid baselineTexts(TestDataSource* parts)
+TextGrid baselineTexts(LVTMemoryDataSource* parts)
 {
     const int n = parts->recordCount();
     CLVTFieldSchema* id = parts->column(QStringLiteral("ID"));
@@ -186,7 +186,7 @@ struct Timing {
 
 Timing measure(int rows, StepClock* clock = nullptr)
 {
-    TestDataSource* parts = makeParts(rows);
+    LVTMemoryDataSource* parts = makeParts(rows);
     auto* store = new CLVTDataStore;
     store->AddRef();
     store->addDataSource(parts, QStringLiteral("Part"), QString());

@@ -10,7 +10,7 @@
 #include "LVTMetaData.h"
 #include "LVTTranslator.h"
 #include "TBXException.h"
-#include "TestReportData.h"
+#include "LVTMemoryData.h"
 
 class CLVTExtendRunnerPrivate
 {
@@ -39,9 +39,9 @@ bool CLVTExtendRunner::load(const QString& templatePath, const QString& dataPath
     try {
         meta->loadFromFile(templatePath);
         QString reason;
-        QList<LVTComPtr<TestDataSource>> sources;
-        for (TestDataSource* source : TestDataSource::fromFile(dataPath, &reason))
-            sources.append(LVTComPtr<TestDataSource>::adopt(source));
+        QList<LVTComPtr<LVTMemoryDataSource>> sources;
+        for (LVTMemoryDataSource* source : LVTMemoryDataSource::fromFile(dataPath, &reason))
+            sources.append(LVTComPtr<LVTMemoryDataSource>::adopt(source));
         if (sources.isEmpty() && !reason.isEmpty())
             throw TBXException(dataPath + QStringLiteral(": ") + reason);
         for (const auto& source : qAsConst(sources))

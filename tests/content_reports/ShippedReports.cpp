@@ -14,7 +14,7 @@
 #include "LVTPageLayoutDump.h"
 #include "LVTParameters.h"
 #include "TBXException.h"
-#include "TestReportData.h"
+#include "LVTMemoryData.h"
 
 namespace shipped {
 
@@ -74,10 +74,10 @@ ReportRun paginate(const Report& report, bool empty)
     try {
         run.meta->loadFromFile(templatePath(report));
         QString reason;
-        const QVector<TestDataSource*> sources = TestDataSource::fromJson(dataText(empty), &reason);
+        const QVector<LVTMemoryDataSource*> sources = LVTMemoryDataSource::fromJson(dataText(empty), &reason);
         if (sources.isEmpty())
             throw TBXException(QStringLiteral("report data: ") + reason);
-        for (TestDataSource* source : sources) {
+        for (LVTMemoryDataSource* source : sources) {
             run.store->addDataSource(source, source->name(), source->caption());
             source->Release();
         }

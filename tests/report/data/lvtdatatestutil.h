@@ -6,7 +6,7 @@
 #include "CLVTDataStore.h"
 #include "CLVTTable.h"
 #include "LVTException.h"
-#include "TestReportData.h"
+#include "LVTMemoryData.h"
 
 // Holds one counted reference and releases it.
 template <typename T>
@@ -32,9 +32,9 @@ private:
 };
 
 // The first table of a JSON text.
-inline TestDataSource* sourceFromJson(const char* json)
+inline LVTMemoryDataSource* sourceFromJson(const char* json)
 {
-    const QVector<TestDataSource*> all = TestDataSource::fromJson(QByteArray(json));
+    const QVector<LVTMemoryDataSource*> all = LVTMemoryDataSource::fromJson(QByteArray(json));
     for (int i = 1; i < all.size(); ++i)
         all[i]->release();
     return all.isEmpty() ? nullptr : all.first();
@@ -45,7 +45,7 @@ inline CLVTDataStore* storeFromJson(const char* json)
 {
     CLVTDataStore* store = new CLVTDataStore;
     store->addRef();
-    for (TestDataSource* ds : TestDataSource::fromJson(QByteArray(json))) {
+    for (LVTMemoryDataSource* ds : LVTMemoryDataSource::fromJson(QByteArray(json))) {
         store->addDataSource(ds, QString(), QString());
         ds->release();
     }
@@ -60,12 +60,12 @@ protected:
     {
         store.reset(storeFromJson(json));
         table = store->tableAt(0);
-        ds = static_cast<TestDataSource*>(table->dataSourceObject());
+        ds = static_cast<LVTMemoryDataSource*>(table->dataSourceObject());
     }
 
     Held<CLVTDataStore> store;
     CLVTTable* table = nullptr;
-    TestDataSource* ds = nullptr;
+    LVTMemoryDataSource* ds = nullptr;
 };
 
 // The message of the LVTException that f throws, empty when it throws none.

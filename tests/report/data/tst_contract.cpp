@@ -20,7 +20,7 @@ const char* detailJson = R"({"tables": [{"name": "Detail", "caption": "Details",
 
 TEST(LvtContract, FieldLookupPrefersNamesOverCaptions)
 {
-    Held<TestDataSource> ds(sourceFromJson(detailJson));
+    Held<LVTMemoryDataSource> ds(sourceFromJson(detailJson));
     EXPECT_EQ(ds->findFieldSchema(QStringLiteral("QTY"))->name(), QStringLiteral("Qty"));
     // "Amount" is the caption of Qty and the name of another column: the name wins.
     EXPECT_EQ(ds->findFieldSchema(QStringLiteral("amount"))->name(), QStringLiteral("Amount"));
@@ -30,7 +30,7 @@ TEST(LvtContract, FieldLookupPrefersNamesOverCaptions)
     EXPECT_EQ(ds->keyFieldSchema()->name(), QStringLiteral("ID"));
     EXPECT_EQ(ds->parentFieldSchema()->name(), QStringLiteral("ParentID"));
 
-    Held<TestDataSource> keyless(sourceFromJson(
+    Held<LVTMemoryDataSource> keyless(sourceFromJson(
         R"({"tables": [{"name": "Plain", "columns": [{"name": "A", "type": 4}], "rows": []}]})"));
     EXPECT_EQ(keyless->keyFieldSchema(), nullptr);
     EXPECT_EQ(keyless->parentFieldSchema(), nullptr);
@@ -38,7 +38,7 @@ TEST(LvtContract, FieldLookupPrefersNamesOverCaptions)
 
 TEST(LvtContract, FieldSchemaAnswersBothIdentifiers)
 {
-    Held<TestDataSource> ds(sourceFromJson(detailJson));
+    Held<LVTMemoryDataSource> ds(sourceFromJson(detailJson));
     ILVTFieldSchema* f = ds->fieldSchema(1);
     void* a = nullptr;
     void* b = nullptr;

@@ -118,7 +118,7 @@ TEST_F(LvtGroups, EqualKeysKeepGroupOrder)
 
 TEST_F(LvtGroups, IndexesReadEachKeyOnce)
 {
-    TestDataSource* ds = static_cast<TestDataSource*>(table->dataSourceObject());
+    LVTMemoryDataSource* ds = static_cast<LVTMemoryDataSource*>(table->dataSourceObject());
     ds->resetReadCounts();
     Held<CLVTGroup> g(new CLVTGroup(table, 1));
     g->addRef();

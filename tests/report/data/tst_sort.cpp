@@ -12,7 +12,7 @@ class SortFixture
 public:
     SortFixture(int keyType, const QVector<QVariantList>& rows, const QVector<int>& order = {})
     {
-        Held<TestDataSource> ds(new TestDataSource(QStringLiteral("Tree")));
+        Held<LVTMemoryDataSource> ds(new LVTMemoryDataSource(QStringLiteral("Tree")));
         ds->addColumn(QStringLiteral("ID"), keyType, 0, QString(), QStringLiteral("Key"));
         ds->addColumn(QStringLiteral("ParentID"), keyType, 1, QStringLiteral("Tree"), QStringLiteral("Parent"));
         ds->addColumn(QStringLiteral("Name"), 4, 2, QString(), QStringLiteral("Title"));

@@ -23,8 +23,8 @@ TEST(LvtStore, TablesByName)
 {
     Held<CLVTDataStore> store(new CLVTDataStore);
     store->addRef();
-    Held<TestDataSource> a(new TestDataSource(QStringLiteral("Element"), QStringLiteral("Elements")));
-    Held<TestDataSource> b(new TestDataSource(QStringLiteral("Other")));
+    Held<LVTMemoryDataSource> a(new LVTMemoryDataSource(QStringLiteral("Element"), QStringLiteral("Elements")));
+    Held<LVTMemoryDataSource> b(new LVTMemoryDataSource(QStringLiteral("Other")));
     store->addDataSource(a.get(), QString(), QString());
     EXPECT_EQ(lvtMessage([&] { store->addDataSource(b.get(), QStringLiteral("ELEMENT"), QString()); }),
               QStringLiteral(u"已经存在表ELEMENT,报表定义中表名不能重复"));

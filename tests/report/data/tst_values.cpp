@@ -81,7 +81,7 @@ TEST_F(LvtValues, EveryTypeThroughEveryTransfer)
         for (int row : {0, 1}) {
             const bool null = row == 1;
             SCOPED_TRACE(QStringLiteral("%1 row %2").arg(QLatin1String(c.column)).arg(row).toStdString());
-            TestFieldSchema* field = ds->column(QLatin1String(c.column));
+            LVTMemoryFieldSchema* field = ds->column(QLatin1String(c.column));
 
             Held<CLVTDataWithRecord> current(new CLVTDataWithRecord(table, ds->row(row), QLatin1String(c.column)));
             current->addRef();
@@ -125,7 +125,7 @@ TEST_F(LvtValues, EveryTypeThroughEveryTransfer)
 
 TEST_F(LvtValues, TypesNoTransferHandles)
 {
-    TestFieldSchema* pic = ds->column(QStringLiteral("P"));
+    LVTMemoryFieldSchema* pic = ds->column(QStringLiteral("P"));
     const QString refused = QStringLiteral(u"当前数据类型不允许该操作");
     Held<IXPRData> data(make<CXPRStringData>());
     EXPECT_EQ(lvtMessage([&] { copyRecordFieldToData(ds->row(0), pic, data.get()); }), refused);
@@ -139,7 +139,7 @@ TEST_F(LvtValues, CurrentRecordObjects)
 {
     Held<CLVTDataWithRecord> current(new CLVTDataWithRecord(table, ds->row(1), QStringLiteral("S")));
     current->addRef();
-    TestFieldSchema* i = ds->column(QStringLiteral("I"));
+    LVTMemoryFieldSchema* i = ds->column(QStringLiteral("I"));
     ds->cell(1, 0) = 7;
     // The bound value is a snapshot; other columns read the record live.
     EXPECT_TRUE(current->valueObject()->isNull());

@@ -18,7 +18,7 @@
 #include "LVTPageExporter.h"
 #include "LVTPageSetting.h"
 #include "LVTSyntheticGrid.h"
-#include "TestReportData.h"
+#include "LVTMemoryData.h"
 #include "UrlCatcher.h"
 #include "lvtengine/LVTPageContainerIntf.h"
 
@@ -150,22 +150,22 @@ namespace {
 
 // The element list's table; once armed, the first read of a name aborts the
 // report, as a user's cancel does through any page builder.
-class AbortingName : public TestFieldSchema
+class AbortingName : public LVTMemoryFieldSchema
 {
 public:
-    AbortingName(TestDataSource* source, bool& armed)
-        : TestFieldSchema(source, 1, QStringLiteral("Name"), QString(), 4, 2, QString(), false), m_armed(armed)
+    AbortingName(LVTMemoryDataSource* source, bool& armed)
+        : LVTMemoryFieldSchema(source, 1, QStringLiteral("Name"), QString(), 4, 2, QString(), false), m_armed(armed)
     {
     }
     QString asString(CLVTRecord* record) override
     {
         abortOnce();
-        return TestFieldSchema::asString(record);
+        return LVTMemoryFieldSchema::asString(record);
     }
     QVariant asVariant(CLVTRecord* record) override
     {
         abortOnce();
-        return TestFieldSchema::asVariant(record);
+        return LVTMemoryFieldSchema::asVariant(record);
     }
 
 private:
@@ -180,10 +180,10 @@ private:
     bool& m_armed;
 };
 
-class AbortingItems : public TestDataSource
+class AbortingItems : public LVTMemoryDataSource
 {
 public:
-    AbortingItems() : TestDataSource(QStringLiteral("Items"))
+    AbortingItems() : LVTMemoryDataSource(QStringLiteral("Items"))
     {
         addColumn(QStringLiteral("ID"), 2, 0);
         fieldSchemas().append(new AbortingName(this, armed));

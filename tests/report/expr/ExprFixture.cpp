@@ -9,7 +9,7 @@ ExprFixture::ExprFixture()
 {
     store = new CLVTDataStore;
     store->AddRef();
-    t = new TestDataSource(QStringLiteral("T"), QStringLiteral("Things"));
+    t = new LVTMemoryDataSource(QStringLiteral("T"), QStringLiteral("Things"));
     t->addColumn(QStringLiteral("Id"), 2, 0);
     t->addColumn(QStringLiteral("Amount"), 2, 2, QString(), QStringLiteral("金额"));
     t->addColumn(QStringLiteral("Name"), 4);
@@ -19,12 +19,12 @@ ExprFixture::ExprFixture()
     for (int i = 0; i < 30; ++i)
         t->addRow({i + 1, i, QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0')), i % 3, i * 1.5, i % 2 == 0});
     store->addDataSource(t, QStringLiteral("T"), QStringLiteral("Things"));
-    u = new TestDataSource(QStringLiteral("U"));
+    u = new LVTMemoryDataSource(QStringLiteral("U"));
     u->addColumn(QStringLiteral("Code"), 4);
     u->addRow({QStringLiteral("b")});
     u->addRow({QStringLiteral("a")});
     store->addDataSource(u, QStringLiteral("U"), QString());
-    v = new TestDataSource(QStringLiteral("V"));
+    v = new LVTMemoryDataSource(QStringLiteral("V"));
     v->addColumn(QStringLiteral("Id"), 2, 0);
     v->addColumn(QStringLiteral("Key"), 4);
     v->addColumn(QStringLiteral("Val"), 3);

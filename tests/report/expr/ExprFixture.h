@@ -7,7 +7,7 @@
 #include "LVTExprParser.h"
 #include "LVTParameters.h"
 #include "LVTViewCell.h"
-#include "TestReportData.h"
+#include "LVTMemoryData.h"
 
 #include <ostream>
 
@@ -34,9 +34,9 @@ public:
     QString value(const QString& text, IUnknown* extendMatrix = nullptr, IUnknown* extendCell = nullptr);
 
     CLVTDataStore* store = nullptr;
-    TestDataSource* t = nullptr;
-    TestDataSource* u = nullptr;
-    TestDataSource* v = nullptr;
+    LVTMemoryDataSource* t = nullptr;
+    LVTMemoryDataSource* u = nullptr;
+    LVTMemoryDataSource* v = nullptr;
     CLVTParameters parameters;
     // The cell whose expressions the parsers hold: "A1".
     CLVTViewCell designCell;

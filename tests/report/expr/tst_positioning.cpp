@@ -10,7 +10,7 @@
 
 namespace {
 
-CLVTGroup* groupOf(CLVTTable* table, TestDataSource* source, int from, int to)
+CLVTGroup* groupOf(CLVTTable* table, LVTMemoryDataSource* source, int from, int to)
 {
     auto* group = new CLVTGroup(table, 2);
     group->addRef();

@@ -6,7 +6,7 @@
 #include "LVTDesignCell.h"
 #include "LVTRegion.h"
 #include "LVTTableDesignMatrix.h"
-#include "TestReportData.h"
+#include "LVTMemoryData.h"
 
 #include <ostream>
 
@@ -21,7 +21,7 @@ struct ListDesignFixture {
     {
         store->AddRef();
         grid->AddRef();
-        for (TestDataSource* source : TestDataSource::fromJson(QByteArray(json))) {
+        for (LVTMemoryDataSource* source : LVTMemoryDataSource::fromJson(QByteArray(json))) {
             store->addDataSource(source, source->name(), source->caption());
             source->Release();
         }

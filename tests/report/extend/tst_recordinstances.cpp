@@ -6,13 +6,13 @@
 #include "LVTExtendCell.h"
 #include "LVTExtendMatrix.h"
 #include "LVTValueObject.h"
-#include "TestReportData.h"
+#include "LVTMemoryData.h"
 
 TEST(ExtendRecords, EachInstanceOfARecordListIsBoundToItsOwnRecord)
 {
     auto* store = new CLVTDataStore;
     store->AddRef();
-    auto* parts = new TestDataSource(QStringLiteral("P"));
+    auto* parts = new LVTMemoryDataSource(QStringLiteral("P"));
     parts->addColumn(QStringLiteral("Id"), 2, 0);
     parts->addColumn(QStringLiteral("Name"), 4);
     parts->addRow({1, QStringLiteral("beam")});

@@ -14,7 +14,7 @@
 #include "LVTRegion.h"
 #include "LVTTableDesignMatrix.h"
 #include "PaginateHarness.h"
-#include "TestReportData.h"
+#include "LVTMemoryData.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct ListReport {
         : meta(new CLVTMetaData(1))
     {
         meta->AddRef();
-        for (TestDataSource* source : TestDataSource::fromJson(itemsJson(items))) {
+        for (LVTMemoryDataSource* source : LVTMemoryDataSource::fromJson(itemsJson(items))) {
             run.store->addDataSource(source, source->name(), source->caption());
             source->Release();
         }
@@ -346,7 +346,7 @@ TEST(Translated, TheToolsFixtureGivesTheSamePages)
     CLVTMetaData* meta = new CLVTMetaData(0);
     meta->AddRef();
     meta->loadFromFile(lvt);
-    for (TestDataSource* source : TestDataSource::fromFile(json)) {
+    for (LVTMemoryDataSource* source : LVTMemoryDataSource::fromFile(json)) {
         run.store->addDataSource(source, source->name(), source->caption());
         source->Release();
     }

@@ -18,7 +18,7 @@
 #include "LVTPreviewImpl.h"
 #include "LVTWaterMark.h"
 #include "ViewsSlotParent.h"
-#include "TestReportData.h"
+#include "LVTMemoryData.h"
 #include "ViewsTestPages.h"
 #include "LVTDataSourceModel.h"
 #include "LVTTableView.h"
@@ -419,7 +419,7 @@ TEST(Preview, AListReportBuiltByThePageBuilder)
     mark->setText(QStringLiteral("草稿 DRAFT"));
     mark->setFontSize(48);
     LVTComPtr<CLVTDataStore> store(new CLVTDataStore);
-    for (TestDataSource* source : TestDataSource::fromFile(QStringLiteral(STKT_PAGINATE_FIXTURES "/element_list.json"))) {
+    for (LVTMemoryDataSource* source : LVTMemoryDataSource::fromFile(QStringLiteral(STKT_PAGINATE_FIXTURES "/element_list.json"))) {
         store->addDataSource(source, source->name(), source->caption());
         source->Release();
     }

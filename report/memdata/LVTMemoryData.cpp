@@ -1,4 +1,4 @@
-#include "TestReportData.h"
+#include "LVTMemoryData.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -28,7 +28,7 @@ QVariant cellFromJson(const QJsonValue& v, int dataType)
 
 }
 
-TestFieldSchema::TestFieldSchema(TestDataSource* source, int column, const QString& name, const QString& caption,
+LVTMemoryFieldSchema::LVTMemoryFieldSchema(LVTMemoryDataSource* source, int column, const QString& name, const QString& caption,
                                  int dataType, int kind, const QString& referenceTable, bool caseSensitive)
     : m_source(source)
     , m_column(column)
@@ -41,60 +41,60 @@ TestFieldSchema::TestFieldSchema(TestDataSource* source, int column, const QStri
 {
 }
 
-QVariant& TestFieldSchema::cell(CLVTRecord* record)
+QVariant& LVTMemoryFieldSchema::cell(CLVTRecord* record)
 {
     return m_source->cell(record->recordIndex(), m_column);
 }
 
-QString TestFieldSchema::asString(CLVTRecord* record)
+QString LVTMemoryFieldSchema::asString(CLVTRecord* record)
 {
     ++m_reads;
     const QVariant& v = cell(record);
     return v.type() == QVariant::ByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
 }
 
-double TestFieldSchema::asFloat(CLVTRecord* record)
+double LVTMemoryFieldSchema::asFloat(CLVTRecord* record)
 {
     ++m_reads;
     return cell(record).toDouble();
 }
 
-int TestFieldSchema::asInteger(CLVTRecord* record)
+int LVTMemoryFieldSchema::asInteger(CLVTRecord* record)
 {
     ++m_reads;
     return cell(record).toInt();
 }
 
-bool TestFieldSchema::asBoolean(CLVTRecord* record)
+bool LVTMemoryFieldSchema::asBoolean(CLVTRecord* record)
 {
     ++m_reads;
     return cell(record).toBool();
 }
 
-QVariant TestFieldSchema::asVariant(CLVTRecord* record)
+QVariant LVTMemoryFieldSchema::asVariant(CLVTRecord* record)
 {
     ++m_reads;
     return cell(record);
 }
 
-bool TestFieldSchema::isNull(CLVTRecord* record)
+bool LVTMemoryFieldSchema::isNull(CLVTRecord* record)
 {
     return cell(record).isNull();
 }
 
-void TestFieldSchema::setAsString(CLVTRecord* record, const QString& value) { cell(record) = value; }
-void TestFieldSchema::setAsFloat(CLVTRecord* record, double value) { cell(record) = value; }
-void TestFieldSchema::setAsInteger(CLVTRecord* record, int value) { cell(record) = value; }
-void TestFieldSchema::setAsBoolean(CLVTRecord* record, bool value) { cell(record) = value; }
-void TestFieldSchema::setAsVariant(CLVTRecord* record, const QVariant& value) { cell(record) = value; }
+void LVTMemoryFieldSchema::setAsString(CLVTRecord* record, const QString& value) { cell(record) = value; }
+void LVTMemoryFieldSchema::setAsFloat(CLVTRecord* record, double value) { cell(record) = value; }
+void LVTMemoryFieldSchema::setAsInteger(CLVTRecord* record, int value) { cell(record) = value; }
+void LVTMemoryFieldSchema::setAsBoolean(CLVTRecord* record, bool value) { cell(record) = value; }
+void LVTMemoryFieldSchema::setAsVariant(CLVTRecord* record, const QVariant& value) { cell(record) = value; }
 
-void TestFieldSchema::setNull(CLVTRecord* record, bool value)
+void LVTMemoryFieldSchema::setNull(CLVTRecord* record, bool value)
 {
     if (value)
         cell(record) = QVariant();
 }
 
-void TestFieldSchema::writeToIStream(CLVTRecord* record, IStream* stream)
+void LVTMemoryFieldSchema::writeToIStream(CLVTRecord* record, IStream* stream)
 {
     const QVariant& v = cell(record);
     const QByteArray bytes = v.type() == QVariant::ByteArray ? v.toByteArray() : v.toString().toUtf8();
@@ -102,18 +102,18 @@ void TestFieldSchema::writeToIStream(CLVTRecord* record, IStream* stream)
     stream->Write(bytes.constData(), ULONG(bytes.size()), &written);
 }
 
-TestDataSource::TestDataSource(const QString& name, const QString& caption)
+LVTMemoryDataSource::LVTMemoryDataSource(const QString& name, const QString& caption)
 {
     setName(name);
     setCaption(caption);
     AddRef();
 }
 
-TestFieldSchema* TestDataSource::addColumn(const QString& name, int dataType, int kind,
+LVTMemoryFieldSchema* LVTMemoryDataSource::addColumn(const QString& name, int dataType, int kind,
                                            const QString& referenceTable, const QString& caption,
                                            bool caseSensitive)
 {
-    TestFieldSchema* f = new TestFieldSchema(this, fieldSchemaCount(), name, caption, dataType, kind,
+    LVTMemoryFieldSchema* f = new LVTMemoryFieldSchema(this, fieldSchemaCount(), name, caption, dataType, kind,
                                              referenceTable, caseSensitive);
     fieldSchemas().append(f);
     for (QVariantList& r : m_rows)
@@ -121,47 +121,47 @@ TestFieldSchema* TestDataSource::addColumn(const QString& name, int dataType, in
     return f;
 }
 
-void TestDataSource::addRow(const QVariantList& cells)
+void LVTMemoryDataSource::addRow(const QVariantList& cells)
 {
     QVariantList r = cells;
     while (r.size() < fieldSchemaCount())
         r.append(QVariant());
     m_rows.append(r);
-    records().append(new TestRecord(m_rows.size() - 1));
+    records().append(new LVTMemoryRecord(m_rows.size() - 1));
 }
 
-void TestDataSource::reserveRows(int count)
+void LVTMemoryDataSource::reserveRows(int count)
 {
     m_rows.reserve(count);
 }
 
-TestFieldSchema* TestDataSource::column(const QString& name) const
+LVTMemoryFieldSchema* LVTMemoryDataSource::column(const QString& name) const
 {
-    return static_cast<TestFieldSchema*>(findField(name));
+    return static_cast<LVTMemoryFieldSchema*>(findField(name));
 }
 
-TestRecord* TestDataSource::row(int index) const
+LVTMemoryRecord* LVTMemoryDataSource::row(int index) const
 {
-    return static_cast<TestRecord*>(const_cast<TestDataSource*>(this)->records().at(index));
+    return static_cast<LVTMemoryRecord*>(const_cast<LVTMemoryDataSource*>(this)->records().at(index));
 }
 
-int TestDataSource::readCount(const QString& name) const
+int LVTMemoryDataSource::readCount(const QString& name) const
 {
-    TestFieldSchema* f = column(name);
+    LVTMemoryFieldSchema* f = column(name);
     return f ? f->readCount() : 0;
 }
 
-void TestDataSource::resetReadCounts()
+void LVTMemoryDataSource::resetReadCounts()
 {
     for (int i = 0; i < fieldSchemaCount(); ++i)
-        static_cast<TestFieldSchema*>(fieldSchemas().at(i))->resetReadCount();
+        static_cast<LVTMemoryFieldSchema*>(fieldSchemas().at(i))->resetReadCount();
 }
 
-QVector<TestDataSource*> TestDataSource::fromJson(const QByteArray& json, QString* error)
+QVector<LVTMemoryDataSource*> LVTMemoryDataSource::fromJson(const QByteArray& json, QString* error)
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
-    QVector<TestDataSource*> result;
+    QVector<LVTMemoryDataSource*> result;
     if (!doc.isObject()) {
         if (error)
             *error = parseError.errorString();
@@ -169,7 +169,7 @@ QVector<TestDataSource*> TestDataSource::fromJson(const QByteArray& json, QStrin
     }
     for (const QJsonValue& t : doc.object().value(QStringLiteral("tables")).toArray()) {
         const QJsonObject table = t.toObject();
-        TestDataSource* ds = new TestDataSource(table.value(QStringLiteral("name")).toString(),
+        LVTMemoryDataSource* ds = new LVTMemoryDataSource(table.value(QStringLiteral("name")).toString(),
                                                 table.value(QStringLiteral("caption")).toString());
         QVector<int> types;
         for (const QJsonValue& c : table.value(QStringLiteral("columns")).toArray()) {
@@ -193,7 +193,7 @@ QVector<TestDataSource*> TestDataSource::fromJson(const QByteArray& json, QStrin
     return result;
 }
 
-QVector<TestDataSource*> TestDataSource::fromFile(const QString& fileName, QString* error)
+QVector<LVTMemoryDataSource*> LVTMemoryDataSource::fromFile(const QString& fileName, QString* error)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {

@@ -1,18 +1,18 @@
-#ifndef STKT_TESTREPORTDATA_H
-#define STKT_TESTREPORTDATA_H
+#ifndef LVT_LVTMEMORYDATA_H
+#define LVT_LVTMEMORYDATA_H
 
 #include <QVariantList>
 #include <QVector>
 
 #include "lvtengine/CLVTDataSource.h"
 
-class TestDataSource;
+class LVTMemoryDataSource;
 
 // A column over the rows of its data source; counts its value reads.
-class TestFieldSchema : public CLVTFieldSchema
+class LVTMemoryFieldSchema : public CLVTFieldSchema
 {
 public:
-    TestFieldSchema(TestDataSource* source, int column, const QString& name, const QString& caption,
+    LVTMemoryFieldSchema(LVTMemoryDataSource* source, int column, const QString& name, const QString& caption,
                     int dataType, int kind, const QString& referenceTable, bool caseSensitive);
 
     bool engineFlag() override { return m_caseSensitive; }
@@ -45,7 +45,7 @@ public:
 private:
     QVariant& cell(CLVTRecord* record);
 
-    TestDataSource* m_source;
+    LVTMemoryDataSource* m_source;
     int m_column;
     QString m_name;
     QString m_caption;
@@ -56,10 +56,10 @@ private:
     int m_reads = 0;
 };
 
-class TestRecord : public CLVTRecord
+class LVTMemoryRecord : public CLVTRecord
 {
 public:
-    explicit TestRecord(int index) : m_index(index) {}
+    explicit LVTMemoryRecord(int index) : m_index(index) {}
     int recordIndex() override { return m_index; }
 
 private:
@@ -73,27 +73,27 @@ private:
 // default 2), "ref" (referenced table), "case" (texts compare with case)}],
 // "rows": [[...], ...]}]}. A null cell is null; numbers and texts are taken by
 // the column's type, blobs as text.
-class TestDataSource : public CLVTDataSource
+class LVTMemoryDataSource : public CLVTDataSource
 {
 public:
-    TestDataSource(const QString& name, const QString& caption = QString());
+    LVTMemoryDataSource(const QString& name, const QString& caption = QString());
 
-    TestFieldSchema* addColumn(const QString& name, int dataType, int kind = 2,
+    LVTMemoryFieldSchema* addColumn(const QString& name, int dataType, int kind = 2,
                                const QString& referenceTable = QString(), const QString& caption = QString(),
                                bool caseSensitive = false);
     // Missing trailing cells are null.
     void addRow(const QVariantList& cells);
     void reserveRows(int count);
 
-    TestFieldSchema* column(const QString& name) const;
-    TestRecord* row(int index) const;
+    LVTMemoryFieldSchema* column(const QString& name) const;
+    LVTMemoryRecord* row(int index) const;
     QVariant& cell(int row, int column) { return m_rows[row][column]; }
     int readCount(const QString& column) const;
     void resetReadCounts();
 
     // Every table of the text, each with one reference; empty with error set on bad input.
-    static QVector<TestDataSource*> fromJson(const QByteArray& json, QString* error = nullptr);
-    static QVector<TestDataSource*> fromFile(const QString& fileName, QString* error = nullptr);
+    static QVector<LVTMemoryDataSource*> fromJson(const QByteArray& json, QString* error = nullptr);
+    static QVector<LVTMemoryDataSource*> fromFile(const QString& fileName, QString* error = nullptr);
 
 private:
     QVector<QVariantList> m_rows;
