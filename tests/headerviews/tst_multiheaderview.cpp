@@ -3,6 +3,7 @@
 #include "HeaderTestSupport.h"
 #include "TabrixMultiHeaderView.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
@@ -247,6 +248,39 @@ TEST(MultiHeader, ResizesReachEveryLevel)
     f.header.resizeSection(1, 60);
     EXPECT_EQ(f.header.levelViews().first()->sectionSize(1), 60);
     EXPECT_EQ(f.header.cellRect(f.cellWith("A")).width(), 101 + 61);
+}
+
+// A repaint of one cell draws the cells its region reaches, not every cell,
+// and leaves the header as a full repaint draws it.
+TEST(MultiHeader, ARepaintOfOneCellDrawsOnlyTheCellsItReaches)
+{
+    struct FontCounter : QStandardItemModel
+    {
+        QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+        {
+            if (role == Qt::FontRole)
+                asked << section;
+            return QStandardItemModel::headerData(section, orientation, role);
+        }
+        mutable QList<int> asked;
+    };
+    FontCounter model;
+    model.setColumnCount(6);
+    const QStringList captions{"Size|W", "Size|H", "Length", "Weight|kg", "Weight|t", "Remark"};
+    for (int s = 0; s < captions.count(); ++s)
+        model.setHeaderData(s, Qt::Horizontal, captions.at(s));
+    TabrixMultiHeaderView header(Qt::Horizontal);
+    header.resize(900, 60);
+    header.setModel(&model);
+    header.show();
+    header.rebuildCells();
+    QApplication::processEvents();
+    const QImage full = header.viewport()->grab().toImage();
+    model.asked.clear();
+    header.viewport()->update(QRect(header.sectionViewportPosition(2) + 5, 40, 10, 10));
+    QApplication::processEvents();
+    EXPECT_EQ(model.asked, QList<int>{2});
+    EXPECT_EQ(header.viewport()->grab().toImage(), full);
 }
 
 // Renders a three-level header with merged captions for a reviewer to look at.

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSet>
+#include <QTest>
 
 namespace {
 
@@ -162,6 +163,78 @@ TEST(TableViewPaint, CellsFarApartPaintOnlyTheirRows)
     EXPECT_TRUE(delegate->painted.contains(1));
     EXPECT_TRUE(delegate->painted.contains(11));
     EXPECT_FALSE(delegate->painted.contains(6));
+    EXPECT_EQ(f.shown(), f.paint().convertToFormat(QImage::Format_RGB32));
+}
+
+// A changed cell paints itself, not its neighbours, and leaves on screen what a full repaint draws: by a
+// heavy border, by a merged cell, beside the frozen column, under a comment.
+TEST(TableViewPaint, AChangedCellPaintsItselfAndNotItsNeighbours)
+{
+    PaintFixture f;
+    struct CellRecorder : TabrixDefaultItemDelegate
+    {
+        using TabrixDefaultItemDelegate::TabrixDefaultItemDelegate;
+        void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+        {
+            painted.insert(qMakePair(index.row(), index.column()));
+            TabrixDefaultItemDelegate::paint(painter, option, index);
+        }
+        mutable QSet<QPair<int, int>> painted;
+    };
+    auto *delegate = new CellRecorder(f.view);
+    f.view->setItemDelegate(delegate);
+    f.view->setCurrentIndex(f.at(8, 6));
+    f.view->selectionModel()->clearSelection();
+    f.view->viewport()->update();
+    QApplication::processEvents();
+    const struct {
+        const char *name;
+        int row, column;
+        QString value;
+    } cases[] = {
+        {"above a heavy border", 5, 4, "3"},
+        {"beside the frozen column", 7, 2, "Q235B"},
+        {"under a comment", 1, 3, "6110"},
+        {"the last column", 6, 7, "x"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(f.view->viewport()->rect().contains(f.view->visualRect(f.at(c.row, c.column))));
+        delegate->painted.clear();
+        f.model->setData(f.at(c.row, c.column), c.value);
+        QApplication::processEvents();
+        EXPECT_TRUE(delegate->painted.contains(qMakePair(c.row, c.column)));
+        // Its neighbours' frames end on the shared grid line: they need no repaint.
+        for (const auto &cell : qAsConst(delegate->painted))
+            EXPECT_EQ(cell, qMakePair(c.row, c.column)) << "painted " << cell.first << "," << cell.second;
+        EXPECT_EQ(f.shown(), f.paint().convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// Closing an editor gives the focus back to the view: where the style draws
+// the frame alike with and without focus, neither the frame nor the scroll
+// bars are repainted, and the window shows what a full repaint draws.
+TEST(TableViewPaint, AClosedEditorRepaintsNeitherTheFrameNorTheScrollBars)
+{
+    PaintFixture f;
+    f.view->setItemDelegate(new TableTestDelegate(f.view));
+    PaintRecorder bars;
+    PaintRecorder frame;
+    f.view->horizontalScrollBar()->installEventFilter(&bars);
+    f.view->verticalScrollBar()->installEventFilter(&bars);
+    f.view->installEventFilter(&frame);
+    f.view->setCurrentIndex(f.at(5, 3));
+    f.view->edit(f.at(5, 3));
+    QApplication::processEvents();
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor != f.view);
+    bars.painted = frame.painted = QRegion();
+    QTest::keyClicks(editor, "7");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(f.view->hasFocus());
+    EXPECT_TRUE(bars.painted.isEmpty()) << bars.painted.boundingRect().width();
+    EXPECT_TRUE(frame.painted.isEmpty()) << frame.painted.boundingRect().width();
     EXPECT_EQ(f.shown(), f.paint().convertToFormat(QImage::Format_RGB32));
 }
 

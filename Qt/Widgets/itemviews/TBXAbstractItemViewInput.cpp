@@ -5,14 +5,18 @@
 #include "GCommentFrame.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWheelEvent>
 
 // ---------------------------------------------------------------------------
@@ -660,6 +664,13 @@ bool TabrixAbstractItemView::viewportEvent(QEvent *event)
         case QEvent::WindowDeactivate:
             viewport()->update();
             break;
+        case QEvent::LayoutRequest:
+            // A child of the viewport came or went (an editor closing): the
+            // scroll area's own layout does not depend on it, and laying it
+            // out again raises and so repaints both scroll bars.
+            if (!viewport()->layout())
+                return;
+            break;
         default:
             break;
         }
@@ -808,8 +819,9 @@ void TabrixAbstractItemViewPrivate::updateFocusedParts()
     TabrixAbstractItemView *q = q_ptr;
     QWidget *port = q->viewport();
     // The base classes' focus handlers would repaint the whole widget, the
-    // viewport with it: the frame is all they need.
-    if (q->frameWidth() > 0)
+    // viewport with it: the frame is all they need, and only where the style
+    // draws it with focus (repainting it brings the scroll bars along).
+    if (q->frameWidth() > 0 && frameShowsFocus())
         static_cast<QWidget *>(q)->update(QRegion(q->rect()) - q->contentsRect());
     // Without focus every cell is drawn in the inactive colours: where those
     // differ from the active ones for more than the highlight, all cells change.
@@ -828,6 +840,40 @@ void TabrixAbstractItemViewPrivate::updateFocusedParts()
     if (selectionModel && selectionModel->hasSelection())
         region += q->visualRegionForSelection(selectionModel->selection());
     port->update(region.translated(scrollDelayOffset) & port->rect());
+}
+
+bool TabrixAbstractItemViewPrivate::frameShowsFocus()
+{
+    TabrixAbstractItemView *q = q_ptr;
+    const QStyle *style = q->style();
+    const int shape = q->frameStyle();
+    if (style == focusFrameStyle && shape == focusFrameShape)
+        return focusFrameDiffers;
+    // The frame as QFrame draws it, once with focus and once without.
+    QStyleOptionFrame option;
+    option.initFrom(q);
+    option.rect = QRect(0, 0, 24, 24);
+    option.frameShape = q->frameShape();
+    option.lineWidth = q->lineWidth();
+    option.midLineWidth = q->midLineWidth();
+    if (q->frameShadow() == QFrame::Sunken)
+        option.state |= QStyle::State_Sunken;
+    else if (q->frameShadow() == QFrame::Raised)
+        option.state |= QStyle::State_Raised;
+    const auto draw = [&](bool focus) {
+        QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QStyleOptionFrame o = option;
+        o.state.setFlag(QStyle::State_HasFocus, focus);
+        QPainter painter(&image);
+        style->drawControl(QStyle::CE_ShapedFrame, &o, &painter, q);
+        painter.end();
+        return image;
+    };
+    focusFrameStyle = style;
+    focusFrameShape = shape;
+    focusFrameDiffers = draw(true) != draw(false);
+    return focusFrameDiffers;
 }
 
 void TabrixAbstractItemViewPrivate::setDirtyRegion(const QRegion &region)

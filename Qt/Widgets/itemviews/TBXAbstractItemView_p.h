@@ -71,6 +71,7 @@ public:
     void scrollDirtyRegion(int dx, int dy);
     void setDirtyRegion(const QRegion &region);
     void updateFocusedParts();
+    bool frameShowsFocus();
 
     // Index helpers.
     bool isIndexValid(const QModelIndex &index) const;
@@ -172,6 +173,11 @@ public:
     Qt::TextElideMode textElideMode = Qt::ElideRight;
     QRegion updateRegion;
     QPoint scrollDelayOffset;
+    // Whether the style draws this frame differently with focus, for the last
+    // style and shape asked.
+    const QStyle *focusFrameStyle = nullptr;
+    int focusFrameShape = -1;
+    bool focusFrameDiffers = true;
     QBasicTimer updateTimer;
     QBasicTimer delayedEditing;
     QBasicTimer delayedAutoScroll;

@@ -368,7 +368,7 @@ void TabrixTableViewPrivate::paintSections(QPainter &painter, const QRegion &reg
     painter.setClipRegion(region);
     if (hasSpans())
         drawAndClipSpans(region, &painter, option, &drawn, firstRow, lastRow, firstColumn, lastColumn);
-    paintCells(painter, option, drawn, rows, columns, firstRow, firstColumn);
+    paintCells(painter, region, option, drawn, rows, columns, firstRow, firstColumn);
     if (cellGridLines)
         paintCellGridLines(painter, rows, columns);
     else if (showGrid)
@@ -389,7 +389,8 @@ void TabrixTableViewPrivate::sectionsInRange(const TabrixHeaderView *header, int
     sections.erase(std::remove_if(sections.begin(), sections.end(), outside), sections.end());
 }
 
-void TabrixTableViewPrivate::paintCells(QPainter &painter, const QStyleOptionViewItem &option, QBitArray &drawn,
+void TabrixTableViewPrivate::paintCells(QPainter &painter, const QRegion &region,
+                                        const QStyleOptionViewItem &option, QBitArray &drawn,
                                         const QVector<int> &rows, const QVector<int> &columns, int firstRow,
                                         int firstColumn)
 {
@@ -429,14 +430,20 @@ void TabrixTableViewPrivate::paintCells(QPainter &painter, const QStyleOptionVie
                 continue;
             drawn.setBit(bit);
             const int column = logicalColumn(vc);
-            const QModelIndex index = model->index(row, column, root);
-            if (!index.isValid())
-                continue;
-            const QVariant border = cellBorder(index);
             int x = horizontalHeaderView->sectionViewportPosition(column) + scrollDelayOffset.x();
             if (rtl)
                 x += gridLineWidth;
             const int width = horizontalHeaderView->sectionSize(column);
+            const QModelIndex index = model->index(row, column, root);
+            if (!index.isValid())
+                continue;
+            // The grid pass draws the borders of every cell asked here.
+            const QVariant border = cellBorder(index);
+            // A cell draws inside its own rectangle: one the region misses
+            // would be clipped away whole (the rows and columns kept around
+            // the region are for the grid lines and borders).
+            if (!region.intersects(QRect(x - 1, y - 1, width + 2, height + 2)))
+                continue;
             QStyleOptionViewItem opt = option;
             // A thick border takes from the cell what it adds to the grid line.
             const int right = borderWidth(border, true, true);

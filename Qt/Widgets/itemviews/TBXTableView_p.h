@@ -149,7 +149,7 @@ public:
     void mergeVisibleCells();
 
     // Painting.
-    void paintCells(QPainter &painter, const QStyleOptionViewItem &option, QBitArray &drawn,
+    void paintCells(QPainter &painter, const QRegion &region, const QStyleOptionViewItem &option, QBitArray &drawn,
                     const QVector<int> &rows, const QVector<int> &columns, int firstRow, int firstColumn);
     void paintSections(QPainter &painter, const QRegion &region, const QStyleOptionViewItem &option,
                        const QVector<int> &rows, const QVector<int> &columns);

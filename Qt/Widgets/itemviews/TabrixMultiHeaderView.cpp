@@ -425,7 +425,7 @@ void TabrixMultiHeaderView::updateGeometries()
 // ---------------------------------------------------------------------------
 // Painting
 
-void TabrixMultiHeaderView::paintEvent(QPaintEvent *)
+void TabrixMultiHeaderView::paintEvent(QPaintEvent *event)
 {
     tbxRunGuarded("TabrixMultiHeaderView::paintEvent", [&] {
         auto d = multi();
@@ -451,6 +451,12 @@ void TabrixMultiHeaderView::paintEvent(QPaintEvent *)
                 }
                 if (horizontal && r.left() <= fixed - 1)
                     r.setLeft(fixed + 1);
+            }
+            // Only the cells the repainted region reaches: a current cell
+            // moving down one row repaints one header cell, not all of them.
+            if (!event->region().intersects(r)) {
+                painter.restore();
+                continue;
             }
             paintCell(&painter, r, k);
             painter.restore();
