@@ -2,7 +2,10 @@
 
 #include "TableTestSupport.h"
 
+#include <QSet>
 #include <QVector>
+
+#include <functional>
 
 namespace {
 
@@ -121,6 +124,110 @@ TEST(TableViewSpans, LookUpOfManySpans)
     EXPECT_EQ(spans.spanAt(10001, (10000 % 7) + 2)->top, 10000);
     EXPECT_EQ(spans.spanAt(10001, (10000 % 7) + 3), nullptr);
     EXPECT_EQ(spans.spansInRect(100, 0, 103, 20).size(), 2);
+}
+
+QVector<QVector<int>> spansOf(TestTableView *view)
+{
+    QVector<QVector<int>> found;
+    for (TabrixTableSpan *span : view->priv()->spans.all())
+        found.append({span->top, span->left, span->height(), span->width()});
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Counts the merge values a view asks for.
+class MergeCountingModel : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == TabrixTableView::MergeRole)
+            ++reads;
+        return QStandardItemModel::data(index, role);
+    }
+    mutable int reads = 0;
+};
+
+using ViewChange = std::function<void(TableFixture &, QStandardItemModel *)>;
+
+struct CommitStep
+{
+    const char *name;
+    // Cells set as row, column, merge value; a value of -1 sets the text instead.
+    QVector<QVector<int>> cells;
+    // Made before the cells are set; none leaves the kept values standing.
+    ViewChange change;
+};
+
+// The pass after a commit reads again only the rows reported changed and
+// merges as a pass that reads every cell, also after rows, columns or the
+// window moved under the values it kept.
+TEST(TableViewSpans, MergeAfterCommitReadsChangedRowsAndMergesAsAFullPass)
+{
+    TableFixture f(40, 8);
+    auto *m = new MergeCountingModel(40, 8, f.view);
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 8; ++c)
+            m->setItem(r, c, new QStandardItem(QString("%1,%2").arg(39 - r).arg(c)));
+    f.view->setModel(m);
+    QApplication::processEvents();
+    auto merge = [&](int r, int c, int v) { m->setData(m->index(r, c), v, TabrixTableView::MergeRole); };
+    for (int r = 2; r <= 4; ++r)
+        merge(r, 1, 5);
+    for (int r = 8; r <= 9; ++r)
+        merge(r, 3, 7);
+    merge(6, 2, 3);
+    merge(6, 3, 3);
+    f.view->refreshMergedCells();
+    ASSERT_EQ(spansOf(f.view).size(), 3);
+
+    const CommitStep steps[] = {
+        {"a run grows by a changed row", {{5, 1, 5}}, nullptr},
+        {"a run splits: its unchanged rest merges alone", {{3, 1, 0}}, nullptr},
+        {"a run ends and another starts", {{4, 1, 0}, {10, 3, 7}, {11, 3, 7}}, nullptr},
+        {"a merge across columns goes", {{6, 3, 0}}, nullptr},
+        {"a text changes, no merge value", {{9, 3, -1}}, nullptr},
+        {"a row inserted above", {{1, 4, 2}, {2, 4, 2}},
+         [](TableFixture &, QStandardItemModel *model) { model->insertRow(0); }},
+        {"rows removed", {{7, 5, 4}},
+         [](TableFixture &, QStandardItemModel *model) { model->removeRows(3, 2); }},
+        {"rows sorted", {{0, 2, 9}, {1, 2, 9}},
+         [](TableFixture &, QStandardItemModel *model) { model->sort(0); }},
+        {"a column inserted", {{6, 1, 1}},
+         [](TableFixture &, QStandardItemModel *model) { model->insertColumn(2); }},
+        {"columns moved on screen", {{12, 4, 0}},
+         [](TableFixture &fixture, QStandardItemModel *) { fixture.view->horizontalHeader()->moveSection(1, 4); }},
+        {"rows moved on screen", {{10, 1, 5}},
+         [](TableFixture &fixture, QStandardItemModel *) { fixture.view->verticalHeader()->moveSection(0, 5); }},
+        {"scrolled", {{14, 3, 7}, {15, 3, 7}},
+         [](TableFixture &fixture, QStandardItemModel *) { fixture.view->verticalScrollBar()->setValue(6); }},
+        {"a merged row hidden", {{16, 3, 7}},
+         [](TableFixture &fixture, QStandardItemModel *) { fixture.view->setRowHidden(15, true); }},
+    };
+    for (const CommitStep &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.change)
+            step.change(f, m);
+        QSet<int> rows;
+        for (const QVector<int> &cell : step.cells) {
+            const QModelIndex index = m->index(cell[0], cell[1]);
+            if (cell[2] < 0)
+                m->setData(index, QStringLiteral("typed"));
+            else
+                m->setData(index, cell[2], TabrixTableView::MergeRole);
+            rows.insert(cell[0]);
+        }
+        m->reads = 0;
+        f.view->relayoutAfterCommit(m->rowCount());
+        const QVector<QVector<int>> afterCommit = spansOf(f.view);
+        const int commitReads = m->reads;
+        f.view->refreshMergedCells();
+        EXPECT_EQ(afterCommit, spansOf(f.view));
+        if (!step.change) {
+            EXPECT_LE(commitReads, rows.size() * m->columnCount());
+        }
+    }
 }
 
 // Records, at every paint of the viewport, whether the layout it paints is the

@@ -465,6 +465,7 @@ QAbstractItemModel *TabrixTableView::setDataModel(QAbstractItemModel *model)
         connect(shown, &M::rowsRemoved, this, &V::_q_updateSpanRemovedRows);
         connect(shown, &M::columnsRemoved, this, &V::_q_updateSpanRemovedColumns);
     }
+    d->watchMergeValues(shown);
     d->spans.clear();
     // A proxy this view made for tree or group mode goes once it is no longer shown.
     QAbstractItemModel *previous = d->isEmptyModel() ? nullptr : d->model;

@@ -180,7 +180,8 @@ void TabrixTableView::relayoutAfterCommit(int rowsBefore)
         return;
     }
     fitSuitColumnWidths(d->suitColWidthCols.get());
-    if (d->remergeVisibleCells())
+    // Only the rows the commit reported changed are read again.
+    if (d->remergeVisibleCells(true))
         viewport()->update();
 }
 

@@ -122,10 +122,12 @@ QVector<QRect> spanBlocks(const TabrixSpanCollection &spans)
 
 } // namespace
 
-bool TabrixTableViewPrivate::remergeVisibleCells()
+bool TabrixTableViewPrivate::remergeVisibleCells(bool reuseValues)
 {
     if (isEmptyModel() || model->rowCount(root) == 0)
         return false;
+    if (!reuseValues)
+        forgetMergeValues();
     const QVector<QRect> before = spanBlocks(spans);
     spans.clear();
     mergeVisibleCells();
@@ -155,12 +157,37 @@ void TabrixTableViewPrivate::mergeVisibleCells()
 
     const int rows = lastRow - firstRow + 1;
     const int columns = lastColumn - firstColumn + 1;
+    // Kept values are cells of the window that read them: another window, or
+    // the same one over other sections, reads afresh.
+    QVector<int> logicalRows(rows);
+    for (int i = 0; i < rows; ++i)
+        logicalRows[i] = logicalRow(firstRow + i);
+    QVector<int> logicalColumns(columns);
+    for (int j = 0; j < columns; ++j)
+        logicalColumns[j] = logicalColumn(firstColumn + j);
+    MergeValues &kept = mergeValues;
+    if (kept.firstRow != firstRow || kept.firstColumn != firstColumn || kept.rows != logicalRows
+        || kept.columns != logicalColumns || kept.root != root) {
+        kept.firstRow = firstRow;
+        kept.firstColumn = firstColumn;
+        kept.rows = logicalRows;
+        kept.columns = logicalColumns;
+        kept.root = root;
+        kept.values.fill(0, rows * columns);
+        kept.known = QBitArray(rows * columns);
+    }
+
     QBitArray visited(rows * columns);
     auto mark = [&](int vr, int vc) { visited.setBit((vr - firstRow) * columns + (vc - firstColumn)); };
     auto isVisited = [&](int vr, int vc) { return visited.testBit((vr - firstRow) * columns + (vc - firstColumn)); };
     auto mergeValue = [&](int vr, int vc) {
-        const QModelIndex index = model->index(logicalRow(vr), logicalColumn(vc), root);
-        return q->dataIndex(index).data(TabrixTableView::MergeRole).toInt();
+        const int k = (vr - firstRow) * columns + (vc - firstColumn);
+        if (!kept.known.testBit(k)) {
+            const QModelIndex index = model->index(logicalRows[vr - firstRow], logicalColumns[vc - firstColumn], root);
+            kept.values[k] = q->dataIndex(index).data(TabrixTableView::MergeRole).toInt();
+            kept.known.setBit(k);
+        }
+        return kept.values.at(k);
     };
 
     for (int i = firstRow; i <= lastRow; ++i) {
@@ -205,6 +232,57 @@ void TabrixTableViewPrivate::mergeVisibleCells()
             }
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// Kept merge values
+
+// A value changes only with a report of its row; rows or columns that come,
+// go or move, a reset or a new layout leave no kept value standing.
+void TabrixTableViewPrivate::watchMergeValues(QAbstractItemModel *shown)
+{
+    for (const QMetaObject::Connection &connection : qAsConst(mergeValueWatch))
+        QObject::disconnect(connection);
+    mergeValueWatch.clear();
+    forgetMergeValues();
+    if (!shown)
+        return;
+    using M = QAbstractItemModel;
+    TabrixTableView *q = q_func();
+    auto forget = [this] { forgetMergeValues(); };
+    mergeValueWatch = {
+        QObject::connect(shown, &M::dataChanged, q,
+                         [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QVector<int> &roles) {
+                             forgetChangedMergeValues(topLeft, bottomRight, roles);
+                         }),
+        QObject::connect(shown, &M::modelReset, q, forget),
+        QObject::connect(shown, &M::layoutChanged, q, forget),
+        QObject::connect(shown, &M::rowsInserted, q, forget),
+        QObject::connect(shown, &M::rowsRemoved, q, forget),
+        QObject::connect(shown, &M::rowsMoved, q, forget),
+        QObject::connect(shown, &M::columnsInserted, q, forget),
+        QObject::connect(shown, &M::columnsRemoved, q, forget),
+        QObject::connect(shown, &M::columnsMoved, q, forget),
+    };
+}
+
+void TabrixTableViewPrivate::forgetChangedMergeValues(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                                      const QVector<int> &roles)
+{
+    MergeValues &kept = mergeValues;
+    if (kept.rows.isEmpty())
+        return;
+    // An expanded state is the tree layout's: the rows may stand elsewhere after it.
+    if (!topLeft.isValid() || !bottomRight.isValid() || roles.contains(TabrixTableView::ExpandedRole)
+        || topLeft.parent() != root || bottomRight.parent() != root) {
+        forgetMergeValues();
+        return;
+    }
+    // A merge expression may read any field of its row: the whole row is read again.
+    const int columns = kept.columns.size();
+    for (int i = 0; i < kept.rows.size(); ++i)
+        if (kept.rows.at(i) >= topLeft.row() && kept.rows.at(i) <= bottomRight.row())
+            kept.known.fill(false, i * columns, (i + 1) * columns);
 }
 
 // ---------------------------------------------------------------------------

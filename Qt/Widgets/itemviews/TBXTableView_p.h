@@ -13,6 +13,7 @@
 #include <QPen>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QVector>
 #include <memory>
 
 class GCustomCommentFrame;
@@ -145,8 +146,15 @@ public:
     void drawResizeGuide(QPainter *painter);
 
     // Rebuilds the merges of equal values in the visible part; true where they changed.
-    bool remergeVisibleCells();
+    // With reuseValues the values the last pass read are taken again where the
+    // model has reported no change of their row since.
+    bool remergeVisibleCells(bool reuseValues = false);
     void mergeVisibleCells();
+    // Follows the shown model's reports to know which kept merge values still hold.
+    void watchMergeValues(QAbstractItemModel *shown);
+    void forgetChangedMergeValues(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                  const QVector<int> &roles);
+    void forgetMergeValues() { mergeValues.known.fill(false); }
 
     // Painting.
     void paintCells(QPainter &painter, const QRegion &region, const QStyleOptionViewItem &option, QBitArray &drawn,
@@ -221,6 +229,19 @@ public:
     int treeDrawStyle = 2;
     QHash<QModelIndex, QVariant> cellBorderCache;
     QPen gridPen;
+    // The merge values the last merge pass read, by cell of its window.
+    struct MergeValues
+    {
+        int firstRow = -1;
+        int firstColumn = -1;
+        QVector<int> rows;    // the logical row of each visual row of the window
+        QVector<int> columns; // the logical column of each visual column
+        QPersistentModelIndex root;
+        QVector<int> values;
+        QBitArray known;
+    };
+    MergeValues mergeValues;
+    QVector<QMetaObject::Connection> mergeValueWatch;
 };
 
 #endif
