@@ -19,15 +19,22 @@ QList<TBLRecord> viewRecords(const TBLTable& details, const QString& filter)
 
 }
 
+TBLRecordList STKTCDetailLookup::indexedRows(const TBLTable& details, int elementId)
+{
+    if (details.isNull())
+        return TBLRecordList();
+    const TBLKeyIndexList indexes = details.keyIndexes();
+    const int at = indexes.isNull() ? -1 : indexes.indexOf(QStringLiteral("ElementID"));
+    return at < 0 ? TBLRecordList() : indexes.at(at).recordsWithKey(elementId);
+}
+
 QList<TBLRecord> STKTCDetailLookup::rowsOfElement(const TBLTable& details, int elementId)
 {
     if (details.isNull())
         return {};
-    const TBLKeyIndexList indexes = details.keyIndexes();
-    const int at = indexes.isNull() ? -1 : indexes.indexOf(QStringLiteral("ElementID"));
-    if (at < 0)
+    const TBLRecordList rows = indexedRows(details, elementId);
+    if (rows.isNull())
         return viewRecords(details, QStringLiteral("ElementID = %1").arg(elementId));
-    const TBLRecordList rows = indexes.at(at).recordsWithKey(elementId);
     QList<TBLRecord> out;
     const int n = rows.count();
     out.reserve(n);
@@ -43,9 +50,10 @@ QList<TBLRecord> STKTCDetailLookup::splitPlates(const TBLTable& details, const T
         return out;
     const int id = detail.id();
     const int parentAt = details.tableSchema().fieldSchemas().indexOf(QStringLiteral("pID"));
-    for (const TBLRecord& row : rowsOfElement(details, detail.asInteger(QStringLiteral("ElementID"))))
+    forEachRowOfElement(details, detail.asInteger(QStringLiteral("ElementID")), [&](const TBLRecord& row) {
         if ((parentAt >= 0 ? row.asIntegerAt(parentAt) : row.asInteger(QStringLiteral("pID"))) == id)
             out << row;
+    });
     return out;
 }
 

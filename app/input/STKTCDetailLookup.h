@@ -5,6 +5,7 @@
 
 #include "TBLRecord.h"
 #include "TBLTable.h"
+#include "TBLView.h"
 
 // The detail rows of an element and the split plates of a detail, read through
 // the engine's index of the detail table's ElementID, which every write, insert,
@@ -19,6 +20,29 @@ public:
     // The rows whose pID is the detail's id, in table order.
     static QList<TBLRecord> splitPlates(const TBLTable& details, const TBLRecord& detail);
     static QList<TBLRecord> splitPlates(const TBLTable& details, int detailId);
+    // visit(row) for each row of rowsOfElement, read from the index itself: a
+    // pass that only reads keeps no list of its own. visit must not write the
+    // rows' ElementID.
+    template <typename Visit>
+    static void forEachRowOfElement(const TBLTable& details, int elementId, Visit&& visit);
+
+private:
+    // The index's rows of the element; null when the table has no index of ElementID.
+    static TBLRecordList indexedRows(const TBLTable& details, int elementId);
 };
+
+template <typename Visit>
+void STKTCDetailLookup::forEachRowOfElement(const TBLTable& details, int elementId, Visit&& visit)
+{
+    const TBLRecordList rows = indexedRows(details, elementId);
+    if (rows.isNull()) {
+        for (const TBLRecord& row : rowsOfElement(details, elementId))
+            visit(row);
+        return;
+    }
+    const int n = rows.count();
+    for (int i = 0; i < n; ++i)
+        visit(rows.record(i));
+}
 
 #endif

@@ -546,6 +546,7 @@ void STKTCInputTableRows::updateElementSums()
         totals.typeName = f.elementTypeName.asString(e);
     }
     m_totals = totals;
+    m_summedElement = -1;
     showTotals();
 }
 
@@ -562,11 +563,11 @@ void STKTCInputTableRows::updateElementSums(int elementId)
         // Summed in table order as the whole pass sums them: both give the same values.
         double weight = 0;
         double area = 0;
-        for (const TBLRecord& d : STKTCDetailLookup::rowsOfElement(detailTable(), elementId)) {
-            TBLRecordSlots row(d);
-            weight += row.asFloat(f.sumWeight);
-            area += row.asFloat(f.sumArea);
-        }
+        const TBLTable& details = detailTable();
+        STKTCDetailLookup::forEachRowOfElement(details, elementId, [&](const TBLRecord& d) {
+            weight += f.sumWeight.asFloat(details, d);
+            area += f.sumArea.asFloat(details, d);
+        });
         const int n = f.elementCount.asInteger(e);
         writeElementSums(e, n * weight, n * area);
         shown = e.asInteger(QStringLiteral("FloorID")) == currentFloorId
@@ -586,6 +587,7 @@ void STKTCInputTableRows::updateElementSums(int elementId)
     } else {
         m_totals.elements.remove(elementId);
     }
+    m_summedElement = elementId;
     showTotals();
 }
 

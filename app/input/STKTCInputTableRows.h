@@ -125,6 +125,8 @@ private:
     // then updated and nobody is told.
     bool closeWeightOrAreaCell(const TBLRecord& rec, int column, QString value);
     TBLRecord firstSelected() const;
+    // evaluateFormula without its memory of the last text.
+    static void evaluateScript(QString& text);
     // The data manager's panel check with the tables of the project asked once.
     bool isPanelRow(TBLRecordSlots& row) const;
     // A row's sums moved: its element's follow.
@@ -179,6 +181,8 @@ private:
         QHash<int, Sums> elements;
     };
     Totals m_totals;
+    // The element the last pass of one element counted; -1 after a whole pass.
+    int m_summedElement = -1;
 };
 
 #endif

@@ -27,6 +27,15 @@ QString tr(const char* text)
 const char* const messageWrongInput = "抱歉！亲，您的输入错误，请重新输入！";
 const char* const messageCountRange = "超出数值提示范围[0,100000]";
 
+// Digits and arithmetic only: such a text has one value whenever it runs.
+bool isPlainArithmetic(const QString& text)
+{
+    for (const QChar c : text)
+        if (!c.isDigit() && !QStringLiteral("+-*/.() ").contains(c))
+            return false;
+    return true;
+}
+
 const char* const connectorKinds[] = {"栓钉", "螺栓", "钢筋连接器", "花篮螺栓", "顶丝", "椎头", "销钉"};
 
 bool isConnector(const QString& kind)
@@ -75,6 +84,25 @@ QList<TBLRecord> STKTCInputTableRows::childRows(const TBLRecord& rec) const
 }
 
 void STKTCInputTableRows::evaluateFormula(QString& text)
+{
+    // A typed value is evaluated by its check, by the grid's write and by its
+    // close, each with the same text: the last plain one is answered as it was.
+    static QString lastText;
+    static QString lastValue;
+    const bool plain = isPlainArithmetic(text);
+    if (plain && !lastText.isNull() && text == lastText) {
+        text = lastValue;
+        return;
+    }
+    const QString typed = text;
+    evaluateScript(text);
+    if (plain) {
+        lastText = typed;
+        lastValue = text;
+    }
+}
+
+void STKTCInputTableRows::evaluateScript(QString& text)
 {
     // One engine for the application: making one costs more than the edit it
     // serves. Each text runs in a context of its own.
@@ -245,6 +273,7 @@ bool STKTCInputTableRows::closeElementCell(const TBLRecord& rec, int column, QSt
 void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QString value)
 {
     value = value.simplified();
+    m_summedElement = -1;
     if (isPropertyColumn(column)) {
         const QString field = propertyField(column);
         for (const TBLRecord& child : childRows(rec))
@@ -271,7 +300,13 @@ void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QStr
     default:
         break;
     }
-    updateElementSums(rec.asInteger(QStringLiteral("ElementID")));
+    // A length or count recalculated its row last and counted the row's
+    // element after the last write of a sum: counting again finds the same.
+    const int elementId = rec.asInteger(QStringLiteral("ElementID"));
+    const bool counted = (column == 7 || column == 8) && m_summedElement == elementId && m_totals.valid
+                         && m_totals.floorId == currentFloorId && m_totals.elementType == currentElementType;
+    if (!counted)
+        updateElementSums(elementId);
     if (column == 5 && rec.asString(QStringLiteral("DetailTypeName")) == tr("螺栓"))
         rec.setAsString(QStringLiteral("Meterial"), value);
     else if (mainForm())

@@ -186,7 +186,8 @@ TEST_F(InputTest, FormulaValues)
     const struct {
         const char* text;
         const char* value;
-    } cases[] = {{"(3+4)+7", "14"}, {"7/2", "3.5"}, {"1000+500", "1500"}, {"(1+2", ""}, {"abc", ""}};
+    } cases[] = {{"(3+4)+7", "14"}, {"7/2", "3.5"}, {"7/2", "3.5"}, {"1000+500", "1500"}, {"(1+2", ""}, {"(1+2", ""},
+                 {"7/2", "3.5"}, {"abc", ""}, {"abc", ""}};
     for (const auto& c : cases) {
         QString text = c.text;
         STKTCInputTableRows::evaluateFormula(text);

@@ -91,6 +91,11 @@ public:
         const int index = indexFrom(table, record);
         return index < 0 ? record.asInteger(m_name) : record.asIntegerAt(index);
     }
+    double asFloat(const TBLTable& table, const TBLRecord& record)
+    {
+        const int index = indexFrom(table, record);
+        return index < 0 ? record.asFloat(m_name) : record.asFloatAt(index);
+    }
     // Writes as a write by name does, through the same field object.
     void setAsFloat(const TBLRecord& record, double value);
     // Flag 1 makes the field null; every flag is or-ed into its status bits.
