@@ -207,6 +207,7 @@ void TBLGridDataSource::close()
         clearFontCache();
         // The engine objects they hold go with the rows.
         d->fieldSlots.clear();
+        d->editSlots.clear();
         TBLDataSource::close();
         if (d->gridSetting)
             d->gridSetting->setDesignState(true);
@@ -280,6 +281,7 @@ void TBLGridDataSource::schemaChanged(ITBLView* view)
 {
     // A field's definition copied over another may repeat a name: find them again.
     d_func()->fieldSlots.clear();
+    d_func()->editSlots.clear();
     TBLDataSource::schemaChanged(view);
 }
 

@@ -70,7 +70,23 @@ TBLField TBLGridDataSource::fieldByRef(const TBLRecord& record, QString name)
 
 TBLField TBLGridDataSource::cellFieldRef(TBLCustomRowNode* node, const TBLFieldSetting* fieldSetting, int col) const
 {
-    return fieldSetting ? fieldByRef(recordOf(node, col), fieldSetting->editFieldName()) : TBLField();
+    if (!fieldSetting)
+        return TBLField();
+    TBLRecord held;
+    const TBLRecord& record = rowRecord(node, col, held);
+    const QString& name = fieldSetting->editFieldName();
+    if (name.isEmpty() || record.isNull())
+        return fieldByRef(record, name);
+    // Every cell a pass reads or paints asks this: the name is looked up once a
+    // field setting and table, a dotted path still by name.
+    TBLGridDataSourcePrivate::EditSlot& slot = d_func()->editSlots[fieldSetting];
+    if (!slot.editName.isSharedWith(name) && slot.editName != name) {
+        const bool marked = name.startsWith(QLatin1Char('&')) || name.startsWith(QLatin1Char('#'));
+        slot.field = TBLFieldSlot(marked ? name.mid(1) : name);
+        slot.editName = name;
+    }
+    const int at = slot.field.indexIn(record);
+    return at < 0 ? fieldByRef(record, name) : record.field(at);
 }
 
 TBLField TBLGridDataSource::saveFieldRef(TBLCustomRowNode* node, const TBLFieldSetting* fieldSetting, int col) const

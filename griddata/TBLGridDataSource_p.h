@@ -120,6 +120,15 @@ public:
     // Plain-field slots of the cells, by column-setting index; emptied on a
     // schema change, which lets go of the schemas they hold.
     QVector<TBLFieldSlot> fieldSlots;
+    // The same for the fields the cells edit, by field setting (rows of two
+    // tables share a column), each with the edit name it was found for; emptied
+    // with them.
+    struct EditSlot
+    {
+        QString editName;
+        TBLFieldSlot field;
+    };
+    QHash<const TBLFieldSetting*, EditSlot> editSlots;
     // The keys of the latest sort, primary first; set while a sort runs.
     QVector<TBLFieldSetting*> sortKeys;
     bool sorting = false;

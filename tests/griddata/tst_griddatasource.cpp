@@ -560,3 +560,57 @@ TEST(ShortWay, ACellShowsWhatTheFullWayShows)
     zeroForEmpty(false);
     compare("without it again");
 }
+
+// A cell's edit field is the field its edit name denotes on the row's record,
+// asked by name each time or found once: also after the column's edit name
+// changed, the source was closed and opened again, and fields were inserted
+// before it or renamed.
+TEST(EditFields, ACellEditsTheFieldItsEditNameDenotes)
+{
+    LiveGrid grid;
+    TBLGridDataSource source;
+    grid.open(source);
+    auto compare = [&](const char* stage) {
+        const int rows = source.rootNode()->childCount();
+        ASSERT_GT(rows, 3) << stage;
+        // Twice: the first read finds the field, the next go by what it found.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int row = 0; row < rows; ++row) {
+                TBLCustomRowNode* node = source.rootNode()->child(row);
+                for (int col = -source.fixedCols(); col < source.colCount(); ++col) {
+                    const int index = source.fieldIndexOfColumn(col);
+                    const TBLFieldSetting* setting = index < 0 ? nullptr : source.fieldSettingOf(node, index);
+                    const TBLField expected = setting ? TBLGridDataSource::fieldByRef(
+                                                            source.recordOf(node, col), setting->editFieldName())
+                                                      : TBLField();
+                    const TBLField field = source.cellField(node, col);
+                    const bool none = !field.interfacePtr();
+                    ASSERT_EQ(none, !expected.interfacePtr()) << stage << " " << row << "," << col;
+                    if (!none) {
+                        EXPECT_EQ(field.fieldName(), expected.fieldName()) << stage << " " << row << "," << col;
+                        EXPECT_EQ(field.asString(), expected.asString()) << stage << " " << row << "," << col;
+                    }
+                }
+            }
+        }
+    };
+    compare("as opened");
+    TBLFieldSetting* first = source.fieldSettingOf(source.rootNode()->child(0), source.fieldIndexOfColumn(0));
+    ASSERT_TRUE(first);
+    const QString name = first->editFieldName();
+    first->setEditFieldName(QStringLiteral("&Qty"));
+    compare("edit name changed");
+    EXPECT_EQ(source.cellField(source.rootNode()->child(0), 0).fieldName(), QStringLiteral("Qty"));
+    first->setEditFieldName(name);
+
+    source.setActive(false);
+    grid.detail.deleteRecord(grid.rec(2));
+    source.assignViews({grid.detail.createView(QString())});
+    source.setActive(true);
+    compare("opened again");
+
+    const TBLFieldSchemas fields = grid.detail.tableSchema().fieldSchemas();
+    fields.insert(1, tbl::FieldData).setFieldName(QStringLiteral("Front"));
+    fields.fieldSchemaByName(QStringLiteral("Qty")).setFieldName(QStringLiteral("Count"));
+    compare("after the schema changed");
+}
