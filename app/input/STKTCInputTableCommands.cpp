@@ -19,6 +19,8 @@
 #include "STKTCUsageLog.h"
 #include "TBLExpressions.h"
 #include "TBLField.h"
+#include "TBLFieldSchema.h"
+#include "TBLTableSchema.h"
 #include "TBLView.h"
 
 namespace {
@@ -411,23 +413,27 @@ void STKTCInputTableCommands::moveButtonState(bool& up, bool& down) const
         for (const TBLRecord& g : selected)
             if (g.asInteger(QStringLiteral("ElementID")) != element)
                 return;
-        const QList<TBLRecord> details = STKTCDetailLookup::rowsOfElement(m_rows->detailTable(), element);
-        if (details.isEmpty())
-            return;
-        const TBLRecord first = details.first();
-        const TBLRecord last = details.last();
-        // The last split plate of each parent row, gathered once for the whole selection.
+        // The element's first and last rows and the last split plate of each
+        // parent row, gathered in one pass for the whole selection.
+        const TBLTable details = m_rows->detailTable();
+        const int parentAt = details.tableSchema().fieldSchemas().indexOf(QStringLiteral("pID"));
+        TBLRecord first, last;
         QHash<int, TBLRecord> lastPlate;
-        for (const TBLRecord& d : details) {
-            const int pid = d.asInteger(QStringLiteral("pID"));
+        STKTCDetailLookup::forEachRowOfElement(details, element, [&](const TBLRecord& d) {
+            if (first.isNull())
+                first = d;
+            last = d;
+            const int pid = parentAt >= 0 ? d.asIntegerAt(parentAt) : d.asInteger(QStringLiteral("pID"));
             if (pid > 0)
                 lastPlate.insert(pid, d);
-        }
+        });
+        if (first.isNull())
+            return;
         up = down = true;
         for (const TBLRecord& g : selected) {
             const int pid = g.asInteger(QStringLiteral("pID"));
             if (pid > 0) {
-                if (m_rows->detailTable().recordByID(pid) == first)
+                if (details.recordByID(pid) == first)
                     up = false;
                 if (lastPlate.value(pid) == last)
                     down = false;

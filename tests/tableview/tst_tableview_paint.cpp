@@ -209,6 +209,14 @@ TEST(TableViewPaint, AChangedCellPaintsItselfAndNotItsNeighbours)
             EXPECT_EQ(cell, qMakePair(c.row, c.column)) << "painted " << cell.first << "," << cell.second;
         EXPECT_EQ(f.shown(), f.paint().convertToFormat(QImage::Format_RGB32));
     }
+    // Around a selected block, whose frame runs on the cells' shared edges.
+    f.view->selectionModel()->select(QItemSelection(f.at(2, 3), f.at(4, 5)), QItemSelectionModel::ClearAndSelect);
+    QApplication::processEvents();
+    for (const QPoint &cell : {QPoint(1, 4), QPoint(3, 6), QPoint(5, 3), QPoint(3, 2), QPoint(3, 4)}) {
+        f.model->setData(f.at(cell.x(), cell.y()), "changed");
+        QApplication::processEvents();
+        EXPECT_EQ(f.shown(), f.paint().convertToFormat(QImage::Format_RGB32)) << cell.x() << "," << cell.y();
+    }
 }
 
 // Closing an editor gives the focus back to the view: where the style draws

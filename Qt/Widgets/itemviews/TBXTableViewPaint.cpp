@@ -346,7 +346,7 @@ void TabrixTableView::paintRegion(QPainter &painter, const QRegion &region)
         drawEdgeLines(&painter);
         painter.restore();
     }
-    d->paintSelectionFrame(painter, rows, columns);
+    d->paintSelectionFrame(painter, region, rows, columns);
     if (d->state == TabrixAbstractItemView::RangeFillingState
         || d->state == TabrixAbstractItemView::RangeMovingState)
         d->drawRangePreview(&painter);
@@ -593,8 +593,8 @@ void TabrixTableViewPrivate::paintCellGridLines(QPainter &painter, const QVector
     }
 }
 
-void TabrixTableViewPrivate::paintSelectionFrame(QPainter &painter, const QVector<int> &rows,
-                                                 const QVector<int> &columns)
+void TabrixTableViewPrivate::paintSelectionFrame(QPainter &painter, const QRegion &region,
+                                                 const QVector<int> &rows, const QVector<int> &columns)
 {
     TabrixTableView *q = q_func();
     if (!selectionModel || !selectionModel->hasSelection())
@@ -621,10 +621,14 @@ void TabrixTableViewPrivate::paintSelectionFrame(QPainter &painter, const QVecto
         const int below = logicalRow(vr + 1);
         for (int vc : columns) {
             const int column = logicalColumn(vc);
-            if (!selected(row, column))
-                continue;
             const int x = horizontalHeaderView->sectionViewportPosition(column) + scrollDelayOffset.x();
             const int w = horizontalHeaderView->sectionSize(column);
+            // A cell's frame lies on its edges: far from the region it is clipped away.
+            const int reach = width + lineWidth + 1;
+            if (!region.intersects(QRect(x - reach, y - reach, w + 2 * reach, h + 2 * reach)))
+                continue;
+            if (!selected(row, column))
+                continue;
             const int before = vc > 0 ? logicalColumn(vc - 1) : -1;
             const int after = logicalColumn(vc + 1);
             const int top = y - lineWidth;

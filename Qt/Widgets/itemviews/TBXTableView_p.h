@@ -163,7 +163,8 @@ public:
                        const QVector<int> &rows, const QVector<int> &columns);
     void paintGrid(QPainter &painter, const QVector<int> &rows, const QVector<int> &columns);
     void paintCellGridLines(QPainter &painter, const QVector<int> &rows, const QVector<int> &columns);
-    void paintSelectionFrame(QPainter &painter, const QVector<int> &rows, const QVector<int> &columns);
+    void paintSelectionFrame(QPainter &painter, const QRegion &region, const QVector<int> &rows,
+                             const QVector<int> &columns);
     void visibleSections(const TabrixHeaderView *header, int first, int last, QVector<int> &sections) const;
     // Drops the sections that lie wholly outside from..to (viewport coordinates).
     void sectionsInRange(const TabrixHeaderView *header, int from, int to, QVector<int> &sections) const;
