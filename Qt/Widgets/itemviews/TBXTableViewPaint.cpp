@@ -617,14 +617,16 @@ void TabrixTableViewPrivate::paintSelectionFrame(QPainter &painter, const QRegio
         const int row = logicalRow(vr);
         const int y = verticalHeaderView->sectionViewportPosition(row) + scrollDelayOffset.y();
         const int h = verticalHeaderView->sectionSize(row);
+        // A cell's frame lies on its edges: far from the region it is clipped away.
+        const int reach = width + lineWidth + 1;
+        if (!region.intersects(QRect(port.left(), y - reach, port.width(), h + 2 * reach)))
+            continue;
         const int above = vr > 0 ? logicalRow(vr - 1) : -1;
         const int below = logicalRow(vr + 1);
         for (int vc : columns) {
             const int column = logicalColumn(vc);
             const int x = horizontalHeaderView->sectionViewportPosition(column) + scrollDelayOffset.x();
             const int w = horizontalHeaderView->sectionSize(column);
-            // A cell's frame lies on its edges: far from the region it is clipped away.
-            const int reach = width + lineWidth + 1;
             if (!region.intersects(QRect(x - reach, y - reach, w + 2 * reach, h + 2 * reach)))
                 continue;
             if (!selected(row, column))
