@@ -63,6 +63,55 @@ struct PaintFixture
     PaintDelegate delegate{&view};
 };
 
+// Texts for the text paths: fitting, wrapped, elided, several lines, none.
+struct TextCase
+{
+    const char *name;
+    QString text;
+    QRect rect;
+    int alignment;
+    int pointSize;
+    QColor foreground;
+};
+
+std::vector<TextCase> textCases()
+{
+    const QString longText = QString::fromUtf8("钢结构工程量清单 with a long text that does not fit in the cell");
+    const int left = Qt::AlignLeft | Qt::AlignVCenter;
+    return {
+        {"plain", "plate 12", QRect(0, 0, 120, 24), left, 0, QColor()},
+        {"empty", "", QRect(0, 0, 120, 24), left, 0, QColor()},
+        {"right", "1234.56", QRect(0, 0, 120, 24), Qt::AlignRight | Qt::AlignVCenter, 0, QColor()},
+        {"centre", "centred", QRect(0, 0, 120, 24), Qt::AlignCenter, 0, QColor()},
+        {"coloured", "red text", QRect(0, 0, 120, 24), left, 0, QColor(200, 0, 0)},
+        {"larger font", "plate 12", QRect(0, 0, 120, 30), left, 16, QColor()},
+        {"elided", longText, QRect(0, 0, 120, 24), left, 0, QColor()},
+        {"wrapped", "two words", QRect(0, 0, 50, 44), left, 0, QColor()},
+        {"wrapped in a low cell", "two short words", QRect(0, 0, 50, 16), left, 0, QColor()},
+        {"one long word", "Aaaaaaaaaaaaaaaaaaaaaaaaaa", QRect(0, 0, 60, 40), left, 0, QColor()},
+        {"lines", "first\nsecond\nthird", QRect(0, 0, 120, 60), left, 0, QColor()},
+        {"lines cut", "first\nsecond line that is long\nthird", QRect(0, 0, 70, 30), Qt::AlignRight, 0, QColor()},
+    };
+}
+
+QImage paintText(PaintFixture &f, const TextCase &c)
+{
+    f.set(0, c.text);
+    f.set(0, c.alignment, Qt::TextAlignmentRole);
+    f.set(0, c.foreground.isValid() ? QVariant(c.foreground) : QVariant(), Qt::ForegroundRole);
+    QFont font = f.view.font();
+    if (c.pointSize > 0)
+        font.setPointSize(c.pointSize);
+    f.set(0, c.pointSize > 0 ? QVariant(font) : QVariant(), Qt::FontRole);
+    QImage image(c.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QStyleOptionViewItem opt = f.option(c.rect, 0);
+    opt.textElideMode = Qt::ElideRight;
+    f.delegate.paint(&painter, opt, f.model.index(0, 1));
+    return image;
+}
+
 QColor at(const QImage &image, int x, int y)
 {
     return QColor(image.pixel(x, y));
@@ -235,4 +284,44 @@ TEST(CellPaint, SampleGridOfEveryCellKind)
         for (int y = 13 * rowHeight; y < 14 * rowHeight && !blue; ++y)
             blue = QColor(image.pixel(x, y)) == QColor(Qt::blue);
     EXPECT_TRUE(blue);
+}
+
+// A text taller than its cell is drawn as its alignment says: a top flag added to a
+// centred or bottom alignment moves nothing, so the text is not measured for one.
+TEST(CellPaint, ATopFlagMovesNoText)
+{
+    PaintFixture f;
+    for (TextCase c : textCases()) {
+        for (int height : {8, 14, 24, 44}) {
+            SCOPED_TRACE(std::string(c.name) + " in a cell " + std::to_string(height) + " high");
+            c.rect.setHeight(height);
+            const QImage aligned = paintText(f, c);
+            c.alignment |= Qt::AlignTop;
+            EXPECT_EQ(paintText(f, c), aligned);
+            c.alignment &= ~Qt::AlignTop;
+        }
+    }
+}
+
+// The delegate's one text layout serves every cell: a cell paints the same after
+// any other cell as on its own.
+TEST(CellPaint, TextCellsPaintTheSameAfterAnyOtherCell)
+{
+    const std::vector<TextCase> cases = textCases();
+    std::vector<QImage> alone;
+    for (const TextCase &c : cases) {
+        PaintFixture fresh;
+        alone.push_back(paintText(fresh, c));
+    }
+    PaintFixture shared;
+    for (std::size_t before = 0; before < cases.size(); ++before) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(std::string(cases[i].name) + " after " + cases[before].name);
+            paintText(shared, cases[before]);
+            EXPECT_EQ(paintText(shared, cases[i]), alone[i]);
+        }
+    }
+    // The cases differ from each other, so a stale layout would show.
+    EXPECT_NE(alone[0], alone[5]);
+    EXPECT_NE(alone[7], alone[8]);
 }

@@ -151,6 +151,7 @@ private:
     void paintTypedCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
                         GDataType type) const;
     void paintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    static QPalette::ColorGroup textColorGroup(QStyle::State state);
 
     std::unique_ptr<TabrixDefaultItemDelegatePrivate> d;
 };

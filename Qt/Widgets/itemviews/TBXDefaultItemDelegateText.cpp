@@ -57,19 +57,19 @@ void TabrixDefaultItemDelegate::drawCellText(QPainter *painter, const QStyleOpti
         r.adjust(h, v, -h, -v);
     }
     QStyleOptionViewItem opt = option;
+    opt.state &= ~QStyle::State_Selected;
     const QVariant foreground = index.data(Qt::ForegroundRole);
     if (foreground.isValid()) {
+        // Unselected text is drawn in its group's Text colour alone: only that brush is set.
         const QBrush brush(qvariant_cast<QColor>(foreground));
-        for (int group = 0; group < QPalette::NColorGroups; ++group) {
-            opt.palette.setBrush(QPalette::ColorGroup(group), QPalette::HighlightedText, brush);
-            opt.palette.setBrush(QPalette::ColorGroup(group), QPalette::Text, brush);
-        }
+        const QPalette::ColorGroup group = textColorGroup(opt.state);
+        if (opt.palette.brush(group, QPalette::Text) != brush)
+            opt.palette.setBrush(group, QPalette::Text, brush);
     }
+    // Text taller than the cell is not measured for an added AlignTop: neither
+    // QStyle::alignedRect() nor the text layout reads that flag, so it moved nothing.
     auto self = const_cast<TabrixDefaultItemDelegate *>(this);
     self->setClipping(true);
-    if (r.height() < textRectangle(painter, rect, opt.font, text).height())
-        opt.displayAlignment |= Qt::AlignTop;
-    opt.state &= ~QStyle::State_Selected;
     drawDisplayText(painter, opt, r, text);
     self->setClipping(false);
 }
@@ -77,11 +77,7 @@ void TabrixDefaultItemDelegate::drawCellText(QPainter *painter, const QStyleOpti
 void TabrixDefaultItemDelegate::drawDisplayText(QPainter *painter, const QStyleOptionViewItem &option,
                                                 const QRect &rect, const QString &text) const
 {
-    QPalette::ColorGroup group = QPalette::Normal;
-    if (!(option.state & QStyle::State_Enabled))
-        group = QPalette::Disabled;
-    else if (!(option.state & QStyle::State_Active))
-        group = QPalette::Inactive;
+    const QPalette::ColorGroup group = textColorGroup(option.state);
     if (option.state & QStyle::State_Selected) {
         painter->fillRect(rect, option.palette.brush(group, QPalette::Highlight));
         painter->setPen(option.palette.color(group, QPalette::HighlightedText));
@@ -125,6 +121,15 @@ void TabrixDefaultItemDelegate::drawDisplayText(QPainter *painter, const QStyleO
     d->textLayout.draw(painter, layoutRect.topLeft(), QVector<QTextLayout::FormatRange>(), layoutRect);
     if (!hasClipping() && overflows)
         painter->restore();
+}
+
+QPalette::ColorGroup TabrixDefaultItemDelegate::textColorGroup(QStyle::State state)
+{
+    if (!(state & QStyle::State_Enabled))
+        return QPalette::Disabled;
+    if (!(state & QStyle::State_Active))
+        return QPalette::Inactive;
+    return QPalette::Normal;
 }
 
 QSizeF TabrixDefaultItemDelegate::layoutText(int lineWidth) const
