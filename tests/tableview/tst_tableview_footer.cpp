@@ -6,6 +6,8 @@
 #include "GFooterView.h"
 #include "TabrixFooterModel.h"
 #include "TabrixFooterTableView_p.h"
+#include "TabrixTreeDrawInfo.h"
+#include "TabrixTreeModel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -141,6 +143,49 @@ TEST(FooterModels, DataChangesOfTheSourceReachBothModels)
     EXPECT_EQ(changed.model(), &body);
     EXPECT_EQ(changed.row(), 2);
     EXPECT_EQ(body.index(2, 0).data().toString(), QStringLiteral("x"));
+}
+
+// Every column of every row, child rows too, shows its own source item through the
+// body and a tree over it; other columns of a body row are found as its siblings.
+TEST(FooterModels, EveryCellOfABodyTreeShowsItsSourceItem)
+{
+    const int columns = 3;
+    QStandardItemModel source;
+    auto cells = [&](const QString &name) {
+        QList<QStandardItem *> row;
+        for (int c = 0; c < columns; ++c)
+            row.append(new QStandardItem(QString("%1/%2").arg(name).arg(c)));
+        return row;
+    };
+    for (int p = 0; p < 4; ++p) {
+        const QList<QStandardItem *> parent = cells(QString("p%1").arg(p));
+        for (int k = 0; k < p; ++k)
+            parent.first()->appendRow(cells(QString("p%1c%2").arg(p).arg(k)));
+        source.appendRow(parent);
+    }
+    TabrixFooterBodyModel body(&source);
+    body.setFooterRowCount(1);
+    TabrixTreeDrawInfo info;
+    info.setModel(&body);
+    TabrixTreeModel tree(&body);
+    tree.setDrawInfo(&info);
+    // Three body parents with 0, 1 and 2 children; the last parent is the footer's.
+    ASSERT_EQ(tree.rowCount(), 6);
+    QStringList shown;
+    for (int r = 0; r < tree.rowCount(); ++r) {
+        const QString name = tree.index(r, 0).data().toString().section('/', 0, 0);
+        for (int c = 0; c < columns; ++c) {
+            EXPECT_EQ(tree.index(r, c).data().toString(), QString("%1/%2").arg(name).arg(c));
+            EXPECT_EQ(tree.mapToSource(tree.index(r, c)).model(), &body);
+        }
+        shown << name;
+    }
+    EXPECT_EQ(shown.join(' '), QString("p0 p1 p1c0 p2 p2c0 p2c1"));
+    const QModelIndex child = body.index(1, 0, body.index(2, 0));
+    EXPECT_EQ(child.sibling(1, 2).data().toString(), QString("p2c1/2"));
+    EXPECT_EQ(child.sibling(1, 2), body.index(1, 2, body.index(2, 0)));
+    EXPECT_FALSE(child.sibling(1, columns).isValid());
+    EXPECT_EQ(child.sibling(0, 1).data().toString(), QString("p2c0/1"));
 }
 
 TEST(FilterTableView, FilterRowHidesRowsAndSaysWhenNoneMatch)

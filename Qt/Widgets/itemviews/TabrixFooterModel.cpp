@@ -163,6 +163,19 @@ QModelIndex TabrixFooterBodyModel::parent(const QModelIndex &child) const
     return mapFromSource(sourceParent(child));
 }
 
+QModelIndex TabrixFooterBodyModel::sibling(int row, int column, const QModelIndex &index) const
+{
+    if (row != index.row() || column < 0 || index.model() != this || !sourceModel())
+        return TabrixPassThroughModel::sibling(row, column, index);
+    // Another column of the same row keeps the row's internal pointer and its noted
+    // parent: no source index is made for it.
+    if (column == index.column())
+        return index;
+    if (column >= sourceModel()->columnCount(sourceParent(index)))
+        return QModelIndex();
+    return createIndex(row, column, index.internalPointer());
+}
+
 int TabrixFooterBodyModel::rowCount(const QModelIndex &parent) const
 {
     if (!sourceModel())

@@ -65,6 +65,10 @@ QModelIndex TabrixTreeModel::sourceIndex(int row, int column) const
     // index, made again whenever the rows change.
     if (column == 0 && node.sourceIndex.model() == sourceModel())
         return node.sourceIndex;
+    // A top-level node, or any node while the tree column is the first, was made
+    // under the very parent asked below: the other column is its sibling.
+    if (node.sourceIndex.model() == sourceModel() && (node.parent < 0 || info->treeColumn() == 0))
+        return node.sourceIndex.sibling(node.sourceIndex.row(), column);
     const QModelIndex parent = node.parent >= 0 ? info->nodes.at(node.parent).sourceIndex : QModelIndex();
     return sourceModel()->index(node.sourceIndex.row(), column, parent);
 }
