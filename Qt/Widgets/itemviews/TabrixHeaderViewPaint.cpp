@@ -48,10 +48,8 @@ void TabrixHeaderView::initStyleOption(QStyleOptionHeader *option) const
 
 void TabrixHeaderViewPrivate::prepareSectionSelected() const
 {
-    if (!isEmptyModel() && selectionModel && selectionModel->hasSelection())
-        sectionSelected = QBitArray(2 * sectionCount);
-    else
-        sectionSelected.clear();
+    sectionSelected.clear();
+    sectionSelected.on = !isEmptyModel() && selectionModel && selectionModel->hasSelection();
 }
 
 void TabrixHeaderViewPrivate::initSectionOption(QStyleOptionHeader *option, int logical) const
@@ -113,16 +111,16 @@ bool TabrixHeaderView::isSectionSelected(int logical) const
     auto d = d_func();
     if (d->isEmptyModel() || !d->selectionModel || logical < 0 || (logical & (1 << 30)))
         return false;
-    const int bit = 2 * logical;
-    const bool cached = bit + 1 < d->sectionSelected.size();
-    if (cached && d->sectionSelected.testBit(bit))
-        return d->sectionSelected.testBit(bit + 1);
+    const bool cached = d->sectionSelected.on && logical < d->sectionCount;
+    if (cached) {
+        const auto known = d->sectionSelected.known.constFind(logical);
+        if (known != d->sectionSelected.known.constEnd())
+            return known.value();
+    }
     const bool selected = d->isHorizontal() ? d->selectionModel->isColumnSelected(logical, d->root)
                                             : d->selectionModel->isRowSelected(logical, d->root);
-    if (cached) {
-        d->sectionSelected.setBit(bit, true);
-        d->sectionSelected.setBit(bit + 1, selected);
-    }
+    if (cached)
+        d->sectionSelected.known.insert(logical, selected);
     return selected;
 }
 

@@ -142,7 +142,19 @@ public:
     bool treeMode = false;
     QVector<int> visualIndices;
     QVector<int> logicalIndices;
-    mutable QBitArray sectionSelected;
+    // Whether each painted section is selected, asked once per paint: kept
+    // for the sections asked only, as a header may have a million.
+    struct SelectedSections
+    {
+        bool on = false;
+        QHash<int, bool> known;
+        void clear()
+        {
+            on = false;
+            known.clear();
+        }
+    };
+    mutable SelectedSections sectionSelected;
     QBitArray sectionHidden;
     QHash<int, int> hiddenSectionSize;
     QHash<int, int> cascadingSectionSize;
