@@ -12,7 +12,8 @@
 // undo: the values the command holds written back; for the paste: the copied rows
 // inserted and the element's sums grown by theirs). Every figure checks the weights and
 // element sums the table wrote before it is printed; a wrong value ends the run
-// (exit 1). Figures are medians of five rounds.
+// (exit 1). Figures are medians of fifteen rounds (five for the paste): a
+// few milliseconds on a shared machine swing from round to round.
 // memory_1m: peak RSS of a child run that opens the saved 1,000,000-row project
 // through the project object and shows it in the input table, over the file's size.
 // With a row count only the edit at that size runs (e.g. 1000000).
@@ -54,7 +55,8 @@
 namespace {
 
 constexpr int rowsPerElement = 100;
-constexpr int rounds = 5;
+constexpr int rounds = 15;
+constexpr int pasteRoundCount = 5;
 constexpr int lengthColumn = 7;
 const char* const program = "typing_bench";
 
@@ -441,7 +443,7 @@ Pair pasteRounds(Project& p, int count)
     double pastedWeight = 0;
     for (const TBLRecord& r : copied)
         pastedWeight += r.asFloat("SumWeight");
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < pasteRoundCount; ++round) {
         // Selected anew: the grid's rows are rebuilt between rounds.
         QItemSelection selection;
         for (const auto& range : qAsConst(ranges))
