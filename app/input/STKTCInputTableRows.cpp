@@ -550,9 +550,14 @@ void STKTCInputTableRows::updateElementSums()
     showTotals();
 }
 
+bool STKTCInputTableRows::totalsHold() const
+{
+    return m_totals.valid && m_totals.floorId == currentFloorId && m_totals.elementType == currentElementType;
+}
+
 void STKTCInputTableRows::updateElementSums(int elementId)
 {
-    if (!m_totals.valid || m_totals.floorId != currentFloorId || m_totals.elementType != currentElementType)
+    if (!totalsHold())
         return updateElementSums();
     const TBLTable& elements = elementTable();
     const TBLRecord e = elements.isNull() ? TBLRecord() : elements.recordByID(elementId);

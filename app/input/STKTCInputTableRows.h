@@ -181,6 +181,8 @@ private:
         QHash<int, Sums> elements;
     };
     Totals m_totals;
+    // The totals are kept for the floor and element type shown.
+    bool totalsHold() const;
     // The element the last pass of one element counted; -1 after a whole pass.
     int m_summedElement = -1;
 };

@@ -303,8 +303,7 @@ void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QStr
     // A length or count recalculated its row last and counted the row's
     // element after the last write of a sum: counting again finds the same.
     const int elementId = rec.asInteger(QStringLiteral("ElementID"));
-    const bool counted = (column == 7 || column == 8) && m_summedElement == elementId && m_totals.valid
-                         && m_totals.floorId == currentFloorId && m_totals.elementType == currentElementType;
+    const bool counted = (column == 7 || column == 8) && m_summedElement == elementId && totalsHold();
     if (!counted)
         updateElementSums(elementId);
     if (column == 5 && rec.asString(QStringLiteral("DetailTypeName")) == tr("螺栓"))

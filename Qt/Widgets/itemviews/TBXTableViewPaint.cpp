@@ -611,14 +611,14 @@ void TabrixTableViewPrivate::paintSelectionFrame(QPainter &painter, const QRegio
     };
     // A cell's edge line is centred on the grid line beside it.
     auto across = [&](int gridStart) { return gridStart + (lineWidth - 1) / 2 - (width - 1) / 2; };
+    // A cell's frame lies on its edges: far from the region it is clipped away.
+    const int reach = width + lineWidth + 1;
     painter.save();
     const QRect port = q->viewport()->rect();
     for (int vr : rows) {
         const int row = logicalRow(vr);
         const int y = verticalHeaderView->sectionViewportPosition(row) + scrollDelayOffset.y();
         const int h = verticalHeaderView->sectionSize(row);
-        // A cell's frame lies on its edges: far from the region it is clipped away.
-        const int reach = width + lineWidth + 1;
         if (!region.intersects(QRect(port.left(), y - reach, port.width(), h + 2 * reach)))
             continue;
         const int above = vr > 0 ? logicalRow(vr - 1) : -1;

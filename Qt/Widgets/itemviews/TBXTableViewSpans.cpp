@@ -166,10 +166,7 @@ void TabrixTableViewPrivate::mergeVisibleCells()
     for (int j = 0; j < columns; ++j)
         logicalColumns[j] = logicalColumn(firstColumn + j);
     MergeValues &kept = mergeValues;
-    if (kept.firstRow != firstRow || kept.firstColumn != firstColumn || kept.rows != logicalRows
-        || kept.columns != logicalColumns || kept.root != root) {
-        kept.firstRow = firstRow;
-        kept.firstColumn = firstColumn;
+    if (kept.rows != logicalRows || kept.columns != logicalColumns || kept.root != root) {
         kept.rows = logicalRows;
         kept.columns = logicalColumns;
         kept.root = root;

@@ -233,8 +233,6 @@ public:
     // The merge values the last merge pass read, by cell of its window.
     struct MergeValues
     {
-        int firstRow = -1;
-        int firstColumn = -1;
         QVector<int> rows;    // the logical row of each visual row of the window
         QVector<int> columns; // the logical column of each visual column
         QPersistentModelIndex root;
