@@ -40,8 +40,9 @@ void createReportFunctions(QList<LVTComPtr<IXPRCustomFunction>>& out)
         add<IXPRBinaryOperator>(out, new Operator(op, true, 106));
         add<IXPRBinaryOperator>(out, new Operator(op, false, 106));
     }
+    // Both sides give float items (the quotient as a double), so both results are float lists.
     add<IXPRBinaryOperator>(out, new Operator(Operator::IntDiv, true, 106));
-    add<IXPRBinaryOperator>(out, new Operator(Operator::IntDiv, false, 105));
+    add<IXPRBinaryOperator>(out, new Operator(Operator::IntDiv, false, 106));
     add<IXPRFunction>(out, new CLVTStrToList("StrToStrList", 22));
     add<IXPRFunction>(out, new CLVTStrToList("StrToIntList", 20));
     add<IXPRFunction>(out, new CLVTMaxGroupSStatFunc);

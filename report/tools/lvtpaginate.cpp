@@ -37,15 +37,14 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString output = args.size() == 4 ? args.at(3) : QFileInfo(args.at(1)).completeBaseName() + QStringLiteral(".pages.xml");
-    // Declared first so the builder's reference on it goes before it does.
-    CLVTParameters parameters;
     const LVTComPtr<CLVTPageContainer> container(new CLVTPageContainer);
     const LVTComPtr<CLVTPageBuilder> builder(new CLVTPageBuilder);
     int status = 0;
     try {
         builder->setMetaData(runner.metaData());
         builder->setDataStore(runner.dataStore());
-        builder->setParameters(&parameters);
+        // The template's own parameters, as the report widget passes them.
+        builder->setParameters(runner.metaData()->parameters());
         builder->setPageContainer(container.get());
         builder->buildPages(nullptr);
         std::fputs(lvtPageDump(container.get()).toUtf8().constData(), stdout);

@@ -72,7 +72,7 @@ TEST(LVTFunctionLibrary, CatalogueInRegistrationOrder)
         rows.append({name, 2, priority, none, 106, false});
     }
     rows.append({"Div", 2, 50, none, 106, false});
-    rows.append({"Div", 2, 50, none, 105, false});
+    rows.append({"Div", 2, 50, none, 106, false});
     rows.append({"StrToStrList", 3, 255, "字符串函数", 22, true});
     rows.append({"StrToIntList", 3, 255, "字符串函数", 20, true});
     rows.append({"Max", 3, 255, "统计函数", 106, false});

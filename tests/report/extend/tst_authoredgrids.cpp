@@ -113,6 +113,8 @@ TEST_F(AuthoredGrid, ListArithmeticLeavesTheDataAlone)
         {"10 - Q.Qty[]", "Q.Qty[] - 1", {"7", ""}, {"2", ""}},
         {"Q.Qty[] * 2", "Q.Qty[] / 2", {"6", ""}, {"1.5", ""}},
         {"AbsList(Q.Qty[] - 5)", "Q.Qty[] + 0", {"2", ""}, {"3", ""}},
+        // An integer quotient with the list on either side; 10 / 3 rounds down, 3 / 10 too.
+        {"10 Div Q.Qty[]", "Q.Qty[] Div 10", {"3", ""}, {"0", ""}},
     };
     for (const Case& c : cases) {
         if (out) {

@@ -1,6 +1,8 @@
 #include "CLVTDataStore.h"
 #include <QDir>
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include "LVTBand.h"
 #include "LVTGridBackground.h"
@@ -11,6 +13,8 @@
 #include "LVTMetaData.h"
 #include "LVTPageBands.h"
 #include "LVTPageContainer.h"
+#include "LVTParameter.h"
+#include "LVTParameters.h"
 #include "LVTRegion.h"
 #include "LVTTableDesignMatrix.h"
 #include "PaginateHarness.h"
@@ -357,4 +361,32 @@ TEST(Translated, TheToolsFixtureGivesTheSamePages)
     ASSERT_TRUE(run.builder->buildPages(nullptr));
     expectGolden(QStringLiteral("element_list"), run.dump());
     meta->Release();
+}
+
+// The tool fills the template's parameters as the report widget does: a title
+// cell that names one shows its stored value.
+TEST(Translated, PaginateToolReadsTheTemplatesOwnParameters)
+{
+    ListReport report(2);
+    report.meta->parameters()->addParameter(QStringLiteral("Unit"), 4)->setAsString(QStringLiteral("吨"));
+    auto* grid = static_cast<CLVTTableDesignMatrix*>(report.meta->detailBand()->firstItemMatrix());
+    const int unitRow = grid->region(0)->header()->startRow() + 1;
+    grid->designCell(3, unitRow)->setValueExpr(QStringLiteral("%Unit"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString lvt = dir.filePath(QStringLiteral("units.lvt"));
+    report.meta->saveToFile(lvt);
+    QFile data(dir.filePath(QStringLiteral("units.json")));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write(itemsJson(2));
+    data.close();
+
+    QProcess tool;
+    tool.start(QStringLiteral(STKT_BUILD_DIR "/bin/lvtpaginate"),
+               {lvt, data.fileName(), dir.filePath(QStringLiteral("units.pages.xml"))});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("| 名称 | 吨\n"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("| Part 2 | 6\n"))) << out.toStdString();
 }
