@@ -18,7 +18,7 @@ STKTCInputGridRows::STKTCInputGridRows(STKTCMainFormIntf* mainForm, TBLTableView
 
 QList<TBLRecord> STKTCInputGridRows::getSelectedRecords() const
 {
-    return m_grid->selectedRecordList();
+    return heldSelection().isEmpty() ? m_grid->selectedRecordList() : heldSelection();
 }
 
 QString STKTCInputGridRows::displayText(const TBLRecord& record, int column) const

@@ -3,6 +3,19 @@
 #include "STKTCInputTableRows.h"
 #include "STKTCTableDataManager.h"
 
+STKTCSectionDialogRows::STKTCSectionDialogRows(STKTCInputTableRows* rows)
+    : m_rows(rows), m_saved(rows ? rows->heldSelection() : QList<TBLRecord>())
+{
+    if (m_rows)
+        m_rows->holdSelection(m_rows->getSelectedRecords());
+}
+
+STKTCSectionDialogRows::~STKTCSectionDialogRows()
+{
+    if (m_rows)
+        m_rows->holdSelection(m_saved);
+}
+
 void STKTCInputSectionTarget::setSteelPlate(QString size) { m_rows->setSteelPlate(size); }
 void STKTCInputSectionTarget::setHotRolledSteelSection(int id) { m_rows->setHotRolledSteelSection(id); }
 void STKTCInputSectionTarget::setCustiomHotRolledSteelSection(int id) { m_rows->setCustiomHotRolledSteelSection(id); }

@@ -1,9 +1,28 @@
 #ifndef APP_STKTCINPUTSECTIONTARGET_H
 #define APP_STKTCINPUTSECTIONTARGET_H
 
+#include <QList>
+
 #include "STKTCSectionTarget.h"
+#include "TBLRecord.h"
 
 class STKTCInputTableRows;
+
+// Keeps the rows selected when the section dialog opens as the rows its writes
+// and the recalculation after it work on: each welded plate refilters the view,
+// which may leave another row selected, or none, before the next plate comes.
+class STKTCSectionDialogRows
+{
+public:
+    explicit STKTCSectionDialogRows(STKTCInputTableRows* rows);
+    ~STKTCSectionDialogRows();
+    STKTCSectionDialogRows(const STKTCSectionDialogRows&) = delete;
+    STKTCSectionDialogRows& operator=(const STKTCSectionDialogRows&) = delete;
+
+private:
+    STKTCInputTableRows* m_rows;
+    QList<TBLRecord> m_saved;
+};
 
 // The section dialog's target over the input table's row arithmetic and its
 // detail calculator.

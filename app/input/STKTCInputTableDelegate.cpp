@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 
+#include "STKTCCommandLog.h"
+#include "STKTCElementGuard.h"
 #include "STKTCInputSectionTarget.h"
 #include "STKTCInputTableRows.h"
 #include "STKTCInputTableWidget.h"
@@ -24,6 +26,60 @@ namespace {
 bool isElementRow(const TBLRecord& rec)
 {
     return rec.fieldCount() > 0 && rec.field(0).fieldName() == QLatin1String("ElementID");
+}
+
+// The treatment fields of the property list; a paint keeps its choice in a
+// boolean beside it as well.
+const QStringList& treatmentFields()
+{
+    static const QStringList fields = {QStringLiteral("CleanRustLevel"), QStringLiteral("BottomPaint"),
+                                       QStringLiteral("MidPaint"),       QStringLiteral("TopPaint"),
+                                       QStringLiteral("FireproofTime"),  QStringLiteral("FireproofPaint")};
+    return fields;
+}
+
+bool isPaintField(const QString& field)
+{
+    return field.endsWith(QLatin1String("Paint")) && field != QLatin1String("FireproofPaint");
+}
+
+// The texts of the fields the record has; empty for those it lacks.
+QList<QString> fieldTexts(const TBLRecord& rec, const QStringList& fields)
+{
+    QList<QString> texts;
+    for (const QString& field : fields) {
+        bool has = false;
+        for (int i = 0; i < rec.fieldCount() && !has; ++i)
+            has = rec.field(i).fieldName() == field;
+        texts << (has ? rec.asString(field) + (isPaintField(field) && rec.asBoolean(QLatin1Char('B') + field)
+                                                   ? QStringLiteral("|B")
+                                                   : QString())
+                      : QString());
+    }
+    return texts;
+}
+
+void writeTreatment(const TBLRecord& from, const TBLRecord& to, const QStringList& fields)
+{
+    for (const QString& field : fields) {
+        to.setAsString(field, from.asString(field));
+        if (isPaintField(field))
+            to.setAsBoolean(QLatin1Char('B') + field, from.asBoolean(QLatin1Char('B') + field));
+    }
+}
+
+// The fields copied from one row to another; an element row passes them on to
+// every detail of its element, as the dialog does for the element it opened on.
+void copyTreatment(const TBLRecord& from, const TBLRecord& to, const QStringList& fields, const TBLTable& details)
+{
+    if (fields.isEmpty() || to.isNull() || (to.id() == from.id() && isElementRow(to) == isElementRow(from)))
+        return;
+    writeTreatment(from, to, fields);
+    if (!isElementRow(to) || details.isNull())
+        return;
+    const TBLView view = details.createView(QStringLiteral("ElementID == %1").arg(to.id()));
+    for (int i = 0; i < view.recordCount(); ++i)
+        writeTreatment(from, view.record(i), fields);
 }
 
 const char* choiceName(int column)
@@ -182,12 +238,15 @@ void TabrixTableViewDelegate::clickSectionPolyDlg()
     QString size = rec.asString(QStringLiteral("Size"));
     const int kind = calc->getSizeKind(size);
     {
-        STKTCInputSectionTarget target(m_inputTable->rows());
-        STKTCSectionPolyDlg dialog(m_mainForm, m_inputTable, kind, size, rec.asFloat(QStringLiteral("AreaOfPerMeter")),
-                                   &target);
-        STKTCPrompt::instance()->execDialog(&dialog);
+        const STKTCSectionDialogRows held(m_inputTable->rows());
+        {
+            STKTCInputSectionTarget target(m_inputTable->rows());
+            STKTCSectionPolyDlg dialog(m_mainForm, m_inputTable, kind, size,
+                                       rec.asFloat(QStringLiteral("AreaOfPerMeter")), &target);
+            STKTCPrompt::instance()->execDialog(&dialog);
+        }
+        m_inputTable->rows()->recalcDetail();
     }
-    m_inputTable->rows()->recalcDetail();
     m_inputTable->setFocus();
 }
 
@@ -208,12 +267,48 @@ void TabrixTableViewDelegate::clickPropertyListDlg()
         const int kind = m_inputTable->getDetailCalculator()->getSizeKind(size);
         withoutPerMetre = kind != 1 && kind != 3 ? 1 : 0;
     }
+    const QStringList perMetre = {QStringLiteral("WeightPerM"), QStringLiteral("AreaOfPerMeter")};
+    const QList<QString> before = fieldTexts(rec, treatmentFields() + perMetre);
+    STKTCProject* project = m_mainForm ? m_mainForm->getProject() : nullptr;
+    // The dialog's writes, the other rows' and the recalculation are one undo step.
+    const STKTCBatchScope batch(project ? STKTCCommandLog::instance(project->getProjectModel(), false) : nullptr);
     int result;
     {
         STKTCPropertyListDlg dialog(m_mainForm, id, detail, withoutPerMetre, nullptr);
         result = STKTCPrompt::instance()->execDialog(&dialog);
     }
-    // Changed per-metre values must reach the row's weight and area.
-    if (result == QDialog::Accepted && detail == 1)
-        m_inputTable->rows()->recalcDetail();
+    if (result != QDialog::Accepted)
+        return;
+    const QList<QString> after = fieldTexts(rec, treatmentFields() + perMetre);
+    // What the user changed goes to every selected row, as to every row of an
+    // element; what he left alone stays as each row has it.
+    QStringList changed;
+    for (int i = 0; i < treatmentFields().size(); ++i)
+        if (before.at(i) != after.at(i))
+            changed << treatmentFields().at(i);
+    const TBLTable details =
+        project ? project->getProjectModel().findTable(QStringLiteral("Detail"), QStringLiteral("DB")) : TBLTable();
+    for (const TBLRecord& other : selected.mid(1))
+        copyTreatment(rec, other, changed, details);
+    // Only per-metre values reach a weight or an area: a row whose own changed is
+    // recalculated by the per-metre rule, the only one that reads them; every
+    // other row keeps its figures.
+    const int n = treatmentFields().size();
+    const bool weightBasis = before.at(n) != after.at(n);
+    const bool areaBasis = before.at(n + 1) != after.at(n + 1);
+    if (detail == 1 && withoutPerMetre == 0 && (weightBasis || areaBasis)) {
+        STKTCInputTableRows* rows = m_inputTable->rows();
+        const QList<TBLRecord> held = rows->heldSelection();
+        rows->holdSelection({rec});
+        if (weightBasis)
+            rec.clearValue(QStringLiteral("WeightFormula"), 1);
+        if (areaBasis)
+            rec.clearValue(QStringLiteral("AreaFormula"), 1);
+        rows->sizeKind = 2;
+        rows->recalcDetail();
+        rows->holdSelection(held);
+    }
+    if (m_mainForm && (!changed.isEmpty() || weightBasis || areaBasis))
+        m_mainForm->notifyStateListeners(5, QVariant(m_inputTable->rows()->currentFloorId),
+                                         QVariant(m_inputTable->rows()->currentElementType));
 }

@@ -85,7 +85,7 @@ STKTCInputTableRows::~STKTCInputTableRows() = default;
 
 QList<TBLRecord> STKTCInputTableRows::getSelectedRecords() const
 {
-    return m_selected;
+    return m_held.isEmpty() ? m_selected : m_held;
 }
 
 QString STKTCInputTableRows::displayText(const TBLRecord& record, int column) const
@@ -232,6 +232,9 @@ void STKTCInputTableRows::applySection(const TBLTable& table, const QString& idF
             rec.setAsString(QStringLiteral("Size"), norm);
             rec.setAsFloat(QStringLiteral("WeightPerM"), wpm);
             rec.setAsFloat(QStringLiteral("AreaOfPerMeter"), apm);
+            // A new section gives new unit values: none typed for the old one stays.
+            rec.clearValue(QStringLiteral("AreaFormula"), 1);
+            rec.clearValue(QStringLiteral("WeightFormula"), 1);
             recalcDetail();
             const TBLRecord again = firstSelected();
             again.clearValue(QStringLiteral("AreaFormula"), 1);
@@ -363,6 +366,7 @@ void STKTCInputTableRows::setDefaultGroupSectionType(QString& strSize)
 
 void STKTCInputTableRows::recalcDetail()
 {
+    m_keptTyped = KeptTyped();
     const QList<TBLRecord> selected = getSelectedRecords();
     if (selected.size() != 1)
         return;
@@ -429,13 +433,18 @@ void STKTCInputTableRows::recalcDetail()
     if (sizeKind == 0) {
         calculateSteelPlate(row, size, length, count);
     } else {
-        // The same arithmetic whichever cell was typed last; only a unit value the
-        // user typed himself outlives a change of the count.
+        // A unit value the user typed himself outlives a change of the count, and
+        // any other where the row has no per-metre value to give it again (a
+        // connector's weight): the per-metre rule would only give 0.
         const bool countEdited = currentColumn() == 8;
-        if (!countEdited || row.asString(f.weightFormula).isEmpty())
-            row.setAsFloat(f.weight, row.asFloat(f.weightPerM) * length / 1000);
-        if (!countEdited || row.asString(f.areaFormula).isEmpty())
-            row.setAsFloat(f.area, row.asFloat(f.areaPerM) * length / 1000);
+        const double weightPerM = row.asFloat(f.weightPerM);
+        const double areaPerM = row.asFloat(f.areaPerM);
+        m_keptTyped.weight = !row.asString(f.weightFormula).isEmpty() && (countEdited || weightPerM == 0);
+        m_keptTyped.area = !row.asString(f.areaFormula).isEmpty() && (countEdited || areaPerM == 0);
+        if (!m_keptTyped.weight)
+            row.setAsFloat(f.weight, weightPerM * length / 1000);
+        if (!m_keptTyped.area)
+            row.setAsFloat(f.area, areaPerM * length / 1000);
         row.setAsFloat(f.sumWeight, count * row.asFloat(f.weight));
         row.setAsFloat(f.sumArea, count * row.asFloat(f.area));
         setModified();

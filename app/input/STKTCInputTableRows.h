@@ -37,6 +37,11 @@ public:
 
     virtual QList<TBLRecord> getSelectedRecords() const;
     void setSelectedRecords(const QList<TBLRecord>& records) { m_selected = records; }
+    // While a dialog writes into the rows it was opened on, they stay the
+    // selection the arithmetic sees, whatever a refilter does to the view's;
+    // an empty list gives the view's selection back.
+    void holdSelection(const QList<TBLRecord>& records) { m_held = records; }
+    const QList<TBLRecord>& heldSelection() const { return m_held; }
     // Display text of a record's cell in a view column (6 Size, 7 Length, 8 Count).
     virtual QString displayText(const TBLRecord& record, int column) const;
     virtual int currentColumn() const { return m_currentColumn; }
@@ -148,6 +153,12 @@ private:
     std::unique_ptr<STKTCTableDataManager> m_dataManager;
     std::unique_ptr<STKTCCellColorStore> m_colorStore;
     QList<TBLRecord> m_selected;
+    // The typed unit values the last recalculation kept instead of computing.
+    struct KeptTyped {
+        bool weight = false;
+        bool area = false;
+    } m_keptTyped;
+    QList<TBLRecord> m_held;
     mutable STKTCTableCache m_projectTables;
     mutable STKTCTableCache m_sysTables;
     mutable STKTCTableSlot m_detailTable;

@@ -345,6 +345,9 @@ void STKTCInputTableRows::closeSizeCell(const TBLRecord& rec, QString value)
     const int column = currentColumn();
     selectRecord(rec);
     setCurrentColumn(column);
+    // A new size gives new unit values: none typed for the old one stays.
+    rec.setNull(QStringLiteral("AreaFormula"), true);
+    rec.setNull(QStringLiteral("WeightFormula"), true);
     setDefaultGroupSectionType(value);
     recalcDetail();
     calc->clearEditState();
@@ -359,6 +362,7 @@ void STKTCInputTableRows::closeSizeCell(const TBLRecord& rec, QString value)
 void STKTCInputTableRows::closeLengthCell(const TBLRecord& rec, QString value)
 {
     STKTCTableDataManager* calc = dataManager();
+    m_keptTyped = KeptTyped();
     value = keepFormula(rec, QStringLiteral("Length"), value);
     if (value.isEmpty())
         value = QStringLiteral("0");
@@ -370,9 +374,20 @@ void STKTCInputTableRows::closeLengthCell(const TBLRecord& rec, QString value)
         recalcDetail();
     }
     if (calc->isValueChanged(value)) {
-        rec.clearValue(QStringLiteral("AreaFormula"), 1);
-        rec.clearValue(QStringLiteral("WeightFormula"), 1);
-        writeDefaultValue(rec);
+        // A unit value the recalculation kept stays the user's, with its formula
+        // and the size's own default beside it.
+        QStringList defaults = rec.asString(QStringLiteral("DefaultValue")).split(QLatin1Char(';'));
+        while (defaults.size() < 2)
+            defaults << QString();
+        if (!m_keptTyped.weight) {
+            rec.clearValue(QStringLiteral("WeightFormula"), 1);
+            defaults[0] = rec.asString(QStringLiteral("Weight"));
+        }
+        if (!m_keptTyped.area) {
+            rec.clearValue(QStringLiteral("AreaFormula"), 1);
+            defaults[1] = rec.asString(QStringLiteral("Area"));
+        }
+        rec.setAsString(QStringLiteral("DefaultValue"), defaults.mid(0, 2).join(QLatin1Char(';')));
         setModified();
     }
 }

@@ -52,6 +52,7 @@ void STKTCTableDataManager::giveUp(const char* text)
 
 void STKTCTableDataManager::openSectionDialog()
 {
+    const STKTCSectionDialogRows held(inputTable);
     STKTCInputSectionTarget target(inputTable);
     auto* dialog = new STKTCSectionPolyDlg(mainForm, nullptr, 0, QString(), 0.0, &target);
     STKTCPrompt::instance()->execDialog(dialog);

@@ -20,7 +20,7 @@ int RecordingPrompt::execDialog(QDialog* dialog)
     for (QTextBrowser* browser : dialog->findChildren<QTextBrowser*>())
         texts << browser->toPlainText().left(4);
     dialogs << dialog->metaObject()->className() + QStringLiteral(": ") + texts.join(QLatin1Char('|'));
-    return QDialog::Rejected;
+    return answer ? answer(dialog) : int(QDialog::Rejected);
 }
 
 void TestRows::addRow(int)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 #include "STKTCCellColorStore.h"
@@ -33,6 +34,8 @@ public:
     // The colour dialog's answer (invalid: cancelled) and how often it was asked.
     QColor colour;
     int colourAsked = 0;
+    // When set, answers the dialogs in place of a rejection, as a user would.
+    std::function<int(QDialog*)> answer;
 
     void information(QWidget*, const QString&, const QString& text) override { messages << text; }
     void warning(QWidget*, const QString&, const QString& text) override { messages << text; }

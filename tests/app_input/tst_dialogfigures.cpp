@@ -1,0 +1,329 @@
+// Figures the dialogs of the real input table leave on its rows: the section
+// dialog's welded sections, opened from the Size cell's ellipsis button.
+#include "WidgetFixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cmath>
+
+#include "STKTCPropertyListDlg.h"
+#include "STKTCSectionPolyDlg.h"
+#include "STKTCWeldSectionEditor.h"
+#include "TBXAbstractButtonEdit.h"
+
+namespace {
+
+QPushButton* buttonNamed(QWidget* root, const QString& text)
+{
+    for (QPushButton* b : root->findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+class DialogFigures : public WidgetTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        ASSERT_TRUE(QFile::link(QStringLiteral(STKT_CONTENT_DIR "/images"), program.path() + "/images"));
+    }
+
+    // The Size cell's ellipsis button pressed on rec; the dialog answered by
+    // the welded type clicked, its arguments typed and 确定.
+    bool chooseWelded(const TBLRecord& rec, int type, const QList<QPair<QString, QString>>& args)
+    {
+        bool applied = false;
+        prompt.answer = [&](QDialog* dialog) {
+            auto* dlg = qobject_cast<STKTCSectionPolyDlg*>(dialog);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            QTableWidget* icons = dlg->groupTable(2);
+            for (int r = 0; r < icons->rowCount() && dlg->currentSectionType() != type; ++r)
+                for (int c = 0; c < icons->columnCount() && dlg->currentSectionType() != type; ++c)
+                    if (QTableWidgetItem* item = icons->item(r, c)) {
+                        icons->setCurrentCell(r, c);
+                        dlg->clickSectionType(item);
+                    }
+            if (dlg->currentSectionType() != type)
+                return int(QDialog::Rejected);
+            for (const auto& a : args)
+                if (QLineEdit* e = dlg->weldEditor()->editorOf(a.first))
+                    e->setText(a.second);
+            if (QPushButton* ok = buttonNamed(dlg, QStringLiteral("确定")))
+                ok->click();
+            applied = dlg->isApplied();
+            return dlg->result();
+        };
+        QLineEdit* line = openGridEditor(grid(), rec, 6);
+        auto* edit = line ? qobject_cast<TBXAbstractButtonEdit*>(line->parentWidget()) : nullptr;
+        QPushButton* ellipsis = nullptr;
+        if (edit)
+            for (QPushButton* b : edit->findChildren<QPushButton*>())
+                ellipsis = b;
+        if (ellipsis)
+            ellipsis->click();
+        QApplication::processEvents();
+        prompt.answer = nullptr;
+        return applied;
+    }
+
+    QList<TBLRecord> platesOf(const TBLRecord& parent) const
+    {
+        QList<TBLRecord> out;
+        const TBLView plates = table("Detail").createView(QStringLiteral("pID = %1").arg(parent.id()));
+        for (int i = 0; i < plates.recordCount(); ++i)
+            out << plates.record(i);
+        return out;
+    }
+};
+
+}
+
+// Every welded kind the dialog offers gets all its plates, whichever row the
+// refilter after each plate leaves selected. Weights by hand: t × w × 7.85e-3
+// kg/m per plate, times the pieces and the length.
+TEST_F(DialogFigures, EveryWeldedKindFromTheDialogGetsAllItsPlates)
+{
+    struct Case {
+        int type;
+        QList<QPair<QString, QString>> args;
+        int plates;
+        double weight;  // of all plates; < 0: not computed here
+        double length;  // the section's length afterwards
+    };
+    const QList<Case> cases = {
+        // 8*150 9.42 + 10*150 11.775 + 6*282 13.2822 = 34.4772 kg/m, 2 m
+        {12, {{"H", "300"}, {"B", "150"}, {"tw", "6"}, {"t1", "8"}, {"t2", "10"}}, 3, 68.9544, 2000},
+        // 12*200 18.84 + 14*250 27.475 + 8*374 23.4872 = 69.8022 kg/m
+        {13, {{"H", "400"}, {"B1", "200"}, {"B2", "250"}, {"tw", "8"}, {"t1", "12"}, {"t2", "14"}}, 3, 139.6044,
+         2000},
+        // 2 × 16*300 75.36 + 2 × 12*368 69.3312 = 144.6912 kg/m
+        {14, {{"H", "400"}, {"B", "300"}, {"tw", "12"}, {"tf", "16"}}, 2, 289.3824, 2000},
+        {15, {{"D", "219"}, {"t", "8"}}, 1, -1, 2000},
+        // 4 × 12*200 75.36 + 8*376 23.6128 + 2 × 8*184 23.1104 = 122.0832 kg/m
+        {16,
+         {{"H", "400"}, {"B", "200"}, {"tw", "8"}, {"t1", "12"}, {"t2", "12"}, {"Hc", "400"}, {"Bc", "200"},
+          {"twc", "8"}, {"t3", "12"}, {"t4", "12"}},
+         6, 244.1664, 2000},
+        // 12*200 18.84 + 8*288 18.0864 = 36.9264 kg/m
+        {17, {{"H", "300"}, {"B", "200"}, {"tw", "8"}, {"tf", "12"}}, 2, 73.8528, 2000},
+        // 12*300 28.26 + 2 × 8*376 47.2256 + 12*200 18.84 = 94.3256 kg/m
+        {18, {{"H", "400"}, {"B1", "300"}, {"B", "200"}, {"tw", "8"}, {"t1", "12"}, {"t2", "12"}}, 3, 188.6512,
+         2000},
+        // Sloped flange 18.84 kg/m over 8002 mm (√(8000² + 200²)) 150.75768, the
+        // other flange over 8000 mm 150.72, web 8*476 29.8928 kg/m over 8 m 239.1424.
+        {19,
+         {{"h1", "600"}, {"h2", "400"}, {"B", "200"}, {"tw", "8"}, {"t1", "12"}, {"t2", "12"}, {"L", "8000"}}, 3,
+         540.62008, 8000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const TBLRecord rec = lastDetail();
+        rec.setAsFloat("Length", 2000);
+        rec.setAsInteger("Count", 1);
+        mainForm->notifyStateListeners(5, 1, 1);
+        ASSERT_TRUE(chooseWelded(rec, c.type, c.args));
+        const QList<TBLRecord> plates = platesOf(rec);
+        EXPECT_EQ(plates.size(), c.plates);
+        double weight = 0;
+        for (const TBLRecord& p : plates)
+            weight += p.asFloat("SumWeight");
+        if (c.weight >= 0)
+            EXPECT_NEAR(weight, c.weight, 1e-3);
+        EXPECT_EQ(rec.asFloat("Length"), c.length);
+        // The section's own row holds no weight: its plates do.
+        EXPECT_TRUE(rec.isNull("SumWeight") || rec.asFloat("SumWeight") == 0);
+        // The row added after the last detail stands below the plates, empty.
+        EXPECT_NE(lastDetail().id(), rec.id());
+        EXPECT_EQ(lastDetail().asString("pID").toInt(), 0);
+    }
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
+}
+
+namespace {
+
+QComboBox* choiceOf(STKTCPropertyListDlg* dlg, const QString& field)
+{
+    QTableWidget* t = dlg->table();
+    for (int r = 0; r < t->rowCount(); ++r)
+        if (t->item(r, 1) && t->item(r, 1)->data(Qt::UserRole).toString() == field)
+            return qobject_cast<QComboBox*>(t->cellWidget(r, 1));
+    return nullptr;
+}
+
+class PropertyFigures : public DialogFigures
+{
+protected:
+    // 属性列表 from the grid's menu on the selected rows, the choices made, 确定.
+    bool propertyList(const QList<QPair<QString, QString>>& choices)
+    {
+        bool answered = false;
+        prompt.answer = [&](QDialog* dialog) {
+            auto* dlg = qobject_cast<STKTCPropertyListDlg*>(dialog);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            for (const auto& c : choices)
+                if (QComboBox* box = choiceOf(dlg, c.first))
+                    box->setCurrentText(c.second);
+            if (QPushButton* ok = buttonNamed(dlg, QStringLiteral("确定")))
+                ok->click();
+            answered = true;
+            return dlg->result();
+        };
+        for (QAction* a : widget->findChildren<QAction*>())
+            if (a->text() == QStringLiteral("属性列表"))
+                a->trigger();
+        QApplication::processEvents();
+        prompt.answer = nullptr;
+        return answered;
+    }
+};
+
+}
+
+// 确定 with nothing changed leaves every figure, whatever size operation came
+// last (a bolt typed into the next row leaves its kind behind).
+TEST_F(PropertyFigures, OkWithNothingChangedKeepsEveryFigure)
+{
+    ASSERT_TRUE(typeInGrid(first, 6, "10*200"));
+    ASSERT_TRUE(typeInGrid(first, 7, "1000"));
+    ASSERT_TRUE(typeInGrid(first, 8, "1"));
+    const TBLRecord bolt = addDetail(QStringLiteral("螺栓"));
+    mainForm->notifyStateListeners(5, 1, 1);
+    ASSERT_TRUE(typeInGrid(bolt, 6, "20"));
+    ASSERT_TRUE(typeInGrid(bolt, 7, "60"));
+    ASSERT_TRUE(typeInGrid(bolt, 8, "12"));
+    // A welded section from the dialog leaves its own kind behind too.
+    const TBLRecord welded = lastDetail();
+    welded.setAsFloat("Length", 2000);
+    welded.setAsInteger("Count", 1);
+    mainForm->notifyStateListeners(5, 1, 1);
+    ASSERT_TRUE(chooseWelded(welded, 12, {{"H", "300"}, {"B", "150"}, {"tw", "6"}, {"t1", "8"}, {"t2", "10"}}));
+    const TBLRecord plate = platesOf(welded).value(0);
+    ASSERT_FALSE(plate.isNull());
+    // 10 × 200 × 1000 mm × 7850 kg/m³ = 15.7 kg; area 2 × 0.2 m × 1 m = 0.4 m²;
+    // the split flange 8*150 over 2 m: 18.84 kg, 0.6 m².
+    for (const TBLRecord& rec : {first, plate}) {
+        const double weight = rec.id() == first.id() ? 15.7 : 18.84;
+        const double area = rec.id() == first.id() ? 0.4 : 0.6;
+        selectRows({rec});
+        ASSERT_TRUE(propertyList({}));
+        EXPECT_NEAR(rec.asFloat("Weight"), weight, 1e-4);
+        EXPECT_NEAR(rec.asFloat("SumWeight"), weight, 1e-4);
+        EXPECT_NEAR(rec.asFloat("Area"), area, 1e-4);
+    }
+    EXPECT_NEAR(element.asFloat("SumWeight"), 15.7 + 68.9544, 1e-3);
+}
+
+// A changed per-metre value of a section reaches its weight and area.
+TEST_F(PropertyFigures, AChangedPerMetreValueReachesTheSectionsWeight)
+{
+    ASSERT_TRUE(typeInGrid(first, 6, "[20a"));
+    ASSERT_TRUE(typeInGrid(first, 7, "2000"));
+    ASSERT_TRUE(typeInGrid(first, 8, "3"));
+    ASSERT_NEAR(first.asFloat("SumWeight"), 3 * 2 * 22.637, 1e-3);
+    bool answered = false;
+    prompt.answer = [&](QDialog* dialog) {
+        auto* dlg = qobject_cast<STKTCPropertyListDlg*>(dialog);
+        QTableWidget* t = dlg->table();
+        for (int r = 0; r < t->rowCount(); ++r)
+            if (t->item(r, 1)->data(Qt::UserRole).toString() == "WeightPerM")
+                t->item(r, 1)->setText("25");
+        buttonNamed(dlg, QStringLiteral("确定"))->click();
+        answered = true;
+        return dlg->result();
+    };
+    selectRows({first});
+    for (QAction* a : widget->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("属性列表"))
+            a->trigger();
+    prompt.answer = nullptr;
+    ASSERT_TRUE(answered);
+    // 25 kg/m × 2 m = 50 kg a piece, 150 kg for three; the area stays 0.654 × 2.
+    EXPECT_NEAR(first.asFloat("Weight"), 50, 1e-4);
+    EXPECT_NEAR(first.asFloat("SumWeight"), 150, 1e-4);
+    EXPECT_NEAR(first.asFloat("Area"), 1.308, 1e-4);
+}
+
+// Over several selected rows the choices reach every one, in one undo step,
+// and only what was changed: each row keeps its other treatments.
+TEST_F(PropertyFigures, SeveralSelectedRowsAllTakeTheChangeInOneUndoStep)
+{
+    const QList<TBLRecord> plates = plateRows(4);
+    for (const TBLRecord& rec : plates) {
+        rec.setAsString("CleanRustLevel", "Sa2.5");
+        rec.setAsString("FireproofTime", "不做");
+        rec.setAsString("FireproofPaint", "不做");
+        for (const char* paint : {"BottomPaint", "MidPaint", "TopPaint"}) {
+            rec.setAsString(paint, "做");
+            rec.setAsBoolean(QStringLiteral("B") + paint, true);
+        }
+        rec.setAsFloat("Weight", 15.7);
+    }
+    plates.at(3).setAsString("TopPaint", "不做");
+    plates.at(3).setAsBoolean("BTopPaint", false);
+    mainForm->notifyStateListeners(5, 1, 1);
+    selectRows(plates);
+    ASSERT_TRUE(propertyList({{"CleanRustLevel", "St2"}, {"FireproofTime", "1.5h"}, {"FireproofPaint", "薄型"}}));
+    for (const TBLRecord& rec : plates) {
+        SCOPED_TRACE(rec.id());
+        EXPECT_EQ(rec.asString("CleanRustLevel"), "St2");
+        EXPECT_EQ(rec.asString("FireproofTime"), "1.5h");
+        EXPECT_EQ(rec.asString("FireproofPaint"), "薄型");
+        EXPECT_NEAR(rec.asFloat("Weight"), 15.7, 1e-4);
+    }
+    EXPECT_FALSE(plates.at(3).asBoolean("BTopPaint"));
+    EXPECT_EQ(plates.at(3).asString("TopPaint"), "不做");
+    EXPECT_TRUE(plates.at(2).asBoolean("BTopPaint"));
+    project->undo();
+    for (const TBLRecord& rec : plates) {
+        SCOPED_TRACE(rec.id());
+        EXPECT_EQ(rec.asString("CleanRustLevel"), "Sa2.5");
+        EXPECT_EQ(rec.asString("FireproofPaint"), "不做");
+    }
+    project->redo();
+    for (const TBLRecord& rec : plates)
+        EXPECT_EQ(rec.asString("FireproofTime"), "1.5h");
+}
+
+// A unit weight typed for a connector stays through its length typed again,
+// a new length and a new count, until its size changes; the same for every
+// connector kind. 0.338 kg × 12 = 4.056 kg.
+TEST_F(DialogFigures, ATypedConnectorWeightStaysUntilItsSizeChanges)
+{
+    for (const char* kind : {"栓钉", "螺栓", "钢筋连接器", "花篮螺栓", "顶丝", "椎头", "销钉"}) {
+        SCOPED_TRACE(kind);
+        const TBLRecord rec = addDetail(QString::fromUtf8(kind));
+        mainForm->notifyStateListeners(5, 1, 1);
+        ASSERT_TRUE(typeInGrid(rec, 6, "20"));
+        ASSERT_TRUE(typeInGrid(rec, 7, "60"));
+        ASSERT_TRUE(typeInGrid(rec, 8, "12"));
+        ASSERT_TRUE(typeInGrid(rec, 9, "0.338"));
+        ASSERT_NEAR(rec.asFloat("SumWeight"), 4.056, 1e-6);
+        ASSERT_TRUE(typeInGrid(rec, 7, "60"));
+        EXPECT_NEAR(rec.asFloat("Weight"), 0.338, 1e-6);
+        EXPECT_NEAR(rec.asFloat("SumWeight"), 4.056, 1e-6);
+        ASSERT_TRUE(typeInGrid(rec, 7, "80"));
+        EXPECT_NEAR(rec.asFloat("SumWeight"), 4.056, 1e-6);
+        ASSERT_TRUE(typeInGrid(rec, 7, "80"));
+        EXPECT_NEAR(rec.asFloat("SumWeight"), 4.056, 1e-6);
+        ASSERT_TRUE(typeInGrid(rec, 8, "10"));
+        EXPECT_NEAR(rec.asFloat("SumWeight"), 3.38, 1e-6);
+        ASSERT_TRUE(typeInGrid(rec, 6, "24"));
+        EXPECT_NEAR(rec.asFloat("SumWeight"), 0, 1e-9);
+    }
+    // A section's typed weight gives way to a new length: its per-metre value
+    // holds. [20a: 22.637 kg/m × 3 m = 67.911 kg.
+    ASSERT_TRUE(typeInGrid(first, 6, "[20a"));
+    ASSERT_TRUE(typeInGrid(first, 7, "2000"));
+    ASSERT_TRUE(typeInGrid(first, 8, "1"));
+    ASSERT_TRUE(typeInGrid(first, 9, "40"));
+    ASSERT_TRUE(typeInGrid(first, 7, "3000"));
+    EXPECT_NEAR(first.asFloat("Weight"), 67.911, 1e-3);
+}
