@@ -19,7 +19,9 @@ void runGuarded(QWidget* parent, const std::function<void()>& body)
     } catch (const std::exception& e) {
         message = QString::fromLocal8Bit(e.what());
     }
-    STKTCPrompt::instance()->warning(parent, QCoreApplication::translate("element", "提示"), message);
+    // The engine's own text may be English: the user reads first what happened.
+    STKTCPrompt::instance()->warning(parent, QCoreApplication::translate("element", "提示"),
+                                     QCoreApplication::translate("element", "操作未能完成：%1").arg(message));
 }
 
 STKTCBatchScope::STKTCBatchScope(STKTCCommandLog* log)

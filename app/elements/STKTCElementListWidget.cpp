@@ -18,6 +18,7 @@
 
 #include "STKSelComponentFrm.h"
 #include "STKTCCommandLog.h"
+#include "STKTCDetailLookup.h"
 #include "STKTCElementDataHelper.h"
 #include "STKTCElementGuard.h"
 #include "STKTCElementRenameModel.h"
@@ -266,15 +267,16 @@ void STKTCElementListWidgetPrivate::removeDetail(int elementId, int detailId)
     const TBLTable details = projectTable("Detail");
     if (!elements || !details)
         return;
-    const TBLView owner = elements.createView(QStringLiteral("ElementID = %1 ").arg(elementId));
-    if (owner.recordCount() != 1 || owner.record(0).asInteger("FloorID") != elementInfo.floorId
-        || owner.record(0).asInteger("ElementType") != elementInfo.typeId)
+    // By key and through the ElementID index: a row of a large delete costs its
+    // element's rows, not the project's.
+    const TBLRecord owner = elements.recordByID(elementId);
+    if (!owner || owner.isDeleted() || owner.asInteger("FloorID") != elementInfo.floorId
+        || owner.asInteger("ElementType") != elementInfo.typeId)
         return;
-    const TBLView found = details.createView(QStringLiteral("%1 = %2").arg("DetailID").arg(detailId));
-    if (found.recordCount() == 0)
+    const TBLRecord d = details.recordByID(detailId);
+    if (!d || d.isDeleted())
         return;
-    const TBLRecord d = found.record(0);
-    for (const TBLRecord& sub : details.createView("pID = " + QString::number(d.id())).records()) {
+    for (const TBLRecord& sub : STKTCDetailLookup::splitPlates(details, d)) {
         const int subId = sub.id();
         details.deleteRecord(sub);
         modified();

@@ -12,6 +12,7 @@
 #include "STKTCCommandLog.h"
 #include "STKTCDetailLookup.h"
 #include "STKTCElementDataHelper.h"
+#include "STKTCElementGuard.h"
 #include "STKTCInputTableRows.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
@@ -214,10 +215,11 @@ void STKTCInputTableCommands::deleteRows()
                != 0)
         return;
     STKTCProject* project = mainForm ? mainForm->getProject() : nullptr;
-    STKTCCommandLog* log = project ? STKTCCommandLog::instance(project->getProjectModel(), false) : nullptr;
-    if (log)
-        log->beginBatch();
+    // One undo step, closed however the command ends.
+    const STKTCBatchScope batch(project ? STKTCCommandLog::instance(project->getProjectModel(), false) : nullptr);
     if (mainForm) {
+        // The grid hears the deletions once, at the end, as after a paste.
+        const STKTCInputTableRows::HeldCellReports held(m_rows);
         for (const TBLRecord& r : qAsConst(details))
             mainForm->notifyStateListeners(13, r.asString(QStringLiteral("ElementID")).toInt(),
                                            r.asInteger(QStringLiteral("DetailID")));
@@ -232,10 +234,6 @@ void STKTCInputTableCommands::deleteRows()
         mainForm->notifyStateListeners(7, 0, 0);
     }
     logUsage(mainForm, "TWDeleteRow");
-    if (log) {
-        log->endBatch();
-        log->setBatchUndo(true);
-    }
 }
 
 void STKTCInputTableCommands::autoNumber()

@@ -87,12 +87,25 @@ public:
     virtual void selectRecord(const TBLRecord& record);
     // Holds (true) or releases the cell change reports of the widget's grid; holds nest.
     virtual void holdCellReports(bool) {}
+    // The reports held for a scope, however it ends.
+    class HeldCellReports
+    {
+    public:
+        explicit HeldCellReports(STKTCInputTableRows* rows) : m_rows(rows) { m_rows->holdCellReports(true); }
+        ~HeldCellReports() { m_rows->holdCellReports(false); }
+        HeldCellReports(const HeldCellReports&) = delete;
+        HeldCellReports& operator=(const HeldCellReports&) = delete;
+
+    private:
+        STKTCInputTableRows* m_rows;
+    };
 
     // Copies a top-level detail with its split plates under elementId at insertPos,
     // which advances past every inserted record; the element's sums follow.
     void pasteRecord(TBLRecord source, int& insertPos, int elementId);
-    // The same for several rows, in one pass over the detail table, the grid's
-    // cell reports held until the last row is in.
+    // The same for several rows, their split plates and the names taken read from
+    // the rows of the elements involved, the grid's cell reports held until the
+    // last row is in.
     void pasteRecords(const QList<TBLRecord>& sources, int& insertPos, int elementId);
     QString makeUniqueName(QString name) const;
     // A name without its last digit, the details whose names start with a base,

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include "STKTCCellColorStore.h"
+#include "STKTCDetailLookup.h"
 #include "TBLExpressions.h"
 #include "TBLField.h"
 #include "TBLFieldSchema.h"
@@ -14,30 +15,32 @@
 
 namespace {
 
-// Names already taken, by the base a pasted name is numbered from: each base is
-// looked up once per paste, and every name given is added.
+// Names already taken in the elements a paste touches (the target and the
+// copied rows' own), read once per element through the ElementID index: a
+// pasted name is numbered from the rows the user sees beside it, and every name
+// given is added.
 class TakenNames
 {
 public:
-    explicit TakenNames(const TBLTable& details)
-        : m_details(details)
+    TakenNames(const TBLTable& details, const QSet<int>& elements)
     {
+        const int nameAt = details.tableSchema().fieldSchemas().indexOf(QStringLiteral("Name"));
+        for (int elementId : elements)
+            STKTCDetailLookup::forEachRowOfElement(details, elementId, [&](const TBLRecord& row) {
+                m_names.insert(nameAt >= 0 ? row.asStringAt(nameAt) : row.asString(QStringLiteral("Name")));
+            });
     }
 
     QString unique(const QString& name)
     {
         const QString base = STKTCInputTableRows::uniqueNameBase(name);
-        auto it = m_taken.find(base);
-        if (it == m_taken.end())
-            it = m_taken.insert(base, STKTCInputTableRows::namesLike(m_details, base));
-        const QString result = STKTCInputTableRows::firstFreeName(base, *it);
-        it->insert(result);
+        const QString result = STKTCInputTableRows::firstFreeName(base, m_names);
+        m_names.insert(result);
         return result;
     }
 
 private:
-    TBLTable m_details;
-    QHash<QString, QSet<QString>> m_taken;
+    QSet<QString> m_names;
 };
 
 // Every field but the key, as text; names made unique.
@@ -54,17 +57,6 @@ void copyFields(TakenNames& names, const TBLRecord& source, const TBLRecord& tar
     }
 }
 
-// The grid's cell reports held for a scope, however it ends.
-class HeldReports
-{
-public:
-    explicit HeldReports(STKTCInputTableRows* rows) : m_rows(rows) { m_rows->holdCellReports(true); }
-    ~HeldReports() { m_rows->holdCellReports(false); }
-
-private:
-    STKTCInputTableRows* m_rows;
-};
-
 bool isTopLevel(const TBLRecord& rec)
 {
     return !rec.isNull() && rec.asString(QStringLiteral("pID")).toInt() <= 0;
@@ -80,28 +72,31 @@ void STKTCInputTableRows::pasteRecord(TBLRecord source, int& insertPos, int elem
 void STKTCInputTableRows::pasteRecords(const QList<TBLRecord>& sources, int& insertPos, int elementId)
 {
     const TBLTable details = detailTable();
-    // The split plates of every copied row, found in one pass over the table
-    // instead of a filtered view per row.
+    // The split plates of every copied row, read from the rows of its element.
     QHash<int, QList<TBLRecord>> plates;
+    QSet<int> elements{elementId};
     for (const TBLRecord& source : sources) {
-        if (isTopLevel(source))
+        if (isTopLevel(source)) {
             plates.insert(source.asInteger(QStringLiteral("DetailID")), {});
+            elements.insert(source.asInteger(QStringLiteral("ElementID")));
+        }
     }
     if (plates.isEmpty())
         return;
     const QString parentField = QStringLiteral("pID");
     const int parentAt = details.tableSchema().fieldSchemas().indexOf(parentField);
-    for (int i = 0; i < details.recordCount(); ++i) {
-        const TBLRecord rec = details.record(i);
-        const int parent = parentAt >= 0 ? rec.asIntegerAt(parentAt) : rec.asInteger(parentField);
-        if (parent <= 0)
-            continue;
-        const auto it = plates.find(parent);
-        if (it != plates.end())
-            it->append(rec);
+    for (int sourceElement : qAsConst(elements)) {
+        STKTCDetailLookup::forEachRowOfElement(details, sourceElement, [&](const TBLRecord& rec) {
+            const int parent = parentAt >= 0 ? rec.asIntegerAt(parentAt) : rec.asInteger(parentField);
+            if (parent <= 0)
+                return;
+            const auto it = plates.find(parent);
+            if (it != plates.end())
+                it->append(rec);
+        });
     }
-    const HeldReports held(this);
-    TakenNames names(details);
+    const HeldCellReports held(this);
+    TakenNames names(details, elements);
     for (const TBLRecord& source : sources) {
         if (!isTopLevel(source))
             continue;

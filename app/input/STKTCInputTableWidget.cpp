@@ -14,6 +14,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "STKTCCellColorStore.h"
 #include "STKTCChangedRows.h"
 #include "STKTCCommandLog.h"
@@ -106,6 +108,8 @@ public:
     std::unique_ptr<STKTCDetailTableLogCommand> logCommand;
     // Open from an accepted commit until its editor has closed.
     std::unique_ptr<STKTCBatchScope> editBatch;
+    // The committed text is what the cell holds already: its closing does nothing.
+    bool unchangedEdit = false;
     // The rows changed since the last broadcast: where an undo leaves the view.
     STKTCChangedRows changes;
     STKTCFormulaCellEvent formulaEvent;
@@ -416,7 +420,12 @@ void STKTCInputTableWidget::setElementFilter(int floorId, int elementType)
         records << STKTCDetailLookup::rowsOfElement(details, element.id());
     }
     d->source->setActive(false);
-    assignRecords(d->source, records);
+    // Elements without a detail row still give the grid a view of each of its
+    // two tables: no detail record has the key 0.
+    if (!records.isEmpty() && records.size() == elements.recordCount())
+        d->source->assignViews({elements, details.createView(QStringLiteral("DetailID = 0"))});
+    else
+        assignRecords(d->source, records);
     d->source->setActive(true);
     d->watchTables();
 }
@@ -475,103 +484,109 @@ bool STKTCInputTableWidget::isEdoRow(QString& oElementName)
 
 void STKTCInputTableWidget::clickCopy()
 {
-    const QList<TBLRecord> selected = getSelectedRecords();
-    if (selected.isEmpty())
-        return d->info("请选择需要复制的单行");
-    int floorId = d->copiedFloorId;
-    for (const TBLRecord& rec : selected) {
-        if (isElementRow(rec)) {
-            if (selected.size() > 1)
-                return d->info("构件不能跟零件一起复制，只能单独选择复制");
-            floorId = rec.asInteger(QStringLiteral("FloorID"));
-        } else if (rec.asInteger(QStringLiteral("pID")) > 0) {
-            return d->info("抱歉！焊接型钢拆分的钢板不允许剪切和复制！");
+    runGuarded(this, [&] {
+        const QList<TBLRecord> selected = getSelectedRecords();
+        if (selected.isEmpty())
+            return d->info("请选择需要复制的单行");
+        int floorId = d->copiedFloorId;
+        for (const TBLRecord& rec : selected) {
+            if (isElementRow(rec)) {
+                if (selected.size() > 1)
+                    return d->info("构件不能跟零件一起复制，只能单独选择复制");
+                floorId = rec.asInteger(QStringLiteral("FloorID"));
+            } else if (rec.asInteger(QStringLiteral("pID")) > 0) {
+                return d->info("抱歉！焊接型钢拆分的钢板不允许剪切和复制！");
+            }
         }
-    }
-    // A refused copy keeps what was held, a cut row included.
-    d->clipboardMode = 1;
-    d->copiedFloorId = floorId;
-    d->copiedRecords = selected;
-    d->pasteAction->setEnabled(true);
-    d->clipboardElementType = d->rows->currentElementType;
+        // A refused copy keeps what was held, a cut row included.
+        d->clipboardMode = 1;
+        d->copiedFloorId = floorId;
+        d->copiedRecords = selected;
+        d->pasteAction->setEnabled(true);
+        d->clipboardElementType = d->rows->currentElementType;
+    });
 }
 
 void STKTCInputTableWidget::clickCut()
 {
-    const QList<TBLRecord> selected = getSelectedRecords();
-    QString name;
-    if (selected.isEmpty() || isEdoRow(name))
-        return d->info("请选择零件进行剪切");
-    const TBLRecord source = selected.first();
-    if (source.asInteger(QStringLiteral("pID")) > 0 || d->hasChildren(source.id()))
-        return d->info("抱歉！焊接型钢拆分的钢板不允许剪切和复制！");
-    STKTCBatchScope batch(d->log());
-    if (d->clipboardMode == 2 && d->pasteAction->isEnabled())
-        d->rows->colorStore()->removeColors(d->cutSource.id(), 0);
-    d->clipboardMode = 2;
-    const TBLTable details = d->table(QStringLiteral("Detail"));
-    d->cutBuffer = details.newRecord();
-    d->cutSource = source;
-    for (int f = 1; f < source.fieldCount(); ++f) {
-        const QString field = source.field(f).fieldName();
-        d->cutBuffer.setAsVariant(field, source.asVariant(field));
-    }
-    details.deleteRecord(source);
-    if (STKTCProject* project = d->project())
-        project->setModified();
-    d->pasteAction->setEnabled(true);
-    d->refresh();
-    d->clipboardElementType = d->rows->currentElementType;
+    runGuarded(this, [&] {
+        const QList<TBLRecord> selected = getSelectedRecords();
+        QString name;
+        if (selected.isEmpty() || isEdoRow(name))
+            return d->info("请选择零件进行剪切");
+        const TBLRecord source = selected.first();
+        if (source.asInteger(QStringLiteral("pID")) > 0 || d->hasChildren(source.id()))
+            return d->info("抱歉！焊接型钢拆分的钢板不允许剪切和复制！");
+        STKTCBatchScope batch(d->log());
+        if (d->clipboardMode == 2 && d->pasteAction->isEnabled())
+            d->rows->colorStore()->removeColors(d->cutSource.id(), 0);
+        d->clipboardMode = 2;
+        const TBLTable details = d->table(QStringLiteral("Detail"));
+        d->cutBuffer = details.newRecord();
+        d->cutSource = source;
+        for (int f = 1; f < source.fieldCount(); ++f) {
+            const QString field = source.field(f).fieldName();
+            d->cutBuffer.setAsVariant(field, source.asVariant(field));
+        }
+        details.deleteRecord(source);
+        if (STKTCProject* project = d->project())
+            project->setModified();
+        d->pasteAction->setEnabled(true);
+        d->refresh();
+        d->clipboardElementType = d->rows->currentElementType;
+    });
 }
 
 void STKTCInputTableWidget::clickPaste()
 {
-    const QList<TBLRecord> selected = getSelectedRecords();
-    if (selected.isEmpty() || d->clipboardElementType != d->rows->currentElementType)
-        return;
-    const TBLRecord target = selected.first();
-    const bool elementTarget = isElementRow(target);
-    TBLRecord pastedFirst;
-    if (d->clipboardMode == 1) {
-        if (d->copiedRecords.isEmpty())
+    runGuarded(this, [&] {
+        const QList<TBLRecord> selected = getSelectedRecords();
+        if (selected.isEmpty() || d->clipboardElementType != d->rows->currentElementType)
             return;
-        const TBLRecord sample = d->copiedRecords.first();
-        if (elementTarget && isElementRow(sample) && d->copiedRecords.size() == 1) {
-            if (d->mainForm)
-                d->mainForm->notifyStateListeners(9, d->copiedFloorId, sample.asInteger(QStringLiteral("ElementID")));
-        } else if (!elementTarget && !isElementRow(sample)) {
-            const int elementId = target.asInteger(QStringLiteral("ElementID"));
-            const int start = d->insertPosition(target);
-            int position = start;
+        const TBLRecord target = selected.first();
+        const bool elementTarget = isElementRow(target);
+        TBLRecord pastedFirst;
+        if (d->clipboardMode == 1) {
+            if (d->copiedRecords.isEmpty())
+                return;
+            const TBLRecord sample = d->copiedRecords.first();
+            if (elementTarget && isElementRow(sample) && d->copiedRecords.size() == 1) {
+                if (d->mainForm)
+                    d->mainForm->notifyStateListeners(9, d->copiedFloorId, sample.asInteger(QStringLiteral("ElementID")));
+            } else if (!elementTarget && !isElementRow(sample)) {
+                const int elementId = target.asInteger(QStringLiteral("ElementID"));
+                const int start = d->insertPosition(target);
+                int position = start;
+                {
+                    STKTCBatchScope batch(d->log());
+                    d->rows->pasteRecords(d->copiedRecords, position, elementId);
+                }
+                if (position > start)
+                    pastedFirst = d->table(QStringLiteral("Detail")).record(start);
+            } else {
+                STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"),
+                                                     QStringLiteral("构件(零件)不可在零件(构件)位置粘贴"));
+                return;
+            }
+        } else if (d->clipboardMode == 2) {
+            if (elementTarget)
+                return;
             {
                 STKTCBatchScope batch(d->log());
-                d->rows->pasteRecords(d->copiedRecords, position, elementId);
+                d->cutBuffer.setAsInteger(QStringLiteral("ElementID"), target.asInteger(QStringLiteral("ElementID")));
+                d->table(QStringLiteral("Detail")).insertRecord(d->insertPosition(target), d->cutBuffer);
+                d->rows->colorStore()->moveColors(d->cutSource.id(), d->cutBuffer.id(), 0);
+                if (STKTCProject* project = d->project())
+                    project->setModified();
             }
-            if (position > start)
-                pastedFirst = d->table(QStringLiteral("Detail")).record(start);
-        } else {
-            STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"),
-                                                 QStringLiteral("构件(零件)不可在零件(构件)位置粘贴"));
-            return;
+            d->pasteAction->setEnabled(false);
         }
-    } else if (d->clipboardMode == 2) {
-        if (elementTarget)
-            return;
-        {
-            STKTCBatchScope batch(d->log());
-            d->cutBuffer.setAsInteger(QStringLiteral("ElementID"), target.asInteger(QStringLiteral("ElementID")));
-            d->table(QStringLiteral("Detail")).insertRecord(d->insertPosition(target), d->cutBuffer);
-            d->rows->colorStore()->moveColors(d->cutSource.id(), d->cutBuffer.id(), 0);
-            if (STKTCProject* project = d->project())
-                project->setModified();
-        }
-        d->pasteAction->setEnabled(false);
-    }
-    d->repaint();
-    d->refresh();
-    // The view stays on what was pasted, its first row current.
-    if (!pastedFirst.isNull())
-        d->showRow(pastedFirst);
+        d->repaint();
+        d->refresh();
+        // The view stays on what was pasted, its first row current.
+        if (!pastedFirst.isNull())
+            d->showRow(pastedFirst);
+    });
 }
 
 void STKTCInputTableWidget::addRow()
@@ -581,69 +596,73 @@ void STKTCInputTableWidget::addRow()
 
 void STKTCInputTableWidget::addRow(int nPostion)
 {
-    const QList<TBLRecord> selected = getSelectedRecords();
-    if (selected.isEmpty())
-        return d->info("请选择插入位置");
-    QString name;
-    if (isEdoRow(name))
-        return;
-    if (selected.size() > 1)
-        return d->info("只能选择单行进行添加");
-    const TBLRecord rec = selected.first();
-    if (rec.asInteger(QStringLiteral("pID")) > 0 || d->hasChildren(rec.id()))
-        return d->info("抱歉！焊接型钢及拆分的钢板处不允许添加！");
-    const int position = rec.index() + (nPostion == 2 ? 1 : 0);
-    const int elementId = rec.asInteger(QStringLiteral("ElementID"));
-    const TBLTable details = d->table(QStringLiteral("Detail"));
-    const TBLRecord row = details.newRecordWithValue(QStringLiteral("ElementID"), elementId);
-    row.setAsInteger(QStringLiteral("pID"), 0);
-    const TBLView info = d->table(QStringLiteral("ProjectInfo")).createView(QString());
-    for (int i = 0; i < info.recordCount(); ++i)
-        if (info.record(i).asString(QStringLiteral("Name")) == tr("工程主要材料"))
-            row.setAsString(QStringLiteral("Meterial"), info.record(i).asString(QStringLiteral("Value")));
-    const TBLRecord element = d->table(QStringLiteral("Element")).recordByID(elementId);
-    for (const char* field : {"CleanRustLevel", "BottomPaint", "MidPaint", "TopPaint", "FireproofTime", "FireproofPaint"})
-        row.setAsString(QLatin1String(field), element.asString(QLatin1String(field)));
-    for (const char* field : {"BBottomPaint", "BMidPaint", "BTopPaint"})
-        row.setAsBoolean(QLatin1String(field), element.asBoolean(QLatin1String(field)));
-    details.insertRecord(position, row);
-    if (STKTCProject* project = d->project())
-        project->setModified();
-    d->refresh();
+    runGuarded(this, [&] {
+        const QList<TBLRecord> selected = getSelectedRecords();
+        if (selected.isEmpty())
+            return d->info("请选择插入位置");
+        QString name;
+        if (isEdoRow(name))
+            return;
+        if (selected.size() > 1)
+            return d->info("只能选择单行进行添加");
+        const TBLRecord rec = selected.first();
+        if (rec.asInteger(QStringLiteral("pID")) > 0 || d->hasChildren(rec.id()))
+            return d->info("抱歉！焊接型钢及拆分的钢板处不允许添加！");
+        const int position = rec.index() + (nPostion == 2 ? 1 : 0);
+        const int elementId = rec.asInteger(QStringLiteral("ElementID"));
+        const TBLTable details = d->table(QStringLiteral("Detail"));
+        const TBLRecord row = details.newRecordWithValue(QStringLiteral("ElementID"), elementId);
+        row.setAsInteger(QStringLiteral("pID"), 0);
+        const TBLView info = d->table(QStringLiteral("ProjectInfo")).createView(QString());
+        for (int i = 0; i < info.recordCount(); ++i)
+            if (info.record(i).asString(QStringLiteral("Name")) == tr("工程主要材料"))
+                row.setAsString(QStringLiteral("Meterial"), info.record(i).asString(QStringLiteral("Value")));
+        const TBLRecord element = d->table(QStringLiteral("Element")).recordByID(elementId);
+        for (const char* field : {"CleanRustLevel", "BottomPaint", "MidPaint", "TopPaint", "FireproofTime", "FireproofPaint"})
+            row.setAsString(QLatin1String(field), element.asString(QLatin1String(field)));
+        for (const char* field : {"BBottomPaint", "BMidPaint", "BTopPaint"})
+            row.setAsBoolean(QLatin1String(field), element.asBoolean(QLatin1String(field)));
+        details.insertRecord(position, row);
+        if (STKTCProject* project = d->project())
+            project->setModified();
+        d->refresh();
+    });
 }
 
 void STKTCInputTableWidget::fillColor()
 {
-    const TBLTable custom = d->table(QStringLiteral("CustomColors"));
-    for (int i = 0; i < custom.recordCount(); ++i) {
-        const TBLRecord rec = custom.record(i);
-        QColorDialog::setCustomColor(rec.asInteger(QStringLiteral("Index")),
-                                     QColor(rec.asInteger(QStringLiteral("R")), rec.asInteger(QStringLiteral("G")),
-                                            rec.asInteger(QStringLiteral("B")), 255));
-    }
-    const QColor colour = STKTCPrompt::instance()->color(Qt::white, nullptr, QString());
-    if (!colour.isValid())
-        return;
-    // The dialog's custom colours go back with the fill in one undo step.
-    STKTCBatchScope batch(d->log());
-    custom.clear();
-    for (int i = 0; i < QColorDialog::customCount(); ++i) {
-        const QColor c = QColorDialog::customColor(i);
-        const TBLRecord rec = custom.newRecord();
-        rec.setAsInteger(QStringLiteral("Index"), i);
-        rec.setAsInteger(QStringLiteral("R"), c.red());
-        rec.setAsInteger(QStringLiteral("G"), c.green());
-        rec.setAsInteger(QStringLiteral("B"), c.blue());
-        custom.append(rec);
-    }
-    QList<QPair<TBLRecord, int>> cells;
-    for (const QModelIndex& index : d->grid->selectionModel()->selectedIndexes()) {
-        const TBLRecord rec = d->recordOf(d->grid->dataIndex(index));
-        if (rec.fieldCount() > 0)
-            cells << qMakePair(rec, index.column());
-    }
-    d->rows->colorStore()->storeColor(colour, cells);
-    d->repaint();
+    runGuarded(this, [&] {
+        const TBLTable custom = d->table(QStringLiteral("CustomColors"));
+        for (int i = 0; i < custom.recordCount(); ++i) {
+            const TBLRecord rec = custom.record(i);
+            QColorDialog::setCustomColor(rec.asInteger(QStringLiteral("Index")),
+                                         QColor(rec.asInteger(QStringLiteral("R")), rec.asInteger(QStringLiteral("G")),
+                                                rec.asInteger(QStringLiteral("B")), 255));
+        }
+        const QColor colour = STKTCPrompt::instance()->color(Qt::white, nullptr, QString());
+        if (!colour.isValid())
+            return;
+        // The dialog's custom colours go back with the fill in one undo step.
+        STKTCBatchScope batch(d->log());
+        custom.clear();
+        for (int i = 0; i < QColorDialog::customCount(); ++i) {
+            const QColor c = QColorDialog::customColor(i);
+            const TBLRecord rec = custom.newRecord();
+            rec.setAsInteger(QStringLiteral("Index"), i);
+            rec.setAsInteger(QStringLiteral("R"), c.red());
+            rec.setAsInteger(QStringLiteral("G"), c.green());
+            rec.setAsInteger(QStringLiteral("B"), c.blue());
+            custom.append(rec);
+        }
+        QList<QPair<TBLRecord, int>> cells;
+        for (const QModelIndex& index : d->grid->selectionModel()->selectedIndexes()) {
+            const TBLRecord rec = d->recordOf(d->grid->dataIndex(index));
+            if (rec.fieldCount() > 0)
+                cells << qMakePair(rec, index.column());
+        }
+        d->rows->colorStore()->storeColor(colour, cells);
+        d->repaint();
+    });
 }
 
 // The "collapse" records of the element at grid row index; false when the row has no record.
@@ -692,9 +711,18 @@ void STKTCInputTableWidget::restoreCollapseState()
 
 void STKTCInputTableWidget::onCommitPlan(QModelIndex index, QVariant data, bool& commit)
 {
+    d->unchangedEdit = false;
     const TBLRecord rec = d->recordOf(index);
     if (rec.fieldCount() == 0)
         return;
+    // The same text again writes nothing and is no undo step. An empty text over
+    // a shown value (a weight from the defaults) is still a change.
+    const QString typed = data.toString().simplified();
+    if (typed == index.data(Qt::EditRole).toString().simplified()
+        && (!typed.isEmpty() || index.data(Qt::DisplayRole).toString().isEmpty())) {
+        d->unchangedEdit = true;
+        return;
+    }
     EditedRecordScope scope(d->rows.get(), rec);
     commit = isElementRow(rec) ? d->rows->commitElementCell(rec, index.column(), data.toString())
                                : d->rows->commitDetailCell(rec, index.column(), data.toString());
@@ -707,6 +735,8 @@ void STKTCInputTableWidget::closeEditor(QModelIndex index, QVariant data, bool& 
 {
     Q_UNUSED(close);
     std::unique_ptr<STKTCBatchScope> batch = std::move(d->editBatch);
+    if (std::exchange(d->unchangedEdit, false))
+        return;
     const TBLRecord rec = d->recordOf(index);
     if (rec.fieldCount() == 0)
         return;
@@ -777,12 +807,13 @@ void STKTCInputTableWidget::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void STKTCInputTableWidget::addComponent() { d->commands->addComponent(); }
-void STKTCInputTableWidget::deleteRows() { d->commands->deleteRows(); }
-void STKTCInputTableWidget::autoNumber() { d->commands->autoNumber(); }
-void STKTCInputTableWidget::exportToExcel() { d->commands->exportToExcel(); }
-void STKTCInputTableWidget::moveUp() { d->moveSelection(true); }
-void STKTCInputTableWidget::moveDown() { d->moveSelection(false); }
+// A failure inside a command is the user's message; the command's batch has closed.
+void STKTCInputTableWidget::addComponent() { runGuarded(this, [this] { d->commands->addComponent(); }); }
+void STKTCInputTableWidget::deleteRows() { runGuarded(this, [this] { d->commands->deleteRows(); }); }
+void STKTCInputTableWidget::autoNumber() { runGuarded(this, [this] { d->commands->autoNumber(); }); }
+void STKTCInputTableWidget::exportToExcel() { runGuarded(this, [this] { d->commands->exportToExcel(); }); }
+void STKTCInputTableWidget::moveUp() { runGuarded(this, [this] { d->moveSelection(true); }); }
+void STKTCInputTableWidget::moveDown() { runGuarded(this, [this] { d->moveSelection(false); }); }
 
 void STKTCInputTableWidgetPrivate::showRow(const TBLRecord& record) const
 {

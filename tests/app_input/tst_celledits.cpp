@@ -47,6 +47,14 @@ protected:
             out << v.record(i);
         return out;
     }
+    // The first row typed as a plate, and a welded section below it with its plates.
+    TBLRecord typePlateAndWelded()
+    {
+        typeRow(first, {{6, "10*200"}, {7, "1000"}, {8, "2"}});
+        const TBLRecord welded = addWelded(lastDetail());
+        EXPECT_EQ(plates(welded).size(), 3);
+        return welded;
+    }
     unsigned logPosition() const
     {
         TBLFileCommandLog* log = STKTCCommandLog::instance(project->getProjectModel(), false)->fileCommandLog();
@@ -58,8 +66,7 @@ protected:
 // split plates or the element row leaves every record and the history as they were.
 TEST_F(CellEditTest, EscapeInAnyCellChangesNothing)
 {
-    typeRow(first, {{6, "10*200"}, {7, "1000"}, {8, "2"}});
-    const TBLRecord welded = addWelded(lastDetail());
+    const TBLRecord welded = typePlateAndWelded();
     ASSERT_EQ(plates(welded).size(), 3);
     const TBLRecord plate = plates(welded).first();
     ASSERT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
@@ -190,4 +197,37 @@ TEST_F(CellEditTest, TypingOrderDoesNotChangeTheResults)
         EXPECT_NEAR(countLast.asFloat(r.field), r.sum, 1e-9);
     }
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
+}
+
+// The value a cell already holds, typed again into a plain row, a welded section,
+// its split plate or the element row, changes no record and adds no undo step:
+// the next undo takes back the last real edit.
+TEST_F(CellEditTest, TheSameValueTypedAgainIsNoStep)
+{
+    const TBLRecord welded = typePlateAndWelded();
+    ASSERT_EQ(plates(welded).size(), 3);
+    const TBLRecord plate = plates(welded).first();
+    const QStringList beforeLast = state();
+    ASSERT_TRUE(typeInGrid(first, 7, "1500"));
+    ASSERT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
+    const QStringList before = state();
+    const unsigned position = logPosition();
+
+    const struct {
+        const char* name;
+        TBLRecord rec;
+        int column;
+    } cells[] = {{"plate size", first, 6},    {"plate length", first, 7},   {"plate count", first, 8},
+                 {"plate name", first, 3},    {"welded size", welded, 6},   {"welded length", welded, 7},
+                 {"welded count", welded, 8}, {"split plate length", plate, 7}, {"element name", element, 1}};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.name);
+        const QString text = grid()->indexOfRecord(c.rec, c.column).data(Qt::EditRole).toString();
+        ASSERT_TRUE(typeInGrid(c.rec, c.column, text));
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(logPosition(), position);
+    }
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
+    project->undo();
+    EXPECT_EQ(state(), beforeLast);
 }
