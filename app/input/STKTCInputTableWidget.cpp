@@ -412,20 +412,14 @@ void STKTCInputTableWidget::setElementFilter(int floorId, int elementType)
                                  .createView(QStringLiteral("(FloorID = %1) and (ElementType == %2)")
                                                  .arg(floorId)
                                                  .arg(elementType));
-    const TBLTable details = d->table(QStringLiteral("Detail"));
-    QList<TBLRecord> records;
-    for (int i = 0; i < elements.recordCount(); ++i) {
-        const TBLRecord element = elements.record(i);
-        records << element;
-        records << STKTCDetailLookup::rowsOfElement(details, element.id());
-    }
+    // The whole Detail table below the chosen elements: the grid finds each
+    // element's rows through the table's ElementID index, at the cost of the
+    // rows shown, and no list of ids is written into a filter.
+    QVector<TBLView> views;
+    if (elements.recordCount() > 0)
+        views = {elements, TBLView(d->table(QStringLiteral("Detail")))};
     d->source->setActive(false);
-    // Elements without a detail row still give the grid a view of each of its
-    // two tables: no detail record has the key 0.
-    if (!records.isEmpty() && records.size() == elements.recordCount())
-        d->source->assignViews({elements, details.createView(QStringLiteral("DetailID = 0"))});
-    else
-        assignRecords(d->source, records);
+    d->source->assignViews(views);
     d->source->setActive(true);
     d->watchTables();
 }

@@ -1,0 +1,209 @@
+// A project of a user's size and shape in the real main window: every floor and
+// every element type chosen in turn shows exactly the database's rows of that
+// choice, with no message on the way.
+#include "JourneyTest.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+#include <QTest>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "JourneyDriver.h"
+#include "STKTCMainForm.h"
+#include "STKTCProject.h"
+#include "STKTCPrompt.h"
+#include "TBLModel.h"
+#include "TBLRecord.h"
+#include "TBLRowNode.h"
+#include "TBLTable.h"
+#include "TBLTableView.h"
+
+using namespace journey;
+
+namespace {
+
+// Answers the one save-as question of the generator.
+class SavePrompt : public STKTCPrompt
+{
+public:
+    explicit SavePrompt(const QString& path) : m_path(path) {}
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// The mix of an element's rows: rolled and welded sections (the welded ones
+// with their split plates below them), plates, balls, bolts and studs.
+struct RowKind
+{
+    const char* part;
+    const char* size;
+    int splitPlates;
+};
+const RowKind rowKinds[] = {
+    {"H型钢", "HW250*250", 0}, {"焊接H型钢", "H400*200*8*12", 3}, {"钢板", "10*200", 0},
+    {"螺栓球", "BS100", 0},    {"高强螺栓", "M20", 0},             {"栓钉", "Φ16*100", 0},
+};
+
+// A saved project of floors floors (the template's first floor and
+// foundation, and more above) with elements of rowsPerElement rows, spread over
+// the floors and the element types given, round robin, after crowded
+// elements all on the first floor of the first type: rows in all.
+void writeProject(const QString& path, int floors, const QList<QPair<int, QString>>& types, int rows,
+                  int rowsPerElement, int crowded)
+{
+    SavePrompt save(path);
+    STKTCPrompt* before = STKTCPrompt::instance();
+    STKTCPrompt::setInstance(&save);
+    {
+        STKTCProject project(nullptr);
+        project.newProj();
+        const TBLModel model = project.getProjectModel();
+        const TBLTable floorTable = model.findTable("Floor", "DB");
+        for (int order = 2; floorTable.recordCount() < floors; ++order) {
+            const TBLRecord floor = floorTable.newRecord();
+            floor.setAsString("Name", QStringLiteral("第 %1 层").arg(order));
+            floor.setAsInteger("Order", order);
+            floorTable.append(floor);
+        }
+        QList<int> floorIds;
+        for (int i = 0; i < floorTable.recordCount(); ++i)
+            floorIds << floorTable.record(i).id();
+        const TBLTable elements = model.findTable("Element", "DB");
+        const TBLTable details = model.findTable("Detail", "DB");
+        const int elementCount = rows / rowsPerElement;
+        for (int e = 0; e < elementCount; ++e) {
+            const TBLRecord element = elements.newRecord();
+            const int spread = std::max(0, e - crowded);
+            const auto& type = e < crowded ? types.first() : types.at((spread / floorIds.size()) % types.size());
+            element.setAsInteger("FloorID", floorIds.at(e < crowded ? 0 : spread % floorIds.size()));
+            element.setAsInteger("ElementType", type.first);
+            element.setAsString("ElementTypeName", type.second);
+            element.setAsString("Name", QStringLiteral("E-%1").arg(e + 1));
+            element.setAsInteger("Count", 1);
+            elements.append(element);
+            int parent = 0;
+            int left = 0;
+            for (int r = 0; r < rowsPerElement; ++r) {
+                const RowKind& kind = rowKinds[left > 0 ? 2 : r % int(std::size(rowKinds))];
+                const TBLRecord row = details.newRecord();
+                row.setAsInteger("ElementID", element.id());
+                row.setAsInteger("pID", left > 0 ? parent : 0);
+                row.setAsString("Name", QStringLiteral("P%1").arg(r + 1));
+                row.setAsString("DetailTypeName", QString::fromUtf8(kind.part));
+                row.setAsString("Meterial", QStringLiteral("Q235B"));
+                row.setAsString("Size", QString::fromUtf8(kind.size));
+                row.setAsFloat("Length", 1000 + r);
+                row.setAsInteger("Count", 1 + r % 3);
+                details.append(row);
+                if (left > 0) {
+                    --left;
+                } else if (kind.splitPlates > 0) {
+                    parent = row.id();
+                    left = kind.splitPlates;
+                }
+            }
+        }
+        model.takeCommand();
+        project.saveAs();
+        project.close();
+    }
+    STKTCPrompt::setInstance(before);
+}
+
+// What the grid shows: the records of its rows, by table.
+struct ShownRecords
+{
+    QSet<int> elements, details;
+};
+
+ShownRecords shownRecords(TBLTableView* grid)
+{
+    ShownRecords shown;
+    const int n = grid->model()->rowCount();
+    for (int r = 0; r < n; ++r) {
+        const TBLCustomRowNode* node = grid->recordAt(r);
+        const TBLRecord record = node ? node->record() : TBLRecord();
+        if (record.isNull())
+            continue;
+        (record.table().name() == QLatin1String("Element") ? shown.elements : shown.details).insert(record.id());
+    }
+    return shown;
+}
+
+} // namespace
+
+TEST_F(JourneyTest, EveryFloorAndTypeOfALargeProjectShowsItsRows)
+{
+    const QString file = documents(QStringLiteral("large.stkt"));
+    const QList<QPair<int, QString>> types = {{1, "钢柱"},   {2, "钢梁"},   {3, "刚架柱"}, {4, "刚架梁"},
+                                              {5, "抗风柱"}, {6, "吊车梁"}, {7, "钢管柱"}, {14, "次梁"}};
+    // One choice of 12,000 rows, whose ids alone would make a filter too long to parse.
+    writeProject(file, 4, types, 100000, 50, 240);
+
+    window().openProjectFile(file);
+    ASSERT_TRUE(project() && project()->isLoaded());
+    settle();
+    const TBLModel model = project()->getProjectModel();
+    const TBLTable floorTable = model.findTable("Floor", "DB");
+    const TBLTable elementTable = model.findTable("Element", "DB");
+    const TBLTable detailTable = model.findTable("Detail", "DB");
+    // The database's rows of each choice, worked out from the tables themselves.
+    QHash<int, QList<int>> rowsOfElement;
+    for (int i = 0; i < detailTable.recordCount(); ++i)
+        rowsOfElement[detailTable.record(i).asInteger("ElementID")] << detailTable.record(i).id();
+    const TBLTable typeTable = project()->getSysInfoModel().findTable("ElementTypeDict", "DB");
+    QHash<QString, int> typeIds;
+    for (int i = 0; i < typeTable.recordCount(); ++i)
+        typeIds.insert(typeTable.record(i).asString("Description"), typeTable.record(i).asInteger("TypeID"));
+    QHash<QString, int> floorIds;
+    for (int i = 0; i < floorTable.recordCount(); ++i)
+        floorIds.insert(floorTable.record(i).asString("Name"), floorTable.record(i).id());
+
+    const QStringList floors = floorNames();
+    ASSERT_EQ(floors.size(), 4);
+    QStringList shownTypes = typeNames();
+    for (const auto& type : types)
+        ASSERT_TRUE(shownTypes.contains(type.second)) << type.second.toStdString();
+    int choicesWithRows = 0;
+    for (const QString& floor : floors) {
+        if (floorBox()->currentText() != floor)
+            ASSERT_TRUE(chooseInCombo(floorBox(), floor)) << floor.toStdString();
+        for (const QString& type : typeNames()) {
+            QElapsedTimer clock;
+            clock.start();
+            ASSERT_TRUE(clickTreeText(typeTree(), type)) << type.toStdString();
+            const double ms = clock.nsecsElapsed() / 1e6;
+            ShownRecords want;
+            for (int i = 0; i < elementTable.recordCount(); ++i) {
+                const TBLRecord element = elementTable.record(i);
+                if (element.asInteger("FloorID") != floorIds.value(floor)
+                    || element.asInteger("ElementType") != typeIds.value(type, -1))
+                    continue;
+                want.elements.insert(element.id());
+                for (int id : rowsOfElement.value(element.id()))
+                    want.details.insert(id);
+            }
+            const std::string choice = (floor + u'/' + type).toStdString();
+            // Shown at once; the wait only spares a busy machine a false alarm.
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                const ShownRecords shown = shownRecords(grid());
+                return shown.elements == want.elements && shown.details == want.details;
+            }, 30000)) << choice << ": " << shownRecords(grid()).details.size() << " rows shown of "
+                       << want.details.size();
+            if (!want.details.isEmpty()) {
+                ++choicesWithRows;
+                std::printf("%s: %d rows, %.0f ms\n", choice.c_str(), int(want.details.size()), ms);
+                std::fflush(stdout);
+            }
+        }
+    }
+    EXPECT_EQ(choicesWithRows, 32);
+    EXPECT_EQ(unexpectedWindows->unexpected.size(), 0) << unexpectedWindows->unexpected.join(u'\n').toStdString();
+}
