@@ -507,8 +507,13 @@ void CLVTExtendCell::evaluate(bool checkCycle)
         setDataWithRecord(record->boundData());
         d->value.setNull(!record->boundData() || record->boundData()->valueObject()->isNull());
     }
-    if (d->value.isNull())
+    if (d->value.isNull()) {
+        // An empty match holds one empty record: bound to it, the slaves read nothing.
+        auto* records = dynamic_cast<CLVTRecordListData*>(data);
+        if (records && records->count() > 0 && !dataWithRecord())
+            setDataWithRecord(records->entryAt(0));
         return;
+    }
     IXPRListData* list = r->listData();
     if (!list) {
         setExtendCellValue(r, this);

@@ -101,12 +101,15 @@ void CLVTCellExtender::fillInstances(const QVector<CLVTExtendCell*>& instances, 
     auto* records = dynamic_cast<CLVTRecordListData*>(list);
     auto* groups = records ? nullptr : dynamic_cast<CLVTGroupListData*>(list);
     // Fillers past the items are bound to the placeholder of the first item's table.
+    // An empty match is a null list that still holds one empty item: its one
+    // instance is a filler too, so that its slaves read no record rather than
+    // whatever the table has current.
     CLVTDataWithRecord* recordFiller = nullptr;
     CLVTGroup* groupFiller = nullptr;
-    if (records && count > 0 && records->entryAt(0)->tableObject())
+    if (records && records->count() > 0 && records->entryAt(0) && records->entryAt(0)->tableObject())
         recordFiller = CLVTDBHelp::instance()->findDataWithRecord(records->entryAt(0)->tableObject()->name(),
                                                                   records->entryAt(0)->dataType());
-    if (groups && count > 0 && groups->entryAt(0)->tableObject())
+    if (groups && groups->count() > 0 && groups->entryAt(0) && groups->entryAt(0)->tableObject())
         groupFiller = CLVTDBHelp::instance()->findGroup(groups->entryAt(0)->tableObject()->name(),
                                                         groups->entryAt(0)->dataType());
     for (int i = 0; i < instances.count(); ++i) {

@@ -174,6 +174,37 @@ TEST_F(AuthoredGrid, IsLastCellCountsTheInstancesUnderTheSameMasters)
     EXPECT_EQ(breakRows(), QList<int32_t>({3, 6}));
 }
 
+// A list that matches nothing is one empty instance: its slaves read no record,
+// not the table's first one.
+TEST_F(AuthoredGrid, ListMatchingNothingShowsEmptySlaves)
+{
+    struct Case {
+        const char* a1;
+        const char* b1;
+        const char* c1;
+        QStringList a, b, c;
+    };
+    const Case cases[] = {
+        {"T.ID[Qty > 100]", "T.Name", "T.Qty", {""}, {""}, {""}},
+        {"Group(T.Kind[Qty > 100])", "T.Name", "T.Qty", {""}, {""}, {""}},
+        // m2 has no detail named y1: its row is empty, not x1 of its own or y1 of m1.
+        {"M.ID[]", "D.Name[MID = M.ID and Name = 'y1']", "D.DID", {"1", "2"}, {"y1", ""}, {"2", ""}},
+    };
+    for (const Case& c : cases) {
+        if (out) {
+            out->Release();
+            out = nullptr;
+        }
+        set("A1", c.a1);
+        set("B1", c.b1);
+        set("C1", c.c1);
+        ASSERT_NO_FATAL_FAILURE(run());
+        EXPECT_EQ(column(1), c.a) << c.a1;
+        EXPECT_EQ(column(2), c.b) << c.a1;
+        EXPECT_EQ(column(3), c.c) << c.a1;
+    }
+}
+
 TEST_F(AuthoredGrid, TreeTotalRefusesAThirdParameter)
 {
     set("A1", "T.Qty[]");

@@ -5,6 +5,7 @@
 #include "LVTDesignMatrix.h"
 #include "LVTException.h"
 #include "LVTExtendCell.h"
+#include "LVTValueObject.h"
 #include "LVTCellExprFormat.h"
 #include "LVTCellExprOption.h"
 #include "LVTCellExtender.h"
@@ -171,6 +172,37 @@ TEST(Translate, EmptyGridGivesNoGridAndNoError)
     Held<CLVTDesignMatrix> grid;
     grid->setRowCount(0);
     EXPECT_EQ(translateGrid(grid.get(), f.store), nullptr);
+}
+
+// A region whose filter matches nothing shows one empty detail row, and its
+// footer sums nothing.
+TEST(Translate, RegionFilterMatchingNothingListsNoRecord)
+{
+    ListDesignFixture f(tables);
+    CLVTTableRegion* region = f.addRegion(QStringLiteral("T"));
+    region->setDataSourceFilter(QStringLiteral("Name = 'zzz'"));
+    region->footer()->setVisible(true);
+    f.layout();
+    const int32_t detail = region->startRow();
+    f.grid->designCell(2, detail)->setValueExpr(QStringLiteral("T.Name"));
+    f.grid->designCell(3, detail)->setValueExpr(QStringLiteral("T.K"));
+    const QString k = f.grid->designCell(3, detail)->getCellName();
+    f.grid->designCell(3, region->footer()->startRow())->setValueExpr(QStringLiteral("Sum(%1[])").arg(k));
+    CLVTExtendMatrix* out = nullptr;
+    EXPECT_EQ(messageOf([&] { out = translateGrid(f.grid, f.store); }), QString());
+    ASSERT_NE(out, nullptr);
+    QStringList rows;
+    for (int32_t row = 1; row < out->getRowCount(); ++row) {
+        QStringList texts;
+        for (int32_t col : {2, 3}) {
+            CLVTExtendCell* cell = out->extendCell(col, row);
+            texts << (cell && !cell->value()->isNull() ? cell->value()->asString() : QString());
+        }
+        rows << texts.join(QLatin1Char('|'));
+    }
+    out->Release();
+    // The detail row, the footer's sum of one empty value, the grid's closing row.
+    EXPECT_EQ(rows, QStringList({"|", "|0", "|"}));
 }
 
 TEST(Translate, FailingListRunStillEmptiesTheDriverColumn)
