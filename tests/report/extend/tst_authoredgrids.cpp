@@ -51,8 +51,11 @@ protected:
         return cell;
     }
 
+    // Runs again when run before, over the cells as they are now.
     void run()
     {
+        if (out)
+            out->Release();
         out = translateGrid(grid.get(), data.store);
         ASSERT_NE(out, nullptr);
     }
@@ -117,10 +120,6 @@ TEST_F(AuthoredGrid, ListArithmeticLeavesTheDataAlone)
         {"10 Div Q.Qty[]", "Q.Qty[] Div 10", {"3", ""}, {"0", ""}},
     };
     for (const Case& c : cases) {
-        if (out) {
-            out->Release();
-            out = nullptr;
-        }
         set("A1", c.a1);
         set("B1", c.b1);
         ASSERT_NO_FATAL_FAILURE(run());
@@ -191,10 +190,6 @@ TEST_F(AuthoredGrid, ListMatchingNothingShowsEmptySlaves)
         {"M.ID[]", "D.Name[MID = M.ID and Name = 'y1']", "D.DID", {"1", "2"}, {"y1", ""}, {"2", ""}},
     };
     for (const Case& c : cases) {
-        if (out) {
-            out->Release();
-            out = nullptr;
-        }
         set("A1", c.a1);
         set("B1", c.b1);
         set("C1", c.c1);
