@@ -67,6 +67,10 @@ public:
     // One element's sums from its own rows after some of them changed; the shown
     // totals move by the element's difference.
     void updateElementSums(int elementId);
+    // Every row whose weight comes from the project density (plates, split
+    // plates, balls) weighed again at the density the project holds now, with
+    // its element's sums; a weight the user typed stays. The rows changed.
+    int recalcDensityRows();
     void setBall(QString strNorm, double dWeight, double dArea);
     void setPatternPlate(QString strNorm, double dWidth, double dWeight);
     void setCurrentSize(QString size);

@@ -56,6 +56,8 @@ public:
     static bool isBallRow(const TBLRecord& detail);
     static bool isBallSize(const QString& size);
     static int getBallType(const QString& size);
+    // A ball's volume (m³) and surface (m²) from its size; false for no ball.
+    static bool ballQuantities(const QString& size, double& volume, double& area);
     static int getHotRolledType(const QString& size);
     static int getWeldSectionType(QString& size);
     int findCustomSectionId(QString& size);

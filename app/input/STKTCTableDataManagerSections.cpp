@@ -248,14 +248,14 @@ void STKTCTableDataManager::addWeldSplitPlates(const TBLView& splits, const TBLR
     }
 }
 
-bool STKTCTableDataManager::applyBallSize(const QString& size)
+bool STKTCTableDataManager::ballQuantities(const QString& size, double& volume, double& area)
 {
     const int type = getBallType(size);
     const QStringList parts = size.mid(2).split(QLatin1Char('*'));
     const double r = parts.at(0).toDouble() / 2 / 1000;
-    const double area = pi * 4 * r * r;
+    area = pi * 4 * r * r;
     double t = 0;
-    double volume = 0;
+    volume = 0;
     if (type == 1) {
         volume = pi * r * r * r * 4 / 3;
     } else if (type == 2) {
@@ -263,7 +263,14 @@ bool STKTCTableDataManager::applyBallSize(const QString& size)
         const double ri = r - t;
         volume = pi * r * r * r * 4 / 3 - pi * ri * ri * ri * 4 / 3;
     }
-    if (!(volume > 0 && area > 0 && r > t)) {
+    return volume > 0 && area > 0 && r > t;
+}
+
+bool STKTCTableDataManager::applyBallSize(const QString& size)
+{
+    double volume = 0;
+    double area = 0;
+    if (!ballQuantities(size, volume, area)) {
         giveUp(messageWrongBall);
         return true;
     }

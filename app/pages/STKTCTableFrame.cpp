@@ -23,6 +23,10 @@
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
 #include "STKTCProjectInfoDlg.h"
+#include "STKTCPrompt.h"
+#include "STKTCCommandLog.h"
+#include "STKTCElementGuard.h"
+#include "STKTCInputTableRows.h"
 #include "STKTCSetTableColumn.h"
 #include "STKTCUsageLog.h"
 #include "STKTConsts.h"
@@ -371,9 +375,32 @@ void STKTCTableFrame::setTableColumn()
 
 void STKTCTableFrame::showProjectInfo()
 {
+    STKTCProject* project = d->project();
+    const TBLTable info = project ? project->getProjectModel().findTable(QStringLiteral("ProjectInfo"), db) : TBLTable();
+    const auto density = [&] {
+        const TBLView view = info.isNull() ? TBLView() : info.createView(QStringLiteral("Code = 'Density'"));
+        return view.isNull() || view.recordCount() == 0 ? QString()
+                                                       : view.record(0).asString(QStringLiteral("Value"));
+    };
+    const QString before = density();
+    // The dialog's values and the rows weighed again are one undo step.
+    const STKTCBatchScope batch(project ? STKTCCommandLog::instance(project->getProjectModel(), false) : nullptr);
     auto* dialog = new STKTCProjectInfoDlg(m_mainForm, nullptr);
     dialog->exec();
     delete dialog;
+    const QString after = density();
+    STKTCInputTableWidget* table = d->inputTable();
+    if (after == before || !table)
+        return;
+    const int rows = table->rows()->recalcDensityRows();
+    if (m_mainForm)
+        m_mainForm->notifyStateListeners(5, QVariant(table->rows()->currentFloorId),
+                                         QVariant(table->rows()->currentElementType));
+    STKTCPrompt::instance()->information(
+        nullptr, QCoreApplication::translate("table", "提示"),
+        QCoreApplication::translate("table", "钢材密度已由 %1 改为 %2 kg/m3，%3 行零件（钢板、拆分钢板、球）的重量已重新计算。")
+            .arg(before, after)
+            .arg(rows));
 }
 
 void STKTCTableFrame::answerElementClicked(GElementInfo info)

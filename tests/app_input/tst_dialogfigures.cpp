@@ -327,3 +327,56 @@ TEST_F(DialogFigures, ATypedConnectorWeightStaysUntilItsSizeChanges)
     ASSERT_TRUE(typeInGrid(first, 7, "3000"));
     EXPECT_NEAR(first.asFloat("Weight"), 67.911, 1e-3);
 }
+
+// A new density weighs again every row whose weight comes from it, with the
+// element's sums; sections from the dictionary and typed weights stay.
+TEST_F(InputTest, ANewDensityWeighsPlatesSplitPlatesAndBallsAgain)
+{
+    const TBLRecord plate = addDetail();
+    type(plate, 6, "10*200");
+    type(plate, 7, "1000");
+    type(plate, 8, "2");
+    const TBLRecord welded = addDetail();
+    type(welded, 6, "H300*150*6*8*10");
+    type(welded, 7, "2000");
+    type(welded, 8, "1");
+    const TBLRecord ball = addDetail();
+    type(ball, 6, "WS200*10");
+    type(ball, 8, "1");
+    const TBLRecord section = addDetail();
+    type(section, 6, "[20a");
+    type(section, 7, "2000");
+    type(section, 8, "1");
+    const TBLRecord typed = addDetail();
+    type(typed, 6, "10*100");
+    type(typed, 7, "1000");
+    type(typed, 8, "1");
+    select(typed);
+    rows->setCurrentColumn(9);
+    ASSERT_TRUE(rows->commitDetailCell(typed, 9, "9"));
+    rows->closeDetailCell(typed, 9, "9");
+    ASSERT_NEAR(typed.asFloat("SumWeight"), 9, 1e-9);
+    ASSERT_NEAR(ball.asFloat("Weight"), 8.91102269, 1e-6);
+
+    table("ProjectInfo").recordByID(13).setAsString("Value", "7000");
+    EXPECT_EQ(rows->recalcDensityRows(), 5);
+    // 0.01 × 0.2 × 1 m × 7000 = 14 kg a piece.
+    EXPECT_NEAR(plate.asFloat("Weight"), 14, 1e-4);
+    EXPECT_NEAR(plate.asFloat("SumWeight"), 28, 1e-4);
+    EXPECT_NEAR(plate.asFloat("Area"), 0.4, 1e-4);
+    // 8*150 8.4 + 10*150 10.5 + 6*282 11.844 kg/m over 2 m = 61.488 kg.
+    double split = 0;
+    const TBLView plates = table("Detail").createView(QStringLiteral("pID = %1").arg(welded.id()));
+    ASSERT_EQ(plates.recordCount(), 3);
+    for (int i = 0; i < plates.recordCount(); ++i)
+        split += plates.record(i).asFloat("SumWeight");
+    EXPECT_NEAR(split, 61.488, 1e-3);
+    // 4/3 π (0.1³ − 0.09³) m³ × 7000.
+    EXPECT_NEAR(ball.asFloat("Weight"), 4.0 / 3 * 3.1415926 * (0.001 - 0.000729) * 7000, 1e-6);
+    EXPECT_NEAR(section.asFloat("Weight"), 2 * 22.637, 1e-3);
+    EXPECT_NEAR(typed.asFloat("SumWeight"), 9, 1e-9);
+    EXPECT_NEAR(element.asFloat("SumWeight"),
+                28 + 61.488 + 4.0 / 3 * 3.1415926 * 0.000271 * 7000 + 2 * 22.637 + 9, 1e-3);
+    // The same density again changes nothing.
+    EXPECT_EQ(rows->recalcDensityRows(), 0);
+}
