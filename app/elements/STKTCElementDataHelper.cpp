@@ -241,16 +241,20 @@ void STKTCElementDataHelper::copyElement(int elementId, int floorId)
 
     TBLRecord e = elements.newRecord();
     const int copyId = e.id();
+    // Every field of the source but its identity, its floor and its name: the
+    // material, the treatments, the sums of the same rows, as a copy between
+    // floors carries them.
+    for (int i = 0; i < src.fieldCount(); ++i) {
+        const QString field = src.field(i).fieldName();
+        if (field != QLatin1String("ElementID") && field != QLatin1String("FloorID") && field != QLatin1String("Name"))
+            e.setAsVariant(field, src.asVariant(field));
+    }
     e.setAsInteger("FloorID", floorId);
     const int type = src.asInteger("ElementType");
-    e.setAsInteger("ElementType", type);
     const QString name = src.asString("Name");
     const int dash = name.lastIndexOf(u'-');
     m_lastName = uniqueElementName(dash >= 0 ? name.left(dash + 1) : name, type, floorId);
     e.setAsString("Name", m_lastName);
-    e.setAsVariant("Count", src.asVariant("Count"));
-    e.setAsString("ElementTypeName", src.asString("ElementTypeName"));
-    e.setAsString("Bill", src.asString("Bill"));
     elements.append(e);
     copyCellColors(elementId, copyId, 1);
     modified();

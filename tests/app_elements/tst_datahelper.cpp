@@ -2,6 +2,7 @@
 
 #include "STKTCElementDataHelper.h"
 #include "STKTCProject.h"
+#include "TBLField.h"
 #include "TBLRecord.h"
 #include "TBLView.h"
 
@@ -150,6 +151,24 @@ TEST_F(DataHelper, CopyRelinksSubRowsAndCopiesColours)
     EXPECT_EQ(count("CellColor", QStringLiteral("(RecordID = %1)and(RecordType = 0)").arg(rows.record(2).id())), 1);
     const TBLView colours = table("CellColor").createView(QStringLiteral("RecordID = %1").arg(parent));
     EXPECT_EQ(colours.record(1).asInteger("blue"), 3);
+}
+
+// The copy carries every field of its source but its identity, floor and name.
+TEST_F(DataHelper, CopyCarriesEveryFieldOfItsSource)
+{
+    const TBLRecord src = table("Element").recordByID(2);
+    src.setAsString("Meterial", "Q355B");
+    src.setAsString("CleanRustLevel", "St2");
+    helper->copyElement(2, 2);
+    const TBLRecord copy = element("GZ-2", 2);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy.asString("Meterial"), "Q355B");
+    for (int i = 0; i < src.fieldCount(); ++i) {
+        const QString field = src.field(i).fieldName();
+        if (field != "ElementID" && field != "FloorID" && field != "Name")
+            EXPECT_EQ(copy.asString(field), src.asString(field)) << field.toStdString();
+    }
+    EXPECT_EQ(copy.asInteger("FloorID"), 2);
 }
 
 TEST_F(DataHelper, DeleteCascadesToRowsAndColours)
