@@ -88,6 +88,10 @@ public:
         return user.isNull() ? TBLTable() : user.findTable(QStringLiteral("UIState"), db);
     }
 
+    // The floors as (Order, Name) in the box's order: as stored, and as the box
+    // offers them.
+    QList<QPair<int, QString>> storedFloors() const;
+    QList<QPair<int, QString>> shownFloors() const;
     void buildButtons();
     void floorChanged(const QString& text);
     void selectCurrentFloor();
@@ -105,6 +109,34 @@ void STKTCTableFramePrivate::buildButtons()
         q->m_mainForm->addToolBarWidget(button, 1);
         buttons[i] = button;
     }
+}
+
+QList<QPair<int, QString>> STKTCTableFramePrivate::storedFloors() const
+{
+    QList<QPair<int, QString>> floors;
+    if (STKTCProject* p = project()) {
+        const TBLView view = p->getProjectModel().findTable(QStringLiteral("Floor"), db).createView(QString());
+        for (int i = 0; i < view.recordCount(); ++i) {
+            const TBLRecord r = view.record(i);
+            floors.append({r.asInteger(QStringLiteral("Order")), r.asString(QStringLiteral("Name"))});
+        }
+    }
+    std::stable_sort(floors.begin(), floors.end(),
+                     [](const QPair<int, QString>& a, const QPair<int, QString>& b) { return a.first > b.first; });
+    // The box offers the foundation last.
+    std::stable_partition(floors.begin(), floors.end(), [](const QPair<int, QString>& f) { return f.first != 0; });
+    if (floors.isEmpty() || floors.last().first != 0)
+        floors.append({0, QString()});
+    return floors;
+}
+
+QList<QPair<int, QString>> STKTCTableFramePrivate::shownFloors() const
+{
+    QList<QPair<int, QString>> floors;
+    // Every entry before the separator and the add entry.
+    for (int i = 0; i + 2 < floorCombo->count(); ++i)
+        floors.append({floorCombo->itemData(i, Qt::UserRole).toInt(), floorCombo->itemText(i)});
+    return floors;
 }
 
 // Sends the current item's floor to the listeners.
@@ -277,6 +309,20 @@ void STKTCTableFrame::onStateChanged(int code, QVariant value1, QVariant value2)
         }
         return;
     }
+    if (code == StateUndone || code == StateRedone) {
+        // An undone or redone floor command changed the floors behind the box and
+        // the editor: both show them again, on the same floor while it is there.
+        if (d->shownFloors() == d->storedFloors())
+            return;
+        const QString current = d->currentFloorName;
+        reloadFloorCombo(current);
+        if (d->floorCombo->currentText() != current)
+            reloadFloorCombo(QString());
+        if (d->floorSetting)
+            d->floorSetting->updateFloorList();
+        d->selectCurrentFloor();
+        return;
+    }
     if (code != StateFloorListChanged)
         return;
     reloadFloorCombo(value2.toString());
@@ -285,16 +331,7 @@ void STKTCTableFrame::onStateChanged(int code, QVariant value1, QVariant value2)
 
 void STKTCTableFrame::reloadFloorCombo(const QString& selectName)
 {
-    QList<QPair<int, QString>> floors;
-    if (STKTCProject* project = d->project()) {
-        const TBLView view = project->getProjectModel().findTable(QStringLiteral("Floor"), db).createView(QString());
-        for (int i = 0; i < view.recordCount(); ++i) {
-            const TBLRecord r = view.record(i);
-            floors.append({r.asInteger(QStringLiteral("Order")), r.asString(QStringLiteral("Name"))});
-        }
-    }
-    std::stable_sort(floors.begin(), floors.end(),
-                     [](const QPair<int, QString>& a, const QPair<int, QString>& b) { return a.first > b.first; });
+    const QList<QPair<int, QString>> floors = d->storedFloors();
 
     d->reloadingFloors = true;
     d->floorCombo->clear();

@@ -17,6 +17,7 @@
 #include "GElementInfo.h"
 #include "STKTCReportState.h"
 #include "STKCustomToolButton.h"
+#include "STKTCCommandLog.h"
 #include "STKTCFloorSetting.h"
 #include "STKTCTableFrame.h"
 #include "STKTCUsageLog.h"
@@ -206,6 +207,50 @@ TEST_F(TablePage, OnlyCtrlZAndCtrlYReachUndoAndRedoWhichTheButtonsMirror)
     page->releaseFrame();
     EXPECT_EQ(lastUndoRedo(), "setUndoRedoEnabled 0 0");
     mainForm->addStateListener(page);
+}
+
+// A floor deleted with an element, undone and redone: the box and the editor
+// show the floors the project holds after each step.
+TEST_F(TablePage, UndoAndRedoOfAFloorDeleteReachTheBoxAndTheEditor)
+{
+    addElement(floorId("2"), "A", {1});
+    settle();
+    STKTCCommandLog::instance(project().getProjectModel(), false)->clearLog();
+    combo->setCurrentIndex(combo->count() - 1);
+    auto* editor = page->findChild<STKTCFloorSetting*>();
+    ASSERT_NE(editor, nullptr);
+    auto* floors = editor->findChild<QListWidget*>();
+    QListWidgetItem* two = floors->findItems(QStringLiteral("2"), Qt::MatchExactly).value(0);
+    ASSERT_NE(two, nullptr);
+    floors->setCurrentItem(two);
+    emit floors->itemClicked(two);
+    prompt.answers << STKTCPrompt::Yes;
+    for (QPushButton* b : editor->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("删除选中楼层"))
+            b->click();
+    QTest::keyClick(editor, Qt::Key_Escape);
+    const auto editorItems = [&] {
+        QStringList texts;
+        for (int i = 0; i < floors->count(); ++i)
+            texts << floors->item(i)->text();
+        return texts;
+    };
+    ASSERT_FALSE(items().contains(QStringLiteral("2"))) << items().join(u'|').toStdString();
+    ASSERT_FALSE(editorItems().contains(QStringLiteral("2")));
+
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(elementsOn(floorId("2"), "A").size(), 1);
+    EXPECT_TRUE(items().contains(QStringLiteral("2"))) << items().join(u'|').toStdString();
+    EXPECT_TRUE(editorItems().contains(QStringLiteral("2"))) << editorItems().join(u'|').toStdString();
+    combo->setCurrentText(QStringLiteral("2"));
+    EXPECT_EQ(floorNotices().value(floorNotices().size() - 1), floorId("2"));
+
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(items().contains(QStringLiteral("2"))) << items().join(u'|').toStdString();
+    EXPECT_FALSE(editorItems().contains(QStringLiteral("2")));
+    // The box stands on a floor the project still has.
+    EXPECT_TRUE(items().contains(combo->currentText()));
+    EXPECT_NE(combo->currentText(), QStringLiteral("2"));
 }
 
 TEST_F(TablePage, ComponentGroupsTwoAndFourDisableAddPartAndTheMoveButtonsFollow)
