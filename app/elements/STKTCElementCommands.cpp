@@ -196,6 +196,7 @@ void STKTCElementListWidgetPrivate::setElements()
 // each change marked, so that the close asks and one undo takes it all back.
 void STKTCElementListWidgetPrivate::applyTypeSettings(STKTCSelEleFrm& dialog)
 {
+    const QMap<int, QStringList> shownBefore = shownTypeNames.isEmpty() ? allTypeNames : shownTypeNames;
     shownTypeNames = dialog.getCheckedElements();
     allTypeNames = dialog.getAllElements();
     const QStringList customNames = allTypeNames.value(4);
@@ -262,8 +263,35 @@ void STKTCElementListWidgetPrivate::applyTypeSettings(STKTCSelEleFrm& dialog)
         fillGroupTree(shownTypeNames);
         saveShownTypes(shownTypeNames);
     }
+    tellHiddenElements(shownBefore, deleted, oldNames);
     if (currentGroupIndex.row() != -1)
         emit groupView->clicked(currentGroupIndex);
+}
+
+// A type no longer shown may still hold elements on some floor: they leave the
+// list, not the reports, and the user is told how many there are.
+void STKTCElementListWidgetPrivate::tellHiddenElements(const QMap<int, QStringList>& shownBefore,
+                                                       const QStringList& deleted, const QStringList& renamed)
+{
+    const TBLTable elements = projectTable("Element");
+    if (!elements)
+        return;
+    QStringList held;
+    for (auto it = shownBefore.constBegin(); it != shownBefore.constEnd(); ++it)
+        for (const QString& name : it.value()) {
+            if (shownTypeNames.value(it.key()).contains(name) || deleted.contains(name) || renamed.contains(name))
+                continue;
+            const int n = elements.createView("ElementTypeName = " + tblQuotedText(name)).recordCount();
+            if (n > 0)
+                held << tr("“%1”%2 个").arg(name).arg(n);
+        }
+    if (held.isEmpty())
+        return;
+    STKTCPrompt::instance()->information(
+        nullptr, tr("提示"),
+        tr("隐藏的构件类型中仍有构件：%1。这些构件不再显示在构件列表中，但仍计入所有报表；"
+           "要去掉它们，请先显示该类型并删除构件。")
+            .arg(held.join(tr("、"))));
 }
 
 void STKTCElementListWidgetPrivate::saveShownTypes(const QMap<int, QStringList>& names)

@@ -118,6 +118,8 @@ public:
     void logSelectedDetails(const QMap<int, QString>& names, const QMap<int, QStringList>& parts);
     void saveShownTypes(const QMap<int, QStringList>& names);
     void applyTypeSettings(STKTCSelEleFrm& dialog);
+    void tellHiddenElements(const QMap<int, QStringList>& shownBefore, const QStringList& deleted,
+                            const QStringList& renamed);
 };
 
 #endif

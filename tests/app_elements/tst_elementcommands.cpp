@@ -272,6 +272,30 @@ TEST_F(ElementCommands, DeletedAndNewCustomTypes)
     EXPECT_EQ(usage(), QStringList({"TWNewComponentType N'1"}));
 }
 
+// Hiding a type that holds elements says how many and that they still count;
+// a type without elements goes quietly.
+TEST_F(ElementCommands, HidingATypeWithElementsSaysHowManyItHolds)
+{
+    const int before = count("Element", "ElementType = 1001");
+    ASSERT_EQ(before, 3);
+    ASSERT_EQ(count("Element", "ElementTypeName = 'Z'"), 0);
+    QTimer::singleShot(0, [] {
+        auto* f = qobject_cast<STKTCSelEleFrm*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(f);
+        QTableWidget* grid = customGrid(f);
+        for (int c = 0; c < 2; ++c)
+            grid->item(0, c)->setCheckState(Qt::Unchecked);
+        f->onOk();
+    });
+    elementPrompt.infos.clear();
+    list->onSetElements();
+    ASSERT_EQ(elementPrompt.infos.size(), 1);
+    EXPECT_TRUE(elementPrompt.infos.first().contains("“X”3 个")) << elementPrompt.infos.first().toStdString();
+    EXPECT_FALSE(elementPrompt.infos.first().contains("“Z”"));
+    EXPECT_TRUE(elementPrompt.infos.first().contains("仍计入所有报表"));
+    EXPECT_EQ(count("Element", "ElementType = 1001"), before);
+}
+
 TEST_F(ElementCommands, EngineErrorsAreShownAndTheBatchCloses)
 {
     // A project default that the element's integer field cannot take.
