@@ -332,25 +332,19 @@ TEST_F(DialogFigures, ATypedConnectorWeightStaysUntilItsSizeChanges)
 // element's sums; sections from the dictionary and typed weights stay.
 TEST_F(InputTest, ANewDensityWeighsPlatesSplitPlatesAndBallsAgain)
 {
-    const TBLRecord plate = addDetail();
-    type(plate, 6, "10*200");
-    type(plate, 7, "1000");
-    type(plate, 8, "2");
-    const TBLRecord welded = addDetail();
-    type(welded, 6, "H300*150*6*8*10");
-    type(welded, 7, "2000");
-    type(welded, 8, "1");
-    const TBLRecord ball = addDetail();
-    type(ball, 6, "WS200*10");
-    type(ball, 8, "1");
-    const TBLRecord section = addDetail();
-    type(section, 6, "[20a");
-    type(section, 7, "2000");
-    type(section, 8, "1");
-    const TBLRecord typed = addDetail();
-    type(typed, 6, "10*100");
-    type(typed, 7, "1000");
-    type(typed, 8, "1");
+    const auto typedRow = [&](const char* size, const char* length, const char* count) {
+        const TBLRecord rec = addDetail();
+        type(rec, 6, size);
+        if (length)
+            type(rec, 7, length);
+        type(rec, 8, count);
+        return rec;
+    };
+    const TBLRecord plate = typedRow("10*200", "1000", "2");
+    const TBLRecord welded = typedRow("H300*150*6*8*10", "2000", "1");
+    const TBLRecord ball = typedRow("WS200*10", nullptr, "1");
+    const TBLRecord section = typedRow("[20a", "2000", "1");
+    const TBLRecord typed = typedRow("10*100", "1000", "1");
     select(typed);
     rows->setCurrentColumn(9);
     ASSERT_TRUE(rows->commitDetailCell(typed, 9, "9"));
