@@ -155,6 +155,28 @@ TEST(ItemViewMouse, NonArrowCursorOnlyFinishesTheSelection)
     EXPECT_EQ(f.view->currentIndex(), f.at(0, 0));
 }
 
+// A resize cursor left on a window around the view (a sub-window's frame the
+// pointer crossed) is not the view's own: clicks and double-clicks still work.
+TEST(ItemViewMouse, CursorOfAnEnclosingWindowDoesNotStopClicks)
+{
+    QWidget frame;
+    GridFixture f;
+    frame.resize(320, 150);
+    frame.setCursor(Qt::SizeVerCursor);
+    f.view->setParent(&frame);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    f.view->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    f.view->setCurrentIndex(f.at(0, 0));
+    f.click(3, 3);
+    EXPECT_EQ(f.view->currentIndex(), f.at(3, 3));
+    f.doubleClick(2, 1);
+    EXPECT_EQ(f.view->currentIndex(), f.at(2, 1));
+    EXPECT_NE(f.openEditor(), nullptr);
+    f.view->setParent(nullptr);
+}
+
 TEST(ItemViewMouse, ClickSignalsAndDoubleClickOnAnotherCell)
 {
     GridFixture f;

@@ -22,6 +22,17 @@
 // ---------------------------------------------------------------------------
 // Mouse
 
+namespace {
+
+// Only a cursor the view was given counts: one it inherits (a sub-window's
+// resize frame left under the pointer, say) would make every click finish nothing.
+bool hasArrowCursor(const QWidget *view)
+{
+    return !view->testAttribute(Qt::WA_SetCursor) || view->cursor().shape() == Qt::ArrowCursor;
+}
+
+} // namespace
+
 void TabrixAbstractItemView::mousePressEvent(QMouseEvent *event)
 {
     tbxRunGuarded("TabrixAbstractItemView::mousePressEvent", [&] { handleMousePress(event); });
@@ -35,7 +46,7 @@ void TabrixAbstractItemView::handleMousePress(QMouseEvent *event)
     const QPersistentModelIndex index = indexAt(pos);
     if (!index.isValid() || !d->selectionModel || (d->state == EditingState && d->hasEditor(index)))
         return;
-    const bool arrow = cursor().shape() == Qt::ArrowCursor;
+    const bool arrow = hasArrowCursor(this);
     const bool left = event->button() == Qt::LeftButton;
     if (d->alwaysShowEditor) {
         if (left && arrow)
@@ -205,7 +216,7 @@ void TabrixAbstractItemView::mouseDoubleClickEvent(QMouseEvent *event)
         }
         const QPersistentModelIndex persistent = index;
         emit doubleClicked(persistent);
-        if (event->button() == Qt::LeftButton && cursor().shape() == Qt::ArrowCursor
+        if (event->button() == Qt::LeftButton && hasArrowCursor(this)
             && !edit(persistent, DoubleClicked, event)
             && !style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, this))
             emit activated(persistent);

@@ -1,0 +1,110 @@
+// A first week in the window: the paths a new user finds off the day's road.
+#include "JourneyTest.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeView>
+
+#include "JourneyDriver.h"
+#include "STKTCInputTableWidget.h"
+#include "STKTCMainForm.h"
+#include "TBLTableView.h"
+
+using namespace journey;
+
+namespace {
+
+enum Column { Name = 1, PartType = 2, Size = 6, Length = 7, Count = 8 };
+
+}
+
+class Week : public JourneyTest
+{
+};
+
+// The size help closed by each of its ways, then Esc on the refused editor:
+// the mouse reaches the grid again and the next typing goes where it clicked.
+TEST_F(Week, SizeHelpClosedAnyWayLeavesTheMouseWorking)
+{
+    const struct {
+        const char* how;
+        DialogScript::Answer close;
+    } ways[] = {
+        {"Return", [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); }},
+        {"Esc", [](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }},
+        {"确定", pressButton(QStringLiteral("确定"))},
+    };
+    ASSERT_EQ(newProject().size(), 1);
+    const QString name = newElement(QStringLiteral("第 1 层"), typeNames().value(0));
+    ASSERT_FALSE(name.isEmpty());
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        const int row = elementRow(name) + 1;
+        const QModelIndex size = grid()->model()->index(row, Size);
+        DialogScript help;
+        help.then(way.close);
+        ASSERT_TRUE(typeInCell(grid(), size, QStringLiteral("6000")));
+        ASSERT_TRUE(help.waitDone());
+        ASSERT_EQ(help.seen.size(), 1);
+        QLineEdit* editor = gridEditor(grid());
+        ASSERT_NE(editor, nullptr) << "the refused text stays in its editor";
+        QTest::keyClick(editor, Qt::Key_Escape);
+        settle();
+        EXPECT_EQ(size.data().toString(), QString());
+
+        // A click elsewhere moves there; a double-click there edits it.
+        const QModelIndex count = grid()->model()->index(row, Count);
+        clickIndex(grid(), count);
+        EXPECT_EQ(grid()->currentIndex().row(), row);
+        EXPECT_EQ(grid()->currentIndex().column(), Count);
+        ASSERT_TRUE(typeInCell(grid(), count, QStringLiteral("3")));
+        EXPECT_EQ(grid()->model()->index(row, Count).data().toString(), QStringLiteral("3"));
+        EXPECT_EQ(grid()->model()->index(row, Size).data().toString(), QString());
+        const QModelIndex part = grid()->model()->index(row, PartType);
+        clickIndex(grid(), part);
+        for (QWidget* w = grid(); w; w = w->parentWidget())
+            if (w->testAttribute(Qt::WA_SetCursor))
+                clickIndex(grid(), part, true);
+        QComboBox* list = nullptr;
+        for (QComboBox* box : grid()->viewport()->findChildren<QComboBox*>())
+            if (box->isVisible())
+                list = box;
+        EXPECT_NE(list, nullptr) << "a double-click opens the cell's list";
+        if (list)
+            QTest::keyClick(list, Qt::Key_Escape);
+        settle();
+    }
+}
+
+// 新建 of a second element of a type selects it and shows its rows first; the
+// element list's heading follows the type chosen.
+TEST_F(Week, NewElementIsTheOneShown)
+{
+    ASSERT_EQ(newProject({QStringLiteral("钢框架"), QStringLiteral("网架")}).size(), 2);
+    const QString first = newElement(QStringLiteral("第 1 层"), QStringLiteral("钢柱"));
+    ASSERT_FALSE(first.isEmpty());
+    const QString second = newElement(QStringLiteral("第 1 层"), QStringLiteral("钢柱"));
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_NE(first, second);
+    const int row = elementRow(second);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(grid()->currentIndex().row(), row) << "the grid's current row is the new element's";
+    EXPECT_TRUE(grid()->viewport()->rect().intersects(grid()->visualRect(grid()->model()->index(row, Name))))
+        << "the new element's row is on screen";
+    EXPECT_EQ(elementTree()->currentIndex().data().toString(), second);
+    // The next count typed goes into the new element.
+    ASSERT_TRUE(typeInCell(grid(), grid()->model()->index(row + 1, Count), QStringLiteral("4")));
+    EXPECT_EQ(grid()->model()->index(elementRow(second) + 1, Count).data().toString(), QStringLiteral("4"));
+
+    ASSERT_TRUE(clickTreeText(typeTree(), QStringLiteral("网架")));
+    const QString ball = newElement(QStringLiteral("第 1 层"), QStringLiteral("网架"));
+    ASSERT_FALSE(ball.isEmpty());
+    QStringList headings;
+    const QAbstractItemModel* m = elementTree()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        headings << m->index(r, 0).data().toString();
+    EXPECT_EQ(headings, QStringList{QStringLiteral("网架")});
+}
