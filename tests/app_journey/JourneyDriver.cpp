@@ -16,6 +16,7 @@
 #include <QTimerEvent>
 #include <QToolBar>
 #include <QTreeView>
+#include <QWindow>
 
 #include "TBXAbstractItemView.h"
 
@@ -30,14 +31,34 @@ void settle(int ms)
     QApplication::processEvents();
 }
 
+bool waitFor(const QString& what, const std::function<bool()>& holds)
+{
+    const ::testing::AssertionResult held = testwait::waitFor(what.toStdString(), holds);
+    if (!held)
+        ADD_FAILURE() << held.message();
+    return bool(held);
+}
+
 void activate(QWidget* widget)
 {
     QWidget* window = widget->window();
-    if (QApplication::activeWindow() != window && !QApplication::activeModalWidget()) {
-        QApplication::setActiveWindow(window);
-        // A window that does not become active leaves the click to show it.
-        (void)QTest::qWaitForWindowActive(window, 1000);
-    }
+    // A window behind a modal one takes no click; a popup is never the active window.
+    QWidget* modal = QApplication::activeModalWidget();
+    if ((modal && modal != window) || window->windowType() == Qt::Popup)
+        return;
+    const auto active = [window] {
+        return QApplication::activeWindow() == window && window->windowHandle() && window->windowHandle()->isActive();
+    };
+    if (active())
+        return;
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    // Shortcuts and keys follow the active window, which the platform confirms later.
+    waitFor(QStringLiteral("the window \"%1\" active").arg(describe(window)), [&] {
+        if (QApplication::activeWindow() != window && !QApplication::activePopupWidget())
+            QApplication::setActiveWindow(window);
+        return active();
+    });
 }
 
 QModelIndex findText(const QAbstractItemModel* model, const QString& text, const QModelIndex& parent)
@@ -105,6 +126,13 @@ void click(QWidget* widget)
     settle();
 }
 
+void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    activate(widget);
+    QTest::keyClick(widget, key, modifiers);
+    settle();
+}
+
 bool clickButton(QWidget* root, const QString& text)
 {
     QAbstractButton* b = findButton(root, text);
@@ -133,21 +161,38 @@ bool chooseInCombo(QComboBox* combo, const QString& text)
     if (row < 0)
         return false;
     QPointer<QComboBox> box = combo;
+    QPointer<QAbstractItemView> list = combo->view();
+    const QString what = QStringLiteral("the list of the box showing \"%1\"").arg(combo->currentText());
     // An editable box takes a click in its text; its list opens with F4.
-    if (combo->isEditable())
-        QTest::keyClick(combo, Qt::Key_F4);
-    else
-        click(combo);
-    QAbstractItemView* list = box ? box->view() : nullptr;
-    if (!list || !list->isVisible())
+    if (!list->isVisible()) {
+        if (combo->isEditable()) {
+            activate(combo);
+            QTest::keyClick(combo, Qt::Key_F4);
+        } else {
+            click(combo);
+        }
+    }
+    if (!waitFor(what + QStringLiteral(" open"), [&] { return box && list && list->isVisible(); }))
         return false;
-    // The list ignores a release that comes within a double-click time of its opening.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    // The list ignores a release that comes within a double-click time of its
+    // opening: the time is counted from when the list was seen open.
+    QElapsedTimer shown;
+    shown.start();
+    const qint64 guard = QApplication::doubleClickInterval() + 50;
+    QTest::qWaitFor([&] { return shown.elapsed() > guard; }, int(guard) + 1000);
+    if (!box || !list || !list->isVisible()) {
+        ADD_FAILURE() << (what + QStringLiteral(" closed before an entry was clicked")).toStdString();
+        return false;
+    }
     const QModelIndex index = combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
     list->scrollTo(index);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
-    settle();
     // A box that was a cell's editor is gone once it has given its value.
+    if (!waitFor(what + QStringLiteral(" closed after a click on \"%1\"").arg(text),
+                 [&] { return !box || !box->view()->isVisible(); }))
+        return false;
+    settle();
+    // An entry that opens something else may leave the box where it was.
     return !box || box->currentIndex() == row;
 }
 
@@ -240,11 +285,13 @@ DialogScript& DialogScript::then(Answer answer)
 
 bool DialogScript::waitDone(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QTest::qWait(20);
+    const bool given = testwait::waitUntil([this] { return done(); }, ms);
     settle();
+    if (!given)
+        ADD_FAILURE() << "waited " << ms / 1000.0 << " s for " << m_answers.size() << " more window(s) to answer"
+                      << (m_running ? " and for an answer to return" : "") << "; answered: "
+                      << seen.join(QStringLiteral(" | ")).toStdString()
+                      << "; now modal: " << (QApplication::activeModalWidget() ? describe(QApplication::activeModalWidget()).toStdString() : "none");
     return done();
 }
 
@@ -272,10 +319,12 @@ void DialogScript::timerEvent(QTimerEvent*)
     }
     seen << describe(modal);
     Answer answer = m_answers.takeFirst();
+    ++m_running;
     // Later, so that an answer that opens a further modal loop leaves this timer free.
-    QTimer::singleShot(0, this, [window, answer] {
+    QTimer::singleShot(0, this, [this, window, answer] {
         if (window)
             answer(window);
+        --m_running;
     });
 }
 

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "TestWait.h"
+
 class QAbstractButton;
 class QComboBox;
 class QLineEdit;
@@ -22,13 +24,18 @@ class TabrixAbstractItemView;
 // has the focus. Nothing here calls a slot of the program.
 namespace journey {
 
-// Lets posted events, deferred deletes and short timers run.
+// Lets posted events and deferred deletes run (and the event loop for ms more).
 void settle(int ms = 0);
+
+// Runs the event loop until holds() is true or the suite's deadline has passed;
+// a failure of the test names what was waited for.
+bool waitFor(const QString& what, const std::function<bool()>& holds);
 
 // The first index under parent, depth first, whose text is text.
 QModelIndex findText(const QAbstractItemModel* model, const QString& text, const QModelIndex& parent = QModelIndex());
 
-// Makes the widget's window the active one, as a window manager does on a click.
+// Makes the widget's window the active one, as a window manager does on a
+// click, and waits until it is (keys and shortcuts go to the active window).
 void activate(QWidget* widget);
 
 // Scrolls the index into view and clicks the middle of its cell; twice: the
@@ -56,13 +63,17 @@ bool clickCheckBox(QTreeView* tree, const QString& text);
 QAbstractButton* findButton(QWidget* root, const QString& text);
 // Clicks the widget's middle.
 void click(QWidget* widget);
+// Presses the key on the widget, its window made the active one first (a
+// shortcut is heard only there).
+void pressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Clicks the visible button under root named text; false when there is none.
 bool clickButton(QWidget* root, const QString& text);
 // Clicks the tool bar's button of the action with that text.
 bool clickAction(QToolBar* bar, const QString& text);
 
 // Opens the box's list (a click; F4 for an editable box, whose text takes the
-// click) and clicks the entry with the text.
+// click), waits for it to show, and clicks the entry with the text; true once
+// the list has closed on that entry.
 bool chooseInCombo(QComboBox* combo, const QString& text);
 
 // The editor that has the focus inside the grid, if any.
@@ -76,7 +87,8 @@ bool chooseInCell(TabrixAbstractItemView* grid, const QModelIndex& index, const 
 
 // Answers the modal windows that open while it lives, one answer each, in
 // order; a window beyond the script is closed and counted as unexpected. Of
-// several scripts alive, the latest answers.
+// several scripts alive, the latest answers. An answer runs once the window
+// is modal and shown.
 class DialogScript : public QObject
 {
 public:
@@ -86,10 +98,12 @@ public:
     ~DialogScript() override;
 
     DialogScript& then(Answer answer);
-    // Whether every answer has been used.
-    bool done() const { return m_answers.isEmpty(); }
-    // Runs the event loop until every answer has been used or ms have passed.
-    bool waitDone(int ms = 10000);
+    // Whether every answer has been given.
+    bool done() const { return m_answers.isEmpty() && m_running == 0; }
+    // Runs the event loop until every answer has been given or ms have passed
+    // (the suite's deadline unless told); a failure of the test names the
+    // windows still awaited.
+    bool waitDone(int ms = testwait::deadlineMs());
 
     QStringList seen;        // title: text of every window answered
     QStringList unexpected;  // the same, of windows beyond the script
@@ -100,6 +114,7 @@ protected:
 private:
     QList<Answer> m_answers;
     QList<QPointer<QWidget>> m_known;
+    int m_running = 0;  // answers handed out and not yet returned
     int m_timer;
 };
 

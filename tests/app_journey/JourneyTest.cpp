@@ -108,8 +108,7 @@ STKTCMainForm& JourneyTest::window()
         m_window->resize(1600, 900);
         m_window->show();
         // A user's window has the keyboard: offscreen, it is made the active one.
-        QApplication::setActiveWindow(m_window.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        journey::activate(m_window.get());
         journey::settle();
     }
     return *m_window;

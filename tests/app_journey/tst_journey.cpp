@@ -341,12 +341,10 @@ TEST_F(Day, DetailRowsOfEveryFamilyTypedCellByCell)
     settle();
     EXPECT_EQ(plate(Weight).data().toString(), QStringLiteral("70.65"));
     EXPECT_EQ(column(Weight), QStringLiteral("2063.628"));
-    QTest::keyClick(grid(), Qt::Key_Z, Qt::ControlModifier);
-    settle();
+    pressKey(grid(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(plate(Count).data().toString(), QStringLiteral("2"));
     EXPECT_EQ(column(Weight), QStringLiteral("2016.528"));
-    QTest::keyClick(grid(), Qt::Key_Y, Qt::ControlModifier);
-    settle();
+    pressKey(grid(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(plate(Count).data().toString(), QStringLiteral("3"));
     EXPECT_EQ(column(Weight), QStringLiteral("2063.628"));
     EXPECT_TRUE(window().isVisible());
@@ -391,7 +389,7 @@ TEST_F(Day, CopiedToAFloorSavedClosedAndReopened)
     const QString file = documents(QStringLiteral("STKT/prj/day.stkt"));
     DialogScript save;
     save.then(typeFileName(file));
-    QTest::keyClick(grid(), Qt::Key_S, Qt::ControlModifier);
+    pressKey(grid(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(save.waitDone());
     EXPECT_TRUE(save.unexpected.isEmpty()) << save.unexpected.join(u'\n').toStdString();
     ASSERT_TRUE(QFileInfo::exists(file)) << save.seen.join(u' ').toStdString() << QDir(documents("STKT/prj")).entryList().join(u' ').toStdString();

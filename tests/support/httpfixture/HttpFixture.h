@@ -11,6 +11,8 @@
 
 #include <functional>
 
+#include "TestWait.h"
+
 class QTcpServer;
 class QTcpSocket;
 
@@ -53,7 +55,7 @@ public:
     // Requests whose target starts with the text.
     QList<Request> requestsTo(const QByteArray& targetStart) const;
     // Spins the caller's event loop until such a request arrived (or the time is up).
-    bool waitForRequest(const QByteArray& targetStart, int msecs = 5000);
+    bool waitForRequest(const QByteArray& targetStart, int msecs = testwait::deadlineMs());
 
 private:
     friend class HttpFixtureServer;
