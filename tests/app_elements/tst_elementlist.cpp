@@ -21,6 +21,7 @@
 #include "STKTCStateListener.h"
 #include "TBLRecord.h"
 #include "TBLView.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -258,7 +259,7 @@ TEST_F(ElementList, RightPressOpensTheSettings)
     make();
     list->resize(420, 360);
     list->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get(), testwait::deadlineMs()));
     const QModelIndex beam = typeNode(0, 1);
     const QRect r = groups()->visualRect(beam);
     QWidget* viewport = groups()->viewport();
@@ -321,7 +322,7 @@ TEST_F(ElementList, EmptyTypesAndFloorsStayReachableWithOneElement)
     make();
     list->resize(420, 360);
     list->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get(), testwait::deadlineMs()));
     auto clickTypeNode = [&](int group, int row) {
         groups()->scrollTo(typeNode(group, row));
         const QRect r = groups()->visualRect(typeNode(group, row));

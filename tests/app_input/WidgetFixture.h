@@ -17,6 +17,7 @@
 #include "TBLGridSetting.h"
 #include "TBLTableView.h"
 #include "TBLView.h"
+#include "TestWait.h"
 
 // The shipped grid setting without its footer total row, which the tree view
 // cannot show yet.
@@ -42,7 +43,7 @@ protected:
         widget.reset(new STKTCInputTableWidget(mainForm.get()));
         widget->resize(1500, 420);
         widget->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get(), testwait::deadlineMs()));
         mainForm->notifyStateListeners(5, 1, 1);
     }
     void TearDown() override

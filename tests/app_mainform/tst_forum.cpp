@@ -32,6 +32,7 @@
 #include "TBLRecord.h"
 #include "TBLTable.h"
 #include "win/WinDataProtection.h"
+#include "TestWait.h"
 
 class ForumTest : public MainFormTest
 {
@@ -177,8 +178,9 @@ TEST_F(ForumTest, AutomaticLoginShowsTheAccountWithThreeMessages)
     // The picture is downloaded and shown.
     ASSERT_TRUE(http.waitForRequest("/pic.png"));
     // QtTest's own checks would return silently under gtest.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return w.accountPicture() && w.accountPicture()->pixmap() && !w.accountPicture()->pixmap()->isNull(); }, 5000));
+    EXPECT_TRUE(testwait::waitFor("the account picture shown", [&] {
+        return w.accountPicture() && w.accountPicture()->pixmap() && !w.accountPicture()->pixmap()->isNull();
+    }));
     EXPECT_EQ(w.accountPicture()->size(), QSize(25, 25));
 
     // Opening a page goes through the component: the browser gets the address only.
@@ -226,8 +228,9 @@ TEST_F(ForumTest, APictureTooLargeToDecodeShowsTheDefault)
     writeAccount(true, true, win::protectText(password));
     STKTCMainForm& w = mainForm();
     ASSERT_TRUE(http.waitForRequest("/huge.pgm"));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return w.accountPicture() && w.accountPicture()->pixmap() && !w.accountPicture()->pixmap()->isNull(); }, 5000));
+    ASSERT_TRUE(testwait::waitFor("the account picture shown", [&] {
+        return w.accountPicture() && w.accountPicture()->pixmap() && !w.accountPicture()->pixmap()->isNull();
+    }));
     EXPECT_LE(w.accountPicture()->pixmap()->width(), 1024);
 }
 
@@ -282,7 +285,9 @@ TEST_F(ForumTest, DialogLoginAfterThreeFailuresRemembersOnlyTheProtectedPassword
         for (attempts = 0; attempts < 3; ++attempts) {
             dialog->passwordField()->setText(QStringLiteral("bad%1").arg(attempts));
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            QTest::qWait(200);
+            // Each refused password says so before the next is typed.
+            EXPECT_TRUE(testwait::waitFor("the warning of attempt " + std::to_string(attempts + 1),
+                                          [&] { return warnings.size() > attempts; }));
         }
         dialog->passwordField()->setText(password);
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
@@ -387,7 +392,7 @@ TEST_F(ForumTest, ScreenshotsOfTheAccountAndTheLoginDialog)
     STKTCMainForm& w = mainForm();
     w.resize(1280, 800);
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, testwait::deadlineMs()));
     ASSERT_TRUE(http.waitForRequest("/pic.png"));
     QTest::qWait(300);
     EXPECT_TRUE(saveScreenshot(&w, "mainform_account"));
@@ -417,7 +422,7 @@ TEST_F(ForumTest, EmptyAccountOrPasswordShowsAHintAtTheFieldAndTriesNothing)
     for (const Case& c : cases) {
         CLoginDlg dialog(w.forumModel(), nullptr);
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testwait::deadlineMs()));
         dialog.accountField()->setText(QString::fromUtf8(c.account));
         dialog.passwordField()->setText(QString::fromUtf8(c.password));
         dialog.rememberBox()->setChecked(true);

@@ -25,6 +25,7 @@
 #include "STKTCStructTypeSelectDialog.h"
 #include "win/WinModule.h"
 #include "win/WinVersion.h"
+#include "TestWait.h"
 
 TEST_F(MainFormTest, ConstructionShowsTheStartPageAndHidesTheProjectToolBars)
 {
@@ -159,7 +160,7 @@ TEST_F(MainFormTest, ToolBarsOrderObjectNamesAndShortcuts)
 
     // Ctrl+N from the start page reaches the new button.
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, testwait::deadlineMs()));
     w.activateWindow();
     ModalHandler handler([](QWidget* modal) { modal->close(); });
     QTest::keyClick(w.startPage(), Qt::Key_N, Qt::ControlModifier);
@@ -221,7 +222,7 @@ TEST_F(MainFormTest, ScreenshotOfTheStartPage)
     STKTCMainForm& w = mainForm();
     w.resize(1280, 800);
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, testwait::deadlineMs()));
     http.waitForRequest("/vrsk.aspx");
     QTest::qWait(300);
     EXPECT_TRUE(saveScreenshot(&w, "mainform_start"));

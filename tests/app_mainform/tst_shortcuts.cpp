@@ -15,6 +15,7 @@
 #include "TBLRecord.h"
 #include "TBLModel.h"
 #include "STKTCStateListener.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ protected:
         STKTCMainForm& w = mainForm();
         w.show();
         w.activateWindow();
-        return QTest::qWaitForWindowActive(&w);
+        return QTest::qWaitForWindowActive(&w, testwait::deadlineMs());
     }
     // The widget of a project page other than the first.
     QWidget* reportPage()
@@ -91,7 +92,7 @@ TEST_F(ShortcutTest, FromAProjectPage)
     w.getProject()->setModified();
     QTest::keyClick(page, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(page, Qt::Key_Y, Qt::ControlModifier);
-    QTest::qWaitFor([&] { return recorder.codes.size() >= 2; }, 2000);
+    EXPECT_TRUE(testwait::waitFor("the undo and the redo heard", [&] { return recorder.codes.size() >= 2; }));
     EXPECT_EQ(recorder.codes, (QList<int>{StateUndone, StateRedone}));
     w.removeStateListener(&recorder);
 

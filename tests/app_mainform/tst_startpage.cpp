@@ -22,6 +22,7 @@
 #include "STKTDBConsts.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
+#include "TestWait.h"
 
 class StartPageTest : public MainFormTest
 {
@@ -92,7 +93,7 @@ TEST_F(StartPageTest, DoubleClickOnTheDateOpensThatRowsProject)
     QTableWidget* t = table();
     mainForm().resize(1200, 800);
     mainForm().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainForm()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainForm(), testwait::deadlineMs()));
     const QRect r = t->visualItemRect(t->item(0, 1));
     QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     QTest::mouseDClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
@@ -122,8 +123,9 @@ TEST_F(StartPageTest, ServerDownShowsTheLocalPageAndALinkThereTriesAgain)
     http.stop();
     STKTCDefaultPage* page = mainForm().startPage();
     QSignalSpy loaded(page->onlineView(), &QWebView::loadFinished);
-    ASSERT_TRUE(loaded.wait(10000));
-    QTest::qWait(50);
+    ASSERT_TRUE(loaded.wait(testwait::deadlineMs()));
+    EXPECT_TRUE(testwait::waitFor("the local page shown in place of the online one",
+                                  [&] { return page->onlineView()->isHidden() && !page->localView()->isHidden(); }));
     EXPECT_TRUE(page->onlineView()->isHidden());
     EXPECT_FALSE(page->localView()->isHidden());
     EXPECT_TRUE(page->localView()->url().isLocalFile());

@@ -11,6 +11,7 @@
 #include <QTranslator>
 
 #include "STKTCTranslations.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(Translations, QtDialogsAreChineseAfterStartUp)
     EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
     EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
     box.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, testwait::deadlineMs()));
     EXPECT_TRUE(box.grab().save(shots + QStringLiteral("messageBoxChinese.png")));
     box.hide();
 
@@ -38,7 +39,7 @@ TEST(Translations, QtDialogsAreChineseAfterStartUp)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.resize(700, 420);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testwait::deadlineMs()));
     QStringList buttons;
     for (QPushButton* b : dialog.findChildren<QPushButton*>())
         buttons << b->text();

@@ -13,6 +13,7 @@
 #include "TBLModel.h"
 #include "TBLTable.h"
 #include "TBXException.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -64,12 +65,13 @@ TEST_F(ProjectTest, AKilledSaveLeavesTheOldOrTheNewProjectInEveryFile)
     const int delays[] = {0, 37, 113, 251, 419};
     for (int delay : delays) {
         QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QStringLiteral(SAVER_PROGRAM), {program.path(), docs("").chopped(1), file});
-        ASSERT_TRUE(child.waitForStarted());
-        ASSERT_TRUE(child.waitForReadyRead(60000)) << child.readAllStandardError().toStdString();
+        ASSERT_TRUE(child.waitForStarted(testwait::deadlineMs()));
+        ASSERT_TRUE(child.waitForReadyRead(testwait::deadlineMs())) << "waited for the saver to say it is saving";
         QThread::msleep(delay);
         ::kill(pid_t(child.processId()), SIGKILL);
-        ASSERT_TRUE(child.waitForFinished(10000));
+        ASSERT_TRUE(child.waitForFinished(testwait::deadlineMs()));
         expectWhole(file);
         expectWhole(docs("STKT/ProjData1.tbl"));
         for (const QString& backup : QDir(docs("STKT/backup")).entryList({"*large.stkt"}, QDir::Files))

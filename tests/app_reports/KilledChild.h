@@ -56,27 +56,34 @@ inline QVector<long> delays(long spanMicros, int rounds)
     return out;
 }
 
-// What the folder holds besides the targets. A writer killed in the instant
-// between naming its temporary and renaming it leaves "<target>.~<pid>-" and six
-// characters, which the next write of that target removes; such names go to
-// leftovers and are removed here as that next write would.
-inline QStringList strays(const QString& folder, const QStringList& targets, pid_t writer, int* leftovers)
+// What the folder holds besides the targets. A writer's temporary has a name
+// only from the link of its finished content to the rename over the target:
+// a kill in those microseconds leaves "<target>.~<pid>-" and six characters
+// holding a whole version, which the next write of that target removes. Such
+// names are counted apart in leftovers (how often a kill lands there grows
+// with the machine's load) and removed here as that next write would; a
+// temporary holding anything else had a name while it was written, and is
+// listed with the other strays. whole(target, bytes) tells a whole version.
+inline QStringList strays(const QString& folder, const QStringList& targets, pid_t writer,
+                          const std::function<bool(const QString&, const QByteArray&)>& whole, int* leftovers)
 {
     QStringList out;
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (targets.contains(name))
             continue;
-        bool left = false;
+        QString target;
         for (const QString& t : targets) {
             const QString prefix = t + QStringLiteral(".~%1-").arg(writer);
-            left = left || (name.startsWith(prefix) && name.size() == prefix.size() + 6);
+            if (name.startsWith(prefix) && name.size() == prefix.size() + 6)
+                target = t;
         }
-        if (left) {
+        QFile file(dir.filePath(name));
+        if (!target.isEmpty() && file.open(QIODevice::ReadOnly) && whole(target, file.readAll())) {
             ++*leftovers;
-            QFile::remove(dir.filePath(name));
+            file.remove();
         } else {
-            out << name;
+            out << name + (target.isEmpty() ? QString() : QStringLiteral(" (not a whole %1)").arg(target));
         }
     }
     return out;

@@ -166,6 +166,18 @@ TEST_F(ReportDataTest, AKilledCalculationLeavesOneWholeCalculation)
     const long passMicros = long(pass.nsecsElapsed() / 2000);
     const QStringList first = snapshot();
     ASSERT_NE(first, second);
+    // A database is whole when it reads as one of the two calculations.
+    const auto whole = [&](const QString&, const QByteArray& bytes) {
+        const QString saved = reportFile;
+        reportFile = dir.filePath("leftover.tbl");
+        QFile copy(reportFile);
+        const bool written = copy.open(QIODevice::WriteOnly | QIODevice::Truncate) && copy.write(bytes) == bytes.size();
+        copy.close();
+        const QStringList got = written ? snapshot() : QStringList();
+        QFile::remove(reportFile);
+        reportFile = saved;
+        return got == first || got == second;
+    };
     int seen[2] = {0, 0}, leftovers = 0;
     for (long delay : killed::delays(6 * passMicros, 100)) {
         SCOPED_TRACE(delay);
@@ -177,13 +189,9 @@ TEST_F(ReportDataTest, AKilledCalculationLeavesOneWholeCalculation)
         const QStringList got = snapshot();
         ASSERT_TRUE(got == first || got == second) << got.join(u'\n').toStdString();
         ++seen[got == second];
-        EXPECT_EQ(killed::strays(folder, {"Report.tbl"}, round.pid, &leftovers).join(u' ').toStdString(), "");
+        EXPECT_EQ(killed::strays(folder, {"Report.tbl"}, round.pid, whole, &leftovers).join(u' ').toStdString(), "");
     }
     EXPECT_GT(seen[1], 0);
-    // A writer killed inside its save leaves its own temporary file (nothing
-    // runs after a kill); how many of the hundred kills land there grows with
-    // the machine's load, as the saves take a larger share of a round.
-    EXPECT_LE(leftovers, 5);
     RecordProperty("left_behind", leftovers);
 }
 

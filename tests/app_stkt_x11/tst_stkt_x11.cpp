@@ -12,7 +12,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
 #include "HttpFixture.h"
+#include "TestWait.h"
 #include "TBLEngineRoot.h"
 #include "TBLModel.h"
 #include "TBLEngineUtils.h"
@@ -29,7 +34,7 @@ QString run(const QString& tool, const QStringList& args, const QProcessEnvironm
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(tool, args);
-    p.waitForFinished(10000);
+    p.waitForFinished(testwait::deadlineMs());
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
@@ -54,15 +59,16 @@ protected:
         ASSERT_FALSE(display.isEmpty());
         xvfb.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        ASSERT_TRUE(xvfb.waitForStarted());
-        QElapsedTimer t;
-        t.start();
-        while (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + display.mid(1)) && t.elapsed() < 10000)
-            QTest::qWait(50);
+        ASSERT_TRUE(xvfb.waitForStarted(testwait::deadlineMs()));
+        ASSERT_TRUE(testwait::waitFor("the socket of the X server " + display.toStdString(), [&] {
+            return QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + display.mid(1));
+        }));
         env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // No GL driver is loaded for a window that paints no GL (its leaks are the driver's).
+        env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
         for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR", "TBLEngine"})
             env.remove(QString::fromLatin1(v));
         QDir().mkpath(home.path() + QStringLiteral("/Documents"));
@@ -70,6 +76,9 @@ protected:
         settings.setValue(QStringLiteral("forumHost"), http.hostAndPort());
         settings.setValue(QStringLiteral("updateService"), http.url(QString()));
         settings.sync();
+        // What the program says, a sanitizer's report too, goes to this test's output.
+        stkt.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        stkt.setProcessEnvironment(env);
     }
     void TearDown() override
     {
@@ -90,31 +99,42 @@ protected:
     // The top-level windows titled as the program, once one is mapped.
     QStringList windows()
     {
-        QElapsedTimer t;
-        t.start();
         QStringList ids;
-        while (t.elapsed() < 20000) {
+        const bool mapped = testwait::waitUntil([&] {
             ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title}, env)
                       .split(u'\n', Qt::SkipEmptyParts);
-            if (!ids.isEmpty())
-                break;
-            QTest::qWait(200);
-        }
+            return !ids.isEmpty() || stkt.state() == QProcess::NotRunning;
+        });
+        EXPECT_TRUE(mapped) << "waited for a window titled as the program";
         return ids;
     }
 
-    void clickCloseButton(const QString& window)
+    // Clicks the title bar's close button until the program has ended: a click
+    // that comes before the window has laid out its title bar misses it, as a
+    // user's would, and the user clicks again.
+    void closeByItsButton(const QString& window)
     {
-        const QString geometry = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, env);
-        int width = 0;
-        for (const QString& line : geometry.split(u'\n'))
-            if (line.startsWith(QStringLiteral("WIDTH=")))
-                width = line.mid(6).toInt();
-        ASSERT_GT(width, 100);
-        QTest::qWait(500);  // let the window settle its layout
-        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                                         QString::number(width - 14), QStringLiteral("16"), QStringLiteral("click"), QStringLiteral("1")},
-            env);
+        QElapsedTimer clock;
+        clock.start();
+        int clicks = 0;
+        for (int pause = 1000; stkt.state() != QProcess::NotRunning && clock.elapsed() < testwait::deadlineMs();
+             pause = std::min(2 * pause, 8000)) {
+            // A window already gone is closing: the program only has to end.
+            if (!run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title}, env)
+                     .split(u'\n').contains(window))
+                break;
+            const int width = geometryOf(window).width();
+            if (width > 100) {
+                run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(width - 14),
+                                                 QStringLiteral("16"), QStringLiteral("click"), QStringLiteral("1")},
+                    env);
+                ++clicks;
+            }
+            stkt.waitForFinished(pause);
+        }
+        // (A process already ended is not waited for.)
+        ASSERT_TRUE(stkt.state() == QProcess::NotRunning || stkt.waitForFinished(testwait::deadlineMs()))
+            << "waited for the program to end after " << clicks << " click(s) on its close button";
     }
 
     // x, y, width and height of the window, as the X server has it.
@@ -140,8 +160,8 @@ protected:
         return run(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("_NET_WM_STATE")}, env);
     }
     // Presses the left button at (x, y) of the window, moves by (dx, dy) and lets
-    // go; then waits for the window manager to settle. The pointer starts in
-    // single pixels, as a hand does.
+    // go. The pointer starts in single pixels, as a hand does, and the short
+    // pauses are the hand's pace, not waits for the program.
     void drag(const QString& window, int x, int y, int dx, int dy)
     {
         const QString tool = QStringLiteral("xdotool");
@@ -162,19 +182,21 @@ protected:
             QTest::qWait(60);
         }
         run(tool, {QStringLiteral("mouseup"), QStringLiteral("1")}, env);
-        QTest::qWait(600);
     }
-    // Waits until the geometry differs from the one given, at most a few seconds.
-    QRect settledGeometry(const QString& window, const QRect& before)
+    // Waits until the window's geometry is what fits (within a few pixels);
+    // the last one read.
+    QRect geometryOnceIt(const QString& window, const std::function<bool(const QRect&)>& fits)
     {
-        QElapsedTimer t;
-        t.start();
-        QRect now = geometryOf(window);
-        while (now == before && t.elapsed() < 4000) {
-            QTest::qWait(100);
+        QRect now;
+        testwait::waitUntil([&] {
             now = geometryOf(window);
-        }
+            return fits(now);
+        });
         return now;
+    }
+    bool maximised(const QString& window)
+    {
+        return windowState(window).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"));
     }
 
     QByteArray storedLayout()
@@ -200,20 +222,18 @@ protected:
 
 TEST_F(StktX11Test, OneFramelessWindowWithTheStartPageEndsByItsCloseButton)
 {
-    stkt.setProcessEnvironment(env);
     stkt.start(program, QStringList());
-    ASSERT_TRUE(stkt.waitForStarted());
+    ASSERT_TRUE(stkt.waitForStarted(testwait::deadlineMs()));
     const QStringList ids = windows();
-    ASSERT_EQ(ids.size(), 1) << stkt.readAllStandardError().toStdString();
+    ASSERT_EQ(ids.size(), 1);
     // Frameless: the Motif hints ask for no decorations (the third value).
     const QString hints = run(QStringLiteral("xprop"), {QStringLiteral("-id"), ids[0], QStringLiteral("_MOTIF_WM_HINTS")}, env);
     const QStringList values = hints.section(u'=', 1).split(u',');
     ASSERT_GE(values.size(), 3) << hints.toStdString();
     EXPECT_EQ(values[2].trimmed(), QStringLiteral("0x0")) << hints.toStdString();
-    EXPECT_TRUE(http.waitForRequest("/vrsk.aspx", 10000));  // the start page's news panel
+    EXPECT_TRUE(http.waitForRequest("/vrsk.aspx")) << "waited for the start page's news panel to ask for its page";
 
-    clickCloseButton(ids[0]);
-    ASSERT_TRUE(stkt.waitForFinished(20000));
+    closeByItsButton(ids[0]);
     EXPECT_EQ(stkt.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(stkt.exitCode(), 0);
 }
@@ -222,14 +242,12 @@ TEST_F(StktX11Test, AProjectOnTheCommandLineOpensItsPagesAndTheLayoutIsKept)
 {
     const QString project = home.path() + QStringLiteral("/fixture.stkt");
     ASSERT_TRUE(QFile::copy(QStringLiteral(STKT_BUILD_DIR "/bin/ProjData.tbl"), project));
-    stkt.setProcessEnvironment(env);
     stkt.start(program, {project});
-    ASSERT_TRUE(stkt.waitForStarted());
+    ASSERT_TRUE(stkt.waitForStarted(testwait::deadlineMs()));
     const QStringList ids = windows();
     ASSERT_EQ(ids.size(), 1);
-    clickCloseButton(ids[0]);
-    ASSERT_TRUE(stkt.waitForFinished(20000));
-    EXPECT_EQ(stkt.exitCode(), 0) << stkt.readAllStandardError().toStdString();
+    closeByItsButton(ids[0]);
+    EXPECT_EQ(stkt.exitCode(), 0);
     // The layout written when the pages closed names the page tool bar.
     const QByteArray layout = storedLayout();
     EXPECT_FALSE(layout.isEmpty());
@@ -245,34 +263,36 @@ TEST_F(StktX11Test, EdgesResizeTheTitleBarMovesAndDoubleClickMaximises)
         GTEST_SKIP() << "openbox missing";
     openbox.setProcessEnvironment(env);
     openbox.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    ASSERT_TRUE(openbox.waitForStarted());
-    QTest::qWait(800);
-    stkt.setProcessEnvironment(env);
+    ASSERT_TRUE(openbox.waitForStarted(testwait::deadlineMs()));
+    // A window manager in charge marks the root window.
+    ASSERT_TRUE(testwait::waitFor("the window manager to mark the root window", [&] {
+        return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, env)
+            .contains(QStringLiteral("window id"));
+    }));
     stkt.start(program, QStringList());
-    ASSERT_TRUE(stkt.waitForStarted());
+    ASSERT_TRUE(stkt.waitForStarted(testwait::deadlineMs()));
     const QStringList ids = windows();
-    ASSERT_EQ(ids.size(), 1) << stkt.readAllStandardError().toStdString();
+    ASSERT_EQ(ids.size(), 1);
     const QString w = ids[0];
-    QTest::qWait(1000);
-    ASSERT_TRUE(windowState(w).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"))) << windowState(w).toStdString();
+    ASSERT_TRUE(testwait::waitFor("the window maximised", [&] { return maximised(w); })) << windowState(w).toStdString();
 
     // The middle of the title bar is empty: a double-click restores.
-    const QRect maximised = geometryOf(w);
-    const auto doubleClickTitle = [&] {
+    const QRect full = geometryOf(w);
+    // Double-clicks the title bar and waits for the window to be maximised or not.
+    const auto doubleClickTitle = [&](bool toMaximised) {
         const QRect g = geometryOf(w);
         run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), w, QString::number(g.width() / 2),
                                          QStringLiteral("12"), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
                                          QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")},
             env);
-        QTest::qWait(1000);
+        return testwait::waitFor(toMaximised ? "the window maximised" : "the window restored",
+                                 [&] { return maximised(w) == toMaximised; });
     };
-    doubleClickTitle();
-    EXPECT_FALSE(windowState(w).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"))) << windowState(w).toStdString();
+    EXPECT_TRUE(doubleClickTitle(false)) << windowState(w).toStdString();
     // A known size well inside the screen.
     run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), w, QStringLiteral("900"), QStringLiteral("640")}, env);
     run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), w, QStringLiteral("150"), QStringLiteral("150")}, env);
-    QTest::qWait(800);
-    QRect g = geometryOf(w);
+    QRect g = geometryOnceIt(w, [](const QRect& r) { return r.size() == QSize(900, 640); });
     ASSERT_EQ(g.size(), QSize(900, 640)) << g.x() << "," << g.y();
 
     const struct {
@@ -296,7 +316,12 @@ TEST_F(StktX11Test, EdgesResizeTheTitleBarMovesAndDoubleClickMaximises)
         const int x = d.fx == 0 ? 2 : d.fx == 1 ? before.width() - 3 : int(before.width() * d.fx);
         const int y = d.fy == 0 ? 2 : d.fy == 1 ? before.height() - 3 : std::max(12, int(before.height() * d.fy));
         drag(w, x, y, d.dx, d.dy);
-        const QRect after = settledGeometry(w, before);
+        const auto moved = [&](const QRect& r) {
+            return std::abs(r.left() - before.left() - d.left) <= 3 && std::abs(r.top() - before.top() - d.top) <= 3
+                && std::abs(r.right() - before.right() - d.right) <= 3
+                && std::abs(r.bottom() - before.bottom() - d.bottom) <= 3;
+        };
+        const QRect after = geometryOnceIt(w, moved);
         EXPECT_NEAR(after.left() - before.left(), d.left, 3);
         EXPECT_NEAR(after.top() - before.top(), d.top, 3);
         EXPECT_NEAR(after.right() - before.right(), d.right, 3);
@@ -310,10 +335,8 @@ TEST_F(StktX11Test, EdgesResizeTheTitleBarMovesAndDoubleClickMaximises)
                                         QStringLiteral(STKT_BUILD_DIR "/screenshots/x11-window-after-drags.png")},
             env);
     }
-    doubleClickTitle();
-    EXPECT_TRUE(windowState(w).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"))) << windowState(w).toStdString();
-    EXPECT_EQ(geometryOf(w).size(), maximised.size());
-    clickCloseButton(w);
-    ASSERT_TRUE(stkt.waitForFinished(20000));
+    EXPECT_TRUE(doubleClickTitle(true)) << windowState(w).toStdString();
+    EXPECT_EQ(geometryOnceIt(w, [&](const QRect& r) { return r.size() == full.size(); }).size(), full.size());
+    closeByItsButton(w);
     EXPECT_EQ(stkt.exitCode(), 0);
 }

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "TestWait.h"
+
 // Collects a task's reports; its address travels as the task's userData.
 class TaskRecorder
 {
@@ -26,9 +28,9 @@ public:
     DOWNLOAD_PARAM param(const std::wstring& url, const std::wstring& savePath, bool multiPart = true);
 
     // Waits for a final report (6, 10, or 8 at 100 %); false on time-out.
-    bool waitFinal(int ms = 60000);
+    bool waitFinal(int ms = testwait::deadlineMs());
     // Waits until a report reaches the percent.
-    bool waitPercent(int percent, int ms = 60000);
+    bool waitPercent(int percent, int ms = testwait::deadlineMs());
     std::vector<Report> reports();
     // The statuses after the last 0/7 report, e.g. {9, 11, 8}.
     std::vector<int32_t> finalStatuses();

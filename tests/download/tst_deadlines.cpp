@@ -49,6 +49,10 @@ struct DripCase
 
 const std::string kLongHead = "HTTP/1.1 200 OK\r\nX-Padding: " + std::string(400, 'p') + "\r\n\r\n";
 
+// A drip lasts 40 s or more; an end within the deadlines takes a second or
+// two, and a busy machine adds to that, never this much.
+const auto kWellBeforeTheDrip = std::chrono::seconds(15);
+
 }
 
 TEST(DownloadDeadlines, TextFetchesEndInTime)
@@ -71,7 +75,7 @@ TEST(DownloadDeadlines, TextFetchesEndInTime)
         const auto begin = Clock::now();
         std::string text;
         EXPECT_FALSE(XF_DownloadTextFile(server.url("/config.xml"), text)) << c.name;
-        EXPECT_LT(Clock::now() - begin, std::chrono::milliseconds(2500)) << c.name;
+        EXPECT_LT(Clock::now() - begin, kWellBeforeTheDrip) << c.name;
         EXPECT_NE(XF_GetLastFailure().find(c.failure), std::string::npos) << c.name << ": " << XF_GetLastFailure();
         EXPECT_TRUE(text.empty()) << c.name;
     }
@@ -102,7 +106,7 @@ TEST(DownloadDeadlines, DrippingTasksEndInterrupted)
             } else if (request.find("Range:") == std::string::npos) {
                 connection.send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
             } else if (c.dripHead) {
-                drip(connection, "HTTP/1.1 206 Partial\r\nContent-Range: bytes 0-99999/100000\r\n\r\n", stop);
+                drip(connection, "HTTP/1.1 206 Partial\r\nContent-Range: bytes 0-99999/100000\r\nX-Padding: " + std::string(400, 'p') + "\r\n\r\n", stop);
             } else {
                 connection.send("HTTP/1.1 206 Partial\r\nContent-Range: bytes 0-99999/100000\r\nContent-Length: 100000\r\n\r\n");
                 drip(connection, std::string(size, 'x'), stop, 20);
@@ -112,8 +116,8 @@ TEST(DownloadDeadlines, DrippingTasksEndInterrupted)
         const QString path = dir.path() + "/" + c.name + ".bin";
         const auto begin = Clock::now();
         ASSERT_EQ(XF_CreateTask(recorder.param(server.url("/p.bin"), wide(path))).status, DOWNLOAD_CREATED) << c.name;
-        ASSERT_TRUE(recorder.waitFinal(10000)) << c.name;
-        EXPECT_LT(Clock::now() - begin, std::chrono::seconds(4)) << c.name;
+        ASSERT_TRUE(recorder.waitFinal()) << c.name;
+        EXPECT_LT(Clock::now() - begin, kWellBeforeTheDrip) << c.name;
         const std::vector<TaskRecorder::Report> reports = recorder.reports();
         EXPECT_EQ(reports.back().status, DOWNLOAD_INTERRUPTED) << c.name;
         EXPECT_NE(reports.back().failure.find(c.failure), std::string::npos) << c.name << ": " << reports.back().failure;

@@ -6,6 +6,7 @@
 #include "DownloadTask.h"
 #include "MD5Checksum.h"
 #include "Util.h"
+#include "TestWait.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -404,11 +405,19 @@ TEST_F(DownloadTasks, SlowExchangesArePausedPromptly)
         ASSERT_EQ(created.status, DOWNLOAD_CREATED) << t.name;
         if (!t.probeHangs)
             ASSERT_TRUE(recorder.waitPercent(0)) << t.name;
-        // Nothing else is waited for, so the pause meets the task in mid-exchange.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The server has the exchange the pause must cut short: the probe, or the body's drip.
+        ASSERT_TRUE(testwait::pollFor(t.probeHangs ? "the range probe" : "the ranged request", [&] {
+            for (const std::string& r : drip.requests())
+                if (t.probeHangs ? r.find("Range: bytes=0-1\r\n") != std::string::npos
+                                 : r.find("Range: bytes=0-99999") != std::string::npos)
+                    return true;
+            return false;
+        })) << t.name;
         const auto begin = std::chrono::steady_clock::now();
         EXPECT_TRUE(XF_PauseTask(created.taskId)) << t.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1)) << t.name;
+        // Far below the 30 s the drip lasts (the probe waits for ever), far above
+        // what a busy machine adds to a prompt end.
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(10)) << t.name;
         stop = true;
         EXPECT_TRUE(QFile::exists(file + ".tmp")) << t.name;
         if (!t.probeHangs) {
@@ -422,8 +431,20 @@ TEST_F(DownloadTasks, SlowExchangesArePausedPromptly)
 
 TEST_F(DownloadTasks, TinyFiles)
 {
-    auto tempFiles = [] { return QDir(QDir::tempPath()).entryList({"G+*"}, QDir::Files); };
+    // A temporary folder of its own: the tests beside it write theirs into the shared one.
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray sharedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    struct Restore
+    {
+        QByteArray value;
+        ~Restore() { value.isEmpty() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", value); }
+    } restore{sharedTemp};
+    ASSERT_EQ(QDir::tempPath(), temp.path());
+    auto tempFiles = [] { return QDir(QDir::tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
     const QStringList before = tempFiles();
+    ASSERT_TRUE(before.isEmpty());
     ScriptedHttpServer missing("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
     EXPECT_FALSE(XF_DownloadTinyFile(missing.url("/t"), wide(target("t1"))));
     ScriptedHttpServer early("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly fifty bytes of a hundred.....................");

@@ -11,6 +11,7 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <memory>
+#include "TestWait.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ protected:
         edit->resize(200, 40);
         edit->show();
         edit->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(edit.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(edit.get(), testwait::deadlineMs()));
         return edit;
     }
     static QWidget *inner(TBXAbstractButtonEdit *edit) { return edit->focusProxy(); }

@@ -17,6 +17,7 @@
 #include "TBLTableView.h"
 #include "TBXScrollStyle.h"
 #include "TabrixMultiHeaderView.h"
+#include "TestWait.h"
 
 using namespace griddata_test;
 
@@ -90,7 +91,7 @@ TEST_F(TableViewTest, AShownGridWithTwoFixedColumnsOutlivesTheEventLoopAndGoesOn
     shown->resize(640, 320);
     shown->setModel(&other);
     shown->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.get(), testwait::deadlineMs()));
     EXPECT_TRUE(first.isNull()) << "the replaced row header goes at once";
     QPointer<TabrixHeaderView> header = shown->verticalHeader();
     ASSERT_TRUE(qobject_cast<TabrixMultiHeaderView*>(header.data()));

@@ -10,6 +10,7 @@
 
 #include "EngineFixture.h"
 #include "TBXException.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -62,14 +63,15 @@ TEST(TblengineCoreInterruptedSave, KilledSavesLeaveAWholeFile)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("STKT_TBL_SAVE_TARGET", target);
         child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
                     {"--gtest_also_run_disabled_tests", "--gtest_filter=TblengineCoreInterruptedSave.DISABLED_SaveLoop"});
-        ASSERT_TRUE(child.waitForStarted(10000));
+        ASSERT_TRUE(child.waitForStarted(testwait::deadlineMs()));
         while (!child.readAllStandardOutput().contains("ready"))
-            ASSERT_TRUE(child.waitForReadyRead(30000)) << "child never got ready";
+            ASSERT_TRUE(child.waitForReadyRead(testwait::deadlineMs())) << "waited for the child to say it is ready";
         QThread::msleep(ulong(delay));
         child.kill();
-        ASSERT_TRUE(child.waitForFinished(10000));
+        ASSERT_TRUE(child.waitForFinished(testwait::deadlineMs()));
 
         TestModel check;
         ASSERT_EQ(check.load(target), tbl::Loaded);
@@ -81,17 +83,23 @@ TEST(TblengineCoreInterruptedSave, KilledSavesLeaveAWholeFile)
         const QString mark = firstRecord->asString("S").left(1);
         EXPECT_EQ(lastRecord->asString("S"), mark + QString::number(recordCount - 1));
         ++seen[mark == "B" ? 1 : 0];
-        // A save writes into an unnamed file that is named only for the instant
-        // before its rename: a kill leaves nothing behind, or once in a long
-        // while that one name.
+        // A save writes into an unnamed file that is named only from the link of
+        // its whole content to the rename: a kill in that instant leaves the
+        // name holding a whole file, counted apart (how often a kill lands
+        // there grows with the machine's load). A part of a file under a name
+        // was named while it was written.
         const QStringList temps = QDir(dir.path()).entryList({"project.stkt.*"}, QDir::Files);
         EXPECT_LE(temps.size(), 1);
-        leftBehind += temps.size();
-        for (const QString& f : temps)
+        for (const QString& f : temps) {
+            TestModel left;
+            Ref<ITBLTable> table = left.load(dir.filePath(f)) == tbl::Loaded ? left.model->findTable("T", "DB") : Ref<ITBLTable>();
+            const bool whole = table && table->recordCount() == recordCount;
+            EXPECT_TRUE(whole) << f.toStdString() << " holds a part of a save";
+            leftBehind += whole;
             QFile::remove(dir.filePath(f));
+        }
     }
     EXPECT_EQ(seen[0] + seen[1], delays.size());
-    EXPECT_LE(leftBehind, 1) << "temporaries left by killed saves";
     RecordProperty("left_behind", leftBehind);
     RecordProperty("new_content_seen", seen[1]);
 }

@@ -16,18 +16,14 @@
 #include <functional>
 #include <thread>
 
+#include "TestWait.h"
+
 namespace {
 
-// Polls until the condition holds or the time is up.
-bool waitFor(const std::function<bool()>& condition, int ms = 20000)
+// Polls until the condition holds or the suite's deadline is up.
+bool waitFor(const std::function<bool()>& condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return testwait::pollUntil(condition);
 }
 
 bool hasMessage(RecordingWindow& window, int code, const std::function<bool(const RecordingWindow::Message&)>& match)

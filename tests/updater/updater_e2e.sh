@@ -29,12 +29,17 @@ failures=0
 check() {
   if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
 }
-# Waits up to 30 s for a condition, without a fixed sleep standing in for it.
+# The suite's deadline for any one wait: 60 s, or more from STKT_TEST_DEADLINE.
+deadline=60
+[ "${STKT_TEST_DEADLINE:-0}" -gt "$deadline" ] 2>/dev/null && deadline=$STKT_TEST_DEADLINE
+# Waits until a condition holds, at most the deadline, without a fixed sleep standing in for it.
 wait_for() {
-  for _ in $(seq 1 300); do
+  local end=$((SECONDS + deadline))
+  while [ "$SECONDS" -le "$end" ]; do
     eval "$1" && return 0
     sleep 0.1
   done
+  echo "updater_e2e: waited $deadline s for: $1"
   return 1
 }
 
@@ -80,18 +85,21 @@ wait_for "xdpyinfo >/dev/null 2>&1 || [ -e /tmp/.X11-unix/X$display ]"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
+# No GL driver is loaded for windows that paint no GL (its leaks are the driver's).
+export QT_XCB_GL_INTEGRATION=none
 log=$HOME/Documents/Renova.log
 title="塔比睿自动更新器"
 run_renova() {
   local save=$1 version=$2
   "$renova" -appid=5 -areaid=28 -login_name=tester -ip=127.0.0.1 -version="$version" -macid=00-11-22-33-44-55 \
     -user_name=Tester -global_id=g1 -productid=Ferrotab -save="$save" \
-    -serverurl="http://127.0.0.1:$port/autoUpdate" -hide > "$work/out.txt" 2>&1
+    -serverurl="http://127.0.0.1:$port/autoUpdate" -hide >> "$work/out.txt" 2>&1
 }
 # Answers the first box that shows: Space presses its focused first button ("是" in a question).
 answer_box() {
   local key=$1 id
-  id=$(xdotool search --sync --onlyvisible --name "$title" 2>/dev/null | head -1)
+  id=$(timeout "$deadline" xdotool search --sync --onlyvisible --name "$title" 2>/dev/null | head -1)
+  [ -n "$id" ] || echo "updater_e2e: waited $deadline s for a window titled $title"
   [ -n "$id" ] && xdotool key --window "$id" "$key"
 }
 
@@ -139,12 +147,15 @@ config "$zip_md5"
 rm -rf "$work/first"
 run_renova "$work/first" 1.0.0.18 &
 first_pid=$!
-xdotool search --sync --onlyvisible --name "$title" >/dev/null 2>&1
-"$renova" -appid=5 -version=1.0.0.18 -serverurl="http://127.0.0.1:$port/autoUpdate" -hide > /dev/null 2>&1
+timeout "$deadline" xdotool search --sync --onlyvisible --name "$title" >/dev/null 2>&1 \
+  || echo "updater_e2e: waited $deadline s for the first updater's window"
+"$renova" -appid=5 -version=1.0.0.18 -serverurl="http://127.0.0.1:$port/autoUpdate" -hide >> "$work/out.txt" 2>&1
 check "second updater: exit code 0" "[ $? -eq 0 ]"
 check "second updater: ends quietly" "grep -q 'another updater is running' '$log'"
 answer_box Escape
 wait "$first_pid"
 
-[ $failures -eq 0 ] || { echo "updater_e2e: $failures check(s) failed"; tail -40 "$log"; cat "$work/out.txt"; exit 1; }
+# What the updaters said, a sanitizer's report too, goes to this test's output.
+[ -s "$work/out.txt" ] && { echo "updater_e2e: the updaters' output:"; cat "$work/out.txt"; }
+[ $failures -eq 0 ] || { echo "updater_e2e: $failures check(s) failed"; tail -40 "$log"; exit 1; }
 echo "updater_e2e: all checks passed"

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "TestWait.h"
+
 // A usage service registered in the process as the class object of the real
 // one's CLSID. It records every call as text ("Register App 1.0 -> 1",
 // "PostAction 1 name data", ...), can fail calls, and can hold a call until
@@ -21,7 +23,7 @@ public:
 
     std::vector<std::string> calls();
     // Waits until at least count calls are recorded; false after the time-out.
-    bool waitForCalls(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    bool waitForCalls(size_t count, std::chrono::milliseconds timeout = testwait::deadline());
 
     // Calls whose text starts with the prefix fail with E_FAIL.
     void failCallsStartingWith(const std::string& prefix);

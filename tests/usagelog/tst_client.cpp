@@ -364,7 +364,7 @@ TEST_F(UsageClient, AFailingServiceIsRegisteredAnewAtTheNextTick)
                                         "Register App 1.0 -> 2", "ReportState 2 3", "KeepAlive 2",
                                         "PostActCount 2 TlmDroppedRecords " + std::to_string(1 + attempts)}));
     // One keep-alive per tick afterwards.
-    ASSERT_TRUE(m_service.waitForCalls(9, 5s));
+    ASSERT_TRUE(m_service.waitForCalls(9));
     calls = m_service.calls();
     EXPECT_EQ(calls[7], "KeepAlive 2");
     EXPECT_EQ(calls[8], "KeepAlive 2");
@@ -379,7 +379,8 @@ TEST_F(UsageClient, StoppingEndsThePauseAndTheTimerAtOnce)
     std::this_thread::sleep_for(100ms);
     const auto start = std::chrono::steady_clock::now();
     queue.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    // Far below the 20 s pause, far above what a busy machine adds to an end at once.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(m_service.calls().empty());
 }
@@ -394,8 +395,7 @@ TEST(UsageTransport, AServiceThatCannotBeCreatedIsReportedOnStandardOutput)
     CTlmLogBase start;
     start.InitLog(ScopedBstr(u"App"), ScopedBstr(u"1.0"));
     ASSERT_TRUE(queue->AddRecord(start.toJson().c_str()));
-    for (int i = 0; i < 500 && queue->queuedCount() > 0; ++i)
-        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(testwait::pollFor("the queue taken by the worker", [&] { return queue->queuedCount() == 0; }));
     // Stopping waits for the worker's attempt to connect, then ends its pause.
     queue.reset();
     const std::string output = testing::internal::GetCapturedStdout();

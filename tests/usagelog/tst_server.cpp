@@ -27,6 +27,8 @@
 #include <sys/resource.h>
 #include <thread>
 
+#include "TestWait.h"
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -127,7 +129,7 @@ protected:
     }
     std::vector<QJsonObject> spool() const { return linesOf(spoolPath()); }
 
-    bool waitForSpool(size_t lines, std::chrono::milliseconds timeout = 10s) const
+    bool waitForSpool(size_t lines, std::chrono::milliseconds timeout = testwait::deadline()) const
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (spool().size() < lines) {

@@ -9,6 +9,7 @@
 #include "LVTExtendRow.h"
 #include "LVTExtendTableView.h"
 #include "LVTExtendTableViewImpl.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(ExtendView, ClicksOpenAndCloseRowsWithChildren)
     view.resize(400, 200);
     view.setExtendGrid(f.t.grid);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, testwait::deadlineMs()));
     // View row 1 (grid row 2, level 1) owns view row 2 (grid row 3, level 2), hidden while closed.
     EXPECT_FALSE(f.t.grid->isRowExpanded(2));
     EXPECT_TRUE(view.isRowHidden(2));
@@ -121,7 +122,7 @@ TEST(ExtendView, PictureForReview)
     view.resize(320, 120);
     view.setExtendGrid(f.t.grid);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, testwait::deadlineMs()));
     const QImage image = view.grab().toImage();
     EXPECT_TRUE(image.save(QStringLiteral(STKT_BUILD_DIR "/extendview.png")));
 }
@@ -134,7 +135,7 @@ TEST(ExtendView, MovesBesideTheRowHeaderOfferNoResizing)
     view.resize(400, 200);
     view.setExtendGrid(f.t.grid);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, testwait::deadlineMs()));
     QTest::mouseMove(view.viewport(), QPoint(5, 10));
     EXPECT_FALSE(view.resizeSectionsInViewport());
     EXPECT_EQ(view.viewport()->cursor().shape(), Qt::ArrowCursor);

@@ -24,6 +24,7 @@
 #include "LVTTableView.h"
 #include "lvtengine/LVTPageContainerIntf.h"
 #include "lvtengine/LVTPreviewHooksIntf.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ struct PreviewFixture {
         if (parent)
             parent->resize(1000, 782);
         preview()->window()->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(preview()->window()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(preview()->window(), testwait::deadlineMs()));
         auto list = LVTComPtr<ILVTPageContainers>::adopt(face()->pageContainer());
         list->add(pages.container);
         face()->reset();
@@ -400,7 +401,7 @@ TEST(Preview, PictureForReview)
     f.face()->reset();
     f.face()->reload();
     f.preview()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.preview()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.preview(), testwait::deadlineMs()));
     EXPECT_EQ(f.preview()->livePapers().size(), 2);
     EXPECT_TRUE(f.preview()->grab().save(QStringLiteral(STKT_BUILD_DIR "/preview-pages.png")));
 }
@@ -447,7 +448,7 @@ TEST(Preview, AListReportBuiltByThePageBuilder)
     measure.setPageIndex(0);
     preview->resize(measure.paperWidth() + 60, 2 * (measure.paperHeight() + 10));
     preview->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview, testwait::deadlineMs()));
     QCoreApplication::processEvents();
     EXPECT_EQ(impl->zoomScale(), 100);
     ASSERT_EQ(preview->livePapers().size(), 2);
