@@ -9,6 +9,7 @@
 #include "STKTCProject.h"
 #include "TestDetailGrid.h"
 #include "win/WinVersion.h"
+#include "TestWait.h"
 
 STKTCPrompt::Answer ScriptedPrompt::question(QWidget*, const QString&, const QString& text, const QStringList&)
 {
@@ -53,9 +54,11 @@ void buildTbl(const QJsonObject& model, const QString& file)
     out.write(QJsonDocument(model).toJson());
     out.close();
     QProcess p;
+    // Its error output, a sanitizer's report too, goes to the test's.
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QStringLiteral(TBLBUILD_PROGRAM), {QStringLiteral("build"), json, file});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    ASSERT_TRUE(p.waitForFinished(testwait::deadlineMs()));
+    ASSERT_EQ(p.exitCode(), 0);
     QFile::remove(json);
 }
 

@@ -13,6 +13,8 @@
 
 #include <thread>
 
+#include "TestWait.h"
+
 namespace {
 
 constexpr CLSID CLSID_Fake = {0x11111111, 0x2222, 0x3333, {0x44, 0x44, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}};
@@ -54,8 +56,10 @@ LSTATUS setClassesText(HKEY root, const std::wstring& key, const std::wstring& t
 int runRegsvr(const QStringList& arguments)
 {
     QProcess process;
+    // Its error output, a sanitizer's report too, goes to the test's.
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QStringLiteral(STKT_REGSVR), arguments);
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(testwait::deadlineMs()))
         return -1;
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <limits>
 #include <csignal>
+#include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <sys/resource.h>
@@ -23,6 +24,7 @@
 #include "EngineFixture.h"
 #include "ModelDump.h"
 #include "TBXException.h"
+#include "TestWait.h"
 
 // One table per kind of content, every property set to a value of its own.
 void buildRichModel(TestModel& m)
@@ -418,9 +420,11 @@ TEST(TblengineCoreStorage, FixtureBuilderDumpsAndBuildsTheSameModel)
     a.save(dir.filePath("rich.stkt"));
     auto run = [](const QStringList& args) {
         QProcess p;
+        // Its error output, a sanitizer's report too, goes to the test's.
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(QStringLiteral(TBLBUILD_PROGRAM), args);
-        EXPECT_TRUE(p.waitForFinished(30000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(p.waitForFinished(testwait::deadlineMs()));
+        EXPECT_EQ(p.exitCode(), 0);
     };
     run({"dump", dir.filePath("rich.stkt"), dir.filePath("rich.json")});
     // Its formula slots hold arbitrary texts, which the formula check would refuse.
@@ -442,9 +446,11 @@ TEST(TblengineCoreStorage, FixtureBuilderDumpsAndBuildsTheSameModel)
     bad.close();
     QProcess p;
     p.start(QStringLiteral(TBLBUILD_PROGRAM), {"build", dir.filePath("bad.json"), dir.filePath("bad.tbl")});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(testwait::deadlineMs()));
     EXPECT_EQ(p.exitCode(), 1);
-    EXPECT_FALSE(p.readAllStandardError().isEmpty());
+    const QByteArray said = p.readAllStandardError();
+    std::fputs(said.constData(), stderr);
+    EXPECT_FALSE(said.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath("bad.tbl")));
 }
 

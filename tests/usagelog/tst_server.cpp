@@ -97,9 +97,11 @@ protected:
         environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         environment.remove(QStringLiteral("LC_ALL"));
         process.setProcessEnvironment(environment);
+        // What the child says on its error output, a sanitizer's report too, goes to the test's.
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(program, arguments);
         ProcessResult result;
-        if (!process.waitForFinished(60000))
+        if (!process.waitForFinished(testwait::deadlineMs()))
             return result;
         result.output = process.readAllStandardOutput().toStdString();
         if (process.exitStatus() == QProcess::NormalExit)
@@ -329,8 +331,10 @@ TEST_F(UsageServer, ShippingWhileTwoProcessesWriteLosesAndTearsNoLine)
     registerForUser(STKT_GTRACEWELL_LIB);
     constexpr int perWriter = 2000;
     QProcess writers[2];
-    for (QProcess& writer : writers)
+    for (QProcess& writer : writers) {
+        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         writer.start(QStringLiteral(STKT_TRACEWELL_WRITER), {QString::number(perWriter)});
+    }
     TracewellSpool shipper;
     int shipped = 0;
     const auto running = [&] {
@@ -342,7 +346,7 @@ TEST_F(UsageServer, ShippingWhileTwoProcessesWriteLosesAndTearsNoLine)
         writers[1].waitForFinished(5);
     }
     for (QProcess& writer : writers) {
-        writer.waitForFinished(60000);
+        writer.waitForFinished(testwait::deadlineMs());
         ASSERT_EQ(writer.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(writer.exitCode(), 0);
     }
@@ -480,10 +484,11 @@ TEST_F(UsageServer, FeedbackDecodesItsArgumentsWithTheLocale)
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     process.setProcessEnvironment(environment);
     // Arguments as raw bytes: valid UTF-8, then a byte that does not decode.
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setProgram(QStringLiteral(STKT_KSN_FEEDBACK));
     process.setArguments({"-i", "x", QString::fromUtf16(u"\x5DE5\x7A0B"), "y", QString::fromLatin1("1.0")});
     process.start();
-    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_TRUE(process.waitForFinished(testwait::deadlineMs()));
     EXPECT_EQ(process.exitCode(), 0);
     ProcessResult raw = run(QStringLiteral("/bin/sh"),
                   {"-c", QStringLiteral("exec \"$0\" -i x \"$(printf 'A\\377B')\" y 1.0"), STKT_KSN_FEEDBACK});
