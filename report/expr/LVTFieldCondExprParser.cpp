@@ -248,15 +248,53 @@ void CLVTFieldCondExprParser::buildBranches()
     }
 }
 
+void CLVTFieldCondExprParser::takeCellContext(CLVTParserContext* outer)
+{
+    const auto cell = LVTComPtr<ILVTExtendCell2>::adopt(outer ? outer->extendCell() : nullptr);
+    const auto grid = LVTComPtr<ILVTExtendMatrix2>::adopt(outer ? outer->extendMatrix() : nullptr);
+    // The grid first: a new grid lets go of the cell.
+    setExtendMatrix(grid.get());
+    setExtendCell(cell.get());
+    for (const auto& branch : m_branches) {
+        branch->setExtendMatrix(grid.get());
+        branch->setExtendCell(cell.get());
+    }
+}
+
+// A bound is evaluated outside the engine's run, which asks no variable for its
+// value: every variable under it is given its value first, as the run would.
+void CLVTFieldCondExprParser::fillVariables(IXPRNode* node)
+{
+    if (!node)
+        return;
+    if (CLVTVar* var = varOfNode(node)) {
+        auto* varNode = dynamic_cast<IXPRVarNode*>(node);
+        LVTDataPtr holder = LVTDataPtr::adopt(varNode ? varNode->value() : nullptr);
+        if (holder) {
+            var->setContext(context()->extendCellObject());
+            var->evaluate(holder.get());
+        }
+        return;
+    }
+    LVTNodePtr left = LVTNodePtr::adopt(node->left());
+    LVTNodePtr right = LVTNodePtr::adopt(node->right());
+    fillVariables(left.get());
+    fillVariables(right.get());
+    if (node->argCount() > 0) {
+        LVTComPtr<IXPRNodeList> args = LVTComPtr<IXPRNodeList>::adopt(node->args());
+        for (int32_t i = 0; args && i < args->count(); ++i) {
+            LVTNodePtr arg = LVTNodePtr::adopt(args->item(i));
+            fillVariables(arg.get());
+        }
+    }
+}
+
 QVariant CLVTFieldCondExprParser::boundValue(const LVTNodePtr& node)
 {
-    if (CLVTVar* var = varOfNode(node.get())) {
+    fillVariables(node.get());
+    if (varOfNode(node.get())) {
         LVTDataPtr holder = LVTDataPtr::adopt(node->data());
-        if (!holder)
-            return QVariant();
-        var->setContext(context()->extendCellObject());
-        var->evaluate(holder.get());
-        return holder->isNull() ? QVariant() : holder->asVariant();
+        return !holder || holder->isNull() ? QVariant() : holder->asVariant();
     }
     node->evaluate();
     return node->isNull() ? QVariant() : node->asVariant();

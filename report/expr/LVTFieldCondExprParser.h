@@ -11,6 +11,7 @@
 class CLVTDataWithRecord;
 class CLVTFieldVar;
 class CLVTGroup;
+class CLVTParserContext;
 class CLVTRecord;
 class CLVTTable;
 class ILVTAfterMatchRecordEvent;
@@ -53,6 +54,10 @@ public:
     // Whether the candidate passes the condition.
     bool matches(CLVTDataWithRecord* candidate);
 
+    // The cell being calculated and its grid, from the parser of the enclosing
+    // expression: the cells and parameters a condition names speak of that cell.
+    void takeCellContext(CLVTParserContext* outer);
+
     // Hands every record of group that parser lets through (all of them
     // without a parser) to event, through the index when the range allows.
     // The table's current record is restored afterwards.
@@ -73,6 +78,7 @@ private:
     void fixBounds(bool fixed);
     bool evaluateCondition();
     QVariant boundValue(const LVTNodePtr& node);
+    void fillVariables(IXPRNode* node);
     void collectCandidates(CLVTGroup* group, std::vector<CLVTRecord*>& out);
 
     CLVTTable* m_table;

@@ -184,6 +184,10 @@ void CLVTFieldListVar::setContext(CLVTExtendCell* context)
 {
     CLVTVar::setContext(context);
     m_field->setContext(context);
+    if (m_conditionParser) {
+        CLVTParserContext* outer = parser()->context();
+        m_conditionParser->takeCellContext(context && context == outer->extendCellObject() ? outer : nullptr);
+    }
 }
 
 void CLVTFieldListVar::onMatchRecord(CLVTDataWithRecord* record)

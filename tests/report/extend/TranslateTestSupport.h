@@ -43,9 +43,9 @@ public:
 
 // One run of the translator; the grid it gives holds one reference, null for none.
 inline CLVTExtendMatrix* translateGrid(CLVTDesignMatrix* grid, CLVTDataStore* store,
-                                       ILVTProgressEvent* sink = nullptr)
+                                       ILVTProgressEvent* sink = nullptr, CLVTParameters* parameters = nullptr)
 {
-    CLVTTranslator translator(store, nullptr, nullptr);
+    CLVTTranslator translator(store, parameters, nullptr);
     translator.setProgressEvent(sink);
     CLVTExtendMatrix* out = nullptr;
     translator.translate(grid, &out);

@@ -7,6 +7,8 @@
 #include "LVTDesignMatrix.h"
 #include "LVTExtendCell.h"
 #include "LVTException.h"
+#include "LVTParameter.h"
+#include "LVTParameters.h"
 #include "LVTValueObject.h"
 #include "ListDesignFixture.h"
 #include "TranslateTestSupport.h"
@@ -37,6 +39,8 @@ protected:
     {
         grid->setRowCount(2);
         grid->setColCount(5);
+        parameters.addParameter(QStringLiteral("P"), 2)->setAsInteger(2);
+        parameters.addParameter(QStringLiteral("K"), 4)->setAsString(QStringLiteral("p"));
     }
     ~AuthoredGrid() override
     {
@@ -56,7 +60,7 @@ protected:
     {
         if (out)
             out->Release();
-        out = translateGrid(grid.get(), data.store);
+        out = translateGrid(grid.get(), data.store, nullptr, &parameters);
         ASSERT_NE(out, nullptr);
     }
 
@@ -83,6 +87,7 @@ protected:
     }
 
     ListDesignFixture data;
+    CLVTParameters parameters;
     Held<CLVTDesignMatrix> grid;
     CLVTExtendMatrix* out = nullptr;
 };
@@ -197,6 +202,34 @@ TEST_F(AuthoredGrid, ListMatchingNothingShowsEmptySlaves)
         EXPECT_EQ(column(1), c.a) << c.a1;
         EXPECT_EQ(column(2), c.b) << c.a1;
         EXPECT_EQ(column(3), c.c) << c.a1;
+    }
+}
+
+// A bound of a field condition may name a parameter or a cell, alone or inside
+// an operation; P is 2, K is 'p'. A range on Qty lists by Qty, as its index
+// is sorted; a master spans its details' rows, so it shows once.
+TEST_F(AuthoredGrid, FieldConditionBoundsTakeParametersAndCells)
+{
+    struct Case {
+        const char* a1;
+        const char* b1;
+        QStringList a, b;
+    };
+    const Case cases[] = {
+        {"T.Name[Qty > %P]", "", {"Beam", "Nut", "Plate"}, {"", "", ""}},
+        {"T.Name[Qty > %P + 0.5]", "", {"Nut", "Plate"}, {"", ""}},
+        {"T.Name[Kind = %K]", "", {"Plate"}, {""}},
+        {"T.Name[Kind = %K or Qty < %P]", "", {"Plate", "Bolt"}, {"", ""}},
+        {"Q.Qty[ID = 1]", "T.Name[Qty > A1]", {"3"}, {"Plate"}},
+        {"Q.Qty[ID = 1]", "T.Name[Qty >= A1 - 0.5]", {"3"}, {"Beam", "Nut", "Plate"}},
+        {"M.ID[]", "D.Name[MID = A1]", {"1", "2"}, {"y1", "y2", "y3", "x1", "x2", "x3"}},
+    };
+    for (const Case& c : cases) {
+        set("A1", c.a1);
+        set("B1", c.b1);
+        ASSERT_NO_FATAL_FAILURE(run());
+        EXPECT_EQ(column(1), c.a) << c.a1 << " / " << c.b1;
+        EXPECT_EQ(column(2), c.b) << c.a1 << " / " << c.b1;
     }
 }
 

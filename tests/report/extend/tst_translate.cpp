@@ -5,6 +5,8 @@
 #include "LVTDesignMatrix.h"
 #include "LVTException.h"
 #include "LVTExtendCell.h"
+#include "LVTParameter.h"
+#include "LVTParameters.h"
 #include "LVTValueObject.h"
 #include "LVTCellExprFormat.h"
 #include "LVTCellExprOption.h"
@@ -174,6 +176,25 @@ TEST(Translate, EmptyGridGivesNoGridAndNoError)
     EXPECT_EQ(translateGrid(grid.get(), f.store), nullptr);
 }
 
+// Columns 2 and 3 of the expanded grid, row by row from row 1, "" for null.
+QStringList rowTexts(CLVTDesignMatrix* grid, CLVTDataStore* store, CLVTParameters* parameters = nullptr)
+{
+    CLVTExtendMatrix* out = nullptr;
+    EXPECT_EQ(messageOf([&] { out = translateGrid(grid, store, nullptr, parameters); }), QString());
+    QStringList rows;
+    for (int32_t row = 1; out && row < out->getRowCount(); ++row) {
+        QStringList texts;
+        for (int32_t col : {2, 3}) {
+            CLVTExtendCell* cell = out->extendCell(col, row);
+            texts << (cell && !cell->value()->isNull() ? cell->value()->asString() : QString());
+        }
+        rows << texts.join(QLatin1Char('|'));
+    }
+    if (out)
+        out->Release();
+    return rows;
+}
+
 // A region whose filter matches nothing shows one empty detail row, and its
 // footer sums nothing.
 TEST(Translate, RegionFilterMatchingNothingListsNoRecord)
@@ -188,21 +209,21 @@ TEST(Translate, RegionFilterMatchingNothingListsNoRecord)
     f.grid->designCell(3, detail)->setValueExpr(QStringLiteral("T.K"));
     const QString k = f.grid->designCell(3, detail)->getCellName();
     f.grid->designCell(3, region->footer()->startRow())->setValueExpr(QStringLiteral("Sum(%1[])").arg(k));
-    CLVTExtendMatrix* out = nullptr;
-    EXPECT_EQ(messageOf([&] { out = translateGrid(f.grid, f.store); }), QString());
-    ASSERT_NE(out, nullptr);
-    QStringList rows;
-    for (int32_t row = 1; row < out->getRowCount(); ++row) {
-        QStringList texts;
-        for (int32_t col : {2, 3}) {
-            CLVTExtendCell* cell = out->extendCell(col, row);
-            texts << (cell && !cell->value()->isNull() ? cell->value()->asString() : QString());
-        }
-        rows << texts.join(QLatin1Char('|'));
-    }
-    out->Release();
     // The detail row, the footer's sum of one empty value, the grid's closing row.
-    EXPECT_EQ(rows, QStringList({"|", "|0", "|"}));
+    EXPECT_EQ(rowTexts(f.grid, f.store), QStringList({"|", "|0", "|"}));
+}
+
+TEST(Translate, RegionFilterTakesTheReportParameters)
+{
+    ListDesignFixture f(tables);
+    CLVTParameters parameters;
+    parameters.addParameter(QStringLiteral("P"), 2)->setAsInteger(2);
+    CLVTTableRegion* region = f.addRegion(QStringLiteral("T"));
+    region->setDataSourceFilter(QStringLiteral("K >= %P"));
+    f.layout();
+    f.grid->designCell(2, region->startRow())->setValueExpr(QStringLiteral("T.Name"));
+    f.grid->designCell(3, region->startRow())->setValueExpr(QStringLiteral("T.K"));
+    EXPECT_EQ(rowTexts(f.grid, f.store, &parameters), QStringList({"b|2", "c|3", "|"}));
 }
 
 TEST(Translate, FailingListRunStillEmptiesTheDriverColumn)
