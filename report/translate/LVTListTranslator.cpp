@@ -159,9 +159,11 @@ void translateRegion(CLVTTableDesignMatrix* grid, CLVTTableRegion* region, CLVTD
             e = header->groupExpr();
             eIsField = true;
         }
+        // A level on a field groups the records the detail lists: a nested
+        // region's own master's, as its footer does.
         if (CLVTDesignCell* cell = driver(grid, header->startRow()))
             cell->setValueExpr(fill(QStringLiteral("group(%s.%s[%s])"),
-                                    {source->name(), e, region->dataSourceFilter()}));
+                                    {source->name(), e, eIsField ? filter : region->dataSourceFilter()}));
     }
     if (region->parent() && region->hasTableFooter()) {
         if (CLVTDesignCell* cell = driver(grid, region->footer()->startRow()))
@@ -324,7 +326,10 @@ void setTitleRowCount(CLVTTableDesignMatrix* grid)
     for (int i = 0; i < grid->regionCount(); ++i) {
         CLVTTableRegion* region = grid->region(i);
         CLVTTableHeaderRegion* header = region->header();
-        if (region->titleRepeatOnEachPage() && header->startRow() != 0)
+        // Only headers that follow the title rows so far: one below a detail
+        // or master row would make that row a title of every page.
+        if (region->titleRepeatOnEachPage() && header->isVisible() && header->startRow() != 0
+            && header->startRow() == grid->getFixedRowCount())
             grid->setFixedRowCount(header->startRow() + header->rowCount());
     }
 }

@@ -104,8 +104,8 @@ TEST(ListTranslate, GroupLevelsHeadersFootersAndNestedFooter)
     const QString filter = QStringLiteral("(Kind<>'') and(MasterID=Master.ID)");
     EXPECT_EQ(f.value(master->startRow()), QStringLiteral("Master.ID[]"));
     EXPECT_EQ(f.value(detail->startRow()), QStringLiteral("Detail.DID[%1]").arg(filter));
-    // The group expression holds the stored filter, without the master condition.
-    EXPECT_EQ(f.value(group->startRow()), QStringLiteral("group(Detail.Kind[Kind<>''])"));
+    // The group expression holds the master condition too: a master's groups are of its own records.
+    EXPECT_EQ(f.value(group->startRow()), QStringLiteral("group(Detail.Kind[%1])").arg(filter));
     // After a level on a field, the footer groups that field of the current master's records.
     EXPECT_EQ(f.value(detail->footer()->startRow()), QStringLiteral("group(Detail.Kind[%1], 1)").arg(filter));
     // Links: group header under the master, detail under the group, footers under their headers.
@@ -202,6 +202,12 @@ TEST(ListTranslate, DriverColumnHiddenOnlyFromTwoRowsAndTitleRows)
     EXPECT_EQ(first->startRow(), 3);
     // The second region starts right after the first one's rows.
     EXPECT_EQ(second->getFirstRow(), 4);
+    EXPECT_EQ(f.grid->getFixedRowCount(), 3);
+    // A repeated header below the first region's detail row is no title row:
+    // the detail row would be one too.
+    clearListDesign(f.grid);
+    second->setTitleRepeatOnEachPage(true);
+    translateListDesign(f.grid, f.store);
     EXPECT_EQ(f.grid->getFixedRowCount(), 3);
 }
 
