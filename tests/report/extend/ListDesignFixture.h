@@ -4,6 +4,7 @@
 #include "CLVTDataStore.h"
 #include "LVTCellExprOption.h"
 #include "LVTDesignCell.h"
+#include "LVTListRegions.h"
 #include "LVTRegion.h"
 #include "LVTTableDesignMatrix.h"
 #include "LVTMemoryData.h"
@@ -39,47 +40,17 @@ struct ListDesignFixture {
             ->Release();
     }
 
-    // Shows only the detail rows of a new region.
     CLVTTableRegion* addRegion(const QString& table, CLVTTableRegion* parent = nullptr)
     {
-        CLVTTableRegion* region = grid->addRegion(parent);
-        region->setName(table);
-        region->setDataSourceName(table);
-        region->header()->setVisible(false);
-        region->footer()->setVisible(false);
-        region->pageTotal()->setVisible(false);
-        region->pageBreak()->setVisible(false);
-        return region;
+        return addListRegion(grid, table, parent);
     }
 
     static CLVTTableGroupHeaderRegion* addGroup(CLVTTableRegion* region, const QString& expr, int groupOn = 0)
     {
-        auto* header = new CLVTTableGroupHeaderRegion(region);
-        auto* footer = new CLVTTableGroupFooterRegion(region);
-        region->children() << header << footer;
-        region->groupHeaders().append(header);
-        region->groupFooters().append(footer);
-        header->setFooter(footer);
-        footer->setHeader(header);
-        header->setGroupExpr(expr);
-        header->setGroupOn(groupOn);
-        return header;
+        return addGroupLevel(region, expr, groupOn);
     }
 
-    // Lays the regions out and sizes the grid to hold them.
-    void layout(int cols = 4)
-    {
-        grid->renumberRegions();
-        int32_t rows = 1;
-        for (int i = 0; i < grid->regionCount(); ++i) {
-            CLVTTableRegion* region = grid->region(i);
-            if (!region->parent())
-                rows = qMax(rows, region->getFirstRow() + region->getTotalRowCount());
-        }
-        grid->setColCount(cols);
-        grid->setRowCount(rows + 1);
-        grid->renumberRegions();
-    }
+    void layout(int cols = 4) { layoutListRegions(grid, cols); }
 
     CLVTDesignCell* driver(int32_t row) const { return grid->designCell(1, row); }
     QString value(int32_t row) const { return driver(row)->getValueExpr(); }

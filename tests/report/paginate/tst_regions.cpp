@@ -2,6 +2,7 @@
 // checked by the rows each page shows.
 #include "LVTBand.h"
 #include "LVTDesignCell.h"
+#include "LVTListRegions.h"
 #include "LVTMemoryData.h"
 #include "LVTRegion.h"
 #include "LVTTableDesignMatrix.h"
@@ -45,31 +46,9 @@ protected:
         }
     }
 
-    // A region showing its detail rows only; the test turns on what it needs.
     CLVTTableRegion* addRegion(const char* table, CLVTTableRegion* parent = nullptr)
     {
-        CLVTTableRegion* region = grid->addRegion(parent);
-        region->setName(QString::fromUtf8(table));
-        region->setDataSourceName(QString::fromUtf8(table));
-        region->header()->setVisible(false);
-        region->footer()->setVisible(false);
-        region->pageTotal()->setVisible(false);
-        region->pageBreak()->setVisible(false);
-        return region;
-    }
-
-    void layout()
-    {
-        grid->renumberRegions();
-        int32_t rows = 1;
-        for (int i = 0; i < grid->regionCount(); ++i) {
-            CLVTTableRegion* region = grid->region(i);
-            if (!region->parent())
-                rows = qMax(rows, region->getFirstRow() + region->getTotalRowCount());
-        }
-        grid->setColCount(4);
-        grid->setRowCount(rows + 1);
-        grid->renumberRegions();
+        return addListRegion(grid, QString::fromUtf8(table), parent);
     }
 
     void set(int32_t col, int32_t row, const QString& value) { grid->designCell(col, row)->setValueExpr(value); }
@@ -123,7 +102,7 @@ TEST_F(RegionReport, TwoListsWithRepeatedTitlesKeepEveryRow)
     CLVTTableRegion* second = addRegion("T");
     second->setDataSourceFilter(QStringLiteral("ID > 5"));
     second->header()->setVisible(true);
-    layout();
+    layoutListRegions(grid);
     set(2, first->header()->startRow(), QStringLiteral("'Name'"));
     set(2, first->startRow(), QStringLiteral("T.Name"));
     set(2, second->header()->startRow(), QStringLiteral("'Second'"));
@@ -141,7 +120,7 @@ TEST_F(RegionReport, NestedListTitlesHoldNoMasterRow)
     master->header()->setVisible(true);
     CLVTTableRegion* detail = addRegion("D", master);
     detail->header()->setVisible(true);
-    layout();
+    layoutListRegions(grid);
     set(2, master->header()->startRow(), QStringLiteral("'Masters'"));
     set(2, master->startRow(), QStringLiteral("M.Name"));
     set(2, detail->header()->startRow(), QStringLiteral("'Details'"));
@@ -177,15 +156,9 @@ TEST_F(RegionReport, NestedGroupsHoldTheirMastersDetailsOnly)
     load(6);
     CLVTTableRegion* master = addRegion("M");
     CLVTTableRegion* detail = addRegion("D", master);
-    auto* header = new CLVTTableGroupHeaderRegion(detail);
-    auto* footer = new CLVTTableGroupFooterRegion(detail);
-    detail->children() << header << footer;
-    detail->groupHeaders().append(header);
-    detail->groupFooters().append(footer);
-    header->setFooter(footer);
-    footer->setHeader(header);
-    header->setGroupExpr(QStringLiteral("Kind"));
-    layout();
+    CLVTTableGroupHeaderRegion* header = addGroupLevel(detail, QStringLiteral("Kind"));
+    CLVTTableGroupFooterRegion* footer = header->footer();
+    layoutListRegions(grid);
     set(2, master->startRow(), QStringLiteral("M.Name"));
     set(2, header->startRow(), QStringLiteral("D.Kind"));
     set(2, detail->startRow(), QStringLiteral("D.Name"));
