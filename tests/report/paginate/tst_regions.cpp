@@ -52,6 +52,12 @@ protected:
     }
 
     void set(int32_t col, int32_t row, const QString& value) { grid->designCell(col, row)->setValueExpr(value); }
+    // After the layout: the header's text and the field the detail row shows.
+    void titleAndField(CLVTTableRegion* region, const char* title, const char* field)
+    {
+        set(2, region->header()->startRow(), QStringLiteral("'%1'").arg(QString::fromUtf8(title)));
+        set(2, region->startRow(), QString::fromUtf8(field));
+    }
     QString nameOf(int32_t col, int32_t row) const { return grid->designCell(col, row)->getCellName(); }
 
     // Per page, the rows of its body grids that show anything, cells joined by
@@ -103,10 +109,8 @@ TEST_F(RegionReport, TwoListsWithRepeatedTitlesKeepEveryRow)
     second->setDataSourceFilter(QStringLiteral("ID > 5"));
     second->header()->setVisible(true);
     layoutListRegions(grid);
-    set(2, first->header()->startRow(), QStringLiteral("'Name'"));
-    set(2, first->startRow(), QStringLiteral("T.Name"));
-    set(2, second->header()->startRow(), QStringLiteral("'Second'"));
-    set(2, second->startRow(), QStringLiteral("T.Name"));
+    titleAndField(first, "Name", "T.Name");
+    titleAndField(second, "Second", "T.Name");
     // A high bound alone lists from the highest value down.
     EXPECT_EQ(pages(), QList<QStringList>({{"Name", "r2", "r1", "Second", "r6", "r7"}}));
 }
@@ -121,10 +125,8 @@ TEST_F(RegionReport, NestedListTitlesHoldNoMasterRow)
     CLVTTableRegion* detail = addRegion("D", master);
     detail->header()->setVisible(true);
     layoutListRegions(grid);
-    set(2, master->header()->startRow(), QStringLiteral("'Masters'"));
-    set(2, master->startRow(), QStringLiteral("M.Name"));
-    set(2, detail->header()->startRow(), QStringLiteral("'Details'"));
-    set(2, detail->startRow(), QStringLiteral("D.Name"));
+    titleAndField(master, "Masters", "M.Name");
+    titleAndField(detail, "Details", "D.Name");
     const QList<QStringList> shown = pages();
     ASSERT_GE(shown.size(), 3);
     QStringList details;
