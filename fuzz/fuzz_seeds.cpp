@@ -18,6 +18,7 @@
 #include "TBXStream.h"
 #include "TBXZipContainer.h"
 #include "TBXZipFile.h"
+#include "XmlDepthForms.h"
 
 namespace {
 
@@ -163,6 +164,21 @@ int main(int argc, char** argv)
             std::memcpy(claim.data() + 22, &twoGiB, 4);
             std::memcpy(claim.data() + claim.lastIndexOf("PK\x01\x02") + 24, &twoGiB, 4);
             put("fuzz_report_template", "claims-2GiB.lvt", claim);
+        }
+        // Deep documents in every form that once hid their levels from the count, for
+        // each reader that counts them.
+        const struct {
+            const char* harness;
+            const char* root;
+            int levels;
+        } deepReaders[] = {{"fuzz_gridsetting_xml", "c:GridSettings", 25000},
+                           {"fuzz_report_template", "Report", 25000},
+                           {"fuzz_page_container", "PageContainer", 25000},
+                           {"fuzz_update_config", "autoupdate", 40000}};
+        for (const auto& reader : deepReaders) {
+            int n = 0;
+            for (const xmlforms::Form& form : xmlforms::deepForms(reader.root, reader.levels))
+                put(reader.harness, ("deep-form-" + QByteArray::number(++n)).constData(), xmlforms::bytesOf(form));
         }
     } catch (const TBXException& e) {
         qFatal("seeds: %s", qPrintable(e.message()));

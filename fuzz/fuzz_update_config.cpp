@@ -4,9 +4,13 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cstdlib>
+#include <tinyxml.h>
+
 #include "CommandLine.h"
 #include "FuzzSupport.h"
 #include "UpdateConfig.h"
+#include "XmlDepthForms.h"
 #include "XmlGuard.h"
 
 namespace {
@@ -31,7 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::ensureApplication();
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string utf8, reason;
-    renova::XmlGuard::admit(text, utf8, reason);
+    if (renova::XmlGuard::admit(text, utf8, reason)) {
+        // A tree TinyXML builds deeper than the guard counted is a finding.
+        TiXmlDocument document;
+        document.Parse(utf8.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        if (xmlforms::tinyElementDepth<TiXmlNode>(&document) > renova::XmlGuard::depth(utf8, renova::XmlGuard::kMaxDepth))
+            std::abort();
+    }
     renova::UpdateSettings settings;
     settings.appId = size % 2 ? 5 : 7;
     settings.version = L"1.0.0.18";

@@ -217,7 +217,7 @@ QDomDocument loadXmlDocument(const QString& fileName, QString* error)
             *error = tbxTr("Cannot open the file %1: %2").arg(fileName, file.errorString());
         return QDomDocument();
     }
-    const QByteArray text = file.size() > tbx::maxXmlBytes ? QByteArray() : file.readAll();
+    const QString text = file.size() > tbx::maxXmlBytes ? QString() : tbx::xmlText(file.readAll());
     const QString tooLarge = file.size() > tbx::maxXmlBytes
         ? QStringLiteral("the file has more than %1 bytes").arg(tbx::maxXmlBytes)
         : tbx::xmlBoundsViolation(text);

@@ -95,7 +95,7 @@ QDomDocument parseXmlDocument(QIODevice* device)
     QDomDocument document;
     if (!device || device->bytesAvailable() > tbx::maxXmlBytes)
         return QDomDocument();
-    const QByteArray text = device->readAll();
+    const QString text = tbx::xmlText(device->readAll());
     if (!tbx::xmlBoundsViolation(text).isEmpty() || !document.setContent(text))
         return QDomDocument();
     return document;

@@ -8,6 +8,7 @@
 #include "TBXGridSettingXMLReader.h"
 #include "TBXGridValueUtils.h"
 #include "TBXXmlUtils.h"
+#include "XmlDepthForms.h"
 
 namespace {
 
@@ -99,24 +100,29 @@ TEST(XmlUtils, Documents)
     EXPECT_TRUE(error.contains(QStringLiteral("missing.xml")));
 }
 
-// QDom recurses once per level: a deep file is refused before it reaches the parser.
+// QDom recurses once per level: a deep file is refused before it reaches the parser,
+// whatever form hides its levels.
 TEST(XmlUtils, DeepDocumentsAreRefusedBeforeParsing)
 {
-    const QByteArray deep = "<o:G>" + QByteArray("<a>").repeated(25000) + QByteArray("</a>").repeated(25000) + "</o:G>";
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("deep.xml"));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(deep);
-    f.close();
-    QString error;
-    EXPECT_TRUE(loadXmlDocument(file, &error).isNull());
-    EXPECT_EQ(error, QStringLiteral("The file %1 is not valid XML: elements nest deeper than 256 levels").arg(file));
-    try {
-        TBXGridSettingXMLReader::parseText(QString::fromUtf8(deep));
-        ADD_FAILURE() << "a deep text was parsed";
-    } catch (const TBXException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("The grid-setting text is not valid XML: elements nest deeper than 256 levels"));
+    const QString deeper = QStringLiteral("elements nest deeper than 256 levels");
+    auto forms = xmlforms::deepForms("o:G", 25000);
+    forms.append({"plain", "<o:G>" + QByteArray("<a>").repeated(25000) + QByteArray("</a>").repeated(25000) + "</o:G>"});
+    for (const xmlforms::Form& form : forms) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(xmlforms::bytesOf(form));
+        f.close();
+        QString error;
+        EXPECT_TRUE(loadXmlDocument(file, &error).isNull()) << form.name;
+        EXPECT_EQ(error, QStringLiteral("The file %1 is not valid XML: %2").arg(file, deeper)) << form.name;
+        try {
+            TBXGridSettingXMLReader::parseText(QString::fromUtf8(form.text));
+            ADD_FAILURE() << "a deep text was parsed: " << form.name;
+        } catch (const TBXException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("The grid-setting text is not valid XML: %1").arg(deeper)) << form.name;
+        }
     }
 }
 

@@ -6,7 +6,9 @@
 #include "GBlockMemoryStream.h"
 #include "LVTDefinitionTestUtils.h"
 #include "LVTMetaData.h"
+#include "LVTParameters.h"
 #include "TBXZipContainer.h"
+#include "XmlDepthForms.h"
 
 // Files that would overflow the stack, exhaust memory or break the model are refused
 // with the engine's own messages before anything is made, and leave the definition as it was.
@@ -98,4 +100,26 @@ TEST(DefinitionBounds, HostileTemplatesAreRefusedAndChangeNothing)
     // Just inside the bounds still loads.
     Definition deepButFine;
     deepButFine->fromXMLString(QString::fromUtf8(nested(200)));
+}
+
+// Every reader of a template's XML counts the levels that each form hides.
+TEST(DefinitionBounds, DeepFormsAreRefusedByEveryReader)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("deep.lvt"));
+    const QString badXml = QStringLiteral("XML 格式非法");
+    Definition definition;
+    Held<CLVTParameters> parameters;
+    for (const xmlforms::Form& form : xmlforms::deepForms("Report", 25000)) {
+        for (const QByteArray& bytes : {xmlforms::bytesOf(form), packed(xmlforms::bytesOf(form))}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+            file.close();
+            EXPECT_EQ(lvtMessageOf([&] { definition->loadFromFile(path); }), badXml) << form.name;
+        }
+        const QString text = QString::fromUtf8(form.text);
+        EXPECT_EQ(lvtMessageOf([&] { definition->fromXMLString(text); }), badXml) << form.name;
+        EXPECT_EQ(lvtMessageOf([&] { parameters->fromXMLString(text); }), badXml) << form.name;
+    }
 }

@@ -18,6 +18,7 @@
 #include "LVTPrevCell.h"
 #include "LVTPrevCellFormat.h"
 #include "LVTWaterMark.h"
+#include "XmlDepthForms.h"
 
 namespace {
 
@@ -206,16 +207,20 @@ TEST(PageContainer, WrongFilesAreRefused)
               QStringLiteral("选择文件[%1]不存在！").arg(dir.path()));
     EXPECT_EQ(c->pageCount(), 1);
 
-    // Too deep for the parser's stack: refused with the same messages, nothing read.
+    // Too deep for the parser's stack, in any form: refused with the same messages, nothing read.
     const QString deep = dir.filePath(QStringLiteral("deep.xml"));
-    QFile d(deep);
-    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
-    d.write("<PageContainer>" + QByteArray("<a>").repeated(25000) + QByteArray("</a>").repeated(25000)
-            + "</PageContainer>");
-    d.close();
-    EXPECT_EQ(lvtMessageOf([&] { c->loadFromFile(deep); }), QStringLiteral("文件格式非法"));
-    EXPECT_EQ(lvtMessageOf([&] { list.loadFromFile(deep); }), QStringLiteral("XML 格式非法"));
-    EXPECT_EQ(c->pageCount(), 1);
+    auto forms = xmlforms::deepForms("PageContainer", 25000);
+    forms.append({"plain", "<PageContainer>" + QByteArray("<a>").repeated(25000) + QByteArray("</a>").repeated(25000)
+                               + "</PageContainer>"});
+    for (const xmlforms::Form& form : forms) {
+        QFile d(deep);
+        ASSERT_TRUE(d.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        d.write(xmlforms::bytesOf(form));
+        d.close();
+        EXPECT_EQ(lvtMessageOf([&] { c->loadFromFile(deep); }), QStringLiteral("文件格式非法")) << form.name;
+        EXPECT_EQ(lvtMessageOf([&] { list.loadFromFile(deep); }), QStringLiteral("XML 格式非法")) << form.name;
+        EXPECT_EQ(c->pageCount(), 1);
+    }
 }
 
 // A damaged grid on the second page: the first page stays, nothing points past the pool.
