@@ -64,6 +64,9 @@ STKTCMainForm::STKTCMainForm() : QMainWindow(nullptr), d(new STKTCMainFormPrivat
     setMinimumSize(640, 480);
     setWindowTitle(mainText("塔比睿岚川通软件"));
 
+    // The program's own files first: one that is damaged stops the start before
+    // anything else is made.
+    d->openForumModel();
     d->project = new STKTCProject(this);
     d->usageLog = new STKTCUsageLog(d->versionText.mid(1));
 
@@ -99,8 +102,6 @@ STKTCMainForm::STKTCMainForm() : QMainWindow(nullptr), d(new STKTCMainFormPrivat
     d->mdi->setActiveSubWindow(d->startWindow);
 
     setStyleSheet(QStringLiteral("QMainWindow{border-color:red}"));
-
-    d->openForumModel();
 
     d->closeProjectButton = new STKCustomToolButton;
     d->closeProjectButton->setToolTip(QCoreApplication::translate("toolbar", "关闭工程"));

@@ -26,6 +26,8 @@
 #include "KWSSSOUtils.h"
 #include "STKTCAppFolders.h"
 #include "STKTCMainForm_p.h"
+#include "STKTCOwnFiles.h"
+#include "STKTCPrompt.h"
 #include "STKTCUsageLog.h"
 #include "STKTConsts.h"
 #include "STKTDBConsts.h"
@@ -86,10 +88,12 @@ void STKTCMainFormPrivate::openForumModel()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(folder);
     forumModelPath = folder + QStringLiteral("/UserInfo.tbl");
-    if (!QFileInfo::exists(forumModelPath))
-        copyFile(STKTCAppFolders::programFolder() + QStringLiteral("UserInfo.tbl"), forumModelPath, true);
-    forumModel = tbl::getEngine().createModel(0);
-    TBLModelStorage(forumModel).loadFromFile(forumModelPath, 0, 0);
+    QStringList setAside;
+    forumModel = STKTCOwnFiles::loadWorkingCopy(
+        forumModelPath, STKTCAppFolders::programFolder() + QStringLiteral("UserInfo.tbl"), setAside);
+    if (!setAside.isEmpty())
+        STKTCPrompt::instance()->warning(q, QCoreApplication::translate("file", "提示"),
+                                         STKTCOwnFiles::setAsideText(setAside));
 }
 
 void STKTCMainFormPrivate::saveForumModel()

@@ -13,6 +13,7 @@
 #include "STKTCCommandLog.h"
 #include "STKTCFileErrors.h"
 #include "STKTCMainFormIntf.h"
+#include "STKTCOwnFiles.h"
 #include "STKTCProject_p.h"
 #include "STKTCPrompt.h"
 #include "STKTCStateListener.h"
@@ -33,40 +34,6 @@ TBLModel STKTCProjectPrivate::newModel(int kind)
 void STKTCProjectPrivate::loadModel(const TBLModel& model, const QString& path, int flag2)
 {
     TBLModelStorage(model).loadFromFile(path, 0, flag2);
-}
-
-TBLModel STKTCProjectPrivate::loadOwnFile(const QString& path, const QString& shipped, QStringList& setAside)
-{
-    TBLModel model = newModel(0);
-    QString reason;
-    try {
-        const int result = TBLModelStorage(model).loadFromFile(path, 0, 0);
-        // Loaded, or missing with no copy to make (as on a first start without one).
-        if (result == 0 || !QFileInfo::exists(path))
-            return model;
-        reason = QStringLiteral("load result %1").arg(result);
-    } catch (const TBXException& e) {
-        reason = e.message();
-    }
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString aside = path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
-    if (!QFile::rename(path, aside)) {
-        qWarning().noquote() << "damaged file" << path << "cannot be set aside:" << reason;
-        return newModel(0);
-    }
-    qWarning().noquote() << "damaged file" << path << "set aside as" << aside << "-" << reason;
-    setAside << aside;
-    copyFile(shipped, path, true);
-    model = newModel(0);
-    try {
-        loadModel(model, path);
-    } catch (const TBXException& e) {
-        qWarning().noquote() << "the program's own copy" << shipped << "cannot be read:" << e.message();
-        model = newModel(0);
-    }
-    return model;
 }
 
 void STKTCProjectPrivate::writeModel(const TBLModel& model, const QString& path)
@@ -129,8 +96,7 @@ STKTCProject::STKTCProject(QWidget* mainWindow)
     d->createFolders();
 
     const QString program = STKTCAppFolders::programFolder();
-    d->sysModel = STKTCProjectPrivate::newModel(0);
-    STKTCProjectPrivate::loadModel(d->sysModel, program + QStringLiteral("SysInfo.tbl"), 1);
+    d->sysModel = STKTCOwnFiles::loadProgramFile(program + QStringLiteral("SysInfo.tbl"), 1);
 
     d->userDbPath = d->stktFolder() + QStringLiteral("UserInfo.tbl");
     d->templatePath = d->stktFolder() + QStringLiteral("ProjData.tbl");
@@ -138,19 +104,16 @@ STKTCProject::STKTCProject(QWidget* mainWindow)
     const QString copies[][2] = {{QStringLiteral("UserInfo.tbl"), d->userDbPath},
                                  {QStringLiteral("ProjData.tbl"), d->templatePath},
                                  {QStringLiteral("report/Report.tbl"), d->reportDbPath}};
-    for (const auto& copy : copies) {
-        // What a save killed at its last instant left beside the file goes at start.
+    for (const auto& copy : copies)   // what a save killed at its last instant left beside a file goes at start
         TBXAtomicFile::removeLeftovers(copy[1]);
-        if (!QFileInfo::exists(copy[1]))
-            copyFile(program + copy[0], copy[1], true);
-    }
+    if (!QFileInfo::exists(d->templatePath))
+        copyFile(program + QStringLiteral("ProjData.tbl"), d->templatePath, true);
     QStringList setAside;
-    d->userModel = STKTCProjectPrivate::loadOwnFile(d->userDbPath, program + QStringLiteral("UserInfo.tbl"), setAside);
+    d->userModel = STKTCOwnFiles::loadWorkingCopy(d->userDbPath, program + QStringLiteral("UserInfo.tbl"), setAside);
     d->reportModel =
-        STKTCProjectPrivate::loadOwnFile(d->reportDbPath, program + QStringLiteral("report/Report.tbl"), setAside);
+        STKTCOwnFiles::loadWorkingCopy(d->reportDbPath, program + QStringLiteral("report/Report.tbl"), setAside);
     if (!setAside.isEmpty())
-        d->warn(STKTCProjectPrivate::fileText("以下文件已损坏，无法读取，已改名保留，并换用程序自带的空白文件：\n%1")
-                    .arg(setAside.join(u'\n')));
+        d->warn(STKTCOwnFiles::setAsideText(setAside));
 
     d->timerId = startTimer(autoSaveInterval, Qt::CoarseTimer);
 }

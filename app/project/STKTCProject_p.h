@@ -23,9 +23,6 @@ public:
     static TBLModel newModel(int kind);
     // Raises when the file exists but cannot be read; a missing file leaves the model empty.
     static void loadModel(const TBLModel& model, const QString& path, int flag2 = 0);
-    // One of the program's own files of the Documents folder: one that cannot be
-    // read is renamed beside itself (added to setAside) and the shipped copy loaded.
-    static TBLModel loadOwnFile(const QString& path, const QString& shipped, QStringList& setAside);
     static void writeModel(const TBLModel& model, const QString& path);
     static QString fileNameOf(const QString& path);
     static QString fileText(const char* text) { return QCoreApplication::translate("file", text); }

@@ -3,10 +3,14 @@
 #include <QDir>
 #include <QFile>
 
+#include <memory>
+
 #include "STKTCAppFolders.h"
 #include "STKTCCommandLine.h"
 #include "STKTCException.h"
 #include "STKTCMainForm.h"
+#include "STKTCOwnFiles.h"
+#include "STKTCPrompt.h"
 #include "STKTCTranslations.h"
 
 namespace {
@@ -49,13 +53,17 @@ int main(int argc, char** argv)
         styleSheet = QString::fromLatin1(styleFile.readAll());
     app.setStyleSheet(styleSheet);
 
-    int result = 0;
-    {
-        STKTCMainForm mainForm;
-        mainForm.showMaximized();
-        if (argc == 2)
-            mainForm.openProjectFile(projectPathArgument(argv[1]));
-        result = app.exec();
+    std::unique_ptr<STKTCMainForm> mainForm;
+    try {
+        mainForm.reset(new STKTCMainForm);
+    } catch (const STKTCDamagedProgramFile& e) {
+        STKTCPrompt::instance()->warning(nullptr, QCoreApplication::translate("file", "提示"), e.message());
+        return 1;
     }
+    mainForm->showMaximized();
+    if (argc == 2)
+        mainForm->openProjectFile(projectPathArgument(argv[1]));
+    const int result = app.exec();
+    mainForm.reset();
     return result;
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <unistd.h>
 
 #include "HttpFixture.h"
 #include "TestWait.h"
@@ -338,5 +339,99 @@ TEST_F(StktX11Test, EdgesResizeTheTitleBarMovesAndDoubleClickMaximises)
     EXPECT_TRUE(doubleClickTitle(true)) << windowState(w).toStdString();
     EXPECT_EQ(geometryOnceIt(w, [&](const QRect& r) { return r.size() == full.size(); }).size(), full.size());
     closeByItsButton(w);
+    EXPECT_EQ(stkt.exitCode(), 0);
+}
+
+// The program's own files damaged: one of the program folder stops the start with a
+// message naming it (and exit status 1, not an abort); the per-user account file is set
+// aside, and the window starts after the message saying so.
+TEST_F(StktX11Test, DamagedOwnFilesAreNamedAndNeverAbortTheStart)
+{
+    // A program folder of its own: the program linked in (its folder is where it was
+    // started from), everything else pointing at the build's.
+    QTemporaryDir folder(QStringLiteral(STKT_BUILD_DIR "/program-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    const QDir bin(QStringLiteral(STKT_BUILD_DIR "/bin"));
+    for (const QString& name : bin.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (name == QLatin1String("STKT"))
+            ASSERT_EQ(::link(qPrintable(bin.filePath(name)), qPrintable(folder.filePath(name))), 0);
+        else if (name != QLatin1String("report"))
+            ASSERT_TRUE(QFile::link(bin.filePath(name), folder.filePath(name)));
+    }
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("report")));
+    for (const QString& name : QDir(bin.filePath("report")).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::link(bin.filePath("report/" + name), folder.filePath("report/" + name)));
+    auto replace = [](const QString& path, const QByteArray& bytes) {
+        QFile::remove(path);
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    auto screenshot = [&](const QString& name) {
+        if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+            return;
+        QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
+        run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                        QStringLiteral(STKT_BUILD_DIR "/screenshots/") + name + QStringLiteral(".png")},
+            env);
+    };
+    const QString stktPath = folder.filePath("STKT");
+    stkt.setProcessChannelMode(QProcess::SeparateChannels);   // what it writes is checked here
+    // Starts the program, shoots the one message box it shows and presses its button.
+    auto startAndAnswerMessage = [&](const QString& shot) {
+        stkt.setProcessEnvironment(env);
+        stkt.start(stktPath, QStringList());
+        if (!stkt.waitForStarted(testwait::deadlineMs()))
+            return false;
+        QStringList ids;
+        testwait::waitUntil([&] {
+            ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                                   QStringLiteral("^提示$")},
+                      env)
+                      .split(u'\n', Qt::SkipEmptyParts);
+            return !ids.isEmpty() || stkt.state() == QProcess::NotRunning;
+        });
+        if (ids.size() != 1)
+            return false;
+        QTest::qWait(300);   // only for the picture: the box has drawn itself
+        screenshot(shot);
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), ids[0], QStringLiteral("Return")}, env);
+        return true;
+    };
+    const struct {
+        const char* file;
+        const char* shot;
+    } programFiles[] = {{"SysInfo.tbl", "damaged-program-sysinfo"},
+                        {"UserInfo.tbl", "damaged-program-userinfo"},
+                        {"report/Report.tbl", "damaged-program-report"}};
+    for (const auto& f : programFiles) {
+        SCOPED_TRACE(f.file);
+        const QString path = folder.filePath(QLatin1String(f.file));
+        const QByteArray sound = [&] {
+            QFile s(bin.filePath(QLatin1String(f.file)));
+            return s.open(QIODevice::ReadOnly) ? s.readAll() : QByteArray();
+        }();
+        ASSERT_TRUE(replace(path, sound.left(sound.size() / 2)));
+        for (const char* folderName : {"/Documents/STKT", "/.local/share/Tabirui"})
+            QDir(home.path() + QLatin1String(folderName)).removeRecursively();
+        ASSERT_TRUE(startAndAnswerMessage(QLatin1String(f.shot))) << stkt.readAllStandardError().toStdString();
+        ASSERT_TRUE(stkt.waitForFinished(testwait::deadlineMs()));
+        EXPECT_EQ(stkt.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(stkt.exitCode(), 1);
+        const QByteArray errors = stkt.readAllStandardError();
+        EXPECT_FALSE(errors.contains("terminate called")) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(path.toUtf8())) << errors.toStdString();
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::link(bin.filePath(QLatin1String(f.file)), path));
+    }
+
+    // The account file of the user's data folder, empty.
+    const QString account = home.path() + QStringLiteral("/.local/share/Tabirui/STKT/UserInfo.tbl");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(account).path()));
+    ASSERT_TRUE(replace(account, QByteArray()));
+    ASSERT_TRUE(startAndAnswerMessage(QStringLiteral("damaged-user-account"))) << stkt.readAllStandardError().toStdString();
+    const QStringList ids = windows();
+    ASSERT_EQ(ids.size(), 1) << stkt.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(QFileInfo(account).path()).entryList({QStringLiteral("UserInfo.tbl.damaged-*")}, QDir::Files).size(), 1);
+    closeByItsButton(ids[0]);
     EXPECT_EQ(stkt.exitCode(), 0);
 }
