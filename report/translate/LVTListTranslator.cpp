@@ -98,7 +98,9 @@ void linkPageTotal(CLVTTableDesignMatrix* grid, CLVTTableRegion* region)
     CLVTDesignCell* first = driver(grid, start);
     if (!first)
         return;
-    if (region->pageFeedStyle() == 1)
+    // With a page feed every n rows of a list of its own records, the total is
+    // no slave of the detail row: one total over each page's rows, not one per record.
+    if (region->pageFeedStyle() == 1 && region->firstChildTableRegion())
         setLeftMaster(grid, start, region->startRow());
     first->setRowSpan(1);
     CLVTTableRegion* nested = region->firstChildTableRegion();
@@ -174,7 +176,13 @@ void translateRegion(CLVTTableDesignMatrix* grid, CLVTTableRegion* region, CLVTD
         CLVTDesignCell* cell = driver(grid, region->pageBreak()->startRow());
         if (!cell)
             return;
-        if (region->pageFeedStyle() == 1) {
+        if (region->pageFeedStyle() == 1 && !region->firstChildTableRegion() && detail) {
+            // The detail row breaks the page itself: a page-break row below it would
+            // draw the rows between, the page total's among them, into every record.
+            setOption(detail, BreakAfterRow,
+                      formatInt(fill(QStringLiteral("&%s MOD %d = 0"), {detail->getCellName()}),
+                                region->rowCountEachPage()));
+        } else if (region->pageFeedStyle() == 1) {
             setOption(cell, BreakAfterRow,
                       formatInt(fill(QStringLiteral("&%s MOD %d = 0"), {cell->getCellName()}),
                                 region->rowCountEachPage()));

@@ -155,16 +155,18 @@ TEST(ListTranslate, PageBreakPageTotalAndEmptyRows)
     translateListDesign(f.grid, f.store);
 
     const int32_t breakRow = region->pageBreak()->startRow();
-    const QString breakName = f.driver(breakRow)->getCellName();
     const QString detailName = f.driver(region->startRow())->getCellName();
-    EXPECT_EQ(f.option(breakRow, 0), QStringLiteral("&%1 MOD 30 = 0").arg(breakName));
+    // Without a nested list the detail row breaks the page itself; the break row
+    // and the total are no slaves of it, or each record would bring a copy of them.
+    EXPECT_EQ(f.option(region->startRow(), 0), QStringLiteral("&%1 MOD 30 = 0").arg(detailName));
+    EXPECT_EQ(f.option(breakRow, 0), QString());
     EXPECT_EQ(f.option(breakRow, 3), QStringLiteral("False"));
-    EXPECT_EQ(f.driver(breakRow)->getLeftMasterName(), detailName);
+    EXPECT_EQ(f.driver(breakRow)->getLeftMasterName(), QString());
     EXPECT_EQ(f.option(region->startRow(), 5), QStringLiteral("'0'"));
     for (int k = 0; k < 2; ++k) {
         const int32_t row = region->pageTotal()->startRow() + k;
         EXPECT_EQ(f.value(row), detailName);
-        EXPECT_EQ(f.driver(row)->getLeftMasterName(), detailName);
+        EXPECT_EQ(f.driver(row)->getLeftMasterName(), QString());
         EXPECT_EQ(f.grid->getRowType(row), 1);
     }
     EXPECT_EQ(f.driver(region->pageTotal()->startRow())->getRowSpan(), 1);

@@ -172,4 +172,25 @@ TEST_F(RegionReport, NestedGroupsHoldTheirMastersDetailsOnly)
                                             "m3", "k3", "d5 5", "d6 6", "sub 11"}}));
 }
 
+// A page feed every three rows with a page total: one total a page, over
+// that page's rows.
+TEST_F(RegionReport, PageTotalWithAPageFeedClosesEachPageOnce)
+{
+    load(3);
+    CLVTTableRegion* region = addRegion("T");
+    region->pageBreak()->setVisible(true);
+    region->setPageFeedStyle(1);
+    region->setRowCountEachPage(3);
+    region->pageTotal()->setVisible(true);
+    region->pageTotal()->setRowCount(1);
+    layoutListRegions(grid);
+    set(2, region->startRow(), QStringLiteral("T.Name"));
+    set(3, region->startRow(), QStringLiteral("T.Qty"));
+    set(2, region->pageTotal()->startRow(), QStringLiteral("'页小计'"));
+    set(3, region->pageTotal()->startRow(), QStringLiteral("Sum(%1[])").arg(nameOf(3, region->startRow())));
+    EXPECT_EQ(pages(), QList<QStringList>({{"r1 1", "r2 2", "r3 3", "页小计 6"},
+                                           {"r4 4", "r5 5", "r6 6", "页小计 15"},
+                                           {"r7 7", "页小计 7"}}));
+}
+
 }
