@@ -1,0 +1,54 @@
+#ifndef BENCH_TABLEPAGE_QTBASELINE_H
+#define BENCH_TABLEPAGE_QTBASELINE_H
+
+#include <QStandardItemModel>
+#include <QStringList>
+#include <QTableView>
+#include <QUndoStack>
+#include <QVector>
+
+#include <memory>
+
+// The same cells the table page shows, in a stock QTableView over a
+// QStandardItemModel: a table filled and shown, a typed Length whose row results
+// and element sums a slot writes, and its undo through a QUndoStack on Ctrl+Z.
+class QtBaseline
+{
+public:
+    // Per shown row: its cells' texts; per detail row its weight and area per
+    // metre and count, and the row of its element (itself for an element row).
+    struct Row
+    {
+        QStringList cells;
+        double weightPerM = 0, areaPerM = 0;
+        int count = 0;
+        int elementRow = 0;
+    };
+
+    QtBaseline(int width, int height);
+
+    // Milliseconds to fill a new model with the rows and show it painted.
+    double fillAndShow(const QVector<Row>& rows);
+    // Milliseconds from the first key of the length typed into the open editor of
+    // the row's Length cell to the repainted view.
+    double typeLength(int row, int length);
+    // Milliseconds of Ctrl+Z to the repainted view.
+    double undo();
+    // The texts of the row's Length, Weight and its element's SumWeight.
+    QStringList resultTexts(int row) const;
+
+    static constexpr int lengthColumn = 7, weightColumn = 9, sumWeightColumn = 10, areaColumn = 11,
+                         sumAreaColumn = 12, elementCountColumn = 8;
+
+private:
+    void lengthChanged(QStandardItem* item);
+
+    QTableView m_view;
+    std::unique_ptr<QStandardItemModel> m_model;
+    QVector<Row> m_rows;
+    QUndoStack m_undo;
+    bool m_writing = false;
+    QString m_undoText;  // the Length cell's text before the edit
+};
+
+#endif
