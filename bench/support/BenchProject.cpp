@@ -71,6 +71,17 @@ STKTCProject& BenchProject::project()
     return *m_project;
 }
 
+long peakRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
 void BenchPrompt::warning(QWidget*, const QString&, const QString& text)
 {
     std::fprintf(stderr, "%s: %s\n", m_program, qPrintable(text));

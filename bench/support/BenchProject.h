@@ -61,6 +61,9 @@ private:
     const char* m_program;
 };
 
+// The process's peak resident set in KiB, from /proc/self/status.
+long peakRssKb();
+
 // Milliseconds of one run of f.
 template <class F>
 double elapsedMs(F&& f)

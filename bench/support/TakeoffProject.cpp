@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BenchProject.h"
+#include "GridTyping.h"
 #include "STKTCCommandLog.h"
 #include "STKTCDetailDataSource.h"
 #include "STKTCInputTableWidget.h"
@@ -100,38 +101,6 @@ const Fastener fasteners[] = {
 
 constexpr int sizeColumn = 6, lengthColumn = 7, countColumn = 8;
 
-QLineEdit* openEditor(TBLTableView* grid, const TBLRecord& row, int column)
-{
-    const QModelIndex index = grid->indexOfRecord(row, column);
-    if (!index.isValid())
-        return nullptr;
-    grid->scrollTo(index);
-    grid->setCurrentIndex(index);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(index).center());
-    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (!line) {
-        grid->edit(index);
-        line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    }
-    if (!line)
-        for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                line = e;
-    return line;
-}
-
-bool typeCell(TBLTableView* grid, const TBLRecord& row, int column, const QString& text)
-{
-    QLineEdit* line = openEditor(grid, row, column);
-    if (!line)
-        return false;
-    line->selectAll();
-    QTest::keyClicks(line, text);
-    QTest::keyClick(line, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    return true;
-}
-
 QList<TBLRecord> rowsOf(const TBLTable& details, int elementId)
 {
     const TBLView view = details.createView(QStringLiteral("ElementID = %1").arg(elementId));
@@ -170,9 +139,9 @@ QString typeElement(BenchProject& setup, const TBLModel& model, QVector<TakeoffP
         QCoreApplication::processEvents();
         for (const Typed& t : typedRows) {
             const TBLRecord row = rowsOf(details, element.id()).last();
-            const bool typed = typeCell(table.grid(), row, sizeColumn, QString::fromUtf8(t.size))
-                               && (!t.length || typeCell(table.grid(), row, lengthColumn, QLatin1String(t.length)))
-                               && typeCell(table.grid(), row, countColumn, QLatin1String(t.count));
+            const bool typed = typeInGrid(table.grid(), row, sizeColumn, QString::fromUtf8(t.size))
+                               && (!t.length || typeInGrid(table.grid(), row, lengthColumn, QLatin1String(t.length)))
+                               && typeInGrid(table.grid(), row, countColumn, QLatin1String(t.count));
             if (!typed) {
                 error = QStringLiteral("no editor for the row of %1").arg(QString::fromUtf8(t.size));
                 break;

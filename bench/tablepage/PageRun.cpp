@@ -69,17 +69,6 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v.at(v.size() / 2);
 }
 
-long peakRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& l : status.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 // A figure's check that did not hold.
 struct Failure
 {
