@@ -224,14 +224,22 @@ QString TakeoffProject::write(BenchProject& setup, int detailRows, const QString
     const TBLTable details = model.findTable(QStringLiteral("Detail"), QStringLiteral("DB"));
     const TBLTable info = model.findTable(QStringLiteral("ProjectInfo"), QStringLiteral("DB"));
 
-    floors.clear();
-    QVector<int> floorIds;
+    // The template's two floors keep their ids, as in a user's project; the others follow.
+    QVector<int> floorIds(floorCount, -1);
+    for (int i = 0; i < floors.recordCount(); ++i) {
+        const TBLRecord f = floors.record(i);
+        const int order = f.asInteger(QStringLiteral("Order"));
+        if (order >= 0 && order < floorCount && f.asString(QStringLiteral("Name")) == floorName(order))
+            floorIds[order] = f.id();
+    }
     for (int order = 0; order < floorCount; ++order) {
+        if (floorIds.at(order) >= 0)
+            continue;
         const TBLRecord f = floors.newRecord();
         f.setAsString(QStringLiteral("Name"), floorName(order));
         f.setAsInteger(QStringLiteral("Order"), order);
         floors.append(f);
-        floorIds << f.id();
+        floorIds[order] = f.id();
     }
     info.recordByID(3).setAsString(QStringLiteral("Value"), QStringLiteral("钢框架"));
 

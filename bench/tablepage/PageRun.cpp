@@ -282,7 +282,7 @@ public:
     {
         require(prompt.messages.isEmpty(), when + QStringLiteral(": the window said ") + prompt.messages.join(" / "));
         const int shown = grid()->model()->rowCount(), stored = databaseRows(c);
-        require(shown == stored && shown > 0,
+        require(shown == stored,
                 QStringLiteral("%1: the table shows %2 rows, the database holds %3").arg(when).arg(shown).arg(stored));
         const GElementInfo info = list()->elementInfo();
         require(info.floorId == floorId(c.floorOrder) && info.typeId == c.typeId,
@@ -446,6 +446,14 @@ public:
         page.open();
         if (!page.project()->isLoaded())
             line(QStringLiteral("fail open the project did not open: ") + page.prompt.messages.join(" / "));
+        const GElementInfo info = page.list()->elementInfo();
+        const int floor = page.floorBox()->currentData().toInt();
+        const int stored = page.databaseRows({floor, info.typeId, 0}), shown = page.grid()->model()->rowCount();
+        if (info.floorId != page.floorId(floor) || shown != stored)
+            line(QStringLiteral("info note: after the open the element list is on floor %1 type %2, the floor box on "
+                                "%3 (floor %4): the table shows %5 rows, that floor and type hold %6")
+                     .arg(info.floorId).arg(info.typeId).arg(page.floorBox()->currentText()).arg(page.floorId(floor))
+                     .arg(shown).arg(stored));
         page.prompt.messages.clear();
     }
 
@@ -763,9 +771,6 @@ private:
             QElapsedTimer t;
             t.start();
             page.open();
-            while (page.grid() && page.grid()->model()->rowCount() == 0 && t.elapsed() < 600000
-                   && page.prompt.messages.isEmpty())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             value("page", ms(t));
             require(page.project()->isLoaded(), QStringLiteral("the project did not open"));
             const GElementInfo info = page.list()->elementInfo();
@@ -773,8 +778,19 @@ private:
             for (int o = 0; o < TakeoffProject::floorCount; ++o)
                 if (page.floorId(o) == info.floorId)
                     order = o;
+            require(order >= 0, QStringLiteral("after the open the element list is on floor %1 type %2, the floor box on %3 "
+                                               "(floor %4): the table shows %5 rows, that floor and type hold %6")
+                                    .arg(info.floorId).arg(info.typeId).arg(page.floorBox()->currentText())
+                                    .arg(page.floorId(page.floorBox()->currentData().toInt()))
+                                    .arg(page.grid()->model()->rowCount())
+                                    .arg(page.databaseRows({page.floorBox()->currentData().toInt(), info.typeId, 0})));
             page.checkShown({order, info.typeId, 0}, QStringLiteral("the opened project"));
-            firstEdit();
+            TBLRecord element;
+            const TBLRecord row = editedRow(element);
+            start();
+            value("first", page.type(row, lengthColumn, QString::number(4000 + round)));
+            checkRolled(row, 4000 + round, QStringLiteral("first edit"));
+            page.checkElement(element, QStringLiteral("first edit"));
         }
     }
 

@@ -184,7 +184,8 @@ public:
             out(QStringLiteral("failed %1: %2").arg(label, n.failure.isEmpty() ? d.failure : n.failure));
             return;
         }
-        if (d.capped || !d.has(denKey)) {
+        // A capped baseline of another figure would bound the ratio from above only.
+        if ((d.capped && denFig != numFig) || !d.has(denKey)) {
             out(QStringLiteral("not measured %1: its baseline %2 %3").arg(label, denFig, d.capped ? "passed the cap" : "has no value"));
             return;
         }
@@ -314,9 +315,8 @@ int main(int argc, char** argv)
     for (auto it = results.begin(); it != results.end(); ++it)
         if (it.key().endsWith(QLatin1String("/open")) && results.contains(it.key().chopped(4) + "firstedit")) {
             Measured& first = results[it.key().chopped(4) + "firstedit"];
-            for (const char* key : {"first", "next"})
-                for (double v : it.value().values[key])
-                    first.values[key].push_back(v);
+            for (double v : it.value().values["first"])
+                first.values["first"].push_back(v);
         }
 
     // The medians each ratio is made of.
