@@ -68,8 +68,15 @@ void TBLDataSource::recordInserted(ITBLView* view, int32_t index)
         return;
     }
     TBLCustomRowNode* row = createRecordRow(node, parent, record, position);
-    setCurrentRow(row);
+    if (parent->isRoot()) {
+        setCurrentRow(row);
+        d->observers.onRowsInserted(parent, position);
+        return;
+    }
+    // A row placed below its master (where a rebuild would put it) is made
+    // current once the views have it: before, they have no index to move to.
     d->observers.onRowsInserted(parent, position);
+    setCurrentRow(row);
 }
 
 bool TBLDataSource::placesInsertedRow(const TBLViewNode*, const TBLCustomRowNode* parent) const

@@ -135,6 +135,7 @@ void STKTCElementListWidgetPrivate::updateElementInfo()
 
 void STKTCElementListWidgetPrivate::refreshElementTree()
 {
+    TypeNoticeHold once(this);
     QStringList names;
     dataHelper->elementNames(names, elementInfo.typeId, currentFloorId);
     // A rebuild keeps the element the user is on (a new one, say), else the first.
@@ -144,7 +145,7 @@ void STKTCElementListWidgetPrivate::refreshElementTree()
     auto* root = new QStandardItem(currentTypeName);
     renameModel->appendRow(root);
     if (names.isEmpty())
-        return;
+        return once.release();
     QList<QStandardItem*> children;
     children.reserve(names.size());
     for (const QString& name : names)
@@ -154,6 +155,7 @@ void STKTCElementListWidgetPrivate::refreshElementTree()
     elementView->setCurrentIndex(currentElementIndex);
     q->onModifyElements(currentElementIndex);
     notifyTypeSelected();
+    once.release();
     // The table shows the rows of the element the tree is on.
     emit q->setTableIndex(currentElementIndex.row());
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 #include "GElementInfo.h"
 #include "STKTCCommandLog.h"
@@ -88,9 +89,39 @@ public:
     STKTCCommandLog* commandLog() const { return STKTCCommandLog::instance(projectModel(), false); }
     void notifyTypeSelected()
     {
+        if (typeNoticeHolds > 0) {
+            typeNoticePending = true;
+            return;
+        }
+        typeNoticePending = false;
         mainForm->notifyStateListeners(StateElementTypeSelected, currentFloorId, elementInfo.typeId);
         mainForm->notifyStateListeners(StateElementsEdited, 0, 0);
     }
+    // While one is held, the choice is told at most once, at release(): a
+    // rebuild of the tree hears its own reset, its current element and its
+    // end. A hold left by an exception tells nothing; the next notice tells.
+    class TypeNoticeHold
+    {
+    public:
+        explicit TypeNoticeHold(STKTCElementListWidgetPrivate* d) : d(d) { ++d->typeNoticeHolds; }
+        ~TypeNoticeHold()
+        {
+            if (d)
+                --d->typeNoticeHolds;
+        }
+        void release()
+        {
+            STKTCElementListWidgetPrivate* p = std::exchange(d, nullptr);
+            if (p && --p->typeNoticeHolds == 0 && p->typeNoticePending)
+                p->notifyTypeSelected();
+        }
+        Q_DISABLE_COPY(TypeNoticeHold)
+
+    private:
+        STKTCElementListWidgetPrivate* d;
+    };
+    int typeNoticeHolds = 0;
+    bool typeNoticePending = false;
 
     void setupTreeView(QTreeView* view, bool editable);
     void resetSelectedTypes();

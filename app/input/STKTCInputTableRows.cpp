@@ -518,22 +518,17 @@ void STKTCInputTableRows::updateElementSums()
     const TBLTable details = detailTable();
     const TBLView view = elements.createView(
         QStringLiteral("(FloorID = %1) and (ElementType = %2)").arg(currentFloorId).arg(currentElementType));
-    // One pass over the details: a filtered view per element would scan them all each time.
+    // Each shown element's rows through the ElementID index, in table order:
+    // the cost of the rows shown, not of the project.
     QHash<int, QPair<double, double>> rowSums;
-    for (int i = 0; i < view.recordCount(); ++i)
-        rowSums.insert(view.record(i).id(), qMakePair(0.0, 0.0));
-    const PassField elementOf(details, QStringLiteral("ElementID"));
     const PassField weightOf(details, QStringLiteral("SumWeight"));
     const PassField areaOf(details, QStringLiteral("SumArea"));
-    // Read only: the detail count stays as the pass found it.
-    const int detailCount = rowSums.isEmpty() ? 0 : details.recordCount();
-    for (int j = 0; j < detailCount; ++j) {
-        const TBLRecord d = details.record(j);
-        const auto it = rowSums.find(elementOf.asInteger(d));
-        if (it == rowSums.end())
-            continue;
-        it->first += weightOf.asFloat(d);
-        it->second += areaOf.asFloat(d);
+    for (int i = 0; i < view.recordCount(); ++i) {
+        QPair<double, double>& sums = rowSums[view.record(i).id()];
+        STKTCDetailLookup::forEachRowOfElement(details, view.record(i).id(), [&](const TBLRecord& d) {
+            sums.first += weightOf.asFloat(d);
+            sums.second += areaOf.asFloat(d);
+        });
     }
     Totals totals;
     totals.valid = true;

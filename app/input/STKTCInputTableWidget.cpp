@@ -40,6 +40,7 @@
 #include "TBLRowNode.h"
 #include "TBLTableView.h"
 #include "TBLView.h"
+#include "TBLViewNode.h"
 
 namespace {
 
@@ -124,6 +125,13 @@ public:
     int clipboardElementType = -1;
     TBLRecord cutBuffer;
     TBLRecord cutSource;
+    // The floor and type the grid's views were made for, and their element view.
+    struct Choice
+    {
+        int floorId = -1;
+        int elementType = -1;
+        TBLView elements;
+    } shownChoice;
 
     STKTCProject* project() const { return mainForm ? mainForm->getProject() : nullptr; }
     TBLTable table(const QString& name) const { return rows->projectTable(name); }
@@ -185,6 +193,18 @@ public:
         if (!children.isEmpty())
             position = children.last().index() + 1;
         return position;
+    }
+    bool showsChoice(int floorId, int elementType) const
+    {
+        if (shownChoice.elements.isNull() || shownChoice.floorId != floorId || shownChoice.elementType != elementType)
+            return false;
+        if (!source->isActive() || source->isDirty() || source->updateCount() > 0)
+            return false;
+        // A choice without elements shows no views until one comes.
+        const TBLViewNodeList* nodes = source->viewNodes();
+        if (nodes->count() == 0)
+            return shownChoice.elements.recordCount() == 0;
+        return nodes->count() == 2 && nodes->at(0)->view().interfacePtr() == shownChoice.elements.interfacePtr();
     }
     void moveSelection(bool up);
     void watchTables()
@@ -408,6 +428,10 @@ void STKTCInputTableWidget::setElementFilter(int floorId, int elementType)
     STKTCProject* project = d->project();
     if (!project || !d->source)
         return;
+    // The views of a choice are live: while the grid holds those of this one,
+    // built and current, it already shows what a refilter would give.
+    if (d->showsChoice(floorId, elementType))
+        return;
     const TBLView elements = d->table(QStringLiteral("Element"))
                                  .createView(QStringLiteral("(FloorID = %1) and (ElementType == %2)")
                                                  .arg(floorId)
@@ -421,6 +445,7 @@ void STKTCInputTableWidget::setElementFilter(int floorId, int elementType)
     d->source->setActive(false);
     d->source->assignViews(views);
     d->source->setActive(true);
+    d->shownChoice = {floorId, elementType, elements};
     d->watchTables();
 }
 

@@ -171,15 +171,24 @@ TEST_F(JourneyTest, EveryFloorAndTypeOfALargeProjectShowsItsRows)
     QStringList shownTypes = typeNames();
     for (const auto& type : types)
         ASSERT_TRUE(shownTypes.contains(type.second)) << type.second.toStdString();
+    // Each choice rebuilds the grid's rows once (a close and an open: two
+    // resets), however many broadcasts follow it.
+    int resets = 0;
+    QObject::connect(grid()->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
     int choicesWithRows = 0;
     for (const QString& floor : floors) {
-        if (floorBox()->currentText() != floor)
+        if (floorBox()->currentText() != floor) {
+            resets = 0;
             ASSERT_TRUE(chooseInCombo(floorBox(), floor)) << floor.toStdString();
+            EXPECT_LE(resets, 2) << floor.toStdString();
+        }
         for (const QString& type : typeNames()) {
             QElapsedTimer clock;
             clock.start();
+            resets = 0;
             ASSERT_TRUE(clickTreeText(typeTree(), type)) << type.toStdString();
             const double ms = clock.nsecsElapsed() / 1e6;
+            EXPECT_LE(resets, 2) << (floor + u'/' + type).toStdString();
             ShownRecords want;
             for (int i = 0; i < elementTable.recordCount(); ++i) {
                 const TBLRecord element = elementTable.record(i);

@@ -330,3 +330,13 @@ TEST_F(Notifications, AMovePastAnotherParentRebuildsAtTheNextEndOfUpdate)
     EXPECT_EQ(outline(source), (QStringList{QStringLiteral("F1"), QStringLiteral("  E0"), QStringLiteral("F2"),
                                             QStringLiteral("  E1"), QStringLiteral("  E2"), QStringLiteral("F3")}));
 }
+
+// A detail placed at once below its master, outside any update: the observers
+// hear of the row first, so that the current row they are then told of is one
+// they hold.
+TEST_F(Notifications, ADetailPlacedBelowItsMasterIsInsertedThenMadeCurrent)
+{
+    EngineModel::add(element, QStringLiteral("E3"), {QStringLiteral("FloorID=2")});
+    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("inserted F2 2"), QStringLiteral("current E3 0")}));
+    EXPECT_FALSE(source.isDirty());
+}
