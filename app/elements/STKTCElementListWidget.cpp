@@ -160,6 +160,29 @@ void STKTCElementListWidgetPrivate::refreshElementTree()
     emit q->setTableIndex(currentElementIndex.row());
 }
 
+void STKTCElementListWidgetPrivate::followUndoneChange()
+{
+    QStringList names;
+    dataHelper->elementNames(names, elementInfo.typeId, currentFloorId);
+    QStandardItem* root = renameModel->item(0, 0);
+    QStringList shown;
+    for (int i = 0; root && i < root->rowCount(); ++i)
+        shown << root->child(i, 0)->text();
+    if (names == shown)
+        return;
+    // Renames are written over the names shown; elements that came, went or
+    // moved rebuild the tree, and the table follows its choice.
+    QStringList sortedNames = names;
+    QStringList sortedShown = shown;
+    std::sort(sortedNames.begin(), sortedNames.end());
+    std::sort(sortedShown.begin(), sortedShown.end());
+    if (!root || names.size() != shown.size() || sortedNames == sortedShown)
+        return refreshElementTree();
+    for (int i = 0; i < names.size(); ++i)
+        if (shown.at(i) != names.at(i))
+            root->child(i, 0)->setText(names.at(i));
+}
+
 void STKTCElementListWidgetPrivate::updateTypeIcons()
 {
     QSet<QString> present;
@@ -504,7 +527,7 @@ void STKTCElementListWidget::onStateChanged(int code, QVariant value1, QVariant 
         case StateUndone:
         case StateRedone:
             d->updateElementInfo();
-            d->refreshElementTree();
+            d->followUndoneChange();
             d->groupView->setCurrentIndex(d->currentGroupIndex);
             break;
         case StateDetailDeleted:

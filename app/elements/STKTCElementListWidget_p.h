@@ -132,6 +132,9 @@ public:
     void fillGroupTree(const QMap<int, QStringList>& names);
     void updateElementInfo();
     void refreshElementTree();
+    // After an undo or redo: the names shown made the names held, the tree
+    // rebuilt only when the elements of the choice are others.
+    void followUndoneChange();
     void updateTypeIcons();
     void applyProjectStructureTypes();
     void applyStructTypeFilter(const QVariant& ids);

@@ -220,6 +220,22 @@ TEST_F(ElementCommands, RenameTrimsAndRefusesDuplicates)
     EXPECT_TRUE(model->flags(elementNode(0)) & Qt::ItemIsEditable);
 }
 
+// An undone or redone rename is written over the name shown: the tree is not
+// built again and stays on the element.
+TEST_F(ElementCommands, AnUndoneRenameIsShownInPlace)
+{
+    select(1);
+    const int renamed = list->elementInfo().elementId;
+    ASSERT_TRUE(elements()->model()->setData(elementNode(1), "GZ-9"));
+    QSignalSpy resets(elements()->model(), &QAbstractItemModel::modelReset);
+    project().undo();
+    EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-3"}));
+    project().redo();
+    EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-9"}));
+    EXPECT_TRUE(resets.isEmpty());
+    EXPECT_EQ(list->elementInfo().elementId, renamed);
+}
+
 TEST_F(ElementCommands, RenamedCustomTypeRenamesItsElementsInOneStep)
 {
     clickType(4, 0);

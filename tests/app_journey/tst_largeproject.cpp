@@ -27,6 +27,8 @@ using namespace journey;
 
 namespace {
 
+constexpr int Length = 7;
+
 // Answers the one save-as question of the generator.
 class SavePrompt : public STKTCPrompt
 {
@@ -90,8 +92,9 @@ void writeProject(const QString& path, int floors, const QList<QPair<int, QStrin
             elements.append(element);
             int parent = 0;
             int left = 0;
+            int next = 0;
             for (int r = 0; r < rowsPerElement; ++r) {
-                const RowKind& kind = rowKinds[left > 0 ? 2 : r % int(std::size(rowKinds))];
+                const RowKind& kind = rowKinds[left > 0 ? 2 : next++ % int(std::size(rowKinds))];
                 const TBLRecord row = details.newRecord();
                 row.setAsInteger("ElementID", element.id());
                 row.setAsInteger("pID", left > 0 ? parent : 0);
@@ -214,5 +217,36 @@ TEST_F(JourneyTest, EveryFloorAndTypeOfALargeProjectShowsItsRows)
         }
     }
     EXPECT_EQ(choicesWithRows, 32);
+
+    // A typed length undone and redone: the grid and the element tree stay as
+    // they are, with the edited row current.
+    ASSERT_TRUE(chooseInCombo(floorBox(), floors.at(1)));
+    ASSERT_TRUE(clickTreeText(typeTree(), types.at(1).second));
+    TBLRecord edited;
+    for (int r = grid()->model()->rowCount() / 2; r < grid()->model()->rowCount() && edited.isNull(); ++r) {
+        const TBLCustomRowNode* node = grid()->recordAt(r);
+        const TBLRecord record = node ? node->record() : TBLRecord();
+        if (!record.isNull() && record.table().name() == QLatin1String("Detail")
+            && record.asString("DetailTypeName") == QStringLiteral("钢板") && record.asInteger("pID") == 0)
+            edited = record;
+    }
+    ASSERT_FALSE(edited.isNull());
+    const double length = edited.asFloat("Length");
+    ASSERT_TRUE(typeInCell(grid(), grid()->indexOfRecord(edited, Length), QStringLiteral("2345")));
+    ASSERT_EQ(edited.asFloat("Length"), 2345);
+    int treeResets = 0;
+    QObject::connect(elementTree()->model(), &QAbstractItemModel::modelReset, [&] { ++treeResets; });
+    for (const auto& step : {qMakePair(Qt::Key_Z, length), qMakePair(Qt::Key_Y, 2345.0)}) {
+        resets = treeResets = 0;
+        QElapsedTimer clock;
+        clock.start();
+        pressKey(grid(), step.first, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return edited.asFloat("Length") == step.second; }, 30000));
+        std::printf("%s: %.0f ms\n", step.first == Qt::Key_Z ? "undo" : "redo", clock.nsecsElapsed() / 1e6);
+        std::fflush(stdout);
+        EXPECT_EQ(resets, 0);
+        EXPECT_EQ(treeResets, 0);
+        EXPECT_EQ(grid()->currentIndex().row(), grid()->indexOfRecord(edited, Length).row());
+    }
     EXPECT_EQ(unexpectedWindows->unexpected.size(), 0) << unexpectedWindows->unexpected.join(u'\n').toStdString();
 }
