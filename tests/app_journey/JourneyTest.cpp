@@ -1,5 +1,6 @@
 #include "JourneyTest.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
@@ -22,6 +24,7 @@
 #include "STKTCProject.h"
 #include "STKTCTranslations.h"
 #include "TBLTableView.h"
+#include "TBXAbstractButtonEdit.h"
 #include "win/WinProcess.h"
 
 namespace {
@@ -312,6 +315,34 @@ int JourneyTest::elementRow(const QString& name)
         if (rows.at(r).value(1) == name)
             return r;
     return -1;
+}
+
+void JourneyTest::openSectionLibrary(const QModelIndex& sizeCell, const journey::DialogScript::Answer& answer)
+{
+    using namespace journey;
+    clickIndex(grid(), sizeCell);
+    clickIndex(grid(), sizeCell, true);
+    QWidget* editor = nullptr;
+    for (TBXAbstractButtonEdit* e : grid()->viewport()->findChildren<TBXAbstractButtonEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    DialogScript library;
+    library.then(answer);
+    auto* button = editor->findChild<QAbstractButton*>();
+    ASSERT_NE(button, nullptr);
+    click(button);
+    EXPECT_TRUE(library.waitDone());
+    EXPECT_TRUE(library.unexpected.isEmpty()) << library.unexpected.join(u'\n').toStdString();
+}
+
+void JourneyTest::clickSectionType(QWidget* library, const QString& name)
+{
+    for (QTableWidget* table : library->findChildren<QTableWidget*>())
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c)
+                if (QTableWidgetItem* item = table->item(r, c); item && item->toolTip() == name)
+                    journey::clickIndex(table, table->model()->index(r, c));
 }
 
 QDialog* JourneyTest::floorSetting()

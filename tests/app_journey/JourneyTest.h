@@ -68,6 +68,11 @@ protected:
     // Every floor chosen in turn, and on each every element type clicked, its
     // group first; the element names the tree shows per "floor/type".
     QMap<QString, QStringList> walkFloorsAndTypes();
+    // The Size cell's editor opened and its library button pressed; answer
+    // works the section library that opens.
+    void openSectionLibrary(const QModelIndex& sizeCell, const journey::DialogScript::Answer& answer);
+    // Clicks the library's section-type icon whose tool tip is name.
+    static void clickSectionType(QWidget* library, const QString& name);
     // The floor dialog, when it is open.
     QDialog* floorSetting();
     // The grid's rows as shown, a list of the cells' texts per row.

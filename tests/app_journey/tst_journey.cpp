@@ -180,20 +180,8 @@ void Day::typeTheDay()
 
 void Day::defineSection(const QModelIndex& sizeCell, const QString& name, const QString& weight, const QString& area)
 {
-    clickIndex(grid(), sizeCell);
-    clickIndex(grid(), sizeCell, true);
-    QWidget* editor = nullptr;
-    for (TBXAbstractButtonEdit* e : grid()->viewport()->findChildren<TBXAbstractButtonEdit*>())
-        if (e->isVisible())
-            editor = e;
-    ASSERT_NE(editor, nullptr);
-    DialogScript library;
-    library.then([&](QWidget* dialog) {
-        for (QTableWidget* table : dialog->findChildren<QTableWidget*>())
-            for (int r = 0; r < table->rowCount(); ++r)
-                for (int c = 0; c < table->columnCount(); ++c)
-                    if (QTableWidgetItem* item = table->item(r, c); item && item->toolTip() == QStringLiteral("自定义热轧"))
-                        clickIndex(table, table->model()->index(r, c));
+    openSectionLibrary(sizeCell, [&](QWidget* dialog) {
+        clickSectionType(dialog, QStringLiteral("自定义热轧"));
         QTableWidget* sections = nullptr;
         for (QTableWidget* table : dialog->findChildren<QTableWidget*>())
             if (table->isVisible() && table->horizontalHeaderItem(0)
@@ -227,11 +215,6 @@ void Day::defineSection(const QModelIndex& sizeCell, const QString& name, const 
         if (dialog->isVisible())
             QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    auto* button = editor->findChild<QAbstractButton*>();
-    ASSERT_NE(button, nullptr);
-    click(button);
-    EXPECT_TRUE(library.waitDone());
-    EXPECT_TRUE(library.unexpected.isEmpty()) << library.unexpected.join(u'\n').toStdString();
 }
 
 void Day::expectRows(const QString& folder, const QList<SheetRow>& rows)

@@ -31,7 +31,6 @@
 #include "TBLTable.h"
 #include "TBLTableView.h"
 #include "TBLView.h"
-#include "TBXAbstractButtonEdit.h"
 
 using namespace journey;
 
@@ -57,20 +56,8 @@ protected:
     // typed into the drawing's fields, 确定.
     void chooseWelded(const QModelIndex& sizeCell, const QString& kind, const Dimensions& dimensions)
     {
-        clickIndex(grid(), sizeCell);
-        clickIndex(grid(), sizeCell, true);
-        QWidget* editor = nullptr;
-        for (TBXAbstractButtonEdit* e : grid()->viewport()->findChildren<TBXAbstractButtonEdit*>())
-            if (e->isVisible())
-                editor = e;
-        ASSERT_NE(editor, nullptr);
-        DialogScript library;
-        library.then([&](QWidget* dialog) {
-            for (QTableWidget* table : dialog->findChildren<QTableWidget*>())
-                for (int r = 0; r < table->rowCount(); ++r)
-                    for (int c = 0; c < table->columnCount(); ++c)
-                        if (QTableWidgetItem* item = table->item(r, c); item && item->toolTip() == kind)
-                            clickIndex(table, table->model()->index(r, c));
+        openSectionLibrary(sizeCell, [&](QWidget* dialog) {
+            clickSectionType(dialog, kind);
             auto* dlg = qobject_cast<STKTCSectionPolyDlg*>(dialog);
             for (const auto& [name, value] : dimensions) {
                 QLineEdit* field = dlg ? dlg->weldEditor()->editorOf(name) : nullptr;
@@ -84,11 +71,6 @@ protected:
             if (dialog->isVisible())
                 QTest::keyClick(dialog, Qt::Key_Escape);
         });
-        auto* button = editor->findChild<QAbstractButton*>();
-        ASSERT_NE(button, nullptr);
-        click(button);
-        EXPECT_TRUE(library.waitDone());
-        EXPECT_TRUE(library.unexpected.isEmpty()) << library.unexpected.join(u'\n').toStdString();
     }
 
     // A right click on the cell and the menu's entry clicked.
