@@ -176,6 +176,10 @@ void STKTCInputTableRows::setModified()
 
 void STKTCInputTableRows::refilter()
 {
+    if (m_refilterHolds > 0) {
+        m_refilterPending = true;
+        return;
+    }
     if (m_mainForm)
         m_mainForm->notifyStateListeners(5, QVariant(currentFloorId), QVariant(currentElementType));
 }

@@ -158,6 +158,10 @@ private:
     void calculateSteelPlate(TBLRecordSlots& row, const QString& size, double length, int count);
     void setModified();
     void refilter();
+    // Refilters asked for while a cell closes wait for its end and run once: a
+    // welded size adds its plates one by one.
+    int m_refilterHolds = 0;
+    bool m_refilterPending = false;
     void applySection(const TBLTable& table, const QString& idField, int id, bool shorten);
     void writeDefaultValue(const TBLRecord& rec);
     void refuse(const char* text);

@@ -3,11 +3,13 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScriptEngine>
 #include <QScriptValue>
 #include <QVariant>
 
 #include <cmath>
+#include <utility>
 
 #include "STKTCDetailLookup.h"
 #include "STKTCMainFormIntf.h"
@@ -272,6 +274,11 @@ bool STKTCInputTableRows::closeElementCell(const TBLRecord& rec, int column, QSt
 
 void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QString value)
 {
+    ++m_refilterHolds;
+    const auto refilterAtEnd = qScopeGuard([this] {
+        if (--m_refilterHolds == 0 && std::exchange(m_refilterPending, false))
+            refilter();
+    });
     value = value.simplified();
     m_summedElement = -1;
     if (isPropertyColumn(column)) {

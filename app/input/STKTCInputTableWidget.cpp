@@ -143,10 +143,12 @@ public:
     // What a closing cell sets off may rebuild the grid's rows (a size from the
     // dictionaries, the row added after the last): the current cell goes back
     // to the edited one, so that the key goes on from there as after any edit.
-    void keepEditedCell(const TBLRecord& rec, int column, int resetsBefore) const
+    void keepEditedCell(const TBLRecord& rec, int column, int resetsBefore, int scrolledTo) const
     {
         if (resets == resetsBefore)
             return;
+        // Rows come and go below the edited one only: the view stays where it was.
+        grid->verticalScrollBar()->setValue(scrolledTo);
         // A rebuild still pending would drop the cell again as soon as it is set.
         if (source) {
             source->beginUpdate();
@@ -761,6 +763,7 @@ void STKTCInputTableWidget::closeEditor(QModelIndex index, QVariant data, bool& 
         return;
     const int column = index.column();
     const int resets = d->resets;
+    const int scrolledTo = d->grid->verticalScrollBar()->value();
     if (isElementRow(rec)) {
         bool done;
         {
@@ -776,7 +779,7 @@ void STKTCInputTableWidget::closeEditor(QModelIndex index, QVariant data, bool& 
     }
     // The end of the undo step may rebuild the rows too.
     batch.reset();
-    d->keepEditedCell(rec, column, resets);
+    d->keepEditedCell(rec, column, resets, scrolledTo);
 }
 
 void STKTCInputTableWidget::onDoubleClickedTable(QModelIndex)
