@@ -15,6 +15,7 @@
 #include "STKTCCommandLog.h"
 #include "STKTCDataUpdater.h"
 #include "STKTCMainFormIntf.h"
+#include "STKTCOpenProgress.h"
 #include "STKTCProject_p.h"
 #include "STKTCPrompt.h"
 #include "STKTCReportState.h"
@@ -139,7 +140,10 @@ QString STKTCProjectPrivate::probe(const QString& path)
 bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
 {
     openPath = path;
+    STKTCOpenProgress progress(mainWindow, path);
+    progress.step(0);
     const QString refusal = probe(path);
+    progress.hide();
     if (!refusal.isEmpty()) {
         warn(fileText("无法打开工程：") + path + u'\n' + refusal);
         return false;
@@ -151,6 +155,7 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
         probeModel = TBLModel();
         return false;
     }
+    progress.step(1);
     newProject = false;
     // A file the user may not write is shown, never written back nor backed up.
     readOnly = !isWritableFile(path);
@@ -160,13 +165,16 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
     probeModel = TBLModel();
     if (!loaded || filePath != path)
         return false;
+    progress.step(2);
     try {
         if (!readOnly)
             writeLoadedProject(true);
     } catch (const TBXException& e) {
         // The project stays open; its file just keeps the state it had.
+        progress.hide();
         warn(fileText("工程保存失败：") + e.message());
     }
+    progress.hide();
     if (withDialog) {
         STKTCDataUpdater updater(mainIntf);
     }
