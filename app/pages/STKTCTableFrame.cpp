@@ -397,9 +397,11 @@ void STKTCTableFrame::calculate()
         usageLogActCount(QStringLiteral("TWCalcRepor"), 1);
     d->floorDialog = new STKTCFloorDialog(m_mainForm, this);
     d->floorDialog->exec();
-    delete new ReportDataBuilder(m_mainForm, d->floorDialog->getSelectedFloorIDs());
+    const QList<int> floors = d->floorDialog->getSelectedFloorIDs();
+    // Freed before the run, however the run ends.
     delete d->floorDialog;
     d->floorDialog = nullptr;
+    const ReportDataBuilder run(m_mainForm, floors);
 }
 
 void STKTCTableFrame::setTableColumn()

@@ -6,14 +6,17 @@
 #include <QProgressDialog>
 
 #include <algorithm>
+#include <new>
 
 #include "ReportDataBuilder_p.h"
+#include "STKTCFileErrors.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
 #include "STKTCPrompt.h"
 #include "STKTCReportState.h"
 #include "STKTCUsageLog.h"
 #include "STKTDBConsts.h"
+#include "TBXException.h"
 
 namespace {
 
@@ -38,7 +41,22 @@ ReportDataBuilder::ReportDataBuilder(STKTCMainFormIntf* mainForm, const QList<in
     d = std::make_unique<ReportDataBuilderPrivate>(
         project->getProjectModel(), project->getSysInfoModel(), project->getReportModel(), m_floorIds,
         [project](const TBLModel& model) { project->saveReportModel(model); }, sender);
-    d->buildAll();
+    // A save that fails (a full disk, a folder made read-only) leaves the database of
+    // the previous calculation whole: the run ends with the reason, the reports stay
+    // marked outdated.
+    QString failure;
+    try {
+        d->buildAll();
+    } catch (const TBXException& e) {
+        failure = STKTCFileErrors::userText(e.message());
+    } catch (const std::bad_alloc&) {
+        failure = createReportText("内存不足");
+    }
+    if (!failure.isEmpty()) {
+        STKTCPrompt::instance()->warning(nullptr, createReportText("提示"),
+                                         createReportText("生成报表失败：%1\n原有的报表数据未改动。").arg(failure));
+        return;
+    }
     showProgress();
 }
 

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProgressDialog>
 #include <QTimer>
@@ -11,6 +12,10 @@
 #include "TBLEngineUtils.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>   // after the headers above: its macros name words they use
 
 namespace {
 
@@ -79,5 +84,43 @@ TEST_F(ReportBuilderTest, NoFloorsTouchesNothing)
     ReportDataBuilder(mainForm.get(), {});
     EXPECT_EQ(readBytes(project().getReportFilePath()), before);
     EXPECT_TRUE(recording.informations.isEmpty());
+    EXPECT_TRUE(reportsOutdated());
+}
+
+// A full disk: the run says why it failed, the database of the last calculation stays
+// whole with nothing left beside it, and the reports stay marked outdated.
+TEST_F(ReportBuilderTest, AFullDiskEndsTheRunWithItsReasonAndKeepsTheLastDatabase)
+{
+    const QString file = project().getReportFilePath();
+    const QString folder = QFileInfo(file).path();
+    const QByteArray before = readBytes(file);
+    ASSERT_FALSE(before.isEmpty());
+    // A file system of a few hundred KB of its own over the report folder.
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=320k") != 0)
+        GTEST_SKIP() << "no file system of its own can be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(folder)};
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(before), before.size());
+    }
+    {
+        QFile filler(folder + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    recording.warnings.clear();
+    ReportDataBuilder(mainForm.get(), {1, 2});
+    EXPECT_TRUE(recording.informations.isEmpty()) << recording.informations.join('\n').toStdString();
+    ASSERT_EQ(recording.warnings.size(), 1);
+    EXPECT_TRUE(recording.warnings.first().startsWith("生成报表失败：")) << recording.warnings.first().toStdString();
+    EXPECT_TRUE(recording.warnings.first().contains("磁盘空间不足")) << recording.warnings.first().toStdString();
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"filler", "Report.tbl"}));
     EXPECT_TRUE(reportsOutdated());
 }
