@@ -2,9 +2,12 @@
 
 #include "TBXAtomicFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 #include "win/WinModule.h"
 
@@ -134,4 +137,32 @@ QString excludeTrailingPathDelimiter(const QString& name)
     if (name.length() >= 2 && isDelimiter(name.at(name.length() - 1)))
         return name.left(name.length() - 1);
     return name;
+}
+
+QString fileErrorReason(int code)
+{
+    static const struct {
+        int code;
+        const char* text;
+    } reasons[] = {
+        {EACCES, "没有写入或读取的权限（文件或文件夹为只读）"},
+        {EPERM, "操作不被允许（文件或文件夹为只读）"},
+        {EROFS, "文件所在的磁盘为只读"},
+        {ENOSPC, "磁盘空间不足"},
+        {EDQUOT, "超出磁盘配额"},
+        {ENOENT, "文件或文件夹不存在"},
+        {ENOTDIR, "路径中有一部分不是文件夹"},
+        {EISDIR, "同名的文件夹已存在"},
+        {ENAMETOOLONG, "文件名过长"},
+        {EIO, "磁盘读写错误"},
+        {EBUSY, "文件正被占用"},
+        {EMFILE, "打开的文件过多"},
+        {ENFILE, "打开的文件过多"},
+        {EFBIG, "文件过大"},
+    };
+    for (const auto& r : reasons) {
+        if (r.code == code)
+            return QCoreApplication::translate("file", r.text);
+    }
+    return QString();
 }

@@ -22,6 +22,10 @@ bool forceDirectories(const QString& name);
 bool copyFile(const QString& source, const QString& target, bool failIfExists);
 QString expandFileName(const QString& name);
 
+// Why a file operation failed, from its errno, in the words the user reads (Chinese);
+// empty for a code without such words.
+QString fileErrorReason(int code);
+
 QString extractFileExt(const QString& name);
 QString extractFilePath(const QString& name);
 QString extractFileDir(const QString& name);

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include "TBXFileUtils.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -13,35 +15,15 @@ QString text(const char* source)
     return QCoreApplication::translate("file", source);
 }
 
-struct Reason {
-    int code;
-    const char* text;
-};
-
-const Reason reasons[] = {
-    {EACCES, "没有写入或读取的权限（文件或文件夹为只读）"},
-    {EPERM, "操作不被允许（文件或文件夹为只读）"},
-    {EROFS, "文件所在的磁盘为只读"},
-    {ENOSPC, "磁盘空间不足"},
-    {EDQUOT, "超出磁盘配额"},
-    {ENOENT, "文件或文件夹不存在"},
-    {ENOTDIR, "路径中有一部分不是文件夹"},
-    {EISDIR, "同名的文件夹已存在"},
-    {ENAMETOOLONG, "文件名过长"},
-    {EIO, "磁盘读写错误"},
-    {EBUSY, "文件正被占用"},
-    {EMFILE, "打开的文件过多"},
-    {ENFILE, "打开的文件过多"},
-    {EFBIG, "文件过大"},
-};
-
 }
 
 QString STKTCFileErrors::reasonText(const QString& systemReason)
 {
-    for (const Reason& r : reasons)
-        if (systemReason == QString::fromLocal8Bit(std::strerror(r.code)))
-            return text(r.text);
+    // The engine passes the system's text of the error on; its code is found by it.
+    for (int code = 1; code < 256; ++code) {
+        if (systemReason == QString::fromLocal8Bit(std::strerror(code)))
+            return fileErrorReason(code);
+    }
     if (systemReason == QLatin1String("out of memory"))
         return text("内存不足");
     return QString();

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <unistd.h>
 
@@ -11,7 +12,9 @@
 #include "FontPrivate.h"
 #include "FormatPrivate.h"
 #include "SheetPrivate.h"
+#include "CompoundFile.h"
 #include "TBXAtomicFile.h"
+#include "TBXFileUtils.h"
 #include "Text.h"
 #include "com/Utf8.h"
 #include "libxl/Font.h"
@@ -26,6 +29,17 @@ libxl::Book* xlCreateBookW()
 namespace libxl {
 
 namespace {
+
+// What failed, and why when the system said.
+std::string failureText(const char* what, int code)
+{
+    QString reason = code > 0 ? fileErrorReason(code) : QString();
+    if (reason.isEmpty() && code > 0)
+        reason = QString::fromLocal8Bit(std::strerror(code));
+    if (reason.isEmpty())
+        return what;
+    return (QString::fromUtf8(what) + QStringLiteral("（%1）").arg(reason)).toStdString();
+}
 
 char16_t folded(char16_t c)
 {
@@ -300,14 +314,24 @@ bool Book::save(const wchar_t* path)
     }
     GsfOutput* sink = gsf_output_stdio_new_FILE(utf8::fromWide(path).c_str(), stream, TRUE);
     bool ok = sink && d->saveTo(sink);
+    // The system's reason of a failed write: libgsf keeps it as its error's code.
+    int reason = 0;
     if (sink) {
         if (!gsf_output_is_closed(sink))
             gsf_output_close(sink);
+        if (const GError* error = gsf_output_error(sink))
+            reason = error->code;
         g_object_unref(sink);
     }
-    ok = std::fclose(stream) == 0 && ok;
+    // What the stream still buffered is written here: a full disk may show only now.
+    if (std::fclose(stream) != 0) {
+        reason = reason ? reason : errno;
+        ok = false;
+    }
+    if (!ok && (d->error.empty() || d->error == CompoundFile::writeFailed))
+        d->setError(failureText(CompoundFile::writeFailed, reason).c_str());
     if (ok && !file.commit()) {
-        d->setError("无法替换工作簿文件");
+        d->setError(failureText("无法替换工作簿文件", file.error()).c_str());
         ok = false;
     }
     return ok;

@@ -123,7 +123,7 @@ bool read(GsfInput* input, std::string& workbook, StorageNode& root, std::string
 
 bool write(GsfOutput* sink, const std::string& workbook, const StorageNode& root, std::string& error)
 {
-    error = "无法写入工作簿文件";
+    error = writeFailed;
     Ref<GsfOutfile> ole(gsf_outfile_msole_new(sink));
     if (!ole.p)
         return false;

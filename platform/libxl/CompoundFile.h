@@ -27,6 +27,9 @@ struct StorageNode
 // The compound file around the workbook stream, through libgsf.
 namespace CompoundFile {
 
+// The message of a write that failed without a reason of its own.
+constexpr char writeFailed[] = "无法写入工作簿文件";
+
 // The "Workbook" stream and every other stream and storage, never more bytes
 // than the file holds. error is set on failure.
 bool read(GsfInput* input, std::string& workbook, StorageNode& root, std::string& error);

@@ -8,14 +8,11 @@
 #include "ReportDataBuilder.h"
 #include "STKTCProject.h"
 #include "STKTCReportState.h"
+#include "SmallFileSystem.h"
 #include "TBLEngineRoot.h"
 #include "TBLEngineUtils.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
-
-#include <cerrno>
-#include <cstring>
-#include <sys/mount.h>   // after the headers above: its macros name words they use
 
 namespace {
 
@@ -95,25 +92,16 @@ TEST_F(ReportBuilderTest, AFullDiskEndsTheRunWithItsReasonAndKeepsTheLastDatabas
     const QString folder = QFileInfo(file).path();
     const QByteArray before = readBytes(file);
     ASSERT_FALSE(before.isEmpty());
-    // A file system of a few hundred KB of its own over the report folder.
-    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=320k") != 0)
-        GTEST_SKIP() << "no file system of its own can be mounted here: " << std::strerror(errno);
-    struct Unmount {
-        QByteArray path;
-        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
-    } unmount{QFile::encodeName(folder)};
+    // A file system of a few hundred KB of its own over the report folder, full.
+    SmallFileSystem disk(folder, 320);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here: " << disk.error().toStdString();
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_EQ(f.write(before), before.size());
     }
-    {
-        QFile filler(folder + "/filler");
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-    }
+    ASSERT_TRUE(disk.fill());
     recording.warnings.clear();
     ReportDataBuilder(mainForm.get(), {1, 2});
     EXPECT_TRUE(recording.informations.isEmpty()) << recording.informations.join('\n').toStdString();

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <string>
 
+#include "SmallFileSystem.h"
 #include "libxl.h"
 
 namespace {
@@ -82,6 +84,37 @@ TEST(Refusals, FailedSaveKeepsTheOldFile)
     EXPECT_FALSE(bad->save(path.toStdWString().c_str()));
     EXPECT_EQ(QFileInfo(path).size(), size);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+// A full disk: the save fails with the system's reason, and leaves the old file and
+// nothing beside it.
+TEST(Refusals, ASaveOntoAFullDiskSaysWhy)
+{
+    QTemporaryDir dir;
+    SmallFileSystem disk(dir.path(), 256);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here: " << disk.error().toStdString();
+    const QString path = dir.path() + "/book.xls";
+    BookRef old;
+    old->addSheet(L"a")->writeStr(0, 0, L"kept");
+    ASSERT_TRUE(old->save(path.toStdWString().c_str()));
+    const qint64 size = QFileInfo(path).size();
+    const struct {
+        const char* name;
+        qint64 leave;   // bytes left free
+    } cases[] = {{"nothing free", 0}, {"a little free", 6000}};
+    for (const auto& c : cases) {
+        QFile::remove(dir.path() + "/filler");
+        ASSERT_TRUE(disk.fill(c.leave)) << c.name;
+        BookRef b;
+        libxl::Sheet* sheet = b->addSheet(L"big");
+        for (int row = 0; row < 2000; ++row)
+            sheet->writeStr(row, 0, QString("第 %1 行的文字").arg(row).toStdWString().c_str());
+        EXPECT_FALSE(b->save(path.toStdWString().c_str())) << c.name;
+        EXPECT_STREQ(b->errorMessage(), "无法写入工作簿文件（磁盘空间不足）") << c.name;
+        EXPECT_EQ(QFileInfo(path).size(), size) << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"book.xls", "filler"})) << c.name;
+    }
 }
 
 TEST(Merges, LookupAnswersTheAreaAndLeavesAnUnmergedCellsOutputsAlone)
