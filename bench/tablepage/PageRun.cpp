@@ -63,12 +63,6 @@ double ms(const QElapsedTimer& t)
     return t.nsecsElapsed() / 1e6;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v.at(v.size() / 2);
-}
-
 // A figure's check that did not hold.
 struct Failure
 {
@@ -511,21 +505,14 @@ private:
     {
         TBLRecord element;
         const TBLRecord row = editedRow(element);
-        std::vector<double> next;
-        double first = 0;
         for (int i = 0; i <= 10; ++i) {
             const int length = 4000 + 13 * i;
             start();
             const double t = page.type(row, lengthColumn, QString::number(length));
             checkRolled(row, length, QStringLiteral("typed edit"));
             page.checkElement(element, QStringLiteral("typed edit"));
-            if (i == 0)
-                first = t;
-            else
-                next.push_back(t);
+            value(i == 0 ? "first" : "next", t);
         }
-        value("first", first);
-        value("next", median(next));
     }
 
     void switchTables()
