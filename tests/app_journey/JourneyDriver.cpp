@@ -174,23 +174,34 @@ bool chooseInCombo(QComboBox* combo, const QString& text)
     }
     if (!waitFor(what + QStringLiteral(" open"), [&] { return box && list && list->isVisible(); }))
         return false;
-    // The list ignores a release that comes within a double-click time of its
-    // opening: the time is counted from when the list was seen open.
+    // The list ignores a release until a timer of a double-click time from its
+    // opening has been delivered: the time is counted from when the list was
+    // seen open, and events run once it is over. A click the list still
+    // ignored leaves it open, and is given again.
+    const qint64 guard = QApplication::doubleClickInterval() + 50;
+    const QModelIndex index = combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
+    int clicks = 0;
     QElapsedTimer shown;
     shown.start();
-    const qint64 guard = QApplication::doubleClickInterval() + 50;
-    QTest::qWaitFor([&] { return shown.elapsed() > guard; }, int(guard) + 1000);
-    if (!box || !list || !list->isVisible()) {
-        ADD_FAILURE() << (what + QStringLiteral(" closed before an entry was clicked")).toStdString();
+    const bool closed = testwait::waitUntil([&] {
+        if (!box || !list || !list->isVisible())
+            return true;
+        if (shown.elapsed() <= guard)
+            return false;
+        QApplication::processEvents();
+        if (!box || !list || !list->isVisible())
+            return true;
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
+        ++clicks;
+        shown.restart();
+        return !box || !list || !list->isVisible();
+    });
+    if (!closed) {
+        ADD_FAILURE() << (what + QStringLiteral(" closed after %1 click(s) on \"%2\"").arg(clicks).arg(text)).toStdString()
+                      << ": waited " << testwait::deadlineMs() / 1000 << " s";
         return false;
     }
-    const QModelIndex index = combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
-    list->scrollTo(index);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(index).center());
-    // A box that was a cell's editor is gone once it has given its value.
-    if (!waitFor(what + QStringLiteral(" closed after a click on \"%1\"").arg(text),
-                 [&] { return !box || !box->view()->isVisible(); }))
-        return false;
     settle();
     // An entry that opens something else may leave the box where it was.
     return !box || box->currentIndex() == row;

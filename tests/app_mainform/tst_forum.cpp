@@ -394,11 +394,13 @@ TEST_F(ForumTest, ScreenshotsOfTheAccountAndTheLoginDialog)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, testwait::deadlineMs()));
     ASSERT_TRUE(http.waitForRequest("/pic.png"));
-    QTest::qWait(300);
+    EXPECT_TRUE(testwait::waitFor("the account picture shown", [&] {
+        return w.accountPicture() && w.accountPicture()->pixmap() && !w.accountPicture()->pixmap()->isNull();
+    }));
     EXPECT_TRUE(saveScreenshot(&w, "mainform_account"));
     CLoginDlg dialog(w.forumModel(), nullptr);
     dialog.show();
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog, testwait::deadlineMs()));
     EXPECT_TRUE(saveScreenshot(&dialog, "login_dialog"));
     resetMainForm();
 }

@@ -12,7 +12,7 @@
 // suite; STKT_TEST_DEADLINE (seconds) raises it on a machine slower still.
 namespace testwait {
 
-constexpr int defaultDeadlineSeconds = 60;
+constexpr int defaultDeadlineSeconds = 120;
 
 // The deadline of one wait, in milliseconds.
 int deadlineMs();

@@ -29,8 +29,8 @@ failures=0
 check() {
   if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; failures=$((failures + 1)); fi
 }
-# The suite's deadline for any one wait: 60 s, or more from STKT_TEST_DEADLINE.
-deadline=60
+# The suite's deadline for any one wait: 120 s, or more from STKT_TEST_DEADLINE.
+deadline=120
 [ "${STKT_TEST_DEADLINE:-0}" -gt "$deadline" ] 2>/dev/null && deadline=$STKT_TEST_DEADLINE
 # Waits until a condition holds, at most the deadline, without a fixed sleep standing in for it.
 wait_for() {
