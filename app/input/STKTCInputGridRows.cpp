@@ -67,6 +67,18 @@ void STKTCInputGridRows::holdCellReports(bool on)
     }
 }
 
+void STKTCInputGridRows::holdRowRebuilds(bool on)
+{
+    const TBLDataSourceModel* model = m_grid->dataSourceModel();
+    TBLDataSource* source = model ? model->dataSource() : nullptr;
+    if (!source)
+        return;
+    if (on)
+        source->beginUpdate();
+    else
+        source->endUpdate();
+}
+
 void STKTCInputGridRows::selectRecord(const TBLRecord& record)
 {
     m_grid->selectRecord(record);

@@ -22,6 +22,7 @@ public:
     void setCurrentColumn(int column) override;
     void selectRecord(const TBLRecord& record) override;
     void holdCellReports(bool on) override;
+    void holdRowRebuilds(bool on) override;
 
 private:
     TBLTableView* m_grid;

@@ -218,8 +218,8 @@ void STKTCInputTableCommands::deleteRows()
     // One undo step, closed however the command ends.
     const STKTCBatchScope batch(project ? STKTCCommandLog::instance(project->getProjectModel(), false) : nullptr);
     if (mainForm) {
-        // The grid hears the deletions once, at the end, as after a paste.
-        const STKTCInputTableRows::HeldCellReports held(m_rows);
+        // The grid hears the deletions once, at the end: one rebuild of its rows.
+        const STKTCInputTableRows::HeldCellReports held(m_rows, true);
         for (const TBLRecord& r : qAsConst(details))
             mainForm->notifyStateListeners(13, r.asString(QStringLiteral("ElementID")).toInt(),
                                            r.asInteger(QStringLiteral("DetailID")));

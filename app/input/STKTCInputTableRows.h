@@ -91,17 +91,32 @@ public:
     virtual void selectRecord(const TBLRecord& record);
     // Holds (true) or releases the cell change reports of the widget's grid; holds nest.
     virtual void holdCellReports(bool) {}
-    // The reports held for a scope, however it ends.
+    // Holds (true) or releases the rebuilds of the grid's rows that removed
+    // records set off: one rebuild when the last hold ends.
+    virtual void holdRowRebuilds(bool) {}
+    // The reports held for a scope, however it ends; with rebuilds, those too.
     class HeldCellReports
     {
     public:
-        explicit HeldCellReports(STKTCInputTableRows* rows) : m_rows(rows) { m_rows->holdCellReports(true); }
-        ~HeldCellReports() { m_rows->holdCellReports(false); }
+        explicit HeldCellReports(STKTCInputTableRows* rows, bool rebuilds = false)
+            : m_rows(rows), m_rebuilds(rebuilds)
+        {
+            m_rows->holdCellReports(true);
+            if (m_rebuilds)
+                m_rows->holdRowRebuilds(true);
+        }
+        ~HeldCellReports()
+        {
+            if (m_rebuilds)
+                m_rows->holdRowRebuilds(false);
+            m_rows->holdCellReports(false);
+        }
         HeldCellReports(const HeldCellReports&) = delete;
         HeldCellReports& operator=(const HeldCellReports&) = delete;
 
     private:
         STKTCInputTableRows* m_rows;
+        bool m_rebuilds;
     };
 
     // Copies a top-level detail with its split plates under elementId at insertPos,

@@ -39,8 +39,12 @@ void STKTCGridDetailDataSource::setActive(bool active)
 
 void STKTCGridDetailDataSource::holdCellReports(bool on)
 {
-    if (on)
+    // Records an undo brings back or takes away rebuild the rows once, at the end.
+    if (on) {
         m_source->holdDataChanges();
-    else
+        m_source->beginUpdate();
+    } else {
+        m_source->endUpdate();
         m_source->releaseDataChanges();
+    }
 }
