@@ -2,6 +2,7 @@
 
 #include "TBXZipFile.h"
 #include "TBXZipRecords.h"
+#include "TBXXmlBounds.h"
 
 #include <QIODevice>
 
@@ -86,6 +87,11 @@ bool unpackFromZip(QIODevice* device, const QString& password)
         ITBXZipFileEntry* entry = zip.p->entry(0);
         if (!entry)
             return false;
+        // What is unpacked is a text for QDom: no more is inflated than it may take.
+        if (entry->size() > quint32(tbx::maxXmlBytes)) {
+            entry->Release();
+            return false;
+        }
         QByteArray data;
         try {
             data = entry->data();

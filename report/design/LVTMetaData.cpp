@@ -5,6 +5,7 @@
 #include <QTextCodec>
 #include <QTextStream>
 #include <climits>
+#include <new>
 
 #include "GBlockMemoryStream.h"
 #include "TBXAtomicFile.h"
@@ -49,6 +50,17 @@ void checkLoads(const QDomElement& root)
     } catch (const TBXException&) {
         throw;
     } catch (...) {
+        LVTException::raise(txtBadFileFormat(), -1);
+    }
+}
+
+// A template too large for the memory left is refused as a malformed one, never an abort.
+template <class Load>
+void loadWithinMemory(Load load)
+{
+    try {
+        load();
+    } catch (const std::bad_alloc&) {
         LVTException::raise(txtBadFileFormat(), -1);
     }
 }
@@ -267,11 +279,13 @@ void CLVTMetaData::fromXMLString(const QString& text)
 {
     if (text.isEmpty())
         return;
-    QDomDocument doc;
-    if (!tbx::xmlBoundsViolation(text).isEmpty() || !doc.setContent(text) || doc.documentElement().isNull())
-        LVTException::raise(txtBadXml(), -1);
-    checkLoads(doc.documentElement());
-    loadFromXML(doc.documentElement());
+    loadWithinMemory([&] {
+        QDomDocument doc;
+        if (!tbx::xmlBoundsViolation(text).isEmpty() || !doc.setContent(text) || doc.documentElement().isNull())
+            LVTException::raise(txtBadXml(), -1);
+        checkLoads(doc.documentElement());
+        loadFromXML(doc.documentElement());
+    });
 }
 
 void CLVTMetaData::loadFromFile(const QString& path)
@@ -283,26 +297,30 @@ void CLVTMetaData::loadFromFile(const QString& path)
     file.close();
     if (size > tbx::maxXmlBytes)
         LVTException::raise(txtBadFileFormat(), -1);
-    GBlockMemoryStream stream(QIODevice::ReadWrite);
-    if (!loadStreamFromFile(&stream, path))
-        raiseLVTException(txtFileMissing(), path);
-    loadFromDevice(&stream);
+    loadWithinMemory([&] {
+        GBlockMemoryStream stream(QIODevice::ReadWrite);
+        if (!loadStreamFromFile(&stream, path))
+            raiseLVTException(txtFileMissing(), path);
+        loadFromDevice(&stream);
+    });
 }
 
 void CLVTMetaData::loadFromDevice(QIODevice* stream)
 {
-    stream->seek(0);
-    if (isZipPacked(stream)) {
+    loadWithinMemory([&] {
         stream->seek(0);
-        if (!unpackFromZip(stream, QString()))
-            LVTException::raise(txtBadFileFormat(), -1);
-    }
-    stream->seek(0);
-    const QDomDocument doc = parseXmlDocument(stream);
-    if (doc.documentElement().isNull())
-        LVTException::raise(txtBadXml(), -1);
-    checkLoads(doc.documentElement());
-    loadFromXML(doc.documentElement());
+        if (isZipPacked(stream)) {
+            stream->seek(0);
+            if (!unpackFromZip(stream, QString()))
+                LVTException::raise(txtBadFileFormat(), -1);
+        }
+        stream->seek(0);
+        const QDomDocument doc = parseXmlDocument(stream);
+        if (doc.documentElement().isNull())
+            LVTException::raise(txtBadXml(), -1);
+        checkLoads(doc.documentElement());
+        loadFromXML(doc.documentElement());
+    });
 }
 
 void CLVTMetaData::saveToFile(const QString& path)

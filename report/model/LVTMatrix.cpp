@@ -348,6 +348,16 @@ void CLVTMatrix::loadFromXML(const QDomElement& element)
     const int32_t colCount = readIntAttribute(element, QStringLiteral("ColCount"), 0);
     if (rowCount > maxRowCount || colCount > maxColCount || qint64(rowCount) * colCount > maxCellCount)
         LVTException::raise(lvt::txtBadFileFormat(), -1);
+    // Every place claimed is made, a cell and its format each: past a small grid, the
+    // claim may not run far ahead of the cells the file holds.
+    if (qint64(rowCount) * colCount > maxClaimedCells) {
+        qint64 held = 0;
+        const QDomElement cells = findChildElement(element, QStringLiteral("Cells"));
+        for (QDomElement e = cells.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            ++held;
+        if (qint64(rowCount) * colCount > 4 * held)
+            LVTException::raise(lvt::txtBadFileFormat(), -1);
+    }
     setColCount(0);
     setRowCount(0);
     setRowCount(rowCount);
