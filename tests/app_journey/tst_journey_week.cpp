@@ -8,6 +8,8 @@
 #include <QToolBar>
 #include <QTreeView>
 
+#include <functional>
+
 #include "JourneyDriver.h"
 #include "STKTCInputTableWidget.h"
 #include "STKTCMainForm.h"
@@ -107,4 +109,81 @@ TEST_F(Week, NewElementIsTheOneShown)
     for (int r = 0; r < m->rowCount(); ++r)
         headings << m->index(r, 0).data().toString();
     EXPECT_EQ(headings, QStringList{QStringLiteral("网架")});
+}
+
+// At 1024 px the grid shows only its first columns: every keyboard move brings
+// the current cell into view, and a refused edit leaves the current cell where
+// it was.
+TEST_F(Week, KeyboardViewFollowsTheCurrentCell)
+{
+    window().resize(1024, 768);
+    settle();
+    ASSERT_EQ(newProject().size(), 1);
+    const QString name = newElement(QStringLiteral("第 1 层"), typeNames().value(0));
+    ASSERT_FALSE(name.isEmpty());
+    const int row = elementRow(name) + 1;
+    const auto inView = [&] {
+        const QRect cell = grid()->visualRect(grid()->currentIndex());
+        return grid()->viewport()->rect().contains(cell.center());
+    };
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int times;
+    } moves[] = {
+        {"End", Qt::Key_End, Qt::NoModifier, 1},
+        {"Home", Qt::Key_Home, Qt::NoModifier, 1},
+        {"Right past the last column shown", Qt::Key_Right, Qt::NoModifier, 14},
+        {"Shift+Left back", Qt::Key_Left, Qt::ShiftModifier, 12},
+        {"Shift+Right again", Qt::Key_Right, Qt::ShiftModifier, 14},
+    };
+    clickIndex(grid(), grid()->model()->index(row, PartType));
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.what);
+        const QModelIndex before = grid()->currentIndex();
+        for (int i = 0; i < move.times; ++i)
+            QTest::keyClick(grid(), move.key, move.modifiers);
+        settle();
+        EXPECT_NE(grid()->currentIndex(), before);
+        EXPECT_TRUE(inView()) << "current column " << grid()->currentIndex().column();
+    }
+
+    // An element name emptied is refused, whichever way the edit is left; the
+    // current cell stays on the name.
+    const QModelIndex nameCell = grid()->model()->index(elementRow(name), Name);
+    const struct {
+        const char* how;
+        std::function<void(QLineEdit*)> leave;
+    } leaves[] = {
+        {"Return", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Return); }},
+        {"Tab", [](QLineEdit* e) { QTest::keyClick(e, Qt::Key_Tab); }},
+        {"a click on another row", [&](QLineEdit*) {
+             QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               grid()->visualRect(grid()->model()->index(row + 1, Count)).center());
+         }},
+    };
+    for (const auto& leave : leaves) {
+        SCOPED_TRACE(leave.how);
+        DialogScript refusal;
+        refusal.then([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+        clickIndex(grid(), nameCell);
+        QTest::keyClick(grid(), Qt::Key_F2);
+        QLineEdit* editor = gridEditor(grid());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        leave.leave(editor);
+        EXPECT_TRUE(refusal.waitDone());
+        EXPECT_TRUE(refusal.seen.value(0).endsWith(QStringLiteral("此处不可为空，请重新输入")))
+            << refusal.seen.join(u'\n').toStdString();
+        EXPECT_EQ(grid()->currentIndex().row(), nameCell.row());
+        EXPECT_EQ(grid()->currentIndex().column(), Name);
+        if (QLineEdit* open = gridEditor(grid()))
+            QTest::keyClick(open, Qt::Key_Escape);
+        settle();
+        EXPECT_EQ(grid()->currentIndex().row(), nameCell.row());
+        EXPECT_EQ(grid()->currentIndex().column(), Name);
+    }
+    EXPECT_EQ(shownRows().value(elementRow(name)).value(Name), name);
 }

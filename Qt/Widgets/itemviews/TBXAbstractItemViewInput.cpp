@@ -31,6 +31,14 @@ bool hasArrowCursor(const QWidget *view)
     return !view->testAttribute(Qt::WA_SetCursor) || view->cursor().shape() == Qt::ArrowCursor;
 }
 
+// The view shows the cell a key made current, whether or not the view
+// scrolls by itself (a view without auto-scroll would leave it off screen).
+void followCurrent(TabrixAbstractItemView *view)
+{
+    if (view->currentIndex().isValid())
+        view->scrollTo(view->currentIndex(), TabrixAbstractItemView::EnsureVisible);
+}
+
 } // namespace
 
 void TabrixAbstractItemView::mousePressEvent(QMouseEvent *event)
@@ -424,14 +432,17 @@ bool TabrixAbstractItemView::moveByKey(QKeyEvent *event, const QPersistentModelI
             const QPoint centre = d->rectCentre(visualRect(newIndex));
             setSelection(d->rangeSelect ? QRect(d->pressedPosition - offset, centre) : QRect(centre, QSize(1, 1)),
                          command);
+            followCurrent(this);
         } else {
             if (modifiers & Qt::ControlModifier)
                 command |= QItemSelectionModel::ClearAndSelect;
             const bool moved = moveCurrent(currentIndex(), newIndex, command, MoveByKeyboard);
             const QPoint offset = d->contentsOffset();
             d->pressedPosition = d->rectCentre(visualRect(newIndex)) + offset;
-            if (moved)
+            if (moved) {
                 setSelection(QRect(d->pressedPosition - offset, QSize(1, 1)), command);
+                followCurrent(this);
+            }
         }
         event->accept();
         return true;
