@@ -151,5 +151,6 @@ void STKTCSetTableColumn::applyColumnDisplaySetting()
     if (STKTCUsageLog* log = m_mainForm->getUsageLog(); log && log->isValid())
         usageLogAction(QStringLiteral("TWSetColumn"), marks);
     m_mainForm->notifyStateListeners(StateColumnsChanged, hide, titles);
+    m_mainForm->getProject()->saveUserModel();
     close();
 }

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
@@ -349,6 +350,12 @@ void STKTCMainForm::showEvent(QShowEvent* event)
     if (windowHandle() && windowHandle() != d->frameWindow) {
         d->frameWindow = windowHandle();
         d->frameWindow->installEventFilter(this);
+    }
+    // Once the window is up: what a run that did not end normally left unsaved.
+    if (!d->unsavedWorkOffered) {
+        d->unsavedWorkOffered = true;
+        if (!d->project->unsavedWorkOfLastRun().isEmpty())
+            QTimer::singleShot(0, this, [this] { d->project->offerUnsavedWork(); });
     }
 }
 

@@ -84,6 +84,7 @@ public:
     int resizeBand = 6;
     QPointer<QWindow> frameWindow;
     bool frameCursor = false;
+    bool unsavedWorkOffered = false;
     bool titlePressed = false;
     int titleDragDistance = 3;
     QPoint titlePress;

@@ -116,6 +116,7 @@ STKTCProject::STKTCProject(QWidget* mainWindow)
         d->warn(STKTCOwnFiles::setAsideText(setAside));
 
     d->timerId = startTimer(autoSaveInterval, Qt::CoarseTimer);
+    d->startSession();
 }
 
 STKTCProject::~STKTCProject()
@@ -125,6 +126,7 @@ STKTCProject::~STKTCProject()
     } catch (const std::exception&) {
         // Nothing is left to tell at exit; the user's previous file stays whole.
     }
+    d->endSession();
 }
 
 TBLModel STKTCProject::getProjectModel() const { return d->projectModel; }
@@ -230,8 +232,10 @@ void STKTCProject::autoSave()
     date.replace(u'/', u'-');
     const QString name = d->baseName + u'-' + date + u'-' + now.time().toString(QStringLiteral("hh-mm"));
     try {
-        STKTCProjectPrivate::writeModel(d->projectModel, d->documents + QStringLiteral("/STKT/prj/") + name +
-                                                             QStringLiteral(".stkt"));
+        const QString path = d->documents + QStringLiteral("/STKT/prj/") + name + QStringLiteral(".stkt");
+        STKTCProjectPrivate::writeModel(d->projectModel, path);
+        d->lastAutoSave = path;
+        d->recordSession();
     } catch (const std::exception& e) {
         // A timer has nobody to ask; the next run tries again.
         qWarning("automatic save failed: %s", e.what());

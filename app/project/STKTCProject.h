@@ -75,6 +75,15 @@ public:
     // What the 30-minute timer runs: a dated copy named after the base name.
     void autoSave();
 
+    // The user database (recent projects, column settings) written now, as a
+    // whole: a crash later loses none of it.
+    void saveUserModel();
+    // What the last run left unsaved when it did not end normally: its newest
+    // automatic save and its never-saved new project, newest first.
+    QStringList unsavedWorkOfLastRun() const;
+    // Offers each of those in turn, to open or to discard; true when one opened.
+    bool offerUnsavedWork();
+
     void load(const QString& path);
     QString newWorkingFileName() const;
     void announceProjectName(const QString& path, int type);

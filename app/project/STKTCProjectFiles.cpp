@@ -52,8 +52,9 @@ bool isWritableFile(const QString& path)
 
 QString STKTCProjectPrivate::backupPathFor(const QString& path) const
 {
-    return documents + QStringLiteral("/STKT/backup/") + QTime::currentTime().toString(QStringLiteral("hh-mm")) +
-           u'-' + fileNameOf(path);
+    // Dated: a save at the same minute of another day keeps that day's backup.
+    return documents + QStringLiteral("/STKT/backup/") +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm")) + u'-' + fileNameOf(path);
 }
 
 void STKTCProjectPrivate::writeLoadedProject(bool writeBack)
@@ -88,6 +89,7 @@ void STKTCProjectPrivate::addRecentProject(const QString& path)
                     QLocale(QLocale::Chinese, QLocale::China).toString(QDate::currentDate(), QLocale::ShortFormat));
     table.append(row);
     table.moveRecord(table.recordCount() - 1, 0);
+    q->saveUserModel();
 }
 
 void STKTCProjectPrivate::stampVersion()
@@ -303,6 +305,8 @@ void STKTCProject::newProj()
             return false;
         }
         load(working);
+        d->workingCopy = working;
+        d->recordSession();
         d->fileBacked = 0;
         d->dropPendingChanges();
         return true;

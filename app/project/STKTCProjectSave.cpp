@@ -101,6 +101,7 @@ bool STKTCProject::saveAs(bool isSaveAs)
         if (usage && usage->isValid() && !name.isEmpty())
             usageLogAction(actProjectName, name);
         d->newProject = false;
+        d->dropWorkingCopy();
         d->modified = false;
         d->clearHistory(false);
         d->addRecentProject(target);
@@ -148,6 +149,12 @@ bool STKTCProject::close()
         d->readOnly = false;
         announceProjectName(QString(), 0);
         setReportsOutdated(true);
+        // A new project closed unsaved has no use for its working copy any more.
+        if (d->newProject && !d->workingCopy.isEmpty()) {
+            QFile::remove(d->workingCopy);
+            d->workingCopy.clear();
+        }
+        d->recordSession();
         return true;
     });
 }

@@ -2,10 +2,12 @@
 #define APP_STKTCPROJECT_P_H
 
 #include <QCoreApplication>
+#include <QLockFile>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 #include "TBLEngineRoot.h"
 #include "TBLModel.h"
@@ -49,6 +51,15 @@ public:
     bool openFile(const QString& path, bool withDialog);
     bool writeProjectFile(const QString& path);
 
+    // The run's mark in the Documents folder: left behind by a run that did not
+    // end normally, with what that run had not saved.
+    void startSession();
+    void endSession();
+    void recordSession();
+    // The never-saved new project's working copy goes once it is no longer used.
+    void dropWorkingCopy();
+    QString sessionPath() const { return stktFolder() + QStringLiteral("session.ini"); }
+
     STKTCProject* q;
     QString filePath;
     TBLModel projectModel;
@@ -80,6 +91,11 @@ public:
     // Why the last upgrade failed.
     QString upgradeError;
     STKTCCommandLog* log = nullptr;
+    // The working copy of a new project not saved yet, and the run's last automatic save.
+    QString workingCopy;
+    QString lastAutoSave;
+    std::unique_ptr<QLockFile> sessionLock;
+    QStringList unsavedOfLastRun;
 };
 
 #endif

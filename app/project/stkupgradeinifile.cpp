@@ -1,11 +1,16 @@
 #include "stkupgradeinifile.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 #include "TBLExtPropDefs.h"
 #include "TBLTableSchema.h"
 
 namespace {
+
+// The schema comparison's diagnostics: silent unless asked for
+// (QT_LOGGING_RULES="stkt.upgrade.debug=true").
+Q_LOGGING_CATEGORY(upgradeLog, "stkt.upgrade", QtInfoMsg)
 
 QString typedText(const TBLFieldSchema& field, int type)
 {
@@ -32,11 +37,11 @@ STKUpgradeIniFile::~STKUpgradeIniFile() = default;
 void STKUpgradeIniFile::open(TBLModel& oldModel, TBLModel& templateModel)
 {
     m_missingTables.clear();
-    qDebug() << templateModel.databaseCount();
+    qCDebug(upgradeLog) << templateModel.databaseCount();
     for (int i = 0; i < templateModel.databaseCount(); ++i) {
         const TBLDatabase db = templateModel.database(i);
         const TBLDatabase oldDb = oldModel.databaseByName(db.name());
-        qDebug() << db.name() << db.unknownText23();
+        qCDebug(upgradeLog) << db.name() << db.unknownText23();
         const TBLTables tables = db.tables();
         if (oldDb.isNull()) {
             m_missingDatabases.append(db);
@@ -48,7 +53,7 @@ void STKUpgradeIniFile::open(TBLModel& oldModel, TBLModel& templateModel)
         for (int t = 0; t < tables.count(); ++t) {
             const TBLTable table = tables.at(t);
             const TBLTable oldTable = oldTables.tableByName(table.name());
-            qDebug() << table.name();
+            qCDebug(upgradeLog) << table.name();
             if (oldTable.isNull()) {
                 m_missingTables.append(table);
                 continue;
@@ -58,12 +63,12 @@ void STKUpgradeIniFile::open(TBLModel& oldModel, TBLModel& templateModel)
             for (int f = 0; f < fields.count(); ++f) {
                 TBLFieldSchema field = fields.at(f);
                 TBLFieldSchema oldField = oldFields.fieldSchemaByName(field.fieldName());
-                qDebug() << field.fieldName() << field.displayName();
+                qCDebug(upgradeLog) << field.fieldName() << field.displayName();
                 if (oldField.isNull()) {
-                    qDebug() << "isnull";
+                    qCDebug(upgradeLog) << "isnull";
                     addFieldEntry(field);
                 } else if (!isSameFieldSchema(field, oldField)) {
-                    qDebug() << "!isSameFieldSchema";
+                    qCDebug(upgradeLog) << "!isSameFieldSchema";
                     addFieldEntry(field);
                 }
             }
@@ -109,7 +114,7 @@ bool STKUpgradeIniFile::isSameExtPropDefs(TBLFieldSchema& f, TBLFieldSchema& o)
         return false;
     if (a.count() != b.count())
         return false;
-    qDebug() << a.count();
+    qCDebug(upgradeLog) << a.count();
     for (int i = 0; i < a.count(); ++i) {
         const TBLExtPropDef other = b.item(i);
         if (other.isNull())

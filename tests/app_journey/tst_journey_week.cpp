@@ -3,6 +3,10 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolBar>
@@ -13,6 +17,7 @@
 #include "JourneyDriver.h"
 #include "STKTCInputTableWidget.h"
 #include "STKTCMainForm.h"
+#include "STKTCProject.h"
 #include "TBLTableView.h"
 
 using namespace journey;
@@ -186,4 +191,57 @@ TEST_F(Week, KeyboardViewFollowsTheCurrentCell)
         EXPECT_EQ(grid()->currentIndex().column(), Name);
     }
     EXPECT_EQ(shownRows().value(elementRow(name)).value(Name), name);
+}
+
+// A run killed after its automatic save: the next start offers that save, and
+// opening it brings back the floor the killed run never saved.
+TEST_F(Week, StartAfterACrashOffersTheAutomaticSave)
+{
+    ASSERT_EQ(newProject().size(), 1);
+    const QString file = documents(QStringLiteral("STKT/prj/week.stkt"));
+    DialogScript save;
+    save.then(typeFileName(file));
+    pressKey(grid(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(save.waitDone());
+    ASSERT_TRUE(QFileInfo::exists(file));
+    closeWindow();
+
+    QProcess child;
+    child.start(QStringLiteral(AUTOSAVER_PROGRAM),
+                {QStringLiteral(STKT_BUILD_DIR "/bin/"), home.path() + QStringLiteral("/Documents"), file,
+                 QStringLiteral("autosave")});
+    ASSERT_TRUE(child.waitForStarted(60000));
+    QElapsedTimer clock;
+    clock.start();
+    while (!child.readAllStandardOutput().contains("saved") && child.state() == QProcess::Running
+           && clock.elapsed() < 120000)
+        child.waitForReadyRead(500);
+    const QStringList saves = QDir(documents(QStringLiteral("STKT/prj"))).entryList({QStringLiteral("killed-*.stkt")});
+    ASSERT_EQ(saves.size(), 1) << child.readAllStandardError().toStdString();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString autoSave = documents(QStringLiteral("STKT/prj/")) + saves.first();
+
+    DialogScript offer;
+    QString offered;
+    offer.then([&](QWidget* box) {
+        offered = describe(box);
+        QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
+        window().grab().save(QStringLiteral(STKT_BUILD_DIR "/screenshots/week_start_after_a_crash.png"));
+        box->grab().save(QStringLiteral(STKT_BUILD_DIR "/screenshots/week_start_after_a_crash_offer.png"));
+        pressButton(QStringLiteral("打开"))(box);
+    });
+    window();
+    ASSERT_TRUE(offer.waitDone(60000));
+    EXPECT_TRUE(offered.contains(autoSave)) << offered.toStdString();
+    EXPECT_TRUE(offer.unexpected.isEmpty()) << offer.unexpected.join(u'\n').toStdString();
+    ASSERT_TRUE(project()->isLoaded());
+    EXPECT_EQ(project()->filePath(), autoSave);
+    EXPECT_TRUE(floorNames().contains(QStringLiteral("第 9 层"))) << floorNames().join(u' ').toStdString();
+
+    // Offered once: a normal exit and start again ask nothing.
+    closeWindow();
+    window();
+    settle(200);
+    EXPECT_FALSE(project()->isLoaded());
 }

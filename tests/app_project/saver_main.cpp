@@ -1,11 +1,13 @@
 // app_project_saver documents project-file: opens the project and saves it in a
 // loop, one new floor each time, until it is killed. Prints "ready" after the
-// first save.
+// first save. With "autosave" after the file: one floor added and never saved,
+// the automatic save written, "saved" printed, then it waits to be killed.
 
 #include <cstdlib>
 
 #include <QApplication>
 #include <QTextStream>
+#include <QThread>
 
 #include "STKTCAppFolders.h"
 #include "STKTCProject.h"
@@ -46,6 +48,18 @@ int main(int argc, char** argv)
     if (!project.open(QString::fromLocal8Bit(argv[3])))
         return 3;
     QTextStream out(stdout);
+    if (argc > 4 && QByteArray(argv[4]) == "autosave") {
+        project.setBaseName(QStringLiteral("killed"));
+        const TBLTable floors = project.getProjectModel().findTable("Floor", "DB");
+        const TBLRecord r = floors.newRecord();
+        r.setAsString("Name", QStringLiteral("第 9 层"));
+        floors.append(r);
+        project.setModified();
+        project.autoSave();
+        out << "saved" << Qt::endl;
+        for (;;)
+            QThread::sleep(1);
+    }
     for (int i = 0;; ++i) {
         const TBLTable floors = project.getProjectModel().findTable("Floor", "DB");
         const TBLRecord r = floors.newRecord();

@@ -1,5 +1,6 @@
 #include "ProjectFixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -93,7 +94,7 @@ TEST_F(ProjectFiles, NewEditSaveCloseAndReopenLeaveEveryFileInPlace)
     EXPECT_TRUE(reportsOutdated());
     EXPECT_EQ(names.last().at(1).toString(), QString());
 
-    const QString backup = docs("STKT/backup/") + QTime::currentTime().toString("hh-mm") + "-bridge.stkt";
+    const QString backup = docs("STKT/backup/") + QDateTime::currentDateTime().toString("yyyy-MM-dd-hh-mm") + "-bridge.stkt";
     for (const QString& f : {file, backup, project().snapshotPath()}) {
         const TBLModel m = loadFile(f);
         EXPECT_EQ(namesIn(m, "Floor"), QStringList({"基础层", "第1层", "第2层"})) << f.toStdString();
@@ -274,7 +275,7 @@ TEST_F(ProjectFiles, OpeningClearsTheNewProjectFlagAndWritesTheFileBack)
     EXPECT_FALSE(project().isNewProject());
     EXPECT_EQ(project().loadedPath(), file);
     // The write-back and its backup of the same minute.
-    const QString backup = docs("STKT/backup/") + QTime::currentTime().toString("hh-mm") + "-o.stkt";
+    const QString backup = docs("STKT/backup/") + QDateTime::currentDateTime().toString("yyyy-MM-dd-hh-mm") + "-o.stkt";
     EXPECT_TRUE(QFileInfo::exists(backup));
     EXPECT_EQ(versionIn(loadFile(file)), programVersion());
     // Unchanged after an open: close asks nothing.
