@@ -4,7 +4,9 @@
 #include <QDomDocument>
 #include <QDomElement>
 
+#include "GBlockMemoryStream.h"
 #include "LVTModelTestUtils.h"
+#include "TBXZipContainer.h"
 
 // A counted object on the stack would be deleted twice; this holds one reference.
 template <class Object>
@@ -32,6 +34,17 @@ QString savedText(Object* object, const QString& name = QStringLiteral("Grid"))
     QDomDocument doc;
     savedElement(doc, object, name);
     return doc.toString(1);
+}
+
+// The text packed as the template writer packs it.
+inline QByteArray packed(const QByteArray& text)
+{
+    GBlockMemoryStream stream(QIODevice::ReadWrite);
+    stream.write(text);
+    stream.seek(0);
+    EXPECT_TRUE(packToZip(&stream, QString()));
+    stream.seek(0);
+    return stream.readAll();
 }
 
 inline QDomElement parsedElement(QDomDocument& doc, const QString& xml)

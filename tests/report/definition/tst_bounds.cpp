@@ -28,16 +28,6 @@ QByteArray nested(int depth)
     return "<Report>" + QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth) + "</Report>";
 }
 
-QByteArray packed(const QByteArray& text)
-{
-    GBlockMemoryStream stream(QIODevice::ReadWrite);
-    stream.write(text);
-    stream.seek(0);
-    EXPECT_TRUE(packToZip(&stream, QString()));
-    stream.seek(0);
-    return stream.readAll();
-}
-
 QByteArray withTbxHeader(const QByteArray& zip)
 {
     const quint32 skip = 0;

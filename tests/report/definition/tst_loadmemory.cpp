@@ -29,16 +29,6 @@ qint64 allocationOf(Load load)
     return allocated.load() - before;
 }
 
-QByteArray packed(const QByteArray& text)
-{
-    GBlockMemoryStream stream(QIODevice::ReadWrite);
-    stream.write(text);
-    stream.seek(0);
-    EXPECT_TRUE(packToZip(&stream, QString()));
-    stream.seek(0);
-    return stream.readAll();
-}
-
 QByteArray claiming(int rows, int cols)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Report Version=\"4.1.0\" EngineVersion=\"4.1.0\"><Detail>"
