@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "CLVTDataStore.h"
+#include "CLVTTBLDataSource.h"
 #include "LVTBand.h"
 #include "lvtengine/LVTComPtr.h"
 #include "LVTExtendDump.h"
@@ -11,6 +12,43 @@
 #include "LVTTranslator.h"
 #include "TBXException.h"
 #include "LVTMemoryData.h"
+#include "TBLDatabase.h"
+#include "TBLEngineRoot.h"
+#include "TBLEngineUtils.h"
+#include "TBLModel.h"
+#include "TBLTable.h"
+
+namespace {
+
+// Every table of the report database, through the adapter the program's report
+// pages use, so the tool sees the columns a report sees.
+void addReportDatabase(CLVTDataStore* store, const QString& path)
+{
+    const TBLModel model = tbl::getEngine().createModel(0);
+    if (TBLModelStorage(model).loadFromFile(path, 0, 0) != 0)
+        throw TBXException(path + QStringLiteral(": no such file"));
+    for (int i = 0; i < model.databaseCount(); ++i) {
+        const TBLTables tables = model.database(i).tables();
+        for (int t = 0; t < tables.count(); ++t) {
+            const LVTComPtr<CLVTTBLDataSource> source(new CLVTTBLDataSource(tables.table(t).createSubView(QString())));
+            store->addDataSource(source.get(), QString(), QString());
+        }
+    }
+}
+
+void addMemoryData(CLVTDataStore* store, const QString& path)
+{
+    QString reason;
+    QList<LVTComPtr<LVTMemoryDataSource>> sources;
+    for (LVTMemoryDataSource* source : LVTMemoryDataSource::fromFile(path, &reason))
+        sources.append(LVTComPtr<LVTMemoryDataSource>::adopt(source));
+    if (sources.isEmpty() && !reason.isEmpty())
+        throw TBXException(path + QStringLiteral(": ") + reason);
+    for (const auto& source : qAsConst(sources))
+        store->addDataSource(source.get(), source->name(), source->caption());
+}
+
+} // namespace
 
 class CLVTExtendRunnerPrivate
 {
@@ -38,14 +76,10 @@ bool CLVTExtendRunner::load(const QString& templatePath, const QString& dataPath
     LVTComPtr<CLVTDataStore> store(new CLVTDataStore);
     try {
         meta->loadFromFile(templatePath);
-        QString reason;
-        QList<LVTComPtr<LVTMemoryDataSource>> sources;
-        for (LVTMemoryDataSource* source : LVTMemoryDataSource::fromFile(dataPath, &reason))
-            sources.append(LVTComPtr<LVTMemoryDataSource>::adopt(source));
-        if (sources.isEmpty() && !reason.isEmpty())
-            throw TBXException(dataPath + QStringLiteral(": ") + reason);
-        for (const auto& source : qAsConst(sources))
-            store->addDataSource(source.get(), source->name(), source->caption());
+        if (QFileInfo(dataPath).suffix().compare(QLatin1String("tbl"), Qt::CaseInsensitive) == 0)
+            addReportDatabase(store.get(), dataPath);
+        else
+            addMemoryData(store.get(), dataPath);
     } catch (const TBXException& e) {
         if (error)
             *error = e.message();

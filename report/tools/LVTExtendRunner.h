@@ -12,6 +12,8 @@ struct ILVTProgressEvent;
 
 // One template and one data file, run the way the page builder runs them: the
 // template's first detail grid translated against a store of the file's tables.
+// A data file named *.tbl is a report database, read as the program's report
+// pages read it; any other is the JSON form of LVTMemoryDataSource.
 class CLVTExtendRunner
 {
 public:

@@ -1,7 +1,8 @@
 // Prints the expanded grid of a report template over a data file, one line per
-// column, row and cell, for a reviewer:
+// column, row and cell, for a reviewer; the data is a JSON file or a report
+// database (.tbl):
 //
-//   build/bin/lvtextend TEMPLATE.lvt DATA.json
+//   build/bin/lvtextend TEMPLATE.lvt DATA.json|DATA.tbl
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -15,7 +16,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: lvtextend TEMPLATE DATA.json\n");
+        std::fprintf(stderr, "usage: lvtextend TEMPLATE DATA.json|DATA.tbl\n");
         return 2;
     }
     CLVTExtendRunner runner;

@@ -1,8 +1,9 @@
 // Paginates a report template over a data file the way the report widget does,
 // prints the pages one line per grid and row for a reviewer and writes the
-// result-page file (at 96 dpi, so the pages are the same on every machine):
+// result-page file (at 96 dpi, so the pages are the same on every machine); the
+// data is a JSON file or a report database (.tbl):
 //
-//   build/bin/lvtpaginate TEMPLATE.lvt DATA.json [PAGES.xml]
+//   build/bin/lvtpaginate TEMPLATE.lvt DATA.json|DATA.tbl [PAGES.xml]
 #include <QApplication>
 #include <QFileInfo>
 
@@ -27,7 +28,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 3 && args.size() != 4) {
-        std::fprintf(stderr, "usage: lvtpaginate TEMPLATE DATA.json [PAGES.xml]\n");
+        std::fprintf(stderr, "usage: lvtpaginate TEMPLATE DATA.json|DATA.tbl [PAGES.xml]\n");
         return 2;
     }
     CLVTExtendRunner runner;

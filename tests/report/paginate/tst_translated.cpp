@@ -19,6 +19,15 @@
 #include "LVTTableDesignMatrix.h"
 #include "PaginateHarness.h"
 #include "LVTMemoryData.h"
+#include "TBLDatabase.h"
+#include "TBLDefList.h"
+#include "TBLEngineRoot.h"
+#include "TBLEngineUtils.h"
+#include "TBLFieldSchema.h"
+#include "TBLModel.h"
+#include "TBLRecord.h"
+#include "TBLTable.h"
+#include "TBLTableSchema.h"
 
 namespace {
 
@@ -389,4 +398,57 @@ TEST(Translated, PaginateToolReadsTheTemplatesOwnParameters)
     const QString out = QString::fromUtf8(tool.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QStringLiteral("| 名称 | 吨\n"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("| Part 2 | 6\n"))) << out.toStdString();
+}
+
+// The tools read a report database the way the report pages do, through the
+// program's adapter: its derived column of an enumeration is there by name; a
+// database that is not there is an error, not an empty report.
+TEST(Translated, PaginateToolReadsAReportDatabase)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString tbl = dir.filePath(QStringLiteral("Report.tbl"));
+    {
+        const TBLModel model = tbl::getEngine(QStringLiteral(TBLENGINE_LIBRARY)).createModel(tbl::ModelPlain);
+        const TBLDatabase db = model.createDatabase(QStringLiteral("DB"));
+        model.addDatabase(db);
+        const TBLTable table = db.tables().createTable(tbl::TableOrdinary);
+        table.setName(QStringLiteral("Items"));
+        const TBLFieldSchemas fields = table.tableSchema().fieldSchemas();
+        fields.at(0).setFieldName(QStringLiteral("ID"));
+        fields.add(tbl::FieldData).setFieldName(QStringLiteral("Name"));
+        const TBLFieldSchema kind = fields.add(tbl::FieldEnumeration);
+        kind.setFieldName(QStringLiteral("Kind"));
+        TBLTypedFieldSchema3(kind).setDerivedText(QStringLiteral("1=钢\n2=混凝土"));
+        db.tables().add(table);
+        const char* names[] = {"Beam", "Slab"};
+        for (int i = 0; i < 2; ++i) {
+            const TBLRecord r = table.newRecord();
+            r.setAsString(QStringLiteral("Name"), QString::fromUtf8(names[i]));
+            r.setAsInteger(QStringLiteral("Kind"), i + 1);
+            table.append(r);
+        }
+        TBLModelStorage(model).saveToFile(tbl, 1, 1);
+    }
+    ListReport report(0);
+    auto* grid = static_cast<CLVTTableDesignMatrix*>(report.meta->detailBand()->firstItemMatrix());
+    grid->designCell(3, grid->region(0)->startRow())->setValueExpr(QStringLiteral("Items.Kind_EnumString"));
+    const QString lvt = dir.filePath(QStringLiteral("kinds.lvt"));
+    report.meta->saveToFile(lvt);
+
+    const auto paginate = [&](const QString& data, QProcess& tool) {
+        tool.start(QStringLiteral(STKT_BUILD_DIR "/bin/lvtpaginate"), {lvt, data, dir.filePath(QStringLiteral("kinds.pages.xml"))});
+        return tool.waitForFinished(120000);
+    };
+    QProcess tool;
+    ASSERT_TRUE(paginate(tbl, tool));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("| Beam | 1\n"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("| Slab | 2\n"))) << out.toStdString();
+
+    QProcess missing;
+    ASSERT_TRUE(paginate(dir.filePath(QStringLiteral("none.tbl")), missing));
+    EXPECT_EQ(missing.exitCode(), 1);
+    EXPECT_TRUE(missing.readAllStandardError().contains("none.tbl"));
 }
