@@ -299,7 +299,7 @@ qint64 Scanner<Char>::afterTinyDeclaration(qint64 i) const
             return i + 1;
         i = skipTinyBlanks(i);
         if (startsWith(i, "version", true) || startsWith(i, "encoding", true) || startsWith(i, "standalone", true)) {
-            while (i < n && nameChar(uint(s[i])) && uint(s[i]) < 0x80)
+            while (i < n && (nameChar(uint(s[i])) || uint(s[i]) == 127))   // its names take any byte past 126
                 ++i;
             i = skipTinyBlanks(i);
             if (at(i) != '=')

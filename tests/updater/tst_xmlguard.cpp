@@ -40,6 +40,7 @@ TEST(UpdaterXmlGuard, DepthIsCountedAsTinyXmlReadsTheText)
         {"declaration whose quote hides a start tag's quote",
          "<?xml version=\"> <x y=\" ?><r><a><a/></a></r>", 3},
         {"unknown markup after <", "<r>< a><b/></r>", 2},
+        {"declaration name running on in bytes past ASCII", "<?xml version\xC3\x81=\"1.0\"?><r><a/></r>", 2},
         {"entities are not expanded", "<!DOCTYPE r [<!ENTITY o \"<a>\">]><r>&o;</r>", 1},
     };
     for (const auto& c : cases) {
