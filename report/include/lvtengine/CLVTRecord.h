@@ -5,7 +5,13 @@
 #include "lvtengine/LVTDataIntf.h"
 
 // Base of the main program's rows. The engine finds it behind an ILVTRecord by
-// run-time type, so its type information keeps default visibility.
+// dynamic_cast (fromInterface), across the library boundary: the class is
+// compiled into both the program and libLVTEngine.so, and neither exports its
+// type information (each version script keeps only its entry point). The cast
+// matches the two copies because libstdc++ compares type_info by mangled name,
+// not by address; visibility plays no part. tests/report/data/tst_contract.cpp
+// (RecordsFromAHiddenLibraryAreRecognised) casts a record made in a library that
+// exports nothing of the class, so a change that breaks the match fails there.
 class LVT_EXPORT CLVTRecord : public GNoRefInterfaceObject, public ILVTRecord
 {
 public:
