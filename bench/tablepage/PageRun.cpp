@@ -102,7 +102,8 @@ public:
 class Page
 {
 public:
-    explicit Page(const QString& file)
+    Page(const QString& file, const QString& homeRoot)
+        : home(homeRoot.isEmpty() ? QString() : homeRoot + QStringLiteral("/home-XXXXXX"))
     {
         const QByteArray root = home.path().toLocal8Bit();
         qputenv("HOME", root);
@@ -403,7 +404,12 @@ void selectRows(TBLTableView* grid, const QList<int>& rows)
 class Run
 {
 public:
-    Run(const QString& file, int rounds) : file(file), rounds(rounds), page(file) {}
+    Run(const QString& file, int rounds, const QString& homeRoot)
+        : file(file), rounds(rounds), page(file, homeRoot)
+    {
+    }
+    // The home holds the open's backup of the project: gone before the run ends without unwinding.
+    void removeHome() { page.home.remove(); }
 
     void figure(const QString& name)
     {
@@ -798,13 +804,14 @@ private:
 
 }
 
-int runPage(const QString& file, const QStringList& figures, int rounds)
+int runPage(const QString& file, const QStringList& figures, int rounds, const QString& homeRoot)
 {
-    Run run(file, rounds);
+    Run run(file, rounds, homeRoot);
     run.openFirst();
     for (const QString& f : figures)
         run.figure(f);
     std::fflush(stdout);
+    run.removeHome();
     // The project's pages and engine objects need not unwind: the parent reads the lines.
     std::_Exit(0);
 }

@@ -12,6 +12,8 @@
 // Figures: firstedit, switch, edit (with undo and size), paste1k, delete1k,
 // paste10k, open (the open through the window against the engine's load, with the
 // first edit after each), memory (peak RSS with the project shown).
-int runPage(const QString& file, const QStringList& figures, int rounds);
+// The window's home (settings, documents, the open's backup) goes under homeRoot,
+// the temporary folder when it is empty.
+int runPage(const QString& file, const QStringList& figures, int rounds, const QString& homeRoot);
 
 #endif

@@ -84,13 +84,14 @@ using Results = QHash<QString, Measured>;  // by "SIZE/figure"
 
 // Runs the figures in child processes over the file, one after another; a figure
 // that passes the cap is stopped and the rest go on in a new child.
-void runChildren(const QString& file, int rows, QStringList figures, int rounds, int capSeconds, Results& results)
+void runChildren(const QString& file, int rows, QStringList figures, int rounds, int capSeconds, Results& results,
+                 const QString& homes)
 {
     while (!figures.isEmpty()) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--run"), file, QString::number(rounds), figures.join(',')});
+                    {QStringLiteral("--run"), file, QString::number(rounds), figures.join(','), homes});
         if (!child.waitForStarted()) {
             out(QStringLiteral("failed to start a child run"));
             return;
@@ -242,7 +243,7 @@ int main(int argc, char** argv)
     if (args.value(1) == QLatin1String("--make"))
         return makeProject(args.value(2).toInt(), args.value(3));
     if (args.value(1) == QLatin1String("--run"))
-        return runPage(args.value(2), args.value(4).split(','), args.value(3).toInt());
+        return runPage(args.value(2), args.value(4).split(','), args.value(3).toInt(), args.value(5));
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -304,11 +305,13 @@ int main(int argc, char** argv)
             figures << "delete1k";
         if (want("paste10k") && rows >= 500000)
             figures << "paste10k";
-        runChildren(file, rows, figures, rounds, cap, results);
+        // The children's homes lie in the temporary folder, a stopped child's too.
+        const QString homes = temporary.path();
+        runChildren(file, rows, figures, rounds, cap, results, homes);
         if (isLarge && want("open"))
-            runChildren(file, rows, {"open"}, rows >= 1000000 ? qMin(rounds, 3) : rounds, cap, results);
+            runChildren(file, rows, {"open"}, rows >= 1000000 ? qMin(rounds, 3) : rounds, cap, results, homes);
         if (isLarge && want("memory"))
-            runChildren(file, rows, {"memory"}, 1, cap, results);
+            runChildren(file, rows, {"memory"}, 1, cap, results, homes);
     }
 
     // The first edit after each reopen counts as well as the one after the first open.
