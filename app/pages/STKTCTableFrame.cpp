@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QScreen>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -163,6 +164,7 @@ void STKTCTableFramePrivate::floorChanged(const QString& text)
     }
     if (text.isEmpty())
         return;
+    floorCombo->setToolTip(text);
     selectCurrentFloor();
 }
 
@@ -213,8 +215,10 @@ void STKTCTableFrame::initFrame()
     d->floorCombo->setContextMenuPolicy(Qt::NoContextMenu);
     m_mainForm->addToolBarWidget(d->floorCombo, 1);
     d->floorCombo->setEditable(false);
-    // Wide enough for its longest entry, so that "添加楼层" is never cut in the list.
-    d->floorCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Of a bounded width, so that a long floor name pushes no tool off the bar: the
+    // box elides it, the list and the tool tip show it whole.
+    d->floorCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    d->floorCombo->setMinimumContentsLength(12);
 
     d->buildButtons();
     d->floorSetting = new STKTCFloorSetting(this, m_mainForm);
@@ -350,14 +354,20 @@ void STKTCTableFrame::reloadFloorCombo(const QString& selectName)
     d->floorCombo->insertSeparator(d->floorCombo->count());
     d->floorCombo->addItem(QIcon(STKTCAppFolders::programFolder() + QStringLiteral("images/add.png")),
                            QCoreApplication::translate("table", "添加楼层"));
+    // Inside the refill: a changed entry of the current row announces its text.
+    for (int i = 0; i < d->floorCombo->count(); ++i)
+        d->floorCombo->setItemData(i, d->floorCombo->itemText(i), Qt::ToolTipRole);
     d->reloadingFloors = false;
-    // The list is as wide as its widest entry: nothing is cut.
+    // The list is as wide as its widest entry, up to the screen: nothing is cut.
     QAbstractItemView* list = d->floorCombo->view();
     list->setTextElideMode(Qt::ElideNone);
-    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * d->floorCombo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth)
-                          + list->verticalScrollBar()->sizeHint().width());
+    const int widest = list->sizeHintForColumn(0) + 2 * d->floorCombo->style()->pixelMetric(QStyle::PM_DefaultFrameWidth)
+        + list->verticalScrollBar()->sizeHint().width();
+    const QScreen* screen = d->floorCombo->screen();
+    list->setMinimumWidth(screen ? std::min(widest, screen->availableGeometry().width()) : widest);
     d->floorCombo->setCurrentText(selectName.isEmpty() ? firstFloor : selectName);
     d->currentFloorName = d->floorCombo->currentText();
+    d->floorCombo->setToolTip(d->currentFloorName);
 }
 
 int STKTCTableFrame::floorIdByOrder(int order) const

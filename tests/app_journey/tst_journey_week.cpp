@@ -18,6 +18,9 @@
 #include "STKTCInputTableWidget.h"
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
+#include "STKTCStateListener.h"
+#include "TBLRecord.h"
+#include "TBLTable.h"
 #include "TBLTableView.h"
 
 using namespace journey;
@@ -244,4 +247,28 @@ TEST_F(Week, StartAfterACrashOffersTheAutomaticSave)
     window();
     settle(200);
     EXPECT_FALSE(project()->isLoaded());
+}
+
+// A floor named with 200 characters at 1024x768: the floor box stays narrow and
+// every tool of the table page stays on the window.
+TEST_F(Week, ALongFloorNameLeavesEveryToolOnTheWindow)
+{
+    window().resize(1024, 768);
+    settle();
+    ASSERT_EQ(newProject().size(), 1);
+    const QString name = QString(200, QChar(u'层'));
+    const TBLTable floors = project()->getProjectModel().findTable(QStringLiteral("Floor"), QStringLiteral("DB"));
+    for (int i = 0; i < floors.recordCount(); ++i)
+        if (floors.record(i).asInteger(QStringLiteral("FloorID")) == 1)
+            floors.record(i).setAsString(QStringLiteral("Name"), name);
+    window().notifyStateListeners(StateFloorListChanged, true, name);
+    settle();
+    ASSERT_EQ(floorBox()->currentText(), name);
+    EXPECT_TRUE(screenshot("week_long_floor_name_1024x768"));
+    for (const char* tool : {"汇总报表", "层间复制", "导出主表到Excel", "设置列", "上移", "下移"}) {
+        QAbstractButton* button = findButton(&window(), QString::fromUtf8(tool));
+        ASSERT_NE(button, nullptr) << tool;
+        const QRect on(button->mapTo(&window(), QPoint()), button->size());
+        EXPECT_TRUE(window().rect().contains(on)) << tool;
+    }
 }

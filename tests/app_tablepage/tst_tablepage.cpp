@@ -151,6 +151,23 @@ TEST_F(TablePage, AFloorListChangeReloadsTheBoxAndSelectsTheNamedFloor)
     EXPECT_EQ(floorNotices(), QList<int>({floorId("1"), floorId("1")}));
 }
 
+// A floor of 200 characters leaves the box as wide as before; its tool tips
+// show the name whole.
+TEST_F(TablePage, ALongFloorNameKeepsTheBoxWidthAndIsShownWholeInTheListAndTip)
+{
+    const int before = combo->sizeHint().width();
+    const QString name = QString(200, QChar(u'层'));
+    table("Floor").record(1).setAsString("Name", name);
+    mainForm->notifyStateListeners(StateFloorListChanged, true, name);
+    ASSERT_EQ(combo->currentText(), name);
+    EXPECT_EQ(combo->sizeHint().width(), before);
+    EXPECT_LT(combo->sizeHint().width(), 300);
+    EXPECT_EQ(combo->toolTip(), name);
+    const int row = combo->findText(name);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(combo->itemData(row, Qt::ToolTipRole).toString(), name);
+}
+
 // A floor inserted in the editor reaches the box when the editor is left with Esc,
 // and the box is wide enough for "添加楼层" in its list.
 TEST_F(TablePage, AFloorInsertedAndLeftWithEscIsInTheBoxWhichShowsTheAddItemWhole)
