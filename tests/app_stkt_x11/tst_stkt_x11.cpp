@@ -50,20 +50,19 @@ protected:
         ASSERT_TRUE(home.isValid());
         ASSERT_TRUE(http.start());
         http.route("GET", "/vrsk.aspx", {200, "text/html; charset=utf-8", "<html><body>news</body></html>"});
-        // A free display: neither its socket nor its lock file exists.
-        for (int n = 90; n < 190; ++n) {
-            if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
-                display = QStringLiteral(":%1").arg(n);
-                break;
-            }
-        }
-        ASSERT_FALSE(display.isEmpty());
-        xvfb.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        // The server picks a free display itself and names it once it takes
+        // connections: a display picked here could be taken by another run first.
+        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                           QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         ASSERT_TRUE(xvfb.waitForStarted(testwait::deadlineMs()));
-        ASSERT_TRUE(testwait::waitFor("the socket of the X server " + display.toStdString(), [&] {
-            return QFile::exists(QStringLiteral("/tmp/.X11-unix/X") + display.mid(1));
+        QByteArray said;
+        ASSERT_TRUE(testwait::pollFor("the X server to name its display", [&] {
+            xvfb.waitForReadyRead(100);
+            said += xvfb.readAllStandardOutput();
+            return said.contains('\n') || xvfb.state() == QProcess::NotRunning;
         }));
+        display = u':' + QString::fromLatin1(said.trimmed());
+        ASSERT_GT(display.size(), 1) << "the X server ended: " << xvfb.readAllStandardError().toStdString();
         env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("HOME"), home.path());
