@@ -378,6 +378,8 @@ XmlShape Scanner<Char>::run(int depthLimit)
             next = after(i + 1, ">");   // not an element to TinyXML: read to the first '>'
             ++shape.otherNodes;
         } else {
+            // The element is made once its tag begins, even where the tag never ends.
+            shape.depth = std::max(shape.depth, level + 1);
             const qint64 end = endOfStartTag(i + 1, shape);
             ++shape.elements;
             element = true;

@@ -41,6 +41,7 @@ TEST(UpdaterXmlGuard, DepthIsCountedAsTinyXmlReadsTheText)
          "<?xml version=\"> <x y=\" ?><r><a><a/></a></r>", 3},
         {"unknown markup after <", "<r>< a><b/></r>", 2},
         {"declaration name running on in bytes past ASCII", "<?xml version\xC3\x81=\"1.0\"?><r><a/></r>", 2},
+        {"a start tag that never ends", "<r><a b=/\"", 2},
         {"entities are not expanded", "<!DOCTYPE r [<!ENTITY o \"<a>\">]><r>&o;</r>", 1},
     };
     for (const auto& c : cases) {
