@@ -3,6 +3,7 @@
 #include "CLVTDataReaderValueFace.h"
 #include "LVTDataTypes.h"
 #include "LVTException.h"
+#include "XPRException.h"
 #include "XPRListData.h"
 
 CLVTDataReader::CLVTDataReader(IXPRData* data)
@@ -51,13 +52,9 @@ IXPRListData* CLVTDataReader::requireList(int index) const
 {
     requireData();
     IXPRListData* list = listData();
-    if (!list) {
-        // A value that is no list reads like an empty one.
-        CXPRNullListData empty;
-        // Counted from one, so nothing inside lets go of an object on the stack.
-        empty.AddRef();
-        empty.itemIsNull(index);
-    }
+    // A value that is no list reads like an empty one: every index is out of bound.
+    if (!list)
+        xpr::raise("Index [%s] out of bound", QString::number(index));
     return list;
 }
 

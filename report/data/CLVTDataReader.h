@@ -46,7 +46,8 @@ public:
     IXPRListData* listData() const;
     // Raises "DataReader.Data = nil" without a value.
     IXPRData* requireData() const;
-    // The list face; raises the list index error for a value that is no list.
+    // The list face, never null: raises the list index error for a value that
+    // is no list.
     IXPRListData* requireList(int index) const;
 
 private:

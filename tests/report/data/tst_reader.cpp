@@ -159,9 +159,20 @@ TEST(LvtReader, OverValues)
     EXPECT_EQ(reader->asString(), QStringLiteral("x"));
     EXPECT_EQ(reader->data(), static_cast<IXPRData*>(text.get()));
     EXPECT_THROW(reader->itemAsString(0), XPRException);
+    // The index error of an empty list, whichever face is asked.
+    const auto indexError = [](auto f) {
+        try {
+            f();
+        } catch (const XPRException& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(indexError([&] { reader->itemAsBoolean(5); }), QStringLiteral("Index [5] out of bound"));
     IXPRListData* asList = nullptr;
     ASSERT_EQ(reader->QueryInterface(IID_IXPRListData, reinterpret_cast<void**>(&asList)), S_OK);
     EXPECT_THROW(asList->itemAsInteger(0), XPRException);
+    EXPECT_EQ(indexError([&] { asList->itemIsNull(2); }), QStringLiteral("Index [2] out of bound"));
     EXPECT_FALSE(asList->contains(QStringLiteral("x")));
     asList->Release();
 
