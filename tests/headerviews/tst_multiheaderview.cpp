@@ -152,6 +152,27 @@ TEST(MultiHeader, DragResizeAtAFreeHandleSizesOnRelease)
                                     TabrixHeaderView::ResizeFinished}));
 }
 
+// A click is a press and a release on one section: it flips the sort order and
+// is reported; a release on another section is none.
+TEST(MultiHeader, ClicksOnASectionToggleItsSortOrder)
+{
+    MultiFixture f({"A|x", "A|y", "B"});
+    f.header.setSortIndicatorShown(true);
+    QSignalSpy clicked(&f.header, &TabrixHeaderView::sectionClicked);
+    QWidget *port = f.header.viewport();
+    click(port, QPoint(150, 40));
+    EXPECT_EQ(f.header.sortIndicatorSection(), 1);
+    EXPECT_EQ(f.header.sortIndicatorOrder(), Qt::AscendingOrder);
+    click(port, QPoint(150, 40));
+    EXPECT_EQ(f.header.sortIndicatorOrder(), Qt::DescendingOrder);
+    press(port, QPoint(150, 40));
+    release(port, QPoint(250, 40));
+    EXPECT_EQ(f.header.sortIndicatorSection(), 1);
+    EXPECT_EQ(f.header.sortIndicatorOrder(), Qt::DescendingOrder);
+    ASSERT_EQ(clicked.count(), 2);
+    EXPECT_EQ(clicked.at(1).at(0).toInt(), 1);
+}
+
 TEST(MultiHeader, PressingACellSelectsItsGroupAndReportsItsSpan)
 {
     MultiFixture f({"A|x", "A|y", "A|z", "B|w"});

@@ -162,18 +162,9 @@ void TabrixHeaderView::mouseReleaseEvent(QMouseEvent *event)
             break;
         }
         if (clickPath) {
-            if (!d->clickableSections) {
-                if (d->state != TabrixHeaderViewPrivate::NoState)
-                    updateSection(logicalIndexAt(pos));
-            } else {
-                const int logical = logicalIndexAt(pos);
-                if (logical != -1 && logical == d->pressed) {
-                    d->flipSortIndicator(logical);
-                    emit sectionClicked(logical);
-                }
-                if (d->pressed != -1)
-                    updateSection(d->pressed);
-            }
+            const int stale = d->finishClick(pos, d->state != TabrixHeaderViewPrivate::NoState);
+            if (stale != -1)
+                updateSection(stale);
         }
         d->state = TabrixHeaderViewPrivate::NoState;
         d->pressed = -1;
@@ -241,6 +232,19 @@ void TabrixHeaderViewPrivate::finishResizing(int position)
     q->viewport()->update();
     originalSize = -1;
     clearCascadingSections();
+}
+
+int TabrixHeaderViewPrivate::finishClick(int position, bool repaintUnder)
+{
+    TabrixHeaderView *q = q_func();
+    const int logical = q->logicalIndexAt(position);
+    if (!clickableSections)
+        return repaintUnder ? logical : -1;
+    if (logical != -1 && logical == pressed) {
+        flipSortIndicator(logical);
+        emit q->sectionClicked(logical);
+    }
+    return pressed;
 }
 
 // ---------------------------------------------------------------------------

@@ -113,6 +113,11 @@ public:
     void startResizing(int handle, const QMouseEvent *event);
     void moveResizeLine(const QMouseEvent *event);
     void finishResizing(int position);
+    // A release that was no resize and no move: a click on the pressed section
+    // flips its sort indicator and is reported. Gives the section to draw again
+    // (-1 for none); an unclickable header draws the one under the release again
+    // only when repaintUnder says so.
+    int finishClick(int position, bool repaintUnder);
     void setupSectionIndicator(int section, int position);
     void updateSectionIndicator(int section, int position);
     void updateMoveTarget(int position);

@@ -346,17 +346,10 @@ void TabrixMultiHeaderView::mouseReleaseEvent(QMouseEvent *event)
             }
         }
         if (clickPath) {
-            if (d->clickableSections) {
-                const int logical = logicalIndexAt(pos);
-                if (logical != -1 && logical == d->pressed) {
-                    d->flipSortIndicator(logical);
-                    emit sectionClicked(logical);
-                }
-                if (d->pressed != -1)
-                    updateSection(d->pressed);
-            } else if (d->state == TabrixHeaderViewPrivate::SelectSections) {
-                updateSection(logicalIndexAt(pos));
-            }
+            // The multi-row header's own updateSection draws every cell over the section.
+            const int stale = d->finishClick(pos, d->state == TabrixHeaderViewPrivate::SelectSections);
+            if (stale != -1)
+                updateSection(stale);
         }
         d->state = TabrixHeaderViewPrivate::NoState;
         d->pressed = -1;
