@@ -40,6 +40,10 @@ QString runXlrd(const QString& script, const QStringList& args, int* exitCode)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    // A script read from its file and run by -c finds the shared readers by the path.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PYTHONPATH"), QStringLiteral(STKT_TEST_SUPPORT_DIR));
+    p.setProcessEnvironment(env);
     p.start(LIBXL_PYTHON, QStringList{"-c", script} + args);
     p.waitForFinished(120000);
     *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;

@@ -10,30 +10,24 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from spreadsheets import (CSV_EVERY_SHEET, Failures, footer_counts_pages, grid, master_of, q,  # noqa: E402
+                          require_soffice, spans)
+import spreadsheets  # noqa: E402
+
 mode, folder = sys.argv[1], sys.argv[2]
 book = os.path.join(folder, "fixture.xls")
-if not shutil.which("soffice"):
-    print("SKIP: needs soffice (Debian package libreoffice-calc-nogui)")
-    sys.exit(77)
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
+require_soffice()
+failures = Failures()
+check = failures.check
 
 
 def convert(filter_name, out):
-    with tempfile.TemporaryDirectory() as profile:
-        subprocess.run(["soffice", "--headless", "--norestore", "--nologo",
-                        f"-env:UserInstallation=file://{profile}", "--convert-to", filter_name,
-                        "--outdir", out, book], check=True, timeout=240,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    spreadsheets.convert(filter_name, [book], out)
 
 
 def check_csv(out):
-    # Every sheet to a file of its own (sheet option -1), values as stored.
-    convert("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1", out)
+    convert(CSV_EVERY_SHEET, out)
     names = sorted(os.path.basename(p) for p in glob.glob(f"{out}/fixture-*.csv"))
     check(names == sorted(f"fixture-{n}.csv" for n in ["数据", "Formats", "打印设置", "Sheet4"]), f"csv files {names}")
     rows = list(csv.reader(open(f"{out}/fixture-数据.csv", encoding="utf-8")))
@@ -43,38 +37,6 @@ def check_csv(out):
     check([float(v) for v in rows[1][:3]] == [-5, 0.1, 536870912], f"second row {rows[1][:3]}")
     printed = list(csv.reader(open(f"{out}/fixture-打印设置.csv", encoding="utf-8")))
     check(printed[0][0] == "合并标题" and printed[29][0] == "第29行", "the print sheet's values")
-
-
-NS = {
-    "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
-    "style": "urn:oasis:names:tc:opendocument:xmlns:style:1.0",
-    "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
-    "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
-    "draw": "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0",
-    "fo": "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0",
-}
-
-
-def q(name):
-    prefix, local = name.split(":")
-    return f"{{{NS[prefix]}}}{local}"
-
-
-def grid(table):
-    """The table's cells by (row, column), repeats expanded."""
-    cells, r = {}, 0
-    for row in table.iter(q("table:table-row")):
-        repeat = int(row.get(q("table:number-rows-repeated"), "1"))
-        c = 0
-        for cell in row:
-            if cell.tag not in (q("table:table-cell"), q("table:covered-table-cell")):
-                continue
-            span = int(cell.get(q("table:number-columns-repeated"), "1"))
-            if repeat == 1 and span == 1:
-                cells[(r, c)] = cell
-            c += span
-        r += repeat
-    return cells
 
 
 def length_in(value):
@@ -91,24 +53,18 @@ def check_fods(out):
     table = next(t for t in root.iter(q("table:table")) if t.get(q("table:name")) == "打印设置")
 
     # Page style: landscape, with the header's three regions and the footer's fields.
-    master_name = styles[table.get(q("table:style-name"))].get(q("style:master-page-name"))
-    master = next(m for m in root.iter(q("style:master-page")) if m.get(q("style:name")) == master_name)
-    layout = next(p for p in root.iter(q("style:page-layout"))
-                  if p.get(q("style:name")) == master.get(q("style:page-layout-name")))
-    props = layout.find(q("style:page-layout-properties"))
+    master, props = master_of(root, table)
     check(props.get(q("style:print-orientation")) == "landscape", "landscape page style")
     header = master.find(q("style:header"))
     regions = ["".join(header.find(q(f"style:region-{side}")).itertext()).strip() for side in ("left", "center", "right")]
     check(regions == ["左边", "中间", "右边"], f"header regions {regions}")
+    check(footer_counts_pages(master), "footer page number and count")
     footer = master.find(q("style:footer"))
-    check(footer is not None and footer.find(f".//{q('text:page-number')}") is not None
-          and footer.find(f".//{q('text:page-count')}") is not None, "footer page number and count")
     check("第" in "".join(footer.itertext()) and "共" in "".join(footer.itertext()), "footer text")
 
     cells = grid(table)
-    spans = {pos: (c.get(q("table:number-rows-spanned")), c.get(q("table:number-columns-spanned")))
-             for pos, c in cells.items() if c.get(q("table:number-rows-spanned"))}
-    check(spans == {(0, 0): ("2", "3"), (3, 1): ("3", "1")}, f"merged ranges {spans}")
+    merged = spans(cells)
+    check(merged == {(0, 0): ("2", "3"), (3, 1): ("3", "1")}, f"merged ranges {merged}")
 
     columns = []
     for col in table.iter(q("table:table-column")):
@@ -146,12 +102,7 @@ if mode == "pdf" and not shutil.which("pdftoppm"):
     print("SKIP: needs pdftoppm (Debian package poppler-utils)")
     sys.exit(77)
 with tempfile.TemporaryDirectory() as out:
-    try:
-        {"csv": check_csv, "fods": check_fods, "pdf": check_pdf}[mode](out)
-    except Exception as e:
-        failures.append(f"{mode}: {type(e).__name__}: {e}")
+    failures.run({"csv": check_csv, "fods": check_fods, "pdf": check_pdf}[mode], out)
     if failures and mode == "fods" and os.path.exists(f"{out}/fixture.fods"):
         shutil.copy(f"{out}/fixture.fods", os.path.join(folder, "fixture-failed.fods"))
-for f in failures:
-    print("FAIL:", f)
-sys.exit(1 if failures else 0)
+failures.finish()

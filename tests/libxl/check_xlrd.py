@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """check_xlrd.py FOLDER: reads the fixture books with xlrd (formatting_info=True)
 and their raw records through xlrd's compound-document reader."""
+import os
 import struct
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from spreadsheets import Failures, record_text, sheet_records  # noqa: E402
 
 try:
     import xlrd
@@ -12,12 +16,8 @@ except ImportError:
     sys.exit(77)
 
 folder = sys.argv[1]
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
+failures = Failures()
+check = failures.check
 
 
 def open_book(name):
@@ -129,41 +129,15 @@ def appended():
         check(b.font_list[b.xf_list[old.cell_xf_index(0, 0)].font_index].name == "Arial", f"{name}: old formats")
 
 
-def sheet_records(path, index):
-    """The records of a sheet's substream, as (type, body)."""
-    data = open(path, "rb").read()
-    stream = xlrd.compdoc.CompDoc(data).get_named_stream("Workbook")
-    pos, starts = 0, []
-    while pos + 4 <= len(stream):
-        rtype, size = struct.unpack_from("<HH", stream, pos)
-        if rtype == 0x0085:
-            starts.append(struct.unpack_from("<I", stream, pos + 4)[0])
-        if rtype == 0x000A:
-            break
-        pos += 4 + size
-    pos, records = starts[index], []
-    while True:
-        rtype, size = struct.unpack_from("<HH", stream, pos)
-        records.append((rtype, stream[pos + 4:pos + 4 + size]))
-        pos += 4 + size
-        if rtype == 0x000A:
-            return records
-
-
 def raw_records():
     records = sheet_records(f"{folder}/fixture.xls", 2)
     bodies = {}
     for rtype, body in records:
         bodies.setdefault(rtype, body)
 
-    def text(body):
-        count, flags = struct.unpack_from("<HB", body)
-        raw = body[3:]
-        return raw[:2 * count].decode("utf-16-le") if flags & 1 else raw[:count].decode("latin-1")
-
-    check(text(bodies[0x0014]) == '&L&"宋体,加粗"&12左边&C&"Arial,倾斜"&10中间&R&"宋体,常规"&9右边',
-          f"header {text(bodies[0x0014])!r}")
-    check(text(bodies[0x0015]) == "&C第 &P 页 共 &N 页", f"footer {text(bodies[0x0015])!r}")
+    check(record_text(bodies[0x0014]) == '&L&"宋体,加粗"&12左边&C&"Arial,倾斜"&10中间&R&"宋体,常规"&9右边',
+          f"header {record_text(bodies[0x0014])!r}")
+    check(record_text(bodies[0x0015]) == "&C第 &P 页 共 &N 页", f"footer {record_text(bodies[0x0015])!r}")
     margins = [struct.unpack("<d", bodies[t])[0] for t in (0x26, 0x27, 0x28, 0x29)]
     check(margins == [0.5, 0.6, 1.1, 1.2], f"margins {margins}")
     check(struct.unpack("<H", bodies[0x0083])[0] == 1, "HCENTER")
@@ -176,11 +150,5 @@ def raw_records():
 
 
 for step in (values_and_names, formats, sheet_layout, shared_strings, palette, appended, raw_records):
-    try:
-        step()
-    except Exception as e:  # a missing record or cell is a failure of its own
-        failures.append(f"{step.__name__}: {type(e).__name__}: {e}")
-
-for f in failures:
-    print("FAIL:", f)
-sys.exit(1 if failures else 0)
+    failures.run(step)
+failures.finish()

@@ -5,73 +5,20 @@ fods, and checks what it read. Exit 77 when the program is missing."""
 import csv
 import glob
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from spreadsheets import (CSV_EVERY_SHEET, Failures, convert, footer_counts_pages, grid, master_of, q,  # noqa: E402
+                          require_soffice, spans)
+
 folder = sys.argv[1]
-if not shutil.which("soffice"):
-    print("SKIP: needs soffice")
-    sys.exit(77)
-failures = []
-NS = {
-    "style": "urn:oasis:names:tc:opendocument:xmlns:style:1.0",
-    "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
-    "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
-    "draw": "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0",
-    "fo": "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0",
-}
-
-
-def q(name):
-    prefix, local = name.split(":")
-    return f"{{{NS[prefix]}}}{local}"
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-
-
-def convert(filter_name, books, out):
-    with tempfile.TemporaryDirectory() as profile:
-        subprocess.run(["soffice", "--headless", "--norestore", "--nologo",
-                        f"-env:UserInstallation=file://{profile}", "--convert-to", filter_name,
-                        "--outdir", out] + books, check=True, timeout=240,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def grid(table):
-    cells, r = {}, 0
-    for row in table.iter(q("table:table-row")):
-        repeat = int(row.get(q("table:number-rows-repeated"), "1"))
-        c = 0
-        for cell in row:
-            if cell.tag not in (q("table:table-cell"), q("table:covered-table-cell")):
-                continue
-            span = int(cell.get(q("table:number-columns-repeated"), "1"))
-            if repeat == 1 and span == 1:
-                cells[(r, c)] = cell
-            c += span
-        r += repeat
-    return cells
-
-
-def master_of(root, table):
-    styles = {s.get(q("style:name")): s for s in root.iter(q("style:style"))}
-    name = styles[table.get(q("table:style-name"))].get(q("style:master-page-name"))
-    master = next(m for m in root.iter(q("style:master-page")) if m.get(q("style:name")) == name)
-    layout = next(p for p in root.iter(q("style:page-layout"))
-                  if p.get(q("style:name")) == master.get(q("style:page-layout-name")))
-    return master, layout.find(q("style:page-layout-properties"))
-
-
+require_soffice()
+failures = Failures()
+check = failures.check
 def check_csv(out):
-    # Every sheet to a file of its own (sheet option -1), values as stored.
-    convert("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
-            [f"{folder}/numbers.xls", f"{folder}/multi.xls"], out)
+    convert(CSV_EVERY_SHEET, [f"{folder}/numbers.xls", f"{folder}/multi.xls"], out)
     rows = list(csv.reader(open(f"{out}/numbers-工作表.csv", encoding="utf-8")))
     check(rows[0][:5] == ["1234", "0123", "abc", "0", "-12"], f"integer cells {rows[0]}")
     check(rows[1][:4] == ["0.5", "1234.25", "0.5.1", "1000"], f"floating cells {rows[1]}")
@@ -98,9 +45,7 @@ def check_fods(out):
     whole = "".join(header.itertext()).strip()
     check(texts == ["", "工程量清单", ""] or (regions == [None] * 3 and whole == "工程量清单"),
           f"header regions {texts} {whole!r}")
-    footer = master.find(q("style:footer"))
-    check(footer is not None and footer.find(f".//{q('text:page-number')}") is not None
-          and footer.find(f".//{q('text:page-count')}") is not None, "footer page number and count")
+    check(footer_counts_pages(master), "footer page number and count")
     cells = grid(table)
     check((0, 0) in cells and "".join(cells[(0, 0)].itertext()).strip() == "0,0", "body value")
 
@@ -110,18 +55,12 @@ def check_fods(out):
         for pos in ((0, 1), (1, 0)):
             frame = cells[pos].find(f".//{q('draw:frame')}") if pos in cells else None
             check(frame is not None and frame.find(q("draw:image")) is not None, f"picture anchored at {pos}")
-        spans = {pos: (c.get(q("table:number-rows-spanned")), c.get(q("table:number-columns-spanned")))
-                 for pos, c in cells.items() if c.get(q("table:number-rows-spanned"))}
-        check(spans == {(1, 0): ("2", "2")}, f"merged ranges {spans}")
+        merged = spans(cells)
+        check(merged == {(1, 0): ("2", "2")}, f"merged ranges {merged}")
         check(len(list(root.iter(q("draw:frame")))) == 2, "two pictures")
 
 
 for step in (check_csv, check_fods):
     with tempfile.TemporaryDirectory() as out:
-        try:
-            step(out)
-        except Exception as e:
-            failures.append(f"{step.__name__}: {type(e).__name__}: {e}")
-for f in failures:
-    print("FAIL:", f)
-sys.exit(1 if failures else 0)
+        failures.run(step, out)
+failures.finish()

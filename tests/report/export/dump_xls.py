@@ -1,42 +1,19 @@
 """dump_xls.py BOOK: prints what xlrd reads of a workbook as JSON: per sheet its
 name, cells, merges, sizes, page breaks and page set-up records."""
 import json
+import os
 import struct
 import sys
 
 import xlrd
-import xlrd.compdoc
+
+# Run as a file, or as "python3 -c" with tests/support on PYTHONPATH (converter::runXlrd sets it).
+if "__file__" in globals():
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from spreadsheets import record_text, sheet_records  # noqa: E402
 
 path = sys.argv[1]
 book = xlrd.open_workbook(path, formatting_info=True)
-
-
-def sheet_records(index):
-    data = open(path, "rb").read()
-    stream = xlrd.compdoc.CompDoc(data).get_named_stream("Workbook")
-    pos, starts = 0, []
-    while pos + 4 <= len(stream):
-        rtype, size = struct.unpack_from("<HH", stream, pos)
-        if rtype == 0x0085:
-            starts.append(struct.unpack_from("<I", stream, pos + 4)[0])
-        if rtype == 0x000A:
-            break
-        pos += 4 + size
-    pos, records = starts[index], []
-    while True:
-        rtype, size = struct.unpack_from("<HH", stream, pos)
-        records.append((rtype, stream[pos + 4:pos + 4 + size]))
-        pos += 4 + size
-        if rtype == 0x000A:
-            return records
-
-
-def text(body):
-    if not body:
-        return ""
-    count, flags = struct.unpack_from("<HB", body)
-    raw = body[3:]
-    return raw[:2 * count].decode("utf-16-le") if flags & 1 else raw[:count].decode("latin-1")
 
 
 def font_of(sheet, r, c):
@@ -54,7 +31,7 @@ def font_of(sheet, r, c):
 out = []
 for i, s in enumerate(book.sheets()):
     bodies = {}
-    for rtype, body in sheet_records(i):
+    for rtype, body in sheet_records(path, i):
         bodies.setdefault(rtype, body)
     margins = [struct.unpack("<d", bodies[t])[0] if t in bodies else None for t in (0x26, 0x27, 0x28, 0x29)]
     setup = bodies.get(0x00A1)
@@ -81,8 +58,8 @@ for i, s in enumerate(book.sheets()):
         "colwidths": {str(c): [info.width / 256, bool(info.hidden)] for c, info in s.colinfo_map.items()},
         "rowheights": {str(r): info.height / 20 for r, info in s.rowinfo_map.items() if r < 200},
         "breaks": [b[0] for b in s.horizontal_page_breaks],
-        "header": text(bodies.get(0x0014)),
-        "footer": text(bodies.get(0x0015)),
+        "header": record_text(bodies.get(0x0014)),
+        "footer": record_text(bodies.get(0x0015)),
         "margins": margins,
         "hcenter": struct.unpack("<H", bodies[0x0083])[0] if 0x0083 in bodies else None,
         "paper": paper,
