@@ -14,7 +14,8 @@
 // stopped, and its ratio is printed as the lower bound the cap gives, marked so.
 // Without 1m in --sizes, the figures of 1m are taken at the largest size run and
 // named NAME@SIZE. Projects are made once into --projects (a temporary folder).
-// Medians of --rounds rounds (5); the open and the first edit after it, three at 1m.
+// Medians of --rounds rounds (5); the open and the first edit after it, three at 1m;
+// each first edit after an open in a child run of its own.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -293,8 +294,6 @@ int main(int argc, char** argv)
         }
         const bool isLarge = rows == largest && sizes.size() > 1, isSmall = rows == smallest;
         QStringList figures;
-        if (want("firstedit") && rows == largest && sizes.size() > 1)
-            figures << "firstedit";
         if (want("switch"))
             figures << "switch";
         if ((want("edit") || want("undo") || want("size")) && !isSmall)
@@ -308,19 +307,15 @@ int main(int argc, char** argv)
         // The children's homes lie in the temporary folder, a stopped child's too.
         const QString homes = temporary.path();
         runChildren(file, rows, figures, rounds, cap, results, homes);
+        // One first edit per opened window: a child each.
+        if (want("firstedit") && isLarge)
+            for (int i = 0; i < (rows >= 1000000 ? qMin(rounds, 3) : rounds); ++i)
+                runChildren(file, rows, {"firstedit"}, 1, cap, results, homes);
         if (isLarge && want("open"))
             runChildren(file, rows, {"open"}, rows >= 1000000 ? qMin(rounds, 3) : rounds, cap, results, homes);
         if (isLarge && want("memory"))
             runChildren(file, rows, {"memory"}, 1, cap, results, homes);
     }
-
-    // The first edit after each reopen counts as well as the one after the first open.
-    for (auto it = results.begin(); it != results.end(); ++it)
-        if (it.key().endsWith(QLatin1String("/open")) && results.contains(it.key().chopped(4) + "firstedit")) {
-            Measured& first = results[it.key().chopped(4) + "firstedit"];
-            for (double v : it.value().values["first"])
-                first.values["first"].push_back(v);
-        }
 
     // The medians each ratio is made of.
     for (auto it = results.cbegin(); it != results.cend(); ++it)
@@ -356,6 +351,10 @@ int main(int argc, char** argv)
         if (want("firstedit")) {
             report.print("first_edit_after_open", "<= 3", at(big, "firstedit"), "first", at(big, "firstedit"), "next");
         }
+        if (want("open") && results.value(at(big, "open")).has("first"))
+            out(QStringLiteral("info: the first edit after each close and open again in one window (a changed project closed unsaved after the first round): %1 ms (median of %2)")
+                    .arg(results.value(at(big, "open")).median("first"), 0, 'f', 1)
+                    .arg(results.value(at(big, "open")).values.at("first").size()));
         if (want("open"))
             report.print("open_1m_vs_engine_load", "<= 3", at(big, "open"), "page", at(big, "open"), "engine");
         if (want("memory"))
