@@ -55,30 +55,38 @@ private:
     QHash<quint64, Rgb> m_colours;
 };
 
-// One format per colour key, shared by every cell of that look.
+// What a cell shows of its number: the grid shows counts whole and the other
+// numbers to three decimals; the cell keeps the full value.
+enum class Figure { None, Whole, Thousandths };
+
+// One format per colour key and figure, shared by every cell of that look.
 class FormatCache
 {
 public:
     explicit FormatCache(libxl::Book* book)
         : m_book(book)
+        , m_whole(book->addCustomNumFormat(L"0"))
+        , m_thousandths(book->addCustomNumFormat(L"0.000"))
     {
-        m_formats.insert(QStringLiteral("150,210,255"), make({150, 210, 255}, false));
+        m_formats.insert(QStringLiteral("150,210,255"), make({150, 210, 255}, false, Figure::None));
     }
     libxl::Format* header() const { return m_formats.value(QStringLiteral("150,210,255")); }
 
     // Part rows carry the part colour in their font and in their key.
-    libxl::Format* format(const Rgb& c, bool part)
+    libxl::Format* format(const Rgb& c, bool part, Figure figure = Figure::None)
     {
-        const QString key = (part ? QStringLiteral("87,118,191,") : QString()) +
-                            QStringLiteral("%1,%2,%3").arg(c.red).arg(c.green).arg(c.blue);
+        QString key = (part ? QStringLiteral("87,118,191,") : QString()) +
+                      QStringLiteral("%1,%2,%3").arg(c.red).arg(c.green).arg(c.blue);
+        if (figure != Figure::None)
+            key += figure == Figure::Whole ? QStringLiteral("#0") : QStringLiteral("#3");
         auto it = m_formats.constFind(key);
         if (it == m_formats.constEnd())
-            it = m_formats.insert(key, make(c, part));
+            it = m_formats.insert(key, make(c, part, figure));
         return it.value();
     }
 
 private:
-    libxl::Format* make(const Rgb& c, bool part)
+    libxl::Format* make(const Rgb& c, bool part, Figure figure)
     {
         libxl::Font* font = m_book->addFont(nullptr);
         libxl::Format* format = m_book->addFormat(nullptr);
@@ -89,10 +97,14 @@ private:
         format->setFillPattern(libxl::FillSolid);
         format->setBorder(libxl::BorderThin);
         format->setPatternForegroundColor(m_book->colorPack(c.red, c.green, c.blue));
+        if (figure != Figure::None)
+            format->setNumFormat(figure == Figure::Whole ? m_whole : m_thousandths);
         return format;
     }
 
     libxl::Book* m_book;
+    int m_whole;
+    int m_thousandths;
     QHash<QString, libxl::Format*> m_formats;
 };
 
@@ -231,8 +243,10 @@ bool BillWriter::writeElement(libxl::Sheet* sheet, int row, const TBLRecord& ele
     bool ok = str(0, "ElementTypeName") && str(1, "Name") &&
               sheet->writeNum(row, 8, element.asInteger(QStringLiteral("Count"))) && num(10, "SumWeight") &&
               num(12, "SumArea") && str(13, "Remark") && str(14, "Bill");
-    for (int c = 0; ok && c < billColumnCount; ++c)
-        ok = sheet->setCellFormat(row, c, m_formats.format(m_colours.at(1, element.id(), c), false));
+    for (int c = 0; ok && c < billColumnCount; ++c) {
+        const Figure figure = c == 8 ? Figure::Whole : c == 10 || c == 12 ? Figure::Thousandths : Figure::None;
+        ok = sheet->setCellFormat(row, c, m_formats.format(m_colours.at(1, element.id(), c), false, figure));
+    }
     return ok;
 }
 
@@ -240,8 +254,11 @@ bool BillWriter::writeDetail(libxl::Sheet* sheet, int row, const TBLRecord& deta
 {
     const bool part = detail.asInteger(QStringLiteral("pID")) >= 1;
     for (int c = 0; c < m_columns.size(); ++c) {
-        libxl::Format* format = m_formats.format(m_colours.at(0, detail.id(), c), part);
         const DetailColumn& d = m_detailColumns[c];
+        const Figure figure = d.dataType >= 2 && d.dataType <= 6   ? Figure::Whole
+                              : d.dataType == 7 || d.dataType == 8 ? Figure::Thousandths
+                                                                   : Figure::None;
+        libxl::Format* format = m_formats.format(m_colours.at(0, detail.id(), c), part, figure);
         bool ok = true;
         if (c < 2 || d.index < 0 || detail.isNullAt(d.index)) {
             ok = sheet->setCellFormat(row, c, format);

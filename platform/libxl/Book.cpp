@@ -139,6 +139,8 @@ void BookPrivate::adopt(ReadResult& read)
         s->loadedOffset = r.offset;
     }
     loaded.reset(new LoadedBook(std::move(read.book)));
+    numFormats.clear();
+    firstNumFormat = loaded->lastNumFormat + 1;
 }
 
 Book::Book() : d(new BookPrivate(this)) {}
@@ -208,6 +210,20 @@ Format* Book::addFormat(Format* initFormat)
     Format* format = new Format(f);
     d->formats.push_back(format);
     return format;
+}
+
+int Book::addCustomNumFormat(const wchar_t* customNumFormat)
+{
+    const std::u16string text = customNumFormat ? toUtf16(customNumFormat) : std::u16string();
+    if (text.empty() || text.size() > 255)
+        return 0;
+    for (size_t i = 0; i < d->numFormats.size(); ++i)
+        if (d->numFormats[i] == text)
+            return d->firstNumFormat + int(i);
+    if (d->firstNumFormat + int(d->numFormats.size()) > 0xFFFF)
+        return 0;
+    d->numFormats.push_back(text);
+    return d->firstNumFormat + int(d->numFormats.size()) - 1;
 }
 
 int Book::colorPack(int red, int green, int blue)

@@ -56,6 +56,9 @@ public:
     Palette palette;
     SharedStrings strings;
     std::vector<Picture> pictures;
+    // Number formats added here, coded from firstNumFormat on.
+    std::vector<std::u16string> numFormats;
+    int firstNumFormat = 164;
     std::unique_ptr<LoadedBook> loaded;   // null for a book made here
     std::string refusal;                  // a refusal that the next save reports
     std::string error;

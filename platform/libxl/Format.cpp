@@ -19,7 +19,7 @@ bool inRange(int v, int low, int high)
 std::string FormatPrivate::key(int fontIndex) const
 {
     std::string k;
-    for (int v : {fontIndex, alignH, alignV, int(wrap), int(shrink), foreColor, pattern, diagonal,
+    for (int v : {fontIndex, numFormat, alignH, alignV, int(wrap), int(shrink), foreColor, pattern, diagonal,
                   border[0], border[1], border[2], border[3]})
         k += std::to_string(v) + ',';
     return k;
@@ -58,6 +58,17 @@ void Format::setWrap(bool wrap)
 void Format::setShrinkToFit(bool shrink)
 {
     d->shrink = shrink;
+}
+
+void Format::setNumFormat(int numFormat)
+{
+    if (inRange(numFormat, 0, 0xFFFF))
+        d->numFormat = numFormat;
+}
+
+int Format::numFormat() const
+{
+    return d->numFormat;
 }
 
 void Format::setPatternForegroundColor(int color)

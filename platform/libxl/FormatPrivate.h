@@ -23,6 +23,7 @@ public:
     int alignV = 2;
     bool wrap = false;
     bool shrink = false;
+    int numFormat = 0;
     int foreColor = 64;   // the system's foreground colour
     int pattern = 0;
     int diagonal = 0;

@@ -1,5 +1,7 @@
 #include "WorkbookReader.h"
 
+#include <algorithm>
+
 #include "BiffBuffer.h"
 
 namespace libxl {
@@ -142,6 +144,10 @@ bool readWorkbookStream(const std::string& s, ReadResult& result, std::string& e
         case RecFont:
             ++book.fontCount;
             takeFontColour(data, result.palette);
+            break;
+        case RecFormat:
+            if (data.size() >= 2)
+                book.lastNumFormat = std::max(book.lastNumFormat, int(get16(bytesOf(data, 0))));
             break;
         case RecXf:
             ++book.xfCount;

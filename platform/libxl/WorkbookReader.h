@@ -39,6 +39,7 @@ struct LoadedBook
     std::vector<StoredRecord> globals;
     int fontCount = 0;
     int xfCount = 0;
+    int lastNumFormat = 163;   // the highest number format code of the file's own
     bool drawingGroup = false;
     uint32_t sstTotal = 0;
     StorageNode root;

@@ -41,7 +41,7 @@ std::string xfData(const FormatPrivate& f, int font)
     auto colourOf = [](int style) { return style ? 8u : 0u; };
     BiffBuffer b;
     b.u16(unsigned(font));
-    b.u16(0);        // the general number format
+    b.u16(unsigned(f.numFormat));
     b.u16(0x0001);   // locked, parent style 0
     b.u8(unsigned(f.alignH) | (f.wrap ? 0x08 : 0) | unsigned(f.alignV) << 4);
     b.u8(0);
@@ -318,9 +318,16 @@ private:
 
     void spliceAfter(int i, const SplicePoints& at)
     {
-        if (i == at.lastFont)
+        if (i == at.lastFont) {
             for (const std::string& f : styles.newFonts)
                 g.record(RecFont, f);
+            for (size_t k = 0; k < book.numFormats.size(); ++k) {
+                BiffBuffer f;
+                f.u16(unsigned(book.firstNumFormat + int(k)));
+                f.longString(book.numFormats[k]);
+                g.record(RecFormat, f.bytes);
+            }
+        }
         if (i == at.lastXf)
             for (const std::string& x : styles.newXfs)
                 g.record(RecXf, x);

@@ -74,6 +74,20 @@ libxl::Format* CLVTXLSFormatCache::format(ILVTCellFormat* cellFormat)
     return it.value();
 }
 
+libxl::Format* CLVTXLSFormatCache::withNumberFormat(libxl::Format* format, const QString& numberFormat)
+{
+    if (!format || numberFormat.isEmpty())
+        return format;
+    const QPair<libxl::Format*, QString> key(format, numberFormat);
+    auto it = m_numbered.constFind(key);
+    if (it == m_numbered.constEnd()) {
+        libxl::Format* f = m_book->addFormat(format);
+        f->setNumFormat(m_book->addCustomNumFormat(numberFormat.toStdWString().c_str()));
+        it = m_numbered.insert(key, f);
+    }
+    return it.value();
+}
+
 libxl::Format* CLVTXLSFormatCache::make(const LVTXLSFormatKey& k)
 {
     libxl::Font* font = m_book->addFont();

@@ -2,6 +2,7 @@
 #define LVT_LVTXLSFORMATCACHE_H
 
 #include <QHash>
+#include <QPair>
 #include <QString>
 
 struct ILVTCellFormat;
@@ -38,6 +39,9 @@ public:
 
     // Raises the export error when the book refuses the font.
     libxl::Format* format(ILVTCellFormat* cellFormat);
+    // The format as it is with the number format of the text ("0.00"); the
+    // format itself for an empty text.
+    libxl::Format* withNumberFormat(libxl::Format* format, const QString& numberFormat);
     int count() const { return m_formats.size(); }
 
 private:
@@ -48,6 +52,7 @@ private:
     // Result cells share pooled formats that never change: each pooled record's
     // workbook format is found once by its values, then by the record.
     QHash<const void*, libxl::Format*> m_byRecord;
+    QHash<QPair<libxl::Format*, QString>, libxl::Format*> m_numbered;
 };
 
 // Palette code of a colour held red in the lowest byte.

@@ -29,6 +29,20 @@ bool readNumber(const QString& text, bool floating, double* out)
     return ok && std::isfinite(*out);
 }
 
+// The number format that shows a number as the page shows its text: as many
+// decimals, grouped when the text was; none for a text in exponent form.
+QString numberFormatOf(const QString& text, bool grouped)
+{
+    if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return QString();
+    const int point = text.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : text.size() - point - 1;
+    QString f = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (decimals > 0)
+        f += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    return f;
+}
+
 } // namespace
 
 CLVTXLSGrid::CLVTXLSGrid(libxl::Book* book, CLVTXLSFormatCache* formats)
@@ -90,9 +104,11 @@ void CLVTXLSGrid::writeCell(int col, int row)
     QString text = cell->value();
     const int sheetRow = m_offset + row;
     if (type == IntegerType || type == FloatType) {
+        const bool grouped = text.contains(QLatin1Char(','));
         text.remove(QLatin1Char(','));
         double number = 0;
         if (readNumber(text, type == FloatType, &number)) {
+            format = m_formats->withNumberFormat(format, numberFormatOf(text, grouped));
             LVTXLSBook::check(m_book, m_sheet->writeNum(sheetRow, col, number, format));
             return;
         }

@@ -200,6 +200,36 @@ TEST_F(BillExportTest, FloorsElementsAndDetailsInTheirOrderWithTheirColours)
     EXPECT_EQ(cellAt(a, 6, 6)[7].toInt(), header[7].toInt());
 }
 
+TEST_F(BillExportTest, NumbersKeepTheirFullValueShownToTheGridsDecimals)
+{
+    if (!converter::xlrdAvailable())
+        GTEST_SKIP() << "needs python3-xlrd";
+    QJsonArray row = detail(1, 1, 0, "钢板", 4);
+    row[11] = 64.36159267058669;   // SumWeight
+    const QJsonArray elements{QJsonArray{1, 1, 3, "钢梁", "GL1", 3, 193.08477801176007, 1.6, "", ""}};
+    const QString path = dir.filePath("numbers.xls");
+    exportProject(projectJson(QJsonArray{QJsonArray{1, "A", 1}}, elements, QJsonArray{row}), path);
+    const QJsonArray book = dump(path);
+    ASSERT_EQ(book.size(), 1);
+    const QJsonArray cells = book[0].toObject()["cells"].toArray();
+    struct Case {
+        int row, col;
+        double value;
+        const char* shown;
+    };
+    const Case cases[] = {{2, 8, 3, "0"},      {2, 10, 193.08477801176007, "0.000"}, {2, 12, 1.6, "0.000"},
+                          {3, 8, 4, "0"},      {3, 10, 64.36159267058669, "0.000"},  {3, 7, 500.5, "0.000"},
+                          {3, 11, 0.2, "0.000"}};
+    for (const Case& c : cases) {
+        const QJsonArray cell = cellAt(cells, c.row, c.col);
+        ASSERT_EQ(cell.size(), 9) << c.row << ',' << c.col;
+        EXPECT_EQ(cell[2].toInt(), 2) << c.row << ',' << c.col;   // a number
+        EXPECT_EQ(cell[3].toDouble(), c.value) << c.row << ',' << c.col;
+        EXPECT_EQ(cell[8].toString(), QString::fromLatin1(c.shown)) << c.row << ',' << c.col;
+    }
+    EXPECT_EQ(cellAt(cells, 3, 6)[8].toString(), "General");   // a text keeps the plain format
+}
+
 TEST_F(BillExportTest, EveryFloorReadsBackInTheSpreadsheetProgram)
 {
     if (!converter::available())

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """xls_dump.py FILE: the workbook as JSON, per sheet its name and per stored cell
-[row, col, type, value, fill rgb, font rgb, left border, xf index]."""
+[row, col, type, value, fill rgb, font rgb, left border, xf index, number format]."""
 import json
 import sys
 
@@ -18,6 +18,7 @@ for sheet in book.sheets():
             xf = book.xf_list[cell.xf_index]
             font = book.font_list[xf.font_index]
             cells.append([r, c, cell.ctype, cell.value, book.colour_map.get(xf.background.pattern_colour_index),
-                          book.colour_map.get(font.colour_index), xf.border.left_line_style, cell.xf_index])
+                          book.colour_map.get(font.colour_index), xf.border.left_line_style, cell.xf_index,
+                          book.format_map[xf.format_key].format_str])
     out.append({"name": sheet.name, "cells": cells})
 print(json.dumps(out, ensure_ascii=False))

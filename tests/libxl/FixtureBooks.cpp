@@ -105,6 +105,17 @@ void writeFormats(libxl::Book* b, libxl::Sheet* s)
     for (int c = 7; c < 10; ++c)
         s->setCellFormat(1, c, fill);
 
+    // Row 4: numbers shown to a number of decimals, the full value kept.
+    libxl::Format* thousandths = format(nullptr);
+    thousandths->setNumFormat(b->addCustomNumFormat(L"0.000"));
+    s->writeNum(4, 0, 64.36159267058669, thousandths);
+    libxl::Format* grouped = format(nullptr);
+    grouped->setNumFormat(b->addCustomNumFormat(L"#,##0.00"));
+    s->writeNum(4, 1, 1234567.5, grouped);
+    libxl::Format* again = format(nullptr);
+    again->setNumFormat(b->addCustomNumFormat(L"0.000"));
+    s->writeNum(4, 2, 2, again);
+
     // Row 2: horizontal alignments; row 3: vertical ones, wrap and shrink.
     const int horizontal[] = {libxl::AlignGeneral, libxl::AlignLeft, libxl::AlignCentre, libxl::AlignRight,
                               libxl::AlignJustify};
@@ -231,6 +242,9 @@ QString appendSheet(const QString& in, const QString& out, const QString& pictur
     f->setPatternForegroundColor(b->colorPack(1, 2, 3));
     s->writeStr(0, 0, L"追加的文本", f);
     s->writeNum(0, 1, 2.5);
+    libxl::Format* tenths = b->addFormat();
+    tenths->setNumFormat(b->addCustomNumFormat(L"0.0"));
+    s->writeNum(0, 2, 2.25, tenths);
     s->writeStr(1, 0, L"ASCII text");   // also a text of the loaded sheets
     if (!picture.isEmpty()) {
         const int id = b->addPicture(w(picture).c_str());

@@ -78,6 +78,9 @@ def formats():
     check([xf(3, c).alignment.vert_align for c in range(4)] == [0, 1, 2, 3], "vertical alignments")
     check([xf(3, c).alignment.text_wrapped for c in range(4)] == [1, 0, 0, 0], "wrap")
     check([xf(3, c).alignment.shrink_to_fit for c in range(4)] == [0, 1, 0, 0], "shrink to fit")
+    numbers = [(s.cell_value(4, c), b.format_map[xf(4, c).format_key].format_str) for c in range(3)]
+    check(numbers == [(64.36159267058669, "0.000"), (1234567.5, "#,##0.00"), (2.0, "0.000")],
+          f"number formats {numbers}")
 
 
 def sheet_layout():
@@ -127,6 +130,13 @@ def appended():
               f"{name}: new sheet format")
         old = b.sheet_by_name("Formats")
         check(b.font_list[b.xf_list[old.cell_xf_index(0, 0)].font_index].name == "Arial", f"{name}: old formats")
+
+        def shown(sheet, r, c):
+            return b.format_map[b.xf_list[sheet.cell_xf_index(r, c)].format_key].format_str
+
+        # The new number format takes a code the loaded book's own do not use.
+        check(shown(new, 0, 2) == "0.0" and shown(old, 4, 0) == "0.000" and shown(old, 4, 1) == "#,##0.00",
+              f"{name}: number formats {shown(new, 0, 2)} {shown(old, 4, 0)} {shown(old, 4, 1)}")
 
 
 def raw_records():

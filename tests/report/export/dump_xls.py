@@ -25,7 +25,7 @@ def font_of(sheet, r, c):
             "halign": xf.alignment.hor_align, "valign": xf.alignment.vert_align, "wrap": xf.alignment.text_wrapped,
             "borders": [xf.border.left_line_style, xf.border.top_line_style, xf.border.right_line_style,
                         xf.border.bottom_line_style], "diagonal": [xf.border.diag_down, xf.border.diag_up],
-            "xf": sheet.cell_xf_index(r, c)}
+            "xf": sheet.cell_xf_index(r, c), "numfmt": book.format_map[xf.format_key].format_str}
 
 
 out = []

@@ -165,16 +165,23 @@ TEST_F(XlsWriter, NumbersOnlyWhereTheWholeTextReadsAsOne)
     ASSERT_EQ(write(c.get(), path("numbers.xls"), "new"), QString());
     const QJsonObject s = sheet(readBook(path("numbers.xls")), 0);
     EXPECT_EQ(s.value("name").toString(), QStringLiteral("工作表"));
+    // A number is shown as the page shows its text: its decimals, grouped when it was.
     const struct {
         int row, col;
         const char* value;
+        const char* shown;
     } cases[] = {
-        {0, 0, "number:1234"}, {0, 1, "text:0123"},  {0, 2, "text:abc"}, {0, 3, "number:0"},
-        {0, 4, "number:-12"},  {1, 0, "number:0.5"}, {1, 1, "number:1234.25"},
-        {1, 2, "text:0.5.1"},  {1, 3, "number:1000"}, {2, 0, "text:123"}, {2, 1, "text:0.5"},
+        {0, 0, "number:1234", "#,##0"},      {0, 1, "text:0123", "General"}, {0, 2, "text:abc", "General"},
+        {0, 3, "number:0", "0"},             {0, 4, "number:-12", "0"},      {1, 0, "number:0.5", "0.0"},
+        {1, 1, "number:1234.25", "#,##0.00"}, {1, 2, "text:0.5.1", "General"}, {1, 3, "number:1000", "General"},
+        {2, 0, "text:123", "General"},       {2, 1, "text:0.5", "General"},
     };
-    for (const auto& k : cases)
+    const QJsonObject formats = s.value("fonts").toObject();
+    for (const auto& k : cases) {
         EXPECT_EQ(cellText(s, k.row, k.col), QString::fromUtf8(k.value)) << k.row << "," << k.col;
+        const QJsonObject f = formats.value(QStringLiteral("%1,%2").arg(k.row).arg(k.col)).toObject();
+        EXPECT_EQ(f.value("numfmt").toString(), QString::fromUtf8(k.shown)) << k.row << "," << k.col;
+    }
 }
 
 } // namespace

@@ -35,6 +35,9 @@ public:
 
     Font* addFont(Font* initFont = nullptr);
     Format* addFormat(Format* initFormat = nullptr);
+    // A number format code for Format::setNumFormat, or 0 for an empty text;
+    // an equal text answers the code given before.
+    int addCustomNumFormat(const wchar_t* customNumFormat);
     // The palette code of the colour (9 is white), or -1.
     int colorPack(int red, int green, int blue);
     // A JPEG or PNG file; answers the picture's id, or -1.

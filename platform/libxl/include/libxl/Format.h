@@ -24,6 +24,10 @@ public:
     void setAlignV(int align);
     void setWrap(bool wrap);
     void setShrinkToFit(bool shrink);
+    // A built-in number format code (0 general, 2 "0.00") or one that
+    // Book::addCustomNumFormat answered.
+    void setNumFormat(int numFormat);
+    int numFormat() const;
     void setPatternForegroundColor(int color);
     void setFillPattern(int pattern);
     // Adds its direction to those set before; 0 clears both.
