@@ -16,6 +16,7 @@
 #include "STKTCOwnFiles.h"
 #include "STKTCProject_p.h"
 #include "STKTCPrompt.h"
+#include "STKTCReportState.h"
 #include "STKTCStateListener.h"
 #include "TBLEngineUtils.h"
 #include "TBXAtomicFile.h"
@@ -180,6 +181,7 @@ QString STKTCProject::snapshotPath() const { return d->stktFolder() + QStringLit
 void STKTCProject::setModified(const QString&, const QString&)
 {
     d->modified = true;
+    noteProjectEdited();
     d->commandLog()->recordCommand(TBLCommand(), false);
     d->emitSync();
 }
@@ -189,6 +191,7 @@ void STKTCProject::logCommand(const TBLCommand& command)
     if (command.isNull())
         return;
     d->modified = true;
+    noteProjectEdited();
     d->commandLog()->recordCommand(command, true);
     d->emitSync();
 }
@@ -200,6 +203,7 @@ void STKTCProject::undo()
         STKTCCommandLog::instance(d->projectModel, false)->undo();
         return true;
     });
+    noteProjectEdited();
     d->emitSync();
     if (d->mainIntf)
         d->mainIntf->notifyStateListeners(StateUndone, QVariant(0), QVariant(0));
@@ -211,6 +215,7 @@ void STKTCProject::redo()
         STKTCCommandLog::instance(d->projectModel, false)->redo();
         return true;
     });
+    noteProjectEdited();
     d->emitSync();
     if (d->mainIntf)
         d->mainIntf->notifyStateListeners(StateRedone, QVariant(0), QVariant(0));

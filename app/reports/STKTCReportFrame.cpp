@@ -130,6 +130,21 @@ QString STKTCReportFrame::notCalculatedText()
                                                "计算完成后再打开本页。");
 }
 
+QString STKTCReportFrame::behindProjectText()
+{
+    return QCoreApplication::translate("page", "项目在本页报表计算之后又有修改，报表中的数字不含这些修改。"
+                                               "请在构件表格页的工具栏中点击“汇总报表”更新报表。");
+}
+
+bool STKTCReportFrame::goOnBehindProject(const QString& question)
+{
+    if (!reportsBehindProject())
+        return true;
+    const QStringList buttons{QCoreApplication::translate("page", "继续"), QCoreApplication::translate("page", "取消")};
+    return STKTCPrompt::instance()->choice(this, getFrameTitle(), behindProjectText() + u'\n' + question, buttons, 0)
+           == 0;
+}
+
 void STKTCReportFrame::showNotCalculated()
 {
     tearDown();
@@ -159,6 +174,8 @@ void STKTCReportFrame::connectSharedButtons()
     STKTCReportWidget* widget = m_widget.data();
     if (STKCustomToolButton* print = buttons->printButton()) {
         m_printConnection = connect(print, &STKCustomToolButton::clicked, widget, [this, widget] {
+            if (!goOnBehindProject(QCoreApplication::translate("page", "是否仍然打印？")))
+                return;
             const QString failure = runGuarded([widget] { widget->print(); });
             if (!failure.isEmpty())
                 STKTCPrompt::instance()->warning(this, getFrameTitle(), failure);
@@ -167,6 +184,8 @@ void STKTCReportFrame::connectSharedButtons()
     if (STKCustomToolButton* exportButton = buttons->exportButton()) {
         STKTCMainFormIntf* mainForm = m_mainForm;
         m_exportConnection = connect(exportButton, &STKCustomToolButton::clicked, widget, [this, mainForm] {
+            if (!goOnBehindProject(QCoreApplication::translate("page", "是否仍然导出？")))
+                return;
             const QString failure = runGuarded([mainForm] { STKTCReportExport run(mainForm); });
             if (!failure.isEmpty())
                 STKTCPrompt::instance()->warning(this, getFrameTitle(), failure);
@@ -182,6 +201,7 @@ void STKTCReportFrame::tearDown()
         m_layout->removeWidget(m_widget);
     delete m_widget.data();
     delete m_notice.data();
+    delete m_behind.data();
     delete m_toolBar.data();
     delete m_layout.data();
 }
@@ -266,6 +286,13 @@ void STKTCReportFrame::buildLayout()
     row->addWidget(m_toolBar);
     row->addStretch();
     m_layout->addLayout(row);
+    if (reportsBehindProject()) {
+        m_behind = new QLabel(behindProjectText(), this);
+        m_behind->setObjectName(QStringLiteral("reportBehindProject"));
+        m_behind->setWordWrap(true);
+        m_behind->setStyleSheet(QStringLiteral("QLabel { background: #fff3c4; color: #7a4b00; padding: 6px; }"));
+        m_layout->addWidget(m_behind);
+    }
     m_layout->addWidget(m_widget);
     setLayout(m_layout);
 }

@@ -48,6 +48,10 @@ public:
     // the label is null otherwise.
     static QString notCalculatedText();
     QLabel* notCalculatedLabel() const { return m_notice.data(); }
+    // What the page says above a report calculated before the project's last
+    // edit; the label is null while the report is current.
+    static QString behindProjectText();
+    QLabel* behindProjectLabel() const { return m_behind.data(); }
     QToolBar* reportToolBar() const { return m_toolBar.data(); }
 
     // The page's template file as written for it, relative to the program folder.
@@ -63,6 +67,8 @@ private:
     void connectSharedButtons();
     void tearDown();
     void showNotCalculated();
+    // True when the report is current or the user goes on with the figures it has.
+    bool goOnBehindProject(const QString& question);
 
     int m_number;
     int m_zoom = 100;
@@ -72,6 +78,7 @@ private:
     QPointer<QToolBar> m_toolBar;
     QPointer<STKTCReportWidget> m_widget;
     QPointer<QLabel> m_notice;
+    QPointer<QLabel> m_behind;
     QMetaObject::Connection m_printConnection;
     QMetaObject::Connection m_exportConnection;
     bool m_holdsButtons = false;

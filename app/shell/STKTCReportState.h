@@ -5,4 +5,9 @@
 void setReportsOutdated(bool outdated);
 bool reportsOutdated();
 
+// An edit of the project after the report tables were built leaves them shown
+// but behind the project, until the next calculation or the project's close.
+void noteProjectEdited();
+bool reportsBehindProject();
+
 #endif

@@ -126,6 +126,53 @@ TEST_F(ReportPageTest, OutdatedTablesAreExplainedOnThePageAndByItsButtons)
     EXPECT_EQ(pdfPageCount(ui.pdfFile), 4);
 }
 
+// An edit after the calculation leaves the report shown with a word above it, and
+// print and export ask before they go on with the old figures.
+TEST_F(ReportPageTest, AReportCalculatedBeforeAnEditSaysSoAndAsksBeforePrintOrExport)
+{
+    setReportsOutdated(false);
+    ui.pdfFile = docs("page.pdf");
+    STKTCReportFrame* p = show(1);
+    ASSERT_NE(p->reportWidget(), nullptr);
+    EXPECT_EQ(p->behindProjectLabel(), nullptr);
+
+    project().setModified();
+    STKTCReportFrame* second = show(2);
+    ASSERT_NE(second->reportWidget(), nullptr);
+    QLabel* behind = second->behindProjectLabel();
+    ASSERT_NE(behind, nullptr);
+    EXPECT_FALSE(behind->isHidden());
+    EXPECT_TRUE(behind->text().contains("汇总报表"));
+    EXPECT_LT(second->layout()->indexOf(behind), second->layout()->indexOf(second->reportWidget()));
+    second->grab().save(QStringLiteral(STKT_BUILD_DIR "/report-behind-project.png"));
+
+    // Declined: nothing printed, no export dialog.
+    ui.choiceAnswer = 1;
+    STKTCReportToolButtons::instance()->printButton()->click();
+    STKTCReportToolButtons::instance()->exportButton()->click();
+    ASSERT_EQ(ui.choices.size(), 2);
+    EXPECT_TRUE(ui.choices[0].startsWith(STKTCReportFrame::behindProjectText()));
+    EXPECT_TRUE(ui.choices[0].endsWith("是否仍然打印？"));
+    EXPECT_TRUE(ui.choices[1].endsWith("是否仍然导出？"));
+    EXPECT_FALSE(QFile::exists(ui.pdfFile));
+    EXPECT_TRUE(ui.folderStarts.isEmpty());
+    // Agreed: the page prints as it is.
+    ui.choiceAnswer = 0;
+    STKTCReportToolButtons::instance()->printButton()->click();
+    EXPECT_EQ(pdfPageCount(ui.pdfFile), 4);
+
+    // A new calculation brings the page up to date: no word, no question.
+    setReportsOutdated(false);
+    ui.choices.clear();
+    show(1);
+    EXPECT_EQ(second->behindProjectLabel(), nullptr);
+    EXPECT_EQ(p->behindProjectLabel(), nullptr);
+    QFile::remove(ui.pdfFile);
+    STKTCReportToolButtons::instance()->printButton()->click();
+    EXPECT_TRUE(ui.choices.isEmpty());
+    EXPECT_EQ(pdfPageCount(ui.pdfFile), 4);
+}
+
 TEST_F(ReportPageTest, TheToolBarPagesAndZooms)
 {
     STKTCReportFrame* p = show(1);
