@@ -1,8 +1,10 @@
 #include "STKTCOpenProgress.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QWindow>
 
 STKTCOpenProgress::STKTCOpenProgress(QWidget* mainWindow, const QString& path)
     : m_mainWindow(mainWindow)
@@ -44,5 +46,13 @@ void STKTCOpenProgress::hide()
 void STKTCOpenProgress::draw()
 {
     // The window and the box are drawn; clicks and keys wait for the open's end.
+    // A box just shown is drawn only once the window system has exposed it, and
+    // the open holds the event loop after this, so its text is painted here.
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } while (!(m_dialog->windowHandle() && m_dialog->windowHandle()->isExposed()) && waited.elapsed() < exposeWaitMs);
+    m_dialog->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -28,6 +28,9 @@ public:
 private:
     void draw();
 
+    // How long a step waits for the window system to show the box.
+    static constexpr int exposeWaitMs = 500;
+
     QWidget* m_mainWindow;
     QString m_path;
     QPointer<QProgressDialog> m_dialog;

@@ -1,11 +1,15 @@
 #include "ProjectFixture.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTime>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -281,6 +285,38 @@ TEST_F(ProjectFiles, OpeningClearsTheNewProjectFlagAndWritesTheFileBack)
     // Unchanged after an open: close asks nothing.
     EXPECT_TRUE(project().close());
     EXPECT_EQ(prompt.questions.size(), 1);
+}
+
+// While a project opens, a box names the file and its text is painted, since the
+// open holds the event loop; once the project is shown the box is gone.
+TEST_F(ProjectFiles, OpeningShowsTheFileInAPaintedBoxThatGoesAfterwards)
+{
+    const QString file = docs("STKT/prj/boxed.stkt");
+    buildTbl(projectJson(programVersion()), file);
+    project().newProj();
+    prompt.answers << STKTCPrompt::No;
+
+    struct PaintedLabels : QObject {
+        QStringList texts;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            auto* label = qobject_cast<QLabel*>(o);
+            if (e->type() == QEvent::Paint && label && qobject_cast<QProgressDialog*>(label->parentWidget()))
+                texts << label->text();
+            return false;
+        }
+    } painted;
+    qApp->installEventFilter(&painted);
+    ASSERT_TRUE(project().open(file));
+    qApp->removeEventFilter(&painted);
+
+    ASSERT_FALSE(painted.texts.isEmpty());
+    EXPECT_TRUE(painted.texts.first().contains(QStringLiteral("正在打开工程")));
+    EXPECT_TRUE(painted.texts.first().contains(QStringLiteral("boxed.stkt")));
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QProgressDialog*>(w))
+            EXPECT_FALSE(box->isVisible()) << box->labelText().toStdString();
+    }
 }
 
 // A project file of mode 444 in a folder the user may write opens read-only: no
