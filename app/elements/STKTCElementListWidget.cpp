@@ -123,6 +123,9 @@ void STKTCElementListWidgetPrivate::fillGroupTree(const QMap<int, QStringList>& 
             group->appendRow(new QStandardItem(name));
     }
     currentGroupIndex = groupModel->index(0, 0, firstGroupIndex());
+    // The element list's heading names the type now chosen, not the one before.
+    if (QStandardItem* item = groupModel->itemFromIndex(currentGroupIndex))
+        currentTypeName = item->text();
     updateElementInfo();
     refreshElementTree();
 }
@@ -422,11 +425,6 @@ STKTCElementListWidget::STKTCElementListWidget(STKTCMainFormIntf* mainForm)
     connect(d->renameModel, &QAbstractItemModel::modelReset, this, &STKTCElementListWidget::updateActions);
 
     d->fillGroupTree(d->shownTypeNames.isEmpty() ? d->allTypeNames : d->shownTypeNames);
-    d->currentGroupIndex = d->groupModel->index(0, 0, d->firstGroupIndex());
-    if (QStandardItem* item = d->groupModel->itemFromIndex(d->currentGroupIndex))
-        d->currentTypeName = item->text();
-    d->updateElementInfo();
-    d->refreshElementTree();
     d->groupView->setCurrentIndex(d->currentGroupIndex);
     mainForm->addStateListener(this);
     d->applyProjectStructureTypes();

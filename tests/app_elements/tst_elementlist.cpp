@@ -150,6 +150,22 @@ TEST_F(ElementList, ProjectStructureTypesNarrowTheTypes)
     EXPECT_EQ(groupTypes(0).size(), 3);
 }
 
+// With no element of 钢柱 or 钢梁, 门式刚架 leaves 刚架柱 the first type: the
+// element list is headed by it, not by the type shown before the structure type.
+TEST_F(ElementList, TheHeadingNamesTheFirstTypeTheStructureTypeLeaves)
+{
+    for (const char* name : {"Detail", "Element"}) {
+        const TBLTable t = table(name);
+        while (t.recordCount() > 0)
+            t.deleteRecord(t.record(0));
+    }
+    table("ProjectInfo").recordByID(3).setAsString("Value", "门式刚架");
+    make();
+    ASSERT_EQ(groupTypes(0), QStringList({"刚架柱"}));
+    EXPECT_EQ(rootText(), "刚架柱");
+    EXPECT_EQ(list->elementInfo().typeId, 3);
+}
+
 TEST_F(ElementList, ClicksOnGroupsTypesAndElements)
 {
     make();
