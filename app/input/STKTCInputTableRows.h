@@ -128,10 +128,12 @@ public:
     void pasteRecords(const QList<TBLRecord>& sources, int& insertPos, int elementId);
     QString makeUniqueName(QString name) const;
     // A name without its last digit, the details whose names start with a base,
-    // and the first name base1, base2, ... not among them.
+    // and the first name base1, base2, ... not among them (the first number n
+    // from from on whose name baseN is not taken).
     static QString uniqueNameBase(const QString& name);
     static QSet<QString> namesLike(const TBLTable& details, const QString& base);
     static QString firstFreeName(const QString& base, const QSet<QString>& taken);
+    static int firstFreeNumber(const QString& base, const QSet<QString>& taken, int from);
 
     // Removes the stored cell colours of a record (record type 0 detail, 1 element).
     void removeColors(int recordId, int recordType);

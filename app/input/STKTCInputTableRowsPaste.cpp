@@ -31,28 +31,34 @@ public:
             });
     }
 
+    // A paste only adds names, so every number below the one a base gave last
+    // stays taken: the search for the base's next name starts past it.
     QString unique(const QString& name)
     {
         const QString base = STKTCInputTableRows::uniqueNameBase(name);
-        const QString result = STKTCInputTableRows::firstFreeName(base, m_names);
+        int& next = m_nextNumber[base];
+        next = STKTCInputTableRows::firstFreeNumber(base, m_names, qMax(next, 1));
+        const QString result = base + QString::number(next++);
         m_names.insert(result);
         return result;
     }
 
 private:
     QSet<QString> m_names;
+    QHash<QString, int> m_nextNumber;
 };
 
-// Every field but the key, as text; names made unique.
-void copyFields(TakenNames& names, const TBLRecord& source, const TBLRecord& target)
+// Every field but the key, as text, by position (the source is a record of the
+// same table); names made unique.
+void copyFields(TakenNames& names, int nameAt, const TBLRecord& source, const TBLRecord& target)
 {
-    for (int i = 1; i < source.fieldCount(); ++i) {
-        const QString name = source.field(i).fieldName();
-        if (name == QLatin1String("Name")) {
-            const QString value = source.asString(name);
-            target.setAsString(name, value.isEmpty() ? QString() : names.unique(value));
+    const int n = source.fieldCount();
+    for (int i = 1; i < n; ++i) {
+        if (i == nameAt) {
+            const QString value = source.asStringAt(i);
+            target.field(i).setAsString(value.isEmpty() ? QString() : names.unique(value));
         } else {
-            target.setAsVariant(name, QVariant(source.asVariant(name).toString()));
+            target.field(i).setAsVariant(QVariant(source.asVariantAt(i).toString()));
         }
     }
 }
@@ -97,16 +103,17 @@ void STKTCInputTableRows::pasteRecords(const QList<TBLRecord>& sources, int& ins
     }
     const HeldCellReports held(this);
     TakenNames names(details, elements);
+    const int nameAt = details.tableSchema().fieldSchemas().indexOf(QStringLiteral("Name"));
     for (const TBLRecord& source : sources) {
         if (!isTopLevel(source))
             continue;
         const TBLRecord copy = details.newRecord();
-        copyFields(names, source, copy);
+        copyFields(names, nameAt, source, copy);
         copy.setAsInteger(QStringLiteral("ElementID"), elementId);
         details.insertRecord(insertPos++, copy);
         for (const TBLRecord& child : plates.value(source.asInteger(QStringLiteral("DetailID")))) {
             const TBLRecord plate = details.newRecord();
-            copyFields(names, child, plate);
+            copyFields(names, nameAt, child, plate);
             plate.setAsString(parentField, copy.asString(QStringLiteral("DetailID")));
             plate.setAsInteger(QStringLiteral("ElementID"), elementId);
             details.insertRecord(insertPos++, plate);
@@ -136,12 +143,17 @@ QSet<QString> STKTCInputTableRows::namesLike(const TBLTable& details, const QStr
     return names;
 }
 
-QString STKTCInputTableRows::firstFreeName(const QString& base, const QSet<QString>& taken)
+int STKTCInputTableRows::firstFreeNumber(const QString& base, const QSet<QString>& taken, int from)
 {
-    int n = 1;
+    int n = from;
     while (taken.contains(base + QString::number(n)))
         ++n;
-    return base + QString::number(n);
+    return n;
+}
+
+QString STKTCInputTableRows::firstFreeName(const QString& base, const QSet<QString>& taken)
+{
+    return base + QString::number(firstFreeNumber(base, taken, 1));
 }
 
 QString STKTCInputTableRows::makeUniqueName(QString name) const

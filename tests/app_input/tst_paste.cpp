@@ -1,6 +1,9 @@
 #include "InputFixture.h"
 
 #include <QColor>
+#include <QHash>
+
+#include <iterator>
 
 #include "TBLView.h"
 
@@ -78,4 +81,39 @@ TEST_F(InputTest, SeveralRowsPastedAtOnceGetTheirOwnNamesAndPlates)
         for (int i = 1; i <= 3; ++i)
             EXPECT_EQ(details.record(copy + i).asInteger("pID"), details.record(copy).id()) << copy << " " << i;
     }
+}
+
+// Names are numbered from the lowest free one of the elements involved: gaps
+// are filled first, a name another base gave is skipped, and a row of an element
+// not involved takes nothing.
+TEST_F(InputTest, PastedNamesFillGapsAndSkipNamesGivenOnTheWay)
+{
+    const TBLTable details = table("Detail");
+    QHash<QString, TBLRecord> rowNamed;
+    for (const char* name : {"A1", "A2", "A3", "A5", "A6", "A7", "A8", "A9", "A10", "B2"}) {
+        rowNamed.insert(name, addDetail());
+        rowNamed[name].setAsString("Name", name);
+    }
+    const TBLTable elements = table("Element");
+    const TBLRecord other = elements.newRecord();
+    other.setAsInteger("FloorID", 1);
+    elements.append(other);
+    const TBLRecord elsewhere = details.newRecord();
+    elsewhere.setAsInteger("ElementID", other.id());
+    elsewhere.setAsString("Name", "A4");
+    details.append(elsewhere);
+
+    const struct {
+        const char* source;
+        const char* pasted;
+    } cases[] = {{"A1", "A4"}, {"A1", "A11"}, {"A10", "A12"}, {"A1", "A13"}, {"B2", "B1"}, {"B2", "B3"}};
+    QList<TBLRecord> sources;
+    for (const auto& c : cases)
+        sources << rowNamed.value(c.source);
+    const int before = details.recordCount();
+    int pos = before;
+    rows->pasteRecords(sources, pos, element.id());
+    ASSERT_EQ(pos, before + int(std::size(cases)));
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(details.record(before + i).asString("Name"), cases[i].pasted) << i;
 }
