@@ -19,6 +19,7 @@
 #include "STKTCAppFolders.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
+#include "STKTCReportPages.h"
 #include "STKTCPrompt.h"
 #include "win/WinShell.h"
 
@@ -28,19 +29,6 @@ QString text(const char* source)
 {
     return QCoreApplication::translate("STKTCReportExport", source);
 }
-
-struct ReportRow {
-    const char* title;
-    const char* file;
-};
-
-const ReportRow reports[] = {
-    {"楼层构件汇总表", "report/ReportElement.lvt"},   {"零件规格汇总表", "report/ReportDetail.lvt"},
-    {"零件表材质汇总表", "report/ReportDetailM.lvt"}, {"螺栓汇总表", "report/ReportBolt.lvt"},
-    {"栓钉汇总表", "report/ReportStud.lvt"},         {"涂料汇总表", "report/ReportPaint.lvt"},
-    {"防火涂料汇总表", "report/ReportFireproof.lvt"}, {"面板汇总表", "report/ReportPanel.lvt"},
-    {"清单列表", "report/ReportDetailType.lvt"},      {"构件汇总表", "report/ReportSummary.lvt"},
-};
 
 // Where the folder dialog starts next time, in the application's settings.
 const char lastFolderKey[] = "reportExport/lastFolder";
@@ -93,9 +81,9 @@ void STKTCReportExport::fillTemplateList()
     auto* root = new QTreeWidgetItem(QStringList(text("全部")));
     root->setCheckState(0, Qt::Checked);
     const QString program = STKTCAppFolders::programFolder();
-    for (int row = 0; row < int(std::size(reports)); ++row) {
-        const QString title = text(reports[row].title);
-        const QString path = program + QLatin1String(reports[row].file);
+    for (int row = 0; row < stktcReportPageCount; ++row) {
+        const QString title = text(stktcReportPages[row].exportTitle);
+        const QString path = program + stktcReportTemplateFile(stktcReportPages[row]);
         m_reports.insert(row, {title, path});
         auto* item = new QTreeWidgetItem(root, QStringList(title));
         item->setData(0, Qt::UserRole, path);

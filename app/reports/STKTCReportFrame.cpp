@@ -19,24 +19,11 @@
 #include "STKTCProject.h"
 #include "STKTCPrompt.h"
 #include "STKTCReportExport.h"
+#include "STKTCReportPages.h"
 #include "STKTCReportState.h"
 #include "STKTCReportToolButtons.h"
 
 namespace {
-
-struct PageText {
-    const char* title;
-    const char* templateFile;
-};
-
-// Page 1 names its template with "/", the others with "\".
-const PageText pages[] = {
-    {"楼层构件汇总表", "report/ReportElement.lvt"},   {"零件规格汇总表", "report\\ReportDetail.lvt"},
-    {"零件材质汇总表", "report\\ReportDetailM.lvt"},  {"螺栓表", "report\\ReportBolt.lvt"},
-    {"栓钉表", "report\\ReportStud.lvt"},             {"涂料表", "report\\ReportPaint.lvt"},
-    {"防火表", "report\\ReportFireproof.lvt"},        {"面板表", "report\\ReportPanel.lvt"},
-    {"清单列表", "report\\ReportDetailType.lvt"},     {"构件汇总表", "report\\ReportSummary.lvt"},
-};
 
 constexpr int zoomStep = 25, zoomMin = 25, zoomMax = 200;
 
@@ -58,7 +45,7 @@ STKTCReportFrame::~STKTCReportFrame()
 
 QString STKTCReportFrame::templateFile(int number)
 {
-    return QString::fromUtf8(pages[number - 1].templateFile);
+    return QString::fromUtf8(stktcReportPage(number).templateFile);
 }
 
 void STKTCReportFrame::initFrame()
@@ -79,17 +66,17 @@ void STKTCReportFrame::releaseFrame()
 
 QString STKTCReportFrame::getFrameName()
 {
-    return QStringLiteral("stkSheetFrame") + QString::number(m_number);
+    return *stktcReportPage(m_number).frameName;
 }
 
 QString STKTCReportFrame::getFrameTitle()
 {
-    return QCoreApplication::translate("page", pages[m_number - 1].title);
+    return QCoreApplication::translate("page", stktcReportPage(m_number).title);
 }
 
 void STKTCReportFrame::setupPaths()
 {
-    m_templatePath = STKTCAppFolders::programFolder() + templateFile(m_number).replace(u'\\', u'/');
+    m_templatePath = STKTCAppFolders::programFolder() + stktcReportTemplateFile(stktcReportPage(m_number));
     STKTCProject* project = m_mainForm ? m_mainForm->getProject() : nullptr;
     m_databasePath = project ? project->getReportFilePath() : QString();
 }

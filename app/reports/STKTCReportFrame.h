@@ -84,7 +84,7 @@ private:
     bool m_holdsButtons = false;
 };
 
-// The ten report pages, by number.
+// The report pages, by number (a row of STKTCReportPages.h each).
 template <int N>
 class STKTCReportFrameN : public STKTCReportFrame
 {

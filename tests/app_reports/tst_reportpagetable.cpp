@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include "STKTCReportPages.h"
+
+// The templates are generated from their own list; a page whose row names another
+// file or title than that list shows a report the user did not ask for.
+TEST(ReportPageTable, AgreesWithTheTemplateGeneratorsList)
+{
+    QFile file(QStringLiteral(REPORT_TEMPLATE_LIST));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray reports = QJsonDocument::fromJson(file.readAll()).object().value("reports").toArray();
+    ASSERT_EQ(reports.size(), stktcReportPageCount);
+    for (int row = 0; row < stktcReportPageCount; ++row) {
+        const STKTCReportPage& page = stktcReportPages[row];
+        const QJsonObject report = reports.at(row).toObject();
+        EXPECT_EQ(page.number, row + 1);
+        EXPECT_EQ(QFileInfo(stktcReportTemplateFile(page)).fileName(), report.value("file").toString()) << row;
+        EXPECT_EQ(QString::fromUtf8(page.title), report.value("title").toString()) << row;
+        EXPECT_TRUE(stktcReportTemplateFile(page).startsWith(QLatin1String("report/"))) << row;
+    }
+}
+
+TEST(ReportPageTable, EveryPageHasItsOwnNameAndRegistryNumber)
+{
+    QSet<QString> names;
+    QSet<int> kinds;
+    for (const STKTCReportPage& page : stktcReportPages) {
+        names.insert(*page.frameName);
+        kinds.insert(stktcReportPageKind(page.number));
+        EXPECT_NE(stktcReportPageKind(page.number), 0) << "0 is the table page";
+    }
+    EXPECT_EQ(names.size(), stktcReportPageCount);
+    EXPECT_EQ(kinds.size(), stktcReportPageCount);
+    EXPECT_THROW(stktcReportPage(0), std::out_of_range);
+    EXPECT_THROW(stktcReportPage(stktcReportPageCount + 1), std::out_of_range);
+}
