@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "STKTCAppFolders.h"
 #include "STKTCInputTableRows.h"
@@ -357,7 +356,7 @@ int STKTCTableDataManager::getHotRolledType(const QString& size)
         return 4;
     if (c0 == QLatin1Char('D') && parts == 1)
         return 5;
-    if (c0 == QLatin1Char('H') && QStringLiteral("MNWT").contains(c1))
+    if (c0 == QLatin1Char('H') && stktcIsRolledLead('H', c1.unicode()))
         return 6;
     if (c0 == QLatin1Char('C'))
         return 7;
@@ -365,7 +364,7 @@ int STKTCTableDataManager::getHotRolledType(const QString& size)
         return 8;
     if (c0 == tr("口").at(0) || c0 == QLatin1Char('F'))
         return 9;
-    if (c0 == QLatin1Char('T') && QStringLiteral("NWM").contains(c1))
+    if (c0 == QLatin1Char('T') && stktcIsRolledLead('T', c1.unicode()))
         return 10;
     return -1;
 }
@@ -374,30 +373,16 @@ int STKTCTableDataManager::getWeldSectionType(QString& size)
 {
     if (size.size() < 2)
         return -1;
-    const QChar c0 = size.at(0);
-    const QChar c1 = size.at(1);
+    const ushort c0 = size.at(0).unicode();
+    const ushort c1 = size.at(1).unicode();
     const QStringList parts = size.split(QLatin1Char('*'));
-    const int n = parts.size();
-    if (c0 == QLatin1Char('H') && n == 4) {
-        size += QLatin1Char('*') + parts.last();
-        return 0;
+    for (const STKTCWeldFamily& f : stktcWeldFamilies) {
+        if (c0 != ushort(f.lead) || (f.second && c1 != ushort(f.second)) || parts.size() != f.parts)
+            continue;
+        if (f.repeatsLast)
+            size += QLatin1Char('*') + parts.last();
+        return f.type;
     }
-    if (c0 == QLatin1Char('H') && n == 5)
-        return 0;
-    if (c0 == QLatin1Char('H') && c1 == QLatin1Char('B') && n == 6)
-        return 6;
-    if (c0 == QLatin1Char('H') && n == 6)
-        return 1;
-    if (c0 == QLatin1Char('B') && n == 4)
-        return 2;
-    if (c0 == QLatin1Char('H') && c1 == QLatin1Char('D') && n == 2)
-        return 3;
-    if (c0 == QLatin1Char('+') && n == 10)
-        return 4;
-    if (c0 == QLatin1Char('T') && n == 4)
-        return 5;
-    if (c0 == QLatin1Char('H') && n == 7)
-        return 7;
     return -1;
 }
 
@@ -479,7 +464,7 @@ bool STKTCTableDataManager::isWeldSectionText(const QString& size)
     if (i == n)
         return false;
     const QChar c0 = c[i].toUpper();
-    if (c0 != QLatin1Char('H') && c0 != QLatin1Char('B') && c0 != QLatin1Char('+') && c0 != QLatin1Char('T'))
+    if (!stktcIsWeldLead(c0.unicode()))
         return false;
     int j = i + 1;
     while (j < n && c[j] == QLatin1Char(' '))
@@ -487,7 +472,7 @@ bool STKTCTableDataManager::isWeldSectionText(const QString& size)
     // Rolled sections (HW, HM, HN, HT; TN, TW, TM) are told before welded ones,
     // and a custom section is no welded one either.
     const char c1 = j < n && c[j].unicode() < 0x80 ? char(QChar::toUpper(c[j].unicode())) : '\0';
-    if (c1 != '\0' && std::strchr(c0 == QLatin1Char('H') ? "MNWT" : c0 == QLatin1Char('T') ? "NWM" : "", c1))
+    if (c1 != '\0' && stktcIsRolledLead(c0.unicode(), uchar(c1)))
         return false;
     return size.contains(QLatin1Char('*')) && isCleanedWeldSection(size);
 }

@@ -9,6 +9,7 @@
 
 #include "TBLFieldSlot.h"
 #include "TBLModel.h"
+#include "STKTCWeldFamilies.h"
 #include "TBLRecord.h"
 
 class QWidget;
@@ -45,9 +46,8 @@ public:
         if (size.isEmpty())
             return false;
         const ushort first = size.at(0).unicode();
-        return (first >= 0x80 || first <= ' ' || first == 'H' || first == 'h' || first == 'B' || first == 'b'
-                || first == '+' || first == 'T' || first == 't')
-               && isWeldSectionText(size);
+        const ushort upper = first >= 'a' && first <= 'z' ? ushort(first - 'a' + 'A') : first;
+        return (first >= 0x80 || first <= ' ' || stktcIsWeldLead(upper)) && isWeldSectionText(size);
     }
     static bool isPlateSize(const QString& size);
     static bool isPatternPlate(const QString& size);
