@@ -17,6 +17,7 @@
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
 #include "STKTCPrompt.h"
+#include "STKTCStateListener.h"
 #include "STKTCUsageLog.h"
 #include "TBLExpressions.h"
 #include "TBLField.h"
@@ -188,8 +189,8 @@ void STKTCInputTableCommands::addComponent()
                 project->setModified(QString(), QString());
         }
     if (mainForm) {
-        mainForm->notifyStateListeners(5, m_rows->currentFloorId, m_rows->currentElementType);
-        mainForm->notifyStateListeners(7, 0, 0);
+        mainForm->notifyStateListeners(StateElementTypeSelected, m_rows->currentFloorId, m_rows->currentElementType);
+        mainForm->notifyStateListeners(StateElementsEdited, 0, 0);
     }
 }
 
@@ -221,17 +222,17 @@ void STKTCInputTableCommands::deleteRows()
         // The grid hears the deletions once, at the end: one rebuild of its rows.
         const STKTCInputTableRows::HeldCellReports held(m_rows, true);
         for (const TBLRecord& r : qAsConst(details))
-            mainForm->notifyStateListeners(13, r.asString(QStringLiteral("ElementID")).toInt(),
+            mainForm->notifyStateListeners(StateDetailDeleted, r.asString(QStringLiteral("ElementID")).toInt(),
                                            r.asInteger(QStringLiteral("DetailID")));
         // Every element the user confirmed goes with all its details.
         for (auto it = elements.cbegin(); it != elements.cend(); ++it)
-            mainForm->notifyStateListeners(8, m_rows->currentFloorId, it.key());
+            mainForm->notifyStateListeners(StateElementDetailsDeleted, m_rows->currentFloorId, it.key());
     }
     if (project)
         project->setModified(QString(), QString());
     if (mainForm) {
-        mainForm->notifyStateListeners(5, m_rows->currentFloorId, m_rows->currentElementType);
-        mainForm->notifyStateListeners(7, 0, 0);
+        mainForm->notifyStateListeners(StateElementTypeSelected, m_rows->currentFloorId, m_rows->currentElementType);
+        mainForm->notifyStateListeners(StateElementsEdited, 0, 0);
     }
     logUsage(mainForm, "TWDeleteRow");
 }

@@ -15,6 +15,7 @@
 #include "STKTCPrompt.h"
 #include "STKTCPropertyListDlg.h"
 #include "STKTCSectionPolyDlg.h"
+#include "STKTCStateListener.h"
 #include "STKTCTableDataManager.h"
 #include "TBLDataSourceModel.h"
 #include "TBLField.h"
@@ -309,6 +310,6 @@ void TabrixTableViewDelegate::clickPropertyListDlg()
         rows->holdSelection(held);
     }
     if (m_mainForm && (!changed.isEmpty() || weightBasis || areaBasis))
-        m_mainForm->notifyStateListeners(5, QVariant(m_inputTable->rows()->currentFloorId),
+        m_mainForm->notifyStateListeners(StateElementTypeSelected, QVariant(m_inputTable->rows()->currentFloorId),
                                          QVariant(m_inputTable->rows()->currentElementType));
 }

@@ -9,6 +9,7 @@
 #include "STKTCDetailLookup.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
+#include "STKTCStateListener.h"
 #include "STKTCTableDataManager.h"
 #include "TBLField.h"
 #include "TBLFieldSchema.h"
@@ -181,7 +182,7 @@ void STKTCInputTableRows::refilter()
         return;
     }
     if (m_mainForm)
-        m_mainForm->notifyStateListeners(5, QVariant(currentFloorId), QVariant(currentElementType));
+        m_mainForm->notifyStateListeners(StateElementTypeSelected, QVariant(currentFloorId), QVariant(currentElementType));
 }
 
 void STKTCInputTableRows::writeDefaultValue(const TBLRecord& rec)

@@ -15,6 +15,7 @@
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
 #include "STKTCPrompt.h"
+#include "STKTCStateListener.h"
 #include "STKTCTableDataManager.h"
 #include "TBLExpressions.h"
 #include "TBLView.h"
@@ -316,7 +317,7 @@ void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QStr
     if (column == 5 && rec.asString(QStringLiteral("DetailTypeName")) == tr("螺栓"))
         rec.setAsString(QStringLiteral("Meterial"), value);
     else if (mainForm())
-        mainForm()->notifyStateListeners(7, QVariant(0), QVariant(0));
+        mainForm()->notifyStateListeners(StateElementsEdited, QVariant(0), QVariant(0));
 }
 
 QString STKTCInputTableRows::keepFormula(const TBLRecord& rec, const QString& field, QString text)

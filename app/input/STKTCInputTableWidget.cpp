@@ -180,8 +180,8 @@ public:
     {
         if (!mainForm)
             return;
-        mainForm->notifyStateListeners(5, rows->currentFloorId, rows->currentElementType);
-        mainForm->notifyStateListeners(7, 0, 0);
+        mainForm->notifyStateListeners(StateElementTypeSelected, rows->currentFloorId, rows->currentElementType);
+        mainForm->notifyStateListeners(StateElementsEdited, 0, 0);
     }
     // Below a welded section and its split plates, never between them.
     int insertPosition(const TBLRecord& target) const
@@ -456,14 +456,14 @@ void STKTCInputTableWidget::onStateChanged(int state, QVariant first, QVariant s
     // Every command ends in a broadcast: what changed since belongs to the next one.
     const STKTCChangedRows::Changes changed = d->changes.take();
     switch (state) {
-    case 0:
+    case StateFloorSelected:
         d->rows->currentFloorId = second.toInt();
         setElementFilter(d->rows->currentFloorId, d->rows->currentElementType);
         d->rows->updateElementSums();
         d->pasteAction->setEnabled(false);
         d->repaint();
         break;
-    case 4: {
+    case StateColumnsChanged: {
         const QList<QVariant> hidden = first.toList();
         const QStringList titles = second.toStringList();
         for (int c = 0; c < d->model->columnCount(); ++c) {
@@ -473,14 +473,14 @@ void STKTCInputTableWidget::onStateChanged(int state, QVariant first, QVariant s
         }
         break;
     }
-    case 5:
+    case StateElementTypeSelected:
         setElementFilter(first.toInt(), second.toInt());
         d->rows->currentFloorId = first.toInt();
         d->rows->currentElementType = second.toInt();
         d->rows->updateElementSums();
         break;
-    case 11:
-    case 12:
+    case StateUndone:
+    case StateRedone:
         d->afterUndo(changed);
         break;
     default:
@@ -573,7 +573,8 @@ void STKTCInputTableWidget::clickPaste()
             const TBLRecord sample = d->copiedRecords.first();
             if (elementTarget && isElementRow(sample) && d->copiedRecords.size() == 1) {
                 if (d->mainForm)
-                    d->mainForm->notifyStateListeners(9, d->copiedFloorId, sample.asInteger(QStringLiteral("ElementID")));
+                    d->mainForm->notifyStateListeners(StateElementPasted, d->copiedFloorId,
+                                                      sample.asInteger(QStringLiteral("ElementID")));
             } else if (!elementTarget && !isElementRow(sample)) {
                 const int elementId = target.asInteger(QStringLiteral("ElementID"));
                 const int start = d->insertPosition(target);
@@ -875,7 +876,7 @@ void STKTCInputTableWidgetPrivate::afterUndo(const STKTCChangedRows::Changes& ch
         repaint();
     // The cells of the changed rows may have new colours and totals to show.
     if (mainForm)
-        mainForm->notifyStateListeners(7, 0, 0);
+        mainForm->notifyStateListeners(StateElementsEdited, 0, 0);
 }
 
 // Details: the selected cells follow their rows. Elements: the element list is

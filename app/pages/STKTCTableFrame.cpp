@@ -443,7 +443,7 @@ void STKTCTableFrame::showProjectInfo()
         return;
     const int rows = table->rows()->recalcDensityRows();
     if (m_mainForm)
-        m_mainForm->notifyStateListeners(5, QVariant(table->rows()->currentFloorId),
+        m_mainForm->notifyStateListeners(StateElementTypeSelected, QVariant(table->rows()->currentFloorId),
                                          QVariant(table->rows()->currentElementType));
     STKTCPrompt::instance()->information(
         nullptr, QCoreApplication::translate("table", "提示"),
