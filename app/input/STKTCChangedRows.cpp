@@ -44,7 +44,7 @@ void STKTCChangedRows::watch(const TBLTable& elements, const TBLTable& details, 
     m_elements = elements;
     m_details = details;
     m_colours = colours;
-    m_elementField = details.isNull() ? -1 : details.tableSchema().fieldSchemas().indexOf(QStringLiteral("ElementID"));
+    m_elementId.clear();
     for (const TBLTable& table : {m_elements, m_details, m_colours})
         if (!table.isNull())
             TBLView(table).observerList().add(this);
@@ -114,8 +114,9 @@ void STKTCChangedRows::recordInserted(ITBLView* view, int32_t index)
     const TBLRecord record = m_details.record(index);
     if (m_changes.firstDetail.isNull())
         m_changes.firstDetail = record;
-    if (m_elementField >= 0)
-        noteElement(record.asIntegerAt(m_elementField));
+    const int elementField = m_elementId.indexIn(m_details);
+    if (elementField >= 0)
+        noteElement(record.asIntegerAt(elementField));
 }
 
 void STKTCChangedRows::recordDeleted(ITBLView* view, int32_t index)
@@ -152,10 +153,11 @@ void STKTCChangedRows::fieldUpdated(ITBLView* view, ITBLField* field)
     if (m_changes.firstDetail.isNull())
         m_changes.firstDetail = record;
     // A row that changed element changes two of them, one no longer known.
-    if (m_elementField >= 0 && field->fieldIndex() == m_elementField)
+    const int elementField = m_elementId.indexIn(m_details);
+    if (elementField >= 0 && field->fieldIndex() == elementField)
         m_changes.tooMany = true;
-    else if (m_elementField >= 0)
-        noteElement(record.asIntegerAt(m_elementField));
+    else if (elementField >= 0)
+        noteElement(record.asIntegerAt(elementField));
 }
 
 void STKTCChangedRows::reset(ITBLView* view)

@@ -5,6 +5,7 @@
 #include <QVector>
 
 #include "GInterfaceObject.h"
+#include "TBLFieldSlot.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
 #include "tblengine/TBLInterfaces.h"
@@ -61,7 +62,8 @@ private:
     TBLTable m_elements;
     TBLTable m_details;
     TBLTable m_colours;
-    int m_elementField = -1;
+    // Found again after the detail table's fields change, as every slot is.
+    TBLFieldSlot m_elementId{QStringLiteral("ElementID")};
     Changes m_changes;
 };
 
