@@ -222,6 +222,13 @@ private:
     void stopObserving();
     // After a rebuild: the remembered record's row current, else the first row.
     void placeCurrentAfterRebuild();
+    // Where a view node's rows stand, for the rebuild and for a row placed in place alike.
+    struct RowPlacement
+    {
+        bool top;  // under the root, or under a single-record table's row, with header and total
+        bool tree; // hung from each other by their own parent keys
+    };
+    static RowPlacement rowPlacement(const TBLViewNode* viewNode);
     TBLCustomRowNode* parentRowOfInserted(const TBLViewNode* viewNode, const TBLRecord& record) const;
     int insertedRowPosition(const TBLView& view, int index, const TBLViewNode* viewNode,
                             const TBLCustomRowNode* parent) const;

@@ -91,12 +91,13 @@ bool TBLDataSource::placesInsertedRow(const TBLViewNode*, const TBLCustomRowNode
 // a view that is no table, a master not shown).
 TBLCustomRowNode* TBLDataSource::parentRowOfInserted(const TBLViewNode* node, const TBLRecord& record) const
 {
+    const RowPlacement placement = rowPlacement(node);
     const TBLViewNode* master = node->parent();
     if (!master)
-        return node->parentKeyField() == -1 ? d_ptr->rootNode.get() : nullptr;
-    if (!node->viewIsTable() || node->firstChild() || master->table().tableKind() == 1)
+        return placement.tree ? nullptr : d_ptr->rootNode.get();
+    if (!node->viewIsTable() || node->firstChild() || placement.top)
         return nullptr;
-    if (node->parentKeyField() != -1 && node->table().stateCode() == 2) {
+    if (placement.tree) {
         const TBLKeyIndex parents = node->keyIndex(node->parentKeyIndex());
         if (parents.isNull())
             return nullptr;

@@ -5,6 +5,7 @@
 
 #include "TBLKeyIndex.h"
 #include "TBLTable.h"
+#include "tblengine/TBLCodes.h"
 
 #include <functional>
 
@@ -75,10 +76,32 @@ void TBLDataSource::buildRows(TBLViewNode* first, TBLCustomRowNode* parent)
         buildNodeRows(node, parent);
 }
 
+namespace {
+
+bool isSingleRecord(const TBLTable& table)
+{
+    return table.tableKind() == tbl::TableSingleRecord;
+}
+
+// Parent keys hang rows from each other only while the model runs.
+bool runs(const TBLTable& table)
+{
+    return table.stateCode() == tbl::ModeRun;
+}
+
+} // namespace
+
+TBLDataSource::RowPlacement TBLDataSource::rowPlacement(const TBLViewNode* node)
+{
+    const TBLViewNode* master = node->parent();
+    return {!master || isSingleRecord(master->table()), node->parentKeyField() != -1 && runs(node->table())};
+}
+
 void TBLDataSource::buildNodeRows(TBLViewNode* node, TBLCustomRowNode* parent)
 {
-    const bool tree = node->parentKeyField() != -1 && node->table().stateCode() == 2;
-    const bool top = parent->isRoot() || (node->parent() && node->parent()->table().tableKind() == 1);
+    const RowPlacement placement = rowPlacement(node);
+    const bool tree = placement.tree;
+    const bool top = parent->isRoot() || placement.top;
     const TBLView& view = node->view();
     const TBLRecordList viewList(view);
     QVector<TBLRecord> records;
@@ -89,7 +112,7 @@ void TBLDataSource::buildNodeRows(TBLViewNode* node, TBLCustomRowNode* parent)
         extra = view.recordCount() > 0 ? ExtraRows::HeaderAndTotal : ExtraRows::TotalOnly;
         if (!tree) {
             records = allRecords(viewList);
-        } else if (node->table().tableKind() == 1) {
+        } else if (isSingleRecord(node->table())) {
             // A single-record table: its first record alone, without tree children.
             if (view.recordCount() > 0)
                 records.append(view.record(0));

@@ -73,6 +73,9 @@ public:
     bool setCellComment(TBLCustomRowNode* node, int row, int col, const QVariant& comment) override;
     bool isShowComment(TBLCustomRowNode* node, int row, int col) override;
     int cellMergeValue(TBLCustomRowNode* node, int row, int col) override;
+    // False while a merge rule (whose expressions may read a master's fields) or
+    // a cell attribute handler can make a cell's merge value read beyond its row.
+    bool mergeValuesFollowTheirRow() const;
     TBLField cellField(TBLCustomRowNode* rowNode, int col) override;
     int cellMargin(TBLCustomRowNode* node, int row, int col) override;
     int rowHeight(TBLCustomRowNode* node, int row, int col) override;

@@ -231,6 +231,22 @@ int TBLGridDataSource::cellMergeValue(TBLCustomRowNode* node, int row, int col)
     return fireCellAttribute(cell, MergeRole, value).toInt();
 }
 
+bool TBLGridDataSource::mergeValuesFollowTheirRow() const
+{
+    if (!queryCellAttributeEvents.empty())
+        return false;
+    const TBLGridSetting* setting = d_func()->gridSetting;
+    if (!setting)
+        return true;
+    const TBXTableSettings* tables = setting->tableSettings();
+    for (int i = 0; i < tables->count(); ++i) {
+        const TBXCustomGridRules* rules = tables->tableSetting(i)->rules();
+        if (rules && rules->hasRules(grtMerge))
+            return false;
+    }
+    return true;
+}
+
 int TBLGridDataSource::cellMargin(TBLCustomRowNode* node, int row, int col)
 {
     TBLGridCell cell;

@@ -223,6 +223,12 @@ GIntList* TBLTableView::toViewColumns(GIntList* list) const
     return list;
 }
 
+bool TBLTableView::mergeValuesFollowTheirRow() const
+{
+    const TBLGridDataSource* grid = gridDataSource();
+    return !grid || grid->mergeValuesFollowTheirRow();
+}
+
 void TBLTableView::updateFromDataSource(bool refreshCells, bool force)
 {
     TBLDataSource* source = dataSource();

@@ -35,6 +35,7 @@ public:
     void doExpandedOrCollapsed(int row, bool expanded, bool notify) override;
     void afterRowResized(int row, int newHeight) override;
     void afterColumnResized(int column, int newWidth) override;
+    bool mergeValuesFollowTheirRow() const override;
 
     // The engine records of the selected rows, one per selected view row, record rows only.
     TBLRecordList selectedRecords() const;

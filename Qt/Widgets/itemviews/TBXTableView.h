@@ -66,6 +66,9 @@ public:
     virtual void drawGridLines(QPainter *painter, const QRect &cell, bool bottom, int border,
                                const QRect &clip);
     virtual void moveAnchoredWidget();
+    // Whether a cell's merge value depends on its own row alone, so that a pass after
+    // a commit may keep what the last pass read of rows the model did not report.
+    virtual bool mergeValuesFollowTheirRow() const { return true; }
     // Per-cell lines of views that draw every cell's own edges (setCellGridLines):
     // pass 1 the left and top edges, pass 2 the right and bottom edges.
     virtual void drawGridLines(QPainter *painter, const QModelIndex &index, const QRect &cell, int pass,

@@ -180,8 +180,9 @@ void TabrixTableView::relayoutAfterCommit(int rowsBefore)
         return;
     }
     fitSuitColumnWidths(d->suitColWidthCols.get());
-    // Only the rows the commit reported changed are read again.
-    if (d->remergeVisibleCells(true))
+    // Only the rows the commit reported changed are read again, where no other
+    // row's value can move a merge value.
+    if (d->remergeVisibleCells(mergeValuesFollowTheirRow()))
         viewport()->update();
 }
 

@@ -234,8 +234,11 @@ void TabrixTableViewPrivate::mergeVisibleCells()
 // ---------------------------------------------------------------------------
 // Kept merge values
 
-// A value changes only with a report of its row; rows or columns that come,
-// go or move, a reset or a new layout leave no kept value standing.
+// Kept values assume a merge value changes only with a report of its row. A
+// model whose merge values read other rows (a master's field), a setting or a
+// handler says so through mergeValuesFollowTheirRow(), and then nothing is kept.
+// Rows or columns that come, go or move, a reset or a new layout leave no kept
+// value standing.
 void TabrixTableViewPrivate::watchMergeValues(QAbstractItemModel *shown)
 {
     for (const QMetaObject::Connection &connection : qAsConst(mergeValueWatch))
