@@ -127,6 +127,9 @@ STKTCProject::~STKTCProject()
     } catch (const std::exception&) {
         // Nothing is left to tell at exit; the user's previous file stays whole.
     }
+    // The session ends normally here, so no later start offers this working copy.
+    if (d->newProject && !d->workingCopy.isEmpty())
+        QFile::remove(d->workingCopy);
     d->endSession();
 }
 

@@ -305,6 +305,10 @@ void STKTCProject::newProj()
             return false;
         }
         load(working);
+        if (!d->loaded) {
+            QFile::remove(working);
+            return false;
+        }
         d->workingCopy = working;
         d->recordSession();
         d->fileBacked = 0;

@@ -231,3 +231,52 @@ TEST_F(CellEditTest, TheSameValueTypedAgainIsNoStep)
     project->undo();
     EXPECT_EQ(state(), beforeLast);
 }
+
+// A number typed into an empty cell of a new row, or of a row whose other cells
+// are typed, is taken back by one undo to what the cell held and showed; redo
+// brings the number back.
+TEST_F(CellEditTest, UndoOfANumberTypedIntoAnEmptyCellLeavesItAsItWas)
+{
+    const struct {
+        const char* name;
+        QList<QPair<int, QString>> first;
+        bool elementRow;
+        int column;
+        const char* field;
+        const char* text;
+    } cells[] = {
+        {"count of a new row", {}, false, 8, "Count", "3"},
+        {"length of a new row", {}, false, 7, "Length", "1000"},
+        {"count of a plate", {{6, "10*200"}, {7, "1000"}}, false, 8, "Count", "3"},
+        {"length of a plate", {{6, "10*200"}, {8, "2"}}, false, 7, "Length", "1000"},
+        {"count of a welded section", {{6, "H300*200*6*8"}, {7, "6000"}}, false, 8, "Count", "2"},
+        {"count of the element", {}, true, 8, "Count", "2"},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.name);
+        const TBLRecord row = addDetail();
+        mainForm->notifyStateListeners(5, 1, 1);
+        typeRow(row, c.first);
+        const TBLRecord rec = c.elementRow ? element : row;
+        const auto shown = [&] { return grid()->indexOfRecord(rec, c.column).data(Qt::DisplayRole).toString(); };
+        const QString before = shown();
+        const bool emptyBefore = rec.isNull(c.field);
+        if (c.first.isEmpty() && !c.elementRow)
+            ASSERT_TRUE(emptyBefore);
+        const QStringList stateBefore = state();
+        ASSERT_TRUE(typeInGrid(rec, c.column, QString::fromLatin1(c.text)));
+        const QStringList typed = state();
+        const QString typedText = shown();
+        ASSERT_NE(typed, stateBefore);
+
+        project->undo();
+        EXPECT_EQ(state(), stateBefore);
+        EXPECT_EQ(shown(), before);
+        EXPECT_EQ(rec.isNull(c.field), emptyBefore) << "an empty field comes back empty, not as a zero";
+        project->redo();
+        EXPECT_EQ(state(), typed);
+        EXPECT_EQ(shown(), typedText);
+        project->undo();
+    }
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
+}

@@ -11,6 +11,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 #include "STKTCCommandLog.h"
@@ -285,6 +287,51 @@ TEST_F(ProjectFiles, OpeningClearsTheNewProjectFlagAndWritesTheFileBack)
     // Unchanged after an open: close asks nothing.
     EXPECT_TRUE(project().close());
     EXPECT_EQ(prompt.questions.size(), 1);
+}
+
+// A never-saved new project's working copy goes once nothing can offer it again:
+// a close answered 否, a save, an open or a new project in its place, the end of
+// the program. Only a run that never ends normally leaves it for the next start.
+TEST_F(ProjectFiles, ANewProjectsWorkingCopyGoesWhenNothingCanOfferItAgain)
+{
+    const QString other = docs("STKT/prj/other.stkt");
+    buildTbl(projectJson(programVersion()), other);
+    const struct {
+        const char* how;
+        std::function<void()> end;
+    } ends[] = {
+        {"closed unsaved", [&] {
+             prompt.answers << STKTCPrompt::No;
+             EXPECT_TRUE(project().close());
+         }},
+        {"saved", [&] {
+             prompt.saveNames << docs("STKT/prj/saved");
+             EXPECT_TRUE(project().save());
+         }},
+        {"another opened", [&] {
+             prompt.answers << STKTCPrompt::No;
+             EXPECT_TRUE(project().open(other));
+         }},
+        {"another new one", [&] {
+             prompt.answers << STKTCPrompt::No;
+             project().newProj();
+         }},
+        {"the program ended", [&] { resetProject(); }},
+    };
+    QStringList workingCopies;
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.how);
+        project().newProj();
+        ASSERT_TRUE(project().isNewProject());
+        const QString working = project().filePath();
+        ASSERT_TRUE(QFileInfo::exists(working)) << working.toStdString();
+        workingCopies << working;
+        end.end();
+        EXPECT_FALSE(QFileInfo::exists(working)) << working.toStdString();
+    }
+    resetProject();
+    for (const QString& working : workingCopies)
+        EXPECT_FALSE(QFileInfo::exists(working)) << working.toStdString();
 }
 
 // While a project opens, a box names the file and its text is painted, since the
