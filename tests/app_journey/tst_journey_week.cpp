@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QLineEdit>
 #include <QTest>
@@ -15,9 +16,11 @@
 #include <functional>
 
 #include "JourneyDriver.h"
+#include "LVTReportWidget.h"
 #include "STKTCInputTableWidget.h"
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
+#include "STKTCReportFrame.h"
 #include "STKTCStateListener.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
@@ -271,4 +274,74 @@ TEST_F(Week, ALongFloorNameLeavesEveryToolOnTheWindow)
         const QRect on(button->mapTo(&window(), QPoint()), button->size());
         EXPECT_TRUE(window().rect().contains(on)) << tool;
     }
+}
+
+// A report page calculated before the last edit says so above the report, and
+// its print asks first; 取消 prints nothing. A new 汇总报表 brings it up to date.
+TEST_F(Week, AReportPageCalculatedBeforeTheLastEditSaysSo)
+{
+    ASSERT_EQ(newProject().size(), 1);
+    const QString name = newElement(QStringLiteral("第 1 层"), typeNames().value(0));
+    ASSERT_FALSE(name.isEmpty());
+    const int row = elementRow(name) + 1;
+    ASSERT_TRUE(typeInCell(grid(), grid()->model()->index(row, Size), QStringLiteral("10*200")));
+    ASSERT_TRUE(typeInCell(grid(), grid()->model()->index(row, Length), QStringLiteral("1000")));
+    ASSERT_TRUE(typeInCell(grid(), grid()->model()->index(row, Count), QStringLiteral("2")));
+    ASSERT_TRUE(typeInCell(grid(), grid()->model()->index(elementRow(name), Count), QStringLiteral("1")));
+    auto* pages = window().findChild<QToolBar*>(QStringLiteral("pageToolBar"));
+    ASSERT_NE(pages, nullptr);
+    const QString title = QStringLiteral("楼层构件汇总表");
+    const auto calculate = [&] {
+        DialogScript script;
+        script.then([](QWidget* dialog) { clickButton(dialog, QStringLiteral("汇总生成报表")); });
+        script.then([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+        EXPECT_TRUE(clickButton(&window(), QStringLiteral("汇总报表")));
+        EXPECT_TRUE(script.waitDone());
+        EXPECT_EQ(script.seen.value(1), QStringLiteral("提示: 生成新报表成功!"));
+    };
+    const auto shownPage = [&]() -> STKTCReportFrame* {
+        for (STKTCReportFrame* f : window().findChildren<STKTCReportFrame*>())
+            if (f->isVisible() && f->reportWidget())
+                return f;
+        return nullptr;
+    };
+    const auto behindNote = [&]() -> QLabel* {
+        for (QLabel* label : window().findChildren<QLabel*>(QStringLiteral("reportBehindProject")))
+            if (label->isVisible())
+                return label;
+        return nullptr;
+    };
+
+    calculate();
+    ASSERT_TRUE(clickAction(pages, title));
+    ASSERT_NE(shownPage(), nullptr);
+    EXPECT_EQ(behindNote(), nullptr) << "calculated after the last edit";
+
+    ASSERT_TRUE(clickAction(pages, QStringLiteral("明细表")));
+    ASSERT_TRUE(typeInCell(grid(), grid()->model()->index(row, Count), QStringLiteral("3")));
+    ASSERT_TRUE(clickAction(pages, title));
+    STKTCReportFrame* page = shownPage();
+    ASSERT_NE(page, nullptr);
+    QLabel* note = behindNote();
+    ASSERT_NE(note, nullptr) << "the page says that the project changed after its calculation";
+    EXPECT_EQ(note->text(), STKTCReportFrame::behindProjectText());
+    EXPECT_LT(note->mapTo(&window(), QPoint()).y(), page->reportWidget()->mapTo(&window(), QPoint()).y());
+    EXPECT_TRUE(screenshot("week2b_report_page_behind_the_project"));
+    {
+        const QString pdf = home.path() + QStringLiteral("/behind.pdf");
+        DialogScript print;
+        print.then(pressButton(QStringLiteral("取消")));
+        ASSERT_TRUE(clickButton(&window(), QStringLiteral("打印")));
+        ASSERT_TRUE(print.waitDone());
+        EXPECT_TRUE(print.seen.value(0).contains(STKTCReportFrame::behindProjectText())) << print.seen.join(u'\n').toStdString();
+        EXPECT_TRUE(print.seen.value(0).endsWith(QStringLiteral("是否仍然打印？")));
+        EXPECT_TRUE(print.unexpected.isEmpty()) << "取消 opens no print dialog: " << print.unexpected.join(u'\n').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
+
+    ASSERT_TRUE(clickAction(pages, QStringLiteral("明细表")));
+    calculate();
+    ASSERT_TRUE(clickAction(pages, title));
+    ASSERT_NE(shownPage(), nullptr);
+    EXPECT_EQ(behindNote(), nullptr) << "up to date again";
 }
