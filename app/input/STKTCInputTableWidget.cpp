@@ -848,7 +848,12 @@ void STKTCInputTableWidgetPrivate::showRow(const TBLRecord& record) const
         selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
+    // Centred on its row; the columns move only as far as the cell needs, so the
+    // names stay in view after an undo in a column at the right.
+    const int x = grid->horizontalScrollBar()->value();
     grid->scrollTo(index, TabrixAbstractItemView::PositionAtCenter);
+    grid->horizontalScrollBar()->setValue(x);
+    grid->scrollTo(index, TabrixAbstractItemView::EnsureVisible);
 }
 
 // An undo or redo that only wrote fields leaves the rows where they are (the

@@ -1,6 +1,8 @@
 // Cell edits through the grid's editors: what Esc, Return and undo leave behind.
 #include "WidgetFixture.h"
 
+#include <QScrollBar>
+
 #include "STKTCCommandLog.h"
 #include "TBLFileCommandLog.h"
 
@@ -279,4 +281,27 @@ TEST_F(CellEditTest, UndoOfANumberTypedIntoAnEmptyCellLeavesItAsItWas)
         project->undo();
     }
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
+}
+
+// An undo in a column at the right of a narrow window brings its row to the
+// middle but leaves the columns where they were: the cell was in view.
+TEST_F(CellEditTest, UndoKeepsTheColumnsInViewWhereTheyWere)
+{
+    widget->resize(700, 420);
+    QApplication::processEvents();
+    const QModelIndex count = grid()->indexOfRecord(first, 8);
+    grid()->scrollTo(count);
+    QApplication::processEvents();
+    ASSERT_GT(grid()->horizontalScrollBar()->value(), 0) << "the count column is off a 700 px view";
+    ASSERT_TRUE(typeInGrid(first, 8, "3"));
+    const int x = grid()->horizontalScrollBar()->value();
+    ASSERT_TRUE(grid()->viewport()->rect().contains(grid()->visualRect(count)));
+
+    project->undo();
+    QApplication::processEvents();
+    EXPECT_EQ(grid()->horizontalScrollBar()->value(), x);
+    EXPECT_TRUE(grid()->viewport()->rect().contains(grid()->visualRect(grid()->currentIndex())));
+    project->redo();
+    QApplication::processEvents();
+    EXPECT_EQ(grid()->horizontalScrollBar()->value(), x);
 }
