@@ -576,6 +576,12 @@ private:
         require(page.grid()->model()->headerData(lengthColumn, Qt::Horizontal).toString().startsWith(QStringLiteral("长度")),
                 QStringLiteral("column %1 is not the length").arg(lengthColumn));
         const QVector<QtBaseline::Row> cells = shownCells();
+        // Return moves the current cell down in the typed column, after a size as after a length.
+        const auto wentOn = [&](int column, const QString& what) {
+            const QModelIndex current = page.grid()->currentIndex();
+            if (current.column() != column || current.row() != page.grid()->indexOfRecord(row, column).row() + 1)
+                note(QStringLiteral("after a typed %1 the current cell is not the one below").arg(what));
+        };
         for (int round = 0; round < rounds; ++round) {
             const double before = row.asFloat("Length");
             const int length = 5000 + 17 * round;
@@ -583,6 +589,7 @@ private:
             value("page", page.type(row, lengthColumn, QString::number(length)));
             checkRolled(row, length, QStringLiteral("typed edit"));
             page.checkElement(element, QStringLiteral("typed edit"));
+            wentOn(lengthColumn, QStringLiteral("length"));
             start();
             value("undo", page.key(Qt::Key_Z));
             checkRolled(row, before, QStringLiteral("undo"));
@@ -602,9 +609,7 @@ private:
                     QStringLiteral("the typed size gave %1").arg(row.asString("Size")));
             checkRolled(row, row.asFloat("Length"), QStringLiteral("typed size"));
             page.checkElement(element, QStringLiteral("typed size"));
-            const TBLCustomRowNode* current = page.grid()->recordAt(page.grid()->currentIndex().row());
-            if (!current || current->record().id() != row.id())
-                note(QStringLiteral("after a typed size the view left the row"));
+            wentOn(sizeColumn, QStringLiteral("size"));
         }
         if (row.asString("Size").startsWith(sizes[0]))
             page.type(row, sizeColumn, sizes[1]);

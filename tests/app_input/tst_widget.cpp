@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "GElementInfo.h"
+#include "STKTCDetailLookup.h"
 
 // The take-off typed through the grid's editors and Return, row by row.
 TEST_F(WidgetTest, TypedThroughTheGridGivesTheEstimatorsNumbers)
@@ -337,6 +338,38 @@ TEST_F(WidgetTest, ReturnAfterASizeKeepsTheKeyboardInTheGrid)
         EXPECT_EQ(grid()->currentIndex(), grid()->indexOfRecord(next, 6));
         rec = next;
     }
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
+}
+
+// In the middle of a table scrolled down, Return after a size from the
+// dictionaries goes on as after a length: the view stays where it was and the
+// current cell moves to the row below, also where the size brought split plates
+// (the first of them is the row below) or took them away, which rebuilds the rows.
+TEST_F(WidgetTest, ReturnAfterADictionarySizeMidTableGoesToTheRowBelow)
+{
+    const QList<TBLRecord> rows = plateRows(60);
+    const TBLRecord typed = rows.at(40), below = rows.at(41);
+    grid()->verticalScrollBar()->setValue(grid()->indexOfRecord(rows.at(34), 6).row());
+    QApplication::processEvents();
+    const int scrolled = grid()->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    ASSERT_TRUE(grid()->viewport()->rect().contains(grid()->visualRect(grid()->indexOfRecord(below, 6))));
+    const struct {
+        int column;
+        const char* text;
+        bool welded;
+    } cases[] = {{7, "5000", false}, {6, "HW250*250", false}, {6, "H300*200*6*8", true},
+                 {7, "4000", true},  {6, "HW200*200", false}, {8, "3", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(typeInGrid(typed, c.column, QString::fromLatin1(c.text)));
+        const QList<TBLRecord> plates = STKTCDetailLookup::splitPlates(table("Detail"), typed);
+        ASSERT_EQ(plates.size(), c.welded ? 3 : 0);
+        EXPECT_EQ(grid()->currentIndex(), grid()->indexOfRecord(c.welded ? plates.first() : below, c.column));
+        EXPECT_EQ(grid()->verticalScrollBar()->value(), scrolled);
+    }
+    EXPECT_TRUE(typed.asString("Size").startsWith("HW200*200")) << typed.asString("Size").toStdString();
+    EXPECT_GT(typed.asFloat("SumWeight"), 0);
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
 }
 
