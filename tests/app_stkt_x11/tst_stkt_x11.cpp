@@ -24,6 +24,7 @@
 #include "TBLEngineUtils.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
+#include "XServer.h"
 
 namespace {
 
@@ -50,19 +51,8 @@ protected:
         ASSERT_TRUE(home.isValid());
         ASSERT_TRUE(http.start());
         http.route("GET", "/vrsk.aspx", {200, "text/html; charset=utf-8", "<html><body>news</body></html>"});
-        // The server picks a free display itself and names it once it takes
-        // connections: a display picked here could be taken by another run first.
-        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                           QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        ASSERT_TRUE(xvfb.waitForStarted(testwait::deadlineMs()));
-        QByteArray said;
-        ASSERT_TRUE(testwait::pollFor("the X server to name its display", [&] {
-            xvfb.waitForReadyRead(100);
-            said += xvfb.readAllStandardOutput();
-            return said.contains('\n') || xvfb.state() == QProcess::NotRunning;
-        }));
-        display = u':' + QString::fromLatin1(said.trimmed());
-        ASSERT_GT(display.size(), 1) << "the X server ended: " << xvfb.readAllStandardError().toStdString();
+        ASSERT_TRUE(xserver.start(QStringLiteral("1280x1024x24"))) << xserver.error().toStdString();
+        display = xserver.display();
         env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("HOME"), home.path());
@@ -90,10 +80,7 @@ protected:
             openbox.terminate();
             openbox.waitForFinished();
         }
-        if (xvfb.state() != QProcess::NotRunning) {
-            xvfb.terminate();
-            xvfb.waitForFinished();
-        }
+        xserver.stop();
     }
 
     // The top-level windows titled as the program, once one is mapped.
@@ -135,6 +122,15 @@ protected:
         // (A process already ended is not waited for.)
         ASSERT_TRUE(stkt.state() == QProcess::NotRunning || stkt.waitForFinished(testwait::deadlineMs()))
             << "waited for the program to end after " << clicks << " click(s) on its close button";
+    }
+
+    // Presses a key in the window. The window may be gone by the release (a box the
+    // key closes), so that xdotool gives up before it: the key is let go again, or
+    // the server would go on repeating it into the next window.
+    void pressKey(const QString& window, const QString& key)
+    {
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), window, key}, env);
+        run(QStringLiteral("xdotool"), {QStringLiteral("keyup"), key}, env);
     }
 
     // x, y, width and height of the window, as the X server has it.
@@ -212,12 +208,54 @@ protected:
     QTemporaryDir home;
     HttpFixture http;
     QString display;
-    QProcess xvfb;
+    XServer xserver;
     QProcess openbox;
     QProcess stkt;
     QProcessEnvironment env;
 };
 
+}
+
+// The test's own server takes every client, also one that comes just as the last
+// one leaves: a server that reset then would drop it ("unable to open display").
+TEST(XServerTest, ClientsComingAndGoingAreAllTaken)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("xdpyinfo")).isEmpty())
+        GTEST_SKIP() << "Xvfb or xdpyinfo missing";
+    XServer server;
+    ASSERT_TRUE(server.start(QStringLiteral("640x480x24"))) << server.error().toStdString();
+    // A few clients at a time, each connecting, asking and leaving, and the next
+    // one starting as one ends: now and then one comes as the last one leaves.
+    QProcess clients[4];
+    int runs = 0, refused = 0;
+    QString said;
+    const auto start = [&](QProcess& p) {
+        p.start(QStringLiteral("xdpyinfo"), {QStringLiteral("-display"), server.display()});
+        ++runs;
+    };
+    const auto ended = [&](QProcess& p) {
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            ++refused;
+            said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        }
+    };
+    for (QProcess& p : clients)
+        start(p);
+    while (runs < 200) {
+        for (QProcess& p : clients) {
+            if (p.state() == QProcess::NotRunning || p.waitForFinished(5)) {
+                ended(p);
+                start(p);
+            }
+        }
+    }
+    for (QProcess& p : clients) {
+        ASSERT_TRUE(p.state() == QProcess::NotRunning || p.waitForFinished(testwait::deadlineMs()));
+        ended(p);
+    }
+    EXPECT_EQ(refused, 0) << said.toStdString();
+    EXPECT_TRUE(server.isRunning());
 }
 
 TEST_F(StktX11Test, OneFramelessWindowWithTheStartPageEndsByItsCloseButton)
@@ -393,7 +431,7 @@ TEST_F(StktX11Test, DamagedOwnFilesAreNamedAndNeverAbortTheStart)
             return false;
         QTest::qWait(300);   // only for the picture: the box has drawn itself
         screenshot(shot);
-        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), ids[0], QStringLiteral("Return")}, env);
+        pressKey(ids[0], QStringLiteral("Return"));
         return true;
     };
     const struct {

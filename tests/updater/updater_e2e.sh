@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Renova end to end: a private nginx as the update service, the program under Xvfb, the
 # installation question answered with the keyboard as a person would.
-#   updater_e2e.sh RENOVA NGINX_FIXTURE
+#   updater_e2e.sh RENOVA NGINX_FIXTURE XSERVER
 set -uo pipefail
 renova=$1
 fixture=$2
+xserver_tool=$3
 python=/usr/bin/python3
 
 need() {
@@ -18,10 +19,9 @@ need xdotool xdotool
 need Xvfb xvfb
 
 work=$(mktemp -d)
-xvfb_pid=""
 cleanup() {
   bash "$fixture" stop "$work/nginx" >/dev/null 2>&1
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  [ -n "${xserver_PID:-}" ] && kill "$xserver_PID" 2>/dev/null && wait "$xserver_PID" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -74,13 +74,12 @@ XML
   done
 }
 
-for display in $(seq 91 120); do
-  [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] || break
-done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-wait_for "xdpyinfo >/dev/null 2>&1 || [ -e /tmp/.X11-unix/X$display ]"
+# An X server of its own, started as every test starts one; it names its display once it answers.
+coproc xserver { exec "$xserver_tool" 1024x768x24 2>"$work/xserver.txt"; }
+display=""
+read -r -t "$deadline" display <&"${xserver[0]}"
+[ -n "$display" ] || { echo "updater_e2e: no X server: $(cat "$work/xserver.txt")"; exit 1; }
+export DISPLAY=$display
 
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -96,11 +95,13 @@ run_renova() {
     -serverurl="http://127.0.0.1:$port/autoUpdate" -hide >> "$work/out.txt" 2>&1
 }
 # Answers the first box that shows: Space presses its focused first button ("是" in a question).
+# The box is gone by the key's release, so that xdotool gives up before it: the key is let
+# go again, or the server would go on repeating it into the next box.
 answer_box() {
   local key=$1 id
   id=$(timeout "$deadline" xdotool search --sync --onlyvisible --name "$title" 2>/dev/null | head -1)
   [ -n "$id" ] || echo "updater_e2e: waited $deadline s for a window titled $title"
-  [ -n "$id" ] && xdotool key --window "$id" "$key"
+  [ -n "$id" ] && { xdotool key --window "$id" "$key" 2>/dev/null; xdotool keyup "$key"; }
 }
 
 # The update: downloaded, checked, unpacked, asked, installed.
