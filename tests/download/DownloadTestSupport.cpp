@@ -1,6 +1,7 @@
 #include "DownloadTestSupport.h"
 
 #include "DownloadSettings.h"
+#include "TestWait.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -36,8 +37,10 @@ FastSettings::FastSettings()
     s.notifyIntervalMs = 100;
     s.firstAttemptWaitMs = 0;
     s.retryWaitMs = 50;
-    s.receiveTimeoutMs = 5000;
-    s.connectTimeoutMs = 5000;
+    // Only the waits between attempts are shortened: a receive or a connect ends by
+    // what the peer does, and a starved machine must not end one for it.
+    s.receiveTimeoutMs = testwait::deadlineMs();
+    s.connectTimeoutMs = testwait::deadlineMs();
 }
 
 FastSettings::~FastSettings()
