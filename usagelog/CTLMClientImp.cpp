@@ -172,11 +172,20 @@ void CTLMClientImp::reportDropped()
         m_dropped -= dropped;
 }
 
+void CTLMClientImp::reconnectAtExit()
+{
+    // No tick comes after the end: a service that failed is registered anew now.
+    if ((m_failing || !m_transport->Available()) && m_transport->Reconnect())
+        m_failing = false;
+}
+
 void CTLMClientImp::drain()
 {
-    // At exit: what is queued goes out without pauses, until the deadline.
+    // At exit: what is queued goes out without pauses, until the deadline. Those
+    // records were answered as taken, and so were those of a batch that failed.
     const auto end = std::chrono::steady_clock::now() + m_exitDeadline;
     std::deque<std::unique_ptr<TlmQueuedRecord>> batch;
+    bool retried = false;
     for (;;) {
         {
             boost::lock_guard<boost::mutex> locker(m_queueLock);
@@ -192,8 +201,16 @@ void CTLMClientImp::drain()
             }
             m_queued = m_queue.size();
         }
+        if (!retried) {
+            retried = true;
+            reconnectAtExit();
+        }
         sendBatch(batch);
     }
+    // The count of what was lost is the trace those records leave: it gets one more
+    // registration of its own.
+    if (m_dropped > 0)
+        reconnectAtExit();
     reportDropped();
 }
 

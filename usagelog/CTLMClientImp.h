@@ -31,7 +31,8 @@ struct TlmQueuedRecord {
 // service is failing and the record cannot reconnect it); one whose send failed
 // is dropped after a pause. Both are counted, and the count goes to the service
 // as a record of its own ("TlmDroppedRecords") once it takes records again.
-// Destruction sends what is still queued, until the exit deadline.
+// Destruction sends what is still queued, until the exit deadline, and then the
+// count; a service that failed is registered anew for them, as no tick follows.
 class CTLMClientImp
 {
 public:
@@ -62,6 +63,7 @@ private:
     void reportDropped();
     void pauseAfterFailure();
     void drain();
+    void reconnectAtExit();
     void awaitBriefly();
     boost::unique_lock<boost::mutex> lockQueue();
 

@@ -20,6 +20,7 @@ bool CTransportByCom::Connect(const std::string& appName, const std::string& app
 {
     m_appName = appName;
     m_appVersion = appVersion;
+    m_started = true;
     fail(); // a second start record must not leak the first service
     if (SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
         void* service = nullptr;
@@ -120,6 +121,11 @@ bool CTransportByCom::SendActCount(const std::string& actName, int count)
         return false;
     ScopedBstr name(actName);
     return SUCCEEDED(m_service->PostActCount(m_serviceId, name, count)) || fail();
+}
+
+bool CTransportByCom::Reconnect()
+{
+    return m_service || (m_started && Connect(m_appName, m_appVersion));
 }
 
 bool CTransportByCom::keepAlive()

@@ -36,6 +36,7 @@ public:
     void BeginBatch() override;
     bool EndBatch() override;
     bool Available() const override { return m_service != nullptr; }
+    bool Reconnect() override;
 
 private:
     // Drops the service after a failed call; answers false.
@@ -46,6 +47,7 @@ private:
     std::string m_appVersion;
     long m_serviceId = 0;
     bool m_connected = false;
+    bool m_started = false;  // a start record named the application
     std::atomic<bool> m_timerStop{true};
     std::atomic<bool> m_tick{false};
     std::chrono::milliseconds m_tickPeriod;

@@ -26,6 +26,9 @@ public:
     virtual bool EndBatch() { return true; }
     // Whether a send can reach the service now.
     virtual bool Available() const { return true; }
+    // Registers anew at once when a failed call dropped the service, without waiting for
+    // a tick; answers whether a send can reach it now.
+    virtual bool Reconnect() { return Available(); }
 };
 
 #endif

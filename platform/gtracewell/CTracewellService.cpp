@@ -123,13 +123,13 @@ ULONG CTracewellService::Release()
     return ComObject::Release();
 }
 
-HRESULT CTracewellService::post(const std::string& line)
+HRESULT CTracewellService::post(const std::string& line, bool fromReserve)
 {
     if (m_batching) {
         m_pending.push_back(line);
         return S_OK;
     }
-    return m_spool.append(line) ? S_OK : E_FAIL;
+    return m_spool.append(line, fromReserve) ? S_OK : E_FAIL;
 }
 
 HRESULT CTracewellService::BeginBatch()
@@ -172,7 +172,7 @@ HRESULT CTracewellService::Register(BSTR appName, BSTR appVersion, LONG* id)
 
 HRESULT CTracewellService::ReportState(LONG id, LONG code)
 {
-    return post(SpoolLine("ReportState", id).number("code", code).finish());
+    return post(SpoolLine("ReportState", id).number("code", code).finish(), true);
 }
 
 HRESULT CTracewellService::PostAction(LONG id, BSTR actName, BSTR actData)
@@ -182,7 +182,9 @@ HRESULT CTracewellService::PostAction(LONG id, BSTR actName, BSTR actData)
 
 HRESULT CTracewellService::PostActCount(LONG id, BSTR actName, LONG count)
 {
-    return post(SpoolLine("PostActCount", id).text("actName", actName).number("count", count).finish());
+    // The count of lost records is what a full disk leaves room for.
+    const std::string line = SpoolLine("PostActCount", id).text("actName", actName).number("count", count).finish();
+    return post(line, bstrToUtf8(actName) == "TlmDroppedRecords");
 }
 
 HRESULT CTracewellService::PostTrace(LONG id, BSTR traceText)

@@ -32,7 +32,8 @@ public:
     HRESULT STDMETHODCALLTYPE EndBatch() override;
 
 private:
-    HRESULT post(const std::string& line);
+    // A line from the reserve may take the disk's last bytes (a batch takes none of them).
+    HRESULT post(const std::string& line, bool fromReserve = false);
 
     TracewellSpool m_spool;
     // The calls of one object come from one thread at a time, as COM's "Both" allows for one caller.

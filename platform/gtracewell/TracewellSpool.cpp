@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -20,12 +21,19 @@ int openFile(const QString& path, int flags)
 }
 
 // Appends the lines in one write, or nothing: a short write (a full disk) is cut back, so
-// that no reader ever sees half a line. Called under the spool lock.
-bool appendWhole(int fd, const std::string& text)
+// that no reader ever sees half a line. Lines that may not take the reserve leave it free.
+// Called under the spool lock.
+bool appendWhole(int fd, const std::string& text, bool fromReserve)
 {
     struct stat before;
     if (::fstat(fd, &before) != 0)
         return false;
+    struct statvfs disk;
+    if (!fromReserve && ::fstatvfs(fd, &disk) == 0
+        && qint64(disk.f_bavail) * qint64(disk.f_frsize) < qint64(text.size()) + TracewellSpool::reserveBytes) {
+        errno = ENOSPC;
+        return false;
+    }
     ssize_t written;
     do {
         written = ::write(fd, text.data(), text.size());
@@ -125,10 +133,10 @@ public:
         return ok;
     }
 
-    bool appendLocked(std::string line)
+    bool appendLocked(std::string line, bool fromReserve)
     {
         line += '\n';
-        return openSpool() && appendWhole(spoolFd, line);
+        return openSpool() && appendWhole(spoolFd, line, fromReserve);
     }
 
     QString folder;
@@ -165,13 +173,13 @@ QString TracewellSpool::spoolPath() const
     return d->path("spool.jsonl");
 }
 
-bool TracewellSpool::append(const std::string& line)
+bool TracewellSpool::append(const std::string& line, bool fromReserve)
 {
     std::lock_guard<std::mutex> guard(d->lock);
     if (!d->openLock())
         return false;
     FileLock held(d->lockFd);
-    return held.held() && d->appendLocked(line);
+    return held.held() && d->appendLocked(line, fromReserve);
 }
 
 bool TracewellSpool::appendLines(const std::vector<std::string>& lines)
@@ -191,7 +199,7 @@ bool TracewellSpool::appendLines(const std::vector<std::string>& lines)
     if (!d->openLock())
         return false;
     FileLock held(d->lockFd);
-    return held.held() && d->openSpool() && appendWhole(d->spoolFd, text);
+    return held.held() && d->openSpool() && appendWhole(d->spoolFd, text, false);
 }
 
 bool TracewellSpool::appendWithNewId(const std::function<std::string(long)>& makeLine, long* id)
@@ -201,7 +209,7 @@ bool TracewellSpool::appendWithNewId(const std::function<std::string(long)>& mak
         return false;
     FileLock held(d->lockFd);
     long next = 0;
-    if (!held.held() || !d->nextId(&next) || !d->appendLocked(makeLine(next)))
+    if (!held.held() || !d->nextId(&next) || !d->appendLocked(makeLine(next), true))
         return false;
     *id = next;
     return true;

@@ -425,6 +425,42 @@ TEST_F(UsageServer, AFullDiskLeavesNoTornLine)
     EXPECT_TRUE(file.readAll().endsWith("}\n"));
 }
 
+TEST_F(UsageServer, RecordsAnsweredAsTakenReachTheSpoolOrTheirLossIsCountedThereAtTheEnd)
+{
+    registerForUser(STKT_TLMCLIENT_LIB);
+    registerForUser(STKT_GTRACEWELL_LIB);
+    // 1,000 actions on a file system of 64 KiB with 24 KB left, and the end right after.
+    QProcess helper;
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper.start(QStringLiteral(STKT_USAGE_FULLSPOOL), {"64", "24576", "1000"});
+    ASSERT_TRUE(helper.waitForFinished(testwait::deadlineMs()));
+    ASSERT_EQ(helper.exitStatus(), QProcess::NormalExit);
+    if (helper.exitCode() == 77)
+        GTEST_SKIP() << "no file system of its own can be made here";
+    ASSERT_EQ(helper.exitCode(), 0);
+    QList<QByteArray> output = helper.readAllStandardOutput().split('\n');
+    ASSERT_TRUE(output.first().startsWith("answered ")) << output.first().toStdString();
+    const int answered = output.takeFirst().mid(9).toInt();
+    int actions = 0;
+    int counted = 0;
+    for (const QByteArray& line : output) {
+        if (line.isEmpty())
+            continue;
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        ASSERT_FALSE(object.isEmpty()) << line.toStdString();
+        const QJsonObject args = object["args"].toObject();
+        if (object["op"].toString() == "PostAction")
+            ++actions;
+        else if (object["op"].toString() == "PostActCount" && args["actName"].toString() == "TlmDroppedRecords")
+            counted += args["count"].toInt();
+    }
+    // The disk did run full, and what did not reach the spool is counted there: refused
+    // records and those answered as taken alike.
+    EXPECT_LT(actions, 1000);
+    EXPECT_GE(answered, actions);
+    EXPECT_EQ(actions + counted, 1000) << answered << " answered, " << actions << " in the spool";
+}
+
 TEST_F(UsageServer, FeedbackReportsAnInstallFromItsArguments)
 {
     const struct {

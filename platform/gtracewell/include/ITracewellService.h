@@ -18,6 +18,9 @@
 // the same lock, in the file "counter". A shipper takes the lock, renames
 // "spool.jsonl", releases the lock and ships the renamed file: every line is then
 // whole in exactly one of the two files. Any failure to write answers E_FAIL.
+// Lines leave the last 8 KiB of the disk free, but for Register, ReportState and the
+// count of lost records (PostActCount of "TlmDroppedRecords"): on a full disk a loss is
+// still told.
 
 #include "com/Bstr.h"
 #include "com/ComDispatch.h"
