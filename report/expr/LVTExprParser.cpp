@@ -3,6 +3,7 @@
 #include <QtDebug>
 #include <exception>
 #include <memory>
+#include <new>
 
 #include "CLVTDataReader.h"
 #include "CLVTDataStore.h"
@@ -354,6 +355,9 @@ CLVTDataReader* CLVTCustomExprParser::runEvaluation(const QString& text)
         message = format(message, m_context->designCellName(), QStringLiteral("%s"));
         message += format(QStringLiteral("单元格表达式 %s 计算失败"), m_text, QStringLiteral("%s"));
         LVTException::raise(message + QLatin1Char('[') + e.message() + QLatin1Char(']'));
+    } catch (const std::bad_alloc&) {
+        // Out of memory no cell goes on: the whole run ends with its error.
+        throw;
     } catch (const TBXException& e) {
         // The report goes on past one bad cell, but the failure is not hidden.
         qWarning().noquote() << QStringLiteral("Extend Cell %1, Design Cell %2: %3 [%4]")

@@ -1,5 +1,7 @@
 #include "LVTTranslator.h"
 
+#include <new>
+
 #include "CLVTDBHelp.h"
 #include "CLVTDataReader.h"
 #include "lvtengine/CLVTDataSource.h"
@@ -146,12 +148,17 @@ bool CLVTTranslator::translate(CLVTDesignMatrix* grid, CLVTExtendMatrix** out)
 {
     *out = nullptr;
     aborted = false;
-    if (d->dataStore)
-        d->dataStore->createReferenceRelations();
     try {
+        if (d->dataStore)
+            d->dataStore->createReferenceRelations();
         translateListDesignIfTable(grid, d->dataStore);
         compile(grid, true);
         *out = extendReport(grid);
+    } catch (const std::bad_alloc&) {
+        // The grid made so far is gone by now, so the message finds room.
+        d->queue.clear();
+        clearListDesignIfTable(grid, d->dataStore);
+        LVTException::raise(QStringLiteral("内存不足，报表无法展开"), -1);
     } catch (...) {
         d->queue.clear();
         clearListDesignIfTable(grid, d->dataStore);
