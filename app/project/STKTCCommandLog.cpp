@@ -1,7 +1,11 @@
 #include "STKTCCommandLog.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "STKTCAppFolders.h"
 #include "STKTCGridDetailDataSource.h"
@@ -25,6 +29,17 @@ std::shared_ptr<STKTCDetailDataSource> newDetailSource()
 
 constexpr int maxFileNameBytes = 255;
 
+// What the user is told of the program's grid setting that cannot be used: the file and
+// what to do. The reader's own words are for the developer, in the log.
+QString unusableGridSettingText(const QString& path, const QString& reason)
+{
+    qWarning().noquote() << "the grid setting" << path << "cannot be used:" << reason;
+    const char* text = QFileInfo::exists(path)
+        ? "程序的表格设置文件 %1 已损坏，明细表无法显示。\n请重新安装本软件。"
+        : "程序的表格设置文件 %1 不存在，明细表无法显示。\n请重新安装本软件。";
+    return QCoreApplication::translate("file", text).arg(QDir::toNativeSeparators(path));
+}
+
 }
 
 STKTCCommandLog::STKTCCommandLog(const TBLModel& model)
@@ -42,11 +57,12 @@ STKTCCommandLog* STKTCCommandLog::instance(const TBLModel& model, bool attach)
         log->setModel(model);
         log->m_detailSource = newDetailSource();
         log->m_gridSettingError.clear();
+        log->m_gridSettingFile = STKTCAppFolders::programFolder() + QStringLiteral("Detail.tbf");
         // Without its grid setting the table stays empty; the project itself still opens.
         try {
-            log->m_detailSource->loadGridSetting(STKTCAppFolders::programFolder() + QStringLiteral("Detail.tbf"));
+            log->m_detailSource->loadGridSetting(log->m_gridSettingFile);
         } catch (const TBXException& e) {
-            log->m_gridSettingError = e.message();
+            log->m_gridSettingError = unusableGridSettingText(log->m_gridSettingFile, e.message());
         }
     }
     return log;
@@ -75,7 +91,24 @@ void STKTCCommandLog::startLog(const QList<TBLRecord>& records)
     if (!m_detailSource)
         m_detailSource = newDetailSource();
     m_detailSource->assignRecords(records);
-    m_detailSource->setActive(true);
+    // The setting's values meet the tables here: one that does not fit them is damaged,
+    // and the table goes on without it, as without a setting that could not be read.
+    try {
+        m_detailSource->setActive(true);
+    } catch (const TBXException& e) {
+        if (m_gridSettingFile.isEmpty())
+            throw;
+        m_gridSettingError = unusableGridSettingText(m_gridSettingFile, e.message());
+        m_detailSource->dropGridSetting();
+        m_detailSource->setActive(true);
+        startFileLog();
+        throw TBXException(m_gridSettingError, e.code());
+    }
+    startFileLog();
+}
+
+void STKTCCommandLog::startFileLog()
+{
     m_detailSource->setCommandLog(nullptr);
     m_fileLog.reset();
     m_fileLog.reset(new TBLFileCommandLog(logFilePath(), m_model));

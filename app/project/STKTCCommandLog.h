@@ -64,7 +64,9 @@ public:
     STKTCDetailDataSource* getDetailDataSource() const { return m_detailSource.get(); }
     std::shared_ptr<STKTCDetailDataSource> detailDataSource() const { return m_detailSource; }
     TBLCommand lastCommand() const { return m_lastCommand; }
-    // Why the last re-bind could not load the detail grid setting; empty when it could.
+    // What the user is told when the last re-bind could not load the detail grid
+    // setting; empty when it could. startLog raises the same kind of text when the
+    // setting does not fit the project's tables.
     QString gridSettingError() const { return m_gridSettingError; }
 
     ~STKTCCommandLog() override;
@@ -72,6 +74,8 @@ public:
 private:
     explicit STKTCCommandLog(const TBLModel& model);
     void forgetBatch();
+    // The empty file log the detail data source writes to from now on.
+    void startFileLog();
     void addToLog(const TBLCommand& command);
     void syncBatches();
     void dropBatchesAfter(unsigned position);
@@ -88,6 +92,7 @@ private:
     QString m_logName;
     std::shared_ptr<STKTCDetailDataSource> m_detailSource;
     QString m_gridSettingError;
+    QString m_gridSettingFile;  // the file the last re-bind loaded
 };
 
 #endif

@@ -22,6 +22,8 @@ public:
     virtual void setActive(bool active) = 0;
     // Holds (true) or releases the grid's reports of changed cells; holds nest.
     virtual void holdCellReports(bool) {}
+    // Lets go of a grid setting that cannot be used; the source is then as if none had loaded.
+    virtual void dropGridSetting() {}
 };
 
 // Holds a detail data source's cell reports while it lives: the writes of one

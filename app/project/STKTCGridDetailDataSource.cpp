@@ -37,6 +37,12 @@ void STKTCGridDetailDataSource::setActive(bool active)
     m_source->setActive(active);
 }
 
+void STKTCGridDetailDataSource::dropGridSetting()
+{
+    m_source->setGridSetting(nullptr);
+    m_source->setGridSettingLoaded(false);
+}
+
 void STKTCGridDetailDataSource::holdCellReports(bool on)
 {
     // Records an undo brings back or takes away rebuild the rows once, at the end.

@@ -19,6 +19,7 @@ public:
     void assignRecords(const QList<TBLRecord>& records) override;
     void setActive(bool active) override;
     void holdCellReports(bool on) override;
+    void dropGridSetting() override;
 
     TBLGridDataSource* gridDataSource() const { return m_source.get(); }
 

@@ -247,7 +247,7 @@ void STKTCProject::load(const QString& path)
         removeCommandLogFile();
         const QString gridError = STKTCCommandLog::instance(d->projectModel, false)->gridSettingError();
         if (!gridError.isEmpty())
-            d->warn(STKTCProjectPrivate::fileText("无法读取明细表设置：") + gridError);
+            d->warn(gridError);
         if (d->mainIntf) {
             pagesBuilt = true;
             d->mainIntf->initPages();

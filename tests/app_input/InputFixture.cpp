@@ -56,6 +56,16 @@ void InputTest::SetUp()
     project->newProj();
     ASSERT_TRUE(project->isLoaded());
 
+    addElement();
+
+    rows.reset(new TestRows(mainForm.get()));
+    rows->currentFloorId = 1;
+    rows->currentElementType = 1;
+    calc = rows->dataManager();
+}
+
+void InputTest::addElement()
+{
     const TBLTable elements = table(QStringLiteral("Element"));
     element = elements.newRecord();
     element.setAsInteger(QStringLiteral("FloorID"), 1);
@@ -64,11 +74,6 @@ void InputTest::SetUp()
     element.setAsString(QStringLiteral("Name"), QStringLiteral("GZ-1"));
     element.setAsInteger(QStringLiteral("Count"), 1);
     elements.append(element);
-
-    rows.reset(new TestRows(mainForm.get()));
-    rows->currentFloorId = 1;
-    rows->currentElementType = 1;
-    calc = rows->dataManager();
 }
 
 void InputTest::TearDown()

@@ -65,6 +65,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The element GZ-1 of type 钢柱 on floor 1, at the end of the table.
+    void addElement();
     TBLTable table(const QString& name) const;
     TBLTable sysTable(const QString& name) const;
     // A detail row of the element at the end of the table, selected.

@@ -492,5 +492,6 @@ TEST_F(ProjectFiles, WithoutItsGridSettingTheProjectStillOpens)
     EXPECT_TRUE(project().open(file));
     EXPECT_TRUE(project().isLoaded());
     ASSERT_EQ(prompt.warnings.size(), 1);
-    EXPECT_TRUE(prompt.warnings.first().startsWith("无法读取明细表设置：")) << prompt.warnings.first().toStdString();
+    EXPECT_EQ(prompt.warnings.first(), QStringLiteral("程序的表格设置文件 %1 不存在，明细表无法显示。\n请重新安装本软件。")
+                                           .arg(QDir::toNativeSeparators(programFile("Detail.tbf"))));
 }
