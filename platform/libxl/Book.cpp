@@ -298,6 +298,8 @@ bool BookPrivate::loadFrom(GsfInput* input)
 
 bool BookPrivate::saveTo(GsfOutput* sink)
 {
+    // A save fails for reasons of its own: what an earlier call declined is none of them.
+    error.clear();
     std::string stream;
     if (!buildStream(stream))
         return false;

@@ -102,7 +102,8 @@ TEST(Refusals, ASaveOntoAFullDiskSaysWhy)
     const struct {
         const char* name;
         qint64 leave;   // bytes left free
-    } cases[] = {{"nothing free", 0}, {"a little free", 6000}};
+        bool declined;  // the book declined a call before, and kept its message
+    } cases[] = {{"nothing free", 0, false}, {"a little free", 6000, false}, {"after a declined call", 0, true}};
     for (const auto& c : cases) {
         QFile::remove(dir.path() + "/filler");
         ASSERT_TRUE(disk.fill(c.leave)) << c.name;
@@ -110,6 +111,8 @@ TEST(Refusals, ASaveOntoAFullDiskSaysWhy)
         libxl::Sheet* sheet = b->addSheet(L"big");
         for (int row = 0; row < 2000; ++row)
             sheet->writeStr(row, 0, QString("第 %1 行的文字").arg(row).toStdWString().c_str());
+        if (c.declined)
+            ASSERT_FALSE(sheet->setHorPageBreak(70000, true));
         EXPECT_FALSE(b->save(path.toStdWString().c_str())) << c.name;
         EXPECT_STREQ(b->errorMessage(), "无法写入工作簿文件（磁盘空间不足）") << c.name;
         EXPECT_EQ(QFileInfo(path).size(), size) << c.name;
