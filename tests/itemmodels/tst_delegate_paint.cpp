@@ -91,6 +91,14 @@ std::vector<TextCase> textCases()
         {"one long word", "Aaaaaaaaaaaaaaaaaaaaaaaaaa", QRect(0, 0, 60, 40), left, 0, QColor()},
         {"lines", "first\nsecond\nthird", QRect(0, 0, 120, 60), left, 0, QColor()},
         {"lines cut", "first\nsecond line that is long\nthird", QRect(0, 0, 70, 30), Qt::AlignRight, 0, QColor()},
+        // The same text as "plain" in another alignment, box or font: a layout kept
+        // for one must not serve another.
+        {"plain right", "plate 12", QRect(0, 0, 120, 24), Qt::AlignRight | Qt::AlignVCenter, 0, QColor()},
+        {"plain narrow", "plate 12", QRect(0, 0, 40, 40), left, 0, QColor()},
+        {"plain too narrow", "plate 12", QRect(0, 0, 40, 16), left, 0, QColor()},
+        {"plain smaller", "plate 12", QRect(0, 0, 120, 24), left, 7, QColor()},
+        {"plain in lines", "plate\n12", QRect(0, 0, 120, 44), left, 0, QColor()},
+        {"mixed", QString::fromUtf8("钢梁 HW200*200*8*12"), QRect(0, 0, 160, 24), Qt::AlignCenter, 0, QColor()},
     };
 }
 
@@ -324,4 +332,28 @@ TEST(CellPaint, TextCellsPaintTheSameAfterAnyOtherCell)
     // The cases differ from each other, so a stale layout would show.
     EXPECT_NE(alone[0], alone[5]);
     EXPECT_NE(alone[7], alone[8]);
+}
+
+// A text that fits is laid out once and drawn from the kept layout after: the
+// second paint of a cell, and its paint after every other cell, look as its first.
+TEST(CellPaint, AKeptTextLayoutDrawsAsTheFirstPaint)
+{
+    const std::vector<TextCase> cases = textCases();
+    for (const TextCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintFixture f;
+        const QImage first = paintText(f, c);
+        EXPECT_EQ(paintText(f, c), first);
+        for (const TextCase &other : cases)
+            paintText(f, other);
+        EXPECT_EQ(paintText(f, c), first);
+    }
+    // The variants of one text differ, so a layout kept for the wrong one would show.
+    PaintFixture f;
+    const QImage plain = paintText(f, cases[0]);
+    for (std::size_t i = cases.size() - 6; i < cases.size() - 1; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QImage variant = paintText(f, cases[i]);
+        EXPECT_TRUE(variant.size() != plain.size() || variant != plain);
+    }
 }

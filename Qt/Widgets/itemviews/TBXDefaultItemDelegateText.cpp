@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QTextLine>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -35,6 +36,29 @@ int wordUnitLength(const QString &s, int p)
     while (e < n && s.at(e) == QLatin1Char(' '))
         ++e;
     return e - p;
+}
+
+// Lays the text out in lines of the width; returns the widest line and the height.
+QSizeF layOut(QTextLayout &layout, int lineWidth, bool includeLeading)
+{
+    qreal height = 0;
+    qreal widest = 0;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        if (includeLeading && !line.leadingIncluded()) {
+            line.setLeadingIncluded(true);
+            height += line.leading();
+        }
+        widest = qMax(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return QSizeF(widest, height);
 }
 
 } // namespace
@@ -99,17 +123,38 @@ void TabrixDefaultItemDelegate::drawDisplayText(QPainter *painter, const QStyleO
     d->textOption.setWrapMode(QTextOption::WrapMode(d->textWrapMode));
     d->textOption.setTextDirection(option.direction);
     d->textOption.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
-    d->textLayout.setTextOption(d->textOption);
-    d->textLayout.setFont(option.font);
     QString shown = text;
     shown.replace(QLatin1Char('\n'), lineSeparator);
-    d->textLayout.setText(shown);
-    QSizeF size = layoutText(textRect.width());
-    if (textRect.width() < size.width() || textRect.height() < size.height()) {
-        const QString elided = text.contains(QLatin1Char('\n')) ? elideParagraphs(textRect, text, option)
-                                                                : elideParagraph(textRect, text, option);
-        d->textLayout.setText(elided);
-        size = layoutText(textRect.width());
+    const TabrixTextLayoutKey key{shown, option.font, textRect.size(),
+                                  int(d->textOption.alignment()) | d->textWrapMode << 16 | option.direction << 24
+                                      | int(d->includeLeading) << 28};
+    std::unique_ptr<TabrixLaidOutText> made;
+    const QTextLayout *layout = nullptr;
+    QSizeF size;
+    if (const TabrixLaidOutText *kept = d->laidOutTexts.object(key)) {
+        layout = &kept->layout;
+        size = kept->size;
+    } else {
+        made.reset(new TabrixLaidOutText);
+        // Its glyphs are kept too, or each draw would shape the text again.
+        made->layout.setCacheEnabled(true);
+        made->layout.setTextOption(d->textOption);
+        made->layout.setFont(option.font);
+        made->layout.setText(shown);
+        size = made->size = layOut(made->layout, textRect.width(), d->includeLeading);
+        layout = &made->layout;
+        if (textRect.width() < size.width() || textRect.height() < size.height()) {
+            // Elided texts depend on the font metrics too: laid out afresh each time.
+            made.reset();
+            d->textLayout.setTextOption(d->textOption);
+            d->textLayout.setFont(option.font);
+            d->textLayout.setText(shown);
+            const QString elided = text.contains(QLatin1Char('\n')) ? elideParagraphs(textRect, text, option)
+                                                                    : elideParagraph(textRect, text, option);
+            d->textLayout.setText(elided);
+            size = layoutText(textRect.width());
+            layout = &d->textLayout;
+        }
     }
     const QRect layoutRect = QStyle::alignedRect(option.direction, option.displayAlignment,
                                                  QSize(textRect.width(), int(size.height())), textRect);
@@ -118,9 +163,11 @@ void TabrixDefaultItemDelegate::drawDisplayText(QPainter *painter, const QStyleO
         painter->save();
         painter->setClipRect(layoutRect);
     }
-    d->textLayout.draw(painter, layoutRect.topLeft(), QVector<QTextLayout::FormatRange>(), layoutRect);
+    layout->draw(painter, layoutRect.topLeft(), QVector<QTextLayout::FormatRange>(), layoutRect);
     if (!hasClipping() && overflows)
         painter->restore();
+    if (made)
+        d->laidOutTexts.insert(key, made.release());
 }
 
 QPalette::ColorGroup TabrixDefaultItemDelegate::textColorGroup(QStyle::State state)
@@ -134,25 +181,7 @@ QPalette::ColorGroup TabrixDefaultItemDelegate::textColorGroup(QStyle::State sta
 
 QSizeF TabrixDefaultItemDelegate::layoutText(int lineWidth) const
 {
-    qreal height = 0;
-    qreal widest = 0;
-    QTextLayout &layout = d->textLayout;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(lineWidth);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-        if (d->includeLeading && !line.leadingIncluded()) {
-            line.setLeadingIncluded(true);
-            height += line.leading();
-        }
-        widest = qMax(widest, line.naturalTextWidth());
-    }
-    layout.endLayout();
-    return QSizeF(widest, height);
+    return layOut(d->textLayout, lineWidth, d->includeLeading);
 }
 
 QRect TabrixDefaultItemDelegate::textLayoutBounds(const QStyleOptionViewItem &option) const

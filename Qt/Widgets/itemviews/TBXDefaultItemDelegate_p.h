@@ -3,6 +3,8 @@
 
 #include "TBXDefaultItemDelegate.h"
 
+#include <QCache>
+#include <QFont>
 #include <QKeyEvent>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -11,6 +13,32 @@
 #include <QVariant>
 
 class TabrixAbstractItemView;
+
+// What a cell text's layout depends on: equal keys lay out alike.
+struct TabrixTextLayoutKey
+{
+    QString text;
+    QFont font;
+    QSize box;
+    int options = 0;
+};
+
+inline bool operator==(const TabrixTextLayoutKey &a, const TabrixTextLayoutKey &b)
+{
+    return a.options == b.options && a.box == b.box && a.text == b.text && a.font == b.font;
+}
+
+inline uint qHash(const TabrixTextLayoutKey &key, uint seed = 0)
+{
+    return qHash(key.text, seed) ^ qHash(key.font, seed) ^ uint(key.box.width() * 31 + key.box.height())
+        ^ uint(key.options);
+}
+
+struct TabrixLaidOutText
+{
+    QTextLayout layout;
+    QSizeF size;
+};
 
 class TabrixDefaultItemDelegatePrivate
 {
@@ -37,9 +65,11 @@ public:
     int textWrapMode = QTextOption::WrapAtWordBoundaryOrAnywhere;
     QVariant displayValue;
 
-    // Reused for every cell's text.
+    // Reused for every cell's text that does not fit.
     mutable QTextLayout textLayout;
     mutable QTextOption textOption;
+    // Texts that fit their cell, laid out once: a repaint only draws their glyphs.
+    mutable QCache<TabrixTextLayoutKey, TabrixLaidOutText> laidOutTexts{2048};
 };
 
 namespace tbxdelegate {
