@@ -271,20 +271,22 @@ TEST(MultiHeader, ResizesReachEveryLevel)
     EXPECT_EQ(f.header.cellRect(f.cellWith("A")).width(), 101 + 61);
 }
 
+// A model that notes the sections whose header cells were painted (each asks for its font).
+struct FontCounter : QStandardItemModel
+{
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role == Qt::FontRole)
+            asked << section;
+        return QStandardItemModel::headerData(section, orientation, role);
+    }
+    mutable QList<int> asked;
+};
+
 // A repaint of one cell draws the cells its region reaches, not every cell,
 // and leaves the header as a full repaint draws it.
 TEST(MultiHeader, ARepaintOfOneCellDrawsOnlyTheCellsItReaches)
 {
-    struct FontCounter : QStandardItemModel
-    {
-        QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-        {
-            if (role == Qt::FontRole)
-                asked << section;
-            return QStandardItemModel::headerData(section, orientation, role);
-        }
-        mutable QList<int> asked;
-    };
     FontCounter model;
     model.setColumnCount(6);
     const QStringList captions{"Size|W", "Size|H", "Length", "Weight|kg", "Weight|t", "Remark"};
@@ -302,6 +304,52 @@ TEST(MultiHeader, ARepaintOfOneCellDrawsOnlyTheCellsItReaches)
     QApplication::processEvents();
     EXPECT_EQ(model.asked, QList<int>{2});
     EXPECT_EQ(header.viewport()->grab().toImage(), full);
+}
+
+// A cell's look follows the selection only through whether its section crosses
+// it (and its own selected flag): a selection change that keeps that repaints no cell.
+TEST(MultiHeader, ASelectionChangeRepaintsTheCellsWhoseSectionsItCrossesOrLeaves)
+{
+    FontCounter model;
+    model.setRowCount(3);
+    model.setColumnCount(4);
+    const QStringList captions{"W", "H", "Length", "Remark"};
+    for (int s = 0; s < captions.count(); ++s)
+        model.setHeaderData(s, Qt::Horizontal, captions.at(s));
+    TabrixMultiHeaderView header(Qt::Horizontal);
+    header.resize(600, 30);
+    header.setModel(&model);
+    QItemSelectionModel selection(&model);
+    header.setSelectionModel(&selection);
+    header.show();
+    header.rebuildCells();
+    const auto rows = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    selection.select(model.index(0, 0), rows);
+    QApplication::processEvents();
+
+    const struct
+    {
+        const char *name;
+        QModelIndex index;
+        QItemSelectionModel::SelectionFlags flags;
+        QList<int> repainted;
+    } cases[] = {
+        {"a selected row to another row", model.index(1, 0), rows, {}},
+        {"the row to one cell", model.index(2, 2), QItemSelectionModel::ClearAndSelect, {0, 1, 3}},
+        {"one cell to another of its column", model.index(0, 2), QItemSelectionModel::ClearAndSelect, {}},
+        {"the cell to a row", model.index(1, 1), rows, {0, 1, 3}},
+        {"nothing selected", QModelIndex(), QItemSelectionModel::Clear, {0, 1, 2, 3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        model.asked.clear();
+        selection.select(c.index, c.flags);
+        QApplication::processEvents();
+        QList<int> painted = model.asked;
+        std::sort(painted.begin(), painted.end());
+        painted.erase(std::unique(painted.begin(), painted.end()), painted.end());
+        EXPECT_EQ(painted, c.repainted);
+    }
 }
 
 // Renders a three-level header with merged captions for a reviewer to look at.

@@ -476,6 +476,7 @@ void TabrixMultiHeaderView::paintCell(QPainter *painter, const QRect &rect, int 
     d->initSectionOption(&option, section);
     bool highlighted = false;
     const bool intersects = sectionIntersectsSelection(d->firstSection(c));
+    c.paintedIntersects = intersects;
     if (d->clickableSections) {
         if (c.selected)
             option.state |= QStyle::State_Sunken;

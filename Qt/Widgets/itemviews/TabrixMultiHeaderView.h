@@ -16,6 +16,8 @@ struct MultiHeaderCell
     QString text;
     int section = -1;
     bool selected = false;
+    // Whether the cell was last painted as crossing the selection (-1: not painted yet).
+    mutable int paintedIntersects = -1;
 };
 
 class TabrixMultiHeaderViewPrivate;

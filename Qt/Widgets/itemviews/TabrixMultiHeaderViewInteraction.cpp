@@ -107,7 +107,20 @@ void TabrixMultiHeaderView::selectionChanged(const QItemSelection &selected, con
                                        : d->selectionModel->isRowSelected(first, d->root);
             setCellSelected(k, on, true, true);
         }
-        viewport()->update(chosen | dropped);
+        // A cell's look follows the selection through its own selected flag, which
+        // repaints it when it changes, and whether its section crosses the selection:
+        // a selected row moving to another row changes neither for any column.
+        const QRegion touched = chosen | dropped;
+        QRegion changed;
+        for (int k = 0; k < d->cells.count(); ++k) {
+            const MultiHeaderCell &c = *d->cells.at(k);
+            const QRect rect = cellRect(k);
+            if (rect.isEmpty() || !touched.intersects(rect))
+                continue;
+            if (c.paintedIntersects != int(sectionIntersectsSelection(d->firstSection(c))))
+                changed += rect;
+        }
+        viewport()->update(changed);
     });
 }
 
