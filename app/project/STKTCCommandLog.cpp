@@ -9,6 +9,9 @@
 
 #include "STKTCAppFolders.h"
 #include "STKTCGridDetailDataSource.h"
+#include "TBLGridDataSource.h"
+#include "TBLTable.h"
+#include "TBLView.h"
 #include "TBXException.h"
 
 namespace {
@@ -38,6 +41,33 @@ QString unusableGridSettingText(const QString& path, const QString& reason)
         ? "程序的表格设置文件 %1 已损坏，明细表无法显示。\n请重新安装本软件。"
         : "程序的表格设置文件 %1 不存在，明细表无法显示。\n请重新安装本软件。";
     return QCoreApplication::translate("file", text).arg(QDir::toNativeSeparators(path));
+}
+
+// A setting whose values do not fit the project's tables shows it only once rows of
+// them come, in the middle of some later edit: it is tried at once on an empty view of
+// each table. The reader's reason, empty when it fits.
+QString gridSettingMisfit(const QString& path, const TBLModel& model)
+{
+    QVector<TBLView> views;
+    for (const char* name : {"Element", "Detail"}) {
+        const TBLTable table = model ? model.findTable(QLatin1String(name), QStringLiteral("DB")) : TBLTable();
+        if (table.isNull())
+            return QString();
+        views.append(table.createView(table.tableSchema().keyFieldName() + QStringLiteral(" in [-1]")));
+    }
+    auto* probe = new TBLGridDataSource();
+    probe->retain();
+    QString reason;
+    try {
+        probe->loadGridSetting(path);
+        probe->assignViews(views);
+        probe->setActive(true);
+        probe->setActive(false);
+    } catch (const TBXException& e) {
+        reason = e.message().isEmpty() ? QStringLiteral("unusable") : e.message();
+    }
+    probe->releaseRef();
+    return reason;
 }
 
 }
@@ -93,16 +123,25 @@ void STKTCCommandLog::startLog(const QList<TBLRecord>& records)
     m_detailSource->assignRecords(records);
     // The setting's values meet the tables here: one that does not fit them is damaged,
     // and the table goes on without it, as without a setting that could not be read.
-    try {
-        m_detailSource->setActive(true);
-    } catch (const TBXException& e) {
-        if (m_gridSettingFile.isEmpty())
-            throw;
-        m_gridSettingError = unusableGridSettingText(m_gridSettingFile, e.message());
+    QString misfit;
+    if (!m_gridSettingFile.isEmpty() && m_gridSettingError.isEmpty())
+        misfit = gridSettingMisfit(m_gridSettingFile, m_model);
+    if (misfit.isEmpty()) {
+        try {
+            m_detailSource->setActive(true);
+        } catch (const TBXException& e) {
+            if (m_gridSettingFile.isEmpty())
+                throw;
+            misfit = e.message();
+        }
+    }
+    if (!misfit.isEmpty()) {
+        m_gridSettingError = unusableGridSettingText(m_gridSettingFile, misfit);
+        m_detailSource->setActive(false);
         m_detailSource->dropGridSetting();
         m_detailSource->setActive(true);
         startFileLog();
-        throw TBXException(m_gridSettingError, e.code());
+        throw TBXException(m_gridSettingError, -1);
     }
     startFileLog();
 }

@@ -37,11 +37,13 @@ protected:
         STKTCPrompt::setInstance(&declining);
         STKTCCommandLog::setDetailDataSourceFactory([] { return std::make_shared<NoFooterSource>(); });
     }
-    // A new project as the user makes one, with a row of an element.
-    void newProject()
+    // A new project as the user makes one, empty or with a row of an element.
+    void newProject(bool withRows)
     {
         project->newProj();
         ASSERT_TRUE(project->isLoaded());
+        if (!withRows)
+            return;
         addElement();
         addDetail();
     }
@@ -109,8 +111,11 @@ TEST_F(GridSettingFiles, ASettingThePageCannotUseIsNamedWithTheAdviceToReinstall
          QStringLiteral("程序的表格设置文件 %1 不存在，明细表无法显示。\n请重新安装本软件。")
              .arg(QDir::toNativeSeparators(file))},
     };
+    // An empty project too: a setting that does not fit is told at once, not at the first edit.
+    for (const bool withRows : {true, false})
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(withRows ? "with rows" : "empty");
         QFile::remove(file);
         if (c.written) {
             QFile f(file);
@@ -118,11 +123,11 @@ TEST_F(GridSettingFiles, ASettingThePageCannotUseIsNamedWithTheAdviceToReinstall
             ASSERT_EQ(f.write(c.bytes), c.bytes.size());
         }
         declining.messages.clear();
-        newProject();
+        newProject(withRows);
         openPage();
         if (c.told.isEmpty()) {
             EXPECT_TRUE(declining.messages.isEmpty()) << declining.messages.join('\n').toStdString();
-            EXPECT_GT(widget->grid()->model()->rowCount(), 0);
+            EXPECT_EQ(widget->grid()->model()->rowCount() > 0, withRows);
         } else {
             ASSERT_EQ(declining.messages.size(), 1) << declining.messages.join('\n').toStdString();
             EXPECT_EQ(declining.messages.first(), c.told);
