@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -850,9 +851,15 @@ void STKTCInputTableWidgetPrivate::showRow(const TBLRecord& record) const
     }
     // Centred on its row; the columns move only as far as the cell needs, so the
     // names stay in view after an undo in a column at the right.
-    const int x = grid->horizontalScrollBar()->value();
-    grid->scrollTo(index, TabrixAbstractItemView::PositionAtCenter);
-    grid->horizontalScrollBar()->setValue(x);
+    // The centring's move of the columns is taken back unheard: a scroll there and
+    // back would repaint the whole table for an unmoved view.
+    QScrollBar* columns = grid->horizontalScrollBar();
+    const int x = columns->value();
+    {
+        const QSignalBlocker unheard(columns);
+        grid->scrollTo(index, TabrixAbstractItemView::PositionAtCenter);
+        columns->setValue(x);
+    }
     grid->scrollTo(index, TabrixAbstractItemView::EnsureVisible);
 }
 
