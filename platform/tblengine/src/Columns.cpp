@@ -1,6 +1,7 @@
 #include "Columns.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "Record.h"
 #include "Schema.h"
@@ -277,6 +278,100 @@ void ColumnStore::removed(int pos, Record* r)
         m_free.push_back(slot);
         m_inOrder = false;
     }
+}
+
+void ColumnStore::removedMany(const QVector<int>& positions, const QVector<Record*>& records)
+{
+    std::vector<int32_t> freed;
+    freed.reserve(size_t(records.size()));
+    for (Record* r : records) {
+        freed.push_back(r->m_slot);
+        r->m_slot = -1;
+    }
+    if (m_stale || positions.isEmpty())
+        return;
+    bool inStep = !m_orderStale;
+    for (int j = 0; inStep && j < positions.size(); ++j) {
+        const int pos = positions.at(j);
+        inStep = pos >= 0 && size_t(pos) < m_order.size() && m_order[size_t(pos)] == freed[size_t(j)];
+    }
+    if (!inStep) {
+        m_stale = true;
+        return;
+    }
+    size_t w = size_t(positions.first());
+    int j = 0;
+    for (size_t i = w; i < m_order.size(); ++i) {
+        if (j < positions.size() && size_t(positions.at(j)) == i) {
+            ++j;
+            continue;
+        }
+        m_order[w++] = m_order[i];
+    }
+    m_order.resize(w);
+    // The newest freed go with their records, as one by one; the rest are reused.
+    std::sort(freed.begin(), freed.end(), std::greater<int32_t>());
+    for (int32_t slot : freed) {
+        if (size_t(slot) + 1 == m_slots) {
+            for (Column& c : m_cols)
+                eachArray(c, [](auto& a) { a.pop_back(); });
+            m_scratch.pop_back();
+            --m_slots;
+        } else {
+            m_free.push_back(slot);
+            m_inOrder = false;
+        }
+    }
+}
+
+void ColumnStore::insertedMany(const QVector<int>& positions, const QVector<Record*>& records)
+{
+    for (Record* r : records)
+        r->m_slot = -1;
+    if (records.isEmpty())
+        return;
+    const size_t before = m_order.size();
+    if (m_stale) {
+        // As one by one: a table filled from empty is followed from then on.
+        if (size_t(m_table->records().size()) == size_t(records.size()))
+            rebuild();
+        return;
+    }
+    bool fits = !m_orderStale && size_t(positions.last()) < before + size_t(records.size());
+    for (int j = 0; fits && j < records.size(); ++j)
+        fits = records.at(j)->storedValues().size() == int(m_cols.size()) && (j == 0 || positions.at(j - 1) < positions.at(j));
+    if (!fits) {
+        m_stale = true;
+        return;
+    }
+    std::vector<int32_t> fresh(size_t(records.size()));
+    bool atEnd = true;
+    for (int j = 0; j < records.size(); ++j) {
+        size_t slot;
+        if (!m_free.empty()) {
+            slot = size_t(m_free.back());
+            m_free.pop_back();
+        } else {
+            slot = m_slots++;
+            for (Column& c : m_cols)
+                eachArray(c, [](auto& a) { a.emplace_back(); });
+            m_scratch.push_back(0);
+        }
+        putAll(slot, records.at(j));
+        records.at(j)->m_slot = int(slot);
+        fresh[size_t(j)] = int32_t(slot);
+        atEnd = atEnd && size_t(positions.at(j)) == before + size_t(j) && slot == before + size_t(j);
+    }
+    m_inOrder = m_inOrder && atEnd;
+    std::vector<int32_t> merged(before + fresh.size());
+    size_t n = 0, j = 0;
+    for (size_t t = 0; t < merged.size(); ++t) {
+        if (j < fresh.size() && size_t(positions.at(int(j))) == t)
+            merged[t] = fresh[j++];
+        else
+            merged[t] = m_order[n++];
+    }
+    m_order.swap(merged);
 }
 
 void ColumnStore::moved(int from, int to)

@@ -2,6 +2,7 @@
 #define TBLENGINE_COLUMNS_H
 
 #include <QVariant>
+#include <QVector>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +58,10 @@ public:
 
     void inserted(int pos, Record* r);
     void removed(int pos, Record* r);
+    // Many at once: positions ascending, those they held before (removed) or
+    // hold afterwards (inserted), each with its record.
+    void removedMany(const QVector<int>& positions, const QVector<Record*>& records);
+    void insertedMany(const QVector<int>& positions, const QVector<Record*>& records);
     void moved(int from, int to);
     void written(const Record* r, int field, const QVariant& stored);
     // All values of the record changed at once.

@@ -104,7 +104,86 @@ public:
         }
     }
 
+    // How many entries from i on, in the order they are applied, delete single
+    // records of one table and can be applied as one batch: all of them when
+    // done, when undone those whose positions never fell (a batch deletion
+    // records them front to back).
+    int deletionRun(const QVector<ChangeEntry>& entries, int i, bool undo) const
+    {
+        const ChangeEntry& e = entries.at(i);
+        if (e.kind != ChangeEntry::Delete || e.rows.size() != 1)
+            return 1;
+        const int step = undo ? -1 : 1;
+        int run = 1;
+        for (int x = i + step; x >= 0 && x < entries.size(); x += step, ++run) {
+            const ChangeEntry& f = entries.at(x);
+            if (f.kind != ChangeEntry::Delete || f.rows.size() != 1 || f.table != e.table || f.database != e.database
+                || f.types != e.types)
+                break;
+            // Undone, f was recorded just before the entry last taken.
+            if (undo && f.rows.at(0).position > entries.at(x + 1).rows.at(0).position)
+                break;
+        }
+        return run;
+    }
+
+    // The run of deletions entries[first..first+count) (in recorded order), done or undone at once.
+    void runDeletions(const QVector<ChangeEntry>& entries, int first, int count, bool undo)
+    {
+        Table* t = table(entries.at(first));
+        QSet<int> ids;
+        for (int j = 0; j < count; ++j) {
+            const int id = idOf(entries.at(first + j).rows.at(0));
+            if (ids.contains(id))
+                throw Mismatch{msg("record %1 of table [%2] is deleted twice", QString::number(id), t->name())};
+            ids.insert(id);
+        }
+        if (!undo) {
+            QVector<Record*> records;
+            records.reserve(count);
+            for (int j = 0; j < count; ++j)
+                records.append(record(t, idOf(entries.at(first + j).rows.at(0))));
+            t->removeRecords(records);
+            return;
+        }
+        // Deleted front to back: the j-th went from where it was told plus the j before it.
+        const ChangeEntry& e = entries.at(first);
+        TableSchema* s = t->schema();
+        if (s->size() != e.types.size())
+            throw Mismatch{msg("the fields of table [%1] changed", t->name())};
+        const int count0 = t->recordCount();
+        for (int j = 0; j < count; ++j) {
+            const RowImage& row = entries.at(first + j).rows.at(0);
+            if (row.values.size() != e.types.size() || t->byId(idOf(row)) || row.position < 0
+                || row.position > count0)
+                throw Mismatch{msg("record %1 of table [%2] cannot be put back", QString::number(idOf(row)), t->name())};
+        }
+        QVector<QPair<int, Record*>> placed;
+        placed.reserve(count);
+        struct Rel {
+            QVector<QPair<int, Record*>>& p;
+            ~Rel() { for (const auto& x : p) x.second->Release(); }
+        } rel{placed};
+        for (int j = 0; j < count; ++j) {
+            const RowImage& row = entries.at(first + j).rows.at(0);
+            auto* r = new Record(t, idOf(row), 0);
+            placed.append({row.position + j, r});
+            r->setValues(convertedRow(s, e.types, row));
+            r->setTag(row.tag);
+        }
+        t->restoreRecords(placed);
+    }
+
 private:
+    static QVector<QVariant> convertedRow(TableSchema* s, const QVector<int>& types, const RowImage& row)
+    {
+        QVector<QVariant> values(row.values.size());
+        for (int i = 0; i < values.size(); ++i)
+            values[i] = converted(types.at(i), row.values.at(i), s->at(i)->props().dataType);
+        values[0] = QVariant(idOf(row));
+        return values;
+    }
+
     Table* table(const ChangeEntry& e) const
     {
         Table* t = m_model->tableIn(e.database, e.table);
@@ -168,12 +247,8 @@ private:
                 throw Mismatch{msg("record %1 of table [%2] cannot be put back", QString::number(idOf(row)), t->name())};
         }
         for (const RowImage& row : e.rows) {
-            QVector<QVariant> values(row.values.size());
-            for (int i = 0; i < values.size(); ++i)
-                values[i] = converted(e.types.at(i), row.values.at(i), s->at(i)->props().dataType);
-            values[0] = QVariant(idOf(row));
             auto* r = new Record(t, idOf(row), 0);
-            r->setValues(std::move(values));
+            r->setValues(convertedRow(s, e.types, row));
             r->setTag(row.tag);
             struct Rel { Record* r; ~Rel() { r->Release(); } } rel{r};
             t->insertRecord(row.position, r);
@@ -263,10 +338,20 @@ void ChangeCommand::apply(bool undo)
     const int n = m_entries.size();
     QVector<int> done;
     try {
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < n;) {
             const int i = undo ? n - 1 - k : k;
+            // Many deletions of one table, as a delete of many rows records them, go at once.
+            const int run = applier.deletionRun(m_entries, i, undo);
+            if (run > 1) {
+                applier.runDeletions(m_entries, undo ? i - run + 1 : i, run, undo);
+                for (int x = 0; x < run; ++x)
+                    done.append(undo ? i - x : i + x);
+                k += run;
+                continue;
+            }
             applier.run(m_entries.at(i), undo);
             done.append(i);
+            ++k;
         }
     } catch (const Mismatch& mismatch) {
         // Put back what this call changed, so the model is as before it.

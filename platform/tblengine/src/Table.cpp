@@ -104,15 +104,6 @@ HRESULT Table::QueryInterface(REFIID iid, void** out)
     return noInterface(out);
 }
 
-namespace {
-
-// Keys of appended records lie this far apart, so that many inserts between two
-// records find room before keys around them are spread again.
-constexpr quint64 KeyGap = quint64(1) << 32;
-constexpr quint64 KeyMax = ~quint64(0);
-
-} // namespace
-
 int Table::knownPosition(const Record* r) const
 {
     if (!r->m_attached || r->m_table != this)

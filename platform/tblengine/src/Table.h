@@ -56,6 +56,7 @@ public:
     void insertRecord(int32_t index, ITBLRecord* record) override;
     void append(ITBLRecord* record) override;
     void deleteRecord(ITBLRecord* record) override;
+    void deleteRecords(const QVector<ITBLRecord*>& records) override;
     void moveRecord(int32_t from, int32_t to) override;
     void clear() override;
     ITBLRecord* locateValue(const QString& fieldName, const QVariant& value) override;
@@ -113,6 +114,12 @@ public:
     const QVector<Record*>* indexedRecords(int field, const QVariant& key);
     // Puts the records (the table's own, each once) in this order.
     void applyOrder(const QVector<Record*>& order);
+    // Removes the records of this table, each once, with one pass over the
+    // records, columns and views (see ITBLTable::deleteRecords).
+    void removeRecords(const QVector<Record*>& records);
+    // Puts records made for this table (free ids, none attached) at positions
+    // they hold afterwards, given ascending, with one pass: the undo of a removal.
+    void restoreRecords(const QVector<QPair<int, Record*>>& placed);
     // Makes the single record of a kind-1 table when it has none.
     void ensureSingleRecord();
 
@@ -151,6 +158,11 @@ public:
     void resetViews();
 
 private:
+    // Keys of appended records lie this far apart, so that many inserts between two
+    // records find room before keys around them are spread again.
+    static constexpr quint64 KeyGap = quint64(1) << 32;
+    static constexpr quint64 KeyMax = ~quint64(0);
+
     Record* attachCheck(ITBLRecord* record);
     // The first record holding value in the field at index.
     ITBLRecord* locateAt(int index, const QVariant& value);

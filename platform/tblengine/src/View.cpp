@@ -386,6 +386,115 @@ int View::takeRemoved(Record* r)
     return at;
 }
 
+namespace {
+
+// Drops the entries at the positions (ascending) with one pass from the first.
+template <class T>
+void compactOut(QVector<T>& list, const QVector<int>& positions)
+{
+    if (positions.isEmpty())
+        return;
+    int w = positions.first();
+    int j = 0;
+    for (int i = w; i < list.size(); ++i) {
+        if (j < positions.size() && positions.at(j) == i) {
+            ++j;
+            continue;
+        }
+        list[w++] = list.at(i);
+    }
+    list.resize(w);
+}
+
+} // namespace
+
+QVector<int> View::takeRemovedMany(const QVector<Record*>& records)
+{
+    QVector<Record*> mine;
+    if (allRecords()) {
+        mine = records;
+    } else {
+        const QSet<Record*>& m = members();
+        for (Record* r : records)
+            if (m.contains(r))
+                mine.append(r);
+    }
+    QVector<int> at;
+    if (mine.isEmpty())
+        return at;
+    if (!m_sorted && !m_parent) {
+        // Table order: found by their order keys, ascending as given.
+        for (Record* r : qAsConst(mine)) {
+            const int i = find(r);
+            if (i >= 0)
+                at.append(i);
+        }
+    } else {
+        const QSet<Record*> doomed(mine.cbegin(), mine.cend());
+        for (int i = 0; i < m_records.size(); ++i)
+            if (doomed.contains(m_records.at(i)))
+                at.append(i);
+    }
+    compactOut(m_records, at);
+    if (!m_membersStale)
+        for (Record* r : qAsConst(mine))
+            m_members.remove(r);
+    return at;
+}
+
+QVector<int> View::placeInsertedMany(const QVector<Record*>& records)
+{
+    QVector<Record*> mine;
+    for (Record* r : records)
+        if (parentHolds(r) && accepts(r))
+            mine.append(r);
+    QVector<int> at;
+    if (mine.isEmpty())
+        return at;
+    if (!allRecords() && !m_membersStale)
+        for (Record* r : qAsConst(mine))
+            m_members.insert(r);
+    if (m_sorted) {
+        // As one by one: after the records the view holds.
+        m_sortIntact = false;
+        for (int i = 0; i < mine.size(); ++i)
+            at.append(m_records.size() + i);
+        m_records += mine;
+        return at;
+    }
+    QVector<Record*> merged;
+    merged.reserve(m_records.size() + mine.size());
+    int n = 0;
+    if (!m_parent) {
+        // Both lists in table order: merged by order key.
+        int j = 0;
+        while (n < m_records.size() || j < mine.size()) {
+            if (j < mine.size() && (n == m_records.size() || mine.at(j)->orderKey() < m_records.at(n)->orderKey())) {
+                at.append(merged.size());
+                merged.append(mine.at(j++));
+            } else {
+                merged.append(m_records.at(n++));
+            }
+        }
+    } else {
+        // In the parent's order, which the parent already follows.
+        const QSet<Record*> fresh(mine.cbegin(), mine.cend());
+        for (Record* x : m_parent->records()) {
+            if (n < m_records.size() && m_records.at(n) == x) {
+                merged.append(x);
+                ++n;
+            } else if (fresh.contains(x)) {
+                at.append(merged.size());
+                merged.append(x);
+            }
+        }
+        while (n < m_records.size())
+            merged.append(m_records.at(n++));
+    }
+    m_records = std::move(merged);
+    return at;
+}
+
 void View::relocate(Record* r, int* from, int* to)
 {
     *from = *to = -1;

@@ -127,6 +127,10 @@ public:
     bool holds(Record* r) const;
     int placeInserted(Record* r);
     int takeRemoved(Record* r);
+    // The same for many records, given in table order; the answers are the
+    // view positions they held (removed) or hold now (inserted), ascending.
+    QVector<int> takeRemovedMany(const QVector<Record*>& records);
+    QVector<int> placeInsertedMany(const QVector<Record*>& records);
     void relocate(Record* r, int* from, int* to);
     int retest(Record* r, int field, bool* inserted);
     void rebuild();

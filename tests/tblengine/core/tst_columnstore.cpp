@@ -70,4 +70,26 @@ TEST(TblengineInternalColumns, EditsOfALargeTableKeepItsColumnsInPlace)
         }
     }
     EXPECT_EQ(store->rebuildCount(), rebuilds);
+
+    // Many records at once, scattered and in runs, given in any order.
+    for (int step = 0; step < 20; ++step) {
+        const int n = t->recordCount();
+        QVector<Ref<ITBLRecord>> held;
+        QVector<ITBLRecord*> doomed;
+        const int start = pick(n - 40);
+        for (int i = 0; i < 40; ++i) {
+            held.append(Ref<ITBLRecord>(t->record(pick(3) ? pick(n) : start + i)));
+            doomed.append(held.last().get());
+        }
+        t->deleteRecords(doomed);
+        Ref<ITBLRecord>(t->record(pick(t->recordCount())))->setAsInteger("I", pick(5));
+        SCOPED_TRACE(step);
+        for (int k = 0; k < filters.size(); ++k) {
+            Ref<ITBLView> fresh = t->createView(filters[k], nullptr);
+            const QVector<int> want = ids(Ref<ITBLView>(t->createView("(" + filters[k] + ") and (1 = 1)", nullptr)).get());
+            ASSERT_EQ(ids(fresh.get()), want) << filters[k].toStdString();
+            ASSERT_EQ(ids(live[k].get()), want) << filters[k].toStdString();
+        }
+    }
+    EXPECT_EQ(store->rebuildCount(), rebuilds);
 }

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVector>
 #include <cstdint>
 
 #include "com/ComBase.h"
@@ -184,6 +185,10 @@ struct ITBLTable : ITBLView {
     virtual void setCaption(const QString& caption) = 0;
     // The counter only grows: a value below the current one is ignored.
     virtual void setNextID(int32_t nextID) = 0;
+    // Deletes the records (each of this table; one given twice counts once) in
+    // one pass: views, observers and the recorded change hear them as deleted
+    // one after another, the first in table order first.
+    virtual void deleteRecords(const QVector<ITBLRecord*>& records) = 0;
 protected:
     ~ITBLTable() = default;
 };

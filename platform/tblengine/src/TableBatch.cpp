@@ -1,0 +1,233 @@
+// Removing and putting back many records of a table at once. One by one, each
+// record shifts the whole record list, the column store's order and every view
+// over the table; here each of them is compacted or merged in one pass.
+
+#include "Table.h"
+
+#include <algorithm>
+
+#include "Columns.h"
+#include "Command.h"
+#include "Errors.h"
+#include "ExprBridge.h"
+#include "KeyIndex.h"
+#include "Model.h"
+#include "Record.h"
+#include "View.h"
+
+namespace tblengine {
+
+namespace {
+
+struct ViewNotices {
+    View* view;
+    QVector<int> positions;
+};
+
+// Releases the references the table held on records it let go.
+struct ReleasedAtEnd {
+    const QVector<Record*>& records;
+    ~ReleasedAtEnd()
+    {
+        for (Record* r : records)
+            r->Release();
+    }
+};
+
+} // namespace
+
+void Table::deleteRecords(const QVector<ITBLRecord*>& records)
+{
+    QVector<Record*> mine;
+    mine.reserve(records.size());
+    for (ITBLRecord* record : records) {
+        auto* r = dynamic_cast<Record*>(record);
+        if (!r || r->m_table != this || !r->m_attached)
+            fail(msg("The record is not in table [%1]", m_name));
+        mine.append(r);
+    }
+    removeRecords(mine);
+}
+
+void Table::removeRecords(const QVector<Record*>& records)
+{
+    QVector<QPair<int, Record*>> doomed;
+    doomed.reserve(records.size());
+    for (Record* r : records)
+        doomed.append({positionOf(r), r});
+    std::sort(doomed.begin(), doomed.end(),
+              [](const QPair<int, Record*>& a, const QPair<int, Record*>& b) { return a.first < b.first; });
+    doomed.erase(std::unique(doomed.begin(), doomed.end(),
+                             [](const QPair<int, Record*>& a, const QPair<int, Record*>& b) { return a.first == b.first; }),
+                 doomed.end());
+    if (doomed.isEmpty())
+        return;
+    if (doomed.size() == 1) {
+        detachRecord(doomed.first().second);
+        return;
+    }
+    UpdateBracket bracket(m_model);
+    const int k = doomed.size();
+    QVector<int> positions(k);
+    QVector<Record*> gone(k);
+    for (int j = 0; j < k; ++j) {
+        positions[j] = doomed.at(j).first;
+        gone[j] = doomed.at(j).second;
+    }
+
+    const HeldRefs<View> hold(m_views);
+    QVector<ViewNotices> notices;
+    for (View* v : hold.items) {
+        QVector<int> at = v->takeRemovedMany(gone);
+        if (!at.isEmpty())
+            notices.append({v, std::move(at)});
+    }
+    int w = positions.first();
+    for (int i = w, j = 0; i < m_records.size(); ++i) {
+        if (j < k && positions.at(j) == i) {
+            ++j;
+            continue;
+        }
+        Record* x = m_records.at(i);
+        x->m_pos = w;
+        m_records[w++] = x;
+    }
+    m_records.resize(w);
+    m_columns->removedMany(positions, gone);
+    const ReleasedAtEnd released{gone};
+    for (Record* r : gone) {
+        m_byId.remove(r->m_id);
+        r->m_attached = false;
+        r->m_deleted = true;
+        r->m_pos = -1;
+        m_loose.insert(r);
+    }
+    if (m_keyIndexes) {
+        for (Record* r : gone) {
+            const quint64 shape = m_shapeVersion;
+            bumpVersions();
+            m_keyIndexes->recordRemoved(r, shape);
+        }
+    } else {
+        bumpVersions();
+    }
+    EvaluatorMark mark(this);
+    // Told as deleted front to back, each at the position it had then.
+    for (int j = 0; j < k; ++j)
+        changes::recordDeleted(this, gone.at(j), positions.at(j) - j);
+    for (int j = 0; j < k; ++j) {
+        const int pos = positions.at(j) - j;
+        m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordDeleted(v, pos); });
+    }
+    for (const ViewNotices& n : notices)
+        for (int j = 0; j < n.positions.size(); ++j) {
+            const int pos = n.positions.at(j) - j;
+            n.view->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordDeleted(v, pos); });
+        }
+}
+
+void Table::restoreRecords(const QVector<QPair<int, Record*>>& placed)
+{
+    const int k = placed.size();
+    const int n = m_records.size();
+    QSet<int> ids;
+    for (int j = 0; j < k; ++j) {
+        Record* r = placed.at(j).second;
+        const int pos = placed.at(j).first;
+        if (!r || r->m_table != this || r->m_attached || r->m_deleted)
+            fail(msg("The record does not belong to table [%1]", m_name));
+        if (m_byId.contains(r->m_id) || ids.contains(r->m_id))
+            fail(msg("Duplicate record identifier %1 in table [%2]", QString::number(r->m_id), m_name));
+        ids.insert(r->m_id);
+        if (pos < 0 || pos > n + j || (j > 0 && pos <= placed.at(j - 1).first))
+            failIndex(pos);
+    }
+    if (k > 0 && m_kind == tbl::TableSingleRecord && n + k > 1)
+        fail(msg("Table [%1] holds a single record", m_name));
+    if (k == 0)
+        return;
+    if (k == 1) {
+        attach(placed.first().second, placed.first().first);
+        return;
+    }
+    UpdateBracket bracket(m_model);
+    QVector<int> positions(k);
+    QVector<Record*> added(k);
+    for (int j = 0; j < k; ++j) {
+        positions[j] = placed.at(j).first;
+        added[j] = placed.at(j).second;
+    }
+
+    QVector<Record*> merged(n + k);
+    for (int t = 0, i = 0, j = 0; t < n + k; ++t)
+        merged[t] = j < k && positions.at(j) == t ? added.at(j++) : m_records.at(i++);
+    m_records = std::move(merged);
+    for (Record* r : added) {
+        r->AddRef();
+        m_loose.remove(r);
+        m_byId.insert(r->m_id, r);
+        r->m_attached = true;
+        followId(r->m_id);
+    }
+    // Each run of adjacent records gets keys spread evenly between the keys
+    // around it; when a run finds no room, the whole table is numbered afresh.
+    bool renumber = false;
+    for (int a = 0; a < k && !renumber;) {
+        int b = a;
+        while (b + 1 < k && positions.at(b + 1) == positions.at(b) + 1)
+            ++b;
+        const int first = positions.at(a), last = positions.at(b);
+        const quint64 len = quint64(b - a + 1);
+        const quint64 lo = first > 0 ? m_records.at(first - 1)->m_order : 0;
+        quint64 step;
+        if (last + 1 == m_records.size()) {
+            step = qMin(KeyGap, (KeyMax - lo) / (len + 1));
+        } else {
+            const quint64 hi = m_records.at(last + 1)->m_order;
+            step = hi > lo ? (hi - lo) / (len + 1) : 0;
+        }
+        if (step == 0) {
+            renumber = true;
+            break;
+        }
+        for (int j = a; j <= b; ++j) {
+            Record* r = m_records.at(positions.at(j));
+            r->m_order = lo + step * quint64(j - a + 1);
+            r->m_pos = positions.at(j);
+        }
+        a = b + 1;
+    }
+    if (renumber)
+        renumberKeys();
+    m_columns->insertedMany(positions, added);
+    if (m_keyIndexes) {
+        for (Record* r : added) {
+            const quint64 shape = m_shapeVersion;
+            bumpVersions();
+            m_keyIndexes->recordInserted(r, shape);
+        }
+    } else {
+        bumpVersions();
+    }
+    for (int j = 0; j < k; ++j)
+        changes::recordInserted(this, added.at(j), positions.at(j));
+    EvaluatorMark mark(this);
+
+    const HeldRefs<View> hold(m_views);
+    QVector<ViewNotices> notices;
+    for (View* v : hold.items) {
+        QVector<int> at = v->placeInsertedMany(added);
+        if (!at.isEmpty())
+            notices.append({v, std::move(at)});
+    }
+    // Told as inserted front to back, each at the position it holds now.
+    for (int j = 0; j < k; ++j) {
+        const int pos = positions.at(j);
+        m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordInserted(v, pos); });
+    }
+    for (const ViewNotices& nv : notices)
+        for (int pos : nv.positions)
+            nv.view->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordInserted(v, pos); });
+}
+
+} // namespace tblengine
