@@ -307,11 +307,16 @@ void STKTCElementDataHelper::deleteElement(int elementId)
     const TBLRecord e = firstOf(elements, "ElementID == " + num(elementId));
     if (!e)
         return;
-    for (const TBLRecord& d : e.createDetailView(QStringLiteral("Detail")).records()) {
-        deleteCellColors(d.id(), 0);
-        details.deleteRecord(d);
+    // The element's rows in one pass over the table.
+    const QList<TBLRecord> rows = e.createDetailView(QStringLiteral("Detail")).records();
+    QSet<int> ids;
+    for (const TBLRecord& d : rows)
+        ids.insert(d.id());
+    if (!rows.isEmpty()) {
+        details.deleteRecords(rows);
         modified();
     }
+    deleteCellColors(ids, 0);
     deleteCellColors(e.id(), 1);
     elements.deleteRecord(e);
     modified();
@@ -326,6 +331,21 @@ void STKTCElementDataHelper::deleteCellColors(int recordId, int recordType)
         colors.deleteRecord(r);
         modified();
     }
+}
+
+void STKTCElementDataHelper::deleteCellColors(const QSet<int>& recordIds, int recordType)
+{
+    const TBLTable colors = project().findTable("CellColor", db);
+    if (!colors || recordIds.isEmpty())
+        return;
+    QList<TBLRecord> doomed;
+    for (const TBLRecord& r : colors.createView(QStringLiteral("RecordType = %1").arg(recordType)).records())
+        if (recordIds.contains(r.asInteger("RecordID")))
+            doomed << r;
+    if (doomed.isEmpty())
+        return;
+    colors.deleteRecords(doomed);
+    modified();
 }
 
 void STKTCElementDataHelper::copyCellColors(int fromRecordId, int toRecordId, int recordType)

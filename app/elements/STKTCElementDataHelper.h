@@ -2,6 +2,7 @@
 #define APP_STKTCELEMENTDATAHELPER_H
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,8 @@ public:
     int renameElement(int elementId, QString newName);
     void deleteElement(int elementId);
     void deleteCellColors(int recordId, int recordType);
+    // The colours of many records, with one pass over the colour table.
+    void deleteCellColors(const QSet<int>& recordIds, int recordType);
     void copyCellColors(int fromRecordId, int toRecordId, int recordType);
     void setPaintFlag(TBLRecord& record, QString paintField);
     void setFireproofDefaults(TBLRecord& record);

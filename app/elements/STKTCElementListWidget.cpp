@@ -291,28 +291,47 @@ void STKTCElementListWidgetPrivate::removeElementOfDetails(int elementId)
 
 void STKTCElementListWidgetPrivate::removeDetail(int elementId, int detailId)
 {
+    removeDetails({{elementId, detailId}});
+}
+
+void STKTCElementListWidgetPrivate::removeDetails(const QList<QPair<int, int>>& rows)
+{
     const TBLTable elements = projectTable("Element");
     const TBLTable details = projectTable("Detail");
     if (!elements || !details)
         return;
-    // By key and through the ElementID index: a row of a large delete costs its
-    // element's rows, not the project's.
-    const TBLRecord owner = elements.recordByID(elementId);
-    if (!owner || owner.isDeleted() || owner.asInteger("FloorID") != elementInfo.floorId
-        || owner.asInteger("ElementType") != elementInfo.typeId)
-        return;
-    const TBLRecord d = details.recordByID(detailId);
-    if (!d || d.isDeleted())
-        return;
-    for (const TBLRecord& sub : STKTCDetailLookup::splitPlates(details, d)) {
-        const int subId = sub.id();
-        details.deleteRecord(sub);
-        modified();
-        dataHelper->deleteCellColors(subId, 0);
+    // By key and through the ElementID index: a row costs its element's rows,
+    // and the table is compacted once for all of them, not once per row.
+    QHash<int, bool> shown;
+    QList<TBLRecord> doomed;
+    QSet<int> ids;
+    auto take = [&](const TBLRecord& r) {
+        if (!ids.contains(r.id())) {
+            ids.insert(r.id());
+            doomed << r;
+        }
+    };
+    for (const QPair<int, int>& row : rows) {
+        auto known = shown.find(row.first);
+        if (known == shown.end()) {
+            const TBLRecord owner = elements.recordByID(row.first);
+            known = shown.insert(row.first, owner && !owner.isDeleted() && owner.asInteger("FloorID") == elementInfo.floorId
+                                                && owner.asInteger("ElementType") == elementInfo.typeId);
+        }
+        if (!known.value())
+            continue;
+        const TBLRecord d = details.recordByID(row.second);
+        if (!d || d.isDeleted() || ids.contains(d.id()))
+            continue;
+        for (const TBLRecord& sub : STKTCDetailLookup::splitPlates(details, d))
+            take(sub);
+        take(d);
     }
-    details.deleteRecord(d);
+    if (doomed.isEmpty())
+        return;
+    details.deleteRecords(doomed);
     modified();
-    dataHelper->deleteCellColors(detailId, 0);
+    dataHelper->deleteCellColors(ids, 0);
 }
 
 void STKTCElementListWidgetPrivate::onGroupPressed(const QModelIndex& index)
@@ -531,6 +550,14 @@ void STKTCElementListWidget::onStateChanged(int code, QVariant value1, QVariant 
         case StateDetailDeleted:
             d->removeDetail(value1.toInt(), value2.toInt());
             break;
+        case StateDetailsDeleted: {
+            const QVariantList elements = value1.toList(), details = value2.toList();
+            QList<QPair<int, int>> rows;
+            for (int i = 0; i < elements.size() && i < details.size(); ++i)
+                rows.append({elements.at(i).toInt(), details.at(i).toInt()});
+            d->removeDetails(rows);
+            break;
+        }
         case StateFloorsCopied:
             d->updateTypeIcons();
             break;

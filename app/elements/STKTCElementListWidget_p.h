@@ -140,6 +140,8 @@ public:
     void applyStructTypeFilter(const QVariant& ids);
     void removeElementOfDetails(int elementId);
     void removeDetail(int elementId, int detailId);
+    // Each (element, detail) pair as removeDetail, the rows deleted in one pass.
+    void removeDetails(const QList<QPair<int, int>>& rows);
     void onGroupPressed(const QModelIndex& index);
 
     void newElement();

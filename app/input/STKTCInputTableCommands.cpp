@@ -221,9 +221,14 @@ void STKTCInputTableCommands::deleteRows()
     if (mainForm) {
         // The grid hears the deletions once, at the end: one rebuild of its rows.
         const STKTCInputTableRows::HeldCellReports held(m_rows, true);
-        for (const TBLRecord& r : qAsConst(details))
-            mainForm->notifyStateListeners(StateDetailDeleted, r.asString(QStringLiteral("ElementID")).toInt(),
-                                           r.asInteger(QStringLiteral("DetailID")));
+        // The rows go in one pass of the engine, not one shift of the table each.
+        QVariantList elementIds, detailIds;
+        for (const TBLRecord& r : qAsConst(details)) {
+            elementIds << r.asString(QStringLiteral("ElementID")).toInt();
+            detailIds << r.asInteger(QStringLiteral("DetailID"));
+        }
+        if (!detailIds.isEmpty())
+            mainForm->notifyStateListeners(StateDetailsDeleted, elementIds, detailIds);
         // Every element the user confirmed goes with all its details.
         for (auto it = elements.cbegin(); it != elements.cend(); ++it)
             mainForm->notifyStateListeners(StateElementDetailsDeleted, m_rows->currentFloorId, it.key());

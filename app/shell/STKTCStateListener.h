@@ -16,7 +16,10 @@ enum STKTCStateCode {
     StateUndone = 11,
     StateRedone = 12,
     StateDetailDeleted = 13,
-    StateFloorsCopied = 14
+    StateFloorsCopied = 14,
+    // Many detail rows at once: value1 their elements' ids, value2 theirs, as
+    // two lists of the same length.
+    StateDetailsDeleted = 15
 };
 
 // Receives the broadcasts of STKTCMainFormIntf::notifyStateListeners. A listener

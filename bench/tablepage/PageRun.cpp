@@ -744,9 +744,16 @@ private:
             const TBLTable elements = page.table("Element");
             for (int id : qAsConst(touched))
                 page.checkElement(elements.recordByID(id), QStringLiteral("delete"));
-            page.key(Qt::Key_Z);
+            // The undo and redo of the delete, each one step.
+            value("undo", page.key(Qt::Key_Z));
             require(details.recordCount() == before, QStringLiteral("the undone delete left %1 rows").arg(details.recordCount()));
             page.checkShown(c, QStringLiteral("after the undone delete"));
+            value("redo", page.key(Qt::Key_Y));
+            require(details.recordCount() == before - count,
+                    QStringLiteral("the redone delete left %1 rows, wanted %2").arg(details.recordCount()).arg(before - count));
+            page.checkShown(c, QStringLiteral("after the redone delete"));
+            page.key(Qt::Key_Z);
+            require(details.recordCount() == before, QStringLiteral("the delete undone again left %1 rows").arg(details.recordCount()));
         }
     }
 

@@ -159,8 +159,10 @@ TEST_F(RowCommands, DeleteBroadcastsAndAsksForElements)
     commands->deleteRows();
     EXPECT_TRUE(answers.questions.isEmpty());
     ASSERT_EQ(mainForm->notices.size(), 3);
-    EXPECT_EQ(mainForm->notices[0].code, 13);
-    EXPECT_EQ(mainForm->notices[0].value2.toInt(), a.id());
+    // The detail rows in one broadcast: their elements and themselves as two lists.
+    EXPECT_EQ(mainForm->notices[0].code, StateDetailsDeleted);
+    EXPECT_EQ(mainForm->notices[0].value1.toList(), QVariantList{element.id()});
+    EXPECT_EQ(mainForm->notices[0].value2.toList(), QVariantList{a.id()});
     EXPECT_EQ(mainForm->notices[1].code, 5);
     EXPECT_EQ(mainForm->notices[2].code, 7);
 
@@ -174,7 +176,7 @@ TEST_F(RowCommands, DeleteBroadcastsAndAsksForElements)
     QList<int> codes;
     for (const auto& n : mainForm->notices)
         codes << n.code;
-    EXPECT_EQ(codes, (QList<int>{13, 8, 5, 7}));
+    EXPECT_EQ(codes, (QList<int>{StateDetailsDeleted, 8, 5, 7}));
     EXPECT_EQ(mainForm->notices[1].value2.toInt(), element.id());
 }
 

@@ -34,6 +34,15 @@ void TBLTable::deleteRecord(TBLRecord record) const
     d()->deleteRecord(record.interfacePtr());
 }
 
+void TBLTable::deleteRecords(const QList<TBLRecord>& records) const
+{
+    QVector<ITBLRecord*> faces;
+    faces.reserve(records.size());
+    for (const TBLRecord& r : records)
+        faces.append(r.interfacePtr());
+    d()->deleteRecords(faces);
+}
+
 void TBLTable::moveRecord(int fromIndex, int toIndex) const
 {
     d()->moveRecord(fromIndex, toIndex);

@@ -1,6 +1,7 @@
 #ifndef TBL_TBLTABLE_H
 #define TBL_TBLTABLE_H
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -31,6 +32,8 @@ public:
     void insertRecord(int index, TBLRecord record) const;
     void append(TBLRecord record) const;
     void deleteRecord(TBLRecord record) const;
+    // Many records of this table in one pass (see ITBLTable::deleteRecords).
+    void deleteRecords(const QList<TBLRecord>& records) const;
     void moveRecord(int fromIndex, int toIndex) const;
     void clear() const;
     TBLRecord locateValue(QString fieldName, const QVariant& value) const;
