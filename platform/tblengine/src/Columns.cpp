@@ -241,16 +241,7 @@ void ColumnStore::inserted(int pos, Record* r)
         m_stale = true;
         return;
     }
-    size_t slot;
-    if (!m_free.empty()) {
-        slot = size_t(m_free.back());
-        m_free.pop_back();
-    } else {
-        slot = m_slots++;
-        for (Column& c : m_cols)
-            eachArray(c, [](auto& a) { a.emplace_back(); });
-        m_scratch.push_back(0);
-    }
+    const size_t slot = takeSlot();
     putAll(slot, r);
     r->m_slot = int(slot);
     m_inOrder = m_inOrder && size_t(pos) == m_order.size() && slot == m_order.size();
@@ -268,6 +259,24 @@ void ColumnStore::removed(int pos, Record* r)
         return;
     }
     m_order.erase(m_order.begin() + std::ptrdiff_t(pos));
+    releaseSlot(slot);
+}
+
+size_t ColumnStore::takeSlot()
+{
+    if (!m_free.empty()) {
+        const size_t slot = size_t(m_free.back());
+        m_free.pop_back();
+        return slot;
+    }
+    for (Column& c : m_cols)
+        eachArray(c, [](auto& a) { a.emplace_back(); });
+    m_scratch.push_back(0);
+    return m_slots++;
+}
+
+void ColumnStore::releaseSlot(int32_t slot)
+{
     if (size_t(slot) + 1 == m_slots) {
         // The newest slot goes with its record, which keeps an append and its undo in order.
         for (Column& c : m_cols)
@@ -309,19 +318,10 @@ void ColumnStore::removedMany(const QVector<int>& positions, const QVector<Recor
         m_order[w++] = m_order[i];
     }
     m_order.resize(w);
-    // The newest freed go with their records, as one by one; the rest are reused.
+    // Newest first, so the newest slots go with their records as one by one.
     std::sort(freed.begin(), freed.end(), std::greater<int32_t>());
-    for (int32_t slot : freed) {
-        if (size_t(slot) + 1 == m_slots) {
-            for (Column& c : m_cols)
-                eachArray(c, [](auto& a) { a.pop_back(); });
-            m_scratch.pop_back();
-            --m_slots;
-        } else {
-            m_free.push_back(slot);
-            m_inOrder = false;
-        }
-    }
+    for (int32_t slot : freed)
+        releaseSlot(slot);
 }
 
 void ColumnStore::insertedMany(const QVector<int>& positions, const QVector<Record*>& records)
@@ -347,16 +347,7 @@ void ColumnStore::insertedMany(const QVector<int>& positions, const QVector<Reco
     std::vector<int32_t> fresh(size_t(records.size()));
     bool atEnd = true;
     for (int j = 0; j < records.size(); ++j) {
-        size_t slot;
-        if (!m_free.empty()) {
-            slot = size_t(m_free.back());
-            m_free.pop_back();
-        } else {
-            slot = m_slots++;
-            for (Column& c : m_cols)
-                eachArray(c, [](auto& a) { a.emplace_back(); });
-            m_scratch.push_back(0);
-        }
+        const size_t slot = takeSlot();
         putAll(slot, records.at(j));
         records.at(j)->m_slot = int(slot);
         fresh[size_t(j)] = int32_t(slot);

@@ -81,6 +81,9 @@ private:
     void fill(Column& c, int field);
     bool holdsSlot(const Record* r) const;
     void putAll(size_t slot, const Record* r);
+    // A slot for a new record, a free one first; a freed one, dropped when it is the last.
+    size_t takeSlot();
+    void releaseSlot(int32_t slot);
     static Kind kindOf(int dataType, int fieldType);
     static void put(Column& c, size_t i, const QVariant& v);
 

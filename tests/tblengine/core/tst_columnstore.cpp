@@ -47,6 +47,15 @@ TEST(TblengineInternalColumns, EditsOfALargeTableKeepItsColumnsInPlace)
     for (const QString& f : filters)
         live.append(Ref<ITBLView>(t->createView(f, nullptr)));
     const tblengine::ColumnStore* store = dynamic_cast<tblengine::Table*>(t.get())->columns();
+    // Scans of the columns, fresh and kept, answer as the records' own values do.
+    const auto expectFiltersHold = [&] {
+        for (int k = 0; k < filters.size(); ++k) {
+            Ref<ITBLView> fresh = t->createView(filters[k], nullptr);
+            const QVector<int> want = ids(Ref<ITBLView>(t->createView("(" + filters[k] + ") and (1 = 1)", nullptr)).get());
+            ASSERT_EQ(ids(fresh.get()), want) << filters[k].toStdString();
+            ASSERT_EQ(ids(live[k].get()), want) << filters[k].toStdString();
+        }
+    };
     const int rebuilds = store->rebuildCount();
 
     for (int step = 0; step < 120; ++step) {
@@ -62,12 +71,9 @@ TEST(TblengineInternalColumns, EditsOfALargeTableKeepItsColumnsInPlace)
             Ref<ITBLRecord>(t->record(pick(n)))->setAsInteger("I", pick(5));
         }
         SCOPED_TRACE(step);
-        for (int k = 0; k < filters.size(); ++k) {
-            Ref<ITBLView> fresh = t->createView(filters[k], nullptr);
-            const QVector<int> want = ids(Ref<ITBLView>(t->createView("(" + filters[k] + ") and (1 = 1)", nullptr)).get());
-            ASSERT_EQ(ids(fresh.get()), want) << filters[k].toStdString();
-            ASSERT_EQ(ids(live[k].get()), want) << filters[k].toStdString();
-        }
+        expectFiltersHold();
+        if (HasFatalFailure())
+            return;
     }
     EXPECT_EQ(store->rebuildCount(), rebuilds);
 
@@ -84,12 +90,9 @@ TEST(TblengineInternalColumns, EditsOfALargeTableKeepItsColumnsInPlace)
         t->deleteRecords(doomed);
         Ref<ITBLRecord>(t->record(pick(t->recordCount())))->setAsInteger("I", pick(5));
         SCOPED_TRACE(step);
-        for (int k = 0; k < filters.size(); ++k) {
-            Ref<ITBLView> fresh = t->createView(filters[k], nullptr);
-            const QVector<int> want = ids(Ref<ITBLView>(t->createView("(" + filters[k] + ") and (1 = 1)", nullptr)).get());
-            ASSERT_EQ(ids(fresh.get()), want) << filters[k].toStdString();
-            ASSERT_EQ(ids(live[k].get()), want) << filters[k].toStdString();
-        }
+        expectFiltersHold();
+        if (HasFatalFailure())
+            return;
     }
     EXPECT_EQ(store->rebuildCount(), rebuilds);
 }
