@@ -3,30 +3,25 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "GBlockMemoryStream.h"
 #include "LVTDefinitionTestUtils.h"
+#include "LVTTestHeap.h"
 #include "LVTMetaData.h"
 #include "TBXZipContainer.h"
 
-// What a template load takes from the heap, counted by this program's operator new:
+// What a template load takes from the heap, counted by the test heap:
 // a refused template costs little whatever it claims, and memory follows what the file
 // holds.
 
 namespace {
 
-std::atomic<qint64> allocated{0};
-
 // Bytes allocated while load runs.
 template <class Load>
 qint64 allocationOf(Load load)
 {
-    const qint64 before = allocated.load();
+    const qint64 before = testheap::allocated.load();
     load();
-    return allocated.load() - before;
+    return testheap::allocated.load() - before;
 }
 
 QByteArray claiming(int rows, int cols)
@@ -36,24 +31,6 @@ QByteArray claiming(int rows, int cols)
            "\" ReportItemType=\"Table\"/></Detail></Report>";
 }
 
-}
-
-void* operator new(std::size_t size)
-{
-    allocated += qint64(size);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
 }
 
 TEST(DefinitionMemory, RefusedTemplatesCostLittleWhateverTheyClaim)

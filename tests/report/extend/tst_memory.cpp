@@ -6,18 +6,11 @@
 #include "ListDesignFixture.h"
 #include "TranslateTestSupport.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "LVTTestHeap.h"
 
-// Running out of memory in the middle of an expansion, through this program's operator
-// new: once the bound is passed, one allocation fails, as the system's would, and later
-// ones succeed again, as they do once the failed run has let its memory go.
+// Running out of memory in the middle of an expansion, through the test heap's bound.
 
 namespace {
-
-std::atomic<long long> allocated{0};
-std::atomic<long long> failAt{-1};  // the count of bytes past which one allocation fails; -1 never
 
 QByteArray tableOf(int rows)
 {
@@ -28,27 +21,6 @@ QByteArray tableOf(int rows)
     return json + "]}]}";
 }
 
-}
-
-void* operator new(std::size_t size)
-{
-    const long long after = allocated += (long long)size;
-    long long bound = failAt.load();
-    if (bound >= 0 && after > bound && failAt.compare_exchange_strong(bound, -1))
-        throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
 }
 
 TEST(ExtendMemory, RunningOutOfMemoryAnywhereInAnExpansionIsTheEnginesErrorAndTheNextRunWorks)
@@ -64,13 +36,13 @@ TEST(ExtendMemory, RunningOutOfMemoryAnywhereInAnExpansionIsTheEnginesErrorAndTh
     const auto rowsOfARun = [&](double part) {
         CLVTTranslator translator(f.store, nullptr, nullptr);
         CLVTExtendMatrix* out = nullptr;
-        const long long before = allocated.load();
+        const long long before = testheap::allocated.load();
         if (part >= 0)
-            failAt = before + (long long)(part * double(needed));
+            testheap::failAt = before + (long long)(part * double(needed));
         translator.translate(grid.get(), &out);
-        failAt = -1;
+        testheap::failAt = -1;
         if (needed == 0)
-            needed = allocated.load() - before;
+            needed = testheap::allocated.load() - before;
         const int rows = out ? out->getRowCount() : -1;
         if (out)
             out->Release();
@@ -85,7 +57,7 @@ TEST(ExtendMemory, RunningOutOfMemoryAnywhereInAnExpansionIsTheEnginesErrorAndTh
     for (const double part : {0.0, 0.001, 0.01, 0.05, 0.1, 0.25, 0.5, 0.75, 0.9, 0.99}) {
         SCOPED_TRACE(part);
         EXPECT_EQ(lvtMessageOf([&] { rowsOfARun(part); }), QStringLiteral("内存不足，报表无法展开"));
-        failAt = -1;
+        testheap::failAt = -1;
         EXPECT_EQ(rowsOfARun(-1), rows);
     }
 }
