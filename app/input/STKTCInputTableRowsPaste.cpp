@@ -104,23 +104,28 @@ void STKTCInputTableRows::pasteRecords(const QList<TBLRecord>& sources, int& ins
     const HeldCellReports held(this);
     TakenNames names(details, elements);
     const int nameAt = details.tableSchema().fieldSchemas().indexOf(QStringLiteral("Name"));
+    // The copies are made apart and go in together: one by one, each would
+    // shift every record after the place of the paste.
+    QList<TBLRecord> copies;
     for (const TBLRecord& source : sources) {
         if (!isTopLevel(source))
             continue;
         const TBLRecord copy = details.newRecord();
         copyFields(names, nameAt, source, copy);
         copy.setAsInteger(QStringLiteral("ElementID"), elementId);
-        details.insertRecord(insertPos++, copy);
+        copies << copy;
         for (const TBLRecord& child : plates.value(source.asInteger(QStringLiteral("DetailID")))) {
             const TBLRecord plate = details.newRecord();
             copyFields(names, nameAt, child, plate);
             plate.setAsString(parentField, copy.asString(QStringLiteral("DetailID")));
             plate.setAsInteger(QStringLiteral("ElementID"), elementId);
-            details.insertRecord(insertPos++, plate);
+            copies << plate;
             colorStore()->copyColors(child.id(), plate.id(), 0);
         }
         colorStore()->copyColors(source.id(), copy.id(), 0);
     }
+    details.insertRecords(insertPos, copies);
+    insertPos += copies.size();
     setModified();
     updateElementSums(elementId);
 }

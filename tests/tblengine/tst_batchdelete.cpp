@@ -1,6 +1,6 @@
-// Deleting many records of a table at once: what the table, its views, its key
-// index, scans over its columns and its observers show afterwards, and the one
-// recorded change that undoes and redoes it.
+// Deleting and inserting many records of a table at once: what the table, its
+// views, its key index, scans over its columns and its observers show
+// afterwards, and the one recorded change that undoes and redoes it.
 
 #include <QRegularExpression>
 
@@ -275,4 +275,147 @@ TEST(BatchDelete, ARecordOfAnotherTableChangesNothing)
     EXPECT_EQ(contentOf(m.model.get()), before);
     m.detail->deleteRecords({});
     EXPECT_FALSE(Ref<ITBLCommand>(m.model->takeCommand()));
+}
+
+namespace {
+
+// New detail rows of the model, valued as the fixture's own (Qty = id).
+QList<Ref<ITBLRecord>> newRows(Details& m, int count)
+{
+    QList<Ref<ITBLRecord>> rows;
+    for (int j = 0; j < count; ++j) {
+        Ref<ITBLRecord> r(m.detail->newRecord());
+        r->setAsInteger("ElementID", 1 + r->id() % 3);
+        r->setAsInteger("Qty", r->id());
+        r->setAsFloat("W", r->id() / 2.0);
+        rows << r;
+    }
+    return rows;
+}
+
+QVector<ITBLRecord*> faces(const QList<Ref<ITBLRecord>>& rows)
+{
+    QVector<ITBLRecord*> out;
+    for (const Ref<ITBLRecord>& r : rows)
+        out << r.get();
+    return out;
+}
+
+// What two models' readers show, one line per reader, to compare.
+QStringList readers(Details& m)
+{
+    QStringList out;
+    const auto text = [](const QList<int>& ids) {
+        QStringList s;
+        for (int id : ids)
+            s << QString::number(id);
+        return s.join(',');
+    };
+    out << "table " + text(idsOf(m.detail.get())) << "all " + text(idsOf(m.all.get()))
+        << "some " + text(idsOf(m.some.get())) << "sorted " + text(idsOf(m.sorted.get()))
+        << "sub " + text(idsOf(m.sub.get()));
+    for (int e = 1; e <= 3; ++e)
+        out << QStringLiteral("element %1 ").arg(e) + text(idsOf(Ref<ITBLRecordList>(m.key->recordsWithKey(e)).get()));
+    for (const char* filter : {"Qty >= 7", "W = 2.5", "(Qty < 3) or (W > 7.2)"})
+        out << QString::fromLatin1(filter) + ' ' + text(m.scan(filter));
+    for (int i = 0; i < m.detail->recordCount(); ++i)
+        if (Ref<ITBLRecord>(m.detail->record(i))->index() != i)
+            out << QStringLiteral("record at %1 says it is elsewhere").arg(i);
+    return out;
+}
+
+} // namespace
+
+// New records inserted at once show every reader what inserting them one after
+// another at the same place shows, and one recorded step undoes and redoes them.
+TEST(BatchInsert, EveryReaderSeesWhatOneByOneShowsAndOneStepUndoesAndRedoesIt)
+{
+    const struct {
+        const char* name;
+        int index;
+        int count;
+    } cases[] = {{"one at the front", 0, 1}, {"many at the front", 0, 5}, {"many in the middle", 6, 7},
+                 {"many at the end", Rows, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Details batch, single;
+        const QString before = contentOf(batch.model.get());
+        Mirror table(batch.detail.get()), all(batch.all.get()), some(batch.some.get()), sub(batch.sub.get());
+        const QList<Ref<ITBLRecord>> mine = newRows(batch, c.count), theirs = newRows(single, c.count);
+        batch.detail->insertRecords(c.index, faces(mine));
+        for (int j = 0; j < c.count; ++j)
+            single.detail->insertRecord(c.index + j, theirs.at(j).get());
+        const QString after = contentOf(batch.model.get());
+        EXPECT_EQ(after, contentOf(single.model.get()));
+        EXPECT_EQ(readers(batch), readers(single));
+        for (int j = 0; j < c.count; ++j)
+            EXPECT_EQ(mine.at(j)->index(), c.index + j);
+        EXPECT_EQ(table.ids, idsOf(batch.detail.get()));
+        EXPECT_EQ(all.ids, idsOf(batch.all.get()));
+        EXPECT_EQ(some.ids, idsOf(batch.some.get()));
+        EXPECT_EQ(sub.ids, idsOf(batch.sub.get()));
+
+        Ref<ITBLCommand> step(batch.model->takeCommand()), theirStep(single.model->takeCommand());
+        ASSERT_TRUE(step);
+        EXPECT_FALSE(Ref<ITBLCommand>(batch.model->takeCommand()));
+        step->undo();
+        theirStep->undo();
+        EXPECT_EQ(contentOf(batch.model.get()), before);
+        EXPECT_EQ(readers(batch), readers(single));
+        EXPECT_EQ(table.ids, idsOf(batch.detail.get()));
+        EXPECT_EQ(some.ids, idsOf(batch.some.get()));
+        step->redo();
+        theirStep->redo();
+        EXPECT_EQ(contentOf(batch.model.get()), after);
+        EXPECT_EQ(readers(batch), readers(single));
+        EXPECT_EQ(table.ids, idsOf(batch.detail.get()));
+
+        // The order keys given leave room for the next record placed among them.
+        const QList<Ref<ITBLRecord>> next = newRows(batch, 1), theirNext = newRows(single, 1);
+        batch.detail->insertRecord(c.index + 1, next.first().get());
+        single.detail->insertRecord(c.index + 1, theirNext.first().get());
+        EXPECT_EQ(readers(batch), readers(single));
+    }
+}
+
+// Records inserted one by one at rising, falling and mixed places are undone and
+// redone as they were, a run that rises going at once.
+TEST(BatchInsert, OneByOneAtAnyPlaceIsUndoneAndRedone)
+{
+    const QList<QList<int>> places = {{2, 3, 4}, {4, 3, 2}, {0, 5, 1, 9, 2}, {Rows, Rows + 1, 0, 1, 7}};
+    for (const QList<int>& at : places) {
+        Details m;
+        const QString before = contentOf(m.model.get());
+        const QList<Ref<ITBLRecord>> rows = newRows(m, at.size());
+        for (int j = 0; j < at.size(); ++j)
+            m.detail->insertRecord(at.at(j), rows.at(j).get());
+        const QString after = contentOf(m.model.get());
+        const QStringList shown = readers(m);
+        Ref<ITBLCommand> step(m.model->takeCommand());
+        step->undo();
+        EXPECT_EQ(contentOf(m.model.get()), before) << at.size() << " from " << at.first();
+        step->redo();
+        EXPECT_EQ(contentOf(m.model.get()), after) << at.size() << " from " << at.first();
+        EXPECT_EQ(readers(m), shown) << at.size() << " from " << at.first();
+    }
+}
+
+TEST(BatchInsert, ARecordNotNewToTheTableChangesNothing)
+{
+    Details m;
+    Ref<ITBLRecord> fresh = newRows(m, 1).first();
+    const QString before = contentOf(m.model.get());
+    Ref<ITBLRecord> attached = m.row(2);
+    Ref<ITBLRecord> other(m.element->newRecord());
+    EXPECT_THROW(m.detail->insertRecords(1, {fresh.get(), attached.get()}), TBLException);
+    EXPECT_THROW(m.detail->insertRecords(1, {fresh.get(), other.get()}), TBLException);
+    EXPECT_THROW(m.detail->insertRecords(1, {fresh.get(), fresh.get()}), TBLException);
+    EXPECT_THROW(m.detail->insertRecords(1, {fresh.get(), nullptr}), TBLException);
+    EXPECT_THROW(m.detail->insertRecords(Rows + 1, {fresh.get()}), TBLException);
+    EXPECT_EQ(contentOf(m.model.get()), before);
+    EXPECT_EQ(fresh->index(), -1);
+    m.detail->insertRecords(1, {});
+    EXPECT_FALSE(Ref<ITBLCommand>(m.model->takeCommand()));
+    m.detail->insertRecords(1, {fresh.get()});
+    EXPECT_EQ(fresh->index(), 1);
 }

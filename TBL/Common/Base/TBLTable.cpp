@@ -34,13 +34,23 @@ void TBLTable::deleteRecord(TBLRecord record) const
     d()->deleteRecord(record.interfacePtr());
 }
 
+static QVector<ITBLRecord*> faces(const QList<TBLRecord>& records)
+{
+    QVector<ITBLRecord*> out;
+    out.reserve(records.size());
+    for (const TBLRecord& r : records)
+        out.append(r.interfacePtr());
+    return out;
+}
+
 void TBLTable::deleteRecords(const QList<TBLRecord>& records) const
 {
-    QVector<ITBLRecord*> faces;
-    faces.reserve(records.size());
-    for (const TBLRecord& r : records)
-        faces.append(r.interfacePtr());
-    d()->deleteRecords(faces);
+    d()->deleteRecords(faces(records));
+}
+
+void TBLTable::insertRecords(int index, const QList<TBLRecord>& records) const
+{
+    d()->insertRecords(index, faces(records));
 }
 
 void TBLTable::moveRecord(int fromIndex, int toIndex) const

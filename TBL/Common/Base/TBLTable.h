@@ -34,6 +34,8 @@ public:
     void deleteRecord(TBLRecord record) const;
     // Many records of this table in one pass (see ITBLTable::deleteRecords).
     void deleteRecords(const QList<TBLRecord>& records) const;
+    // New records of this table at index, in order, in one pass (see ITBLTable::insertRecords).
+    void insertRecords(int index, const QList<TBLRecord>& records) const;
     void moveRecord(int fromIndex, int toIndex) const;
     void clear() const;
     TBLRecord locateValue(QString fieldName, const QVariant& value) const;

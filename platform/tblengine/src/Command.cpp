@@ -104,27 +104,38 @@ public:
         }
     }
 
-    // How many entries from i on, in the order they are applied, delete single
-    // records of one table and can be applied as one batch: all of them when
-    // done, when undone those whose positions never fell (a batch deletion
-    // records them front to back).
-    int deletionRun(const QVector<ChangeEntry>& entries, int i, bool undo) const
+    // How many entries from i on, in the order they are applied, change single
+    // records of one table as entry i does; keeps(earlier, later), given the
+    // positions of two neighbours in recorded order, says whether they may go
+    // in one batch.
+    template <typename Keeps>
+    static int singleRecordRun(const QVector<ChangeEntry>& entries, int i, bool undo, Keeps&& keeps)
     {
         const ChangeEntry& e = entries.at(i);
-        if (e.kind != ChangeEntry::Delete || e.rows.size() != 1)
+        if (e.rows.size() != 1)
             return 1;
         const int step = undo ? -1 : 1;
         int run = 1;
         for (int x = i + step; x >= 0 && x < entries.size(); x += step, ++run) {
             const ChangeEntry& f = entries.at(x);
-            if (f.kind != ChangeEntry::Delete || f.rows.size() != 1 || f.table != e.table || f.database != e.database
+            if (f.kind != e.kind || f.rows.size() != 1 || f.table != e.table || f.database != e.database
                 || f.types != e.types)
                 break;
-            // Undone, f was recorded just before the entry last taken.
-            if (undo && f.rows.at(0).position > entries.at(x + 1).rows.at(0).position)
+            const ChangeEntry& earlier = undo ? f : entries.at(x - 1);
+            const ChangeEntry& later = undo ? entries.at(x + 1) : f;
+            if (!keeps(earlier.rows.at(0).position, later.rows.at(0).position))
                 break;
         }
         return run;
+    }
+
+    // A run of deletions: all of them when done, when undone those whose
+    // positions never fell (a batch deletion records them front to back).
+    int deletionRun(const QVector<ChangeEntry>& entries, int i, bool undo) const
+    {
+        if (entries.at(i).kind != ChangeEntry::Delete)
+            return 1;
+        return singleRecordRun(entries, i, undo, [undo](int earlier, int later) { return !undo || earlier <= later; });
     }
 
     // The run of deletions entries[first..first+count) (in recorded order), done or undone at once.
@@ -139,24 +150,61 @@ public:
             ids.insert(id);
         }
         if (!undo) {
-            QVector<Record*> records;
-            records.reserve(count);
-            for (int j = 0; j < count; ++j)
-                records.append(record(t, idOf(entries.at(first + j).rows.at(0))));
-            t->removeRecords(records);
+            removeRun(t, entries, first, count);
             return;
         }
         // Deleted front to back: the j-th went from where it was told plus the j before it.
+        restoreRun(t, entries, first, count, 1);
+    }
+
+    // A run of insertions, each past the one recorded before it (as a batch
+    // insertion records them).
+    int insertionRun(const QVector<ChangeEntry>& entries, int i, bool undo) const
+    {
+        if (entries.at(i).kind != ChangeEntry::Insert)
+            return 1;
+        return singleRecordRun(entries, i, undo, [](int earlier, int later) { return earlier < later; });
+    }
+
+    // The run of insertions entries[first..first+count) (in recorded order),
+    // done or undone at once. Each lies past the ones before it, so the
+    // positions recorded are those the records hold when all are in.
+    void runInsertions(const QVector<ChangeEntry>& entries, int first, int count, bool undo)
+    {
+        Table* t = table(entries.at(first));
+        if (undo)
+            removeRun(t, entries, first, count);
+        else
+            restoreRun(t, entries, first, count, 0);
+    }
+
+    // The records of entries[first..first+count), removed at once.
+    static void removeRun(Table* t, const QVector<ChangeEntry>& entries, int first, int count)
+    {
+        QVector<Record*> records;
+        records.reserve(count);
+        for (int j = 0; j < count; ++j)
+            records.append(record(t, idOf(entries.at(first + j).rows.at(0))));
+        t->removeRecords(records);
+    }
+
+    // The records of entries[first..first+count) put back at once, the j-th at
+    // its recorded position plus j * shift, positions that rise.
+    static void restoreRun(Table* t, const QVector<ChangeEntry>& entries, int first, int count, int shift)
+    {
         const ChangeEntry& e = entries.at(first);
         TableSchema* s = t->schema();
         if (s->size() != e.types.size())
             throw Mismatch{msg("the fields of table [%1] changed", t->name())};
         const int count0 = t->recordCount();
+        QSet<int> ids;
         for (int j = 0; j < count; ++j) {
             const RowImage& row = entries.at(first + j).rows.at(0);
-            if (row.values.size() != e.types.size() || t->byId(idOf(row)) || row.position < 0
-                || row.position > count0)
+            const int at = row.position + j * shift;
+            if (row.values.size() != e.types.size() || t->byId(idOf(row)) || ids.contains(idOf(row)) || at < 0
+                || at > count0 + j)
                 throw Mismatch{msg("record %1 of table [%2] cannot be put back", QString::number(idOf(row)), t->name())};
+            ids.insert(idOf(row));
         }
         QVector<QPair<int, Record*>> placed;
         placed.reserve(count);
@@ -167,7 +215,7 @@ public:
         for (int j = 0; j < count; ++j) {
             const RowImage& row = entries.at(first + j).rows.at(0);
             auto* r = new Record(t, idOf(row), 0);
-            placed.append({row.position + j, r});
+            placed.append({row.position + j * shift, r});
             r->setValues(convertedRow(s, e.types, row));
             r->setTag(row.tag);
         }
@@ -340,13 +388,23 @@ void ChangeCommand::apply(bool undo)
     try {
         for (int k = 0; k < n;) {
             const int i = undo ? n - 1 - k : k;
+            const auto took = [&](int run) {
+                for (int x = 0; x < run; ++x)
+                    done.append(undo ? i - x : i + x);
+                k += run;
+            };
             // Many deletions of one table, as a delete of many rows records them, go at once.
             const int run = applier.deletionRun(m_entries, i, undo);
             if (run > 1) {
                 applier.runDeletions(m_entries, undo ? i - run + 1 : i, run, undo);
-                for (int x = 0; x < run; ++x)
-                    done.append(undo ? i - x : i + x);
-                k += run;
+                took(run);
+                continue;
+            }
+            // So do many insertions, as a paste records them.
+            const int inserted = applier.insertionRun(m_entries, i, undo);
+            if (inserted > 1) {
+                applier.runInsertions(m_entries, undo ? i - inserted + 1 : i, inserted, undo);
+                took(inserted);
                 continue;
             }
             applier.run(m_entries.at(i), undo);

@@ -57,6 +57,7 @@ public:
     void append(ITBLRecord* record) override;
     void deleteRecord(ITBLRecord* record) override;
     void deleteRecords(const QVector<ITBLRecord*>& records) override;
+    void insertRecords(int32_t index, const QVector<ITBLRecord*>& records) override;
     void moveRecord(int32_t from, int32_t to) override;
     void clear() override;
     ITBLRecord* locateValue(const QString& fieldName, const QVariant& value) override;

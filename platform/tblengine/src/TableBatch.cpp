@@ -1,4 +1,4 @@
-// Removing and putting back many records of a table at once. One by one, each
+// Removing, putting back and inserting many records of a table at once. One by one, each
 // record shifts the whole record list, the column store's order and every view
 // over the table; here each of them is compacted or merged in one pass.
 
@@ -124,6 +124,17 @@ void Table::removeRecords(const QVector<Record*>& records)
             const int pos = n.positions.at(j) - j;
             n.view->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordDeleted(v, pos); });
         }
+}
+
+void Table::insertRecords(int32_t index, const QVector<ITBLRecord*>& records)
+{
+    if (index < 0 || index > m_records.size())
+        failIndex(index);
+    QVector<QPair<int, Record*>> placed;
+    placed.reserve(records.size());
+    for (ITBLRecord* record : records)
+        placed.append({index + placed.size(), attachCheck(record)});
+    restoreRecords(placed);
 }
 
 void Table::restoreRecords(const QVector<QPair<int, Record*>>& placed)

@@ -189,6 +189,10 @@ struct ITBLTable : ITBLView {
     // one pass: views, observers and the recorded change hear them as deleted
     // one after another, the first in table order first.
     virtual void deleteRecords(const QVector<ITBLRecord*>& records) = 0;
+    // Inserts new records of this table (none twice) at index, in the order
+    // given, in one pass: views, observers and the recorded change hear them as
+    // inserted one after another, the first first.
+    virtual void insertRecords(int32_t index, const QVector<ITBLRecord*>& records) = 0;
 protected:
     ~ITBLTable() = default;
 };
