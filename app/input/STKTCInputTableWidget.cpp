@@ -218,6 +218,7 @@ public:
     // The record's row current, selected and in view.
     void showRow(const TBLRecord& record) const;
     void afterUndo(const STKTCChangedRows::Changes& changed);
+    void selectAlone(const TBLRecord& record) const;
     void selectMovedCell(const QModelIndex& index, const QString& direction, int offset) const;
     void repaint() const
     {
@@ -649,6 +650,7 @@ void STKTCInputTableWidget::addRow(int nPostion)
         if (STKTCProject* project = d->project())
             project->setModified();
         d->refresh();
+        d->selectAlone(row);
     });
 }
 
@@ -838,6 +840,15 @@ void STKTCInputTableWidget::autoNumber() { runGuarded(this, [this] { d->commands
 void STKTCInputTableWidget::exportToExcel() { runGuarded(this, [this] { d->commands->exportToExcel(); }); }
 void STKTCInputTableWidget::moveUp() { runGuarded(this, [this] { d->moveSelection(true); }); }
 void STKTCInputTableWidget::moveDown() { runGuarded(this, [this] { d->moveSelection(false); }); }
+
+void STKTCInputTableWidgetPrivate::selectAlone(const TBLRecord& record) const
+{
+    // The row it was added beside stays selected otherwise, and the next add is
+    // refused for a selection of two rows.
+    const QModelIndex index = grid->indexOfRecord(record, qMax(1, grid->currentIndex().column()));
+    if (index.isValid() && grid->selectionModel())
+        grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
 
 void STKTCInputTableWidgetPrivate::showRow(const TBLRecord& record) const
 {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QSet>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolBar>
@@ -344,4 +345,26 @@ TEST_F(Week, AReportPageCalculatedBeforeTheLastEditSaysSo)
     ASSERT_TRUE(clickAction(pages, title));
     ASSERT_NE(shownPage(), nullptr);
     EXPECT_EQ(behindNote(), nullptr) << "up to date again";
+}
+
+// 添加行 (Ctrl+R) pressed again and again adds a row each time: the new row is
+// the one selected, so no press is refused for a selection of two rows.
+TEST_F(Week, AddRowPressedAgainAddsAnotherRow)
+{
+    ASSERT_EQ(newProject().size(), 1);
+    const QString name = newElement(QStringLiteral("第 1 层"), typeNames().value(0));
+    ASSERT_FALSE(name.isEmpty());
+    const int rows = grid()->model()->rowCount();
+    clickIndex(grid(), grid()->model()->index(elementRow(name) + 3, PartType));
+    for (int press = 1; press <= 3; ++press) {
+        SCOPED_TRACE(press);
+        pressKey(grid(), Qt::Key_R, Qt::ControlModifier);
+        ASSERT_TRUE(waitFor(QStringLiteral("the grid to show the added row"),
+                            [&] { return grid()->model()->rowCount() == rows + press; }));
+        QSet<int> selected;
+        for (const QModelIndex& index : grid()->selectionModel()->selectedIndexes())
+            selected << index.row();
+        EXPECT_EQ(selected, QSet<int>{grid()->currentIndex().row()});
+    }
+    EXPECT_TRUE(unexpectedWindows->unexpected.isEmpty()) << unexpectedWindows->unexpected.join(u'\n').toStdString();
 }
