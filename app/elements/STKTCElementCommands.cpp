@@ -68,8 +68,12 @@ void STKTCElementListWidgetPrivate::confirmDeleteElement()
         STKTCPrompt::instance()->information(nullptr, tr("提示"), tr("请选择构件"));
         return;
     }
-    const int answer = STKTCPrompt::instance()->choice(q, tr("确认"), tr("是否删除当前构件？"),
-                                                       {tr("确定"), tr("取消")}, 1);
+    // The question names what goes: the element and the rows deleted with it.
+    const int rows = dataHelper->detailCount(elementInfo.elementId);
+    QString text = tr("是否删除当前构件“%1”？").arg(dataHelper->elementName(elementInfo.elementId));
+    if (rows > 0)
+        text += u'\n' + tr("它的 %1 行明细将一并删除。").arg(rows);
+    const int answer = STKTCPrompt::instance()->choice(q, tr("确认"), text, {tr("确定"), tr("取消")}, 1);
     if (answer == 0)
         deleteCurrentElement(currentElementIndex.row());
 }

@@ -94,6 +94,12 @@ QString STKTCElementDataHelper::elementName(int elementId) const
     return r ? r.asString("Name") : QString();
 }
 
+int STKTCElementDataHelper::detailCount(int elementId) const
+{
+    const TBLTable details = project().findTable("Detail", db);
+    return details ? details.createView("ElementID == " + num(elementId)).recordCount() : 0;
+}
+
 int STKTCElementDataHelper::elementIdByName(const QString& name, int floorId) const
 {
     const TBLRecord r = firstOf(project().findTable("Element", db),

@@ -25,6 +25,7 @@ public:
     QString descriptionOfType(int typeId) const;
     QString billOfType(int typeId) const;
     QString elementName(int elementId) const;
+    int detailCount(int elementId) const;
     int elementIdByName(const QString& name, int floorId) const;
     void elementNames(QStringList& out, int typeId, int floorId) const;
     QString lastElementName() const { return m_lastName; }

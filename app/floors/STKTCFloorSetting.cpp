@@ -335,20 +335,22 @@ void STKTCFloorSetting::deleteFloor()
         return;
     QList<int> floorIds;
     int elementCount = 0;
+    int rowCount = 0;
     const TBLView fv = d->table("Floor").createView(QStringLiteral("Order == %1").arg(order));
     for (int i = 0; i < fv.recordCount(); ++i)
         floorIds << fv.record(i).id();
     if (floorIds.isEmpty())
         return;
     const TBLTable elements = d->table("Element");
-    for (int id : floorIds)
-        elementCount += elements.createView(QStringLiteral("FloorID == %1").arg(id)).recordCount();
-    if (elementCount > 0) {
-        const auto answer = STKTCPrompt::instance()->question(this, floorText("提示"), floorText("是否确定删除"),
-                                                              {floorText("确定"), floorText("取消")});
-        if (answer != STKTCPrompt::Yes)
-            return;
+    const TBLTable details = d->table("Detail");
+    for (int id : floorIds) {
+        const TBLView onFloor = elements.createView(QStringLiteral("FloorID == %1").arg(id));
+        elementCount += onFloor.recordCount();
+        for (int i = 0; i < onFloor.recordCount(); ++i)
+            rowCount += details.createView(QStringLiteral("ElementID == %1").arg(onFloor.record(i).id())).recordCount();
     }
+    if (elementCount > 0 && !confirmDelete(current->text(), elementCount, rowCount))
+        return;
     {
         STKTCEditBatch batch(d->mainForm->getProject());
         for (int id : floorIds)
@@ -356,6 +358,14 @@ void STKTCFloorSetting::deleteFloor()
         d->renumber(order, batch);
     }
     d->dropCurrent();
+}
+
+bool STKTCFloorSetting::confirmDelete(const QString& floorName, int elementCount, int rowCount)
+{
+    // The question names the floor and what goes with it; the two buttons keep the floor by default.
+    const QString text = floorText("是否确定删除楼层“%1”？").arg(floorName) + u'\n'
+                         + floorText("楼层中的 %1 个构件及其 %2 行明细将一并删除。").arg(elementCount).arg(rowCount);
+    return STKTCPrompt::instance()->choice(this, floorText("提示"), text, {floorText("确定"), floorText("取消")}, 1) == 0;
 }
 
 void STKTCFloorSetting::updateFloorListDisplayWhenDelete(int nCurrentFloorOrder)

@@ -37,6 +37,7 @@ public slots:
 private:
     void insertFloor();
     void editFloorName(QListWidgetItem* item);
+    bool confirmDelete(const QString& floorName, int elementCount, int rowCount);
 
     friend class STKTCFloorSettingPrivate;
     std::unique_ptr<STKTCFloorSettingPrivate> d;

@@ -156,7 +156,7 @@ TEST_F(ElementCommands, DeleteMiddleLastAndOnly)
     select(1);
     elementPrompt.choices = {0};
     list->onDeleteElement();
-    EXPECT_EQ(elementPrompt.choiceTexts, QStringList({"是否删除当前构件？"}));
+    EXPECT_EQ(elementPrompt.choiceTexts, QStringList({"是否删除当前构件“GZ-3”？\n它的 4 行明细将一并删除。"}));
     EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-2"}));
     EXPECT_EQ(elements()->currentIndex(), elementNode(1));
     EXPECT_EQ(list->elementInfo().elementId, table("Element").createView("Name = 'GZ-2'").record(0).id());
@@ -198,7 +198,8 @@ TEST_F(ElementCommands, ReturnInTheDeleteQuestionAnswersCancel)
     });
     list->onDeleteElement();
     STKTCPrompt::setInstance(&elementPrompt);
-    EXPECT_EQ(asked, "是否删除当前构件？");
+    // The element is named with the rows that would go with it.
+    EXPECT_EQ(asked, "是否删除当前构件“GZ-1”？\n它的 1 行明细将一并删除。");
     EXPECT_TRUE(escaped);  // no escape button
     EXPECT_EQ(count("Element", "ElementID == 1"), 1);
     EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-3"}));

@@ -1,6 +1,9 @@
 #include "TablePageFixture.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -207,15 +210,34 @@ TEST_F(FloorEditor, DeletingAFloorWithElementsAsksAndOneUndoBringsEverythingBack
     log->clearLog();
     open();
     click("2");
-    prompt.answers << STKTCPrompt::Cancel;
+    // The real question names the floor and what goes with it, with the two buttons 确定 and 取消.
+    STKTCPrompt::setInstance(nullptr);
+    QString asked;
+    QStringList buttons;
+    const auto answerWith = [&](const QString& button) {
+        QTimer::singleShot(0, [&, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            asked = box->text();
+            buttons.clear();
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == button)
+                    return b->click();
+        });
+    };
+    answerWith("取消");
     remove->click();
-    EXPECT_EQ(prompt.questions, QStringList{"是否确定删除"});
+    EXPECT_EQ(asked, "是否确定删除楼层“2”？\n楼层中的 2 个构件及其 6 行明细将一并删除。");
+    EXPECT_EQ(buttons, QStringList({"确定", "取消"}));
     EXPECT_EQ(all("Floor").size(), 5);
     EXPECT_EQ(elementsOn(two).size(), 2);
     EXPECT_FALSE(project().isModified());
 
-    prompt.answers << STKTCPrompt::Yes;
+    answerWith("确定");
     remove->click();
+    STKTCPrompt::setInstance(&prompt);
     EXPECT_TRUE(project().isModified());
     EXPECT_TRUE(table("Floor").recordByID(two).isNull());
     EXPECT_TRUE(elementsOn(two).isEmpty());
