@@ -6,6 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <QString>
 
 #include "BookPrivate.h"
@@ -39,6 +40,18 @@ std::string failureText(const char* what, int code)
     if (reason.isEmpty())
         return what;
     return (QString::fromUtf8(what) + QStringLiteral("（%1）").arg(reason)).toStdString();
+}
+
+// Why the target could not be opened for writing, as the user can act on it: a
+// read-only file is named as such, not taken for its folder.
+std::string openFailureText(const QString& target, int code)
+{
+    if (code == EISDIR)
+        return "无法替换工作簿文件（同名的文件夹已存在）";
+    const QFileInfo info(target);
+    if (info.exists() && !info.isDir() && code == EACCES)
+        return QStringLiteral("无法替换工作簿文件（文件“%1”为只读）").arg(info.fileName()).toStdString();
+    return failureText("无法创建工作簿文件", code);
 }
 
 char16_t folded(char16_t c)
@@ -318,16 +331,16 @@ bool Book::save(const wchar_t* path)
 {
     TBXAtomicFile file(QString::fromStdWString(std::wstring(path)));
     if (!file.open()) {
-        d->setError(file.error() == EISDIR ? "无法替换工作簿文件（同名的文件夹已存在）"
-                                           : "无法创建工作簿文件（文件夹不存在或不可写）");
+        d->setError(openFailureText(QString::fromStdWString(std::wstring(path)), file.error()).c_str());
         return false;
     }
     const int fd = ::dup(file.handle());
     FILE* stream = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
     if (!stream) {
+        const int reason = errno;
         if (fd >= 0)
             ::close(fd);
-        d->setError("无法创建工作簿文件（文件夹不存在或不可写）");
+        d->setError(failureText("无法创建工作簿文件", reason).c_str());
         return false;
     }
     GsfOutput* sink = gsf_output_stdio_new_FILE(utf8::fromWide(path).c_str(), stream, TRUE);

@@ -218,6 +218,28 @@ TEST_F(BatchExportTest, AFolderThatCannotBeMadeIsNamed)
     EXPECT_TRUE(opened.urls.isEmpty());
 }
 
+// A workbook left read-only in the folder is named as such: the folder itself is writable.
+TEST_F(BatchExportTest, AReadOnlyWorkbookIsNamedAsTheReason)
+{
+    const QString folder = out.filePath("alpha_报表");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + u'/' + titles.at(0) + ".xls";
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ASSERT_TRUE(old.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ui.folders << out.path();
+    ui.choiceAnswer = -1;
+    exportFirst();
+    ASSERT_EQ(ui.choices.size(), 1);
+    EXPECT_TRUE(ui.choices.first().contains(QStringLiteral("无法替换工作簿文件（文件“%1.xls”为只读）").arg(titles.at(0))))
+        << ui.choices.first().toStdString();
+    EXPECT_FALSE(ui.choices.first().contains("不可写")) << ui.choices.first().toStdString();
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(killed::bytesOf(target), QByteArray("old"));
+}
+
 // Escape on the result box opens nothing; a folder the desktop cannot open is said so.
 TEST_F(BatchExportTest, TheResultBoxClosesWithEscapeAndTellsWhenNoFolderOpens)
 {

@@ -266,6 +266,24 @@ TEST_F(BillExportTest, ARefusedFloorOrNoFloorsLeaveNoFile)
     }
 }
 
+// A bill left read-only is named as the reason, not its writable folder; the old file stays.
+TEST_F(BillExportTest, AReadOnlyBillIsNamedAsTheReason)
+{
+    const QString path = dir.filePath("locked.xls");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ASSERT_TRUE(old.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    exportProject(threeFloors(), path);
+    ASSERT_EQ(prompt.warnings.size(), 1);
+    EXPECT_EQ(prompt.warnings[0], "导出Excel失败|未能导出Excel表到:" + path + "\n失败原因:无法替换工作簿文件（文件“locked.xls”为只读）");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
+}
+
 TEST_F(BillExportTest, AnXlsxPathKeepsItsNameAndGetsAWorkbook)
 {
     const QString path = dir.filePath("a.xlsx");
