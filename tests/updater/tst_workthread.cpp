@@ -1,6 +1,9 @@
 #include "UpdaterTestSupport.h"
 
 #include "GWorkThread.h"
+#include "GMessageBox.h"
+#include "RenovaDlg.h"
+#include "TestWait.h"
 #include "CommandLine.h"
 #include "GZip.h"
 #include "Installer.h"
@@ -14,6 +17,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <minizip/zip.h>
@@ -163,6 +167,41 @@ TEST_F(UpdaterWork, EndsWithoutDeadEnds)
     renova::GWorkThread outside(refused, m_settings);
     EXPECT_EQ(outside.run(), 2);
     EXPECT_EQ(refused.messages().back().lParam, 114);
+}
+
+// Shown with -show, the window says why it ends when the server's answer is no
+// update description, though it never came up: the real window and its box.
+TEST_F(UpdaterWork, AnAnswerThatIsNoUpdateSaysSoWhenShown)
+{
+    struct Case {
+        bool hide;
+        QByteArray answer;
+    };
+    const Case cases[] = {{false, "<html><body>维护中</body></html>"}, {false, "not xml at all"}, {true, "<html/>"}};
+    for (const Case& c : cases) {
+        m_nginx.writeFile("autoUpdate/28/1-0-0-18", c.answer);
+        renova::settings().hide = c.hide;
+        m_settings.hide = c.hide;
+        int ends = 0;
+        duilib::WindowBase::setLoopEnder([&](int) { ++ends; });
+        QStringList shown;
+        renova::setMessageBoxRunner([&](renova::GMessageBox& box) {
+            auto* label = qobject_cast<QLabel*>(box.findControl("textcontent"));
+            shown << (label ? label->text() : QString());
+            return int(renova::IDOK);
+        });
+        std::unique_ptr<renova::RenovaDlg> dialog(renova::createUpdateDialog(false));
+        ASSERT_TRUE(dialog);
+        renova::GWorkThread work(*dialog, m_settings);
+        work.start();
+        EXPECT_TRUE(testwait::waitFor("the window's end", [&] { return ends > 0; })) << c.answer.constData();
+        work.stop();
+        EXPECT_EQ(shown, c.hide ? QStringList() : QStringList{QString::fromUtf8("解析配置文件失败！")}) << c.answer.constData();
+        EXPECT_FALSE(dialog->isVisible());
+        renova::setMessageBoxRunner(nullptr);
+        duilib::WindowBase::setLoopEnder(nullptr);
+    }
+    renova::settings().hide = false;
 }
 
 TEST(UpdaterFiles, CompareFilesTakesTheNextFreeName)

@@ -70,9 +70,11 @@ bool RenovaDlg::handleCustomMessage(int message, qint64 wParam, qint64 lParam, c
     }
     case MsgStatusOrFailure:
         if (wParam == 1 && !payload.isValid()) {
-            // A visible window says why before it ends, unless the work thread has said it (0).
-            if (isVisible() && lParam > 0)
-                renova::showMessageBox(this, loadString(int(lParam)), loadString(102), MB_ICONEXCLAMATION);
+            // A visible window, or one asked for with -show that never came up, says why
+            // before it ends, unless the work thread has said it (0).
+            if (lParam > 0 && (isVisible() || !settings().hide))
+                renova::showMessageBox(isVisible() ? this : nullptr, loadString(int(lParam)), loadString(102),
+                                       MB_ICONEXCLAMATION);
             endLoop(0);
         } else {
             setStatus(payload.toString());
