@@ -3,15 +3,16 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QToolButton>
-#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -146,7 +147,9 @@ void CLoginDlg::accept()
         QLineEdit* field = account.isEmpty() ? m_account : m_password;
         const QString tip = account.isEmpty() ? mainText("请您输入账号后再登录") : mainText("请您输入密码后再登录");
         field->setToolTip(tip);
-        QToolTip::showText(field->mapToGlobal(QPoint(0, 5)), tip, field);
+        // A tool tip alone is gone with the key release of the Return that asked for the login.
+        warnOver(this, tip);
+        field->setFocus();
         return;
     }
     forumLoginName() = account;
@@ -176,11 +179,28 @@ void CLoginDlg::accept()
         QDialog::accept();
         return;
     }
-    QMessageBox box(QMessageBox::Warning, mainText("警告"), mainText("账号或密码错误，请重新输入"), QMessageBox::NoButton, this);
-    box.addButton(mainText("确定"), QMessageBox::AcceptRole);
-    box.exec();
+    warnOver(this, refusalText(*m_signOn));
     m_account->setFocus();
     m_loggedIn = false;
+}
+
+QString CLoginDlg::refusalText(const KWSSSOUtils& signOn)
+{
+    return signOn.serverUnreachable() ? mainText("无法连接账号服务器，请检查网络后重试")
+                                      : mainText("账号或密码错误，请重新输入");
+}
+
+void CLoginDlg::warnOver(QWidget* window, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, mainText("警告"), text, QMessageBox::NoButton, window);
+    box.addButton(mainText("确定"), QMessageBox::AcceptRole);
+    // Placed over the window itself: a window without a frame of the window
+    // system's, or not shown yet, would leave the box at the screen's corner.
+    box.adjustSize();
+    const QRect over = window && window->isVisible() ? window->frameGeometry()
+                                                     : QGuiApplication::primaryScreen()->availableGeometry();
+    box.move(over.center() - QPoint(box.width() / 2, box.height() / 2));
+    box.exec();
 }
 
 void CLoginDlg::registAccount()

@@ -45,6 +45,11 @@ public:
     QCheckBox* autoLoginBox() const { return m_autoLogin; }
     QPushButton* loginButton() const { return m_loginButton; }
 
+    // Why a login failed: the account server unreachable, or the account refused.
+    static QString refusalText(const KWSSSOUtils& signOn);
+    // The warning box "警告" with "确定", placed over window (the screen when it is not shown).
+    static void warnOver(QWidget* window, const QString& text);
+
 public slots:
     void accept() override;
     void registAccount();

@@ -43,8 +43,9 @@ KWSSSOUtils::KWSSSOUtils(const QString& account, const QString& password)
     long ignored = 0;
     m_component->setApplication(Bstr(credential(1)).value, Bstr(credential(2)).value, &ignored);
     VARIANT_BOOL loggedIn = VARIANT_FALSE;
-    m_component->login(Bstr(account).value, Bstr(password).value, &loggedIn);
+    const HRESULT result = m_component->login(Bstr(account).value, Bstr(password).value, &loggedIn);
     m_loggedIn = loggedIn != VARIANT_FALSE;
+    m_unreachable = !m_loggedIn && result == PASSGATE_E_UNREACHABLE;
     if (!m_loggedIn)
         return;
     BSTR info = nullptr;

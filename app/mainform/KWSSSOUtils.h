@@ -20,6 +20,8 @@ public:
 
     bool isLoggedIn() const { return m_loggedIn; }
     bool hasComponent() const { return m_component != nullptr; }
+    // The login got no answer from the account server: nothing was checked.
+    bool serverUnreachable() const { return m_unreachable; }
     QString globalId() const { return m_globalId; }
     QString accountId() const { return m_accountId; }
     QString userInfoReply() const { return m_userInfo; }
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<QLibrary> m_library;
     IPassgate* m_component = nullptr;
     bool m_loggedIn = false;
+    bool m_unreachable = false;
     QString m_globalId;
     QString m_accountId;
     QString m_accountInfo;

@@ -289,10 +289,7 @@ void STKTCMainForm::loginBBS()
             d->showAccount(d->signOn->userInfoReply());
             launchUpdater();
         } else {
-            QMessageBox box(QMessageBox::Warning, QCoreApplication::translate("main", "警告"),
-                            QCoreApplication::translate("main", "账号或密码错误，请重新输入"), QMessageBox::NoButton, this);
-            box.addButton(QCoreApplication::translate("main", "确定"), QMessageBox::AcceptRole);
-            box.exec();
+            CLoginDlg::warnOver(this, CLoginDlg::refusalText(*d->signOn));
         }
         return;
     }

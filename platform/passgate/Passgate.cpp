@@ -81,6 +81,8 @@ public:
         const passgate::HttpResult r = passgate::httpCall(
             "POST", serviceUrl(QStringLiteral("/api/login")), QJsonDocument(body).toJson(QJsonDocument::Compact),
             {{"Content-Type", "application/json"}});
+        if (r.status == 0)
+            return PASSGATE_E_UNREACHABLE;
         if (r.status != 200)
             return S_FALSE;
         m_token = QJsonDocument::fromJson(r.body).object().value(QStringLiteral("token")).toString();

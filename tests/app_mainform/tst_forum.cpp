@@ -18,7 +18,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
-#include <QToolTip>
+#include <QHostAddress>
+#include <QTcpServer>
 
 #include "CLoginDlg.h"
 #include "KWSSSOUtils.h"
@@ -405,14 +406,16 @@ TEST_F(ForumTest, ScreenshotsOfTheAccountAndTheLoginDialog)
     resetMainForm();
 }
 
-TEST_F(ForumTest, EmptyAccountOrPasswordShowsAHintAtTheFieldAndTriesNothing)
+// An empty field is said in a box over the dialog (a tool tip alone went with the
+// key release of Return), and nothing is tried or written.
+TEST_F(ForumTest, EmptyAccountOrPasswordIsSaidOverTheDialogAndTriesNothing)
 {
     writeAccount(false, false, QString());
     STKTCMainForm& w = mainForm();
     struct Case {
         const char* account;
         const char* password;
-        bool accountField;  // where the hint shows
+        bool accountField;  // where the hint goes
         const char* tip;
     };
     const Case cases[] = {
@@ -423,23 +426,32 @@ TEST_F(ForumTest, EmptyAccountOrPasswordShowsAHintAtTheFieldAndTriesNothing)
     };
     for (const Case& c : cases) {
         CLoginDlg dialog(w.forumModel(), nullptr);
+        dialog.move(300, 200);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testwait::deadlineMs()));
         dialog.accountField()->setText(QString::fromUtf8(c.account));
         dialog.passwordField()->setText(QString::fromUtf8(c.password));
         dialog.rememberBox()->setChecked(true);
         dialog.autoLoginBox()->setChecked(true);
-        dialog.accept();
+        QStringList texts;
+        QPoint boxCentre;
+        ModalHandler handler([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                texts << box->text();
+                boxCentre = box->frameGeometry().center();
+                box->buttons().value(0)->click();
+            }
+        });
+        QTest::keyClick(dialog.passwordField(), Qt::Key_Return);
+        EXPECT_EQ(texts, QStringList{QString::fromUtf8(c.tip)}) << c.account;
+        EXPECT_LE((boxCentre - dialog.frameGeometry().center()).manhattanLength(), 4) << c.account;
         QLineEdit* hinted = c.accountField ? dialog.accountField() : dialog.passwordField();
         QLineEdit* other = c.accountField ? dialog.passwordField() : dialog.accountField();
         EXPECT_EQ(hinted->toolTip(), QString::fromUtf8(c.tip)) << c.account;
         EXPECT_TRUE(other->toolTip().isEmpty()) << c.account;
-        EXPECT_TRUE(QToolTip::isVisible()) << c.account;
-        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.tip)) << c.account;
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_FALSE(dialog.isLoggedIn());
         EXPECT_EQ(dialog.signOnObjects(), 0);
-        QToolTip::hideText();
     }
     // Nothing was written or tried.
     EXPECT_TRUE(http.requestsTo("/api/login").isEmpty());
@@ -448,6 +460,48 @@ TEST_F(ForumTest, EmptyAccountOrPasswordShowsAHintAtTheFieldAndTriesNothing)
     EXPECT_EQ(r.asString(QStringLiteral("username")), QStringLiteral("zhang"));
     EXPECT_FALSE(r.asBoolean(QStringLiteral("RembemPass")));
     EXPECT_FALSE(r.asBoolean(QStringLiteral("AutoLogin")));
+}
+
+// With no account server to answer, the login says so, not that the password was
+// wrong: from the dialog (over it) and at the automatic login of the start.
+TEST_F(ForumTest, NoAccountServerIsSaidAsSuch)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    QSettings().setValue(QStringLiteral("accountService"), QStringLiteral("http://127.0.0.1:%1").arg(port));
+    writeAccount(true, true, win::protectText(password));
+    QStringList texts;
+    ModalHandler handler([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            texts << box->text();
+            box->buttons().value(0)->click();
+        }
+    });
+    STKTCMainForm& w = mainForm();
+    EXPECT_EQ(texts, QStringList{"无法连接账号服务器，请检查网络后重试"});
+    ASSERT_TRUE(w.signOnObject());
+    EXPECT_FALSE(w.signOnObject()->isLoggedIn());
+
+    texts.clear();
+    CLoginDlg dialog(w.forumModel(), nullptr);
+    dialog.move(250, 150);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, testwait::deadlineMs()));
+    dialog.accountField()->setText(QStringLiteral("zhang"));
+    dialog.passwordField()->setText(password);
+    QTest::keyClick(dialog.passwordField(), Qt::Key_Return);
+    EXPECT_EQ(texts, QStringList{"无法连接账号服务器，请检查网络后重试"});
+    EXPECT_FALSE(dialog.isLoggedIn());
+    EXPECT_TRUE(dialog.isVisible());
+
+    // The server back: a wrong password is a wrong password again.
+    QSettings().setValue(QStringLiteral("accountService"), http.url(QString()));
+    texts.clear();
+    dialog.passwordField()->setText(QStringLiteral("wrong"));
+    QTest::keyClick(dialog.passwordField(), Qt::Key_Return);
+    EXPECT_EQ(texts, QStringList{"账号或密码错误，请重新输入"});
 }
 
 TEST_F(ForumTest, UsageLogOfAutomaticLoginMessagesAndTheForum)

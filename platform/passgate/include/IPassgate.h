@@ -48,6 +48,10 @@ protected:
     ~IPassgate() = default;
 };
 
+// What login answers when the account server gave no answer at all (the
+// system's "cannot connect" as a failure code); a refused account is S_FALSE.
+constexpr HRESULT PASSGATE_E_UNREACHABLE = makeHResult(0x80072EFDu);
+
 typedef HRESULT (*DllGetClassObjectFunction)(REFCLSID clsid, REFIID iid, void** out);
 
 #endif
