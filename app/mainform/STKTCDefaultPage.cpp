@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "STKTCHosts.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
+#include "STKTCPrompt.h"
 #include "STKTCStructTypeSelectDialog.h"
 #include "STKTDBConsts.h"
 #include "TBLRecord.h"
@@ -167,8 +169,23 @@ void STKTCDefaultPage::newProject()
 void STKTCDefaultPage::openRecent(int row)
 {
     const QTableWidgetItem* pathItem = m_recent->item(row, 0);
-    if (pathItem && !pathItem->text().isEmpty())
-        m_mainIntf->getProject()->open(pathItem->text());
+    if (!pathItem || pathItem->text().isEmpty())
+        return;
+    const QString path = pathItem->text();
+    if (QFileInfo(path).isFile()) {
+        m_mainIntf->getProject()->open(path);
+        return;
+    }
+    // Moved or deleted since the list was filled: say so, and offer to drop the entry.
+    const QString text = QCoreApplication::translate("STKTCDefaultPage", "工程文件“%1”已被移动或删除，无法打开。").arg(path)
+                         + u'\n' + QCoreApplication::translate("STKTCDefaultPage", "是否将它从最近编辑的工程中移除？");
+    const int answer = STKTCPrompt::instance()->choice(
+        this, QCoreApplication::translate("STKTCDefaultPage", "提示"), text,
+        {QCoreApplication::translate("STKTCDefaultPage", "移除"), QCoreApplication::translate("STKTCDefaultPage", "保留")}, 0);
+    if (answer != 0)
+        return;
+    m_mainIntf->getProject()->removeRecentProject(path);
+    loadRecentProjectsInfo();
 }
 
 void STKTCDefaultPage::onlineLoaded(bool ok)

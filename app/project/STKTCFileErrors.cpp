@@ -43,3 +43,19 @@ QString STKTCFileErrors::userText(const QString& engineMessage)
                                                                  : text("无法读取文件 [%1]：%2");
     return engineMessage.left(m.capturedStart(0)) + what.arg(m.captured(2), reason);
 }
+
+QString STKTCFileErrors::openRefusal(const QString& engineMessage)
+{
+    static const QRegularExpression cannotRead(QStringLiteral("^Cannot read file \\[.*\\]: (.*)$"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = cannotRead.match(engineMessage);
+    if (m.hasMatch()) {
+        const QString reason = reasonText(m.captured(1));
+        return reason.isEmpty() ? text("无法读取文件。") : text("无法读取文件：%1。").arg(reason);
+    }
+    if (engineMessage.contains(QLatin1String("is not a table-engine database")))
+        return text("文件不是本程序的工程文件。");
+    if (engineMessage.contains(QLatin1String("was written by a newer table engine")))
+        return text("文件由更新版本的程序写入，请升级本程序后再打开。");
+    return text("文件已损坏，无法读取其中的数据。");
+}

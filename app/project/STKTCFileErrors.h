@@ -10,6 +10,9 @@ class STKTCFileErrors
 {
 public:
     static QString userText(const QString& engineMessage);
+    // Why the engine could not load a project file, without the file's name (the
+    // caller names it once); the engine's own detail is not passed on.
+    static QString openRefusal(const QString& engineMessage);
     // The system's reason (the text of an errno) in Chinese; empty when unknown.
     static QString reasonText(const QString& systemReason);
 };

@@ -78,6 +78,8 @@ public:
     // The user database (recent projects, column settings) written now, as a
     // whole: a crash later loses none of it.
     void saveUserModel();
+    // Takes path out of the recent projects and writes the user database.
+    void removeRecentProject(const QString& path);
     // What the last run left unsaved when it did not end normally: its newest
     // automatic save and its never-saved new project, newest first.
     QStringList unsavedWorkOfLastRun() const;

@@ -14,6 +14,7 @@
 #include "STKTCAppFolders.h"
 #include "STKTCCommandLog.h"
 #include "STKTCDataUpdater.h"
+#include "STKTCFileErrors.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCOpenProgress.h"
 #include "STKTCProject_p.h"
@@ -22,6 +23,9 @@
 #include "STKTCStateListener.h"
 #include "STKTCUsageLog.h"
 #include "TBLDatabase.h"
+#include "TBLDefList.h"
+#include "TBLFieldSchema.h"
+#include "TBLTableSchema.h"
 #include "TBLTable.h"
 #include "TBLRecord.h"
 #include "TBLView.h"
@@ -50,6 +54,20 @@ bool isWritableFile(const QString& path)
 
 }
 
+bool STKTCProjectPrivate::dropRecentRows(const TBLTable& table, const QString& path)
+{
+    // Collect first: the deletions would shift positions under a walk by index.
+    QList<TBLRecord> same;
+    for (int i = 0; i < table.recordCount(); ++i) {
+        const TBLRecord r = table.record(i);
+        if (r.asString(QStringLiteral("path")) == path)
+            same.append(r);
+    }
+    for (const TBLRecord& r : same)
+        table.deleteRecord(r);
+    return !same.isEmpty();
+}
+
 QString STKTCProjectPrivate::backupPathFor(const QString& path) const
 {
     // Dated: a save at the same minute of another day keeps that day's backup.
@@ -73,15 +91,7 @@ void STKTCProjectPrivate::addRecentProject(const QString& path)
     const TBLTable table = userModel.findTable(QStringLiteral("projectOpenInfo"), QStringLiteral("DB"));
     if (table.isNull())
         return;
-    // Collect first: the deletions would shift positions under a walk by index.
-    QList<TBLRecord> same;
-    for (int i = 0; i < table.recordCount(); ++i) {
-        const TBLRecord r = table.record(i);
-        if (r.asString(QStringLiteral("path")) == path)
-            same.append(r);
-    }
-    for (const TBLRecord& r : same)
-        table.deleteRecord(r);
+    dropRecentRows(table, path);
     const TBLRecord row = table.newRecord();
     row.setAsString(QStringLiteral("path"), path);
     // The short date of a Chinese system, whatever language the machine speaks.
@@ -90,6 +100,15 @@ void STKTCProjectPrivate::addRecentProject(const QString& path)
     table.append(row);
     table.moveRecord(table.recordCount() - 1, 0);
     q->saveUserModel();
+}
+
+void STKTCProject::removeRecentProject(const QString& path)
+{
+    const TBLTable table = d->userModel.findTable(QStringLiteral("projectOpenInfo"), QStringLiteral("DB"));
+    if (table.isNull())
+        return;
+    if (STKTCProjectPrivate::dropRecentRows(table, path))
+        saveUserModel();
 }
 
 void STKTCProjectPrivate::stampVersion()
@@ -125,38 +144,104 @@ QString STKTCProjectPrivate::probe(const QString& path)
     probePath.clear();
     probeModel = TBLModel();
     if (!QFileInfo(path).isFile())
-        return fileText("文件不存在");
+        return fileText("文件不存在，可能已被移动或删除。");
     TBLModel model = newModel(1);
     try {
         loadModel(model, path);
     } catch (const TBXException& e) {
-        return e.message();
+        return STKTCFileErrors::openRefusal(e.message());
     }
     if (model.databaseByName(QStringLiteral("DB")).isNull())
-        return fileText("文件不是工程文件");
+        return fileText("文件不是本程序的工程文件（其中没有工程数据）。");
     probePath = path;
     probeModel = model;
     return QString();
 }
 
+QString STKTCProjectPrivate::missingPart(const TBLModel& model)
+{
+    if (templateModel.isNull()) {
+        templateModel = newModel(1);
+        loadModel(templateModel, STKTCAppFolders::programFolder() + QStringLiteral("ProjData.tbl"));
+    }
+    const TBLDatabase have = model.databaseByName(QStringLiteral("DB"));
+    const TBLDatabase want = templateModel.databaseByName(QStringLiteral("DB"));
+    if (want.isNull())
+        return QString();
+    // The tables every page works on, with each field and relation the template gives them.
+    for (const QString& name : {QStringLiteral("Floor"), QStringLiteral("Element"), QStringLiteral("Detail")}) {
+        const TBLTable wanted = want.tableByName(name);
+        if (wanted.isNull())
+            continue;
+        const TBLTable table = have.tableByName(name);
+        if (table.isNull())
+            return fileText("缺少数据表“%1”").arg(name);
+        const TBLFieldSchemas fields = table.tableSchema().fieldSchemas();
+        const TBLFieldSchemas wantedFields = wanted.tableSchema().fieldSchemas();
+        for (int i = 0; i < wantedFields.count(); ++i) {
+            const QString field = wantedFields.at(i).fieldName();
+            if (fields.fieldSchemaByName(field).isNull())
+                return fileText("数据表“%1”缺少字段“%2”").arg(name, field);
+        }
+        const TBLDefList relations = table.tableSchema().relations();
+        const TBLDefList wantedRelations = wanted.tableSchema().relations();
+        for (int i = 0; i < wantedRelations.count(); ++i) {
+            const QString relation = wantedRelations.item(i).text(1);
+            bool found = false;
+            for (int j = 0; j < relations.count() && !found; ++j)
+                found = relations.item(j).text(1).compare(relation, Qt::CaseInsensitive) == 0;
+            if (!found)
+                return fileText("数据表“%1”缺少关联“%2”").arg(name, relation);
+        }
+    }
+    return QString();
+}
+
+void STKTCProjectPrivate::refuseOpen(const QString& path, const QString& reason)
+{
+    warn(fileText("无法打开工程“%1”：").arg(path) + u'\n' + reason
+         + (loaded ? u'\n' + fileText("当前工程保持打开。") : QString()));
+}
+
 bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
 {
-    openPath = path;
     STKTCOpenProgress progress(mainWindow, path);
     progress.step(0);
-    const QString refusal = probe(path);
-    progress.hide();
+    // Everything that can refuse the file comes before the current project is closed,
+    // so that a file that cannot be opened leaves it open.
+    QString refusal = probe(path);
     if (!refusal.isEmpty()) {
-        warn(fileText("无法打开工程：") + path + u'\n' + refusal);
+        progress.hide();
+        refuseOpen(path, refusal);
         return false;
     }
+    openPath = path;
     upgradeError.clear();
+    progress.hide();
     if (!q->checkVersion()) {
         if (!upgradeError.isEmpty())
-            warn(fileText("无法打开工程：") + path + u'\n' + upgradeError);
+            refuseOpen(path, fileText("工程升级失败：") + upgradeError);
         probeModel = TBLModel();
         return false;
     }
+    // An upgrade rewrote the file: what is checked is its new content.
+    if (probeModel.isNull())
+        refusal = probe(path);
+    if (refusal.isEmpty()) {
+        const QString missing = missingPart(probeModel);
+        if (!missing.isEmpty())
+            refusal = fileText("文件不完整或已损坏，不能作为工程打开（%1）。").arg(missing);
+    }
+    if (!refusal.isEmpty()) {
+        probeModel = TBLModel();
+        refuseOpen(path, refusal);
+        return false;
+    }
+    if (!q->close()) {
+        probeModel = TBLModel();
+        return false;
+    }
+    openPath = path;
     progress.step(1);
     newProject = false;
     // A file the user may not write is shown, never written back nor backed up.
@@ -323,7 +408,7 @@ void STKTCProject::open()
         const QString path = STKTCPrompt::instance()->openFileName(
             d->mainWindow, STKTCProjectPrivate::fileText("打开工程"), d->documents + QStringLiteral("/STKT/prj/"),
             fileFilter);
-        if (path.isEmpty() || !close())
+        if (path.isEmpty())
             return false;
         return d->openFile(path, true);
     });
@@ -332,8 +417,6 @@ void STKTCProject::open()
 bool STKTCProject::open(QString strFilename)
 {
     return d->guarded([&] {
-        if (!close())
-            return false;
         return d->openFile(strFilename, false);
     });
 }

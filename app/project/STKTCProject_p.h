@@ -16,6 +16,7 @@ class QWidget;
 class STKTCCommandLog;
 class STKTCMainFormIntf;
 class STKTCProject;
+class TBLTable;
 
 class STKTCProjectPrivate
 {
@@ -35,6 +36,8 @@ public:
     // The project as loaded: written to path (when asked) and then to its backup.
     void writeLoadedProject(bool writeBack);
     void addRecentProject(const QString& path);
+    // Deletes the rows of path from the recent projects; true when there were any.
+    static bool dropRecentRows(const TBLTable& table, const QString& path);
     void stampVersion();
     // Engine changes that are no user edit must not become the first undo step.
     void dropPendingChanges();
@@ -48,6 +51,10 @@ public:
     bool guarded(const std::function<bool()>& body);
     // Why path cannot be opened, empty when it can; keeps the loaded model for load.
     QString probe(const QString& path);
+    // What the pages need of the project and the file lacks, empty when nothing.
+    QString missingPart(const TBLModel& model);
+    void refuseOpen(const QString& path, const QString& reason);
+    // Checks the file, closes the current project and loads the file.
     bool openFile(const QString& path, bool withDialog);
     bool writeProjectFile(const QString& path);
 
@@ -86,6 +93,8 @@ public:
     // The file checked by probe, loaded once for the check, the version and the load.
     QString probePath;
     TBLModel probeModel;
+    // The program's project template, read once for the checks of opened files.
+    TBLModel templateModel;
     // Set while an open loads: it writes the file back first and copies the backup from it.
     bool deferBackup = false;
     // Why the last upgrade failed.

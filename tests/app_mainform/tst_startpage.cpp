@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QSemaphore>
 #include <QSettings>
@@ -20,6 +22,8 @@
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
 #include "STKTDBConsts.h"
+#include "TBLEngineRoot.h"
+#include "TBLEngineUtils.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
 #include "TestWait.h"
@@ -99,6 +103,63 @@ TEST_F(StartPageTest, DoubleClickOnTheDateOpensThatRowsProject)
     QTest::mouseDClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     EXPECT_TRUE(mainForm().getProject()->isLoaded());
     EXPECT_EQ(mainForm().getProject()->filePath(), project);
+}
+
+// A project moved away after the list was filled: its double-click says so and
+// offers to take it off the list; 保留 keeps it, 移除 takes it off for good.
+TEST_F(StartPageTest, DoubleClickOnAMovedProjectSaysSoAndOffersToRemoveIt)
+{
+    const QString moved = makeProjectFile(QStringLiteral("moved.stkt"));
+    const QString other = makeProjectFile(QStringLiteral("other.stkt"));
+    setRecent({moved, other});
+    QTableWidget* t = table();
+    mainForm().resize(1200, 800);
+    mainForm().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainForm(), testwait::deadlineMs()));
+    ASSERT_EQ(cell(0, 0), moved);
+    ASSERT_TRUE(QFile::rename(moved, moved + ".away"));
+
+    QStringList answers = {"保留", "移除"};
+    QStringList texts;
+    QList<QStringList> buttons;
+    ModalHandler handler([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return;
+        texts << box->text();
+        QStringList captions;
+        for (QAbstractButton* b : box->buttons())
+            captions << b->text();
+        buttons << captions;
+        const QString answer = answers.takeFirst();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == answer)
+                return b->click();
+    });
+    const QString said = QStringLiteral("工程文件“%1”已被移动或删除，无法打开。\n是否将它从最近编辑的工程中移除？").arg(moved);
+    const auto doubleClick = [&] {
+        const QRect r = t->visualItemRect(t->item(0, 0));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QTest::mouseDClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    };
+    const TBLTable recent = mainForm().getProject()->getUserInfoModel().findTable(QStringLiteral("projectOpenInfo"), dbName);
+    doubleClick();
+    ASSERT_TRUE(testwait::waitFor("the question of the moved project", [&] { return texts.size() == 1; }));
+    EXPECT_EQ(texts.last(), said);
+    EXPECT_EQ(buttons.last(), QStringList({"移除", "保留"}));
+    EXPECT_EQ(recent.recordCount(), 2);
+
+    doubleClick();
+    ASSERT_TRUE(testwait::waitFor("the second question", [&] { return texts.size() == 2; }));
+    ASSERT_TRUE(testwait::waitFor("the entry taken off", [&] { return recent.recordCount() == 1; }));
+    EXPECT_EQ(recent.record(0).asString(QStringLiteral("path")), other);
+    EXPECT_EQ(cell(0, 0), other);
+    // Written at once, as every change of the list is.
+    const TBLModel stored = tbl::getEngine().createModel(0);
+    TBLModelStorage(stored).loadFromFile(docs(QStringLiteral("STKT/UserInfo.tbl")), 0, 0);
+    EXPECT_EQ(stored.findTable(QStringLiteral("projectOpenInfo"), dbName).recordCount(), 1);
+    EXPECT_FALSE(mainForm().getProject()->isLoaded());
+    EXPECT_TRUE(prompt.warnings.isEmpty());
 }
 
 TEST_F(StartPageTest, OnlineNewsLinksAndTheLocalPage)

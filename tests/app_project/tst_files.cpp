@@ -262,7 +262,7 @@ TEST_F(ProjectFiles, OpenRefusesWhatIsNoProjectAndWritesNothing)
         prompt.warnings.clear();
         EXPECT_FALSE(project().open(f));
         ASSERT_EQ(prompt.warnings.size(), 1) << f.toStdString();
-        EXPECT_TRUE(prompt.warnings.first().startsWith("无法打开工程：" + f)) << prompt.warnings.first().toStdString();
+        EXPECT_TRUE(prompt.warnings.first().startsWith("无法打开工程“" + f + "”：")) << prompt.warnings.first().toStdString();
         EXPECT_FALSE(project().isLoaded());
     }
     EXPECT_FALSE(QFileInfo::exists(missing));

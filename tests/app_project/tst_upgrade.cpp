@@ -124,7 +124,7 @@ TEST_F(ProjectUpgrade, AFailureMidwayLeavesTheFileAsItWas)
     EXPECT_FALSE(project().isLoaded());
     EXPECT_EQ(readBytes(file), before);
     ASSERT_EQ(prompt.warnings.size(), 1);
-    EXPECT_TRUE(prompt.warnings.first().startsWith("无法打开工程：" + file)) << prompt.warnings.first().toStdString();
+    EXPECT_TRUE(prompt.warnings.first().startsWith("无法打开工程“" + file + "”：")) << prompt.warnings.first().toStdString();
 }
 
 TEST_F(ProjectUpgrade, AFailedBackupStopsTheOpenAndTouchesNothing)
@@ -145,7 +145,7 @@ TEST_F(ProjectUpgrade, AFailedBackupStopsTheOpenAndTouchesNothing)
     EXPECT_FALSE(project().isLoaded());
     EXPECT_EQ(readBytes(file), before);
     ASSERT_EQ(prompt.warnings.size(), 1);
-    EXPECT_TRUE(prompt.warnings.first().startsWith("无法打开工程：" + file)) << prompt.warnings.first().toStdString();
+    EXPECT_TRUE(prompt.warnings.first().startsWith("无法打开工程“" + file + "”：")) << prompt.warnings.first().toStdString();
 }
 
 TEST(ProjectUpgradeBackup, NamesDropAnEarlierSuffixOfTheFileNameOnly)
