@@ -83,6 +83,7 @@ class AlwaysYes : public STKTCPrompt
 {
 public:
     Answer question(QWidget*, const QString&, const QString&, const QStringList&) override { return Yes; }
+    int choice(QWidget*, const QString&, const QString&, const QStringList&, int) override { return 0; }
     void warning(QWidget*, const QString&, const QString& text) override
     {
         std::fprintf(stderr, "floors_bench: %s\n", qPrintable(text));

@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -241,7 +243,13 @@ TEST_F(TablePage, UndoAndRedoOfAFloorDeleteReachTheBoxAndTheEditor)
     ASSERT_NE(two, nullptr);
     floors->setCurrentItem(two);
     emit floors->itemClicked(two);
-    prompt.answers << STKTCPrompt::Yes;
+    // The delete question is a real box: 确定 is pressed in it.
+    QTimer::singleShot(0, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QStringLiteral("确定"))
+                    return b->click();
+    });
     for (QPushButton* b : editor->findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("删除选中楼层"))
             b->click();
