@@ -38,7 +38,7 @@ constexpr int detailRows = 50000, elementRows = 300, floorElements = 2000;
 
 QJsonArray detail(int id, int element, int pid, const QString& part)
 {
-    return QJsonArray{id, element, pid, part, part, part, "Q235B", 1000.0, 1, "", "", "", "", "", "", false, false, false};
+    return QJsonArray{id, element, pid, part, part, part, "Q235B", 1000.0, 1, "", "", "", "", "", "", false, false, false, 0.0};
 }
 
 // The 300-row element is id 10; element 11 .. 2010 make the large floor 2.

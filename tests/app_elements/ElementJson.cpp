@@ -33,12 +33,12 @@ QJsonObject elementProjectJson(const QString& version)
     const QStringList detail{"DetailID:key/int", "ElementID:ref/int>Element", "pID:data/int", "Part", "Name",
                              "DetailTypeName", "Meterial", "Length:data/float", "Count:data/int", "CleanRustLevel",
                              "BottomPaint", "MidPaint", "TopPaint", "FireproofTime", "FireproofPaint",
-                             "BBottomPaint:data/bool", "BMidPaint:data/bool", "BTopPaint:data/bool"};
+                             "BBottomPaint:data/bool", "BMidPaint:data/bool", "BTopPaint:data/bool", "Weight:data/float"};
     auto el = [](int id, int floor, int type, const QString& typeName, const QString& name) {
         return QJsonArray{id, floor, type, typeName, name, 2, 10.5, "B", "Q235B", "", "", "", "", "", "", false, false, false};
     };
     auto dt = [](int id, int element, int pid, const QString& part, double length) {
-        return QJsonArray{id, element, pid, part, part, part, "Q235B", length, 1, "", "", "", "", "", "", false, false, false};
+        return QJsonArray{id, element, pid, part, part, part, "Q235B", length, 1, "", "", "", "", "", "", false, false, false, 0.0};
     };
     return db(1, QJsonArray{
         makeTable("Version", QStringList{"VersionID:key/int", "Version"}, QJsonArray{QJsonArray{1, version}}),
