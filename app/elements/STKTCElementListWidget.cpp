@@ -57,11 +57,24 @@ void STKTCElementListWidgetPrivate::resetSelectedTypes()
     const TBLTable types = sysTable("ElementTypeDict");
     if (!selected)
         return;
-    selected.clear();
-    if (!types)
+    if (!types) {
+        selected.clear();
         return;
+    }
     const TBLView view = types.createView(QString());
     const int n = view.recordCount();
+    // Refilled only when it differs: the same rows made again would be a change
+    // to the project, and every open would write the whole file back for it.
+    bool same = selected.recordCount() == n;
+    for (int i = 0; same && i < n; ++i) {
+        const TBLRecord t = view.record(i);
+        const TBLRecord r = selected.record(i);
+        same = r.asInteger("ElementTypeID") == t.asInteger("TypeID") && r.asInteger("GroupID") == t.asInteger("GroupID")
+            && r.asString("Description") == t.asString("Description");
+    }
+    if (same)
+        return;
+    selected.clear();
     for (int i = 0; i < n; ++i) {
         const TBLRecord t = view.record(i);
         const TBLRecord r = selected.newRecordWithValue("SelectedElementID", selected.nextID());

@@ -77,12 +77,15 @@ QString STKTCProjectPrivate::backupPathFor(const QString& path) const
 
 void STKTCProjectPrivate::writeLoadedProject(bool writeBack)
 {
-    if (writeBack)
+    // A file the load left as it was is not written again (a 1M-row project takes seconds).
+    const bool changed = loadChangedModel();
+    if (writeBack && changed)
         writeModel(projectModel, loadedPath);
     if (newProject)
         return;
-    // The file just written holds the same state; copying it is cheaper than a second save.
-    if (!writeBack || !copyFile(loadedPath, backupPathFor(loadedPath), false))
+    // The file holds the same state; copying it is cheaper than a second save.
+    const bool fileIsModel = writeBack || !changed;
+    if (!fileIsModel || !copyFile(loadedPath, backupPathFor(loadedPath), false))
         writeModel(projectModel, backupPathFor(loadedPath));
 }
 
@@ -122,7 +125,10 @@ void STKTCProjectPrivate::stampVersion()
     const TBLView view = table.createView(QString());
     if (view.recordCount() < 1)
         return;
-    view.record(0).setAsString(QStringLiteral("Version"), getFileVersion(win::programFilePath()));
+    // The same version written again would count as a change and write the file back.
+    const QString version = getFileVersion(win::programFilePath());
+    if (view.record(0).asString(QStringLiteral("Version")) != version)
+        view.record(0).setAsString(QStringLiteral("Version"), version);
 }
 
 void STKTCProjectPrivate::dropPendingChanges()
@@ -325,6 +331,7 @@ void STKTCProject::load(const QString& path)
         d->probeModel = TBLModel();
         if (d->projectModel.mode() != 2)
             d->projectModel.setMode(2);
+        d->loadedChanges = d->projectModel.changeCount();
         d->loadedPath = d->filePath;
         d->fileBacked = 1;
         if (containsStkt(d->loadedPath))

@@ -33,8 +33,10 @@ public:
     void createFolders();
     QString stktFolder() const { return documents + QStringLiteral("/STKT/"); }
     QString backupPathFor(const QString& path) const;
-    // The project as loaded: written to path (when asked) and then to its backup.
+    // The project as loaded: written back to its file (when asked, and only when
+    // the load changed it: an upgrade's stamp, a repair) and then to its backup.
     void writeLoadedProject(bool writeBack);
+    bool loadChangedModel() const { return projectModel.isNull() || projectModel.changeCount() != loadedChanges; }
     void addRecentProject(const QString& path);
     // Deletes the rows of path from the recent projects; true when there were any.
     static bool dropRecentRows(const TBLTable& table, const QString& path);
@@ -97,6 +99,8 @@ public:
     TBLModel templateModel;
     // Set while an open loads: it writes the file back first and copies the backup from it.
     bool deferBackup = false;
+    // The model's change count as the file left it.
+    qint64 loadedChanges = 0;
     // Why the last upgrade failed.
     QString upgradeError;
     STKTCCommandLog* log = nullptr;

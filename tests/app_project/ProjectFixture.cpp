@@ -73,7 +73,7 @@ QJsonArray projectTables(const QString& version)
         tableJson("Floor", {{"FloorID", key, integer}, {"Name", data, text}, {"Order", data, integer}},
                   QJsonArray{QJsonArray{1, "基础层", 0}, QJsonArray{2, "第1层", 1}}),
         tableJson("Element", {{"ElementID", key, integer}, {"FloorID", data, integer}, {"ElementType", data, integer},
-                              {"Name", data, text}},
+                              {"Name", data, text}, {"ElementTypeName", data, text}},
                   QJsonArray()),
         tableJson("Detail", {{"DetailID", key, integer}, {"ElementID", data, integer}, {"pID", data, integer},
                              {"Name", data, text}, {"DetailTypeName", data, text}, {"Length", data, real},

@@ -26,7 +26,7 @@ QJsonObject largeProject()
     for (int i = 0; i < tables.size(); ++i) {
         QJsonObject t = tables.at(i).toObject();
         if (t.value("name") == "Element") {
-            t["records"] = QJsonArray{QJsonArray{1, 2, 1, "GZ-1"}};
+            t["records"] = QJsonArray{QJsonArray{1, 2, 1, "GZ-1", "钢柱"}};
             tables[i] = t;
         }
         if (t.value("name") == "Detail") {

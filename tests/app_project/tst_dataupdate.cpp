@@ -1,7 +1,13 @@
 #include "ProjectFixture.h"
 
+#include <QDir>
+
+#include <sys/stat.h>
+
 #include "STKTCDataUpdater.h"
 #include "STKTCProject.h"
+#include "TBLEngineRoot.h"
+#include "TBLEngineUtils.h"
 #include "TBLModel.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
@@ -29,7 +35,7 @@ QJsonObject updateProject(const QString& boltGrade)
         QJsonObject t = tables.at(i).toObject();
         const QString name = t.value("name").toString();
         if (name == "Element")
-            t["records"] = QJsonArray{QJsonArray{1, 2, 1, "GZ-1"}};
+            t["records"] = QJsonArray{QJsonArray{1, 2, 1, "GZ-1", "钢柱"}};
         else if (name == "Detail")
             t["records"] = detailRows();
         else if (name == "CellColor")
@@ -150,4 +156,38 @@ TEST_F(ProjectDataUpdate, ATypeNameIsTheNameUpToItsFirstDigit)
     { STKTCDataUpdater again(mainForm.get()); }
     EXPECT_EQ(r.asString("DetailTypeName"), QString("10PL"));
     EXPECT_EQ(s.asString("DetailTypeName"), QString("HW"));
+}
+
+// An open writes the file back only when it changed the project: the repairs
+// reach the file, and an open that repairs nothing leaves the file untouched,
+// backing it up all the same.
+TEST_F(ProjectDataUpdate, AnOpenWritesBackItsRepairsAndOtherwiseOnlyTheBackup)
+{
+    openWith("旧的");
+    const QString file = docs("STKT/prj/u.stkt");
+    {
+        const TBLModel written = tbl::getEngine().createModel(1);
+        TBLModelStorage(written).loadFromFile(file, 0, 0);
+        EXPECT_DOUBLE_EQ(written.findTable("Detail", "DB").recordByID(2).asFloat("KmPerM"), 5);
+        EXPECT_EQ(written.findTable("ProjectInfo", "DB").recordByID(19).asString("Name"), QString("螺栓等级"));
+    }
+    model = TBLModel();
+    ASSERT_TRUE(project().close());
+    QDir backups(docs("STKT/backup"));
+    for (const QString& b : backups.entryList({"*-u.stkt"}, QDir::Files))
+        ASSERT_TRUE(backups.remove(b));
+    const QByteArray bytes = readBytes(file);
+    struct stat before;
+    ASSERT_EQ(stat(file.toLocal8Bit().constData(), &before), 0);
+
+    ASSERT_TRUE(project().open(file));
+    struct stat after;
+    ASSERT_EQ(stat(file.toLocal8Bit().constData(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(readBytes(file), bytes);
+    const QStringList made = backups.entryList({"*-u.stkt"}, QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(readBytes(backups.filePath(made.first())), bytes);
+    EXPECT_FALSE(project().isModified());
 }

@@ -155,6 +155,7 @@ public:
     QString name() override { return QString(); }
     int32_t kind() override { return 1; }
     void removeDatabase(int32_t) override {}
+    int64_t changeCount() override { return 0; }
 
 private:
     Document* m_doc;

@@ -44,6 +44,11 @@ TBLCommandLog TBLModel::commandLog() const
     return tblAdopt<TBLCommandLog>(d()->takeCommand());
 }
 
+qint64 TBLModel::changeCount() const
+{
+    return d()->changeCount();
+}
+
 TBLCommand TBLModel::createCommand(int commandId) const
 {
     return tblAdopt<TBLCommand>(d()->createCommand(commandId));

@@ -30,6 +30,9 @@ public:
     TBLCommandLog commandLog() const;
     TBLCommand takeCommand() const { return commandLog(); }
     TBLCommand createCommand(int commandId) const;
+    // Grows with every recorded change (run mode, project models): the same
+    // count at two moments means nothing recorded changed in between.
+    qint64 changeCount() const;
     void beginUpdate() const;
     void endUpdate() const;
     // The expression engine of the model's root; parsers made by it know no table.

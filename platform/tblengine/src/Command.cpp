@@ -18,6 +18,8 @@ class CommandStore
 {
 public:
     QVector<ChangeEntry> pending;
+    // Entries no longer pending, so that a take leaves the count as it was.
+    qint64 gone = 0;
     int paused = 0;
 };
 
@@ -563,6 +565,7 @@ ITBLCommand* takePending(Model* m)
         return nullptr;
     QVector<ChangeEntry> entries;
     entries.swap(s->pending);
+    s->gone += entries.size();
     // The next command is most likely the size of this one: its list need
     // not grow from empty again (a few rows' worth at most stays reserved).
     s->pending.reserve(qMin(entries.size(), 64));
@@ -571,8 +574,16 @@ ITBLCommand* takePending(Model* m)
 
 void discardPending(Model* m)
 {
-    if (CommandStore* s = m->commandStore())
+    if (CommandStore* s = m->commandStore()) {
+        s->gone += s->pending.size();
         s->pending.clear();
+    }
+}
+
+qint64 countOf(Model* m)
+{
+    const CommandStore* s = m->commandStore();
+    return s ? s->gone + s->pending.size() : 0;
 }
 
 ITBLCommand* createCommand(Model* m, int32_t commandId)

@@ -30,6 +30,8 @@ void tableCleared(Table* t, const QVector<Record*>& records);
 ITBLCommand* takePending(Model* m);
 // Forgets what is pending (the content it describes has been replaced).
 void discardPending(Model* m);
+// The changes recorded so far: those taken or forgotten and those pending.
+qint64 countOf(Model* m);
 // An empty command of that identifier, ready to load.
 ITBLCommand* createCommand(Model* m, int32_t commandId);
 void destroyStore(CommandStore* store);

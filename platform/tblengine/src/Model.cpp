@@ -133,6 +133,11 @@ ITBLCommand* Model::takeCommand()
     return changes::takePending(this);
 }
 
+int64_t Model::changeCount()
+{
+    return changes::countOf(this);
+}
+
 ITBLCommand* Model::createCommand(int32_t commandId)
 {
     return changes::createCommand(this, commandId);

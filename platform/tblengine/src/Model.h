@@ -44,6 +44,7 @@ public:
     QString name() override { return m_name; }
     int32_t kind() override { return m_kind; }
     void removeDatabase(int32_t index) override;
+    int64_t changeCount() override;
 
     // ITBLModelStorage
     int32_t loadFromFile(const QString& fileName, int32_t a, int32_t b) override;

@@ -238,6 +238,32 @@ TEST(ChangeCommands, LoadingAProjectDropsWhatWasPending)
     EXPECT_FALSE(take(m));
 }
 
+// The change count says whether anything was recorded between two moments,
+// whoever took the commands in between; undo, redo and loads add nothing.
+TEST(ChangeCommands, TheChangeCountGrowsWithRecordedChangesOnly)
+{
+    QTemporaryDir dir;
+    ProjectModel m;
+    const QString file = dir.filePath("p.stkt");
+    m.save(file);
+    const int64_t start = m.model->changeCount();
+    m.byId(1)->setAsInteger("Qty", 10);
+    const int64_t changed = m.model->changeCount();
+    EXPECT_GT(changed, start);
+    Ref<ITBLCommand> c = take(m);
+    EXPECT_EQ(m.model->changeCount(), changed) << "a take leaves the count";
+    c->undo();
+    c->redo();
+    EXPECT_EQ(m.model->changeCount(), changed) << "undo and redo are no new change";
+    m.load(file);
+    const int64_t loaded = m.model->changeCount();
+    EXPECT_FALSE(take(m));
+    EXPECT_EQ(m.model->changeCount(), loaded);
+    m.model->setMode(tbl::ModeDesign);
+    m.byId(1)->setAsInteger("Qty", 11);
+    EXPECT_EQ(m.model->changeCount(), loaded) << "design mode records nothing";
+}
+
 // The stream form: the identifier first, then data that loads back into an
 // equal command; every cut or extended copy of it is refused.
 TEST(ChangeCommands, StreamFormLoadsBackAndRefusesDamagedData)

@@ -96,6 +96,9 @@ struct ITBLModel : IUnknown {
     virtual QString name() = 0;
     virtual int32_t kind() = 0;
     virtual void removeDatabase(int32_t index) = 0;
+    // How many changes were recorded since the model was made, taken or not:
+    // equal counts mean no recorded change in between.
+    virtual int64_t changeCount() = 0;
 protected:
     ~ITBLModel() = default;
 };
