@@ -39,6 +39,8 @@
 #include "TBLGridDataSource.h"
 #include "TBLGridDataSourceModel.h"
 #include "TBLRowNode.h"
+#include "TBLTable.h"
+#include "TBLTableSchema.h"
 #include "TBLTableView.h"
 #include "TBLView.h"
 #include "TBLViewNode.h"
@@ -311,16 +313,18 @@ STKTCCommandLog* STKTCInputTableWidgetPrivate::startCommandLog() const
     STKTCCommandLog* log = p ? STKTCCommandLog::instance(p->getProjectModel(), true) : nullptr;
     if (!log)
         return nullptr;
-    const TBLModel model = p->getProjectModel();
-    QList<TBLRecord> records;
+    // The grid starts on the tables without a row: the page's first choice fills
+    // it, and a tree of the whole project built here would be dropped at once.
+    // A key equality is looked up, not tested on every record.
+    QVector<TBLView> empty;
     for (const char* name : {"Element", "Detail"}) {
-        const TBLTable table = model.findTable(QLatin1String(name), QStringLiteral("DB"));
-        for (int i = 0; !table.isNull() && i < table.recordCount(); ++i)
-            records.append(table.record(i));
+        const TBLTable table = p->getProjectModel().findTable(QLatin1String(name), QStringLiteral("DB"));
+        if (!table.isNull())
+            empty << table.createView(table.tableSchema().keyFieldName() + QStringLiteral(" = 0"));
     }
     // A grid that cannot be built is told; the project stays open without its table.
     try {
-        log->startLog(records);
+        log->startLogOnViews(empty);
     } catch (const TBXException& e) {
         STKTCPrompt::instance()->warning(q, QCoreApplication::translate("page", "提示"), e.message());
     }

@@ -121,6 +121,19 @@ void STKTCCommandLog::startLog(const QList<TBLRecord>& records)
     if (!m_detailSource)
         m_detailSource = newDetailSource();
     m_detailSource->assignRecords(records);
+    activateSource();
+}
+
+void STKTCCommandLog::startLogOnViews(const QVector<TBLView>& views)
+{
+    if (!m_detailSource)
+        m_detailSource = newDetailSource();
+    m_detailSource->assignViews(views);
+    activateSource();
+}
+
+void STKTCCommandLog::activateSource()
+{
     // The setting's values meet the tables here: one that does not fit them is damaged,
     // and the table goes on without it, as without a setting that could not be read.
     QString misfit;

@@ -36,6 +36,9 @@ public:
     TBLModel model() const { return m_model; }
     // Hands the records to the detail data source and starts an empty file log.
     void startLog(const QList<TBLRecord>& records);
+    // The same over views: empty views of the tables meet the grid setting with
+    // them without building a row.
+    void startLogOnViews(const QVector<TBLView>& views);
     // The project path with its extension replaced by ".log"; also the log name.
     QString logFileName(const QString& projectPath);
     // The file the log name stands for below Documents/STKT/log/.
@@ -75,6 +78,7 @@ private:
     explicit STKTCCommandLog(const TBLModel& model);
     void forgetBatch();
     // The empty file log the detail data source writes to from now on.
+    void activateSource();
     void startFileLog();
     void addToLog(const TBLCommand& command);
     void syncBatches();

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "TBLRecord.h"
+#include "TBLView.h"
 
 class TBLFileCommandLog;
 
@@ -19,6 +20,8 @@ public:
     virtual void loadGridSetting(const QString& fileName) = 0;
     virtual void setCommandLog(TBLFileCommandLog* log) = 0;
     virtual void assignRecords(const QList<TBLRecord>& records) = 0;
+    // The rows of the views, a view per level of the grid.
+    virtual void assignViews(const QVector<TBLView>&) {}
     virtual void setActive(bool active) = 0;
     // Holds (true) or releases the grid's reports of changed cells; holds nest.
     virtual void holdCellReports(bool) {}

@@ -32,6 +32,11 @@ void STKTCGridDetailDataSource::assignRecords(const QList<TBLRecord>& records)
     ::assignRecords(m_source.get(), records);
 }
 
+void STKTCGridDetailDataSource::assignViews(const QVector<TBLView>& views)
+{
+    m_source->assignViews(views);
+}
+
 void STKTCGridDetailDataSource::setActive(bool active)
 {
     m_source->setActive(active);

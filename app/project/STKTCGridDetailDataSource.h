@@ -17,6 +17,7 @@ public:
     void loadGridSetting(const QString& fileName) override;
     void setCommandLog(TBLFileCommandLog* log) override;
     void assignRecords(const QList<TBLRecord>& records) override;
+    void assignViews(const QVector<TBLView>& views) override;
     void setActive(bool active) override;
     void holdCellReports(bool on) override;
     void dropGridSetting() override;
