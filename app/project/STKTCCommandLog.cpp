@@ -106,6 +106,7 @@ void STKTCCommandLog::setDetailDataSourceFactory(STKTCDetailDataSourceFactory fa
 void STKTCCommandLog::setModel(const TBLModel& model)
 {
     m_model = model;
+    m_lastCommand = TBLCommand();
     forgetBatch();
     m_inBatch = false;
     if (m_fileLog) {
@@ -113,6 +114,15 @@ void STKTCCommandLog::setModel(const TBLModel& model)
             m_detailSource->setCommandLog(nullptr);
         m_fileLog->clear();
         m_fileLog.reset();
+    }
+}
+
+void STKTCCommandLog::release()
+{
+    setModel(TBLModel());
+    if (m_detailSource) {
+        m_detailSource->setActive(false);
+        m_detailSource->assignRecords({});
     }
 }
 

@@ -34,6 +34,10 @@ public:
 
     void setModel(const TBLModel& model);
     TBLModel model() const { return m_model; }
+    // Lets go of the closed project: its model, history and the data source's
+    // records. A command held on would keep the whole model alive until the next
+    // edit, which then pays for freeing it.
+    void release();
     // Hands the records to the detail data source and starts an empty file log.
     void startLog(const QList<TBLRecord>& records);
     // The same over views: empty views of the tables meet the grid setting with

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "STKTCCommandLog.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject_p.h"
 #include "STKTCPrompt.h"
@@ -143,6 +144,7 @@ bool STKTCProject::close()
         }
         if (d->mainIntf)
             d->mainIntf->closePages();
+        STKTCCommandLog::instance(d->projectModel, false)->release();
         d->projectModel = TBLModel();
         d->loaded = false;
         d->modified = false;

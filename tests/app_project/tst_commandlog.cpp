@@ -282,3 +282,17 @@ TEST(ProjectLogName, NamesFollowThePathWithinTheFileNameLimit)
     EXPECT_TRUE(a.endsWith("_工程.log"));
     EXPECT_NE(a, b);
 }
+
+// A changed project closed without saving is freed by the close: neither the last
+// command logged nor the grid's records keep it alive, so that the next project's
+// first edit does not pay for freeing it.
+TEST_F(ProjectHistory, AProjectClosedUnsavedIsFreedByTheClose)
+{
+    addFloor("a");
+    ITBLModel* closed = project().getProjectModel().interfacePtr();
+    closed->AddRef();
+    floors = TBLTable();
+    prompt.answers << STKTCPrompt::No;
+    ASSERT_TRUE(project().close());
+    EXPECT_EQ(closed->Release(), 0u);
+}

@@ -109,7 +109,9 @@ TEST_F(ProjectFiles, NewEditSaveCloseAndReopenLeaveEveryFileInPlace)
     }
 
     // A log left behind by a crash is gone when the project is opened again.
-    const QString log = STKTCCommandLog::instance(TBLModel(), false)->logFilePath();
+    STKTCCommandLog* history = STKTCCommandLog::instance(TBLModel(), false);
+    history->logFileName(file);
+    const QString log = history->logFilePath();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(log).path()));
     QFile stale(log);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
