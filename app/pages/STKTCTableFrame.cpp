@@ -241,6 +241,12 @@ void STKTCTableFrame::initFrame()
         connect(project, &STKTCProject::syncUndoRedoAction, this, &STKTCTableFrame::refreshUndoRedoAction);
     m_mainForm->addStateListener(this);
     reloadFloorCombo(QString());
+    // The element list starts on floor 1; when the box shows another (floors
+    // removed and made again) the list moves there, and the table follows the
+    // choice the list announces. Building the page still broadcasts no floor.
+    const int shownFloor = floorIdByOrder(d->floorCombo->currentData(Qt::UserRole).toInt());
+    if (list->elementInfo().floorId != shownFloor)
+        list->onStateChanged(StateFloorSelected, shownFloor, shownFloor);
     // Connected last, so that building the page sends no floor.
     connect(d->floorCombo, &QComboBox::currentTextChanged, this, [this](const QString& text) { d->floorChanged(text); });
 }
