@@ -233,8 +233,20 @@ void STKTCProject::timerEvent(QTimerEvent* event)
 
 void STKTCProject::autoSave()
 {
-    if (d->baseName.isEmpty() || !d->loaded)
+    if (!d->loaded)
         return;
+    // A new project has no name yet: its rows go into its working copy, which is
+    // what the next start offers after a crash.
+    if (d->baseName.isEmpty()) {
+        if (!d->newProject || d->workingCopy.isEmpty())
+            return;
+        try {
+            STKTCProjectPrivate::writeModel(d->projectModel, d->workingCopy);
+        } catch (const std::exception& e) {
+            qWarning("automatic save failed: %s", e.what());
+        }
+        return;
+    }
     const QDateTime now = QDateTime::currentDateTime();
     QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
     date.replace(u'/', u'-');

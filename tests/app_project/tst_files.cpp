@@ -426,12 +426,20 @@ TEST_F(ProjectFiles, SaveAndSaveAsAppendTheExtensionByTheirOwnRules)
     EXPECT_TRUE(QFileInfo::exists(docs("STKT/prj/c.stkt.old.stkt")));
 }
 
-TEST_F(ProjectFiles, TheAutomaticSaveNeedsANameAndChangesNothing)
+// A new project without a name is saved into its working copy, which the next
+// start offers after a crash: the rows typed since must be in it.
+TEST_F(ProjectFiles, TheAutomaticSaveWritesANamedProjectBesideItAndAnUnnamedOneIntoItsWorkingCopy)
 {
     project().newProj();
+    const QString working = project().filePath();
     const QStringList before = QDir(docs("STKT/prj")).entryList(QDir::Files);
+    const TBLTable floors = project().getProjectModel().findTable("Floor", "DB");
+    const TBLRecord floor = floors.newRecord();
+    floor.setAsString("Name", QStringLiteral("第 7 层"));
+    floors.append(floor);
     project().autoSave();
     EXPECT_EQ(QDir(docs("STKT/prj")).entryList(QDir::Files), before);
+    EXPECT_TRUE(namesIn(loadFile(working), "Floor").contains(QStringLiteral("第 7 层")));
 
     project().setBaseName("north/wing");
     project().setModified();
