@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QToolBar>
 
 #include "STKTCDefaultPage.h"
@@ -176,18 +177,44 @@ void STKTCMainFormPrivate::showStartPage()
     startPage->loadRecentProjectsInfo();
 }
 
+namespace {
+
+// A new text as wide as the old one is shown at the label's laid-out size: the
+// status bar is not laid out and repainted whole for each new total.
+void setStatusLabelText(QLabel* label, const QString& text)
+{
+    if (label->text() == text)
+        return;
+    const QFontMetrics metrics = label->fontMetrics();
+    const auto plainLine = [label](const QString& t) {
+        return label->textFormat() == Qt::PlainText
+               || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(t) && !t.contains(QLatin1Char('\n')));
+    };
+    const bool sameWidth = label->isVisible() && plainLine(text) && plainLine(label->text())
+                           && metrics.horizontalAdvance(text) == metrics.horizontalAdvance(label->text());
+    if (!sameWidth) {
+        label->setMinimumSize(0, 0);
+        label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else if (label->minimumSize() != label->size() || label->maximumSize() != label->size()) {
+        label->setFixedSize(label->size());
+    }
+    label->setText(text);
+}
+
+} // namespace
+
 void STKTCMainForm::showStatusMessage(QString text)
 {
     if (currentPage())
         statusBar()->showMessage(text);
     else
-        d->messageLabel->setText(text);
+        setStatusLabelText(d->messageLabel, text);
 }
 
 void STKTCMainForm::setStatusText(QString caption, QString text)
 {
     d->tipLabel->setText(caption.isEmpty() ? QCoreApplication::translate("main", "提示信息:") : caption);
-    d->messageLabel->setText(text);
+    setStatusLabelText(d->messageLabel, text);
 }
 
 STKTCProject* STKTCMainForm::getProject() { return d->project; }

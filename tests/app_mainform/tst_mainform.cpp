@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -227,4 +228,73 @@ TEST_F(MainFormTest, ScreenshotOfTheStartPage)
     QTest::qWait(300);
     EXPECT_TRUE(saveScreenshot(&w, "mainform_start"));
     resetMainForm();
+}
+
+// A new total as wide as the last is drawn in the message label alone: once the label
+// is held at its size, the status bar is not laid out or repainted; a wider or
+// narrower one gives the label its new size.
+TEST_F(MainFormTest, AStatusTextOfTheSameWidthRepaintsOnlyItsLabel)
+{
+    struct PaintLog : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    };
+    STKTCMainForm& w = mainForm();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QLabel* label = w.messageLabel();
+    const QString caption = QStringLiteral("提示信息：");
+    const auto totals = [](const QString& weight) { return QStringLiteral("总重(kg)：%1    ").arg(weight); };
+    w.setStatusText(caption, totals("1240091.5"));
+    ASSERT_TRUE(testwait::waitFor("the label laid out at its text's width",
+                                  [&] { return label->width() == label->sizeHint().width(); }));
+    const QFontMetrics metrics = label->fontMetrics();
+    ASSERT_EQ(metrics.horizontalAdvance(totals("1240091.5")), metrics.horizontalAdvance(totals("1240085.3")));
+
+    const struct
+    {
+        const char* name;
+        QString weight;
+        bool sameWidth;
+        bool held; // the label was held at its size by the text before
+    } cases[] = {
+        {"same width", "1240085.3", true, false},
+        {"same width again", "1240077.7", true, true},
+        {"and again", "1240091.5", true, true},
+        {"wider", "12400853.3", false, true},
+        {"narrower", "1240.3", false, false},
+        {"then the same width", "1240.7", true, false},
+        {"and again", "1240.9", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect before = label->geometry();
+        PaintLog tip, bar, message;
+        w.tipLabel()->installEventFilter(&tip);
+        w.statusBar()->installEventFilter(&bar);
+        label->installEventFilter(&message);
+        w.setStatusText(caption, totals(c.weight));
+        ASSERT_TRUE(testwait::waitFor("the label repainted", [&] { return message.paints > 0; }));
+        ASSERT_TRUE(testwait::waitFor("the label laid out at its text's width", [&] {
+            QCoreApplication::processEvents();
+            return label->width() == label->sizeHint().width();
+        }));
+        w.tipLabel()->removeEventFilter(&tip);
+        w.statusBar()->removeEventFilter(&bar);
+        label->removeEventFilter(&message);
+        EXPECT_EQ(label->text(), totals(c.weight));
+        if (c.sameWidth) {
+            EXPECT_EQ(label->geometry(), before);
+            if (c.held)
+                EXPECT_EQ(tip.paints, 0);
+        } else {
+            EXPECT_NE(label->width(), before.width());
+        }
+    }
 }
