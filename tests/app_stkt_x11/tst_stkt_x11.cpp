@@ -99,17 +99,22 @@ protected:
     // Clicks the title bar's close button until the program has ended: a click
     // that comes before the window has laid out its title bar misses it, as a
     // user's would, and the user clicks again.
-    void closeByItsButton(const QString& window)
+    void closeByItsButton(QString window)
     {
         QElapsedTimer clock;
         clock.start();
         int clicks = 0;
         for (int pause = 1000; stkt.state() != QProcess::NotRunning && clock.elapsed() < testwait::deadlineMs();
              pause = std::min(2 * pause, 8000)) {
-            // A window already gone is closing: the program only has to end.
-            if (!run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title}, env)
-                     .split(u'\n').contains(window))
+            // No window left is closing: the program only has to end. A window
+            // that gave way to another (a box shown before the main window) is
+            // followed to the one shown now.
+            const QStringList shown = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title}, env)
+                                          .split(u'\n', Qt::SkipEmptyParts);
+            if (shown.isEmpty())
                 break;
+            if (!shown.contains(window))
+                window = shown.first();
             const int width = geometryOf(window).width();
             if (width > 100) {
                 run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(width - 14),
