@@ -106,13 +106,14 @@ protected:
         int clicks = 0;
         for (int pause = 1000; stkt.state() != QProcess::NotRunning && clock.elapsed() < testwait::deadlineMs();
              pause = std::min(2 * pause, 8000)) {
-            // No window left is closing: the program only has to end. A window
-            // that gave way to another (a box shown before the main window) is
-            // followed to the one shown now.
+            // No window shown is a program closing or a window mapped anew: the
+            // next look tells. A window that gave way to another is followed to it.
             const QStringList shown = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title}, env)
                                           .split(u'\n', Qt::SkipEmptyParts);
-            if (shown.isEmpty())
-                break;
+            if (shown.isEmpty()) {
+                stkt.waitForFinished(pause);
+                continue;
+            }
             if (!shown.contains(window))
                 window = shown.first();
             const int width = geometryOf(window).width();
