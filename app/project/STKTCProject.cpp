@@ -237,25 +237,23 @@ void STKTCProject::autoSave()
         return;
     // A new project has no name yet: its rows go into its working copy, which is
     // what the next start offers after a crash.
-    if (d->baseName.isEmpty()) {
-        if (!d->newProject || d->workingCopy.isEmpty())
-            return;
-        try {
-            STKTCProjectPrivate::writeModel(d->projectModel, d->workingCopy);
-        } catch (const std::exception& e) {
-            qWarning("automatic save failed: %s", e.what());
-        }
+    const bool unnamed = d->baseName.isEmpty();
+    if (unnamed && (!d->newProject || d->workingCopy.isEmpty()))
         return;
+    QString path = d->workingCopy;
+    if (!unnamed) {
+        const QDateTime now = QDateTime::currentDateTime();
+        QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
+        date.replace(u'/', u'-');
+        const QString name = d->baseName + u'-' + date + u'-' + now.time().toString(QStringLiteral("hh-mm"));
+        path = d->documents + QStringLiteral("/STKT/prj/") + name + QStringLiteral(".stkt");
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
-    date.replace(u'/', u'-');
-    const QString name = d->baseName + u'-' + date + u'-' + now.time().toString(QStringLiteral("hh-mm"));
     try {
-        const QString path = d->documents + QStringLiteral("/STKT/prj/") + name + QStringLiteral(".stkt");
         STKTCProjectPrivate::writeModel(d->projectModel, path);
-        d->lastAutoSave = path;
-        d->recordSession();
+        if (!unnamed) {
+            d->lastAutoSave = path;
+            d->recordSession();
+        }
     } catch (const std::exception& e) {
         // A timer has nobody to ask; the next run tries again.
         qWarning("automatic save failed: %s", e.what());

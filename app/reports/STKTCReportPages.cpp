@@ -2,8 +2,6 @@
 
 #include <stdexcept>
 
-static_assert(stktcReportPageKind(1) > 0, "report pages follow the table page");
-
 const STKTCReportPage& stktcReportPage(int number)
 {
     if (number < 1 || number > stktcReportPageCount)

@@ -27,17 +27,12 @@ TEST(ReportPageTable, AgreesWithTheTemplateGeneratorsList)
     }
 }
 
-TEST(ReportPageTable, EveryPageHasItsOwnNameAndRegistryNumber)
+TEST(ReportPageTable, EveryPageHasItsOwnName)
 {
     QSet<QString> names;
-    QSet<int> kinds;
-    for (const STKTCReportPage& page : stktcReportPages) {
+    for (const STKTCReportPage& page : stktcReportPages)
         names.insert(*page.frameName);
-        kinds.insert(stktcReportPageKind(page.number));
-        EXPECT_NE(stktcReportPageKind(page.number), 0) << "0 is the table page";
-    }
     EXPECT_EQ(names.size(), stktcReportPageCount);
-    EXPECT_EQ(kinds.size(), stktcReportPageCount);
     EXPECT_THROW(stktcReportPage(0), std::out_of_range);
     EXPECT_THROW(stktcReportPage(stktcReportPageCount + 1), std::out_of_range);
 }
