@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSet>
 
+#include "STKTCElementNamesWatch.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
 #include "TBLExpressions.h"
@@ -46,12 +47,15 @@ QString colorFilter(int recordId, int recordType)
 
 STKTCElementDataHelper::STKTCElementDataHelper(STKTCMainFormIntf* mainForm)
     : m_mainForm(mainForm)
+    , m_names(new STKTCElementNamesWatch)
 {
     if (STKTCProject* p = mainForm ? mainForm->getProject() : nullptr) {
         m_projectModel = p->getProjectModel();
         m_dictionaryModel = p->getSysInfoModel();
     }
 }
+
+STKTCElementDataHelper::~STKTCElementDataHelper() = default;
 
 TBLModel STKTCElementDataHelper::project() const
 {
@@ -109,14 +113,7 @@ int STKTCElementDataHelper::elementIdByName(const QString& name, int floorId) co
 
 void STKTCElementDataHelper::elementNames(QStringList& out, int typeId, int floorId) const
 {
-    const TBLTable elements = m_projectModel.findTable("Element", db);
-    if (!elements)
-        return;
-    const TBLView view =
-        elements.createView(QStringLiteral("(ElementType = %1) and (FloorID = %2)").arg(typeId).arg(floorId));
-    const int n = view.recordCount();
-    for (int i = 0; i < n; ++i)
-        out << view.record(i).asString("Name");
+    out << m_names->names(m_projectModel.findTable("Element", db), typeId, floorId);
 }
 
 QString STKTCElementDataHelper::findElements(const QString& typeName, GElementInfo* info) const

@@ -1,6 +1,8 @@
 #ifndef APP_STKTCELEMENTDATAHELPER_H
 #define APP_STKTCELEMENTDATAHELPER_H
 
+#include <memory>
+
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -10,6 +12,7 @@
 #include "TBLModel.h"
 #include "TBLRecord.h"
 
+class STKTCElementNamesWatch;
 class STKTCMainFormIntf;
 
 // Element queries and updates over the open project and the system dictionary:
@@ -20,6 +23,7 @@ class STKTCElementDataHelper
 {
 public:
     explicit STKTCElementDataHelper(STKTCMainFormIntf* mainForm);
+    ~STKTCElementDataHelper();
 
     QString shortCutOfType(int typeId) const;
     QString descriptionOfType(int typeId) const;
@@ -27,6 +31,7 @@ public:
     QString elementName(int elementId) const;
     int detailCount(int elementId) const;
     int elementIdByName(const QString& name, int floorId) const;
+    // Kept from the last call for the same type and floor until the elements change.
     void elementNames(QStringList& out, int typeId, int floorId) const;
     QString lastElementName() const { return m_lastName; }
     // Sets groupId and typeId from a type name; answers the group's description.
@@ -64,6 +69,7 @@ private:
     QString m_lastName;
     GElementInfo m_currentInfo;
     QString m_currentTypeName;
+    std::unique_ptr<STKTCElementNamesWatch> m_names;
 };
 
 #endif

@@ -3,12 +3,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFont>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QTextDocument>
 #include <QToolBar>
+#include <QVariant>
 
 #include "STKTCDefaultPage.h"
 #include "STKTCFrameIntf.h"
@@ -190,8 +192,16 @@ void setStatusLabelText(QLabel* label, const QString& text)
         return label->textFormat() == Qt::PlainText
                || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(t) && !t.contains(QLatin1Char('\n')));
     };
-    const bool sameWidth = label->isVisible() && plainLine(text) && plainLine(label->text())
-                           && metrics.horizontalAdvance(text) == metrics.horizontalAdvance(label->text());
+    // The width of the text shown is kept from when it was set, with the font it was measured in.
+    const char* const kept = "stktShownTextWidth";
+    const QVariantList shown = label->property(kept).toList();
+    const int shownWidth = shown.size() == 3 && shown.at(0).toString() == label->text()
+                                   && shown.at(1).value<QFont>() == label->font()
+                               ? shown.at(2).toInt()
+                               : metrics.horizontalAdvance(label->text());
+    const int width = metrics.horizontalAdvance(text);
+    label->setProperty(kept, QVariantList{text, label->font(), width});
+    const bool sameWidth = label->isVisible() && plainLine(text) && plainLine(label->text()) && width == shownWidth;
     if (!sameWidth) {
         label->setMinimumSize(0, 0);
         label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

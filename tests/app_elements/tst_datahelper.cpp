@@ -1,5 +1,7 @@
 #include "ElementFixture.h"
 
+#include <functional>
+
 #include "STKTCElementDataHelper.h"
 #include "STKTCProject.h"
 #include "TBLField.h"
@@ -181,4 +183,48 @@ TEST_F(DataHelper, DeleteCascadesToRowsAndColours)
     // Element 2's colour, detail 2's two and detail 3's one; detail 5's stays.
     EXPECT_EQ(count("CellColor"), colours - 4);
     EXPECT_EQ(count("CellColor", "RecordID = 5"), 1);
+}
+
+// The names of a type on a floor are kept between calls: every kind of change
+// of the element table must show in the next call as a fresh read shows it.
+TEST_F(DataHelper, ElementNamesFollowEveryChangeOfTheElementTable)
+{
+    const TBLTable elements = table("Element");
+    const auto fresh = [&] {
+        QStringList names;
+        const TBLView v = elements.createView(QStringLiteral("(ElementType = 1) and (FloorID = 1)"));
+        for (int i = 0; i < v.recordCount(); ++i)
+            names << v.record(i).asString("Name");
+        return names;
+    };
+    const auto kept = [&] {
+        QStringList names;
+        helper->elementNames(names, 1, 1);
+        return names;
+    };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        QStringList names;
+    } cases[] = {
+        {"a sum written", [&] { elements.recordByID(1).setAsFloat("SumWeight", 12.5); }, {"GZ-1", "GZ-3"}},
+        {"a rename", [&] { elements.recordByID(2).setAsString("Name", "GZ-9"); }, {"GZ-1", "GZ-9"}},
+        {"another floor's rename", [&] { elements.recordByID(4).setAsString("Name", "GZ-8"); }, {"GZ-1", "GZ-9"}},
+        {"an element moved to the floor", [&] { elements.recordByID(4).setAsInteger("FloorID", 1); },
+         {"GZ-1", "GZ-9", "GZ-8"}},
+        {"an element of another type", [&] { elements.recordByID(1).setAsInteger("ElementType", 2); }, {"GZ-9", "GZ-8"}},
+        {"a deletion", [&] { helper->deleteElement(2); }, {"GZ-8"}},
+        {"a copy", [&] { helper->copyElement(4, 1); }, {"GZ-8", "GZ-2"}},
+    };
+    EXPECT_EQ(kept(), QStringList({"GZ-1", "GZ-3"}));
+    for (const auto& c : cases) {
+        c.apply();
+        EXPECT_EQ(kept(), c.names) << c.change;
+        EXPECT_EQ(kept(), fresh()) << c.change;
+    }
+    // Another floor, and back: each read as it stands.
+    QStringList other;
+    helper->elementNames(other, 1, 2);
+    EXPECT_TRUE(other.isEmpty());
+    EXPECT_EQ(kept(), fresh());
 }

@@ -1,0 +1,82 @@
+#include "STKTCElementNamesWatch.h"
+
+#include "TBLRecord.h"
+#include "tblengine/guids.h"
+
+STKTCElementNamesWatch::~STKTCElementNamesWatch()
+{
+    stopWatching();
+}
+
+void STKTCElementNamesWatch::stopWatching()
+{
+    if (!m_view.isNull())
+        m_view.observerList().remove(this);
+    m_view = TBLView();
+    m_table = TBLTable();
+    m_names.clear();
+    m_stale = true;
+}
+
+QStringList STKTCElementNamesWatch::names(const TBLTable& elements, int typeId, int floorId)
+{
+    if (elements.isNull()) {
+        stopWatching();
+        return QStringList();
+    }
+    if (elements.interfacePtr() != m_table.interfacePtr() || typeId != m_typeId || floorId != m_floorId) {
+        stopWatching();
+        m_table = elements;
+        m_typeId = typeId;
+        m_floorId = floorId;
+        m_view = elements.createView(QStringLiteral("(ElementType = %1) and (FloorID = %2)").arg(typeId).arg(floorId));
+        m_view.observerList().add(this);
+    }
+    if (m_stale) {
+        m_names.clear();
+        const int n = m_view.recordCount();
+        m_names.reserve(n);
+        for (int i = 0; i < n; ++i)
+            m_names << m_name.asString(m_table, m_view.record(i));
+        m_stale = false;
+    }
+    return m_names;
+}
+
+void STKTCElementNamesWatch::fieldUpdated(ITBLView*, ITBLField* field)
+{
+    // Sums and the other fields of an element leave its name as it was.
+    const int name = m_name.indexIn(m_table);
+    if (!field || name < 0 || field->fieldIndex() == name)
+        m_stale = true;
+}
+
+void STKTCElementNamesWatch::schemaChanged(ITBLView*)
+{
+    m_name.clear();
+    m_stale = true;
+}
+
+HRESULT STKTCElementNamesWatch::QueryInterface(REFIID iid, void** out)
+{
+    return GNoRefInterfaceObject::QueryInterface(iid, out);
+}
+
+ULONG STKTCElementNamesWatch::AddRef()
+{
+    return GNoRefInterfaceObject::AddRef();
+}
+
+ULONG STKTCElementNamesWatch::Release()
+{
+    return GNoRefInterfaceObject::Release();
+}
+
+HRESULT STKTCElementNamesWatch::queryInterface(REFIID iid, void** out)
+{
+    if (out && iid == IID_ITBLViewObserver) {
+        *out = static_cast<ITBLViewObserver*>(this);
+        return S_OK;
+    }
+    return GNoRefInterfaceObject::queryInterface(iid, out);
+}
