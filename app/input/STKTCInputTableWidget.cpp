@@ -246,7 +246,7 @@ void STKTCInputTableWidget::clickPaste()
         d->refresh();
         // The view stays on what was pasted, its first row current.
         if (!pastedFirst.isNull())
-            d->showRow(pastedFirst);
+            d->showRow(pastedFirst, STKTCInputTableWidgetPrivate::Selected::Row);
     });
 }
 
@@ -487,7 +487,7 @@ void STKTCInputTableWidgetPrivate::selectAlone(const TBLRecord& record) const
         grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
 }
 
-void STKTCInputTableWidgetPrivate::showRow(const TBLRecord& record) const
+void STKTCInputTableWidgetPrivate::showRow(const TBLRecord& record, Selected selected) const
 {
     const QModelIndex index = grid->indexOfRecord(record, qMax(1, grid->currentIndex().column()));
     if (!index.isValid())
@@ -495,7 +495,9 @@ void STKTCInputTableWidgetPrivate::showRow(const TBLRecord& record) const
     // One change of the selection: the move buttons look at it once.
     if (QItemSelectionModel* selection = grid->selectionModel()) {
         selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-        selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selection->select(index, selected == Selected::Row
+                                     ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                     : QItemSelectionModel::SelectionFlags(QItemSelectionModel::ClearAndSelect));
     }
     // Centred on its row; the columns move only as far as the cell needs, so the
     // names stay in view after an undo in a column at the right.
@@ -529,7 +531,7 @@ void STKTCInputTableWidgetPrivate::afterUndo(const STKTCChangedRows::Changes& ch
     if ((row.isNull() || row.isDeleted()) && changed.removedAt >= 0 && details.recordCount() > 0)
         row = details.record(qMin(changed.removedAt, details.recordCount() - 1));
     if (!row.isNull() && !row.isDeleted())
-        showRow(row);
+        showRow(row, Selected::Cell);
     // Written fields repaint their own cells, reported by the grid; what else
     // changed may show in any of them.
     if (changed.structural || changed.tooMany || changed.colours)

@@ -205,8 +205,11 @@ public:
         changes.watch(table(QStringLiteral("Element")), table(QStringLiteral("Detail")),
                       table(QStringLiteral("CellColor")));
     }
-    // The record's row current, selected and in view.
-    void showRow(const TBLRecord& record) const;
+    // The record's row current, centred and selected: whole after a paste; after an
+    // undo or redo only its cell, as a typed value leaves it, so that the
+    // column header and the rest of the row do not repaint for it.
+    enum class Selected { Row, Cell };
+    void showRow(const TBLRecord& record, Selected selected) const;
     void afterUndo(const STKTCChangedRows::Changes& changed);
     void selectAlone(const TBLRecord& record) const;
     void selectMovedCell(const QModelIndex& index, const QString& direction, int offset) const;

@@ -124,5 +124,8 @@ TEST_F(SumsTest, UndoAndRedoStayOnTheRowsTheyChanged)
         ASSERT_FALSE(currentRecord().isNull());
         EXPECT_EQ(currentRecord().id(), edited.id()) << (undo ? "undo" : "redo");
         EXPECT_TRUE(isVisible(edited)) << (undo ? "undo" : "redo");
+        // Only the current cell is selected, as after a typed value.
+        EXPECT_EQ(grid()->selectionModel()->selectedIndexes(), QModelIndexList{grid()->currentIndex()})
+            << (undo ? "undo" : "redo");
     }
 }
