@@ -27,6 +27,22 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// The library's nothrow forms (temporary buffers of stable sorts) come here too,
+// so that every block this program frees is one its own new handed out.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+
 void operator delete(void* p) noexcept
 {
     std::free(p);

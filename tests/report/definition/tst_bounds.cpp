@@ -99,7 +99,8 @@ TEST(DefinitionBounds, DeepFormsAreRefusedByEveryReader)
     const QString path = dir.filePath(QStringLiteral("deep.lvt"));
     const QString badXml = QStringLiteral("XML 格式非法");
     Definition definition;
-    Held<CLVTParameters> parameters;
+    // Not reference-counted: it lives on the stack.
+    CLVTParameters parameters;
     for (const xmlforms::Form& form : xmlforms::deepForms("Report", 25000)) {
         for (const QByteArray& bytes : {xmlforms::bytesOf(form), packed(xmlforms::bytesOf(form))}) {
             QFile file(path);
@@ -110,6 +111,6 @@ TEST(DefinitionBounds, DeepFormsAreRefusedByEveryReader)
         }
         const QString text = QString::fromUtf8(form.text);
         EXPECT_EQ(lvtMessageOf([&] { definition->fromXMLString(text); }), badXml) << form.name;
-        EXPECT_EQ(lvtMessageOf([&] { parameters->fromXMLString(text); }), badXml) << form.name;
+        EXPECT_EQ(lvtMessageOf([&] { parameters.fromXMLString(text); }), badXml) << form.name;
     }
 }
