@@ -1,7 +1,6 @@
 #include "STKTCElementNamesWatch.h"
 
 #include "TBLRecord.h"
-#include "tblengine/guids.h"
 
 STKTCElementNamesWatch::~STKTCElementNamesWatch()
 {
@@ -55,28 +54,4 @@ void STKTCElementNamesWatch::schemaChanged(ITBLView*)
 {
     m_name.clear();
     m_stale = true;
-}
-
-HRESULT STKTCElementNamesWatch::QueryInterface(REFIID iid, void** out)
-{
-    return GNoRefInterfaceObject::QueryInterface(iid, out);
-}
-
-ULONG STKTCElementNamesWatch::AddRef()
-{
-    return GNoRefInterfaceObject::AddRef();
-}
-
-ULONG STKTCElementNamesWatch::Release()
-{
-    return GNoRefInterfaceObject::Release();
-}
-
-HRESULT STKTCElementNamesWatch::queryInterface(REFIID iid, void** out)
-{
-    if (out && iid == IID_ITBLViewObserver) {
-        *out = static_cast<ITBLViewObserver*>(this);
-        return S_OK;
-    }
-    return GNoRefInterfaceObject::queryInterface(iid, out);
 }

@@ -3,17 +3,16 @@
 
 #include <QStringList>
 
-#include "GInterfaceObject.h"
 #include "TBLFieldSlot.h"
 #include "TBLTable.h"
 #include "TBLView.h"
-#include "tblengine/TBLInterfaces.h"
+#include "TBLViewObserverObject.h"
 
 // The names of one floor's elements of one type, in table order. They are read
 // from a live view once and again only after the engine reports that records
 // came, went or moved, or that a name was written: an undo of a typed length,
 // which rewrites only sums, reads no element at all.
-class STKTCElementNamesWatch : public GNoRefInterfaceObject, public ITBLViewObserver
+class STKTCElementNamesWatch : public TBLViewObserverObject
 {
 public:
     STKTCElementNamesWatch() = default;
@@ -21,19 +20,12 @@ public:
 
     QStringList names(const TBLTable& elements, int typeId, int floorId);
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
-    HRESULT queryInterface(REFIID iid, void** out) override;
-
     void recordInserted(ITBLView*, int32_t) override { m_stale = true; }
     void recordDeleted(ITBLView*, int32_t) override { m_stale = true; }
     void recordMoved(ITBLView*, int32_t, int32_t) override { m_stale = true; }
     void fieldUpdated(ITBLView* view, ITBLField* field) override;
     void reset(ITBLView*) override { m_stale = true; }
     void schemaChanged(ITBLView*) override;
-    void beginUpdate() override {}
-    void endUpdate() override {}
 
 private:
     Q_DISABLE_COPY(STKTCElementNamesWatch)

@@ -6,7 +6,6 @@
 #include "TBLFieldSchema.h"
 #include "TBLTableSchema.h"
 #include "TBLView.h"
-#include "tblengine/guids.h"
 
 namespace {
 
@@ -54,30 +53,6 @@ void STKTCChangedRows::watch(const TBLTable& elements, const TBLTable& details, 
 STKTCChangedRows::Changes STKTCChangedRows::take()
 {
     return std::exchange(m_changes, Changes());
-}
-
-HRESULT STKTCChangedRows::QueryInterface(REFIID iid, void** out)
-{
-    return GNoRefInterfaceObject::QueryInterface(iid, out);
-}
-
-ULONG STKTCChangedRows::AddRef()
-{
-    return GNoRefInterfaceObject::AddRef();
-}
-
-ULONG STKTCChangedRows::Release()
-{
-    return GNoRefInterfaceObject::Release();
-}
-
-HRESULT STKTCChangedRows::queryInterface(REFIID iid, void** out)
-{
-    if (out && iid == IID_ITBLViewObserver) {
-        *out = static_cast<ITBLViewObserver*>(this);
-        return S_OK;
-    }
-    return GNoRefInterfaceObject::queryInterface(iid, out);
 }
 
 bool STKTCChangedRows::isDetails(ITBLView* view) const

@@ -4,18 +4,17 @@
 #include <QSet>
 #include <QVector>
 
-#include "GInterfaceObject.h"
 #include "TBLFieldSlot.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
-#include "tblengine/TBLInterfaces.h"
+#include "TBLViewObserverObject.h"
 
 // What changed in the element and detail tables since the last take(): the
 // first detail row written or inserted, the elements whose rows or fields were
 // written, and whether records came or went (then the shown rows must be
 // gathered again); and whether the cell colours changed. It watches the tables
 // as an engine observer, so a change made by an undo is seen like any other.
-class STKTCChangedRows : public GNoRefInterfaceObject, public ITBLViewObserver
+class STKTCChangedRows : public TBLViewObserverObject
 {
 public:
     struct Changes
@@ -37,19 +36,12 @@ public:
     void watch(const TBLTable& elements, const TBLTable& details, const TBLTable& colours);
     Changes take();
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
-    HRESULT queryInterface(REFIID iid, void** out) override;
-
     void recordInserted(ITBLView* view, int32_t index) override;
     void recordDeleted(ITBLView* view, int32_t index) override;
     void recordMoved(ITBLView* view, int32_t from, int32_t to) override;
     void fieldUpdated(ITBLView* view, ITBLField* field) override;
     void reset(ITBLView* view) override;
     void schemaChanged(ITBLView* view) override;
-    void beginUpdate() override {}
-    void endUpdate() override {}
 
 private:
     Q_DISABLE_COPY(STKTCChangedRows)

@@ -174,6 +174,7 @@ private:
     void placeKey(int pos);
     void renumberKeys();
     void bumpVersions() { ++m_version; ++m_shapeVersion; }
+    void bumpVersionsFor(const QVector<Record*>& records, void (KeyIndexList::*note)(Record*, quint64));
     void reorder(const QVector<SortKey>& keys);
 
     Model* m_model;

@@ -17,6 +17,21 @@
 
 namespace tblengine {
 
+// With key indexes, one version step per record, each index told the shape it
+// had before that record; without them, one step for the batch.
+void Table::bumpVersionsFor(const QVector<Record*>& records, void (KeyIndexList::*note)(Record*, quint64))
+{
+    if (!m_keyIndexes) {
+        bumpVersions();
+        return;
+    }
+    for (Record* r : records) {
+        const quint64 shape = m_shapeVersion;
+        bumpVersions();
+        (m_keyIndexes->*note)(r, shape);
+    }
+}
+
 namespace {
 
 struct ViewNotices {
@@ -102,15 +117,7 @@ void Table::removeRecords(const QVector<Record*>& records)
         r->m_pos = -1;
         m_loose.insert(r);
     }
-    if (m_keyIndexes) {
-        for (Record* r : gone) {
-            const quint64 shape = m_shapeVersion;
-            bumpVersions();
-            m_keyIndexes->recordRemoved(r, shape);
-        }
-    } else {
-        bumpVersions();
-    }
+    bumpVersionsFor(gone, &KeyIndexList::recordRemoved);
     EvaluatorMark mark(this);
     // Told as deleted front to back, each at the position it had then.
     for (int j = 0; j < k; ++j)
@@ -211,15 +218,7 @@ void Table::restoreRecords(const QVector<QPair<int, Record*>>& placed)
     if (renumber)
         renumberKeys();
     m_columns->insertedMany(positions, added);
-    if (m_keyIndexes) {
-        for (Record* r : added) {
-            const quint64 shape = m_shapeVersion;
-            bumpVersions();
-            m_keyIndexes->recordInserted(r, shape);
-        }
-    } else {
-        bumpVersions();
-    }
+    bumpVersionsFor(added, &KeyIndexList::recordInserted);
     for (int j = 0; j < k; ++j)
         changes::recordInserted(this, added.at(j), positions.at(j));
     EvaluatorMark mark(this);
