@@ -209,6 +209,7 @@ void TBLDataSource::open()
         d->rowsByRecord.clear();
         d->rootNode->clearChildren();
         d->currentRow = nullptr;
+        d->survivorScan = {};
         throw;
     }
     d->active = true;
@@ -224,6 +225,7 @@ void TBLDataSource::close()
         d->rowsByRecord.clear();
         d->rootNode->clearChildren();
         d->currentRow = nullptr;
+        d->survivorScan = {};
         d->active = false;
     } catch (...) {
         d->closing = false;

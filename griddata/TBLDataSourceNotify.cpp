@@ -25,15 +25,18 @@ void TBLDataSource::rememberCurrentRecord(const TBLRecord& record)
         const TBLRecord r = n->record();
         return !r.isNull() && !r.isDeleted();
     };
-    const TBLCustomRowNode* found = nullptr;
-    for (const TBLCustomRowNode* n = d->currentRow->nextNode(); n && !found; n = n->nextNode()) {
-        if (surviving(n))
-            found = n;
+    // A batch deleting the rows after the current one would otherwise walk
+    // them again for each of its rows.
+    TBLDataSourcePrivate::SurvivorScan& scan = d->survivorScan;
+    if (!d->dirty || scan.origin != d->currentRow)
+        scan = {d->currentRow, d->currentRow->nextNode(), d->currentRow->prevNode()};
+    while (scan.ahead && !surviving(scan.ahead))
+        scan.ahead = scan.ahead->nextNode();
+    if (!scan.ahead) {
+        while (scan.behind && !surviving(scan.behind))
+            scan.behind = scan.behind->prevNode();
     }
-    for (const TBLCustomRowNode* n = d->currentRow->prevNode(); n && !found; n = n->prevNode()) {
-        if (surviving(n))
-            found = n;
-    }
+    const TBLCustomRowNode* found = scan.ahead ? scan.ahead : scan.behind;
     if (found) {
         d->currentRecord = found->record();
         return;

@@ -58,6 +58,7 @@ void TBLDataSource::buildTree()
     d->rowsByRecord.reserve(rows);
     d->rootNode->clearChildren();
     d->currentRow = nullptr;
+    d->survivorScan = {};
     struct FreeHashes {
         TBLViewNodeList& nodes;
         ~FreeHashes()

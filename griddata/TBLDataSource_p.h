@@ -42,6 +42,16 @@ public:
     TBLCustomCommandLog* commandLog = nullptr;
     TBLCustomRowNode* currentRow = nullptr;
     TBLRecord currentRecord;
+    // Where the search for a surviving neighbour of a deleted current row
+    // stopped, each way: while the tree waits for its rebuild its rows stand
+    // still and deleted records stay deleted, so the next search goes on from
+    // there. Null ways are spent; forgotten whenever the tree's rows go.
+    struct SurvivorScan
+    {
+        const TBLCustomRowNode* origin = nullptr;
+        const TBLCustomRowNode* ahead = nullptr;
+        const TBLCustomRowNode* behind = nullptr;
+    } survivorScan;
     qint32 currentCol = 0;
     qint32 updateCount = 0;
     // Holds of the cell change reports, and whether a cell changed meanwhile.

@@ -316,6 +316,7 @@ void STKTCElementListWidgetPrivate::removeDetails(const QList<QPair<int, int>>& 
     // By key and through the ElementID index: a row costs its element's rows,
     // and the table is compacted once for all of them, not once per row.
     QHash<int, bool> shown;
+    QHash<int, QHash<int, QList<TBLRecord>>> platesOfElement;
     QList<TBLRecord> doomed;
     QSet<int> ids;
     auto take = [&](const TBLRecord& r) {
@@ -336,7 +337,12 @@ void STKTCElementListWidgetPrivate::removeDetails(const QList<QPair<int, int>>& 
         const TBLRecord d = details.recordByID(row.second);
         if (!d || d.isDeleted() || ids.contains(d.id()))
             continue;
-        for (const TBLRecord& sub : STKTCDetailLookup::splitPlates(details, d))
+        // A detail's plates hang on it in its element: read once per element.
+        const int owner = d.asInteger("ElementID");
+        auto plates = platesOfElement.find(owner);
+        if (plates == platesOfElement.end())
+            plates = platesOfElement.insert(owner, STKTCDetailLookup::splitPlatesOfElement(details, owner));
+        for (const TBLRecord& sub : plates.value().value(d.id()))
             take(sub);
         take(d);
     }

@@ -61,3 +61,17 @@ QList<TBLRecord> STKTCDetailLookup::splitPlates(const TBLTable& details, int det
 {
     return details.isNull() ? QList<TBLRecord>() : splitPlates(details, details.recordByID(detailId));
 }
+
+QHash<int, QList<TBLRecord>> STKTCDetailLookup::splitPlatesOfElement(const TBLTable& details, int elementId)
+{
+    QHash<int, QList<TBLRecord>> out;
+    if (details.isNull())
+        return out;
+    const int parentAt = details.tableSchema().fieldSchemas().indexOf(QStringLiteral("pID"));
+    forEachRowOfElement(details, elementId, [&](const TBLRecord& row) {
+        const int parent = parentAt >= 0 ? row.asIntegerAt(parentAt) : row.asInteger(QStringLiteral("pID"));
+        if (parent > 0)
+            out[parent] << row;
+    });
+    return out;
+}

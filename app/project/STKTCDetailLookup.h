@@ -1,6 +1,7 @@
 #ifndef APP_STKTCDETAILLOOKUP_H
 #define APP_STKTCDETAILLOOKUP_H
 
+#include <QHash>
 #include <QList>
 
 #include "TBLRecord.h"
@@ -20,6 +21,10 @@ public:
     // The rows whose pID is the detail's id, in table order.
     static QList<TBLRecord> splitPlates(const TBLTable& details, const TBLRecord& detail);
     static QList<TBLRecord> splitPlates(const TBLTable& details, int detailId);
+    // The split plates of every detail of the element, by their parent's id, in
+    // table order: one pass over the element's rows for a command that asks for
+    // many of its details.
+    static QHash<int, QList<TBLRecord>> splitPlatesOfElement(const TBLTable& details, int elementId);
     // visit(row) for each row of rowsOfElement, read from the index itself: a
     // pass that only reads keeps no list of its own. visit must not write the
     // rows' ElementID.

@@ -10,9 +10,13 @@
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
 #include "STKTCStateListener.h"
+#include "TBLEngineRoot.h"
+#include "TBLEngineUtils.h"
+#include "TBLField.h"
 #include "TBLModel.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
+#include "TBLRowNode.h"
 #include "TBLTableView.h"
 #include "TBLView.h"
 #include "TBXException.h"
@@ -81,21 +85,29 @@ protected:
     }
     int addElement(int floorId, int type, const QString& name)
     {
-        const TBLTable elements = table("Element"), rows = table("Detail");
+        const TBLTable elements = table("Element");
         const TBLRecord e = elements.newRecord();
         e.setAsInteger("FloorID", floorId);
         e.setAsInteger("ElementType", type);
         e.setAsString("Name", name);
         e.setAsInteger("Count", 1);
         elements.append(e);
+        addRowGroup(e.id(), QString(), 1000, 1);
+        return e.id();
+    }
+    // A plain row, a welded section with two split plates and another plain row,
+    // each named by its size and the suffix.
+    void addRowGroup(int elementId, const QString& suffix, double length, int count)
+    {
+        const TBLTable rows = table("Detail");
         const auto add = [&](const QString& size, int parent) {
             const TBLRecord d = rows.newRecord();
-            d.setAsInteger("ElementID", e.id());
+            d.setAsInteger("ElementID", elementId);
             d.setAsInteger("pID", parent);
-            d.setAsString("Name", size);
+            d.setAsString("Name", size + suffix);
             d.setAsString("Size", size);
-            d.setAsFloat("Length", 1000);
-            d.setAsInteger("Count", 1);
+            d.setAsFloat("Length", length);
+            d.setAsInteger("Count", count);
             rows.append(d);
             return d.id();
         };
@@ -104,7 +116,6 @@ protected:
         add(QStringLiteral("-8*376"), welded);
         add(QStringLiteral("-12*200"), welded);
         add(QStringLiteral("L100*10"), 0);
-        return e.id();
     }
     // Every element and detail row with the fields a delete and its undo must keep.
     QStringList snapshot() const
@@ -162,6 +173,42 @@ protected:
         EXPECT_TRUE(prompt.warnings.isEmpty()) << prompt.warnings.join('\n').toStdString();
     }
     STKTCCommandLog* log() const { return STKTCCommandLog::instance(project->getProjectModel(), false); }
+    // Every field of every element and detail row of the model, in table order.
+    static QStringList contentOf(const TBLModel& model)
+    {
+        QStringList out;
+        for (const char* name : {"Element", "Detail"}) {
+            const TBLTable t = model.findTable(QString::fromLatin1(name), QStringLiteral("DB"));
+            for (int i = 0; i < t.recordCount(); ++i) {
+                const TBLRecord r = t.record(i);
+                QStringList fields;
+                for (int f = 0; f < r.fieldCount(); ++f)
+                    fields << r.field(f).asString();
+                out << QLatin1String(name) + QLatin1Char(' ') + fields.join(QLatin1Char('|'));
+            }
+        }
+        return out;
+    }
+    // What the project saved to a file holds, read back by the engine.
+    QStringList savedContent(const QString& name) const
+    {
+        const QString file = docs(name);
+        TBLModelStorage(project->getProjectModel()).saveToFile(file, 1, 1);
+        const TBLModel loaded = tbl::getEngine().createModel(1);
+        TBLModelStorage(loaded).loadFromFile(file, 0, 0);
+        return contentOf(loaded);
+    }
+    // The records of the grid's rows, in the order shown.
+    QList<int> gridRecordIds() const
+    {
+        QList<int> ids;
+        TBLTableView* grid = input->grid();
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            const TBLCustomRowNode* node = grid->recordAt(r);
+            ids << (node ? node->record().id() : 0);
+        }
+        return ids;
+    }
 
     STKTCProject* project = nullptr;
     STKTCElementListWidget* list = nullptr;
@@ -233,4 +280,61 @@ TEST_F(DeleteRows, AFailureInsideTheCommandIsShownAndTheLogClosed)
     EXPECT_EQ(details("ElementID == " + QString::number(shown.first())).size(), 4);
     project->undo();
     EXPECT_EQ(snapshot(), before);
+}
+
+// Most rows of an element of many rows, welded sections and split plates among
+// them, the current row first of them: the table, the grid, the sums and the
+// saved file are what deleting them one by one leaves, and one undo restores
+// all of it.
+TEST_F(DeleteRows, ALargeElementLosesItsRowsAsOneByOneDeletesWould)
+{
+    const TBLTable rows = table("Detail");
+    const int large = shown.first();
+    // 300 groups of a plain row, a welded section with two plates and another plain row.
+    for (int group = 0; group < 300; ++group)
+        addRowGroup(large, QStringLiteral("-%1").arg(group), 1000 + group, 1 + group % 3);
+    project->setModified();
+    mainForm().notifyStateListeners(StateFloorSelected, floor, floor);
+    QApplication::processEvents();
+    before = snapshot();
+    const QStringList contentBefore = contentOf(project->getProjectModel());
+    const QList<int> gridBefore = gridRecordIds();
+    // Every row but each fourth group's, and a lone plate of those groups.
+    QList<TBLRecord> doomed;
+    const QList<TBLRecord> all = details("ElementID == " + QString::number(large));
+    ASSERT_EQ(all.size(), 5 + 1500);
+    for (int i = 0; i < all.size(); ++i) {
+        const int group = (i - 5) / 5, place = (i - 5) % 5;
+        if (i < 5 || group % 4 != 0 || place == 2)
+            doomed << all.at(i);
+    }
+    input->grid()->setCurrentIndex(input->grid()->indexOfRecord(doomed.first(), 1));
+
+    deleteRows(doomed);
+    ASSERT_TRUE(prompt.warnings.isEmpty()) << prompt.warnings.join('\n').toStdString();
+    const QStringList batched = contentOf(project->getProjectModel());
+    const QStringList batchedFile = savedContent(QStringLiteral("batched.stkt"));
+    const QList<int> batchedGrid = gridRecordIds();
+    EXPECT_EQ(batchedFile, batched);
+    expectGridShowsTheDatabase();
+    const TBLCustomRowNode* current = input->grid()->recordAt(input->grid()->currentIndex().row());
+    ASSERT_TRUE(current && !current->record().isNull());
+    EXPECT_FALSE(current->record().isDeleted());
+
+    project->undo();
+    EXPECT_EQ(contentOf(project->getProjectModel()), contentBefore);
+    EXPECT_EQ(savedContent(QStringLiteral("undone.stkt")), contentBefore);
+    EXPECT_EQ(gridRecordIds(), gridBefore);
+
+    // The same rows one by one; a plate already gone with its section is skipped.
+    for (const TBLRecord& gone : qAsConst(doomed)) {
+        const TBLRecord r = rows.recordByID(gone.id());
+        if (r.isNull() || r.isDeleted())
+            continue;
+        deleteRows({r});
+    }
+    ASSERT_TRUE(prompt.warnings.isEmpty()) << prompt.warnings.join('\n').toStdString();
+    EXPECT_EQ(contentOf(project->getProjectModel()), batched);
+    EXPECT_EQ(savedContent(QStringLiteral("onebyone.stkt")), batchedFile);
+    EXPECT_EQ(gridRecordIds(), batchedGrid);
 }
