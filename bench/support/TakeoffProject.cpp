@@ -210,7 +210,7 @@ QString TakeoffProject::typeName(int typeId)
     return QString::fromUtf8(typeSpec(typeId).name);
 }
 
-QString TakeoffProject::write(BenchProject& setup, int detailRows, const QString& file)
+QString TakeoffProject::write(BenchProject& setup, int detailRows, const QString& file, Shape shape)
 {
     STKTCProject& project = setup.project();
     project.newProj();
@@ -246,12 +246,20 @@ QString TakeoffProject::write(BenchProject& setup, int detailRows, const QString
     // Which floor and type each element is on: the fixed tables first, the rest
     // spread over the other pairs, then shuffled so that every table's rows lie
     // scattered through the Detail table as a user's grow.
-    const int elementCount = qMax(1, int(std::lround(double(detailRows) / rows.size())));
     const auto pair = [](int order, int type) { return order * 1000 + type; };
+    const bool big = shape == Spread && detailRows >= 100000;
+    const int bigRepeats = big ? (bigElementRows + rows.size() - 1) / rows.size() : 1;
+    const int bigPair = pair(bigElementChoice().floorOrder, bigElementChoice().typeId);
+    const int elementCount = qMax(1, int(std::lround(double(detailRows) / rows.size())) - (bigRepeats - 1));
     std::vector<int> placed;
-    QList<TakeoffChoice> fixed{largeChoice(), smallChoice()};
-    if (detailRows >= 500000)
-        fixed << wideChoice();
+    QList<TakeoffChoice> fixed;
+    if (shape == Spread) {
+        fixed << largeChoice() << smallChoice();
+        if (detailRows >= 500000)
+            fixed << wideChoice();
+        if (big)
+            fixed << bigElementChoice();
+    }
     QList<int> closed{pair(largeChoice().floorOrder, smallChoice().typeId),
                       pair(smallChoice().floorOrder, largeChoice().typeId)};
     for (const TakeoffChoice& c : qAsConst(fixed)) {
@@ -261,7 +269,9 @@ QString TakeoffProject::write(BenchProject& setup, int detailRows, const QString
     if (int(placed.size()) > elementCount)
         return QStringLiteral("%1 rows hold too few elements for the fixed tables").arg(detailRows);
     std::vector<int> open;
-    for (int order = 0; order < floorCount; ++order)
+    if (shape == OneTable)
+        open.push_back(pair(oneTableChoice().floorOrder, oneTableChoice().typeId));
+    for (int order = 0; order < floorCount && shape == Spread; ++order)
         for (const TypeSpec& t : types)
             if (!closed.contains(pair(order, t.id)))
                 open.push_back(pair(order, t.id));
@@ -301,11 +311,13 @@ QString TakeoffProject::write(BenchProject& setup, int detailRows, const QString
             el.setAsString(QLatin1String(paint), QStringLiteral("做"));
         for (const char* fire : {"FireproofTime", "FireproofPaint"})
             el.setAsString(QLatin1String(fire), QStringLiteral("不做"));
-        el.setAsFloat(QStringLiteral("SumWeight"), count * rowWeight);
-        el.setAsFloat(QStringLiteral("SumArea"), count * rowArea);
+        const int repeats = big && placed[e] == bigPair ? bigRepeats : 1;
+        el.setAsFloat(QStringLiteral("SumWeight"), count * repeats * rowWeight);
+        el.setAsFloat(QStringLiteral("SumArea"), count * repeats * rowArea);
         elements.append(el);
         QHash<int, int> ids;
-        for (const Row& r : qAsConst(rows)) {
+        for (int i = 0; i < repeats * rows.size(); ++i) {
+            const Row& r = rows.at(i % rows.size());
             const TBLRecord d = details.newRecord();
             for (int f = 0; f < r.values.size(); ++f) {
                 const QVariant& v = r.values.at(f);

@@ -34,13 +34,22 @@ public:
     // A table of 300 elements (15,000 rows) in projects of 500,000 rows and more:
     // room for a paste of 10,000 copied rows.
     static TakeoffChoice wideChoice() { return {8, 2, 300}; }
+    // In projects of 100,000 rows and more: one element of bigElementRows rows
+    // alone in its table.
+    static constexpr int bigElementRows = 10000;
+    static TakeoffChoice bigElementChoice() { return {3, 21, 1}; }
+    // Every element of a oneTable project is in this table.
+    static TakeoffChoice oneTableChoice() { return largeChoice(); }
     static QString floorName(int order);
     static int typeId(int index);
     static QString typeName(int typeId);
 
+    enum Shape { Spread, OneTable };
+
     // Types the element's rows under setup's main window, then writes a project of
-    // about detailRows rows to file. An empty error means success.
-    static QString write(BenchProject& setup, int detailRows, const QString& file);
+    // about detailRows rows to file: spread over the floors and types, or all in
+    // oneTableChoice(). An empty error means success.
+    static QString write(BenchProject& setup, int detailRows, const QString& file, Shape shape = Spread);
 
     // The rows of the typed element, each its fields from the second on.
     struct Row

@@ -429,6 +429,10 @@ public:
                 deleteRows(1000);
             else if (name == QLatin1String("paste10k"))
                 paste(TakeoffProject::wideChoice(), 10000, true);
+            else if (name == QLatin1String("paste1kshown"))
+                paste(TakeoffProject::oneTableChoice(), 1000, false);
+            else if (name == QLatin1String("element10k"))
+                bigElement();
             else if (name == QLatin1String("open"))
                 openRounds();
             else if (name == QLatin1String("memory"))
@@ -538,7 +542,7 @@ private:
             if (cells.isEmpty())
                 cells = shownCells();
         }
-        QtBaseline baseline(page.grid()->width(), page.grid()->height());
+        QtBaseline baseline(gridGeometry());
         for (int round = 0; round < rounds; ++round)
             value("qtableview", baseline.fillAndShow(cells));
     }
@@ -614,20 +618,39 @@ private:
         if (row.asString("Size").startsWith(sizes[0]))
             page.type(row, sizeColumn, sizes[1]);
 
-        QtBaseline baseline(page.grid()->width(), page.grid()->height());
-        baseline.fillAndShow(cells);
-        const int shownRow = at.row();
-        for (int round = 0; round < rounds; ++round) {
-            const QStringList before = baseline.resultTexts(shownRow);
-            const int length = 5000 + 17 * round;
-            value("qtableview", baseline.typeLength(shownRow, length));
-            const QStringList after = baseline.resultTexts(shownRow);
-            require(after.at(0) == QString::number(length) && after.at(1) != before.at(1) && after.at(2) != before.at(2),
-                    QStringLiteral("the baseline's edit wrote %1").arg(after.join(' ')));
-            value("qtableview_undo", baseline.undo());
-            require(baseline.resultTexts(shownRow) == before, QStringLiteral("the baseline's undo left %1")
-                                                                  .arg(baseline.resultTexts(shownRow).join(' ')));
+        // The stock view, and one that repaints only its current cell on a focus change.
+        for (const bool tuned : {false, true}) {
+            QtBaseline baseline(gridGeometry(), tuned);
+            baseline.fillAndShow(cells);
+            const int shownRow = at.row();
+            for (int round = 0; round < rounds; ++round) {
+                const QStringList before = baseline.resultTexts(shownRow);
+                const int length = 5000 + 17 * round;
+                value(tuned ? "qtableview_tuned" : "qtableview", baseline.typeLength(shownRow, length));
+                const QStringList after = baseline.resultTexts(shownRow);
+                require(after.at(0) == QString::number(length) && after.at(1) != before.at(1) && after.at(2) != before.at(2),
+                        QStringLiteral("the baseline's edit wrote %1").arg(after.join(' ')));
+                value(tuned ? "qtableview_tuned_undo" : "qtableview_undo", baseline.undo());
+                require(baseline.resultTexts(shownRow) == before, QStringLiteral("the baseline's undo left %1")
+                                                                      .arg(baseline.resultTexts(shownRow).join(' ')));
+            }
         }
+    }
+
+    // The grid's size, visible columns at their widths, row pitch and font.
+    QtBaseline::Geometry gridGeometry() const
+    {
+        TBLTableView* grid = page.grid();
+        QtBaseline::Geometry g;
+        g.width = grid->width();
+        g.height = grid->height();
+        for (int c = 0, n = grid->model()->columnCount(); c < n; ++c)
+            g.columnWidths << (grid->isColumnHidden(c) ? -1 : grid->columnWidth(c));
+        g.rowHeight = grid->model()->rowCount() > 1 ? grid->rowHeight(1) : grid->rowHeight(0);
+        g.font = grid->font();
+        require(g.rowHeight > 0 && std::count_if(g.columnWidths.cbegin(), g.columnWidths.cend(), [](int w) { return w > 0; }) > 0,
+                QStringLiteral("the grid shows no cells to copy the geometry of"));
+        return g;
     }
 
     void paste(const TakeoffChoice& c, int count, bool engineBaseline)
@@ -669,7 +692,8 @@ private:
             require(std::abs(element.asFloat("SumWeight") - elementWeight - element.asInteger("Count") * copiedWeight)
                         <= 1e-6 * elementWeight,
                     QStringLiteral("the pasted rows' weight is not in their element's sum"));
-            page.key(Qt::Key_Z);
+            start();
+            value("undo", page.key(Qt::Key_Z));
             require(details.recordCount() == before, QStringLiteral("the undone paste left %1 rows").arg(details.recordCount()));
             page.checkShown(c, QStringLiteral("after the undone paste"));
             page.checkElement(element, QStringLiteral("undone paste"));
@@ -754,6 +778,97 @@ private:
             page.checkShown(c, QStringLiteral("after the redone delete"));
             page.key(Qt::Key_Z);
             require(details.recordCount() == before, QStringLiteral("the delete undone again left %1 rows").arg(details.recordCount()));
+        }
+    }
+
+    // The grid rows of the element's details; its split plates too unless topOnly.
+    QList<int> detailRowsOf(const TBLRecord& element, bool topOnly = false) const
+    {
+        QList<int> rows;
+        for (int r = 0, n = page.grid()->model()->rowCount(); r < n; ++r) {
+            const TBLCustomRowNode* node = page.grid()->recordAt(r);
+            const TBLRecord rec = node ? node->record() : TBLRecord();
+            if (!rec.isNull() && isDetail(rec) && rec.asInteger("ElementID") == element.id()
+                && !(topOnly && rec.asInteger("pID") > 0))
+                rows << r;
+        }
+        return rows;
+    }
+    void checkRowsOf(const TBLRecord& element, const QList<TBLRecord>& want, const QString& when) const
+    {
+        const QList<TBLRecord> rows = page.rowsOf(element.id());
+        bool same = rows.size() == want.size();
+        for (int i = 0; same && i < rows.size(); ++i)
+            same = rows.at(i).id() == want.at(i).id();
+        require(same, QStringLiteral("%1: the element holds %2 rows, not the %3 it held").arg(when).arg(rows.size()).arg(want.size()));
+    }
+
+    // Every row of the one large element copied and pasted below its last row,
+    // the paste undone; then every row deleted and the delete undone.
+    void bigElement()
+    {
+        const TakeoffChoice c = TakeoffProject::bigElementChoice();
+        page.choose(c);
+        page.checkShown(c, QStringLiteral("the large element's table"));
+        const QList<TBLRecord> elements = page.elementsOf(c);
+        require(elements.size() == 1, QStringLiteral("the table holds %1 elements").arg(elements.size()));
+        const TBLRecord element = elements.first();
+        const QList<TBLRecord> original = page.rowsOf(element.id());
+        require(original.size() >= TakeoffProject::bigElementRows,
+                QStringLiteral("the element holds %1 rows").arg(original.size()));
+        const TBLTable details = page.table("Detail");
+        const double weight = element.asFloat("SumWeight");
+        const auto near = [](double a, double b) { return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(b)); };
+        for (int round = 0; round < rounds; ++round) {
+            const QList<int> all = detailRowsOf(element);
+            require(all.size() == original.size(), QStringLiteral("the grid shows %1 of its rows").arg(all.size()));
+            page.activate();
+            // The copy takes the split plates with their rows.
+            selectRows(page.grid(), detailRowsOf(element, true));
+            page.inputAction(QStringLiteral("复制"))->trigger();
+            selectRows(page.grid(), {all.last()});
+            const int before = details.recordCount();
+            start();
+            QElapsedTimer t;
+            t.start();
+            page.inputAction(QStringLiteral("粘贴"))->trigger();
+            Page::settle();
+            value("paste", ms(t));
+            require(page.prompt.messages.isEmpty(), QStringLiteral("the paste said ") + page.prompt.messages.join(" / "));
+            require(details.recordCount() == before + original.size(),
+                    QStringLiteral("the paste left %1 rows, wanted %2").arg(details.recordCount()).arg(before + original.size()));
+            page.checkShown(c, QStringLiteral("after the paste"));
+            page.checkElement(element, QStringLiteral("paste"));
+            require(near(element.asFloat("SumWeight"), 2 * weight), QStringLiteral("the pasted element weighs %1, wanted %2")
+                                                                          .arg(element.asFloat("SumWeight")).arg(2 * weight));
+            start();
+            value("undo_paste", page.key(Qt::Key_Z));
+            require(details.recordCount() == before, QStringLiteral("the undone paste left %1 rows").arg(details.recordCount()));
+            checkRowsOf(element, original, QStringLiteral("the undone paste"));
+            page.checkShown(c, QStringLiteral("after the undone paste"));
+            page.checkElement(element, QStringLiteral("undone paste"));
+
+            page.activate();
+            selectRows(page.grid(), detailRowsOf(element));
+            QAbstractButton* button = page.toolButton(QStringLiteral("删除行"));
+            start();
+            t.start();
+            QTest::mouseClick(button, Qt::LeftButton);
+            Page::settle();
+            value("delete", ms(t));
+            require(page.prompt.messages.isEmpty(), QStringLiteral("the delete said ") + page.prompt.messages.join(" / "));
+            require(details.recordCount() == before - original.size(),
+                    QStringLiteral("the delete left %1 rows, wanted %2").arg(details.recordCount()).arg(before - original.size()));
+            page.checkShown(c, QStringLiteral("after the delete"));
+            page.checkElement(element, QStringLiteral("delete"));
+            require(near(element.asFloat("SumWeight"), 0), QStringLiteral("the emptied element weighs %1").arg(element.asFloat("SumWeight")));
+            start();
+            value("undo_delete", page.key(Qt::Key_Z));
+            checkRowsOf(element, original, QStringLiteral("the undone delete"));
+            page.checkShown(c, QStringLiteral("after the undone delete"));
+            page.checkElement(element, QStringLiteral("undone delete"));
+            require(near(element.asFloat("SumWeight"), weight), QStringLiteral("the restored element weighs %1, wanted %2")
+                                                                      .arg(element.asFloat("SumWeight")).arg(weight));
         }
     }
 

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
@@ -55,11 +57,38 @@ private:
     bool m_done = false;
 };
 
+// Repaints the current cell alone when the focus comes or goes: the rest of
+// what QAbstractItemView does on it, less its update of the whole viewport.
+class TunedTableView : public QTableView
+{
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QAbstractScrollArea::focusInEvent(event);
+        const QModelIndex current = currentIndex();
+        setAttribute(Qt::WA_InputMethodEnabled, current.isValid() && (current.flags() & Qt::ItemIsEditable));
+        viewport()->update(visualRect(current));
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QAbstractScrollArea::focusOutEvent(event);
+        viewport()->update(visualRect(currentIndex()));
+    }
+};
+
 }
 
-QtBaseline::QtBaseline(int width, int height)
+QtBaseline::QtBaseline(const Geometry& geometry, bool tuned)
+    : m_geometry(geometry)
+    , m_owned(tuned ? new TunedTableView : new QTableView)
+    , m_view(*m_owned)
 {
-    m_view.resize(width, height);
+    m_view.resize(geometry.width, geometry.height);
+    m_view.setFont(geometry.font);
+    if (geometry.rowHeight > 0) {
+        m_view.verticalHeader()->setMinimumSectionSize(qMin(geometry.rowHeight, m_view.verticalHeader()->minimumSectionSize()));
+        m_view.verticalHeader()->setDefaultSectionSize(geometry.rowHeight);
+    }
     auto* undo = m_undo.createUndoAction(&m_view);
     undo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
     m_view.addAction(undo);
@@ -83,9 +112,22 @@ double QtBaseline::fillAndShow(const QVector<Row>& rows)
     QObject::connect(model.get(), &QStandardItemModel::itemChanged, [this](QStandardItem* item) { lengthChanged(item); });
     m_view.setModel(model.get());
     m_model = std::move(model);
+    applyColumns();
     m_view.viewport()->update();
     QCoreApplication::processEvents();
     return ms(t);
+}
+
+QtBaseline::~QtBaseline() = default;
+
+void QtBaseline::applyColumns()
+{
+    for (int c = 0; c < m_geometry.columnWidths.size(); ++c) {
+        const int width = m_geometry.columnWidths.at(c);
+        m_view.setColumnHidden(c, width < 0);
+        if (width >= 0)
+            m_view.setColumnWidth(c, width);
+    }
 }
 
 void QtBaseline::lengthChanged(QStandardItem* item)

@@ -1,6 +1,7 @@
 #ifndef BENCH_TABLEPAGE_QTBASELINE_H
 #define BENCH_TABLEPAGE_QTBASELINE_H
 
+#include <QFont>
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QTableView>
@@ -25,7 +26,20 @@ public:
         int elementRow = 0;
     };
 
-    QtBaseline(int width, int height);
+    // The grid's geometry: its size, its columns' widths (hidden ones -1), its
+    // row pitch and font, so that the baseline paints the cells the grid paints.
+    struct Geometry
+    {
+        int width = 0, height = 0;
+        QVector<int> columnWidths;
+        int rowHeight = 0;
+        QFont font;
+    };
+
+    // tuned: the view repaints only its current cell on a focus change, not the
+    // whole viewport as QAbstractItemView does.
+    explicit QtBaseline(const Geometry& geometry, bool tuned = false);
+    ~QtBaseline();
 
     // Milliseconds to fill a new model with the rows and show it painted.
     double fillAndShow(const QVector<Row>& rows);
@@ -43,7 +57,11 @@ public:
 private:
     void lengthChanged(QStandardItem* item);
 
-    QTableView m_view;
+    void applyColumns();
+
+    Geometry m_geometry;
+    std::unique_ptr<QTableView> m_owned;
+    QTableView& m_view;
     std::unique_ptr<QStandardItemModel> m_model;
     QVector<Row> m_rows;
     QUndoStack m_undo;

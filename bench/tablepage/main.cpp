@@ -9,7 +9,9 @@
 //                   [--rounds N] [--projects DIR]
 //
 // --figures takes the ratio names below (or their stems: switch, edit, undo, size,
-// paste, delete, paste10k, firstedit, open, memory). Each figure's work runs in a
+// paste, delete, paste10k, element10k, shown, firstedit, open, memory). Projects of
+// 100,000 rows and more hold one element of 10,000 rows; "shown" makes a project of
+// the largest size with every element in one table. Each figure's work runs in a
 // child process over the saved project; one that passes --cap seconds (300) is
 // stopped, and its ratio is printed as the lower bound the cap gives, marked so.
 // Without 1m in --sizes, the figures of 1m are taken at the largest size run and
@@ -216,7 +218,7 @@ private:
     int cap;
 };
 
-int makeProject(int rows, const QString& file)
+int makeProject(int rows, const QString& file, TakeoffProject::Shape shape)
 {
     BenchPrompt prompt(program);
     STKTCPrompt::setInstance(&prompt);
@@ -225,7 +227,7 @@ int makeProject(int rows, const QString& file)
         std::fprintf(stderr, "%s: the content could not be copied\n", program);
         return 1;
     }
-    const QString error = TakeoffProject::write(setup, rows, file);
+    const QString error = TakeoffProject::write(setup, rows, file, shape);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "%s: %s\n", program, qPrintable(error));
         return 1;
@@ -242,7 +244,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--make"))
-        return makeProject(args.value(2).toInt(), args.value(3));
+        return makeProject(args.value(2).toInt(), args.value(3),
+                           args.value(4) == QLatin1String("onetable") ? TakeoffProject::OneTable : TakeoffProject::Spread);
     if (args.value(1) == QLatin1String("--run"))
         return runPage(args.value(2), args.value(4).split(','), args.value(3).toInt(), args.value(5));
 
@@ -265,11 +268,13 @@ int main(int argc, char** argv)
         {"switch_growth", "switch"}, {"switch_vs_qtableview", "switch"}, {"edit_vs_qtableview_1m", "edit"},
         {"undo_vs_qtableview_1m", "undo"}, {"size_edit_vs_length_edit", "size"}, {"paste_1k_growth", "paste"},
         {"delete_1k_growth", "delete"}, {"delete_1k_vs_paste_1k", "delete"}, {"paste_10k_into_1m", "paste10k"},
-        {"first_edit_after_open", "firstedit"}, {"open_1m_vs_engine_load", "open"}, {"memory_1m_tablepage", "memory"}};
+        {"first_edit_after_open", "firstedit"}, {"open_1m_vs_engine_load", "open"}, {"memory_1m_tablepage", "memory"},
+        {"edit_vs_tuned_qtableview_1m", "edit"}, {"delete_element_10k_vs_paste", "element10k"},
+        {"undo_paste_10k_vs_paste", "paste10k"}, {"paste_1k_into_1m_shown", "shown"}};
     for (const QString& w : QStringList(wanted))
         if (stems.contains(w))
             wanted << stems.value(w);
-    if (wanted.contains("delete_1k_vs_paste_1k"))
+    if (wanted.contains("delete_1k_vs_paste_1k") || wanted.contains("shown"))
         wanted << "paste";
 
     QTemporaryDir temporary;
@@ -277,21 +282,26 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     const int largest = sizes.last(), smallest = sizes.first();
     Results results;
+    const auto made = [&](int rows, const QString& file, const char* shape) {
+        if (QFileInfo::exists(file))
+            return true;
+        QElapsedTimer t;
+        t.start();
+        QProcess make;
+        make.setProcessChannelMode(QProcess::ForwardedChannels);
+        make.start(QCoreApplication::applicationFilePath(), {"--make", QString::number(rows), file, QLatin1String(shape)});
+        if (!make.waitForFinished(3600000) || make.exitCode() != 0) {
+            out(QStringLiteral("the project of %1 rows could not be made").arg(rows));
+            return false;
+        }
+        out(QStringLiteral("made %1 (%2 MB) in %3 s").arg(QFileInfo(file).fileName())
+                .arg(QFileInfo(file).size() / 1048576.0, 0, 'f', 1).arg(t.elapsed() / 1000.0, 0, 'f', 1));
+        return true;
+    };
     for (int rows : qAsConst(sizes)) {
         const QString file = QStringLiteral("%1/takeoff-%2.stkt").arg(folder, sizeName(rows));
-        if (!QFileInfo::exists(file)) {
-            QElapsedTimer t;
-            t.start();
-            QProcess make;
-            make.setProcessChannelMode(QProcess::ForwardedChannels);
-            make.start(QCoreApplication::applicationFilePath(), {"--make", QString::number(rows), file});
-            if (!make.waitForFinished(3600000) || make.exitCode() != 0) {
-                out(QStringLiteral("the project of %1 rows could not be made").arg(rows));
-                return 1;
-            }
-            out(QStringLiteral("made %1 (%2 MB) in %3 s").arg(QFileInfo(file).fileName())
-                    .arg(QFileInfo(file).size() / 1048576.0, 0, 'f', 1).arg(t.elapsed() / 1000.0, 0, 'f', 1));
-        }
+        if (!made(rows, file, "spread"))
+            return 1;
         const bool isLarge = rows == largest && sizes.size() > 1, isSmall = rows == smallest;
         QStringList figures;
         if (want("switch"))
@@ -304,6 +314,8 @@ int main(int argc, char** argv)
             figures << "delete1k";
         if (want("paste10k") && rows >= 500000)
             figures << "paste10k";
+        if (want("element10k") && rows >= 100000)
+            figures << "element10k";
         // The children's homes lie in the temporary folder, a stopped child's too.
         const QString homes = temporary.path();
         runChildren(file, rows, figures, rounds, cap, results, homes);
@@ -315,6 +327,13 @@ int main(int argc, char** argv)
             runChildren(file, rows, {"open"}, rows >= 1000000 ? qMin(rounds, 3) : rounds, cap, results, homes);
         if (isLarge && want("memory"))
             runChildren(file, rows, {"memory"}, 1, cap, results, homes);
+        // The same paste into a table of every row of a project of one floor and type.
+        if (isLarge && want("shown")) {
+            const QString one = QStringLiteral("%1/takeoff-%2-onetable.stkt").arg(folder, sizeName(rows));
+            if (!made(rows, one, "onetable"))
+                return 1;
+            runChildren(one, rows, {"paste1kshown"}, rounds, cap, results, homes);
+        }
     }
 
     // The medians each ratio is made of.
@@ -334,8 +353,11 @@ int main(int argc, char** argv)
             report.print("switch_growth", "<= 1.5", at(big, "switch"), "page", at(small, "switch"), "page");
             report.print("switch_vs_qtableview", "<= 3", at(big, "switch"), "page", at(big, "switch"), "qtableview");
         }
-        if (want("edit"))
+        if (want("edit")) {
             report.print("edit_vs_qtableview_1m", "<= 2", at(big, "edit"), "page", at(big, "edit"), "qtableview");
+            report.print("edit_vs_tuned_qtableview_1m", "<= 2", at(big, "edit"), "page", at(big, "edit"),
+                         "qtableview_tuned");
+        }
         if (want("undo"))
             report.print("undo_vs_qtableview_1m", "<= 3", at(big, "edit"), "undo", at(big, "edit"), "qtableview_undo");
         if (want("size"))
@@ -346,8 +368,15 @@ int main(int argc, char** argv)
             report.print("delete_1k_growth", "<= 1.5", at(big, "delete1k"), "page", at(small, "delete1k"), "page");
             report.print("delete_1k_vs_paste_1k", "<= 2", at(big, "delete1k"), "page", at(big, "paste1k"), "page");
         }
-        if (want("paste10k") && largest >= 500000)
+        if (want("paste10k") && largest >= 500000) {
             report.print("paste_10k_into_1m", "<= 3", at(big, "paste10k"), "page", at(big, "paste10k"), "engine");
+            report.print("undo_paste_10k_vs_paste", "<= 2", at(big, "paste10k"), "undo", at(big, "paste10k"), "page");
+        }
+        if (want("element10k") && largest >= 100000)
+            report.print("delete_element_10k_vs_paste", "<= 2", at(big, "element10k"), "delete", at(big, "element10k"),
+                         "paste");
+        if (want("shown"))
+            report.print("paste_1k_into_1m_shown", "<= 3", at(big, "paste1kshown"), "page", at(big, "paste1k"), "page");
         if (want("firstedit")) {
             report.print("first_edit_after_open", "<= 3", at(big, "firstedit"), "first", at(big, "firstedit"), "next");
         }
