@@ -23,6 +23,8 @@ QString renameText(const char* text)
 
 const QString db = QStringLiteral("DB");
 
+int runs = 0;
+
 QString typeNameOf(const QString& name)
 {
     for (int i = 0; i < name.size(); ++i) {
@@ -64,9 +66,15 @@ STKTCDataUpdater::STKTCDataUpdater(STKTCMainFormIntf* mainIntf)
     updateBoltLevels();
     removeOrphanCellColors();
     renameBoltTypes();
+    ++runs;
 }
 
 STKTCDataUpdater::~STKTCDataUpdater() = default;
+
+int STKTCDataUpdater::runCount()
+{
+    return runs;
+}
 
 void STKTCDataUpdater::updateDetailRows()
 {

@@ -12,6 +12,10 @@ public:
     explicit STKTCDataUpdater(STKTCMainFormIntf* mainIntf);
     ~STKTCDataUpdater();
 
+    // Updates run so far in this process: a caller that made a load tells by it
+    // whether the load's own update ran.
+    static int runCount();
+
     void updateDetailRows();
     void updateBoltLevels();
     void removeOrphanCellColors();

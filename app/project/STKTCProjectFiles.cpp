@@ -253,6 +253,7 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
     // A file the user may not write is shown, never written back nor backed up.
     readOnly = !isWritableFile(path);
     deferBackup = true;
+    const int updates = STKTCDataUpdater::runCount();
     q->load(path);
     deferBackup = false;
     probeModel = TBLModel();
@@ -268,7 +269,9 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
         warn(fileText("工程保存失败：") + e.message());
     }
     progress.hide();
-    if (withDialog) {
+    // The table page built for the load has brought the data up to date; a
+    // second run would change nothing.
+    if (withDialog && STKTCDataUpdater::runCount() == updates) {
         STKTCDataUpdater updater(mainIntf);
     }
     dropPendingChanges();
