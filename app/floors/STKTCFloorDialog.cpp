@@ -79,6 +79,7 @@ STKTCFloorDialog::STKTCFloorDialog(STKTCMainFormIntf* mainForm, QWidget* parent)
     d->model->setItem(0, 0, top);
     for (const QString& name : names) {
         auto* item = new QStandardItem(name);
+        item->setToolTip(name);
         item->setCheckable(true);
         item->setCheckState(Qt::Checked);
         top->appendRow(item);

@@ -165,7 +165,9 @@ void STKTCFloorElementCopyPrivate::buildElementTree()
             typeItem->setExpanded(true);
             typeName = name;
         }
-        auto* item = new QTreeWidgetItem(typeItem, {r.asString(QStringLiteral("Name"))});
+        const QString elementName = r.asString(QStringLiteral("Name"));
+        auto* item = new QTreeWidgetItem(typeItem, {elementName});
+        item->setToolTip(0, elementName);
         item->setData(0, Qt::UserRole, r.id());
         item->setCheckState(0, Qt::Checked);
     }
@@ -181,6 +183,7 @@ void STKTCFloorElementCopyPrivate::buildFloorTree()
         if (floors->itemText(i) == sourceFloor)
             continue;
         auto* item = new QTreeWidgetItem(top, {floors->itemText(i)});
+        item->setToolTip(0, floors->itemText(i));
         item->setData(0, Qt::UserRole, floors->itemData(i));
         item->setCheckState(0, Qt::Checked);
     }
@@ -194,6 +197,8 @@ STKTCFloorElementCopy::STKTCFloorElementCopy(QString floorName, STKTCMainFormInt
     d->confirm = new QPushButton(copyText("确定"), this);
     auto* cancel = new QPushButton(copyText("取消"), this);
     d->confirm->setFocusPolicy(Qt::NoFocus);
+    // Return confirms from the trees, which take the keyboard.
+    d->confirm->setDefault(true);
     cancel->setFocusPolicy(Qt::NoFocus);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -207,6 +212,10 @@ STKTCFloorElementCopy::STKTCFloorElementCopy(QString floorName, STKTCMainFormInt
         return box;
     };
     d->floors = new QComboBox(this);
+    // Of a bounded width, so that a long floor name keeps the dialog on the screen:
+    // the box elides it, its list and the tool tips show it whole.
+    d->floors->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    d->floors->setMinimumContentsLength(12);
     d->elementTree = new QTreeWidget(this);
     d->floorTree = new QTreeWidget(this);
     d->elementTree->setHeaderHidden(true);
@@ -225,9 +234,13 @@ STKTCFloorElementCopy::STKTCFloorElementCopy(QString floorName, STKTCMainFormInt
     std::stable_sort(floorRecords.begin(), floorRecords.end(), [](const TBLRecord& a, const TBLRecord& b) {
         return a.asInteger(QStringLiteral("Order")) < b.asInteger(QStringLiteral("Order"));
     });
-    for (const TBLRecord& r : floorRecords)
-        d->floors->addItem(r.asString(QStringLiteral("Name")), r.id());
+    for (const TBLRecord& r : floorRecords) {
+        const QString name = r.asString(QStringLiteral("Name"));
+        d->floors->addItem(name, r.id());
+        d->floors->setItemData(d->floors->count() - 1, name, Qt::ToolTipRole);
+    }
     d->floors->setCurrentText(d->sourceFloor);
+    d->floors->setToolTip(d->floors->currentText());
     d->buildElementTree();
     d->buildFloorTree();
 
@@ -249,6 +262,7 @@ void STKTCFloorElementCopy::onSourceFloorChanged(QString text)
 {
     if (d->floors->currentText() != d->sourceFloor)
         d->sourceFloor = text;
+    d->floors->setToolTip(text);
     d->buildFloorTree();
     d->buildElementTree();
     d->elementSide = d->floorSide = true;
