@@ -248,7 +248,7 @@ void STKTCInputTableCommands::autoNumber()
     const TBLView view = details ? details.createView(QString()) : TBLView();
     if (!view || view.recordCount() == 0)
         return;
-    if (STKTCPrompt::instance()->choice(nullptr, tr("提示"), tr("是否自动编号"), {tr("确定"), tr("取消")}, 0) != 0)
+    if (STKTCPrompt::instance()->choice(nullptr, tr("提示"), tr("是否自动编号"), {tr("确定"), tr("取消")}, 0, 1) != 0)
         return;
     for (int i = 0; i < view.recordCount(); ++i)
         view.record(i).setAsString(QStringLiteral("Code"), QString::number(i + 1));

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 
 STKTCPrompt*& current()
@@ -80,15 +82,30 @@ int STKTCPrompt::choice(QWidget* parent, const QString& title, const QString& te
         buttons << box.addButton(t, QMessageBox::AcceptRole);
     if (defaultButton >= 0 && defaultButton < buttons.size())
         box.setDefaultButton(static_cast<QPushButton*>(buttons.at(defaultButton)));
-    // Boxes of several buttons have no escape button. A box of one would make
-    // that one the escape button: Escape there presses an unseen one of no answer.
-    if (buttons.size() == 1) {
+    // Boxes of several buttons have no escape button unless one is asked for. A box
+    // of one would make that one the escape button: Escape there presses an unseen
+    // one of no answer.
+    const int escape = std::exchange(m_escapeButton, -1);  // not for a box opened from inside this one
+    if (escape >= 0 && escape < buttons.size()) {
+        box.setEscapeButton(buttons.at(escape));
+    } else if (buttons.size() == 1) {
         QPushButton* none = box.addButton(QString(), QMessageBox::RejectRole);
         none->hide();
         box.setEscapeButton(none);
     }
     box.exec();
     return buttons.indexOf(box.clickedButton());
+}
+
+int STKTCPrompt::choice(QWidget* parent, const QString& title, const QString& text, const QStringList& buttonTexts,
+                        int defaultButton, int escapeButton)
+{
+    // Through the overridable box, so that a scripted prompt answers this one too.
+    const int outer = m_escapeButton;
+    m_escapeButton = escapeButton;
+    const int answer = choice(parent, title, text, buttonTexts, defaultButton);
+    m_escapeButton = outer;
+    return answer;
 }
 
 STKTCPrompt* STKTCPrompt::instance()

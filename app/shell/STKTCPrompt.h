@@ -37,12 +37,18 @@ public:
     // Escape closes a box of one, answering -1.
     virtual int choice(QWidget* parent, const QString& title, const QString& text,
                        const QStringList& buttonTexts, int defaultButton);
+    // The same box, in which Escape presses the button escapeButton.
+    int choice(QWidget* parent, const QString& title, const QString& text, const QStringList& buttonTexts,
+               int defaultButton, int escapeButton);
     // The colour dialog with its custom colours; an invalid colour when cancelled.
     virtual QColor color(const QColor& initial, QWidget* parent, const QString& title);
 
     static STKTCPrompt* instance();
     // Not owned; null restores the dialogs.
     static void setInstance(STKTCPrompt* prompt);
+
+private:
+    int m_escapeButton = -1;  // of the box being asked, for the box's own choice
 };
 
 #endif

@@ -2,10 +2,14 @@
 // exporting and moving rows with their split plates.
 #include "InputFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QDialog>
+#include <QMessageBox>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 
 #include "STKSelComponentFrm.h"
 #include "STKTCInputTableCommands.h"
@@ -178,6 +182,27 @@ TEST_F(RowCommands, DeleteBroadcastsAndAsksForElements)
         codes << n.code;
     EXPECT_EQ(codes, (QList<int>{StateDetailsDeleted, 8, 5, 7}));
     EXPECT_EQ(mainForm->notices[1].value2.toInt(), element.id());
+}
+
+// Escape on the program's own box answers 取消: a Return or Escape meant for a
+// cell does not number every row of the project.
+TEST_F(RowCommands, EscapeOnTheNumberingQuestionNumbersNothing)
+{
+    detail("a");
+    STKTCPrompt::setInstance(nullptr);
+    QString asked;
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = box->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+    });
+    escape.start(10);
+    commands->autoNumber();
+    STKTCPrompt::setInstance(&answers);
+    EXPECT_EQ(asked, "是否自动编号");
+    EXPECT_EQ(table("Detail").record(0).asString("Code"), "");
 }
 
 TEST_F(RowCommands, AutoNumberAndExport)
