@@ -209,6 +209,9 @@ void TabrixTableViewDelegate::setEditorData(QWidget* editor, const QModelIndex& 
         line = editor->findChild<QLineEdit*>();
     if (!formulas.contains(column) || rec.fieldCount() == 0 || isElementRow(rec) || !line) {
         TBLDefaultItemDelegate::setEditorData(editor, index);
+        // A choice-only box shows its value as a list does, not as text to type over.
+        if (line && line->isReadOnly())
+            line->deselect();
         return;
     }
     const QString formula = rec.asString(formulas.value(column));

@@ -134,6 +134,32 @@ TEST_F(ComboBoxTest, ReadOnlyBoxClearsOnBackspaceAndDeleteUntilNotClearable)
     }
 }
 
+// A read-only box takes typed text as a list box does: the item it starts is
+// chosen, in any case, and text no item starts changes nothing.
+TEST_F(ComboBoxTest, TypedTextChoosesTheItemItStartsInAReadOnlyBox)
+{
+    struct Case { QString typed; QString expected; };
+    const Case cases[] = {
+        {QStringLiteral("加"), QStringLiteral("加劲板")},
+        {QStringLiteral("钢管"), QStringLiteral("钢管")},
+        {QStringLiteral("p"), QStringLiteral("Plate")},
+        {QStringLiteral("x"), QStringLiteral("钢板")},
+        {QStringLiteral("钢x"), QStringLiteral("钢板")},
+    };
+    for (const Case &c : cases) {
+        TBXCustomComboBoxEx box;
+        box.addItems({QStringLiteral("钢板"), QStringLiteral("钢管"), QStringLiteral("加劲板"), QStringLiteral("Plate")});
+        box.setCurrentIndex(0);
+        box.lineEdit()->setReadOnly(true);
+        for (const QChar ch : c.typed) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(box.lineEdit(), &press);
+        }
+        EXPECT_EQ(box.currentText(), c.expected) << c.typed.toStdString();
+        EXPECT_EQ(box.lineEdit()->text(), c.expected) << c.typed.toStdString();
+    }
+}
+
 TEST_F(ComboBoxTest, SetClearableIsIgnoredOnAnEditableBox)
 {
     TBXCustomComboBoxEx box;

@@ -4,6 +4,8 @@
 #include "TBXShadow.h"
 #include "TBXStyleSheet.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QListView>
 #include <QStyleOptionComboBox>
@@ -19,6 +21,8 @@ class TBXComboBoxLineEditPrivate
 {
 public:
     bool clearable = true;
+    QString typed;
+    QElapsedTimer sinceTyped;
 };
 
 class TBXCustomComboBoxPrivate
@@ -63,8 +67,37 @@ void TBXComboBoxLineEdit::deleteSelectedText()
         del();
 }
 
+// A read-only box is a list: typed text chooses the item it starts, as in a list
+// box, so that the text field takes no text it would then drop.
+bool TBXComboBoxLineEdit::chooseTyped(const QString &text)
+{
+    auto *combo = qobject_cast<QComboBox *>(parentWidget());
+    if (!combo || text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (!c.isPrint())
+            return false;
+    if (!d->sinceTyped.isValid() || d->sinceTyped.elapsed() > QApplication::keyboardInputInterval())
+        d->typed.clear();
+    d->sinceTyped.start();
+    d->typed += text;
+    int found = combo->findText(d->typed, Qt::MatchStartsWith);
+    if (found < 0 && d->typed != text) {
+        d->typed = text;
+        found = combo->findText(text, Qt::MatchStartsWith);
+    }
+    if (found >= 0)
+        combo->setCurrentIndex(found);
+    return true;
+}
+
 void TBXComboBoxLineEdit::keyPressEvent(QKeyEvent *event)
 {
+    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (isReadOnly() && !(event->modifiers() & commands) && chooseTyped(event->text())) {
+        event->accept();
+        return;
+    }
     if (isReadOnly() && d->clearable
         && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)) {
         clear();

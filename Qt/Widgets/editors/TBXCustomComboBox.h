@@ -11,7 +11,8 @@ class TBXCustomComboBoxPrivate;
 class TBXCustomComboBoxExPrivate;
 
 // Text field of the kit's combo boxes: a read-only text may still be cleared
-// with Backspace or Delete while it is clearable.
+// with Backspace or Delete while it is clearable, and typed text chooses the item
+// it starts.
 class TBXComboBoxLineEdit : public QLineEdit
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    bool chooseTyped(const QString &text);
+
     QScopedPointer<TBXComboBoxLineEditPrivate> d;
 };
 
