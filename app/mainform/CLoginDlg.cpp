@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -186,6 +187,8 @@ void CLoginDlg::accept()
 
 QString CLoginDlg::refusalText(const KWSSSOUtils& signOn)
 {
+    if (signOn.notSetUp())
+        return mainText("本机尚未设置账号登录，无法验证账号，请联系管理员");
     return signOn.serverUnreachable() ? mainText("无法连接账号服务器，请检查网络后重试")
                                       : mainText("账号或密码错误，请重新输入");
 }
@@ -201,6 +204,16 @@ void CLoginDlg::warnOver(QWidget* window, const QString& text)
                                                      : QGuiApplication::primaryScreen()->availableGeometry();
     box.move(over.center() - QPoint(box.width() / 2, box.height() / 2));
     box.exec();
+}
+
+// The window system draws no frame around this window: the dialog draws its own,
+// in the colour of its title strip, so that it stands apart from what is behind it.
+void CLoginDlg::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QColor(0x57, 0x76, 0xBF));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void CLoginDlg::registAccount()

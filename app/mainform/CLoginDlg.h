@@ -45,7 +45,7 @@ public:
     QCheckBox* autoLoginBox() const { return m_autoLogin; }
     QPushButton* loginButton() const { return m_loginButton; }
 
-    // Why a login failed: the account server unreachable, or the account refused.
+    // Why a login failed: sign-on not set up, the account server unreachable, or the account refused.
     static QString refusalText(const KWSSSOUtils& signOn);
     // The warning box "警告" with "确定", placed over window (the screen when it is not shown).
     static void warnOver(QWidget* window, const QString& text);
@@ -55,6 +55,9 @@ public slots:
     void registAccount();
     void findPassword();
     void closeLoginDlg();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void writeBBSValue(const QString& field, const QVariant& value);

@@ -40,8 +40,12 @@ KWSSSOUtils::KWSSSOUtils(const QString& account, const QString& password)
     loadComponent();
     if (!m_component)
         return;
+    const QString first = credential(1), second = credential(2);
+    m_notSetUp = first.isEmpty() || second.isEmpty();
+    if (m_notSetUp)
+        return;
     long ignored = 0;
-    m_component->setApplication(Bstr(credential(1)).value, Bstr(credential(2)).value, &ignored);
+    m_component->setApplication(Bstr(first).value, Bstr(second).value, &ignored);
     VARIANT_BOOL loggedIn = VARIANT_FALSE;
     const HRESULT result = m_component->login(Bstr(account).value, Bstr(password).value, &loggedIn);
     m_loggedIn = loggedIn != VARIANT_FALSE;

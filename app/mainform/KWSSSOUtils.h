@@ -22,6 +22,8 @@ public:
     bool hasComponent() const { return m_component != nullptr; }
     // The login got no answer from the account server: nothing was checked.
     bool serverUnreachable() const { return m_unreachable; }
+    // The settings lack the application's credentials: no login was tried.
+    bool notSetUp() const { return m_notSetUp; }
     QString globalId() const { return m_globalId; }
     QString accountId() const { return m_accountId; }
     QString userInfoReply() const { return m_userInfo; }
@@ -48,6 +50,7 @@ private:
     IPassgate* m_component = nullptr;
     bool m_loggedIn = false;
     bool m_unreachable = false;
+    bool m_notSetUp = false;
     QString m_globalId;
     QString m_accountId;
     QString m_accountInfo;

@@ -374,12 +374,16 @@ TEST_F(ForumTest, MissingComponentOrCredentialsNeverSignOn)
     EXPECT_TRUE(noCredential.hasComponent());
     EXPECT_FALSE(noCredential.isLoggedIn());
     EXPECT_TRUE(http.requestsTo("/api/login").isEmpty());
+    // Nothing was checked: the login says that it is not set up, not that the password is wrong.
+    EXPECT_TRUE(noCredential.notSetUp());
+    EXPECT_EQ(CLoginDlg::refusalText(noCredential), QStringLiteral("本机尚未设置账号登录，无法验证账号，请联系管理员"));
 
     QTemporaryDir empty;
     STKTCAppFolders::setProgramFolder(empty.path());
     KWSSSOUtils missing(QStringLiteral("zhang"), password);
     EXPECT_FALSE(missing.hasComponent());
     EXPECT_FALSE(missing.isLoggedIn());
+    EXPECT_EQ(CLoginDlg::refusalText(missing), QStringLiteral("账号或密码错误，请重新输入"));
     missing.openForum();
     missing.logout();
     EXPECT_TRUE(urls.urls.isEmpty());
