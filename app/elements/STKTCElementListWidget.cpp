@@ -525,6 +525,11 @@ void STKTCElementListWidget::updateActions()
     d->notifyTypeSelected();
 }
 
+QList<QAction*> STKTCElementListWidget::elementMakingActions() const
+{
+    return {d->newAction, d->copyAction};
+}
+
 void STKTCElementListWidget::updateTreeName()
 {
     runGuarded(this, [this] { d->refreshElementTree(); });

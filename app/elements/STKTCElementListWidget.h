@@ -2,6 +2,7 @@
 #define APP_STKTCELEMENTLISTWIDGET_H
 
 #include <QFrame>
+#include <QList>
 #include <QModelIndex>
 #include <QPoint>
 
@@ -11,6 +12,7 @@
 #include "STKTCStateListener.h"
 
 class STKTCMainFormIntf;
+class QAction;
 class STKTCElementListWidgetPrivate;
 
 // The left pane of the table page: the tree of element-type groups with the
@@ -45,6 +47,8 @@ public slots:
     void onRenameElement();
     void showMenu(QPoint pos);
     void updateActions();
+    // 新建 and 复制: each leaves the table on the element it made.
+    QList<QAction*> elementMakingActions() const;
     void updateTreeName();
     void setElementTreeIndex(int nRow);
 

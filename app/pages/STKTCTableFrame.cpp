@@ -1,6 +1,7 @@
 #include "STKTCTableFrame.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QScreen>
 #include <QCoreApplication>
@@ -30,6 +31,7 @@
 #include "STKTCInputTableRows.h"
 #include "STKTCSetTableColumn.h"
 #include "STKTCUsageLog.h"
+#include "TBLTableView.h"
 #include "STKTConsts.h"
 #include "TBLField.h"
 #include "TBLFileCommandLog.h"
@@ -198,6 +200,9 @@ void STKTCTableFrame::initFrame()
     connect(list, SIGNAL(setTableIndex(int)), table, SLOT(setCurrentElementIndex(int)));
     connect(list, SIGNAL(clickTreeNode(GElementInfo)), table, SLOT(answerElementClicked(GElementInfo)));
     connect(list, SIGNAL(clickTreeNode(GElementInfo)), this, SLOT(answerElementClicked(GElementInfo)));
+    // A new or copied element is framed in the table: the keyboard goes there too.
+    for (QAction* action : list->elementMakingActions())
+        connect(action, &QAction::triggered, table, [table] { table->grid()->setFocus(Qt::OtherFocusReason); });
     connect(table, SIGNAL(reloadTreeNames()), list, SLOT(updateTreeName()));
     connect(table, SIGNAL(setTreeNamesIndex(int)), list, SLOT(setElementTreeIndex(int)));
     connect(table, SIGNAL(reSetMoveButtonState(bool, bool)), this, SLOT(setMoveButtonState(bool, bool)));
