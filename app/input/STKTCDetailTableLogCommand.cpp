@@ -32,6 +32,6 @@ void STKTCFormulaCellEvent::setCellData(TBLCustomRowNode*, int col, const TBLFie
         return;
     QString text = value.toString().simplified();
     STKTCInputTableRows::evaluateFormula(text);
-    if (!text.isEmpty())
-        value = text.toDouble();
+    // An emptied cell holds no value; the engine reads no number from "".
+    value = text.isEmpty() ? QVariant() : QVariant(text.toDouble());
 }

@@ -362,7 +362,8 @@ void STKTCInputTableRows::closeSizeCell(const TBLRecord& rec, QString value)
     rec.setNull(QStringLiteral("AreaFormula"), true);
     rec.setNull(QStringLiteral("WeightFormula"), true);
     writeDefaultValue(rec);
-    if (isConnector(rec.asString(QStringLiteral("DetailTypeName"))))
+    // A cleared size leaves nothing to split, as a connector has nothing.
+    if (rec.asString(QStringLiteral("Size")).isEmpty() || isConnector(rec.asString(QStringLiteral("DetailTypeName"))))
         removeSplitSteelPlate(rec.id());
     addRowWhenLastRecordEdited();
 }

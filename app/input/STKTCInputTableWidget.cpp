@@ -382,15 +382,25 @@ void STKTCInputTableWidget::onCommitPlan(QModelIndex index, QVariant data, bool&
     const QString typed = data.toString().simplified();
     if (typed == index.data(Qt::EditRole).toString().simplified()
         && (!typed.isEmpty() || index.data(Qt::DisplayRole).toString().isEmpty())) {
-        d->unchangedEdit = true;
+        // The Delete key's clearing closes no editor that would take the mark back.
+        d->unchangedEdit = data.isValid();
         return;
     }
     EditedRecordScope scope(d->rows.get(), rec);
     commit = isElementRow(rec) ? d->rows->commitElementCell(rec, index.column(), data.toString())
                                : d->rows->commitDetailCell(rec, index.column(), data.toString());
     // The cell's write and all that its closing recomputes are one undo step.
-    if (commit)
-        d->beginEditBatch();
+    if (!commit)
+        return;
+    d->beginEditBatch();
+    // The Delete key clears with an invalid value and closes no editor: the
+    // clearing is written here and closed as an emptied editor is.
+    if (!data.isValid()) {
+        commit = false;
+        d->model->setData(index, QVariant(), Qt::EditRole);
+        bool close = true;
+        closeEditor(index, QVariant(QString()), close);
+    }
 }
 
 void STKTCInputTableWidget::closeEditor(QModelIndex index, QVariant data, bool& close)
