@@ -310,9 +310,7 @@ void STKTCInputTableRows::addWeldSteelPlate(QString strName, QString strNorm, in
         const int star = strNorm.indexOf(QLatin1Char('*'));
         const double t = strNorm.left(star).toDouble();
         const double w = strNorm.mid(star + 1).toDouble();
-        const double plateLength = target.asFloat(QStringLiteral("Length"));
         const double density = getProjectDensity().toDouble();
-        double k = t * w * 1000 * density / 1000000000;
         double a = 2 * w / 1000;
         if (nSectionTypeID == 14 || (nSectionTypeID == 18 && isUpPlane == 1))
             a = w / 1000;
@@ -320,16 +318,11 @@ void STKTCInputTableRows::addWeldSteelPlate(QString strName, QString strNorm, in
             a = (w + t * 3.14) / 1000;
         else if (nSectionTypeID == 18 && isUpPlane == 0)
             a = (w + nLength1 + nLength2) / 1000;
-        const double sumK = count * k;
-        const double sumA = count * a;
-        k = STKTCTableDataManager::roundToValue(float(k));
-        a = STKTCTableDataManager::roundToValue(float(a));
-        target.setAsFloat(QStringLiteral("M2PerM"), a);
-        target.setAsFloat(QStringLiteral("KmPerM"), k);
-        target.setAsFloat(QStringLiteral("Weight"), k * plateLength / 1000);
-        target.setAsFloat(QStringLiteral("SumWeight"), sumK * plateLength / 1000);
-        target.setAsFloat(QStringLiteral("Area"), a * plateLength / 1000);
-        target.setAsFloat(QStringLiteral("SumArea"), sumA * plateLength / 1000);
+        target.setAsFloat(QStringLiteral("M2PerM"), STKTCTableDataManager::roundToValue(float(a)));
+        target.setAsFloat(QStringLiteral("KmPerM"), STKTCTableDataManager::splitPlateWeightPerM(strNorm, density));
+        // The count times the kept unit values, as a typed length gives them:
+        // the same plate weighs the same whichever cell was typed last.
+        STKTCTableDataManager::weighSplitPlate(target, target.asFloat(QStringLiteral("Length")));
         writeDefaultValue(target);
         // Plates removed above can leave the split position past the table's end.
         if (isNew)
@@ -467,6 +460,15 @@ void STKTCInputTableRows::calculateSteelPlate(QString size, double length, int c
 
 void STKTCInputTableRows::calculateSteelPlate(TBLRecordSlots& row, const QString& size, double length, int count)
 {
+    if (row.record().isNull())
+        return;
+    weighSteelPlate(row, size, length, count);
+    setModified();
+    rowSumsChanged(row.record());
+}
+
+void STKTCInputTableRows::weighSteelPlate(TBLRecordSlots& row, const QString& size, double length, int count)
+{
     const int p = size.indexOf(QLatin1Char('*'));
     const double t = STKTCTableDataManager::readNumber(p < 0 ? QStringRef(&size) : size.leftRef(p));
     const double w = STKTCTableDataManager::readNumber(p < 0 ? QStringRef(&size) : size.midRef(p + 1));
@@ -475,15 +477,11 @@ void STKTCInputTableRows::calculateSteelPlate(TBLRecordSlots& row, const QString
     const float sumWeight = float(count * weight);
     const float area = STKTCTableDataManager::roundToFloat(float(w / 1000 * (length / 1000) * 2));
     const float sumArea = float(count * area);
-    if (row.record().isNull())
-        return;
     FieldSlots& f = *m_fieldSlots;
     row.setAsFloat(f.weight, STKTCTableDataManager::decimalValue(weight));
     row.setAsFloat(f.sumWeight, STKTCTableDataManager::decimalValue(sumWeight));
     row.setAsFloat(f.area, STKTCTableDataManager::decimalValue(area));
     row.setAsFloat(f.sumArea, STKTCTableDataManager::decimalValue(sumArea));
-    setModified();
-    rowSumsChanged(row.record());
 }
 
 QString STKTCInputTableRows::getProjectDensity() const
@@ -633,15 +631,20 @@ void STKTCInputTableRows::setBall(QString strNorm, double dWeight, double dArea)
     removeSplitSteelPlate(rec.id());
     rec.setAsString(QStringLiteral("Size"), strNorm);
     rec.clearValue(QStringLiteral("Length"), 1);
-    rec.setAsFloat(QStringLiteral("Weight"), dWeight);
-    rec.setAsFloat(QStringLiteral("Area"), dArea);
-    rec.setAsFloat(QStringLiteral("SumWeight"), rec.asInteger(QStringLiteral("Count")) * rec.asFloat(QStringLiteral("Weight")));
-    rec.setAsFloat(QStringLiteral("SumArea"), rec.asInteger(QStringLiteral("Count")) * rec.asFloat(QStringLiteral("Area")));
+    weighBall(rec, dWeight, dArea);
     for (const char* field : {"LengthFormula", "CountFormula", "AreaFormula", "WeightFormula"})
         rec.clearValue(QString::fromLatin1(field), 1);
     writeDefaultValue(rec);
     setModified();
     refilter();
+}
+
+void STKTCInputTableRows::weighBall(const TBLRecord& rec, double weight, double area)
+{
+    rec.setAsFloat(QStringLiteral("Weight"), weight);
+    rec.setAsFloat(QStringLiteral("Area"), area);
+    rec.setAsFloat(QStringLiteral("SumWeight"), rec.asInteger(QStringLiteral("Count")) * rec.asFloat(QStringLiteral("Weight")));
+    rec.setAsFloat(QStringLiteral("SumArea"), rec.asInteger(QStringLiteral("Count")) * rec.asFloat(QStringLiteral("Area")));
 }
 
 void STKTCInputTableRows::setPatternPlate(QString strNorm, double dWidth, double dWeight)

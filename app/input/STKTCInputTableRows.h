@@ -173,6 +173,10 @@ private:
     void writeElementSums(const TBLRecord& element, double weight, double area);
     void showTotals();
     void calculateSteelPlate(TBLRecordSlots& row, const QString& size, double length, int count);
+    // The figures of a plate, or of a ball of the unit values given, without
+    // the element's sums: the typed paths and a new density share them.
+    void weighSteelPlate(TBLRecordSlots& row, const QString& size, double length, int count);
+    static void weighBall(const TBLRecord& rec, double weight, double area);
     void setModified();
     void refilter();
     // Refilters asked for while a cell closes wait for its end and run once: a

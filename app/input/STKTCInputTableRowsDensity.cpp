@@ -5,25 +5,13 @@
 #include "STKTCTableDataManager.h"
 #include "TBLFieldSlot.h"
 
-namespace {
-
-// Thickness and width of a plate size t*w (the whole text for both without "*").
-void plateSides(const QString& size, double& t, double& w)
-{
-    const int p = size.indexOf(QLatin1Char('*'));
-    t = STKTCTableDataManager::readNumber(p < 0 ? QStringRef(&size) : size.leftRef(p));
-    w = STKTCTableDataManager::readNumber(p < 0 ? QStringRef(&size) : size.midRef(p + 1));
-}
-
-}
-
 int STKTCInputTableRows::recalcDensityRows()
 {
     const TBLTable details = detailTable();
     if (details.isNull())
         return 0;
-    // The same density and arithmetic as the paths that weighed each row first.
-    const float plateDensity = projectDensityAsFloat();
+    // Each row weighed by the arithmetic a typed length gives it, so that a
+    // density changed and changed back leaves every figure where it was.
     const double density = getProjectDensity().toDouble();
     STKTCTableDataManager* calc = dataManager();
     QSet<int> elements;
@@ -34,37 +22,24 @@ int STKTCInputTableRows::recalcDensityRows()
         if (!rec.asString(QStringLiteral("WeightFormula")).isEmpty() || rec.isNull(QStringLiteral("Weight")))
             continue;
         QString size = rec.asString(QStringLiteral("Size"));
-        const int count = rec.asInteger(QStringLiteral("Count"));
-        const double length = rec.asFloat(QStringLiteral("Length"));
-        double weight = 0;
-        double sumWeight = 0;
+        const double weightBefore = rec.asFloat(QStringLiteral("Weight"));
+        const double sumBefore = rec.asFloat(QStringLiteral("SumWeight"));
         if (rec.asString(QStringLiteral("pID")).toInt() > 0) {
-            double t = 0, w = 0;
-            plateSides(size, t, w);
-            const double k = t * w * 1000 * density / 1000000000;
-            const double rounded = STKTCTableDataManager::roundToValue(float(k));
-            rec.setAsFloat(QStringLiteral("KmPerM"), rounded);
-            weight = rounded * length / 1000;
-            sumWeight = count * k * length / 1000;
+            rec.setAsFloat(QStringLiteral("KmPerM"), STKTCTableDataManager::splitPlateWeightPerM(size, density));
+            STKTCTableDataManager::weighSplitPlate(rec, rec.asFloat(QStringLiteral("Length")));
         } else if (STKTCTableDataManager::getBallType(size) != -1) {
             double volume = 0, area = 0;
             if (!STKTCTableDataManager::ballQuantities(size, volume, area))
                 continue;
-            weight = density * volume;
-            sumWeight = count * weight;
+            weighBall(rec, density * volume, rec.asFloat(QStringLiteral("Area")));
         } else if (calc->getSizeKind(size) == STKTCTableDataManager::SteelPlate && !calc->isPanelRow(rec)) {
-            double t = 0, w = 0;
-            plateSides(size, t, w);
-            const float unit = STKTCTableDataManager::roundToFloat(float(t * w * length * plateDensity / 1000000000));
-            weight = STKTCTableDataManager::decimalValue(unit);
-            sumWeight = STKTCTableDataManager::decimalValue(float(count * unit));
+            TBLRecordSlots row(rec);
+            weighSteelPlate(row, size, rec.asFloat(QStringLiteral("Length")), rec.asInteger(QStringLiteral("Count")));
         } else {
             continue;
         }
-        if (weight == rec.asFloat(QStringLiteral("Weight")) && sumWeight == rec.asFloat(QStringLiteral("SumWeight")))
+        if (rec.asFloat(QStringLiteral("Weight")) == weightBefore && rec.asFloat(QStringLiteral("SumWeight")) == sumBefore)
             continue;
-        rec.setAsFloat(QStringLiteral("Weight"), weight);
-        rec.setAsFloat(QStringLiteral("SumWeight"), sumWeight);
         writeDefaultValue(rec);
         elements.insert(rec.asInteger(QStringLiteral("ElementID")));
         ++changed;

@@ -96,6 +96,14 @@ public:
     int getSectionTypeId(QString index);
     void openSectionDialog();
 
+    // A split plate's kilograms per metre at a density, kept to three decimals
+    // as the split stores it.
+    static double splitPlateWeightPerM(const QString& plateSize, double density);
+    // A split plate's figures from its per-metre values over length, its
+    // count times them the sums: what a typed length or count of the plate or
+    // of its welded section gives.
+    static void weighSplitPlate(const TBLRecord& plate, double length);
+
     void calculateWeldPlate(int nDetailId, QString strLength);
     void calculateWeldSplit(int nDetailId, QString strCount);
     bool calculateSplitPlateRow(QString value);

@@ -366,21 +366,32 @@ bool STKTCTableDataManager::matchWeldArguments(QString& size, QStringList& value
     return true;
 }
 
+double STKTCTableDataManager::splitPlateWeightPerM(const QString& plateSize, double density)
+{
+    const int star = plateSize.indexOf(QLatin1Char('*'));
+    const double t = plateSize.left(star).toDouble();
+    const double w = plateSize.mid(star + 1).toDouble();
+    return roundToValue(float(t * w * 1000 * density / 1000000000));
+}
+
+void STKTCTableDataManager::weighSplitPlate(const TBLRecord& plate, double length)
+{
+    const int n = plate.asInteger(QStringLiteral("Count"));
+    plate.setAsFloat(QStringLiteral("Area"), plate.asFloat(QStringLiteral("M2PerM")) * length / 1000);
+    plate.setAsFloat(QStringLiteral("Weight"), plate.asFloat(QStringLiteral("KmPerM")) * length / 1000);
+    plate.setAsFloat(QStringLiteral("SumArea"), plate.asFloat(QStringLiteral("Area")) * n);
+    plate.setAsFloat(QStringLiteral("SumWeight"), plate.asFloat(QStringLiteral("Weight")) * n);
+    plate.setAsFloat(QStringLiteral("Length"), length);
+}
+
 void STKTCTableDataManager::calculateWeldPlate(int nDetailId, QString strLength)
 {
     const double length = strLength.toDouble();
     const QList<TBLRecord> children = STKTCDetailLookup::splitPlates(projectTable(QStringLiteral("Detail")), nDetailId);
     for (const TBLRecord& c : children) {
-        const double m2 = c.asFloat(QStringLiteral("M2PerM"));
-        const double km = c.asFloat(QStringLiteral("KmPerM"));
-        const int n = c.asInteger(QStringLiteral("Count"));
         if (c.asFloat(QStringLiteral("Length")) != length)
             c.clearValue(QStringLiteral("LengthFormula"), 1);
-        c.setAsFloat(QStringLiteral("Area"), m2 * length / 1000);
-        c.setAsFloat(QStringLiteral("Weight"), km * length / 1000);
-        c.setAsFloat(QStringLiteral("SumArea"), c.asFloat(QStringLiteral("Area")) * n);
-        c.setAsFloat(QStringLiteral("SumWeight"), c.asFloat(QStringLiteral("Weight")) * n);
-        c.setAsFloat(QStringLiteral("Length"), length);
+        weighSplitPlate(c, length);
         c.clearValue(QStringLiteral("WeightFormula"), 1);
         c.clearValue(QStringLiteral("AreaFormula"), 1);
         c.setAsString(QStringLiteral("DefaultValue"),
@@ -418,14 +429,7 @@ bool STKTCTableDataManager::calculateSplitPlateRow(QString value)
     if (rec.isNull() || rec.asString(QStringLiteral("pID")).toInt() == 0)
         return false;
     if (editedColumn == QLatin1String("Length")) {
-        const double length = value.toDouble();
-        const double lm = length / 1000;
-        rec.setAsFloat(QStringLiteral("Area"), rec.asFloat(QStringLiteral("M2PerM")) * lm);
-        rec.setAsFloat(QStringLiteral("Weight"), rec.asFloat(QStringLiteral("KmPerM")) * lm);
-        rec.setAsFloat(QStringLiteral("SumArea"), rec.asFloat(QStringLiteral("Area")) * rec.asInteger(QStringLiteral("Count")));
-        rec.setAsFloat(QStringLiteral("SumWeight"),
-                       rec.asFloat(QStringLiteral("Weight")) * rec.asInteger(QStringLiteral("Count")));
-        rec.setAsFloat(QStringLiteral("Length"), length);
+        weighSplitPlate(rec, value.toDouble());
         return true;
     }
     if (editedColumn == QLatin1String("Count")) {

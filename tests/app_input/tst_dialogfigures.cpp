@@ -9,6 +9,7 @@
 #include <QTableWidget>
 
 #include <cmath>
+#include <cstring>
 
 #include "STKTCPropertyListDlg.h"
 #include "STKTCSectionPolyDlg.h"
@@ -87,7 +88,7 @@ protected:
 
 // Every welded kind the dialog offers gets all its plates, whichever row the
 // refilter after each plate leaves selected. Weights by hand: t × w × 7.85e-3
-// kg/m per plate, times the pieces and the length.
+// kg/m per plate kept to three decimals, times the length and the pieces.
 TEST_F(DialogFigures, EveryWeldedKindFromTheDialogGetsAllItsPlates)
 {
     struct Case {
@@ -98,29 +99,29 @@ TEST_F(DialogFigures, EveryWeldedKindFromTheDialogGetsAllItsPlates)
         double length;  // the section's length afterwards
     };
     const QList<Case> cases = {
-        // 8*150 9.42 + 10*150 11.775 + 6*282 13.2822 = 34.4772 kg/m, 2 m
-        {12, {{"H", "300"}, {"B", "150"}, {"tw", "6"}, {"t1", "8"}, {"t2", "10"}}, 3, 68.9544, 2000},
-        // 12*200 18.84 + 14*250 27.475 + 8*374 23.4872 = 69.8022 kg/m
-        {13, {{"H", "400"}, {"B1", "200"}, {"B2", "250"}, {"tw", "8"}, {"t1", "12"}, {"t2", "14"}}, 3, 139.6044,
+        // 8*150 9.42 + 10*150 11.775 + 6*282 13.2822 (13.282) = 34.477 kg/m, 2 m
+        {12, {{"H", "300"}, {"B", "150"}, {"tw", "6"}, {"t1", "8"}, {"t2", "10"}}, 3, 68.954, 2000},
+        // 12*200 18.84 + 14*250 27.475 + 8*374 23.4872 (23.487) = 69.802 kg/m
+        {13, {{"H", "400"}, {"B1", "200"}, {"B2", "250"}, {"tw", "8"}, {"t1", "12"}, {"t2", "14"}}, 3, 139.604,
          2000},
-        // 2 × 16*300 75.36 + 2 × 12*368 69.3312 = 144.6912 kg/m
-        {14, {{"H", "400"}, {"B", "300"}, {"tw", "12"}, {"tf", "16"}}, 2, 289.3824, 2000},
+        // 2 × 16*300 37.68 + 2 × 12*368 34.6656 (34.666) = 144.692 kg/m
+        {14, {{"H", "400"}, {"B", "300"}, {"tw", "12"}, {"tf", "16"}}, 2, 289.384, 2000},
         {15, {{"D", "219"}, {"t", "8"}}, 1, -1, 2000},
-        // 4 × 12*200 75.36 + 8*376 23.6128 + 2 × 8*184 23.1104 = 122.0832 kg/m
+        // 4 × 12*200 75.36 + 8*376 23.6128 (23.613) + 2 × 8*184 11.5552 (11.555) = 122.083 kg/m
         {16,
          {{"H", "400"}, {"B", "200"}, {"tw", "8"}, {"t1", "12"}, {"t2", "12"}, {"Hc", "400"}, {"Bc", "200"},
           {"twc", "8"}, {"t3", "12"}, {"t4", "12"}},
-         6, 244.1664, 2000},
-        // 12*200 18.84 + 8*288 18.0864 = 36.9264 kg/m
-        {17, {{"H", "300"}, {"B", "200"}, {"tw", "8"}, {"tf", "12"}}, 2, 73.8528, 2000},
-        // 12*300 28.26 + 2 × 8*376 47.2256 + 12*200 18.84 = 94.3256 kg/m
-        {18, {{"H", "400"}, {"B1", "300"}, {"B", "200"}, {"tw", "8"}, {"t1", "12"}, {"t2", "12"}}, 3, 188.6512,
+         6, 244.166, 2000},
+        // 12*200 18.84 + 8*288 18.0864 (18.086) = 36.926 kg/m
+        {17, {{"H", "300"}, {"B", "200"}, {"tw", "8"}, {"tf", "12"}}, 2, 73.852, 2000},
+        // 12*300 28.26 + 2 × 8*376 23.613 + 12*200 18.84 = 94.326 kg/m
+        {18, {{"H", "400"}, {"B1", "300"}, {"B", "200"}, {"tw", "8"}, {"t1", "12"}, {"t2", "12"}}, 3, 188.652,
          2000},
         // Sloped flange 18.84 kg/m over 8002 mm (√(8000² + 200²)) 150.75768, the
-        // other flange over 8000 mm 150.72, web 8*476 29.8928 kg/m over 8 m 239.1424.
+        // other flange over 8000 mm 150.72, web 8*476 29.8928 (29.893) kg/m over 8 m 239.144.
         {19,
          {{"h1", "600"}, {"h2", "400"}, {"B", "200"}, {"tw", "8"}, {"t1", "12"}, {"t2", "12"}, {"L", "8000"}}, 3,
-         540.62008, 8000},
+         540.62168, 8000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -135,7 +136,7 @@ TEST_F(DialogFigures, EveryWeldedKindFromTheDialogGetsAllItsPlates)
         for (const TBLRecord& p : plates)
             weight += p.asFloat("SumWeight");
         if (c.weight >= 0)
-            EXPECT_NEAR(weight, c.weight, 1e-3);
+            EXPECT_NEAR(weight, c.weight, 1e-6);
         EXPECT_EQ(rec.asFloat("Length"), c.length);
         // The section's own row holds no weight: its plates do.
         EXPECT_TRUE(rec.isNull("SumWeight") || rec.asFloat("SumWeight") == 0);
@@ -374,3 +375,80 @@ TEST_F(InputTest, ANewDensityWeighsPlatesSplitPlatesAndBallsAgain)
     // The same density again changes nothing.
     EXPECT_EQ(rows->recalcDensityRows(), 0);
 }
+
+// 7850 → 7000 → 7850 leaves every figure of every family of row where it was,
+// whichever cell was typed last: a plate, welded sections typed size first or
+// length last (split plates 13.282 and 29.893 kg/m kept to three decimals), a
+// ball, a rolled and a user-defined section, a bolt's typed weight.
+TEST_F(InputTest, ADensityChangedAndChangedBackLeavesEveryFigure)
+{
+    const TBLTable custom = table("CustomHotRolledSection");
+    const TBLRecord section = custom.newRecord();
+    custom.append(section);
+    section.setAsString("Norm", "ZDY100");
+    section.setAsFloat("WeightPerM", 10);
+    section.setAsFloat("AreaOfPerMeter", 0.4);
+    const auto typedRow = [&](const QString& part, const QList<QPair<int, const char*>>& cells) {
+        const TBLRecord rec = addDetail(part);
+        for (const auto& cell : cells)
+            type(rec, cell.first, cell.second);
+        return rec;
+    };
+    typedRow("底板", {{6, "10*200"}, {7, "1000"}, {8, "2"}});
+    const TBLRecord sizeFirst = typedRow("柱身", {{6, "H300*150*6*8*10"}, {7, "2000"}, {8, "1"}});
+    const TBLRecord lengthLast = typedRow("柱身", {{6, "H600*200*8*12"}, {8, "3"}, {7, "8000"}});
+    typedRow("柱身", {{6, "WS200*10"}, {8, "1"}});
+    typedRow("柱身", {{6, "[20a"}, {7, "2000"}, {8, "1"}});
+    typedRow("柱身", {{6, "ZDY100"}, {7, "1500"}, {8, "2"}});
+    const TBLRecord bolt = typedRow("螺栓", {{6, "20"}, {7, "60"}, {8, "12"}});
+    select(bolt);
+    rows->setCurrentColumn(9);
+    ASSERT_TRUE(rows->commitDetailCell(bolt, 9, "0.338"));
+    rows->closeDetailCell(bolt, 9, "0.338");
+    ASSERT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
+
+    const auto figures = [&](bool defaults) {
+        QStringList out;
+        const TBLTable details = table("Detail");
+        for (int i = 0; i < details.recordCount(); ++i) {
+            const TBLRecord r = details.record(i);
+            QStringList fields;
+            for (const char* f : {"Size", "Length", "Count", "Weight", "SumWeight", "Area", "SumArea", "KmPerM",
+                                  "M2PerM", "DefaultValue"})
+                if (defaults || strcmp(f, "DefaultValue") != 0)
+                    fields << r.asString(f);
+            out << fields.join(u' ');
+        }
+        out << element.asString("SumWeight") + u' ' + element.asString("SumArea");
+        return out;
+    };
+    // The web of H600*200*8*12: 8 × 576 × 7.85e-3 = 36.1728, kept as 36.173 kg/m;
+    // 8 m and 3 pieces: 289.384 kg a piece, 868.152 kg.
+    TBLRecord web;
+    const TBLView plates = table("Detail").createView(QStringLiteral("pID = %1").arg(lengthLast.id()));
+    for (int i = 0; i < plates.recordCount(); ++i)
+        if (plates.record(i).asString("Size") == "8*576")
+            web = plates.record(i);
+    ASSERT_FALSE(web.isNull());
+    EXPECT_NEAR(web.asFloat("Weight"), 289.384, 1e-9);
+    EXPECT_NEAR(web.asFloat("SumWeight"), 868.152, 1e-9);
+    const QStringList before = figures(true);
+
+    table("ProjectInfo").recordByID(13).setAsString("Value", "7000");
+    // The plate, 3 + 3 split plates and the ball.
+    EXPECT_EQ(rows->recalcDensityRows(), 8);
+    // 8 × 576 × 7e-3 = 32.256 kg/m: 258.048 kg a piece, 774.144 kg.
+    EXPECT_NEAR(web.asFloat("Weight"), 258.048, 1e-9);
+    EXPECT_NEAR(web.asFloat("SumWeight"), 774.144, 1e-9);
+    table("ProjectInfo").recordByID(13).setAsString("Value", "7850");
+    EXPECT_EQ(rows->recalcDensityRows(), 8);
+    EXPECT_EQ(figures(true), before);
+    // Each row weighs what typing its length again gives.
+    const QStringList weighed = figures(false);
+    select(sizeFirst);
+    type(sizeFirst, 7, "2000");
+    select(lengthLast);
+    type(lengthLast, 7, "8000");
+    EXPECT_EQ(figures(false), weighed);
+}
+

@@ -175,7 +175,7 @@ TEST_F(Figures, SectionsPropertiesBoltsAndDensity)
     EXPECT_EQ(total(), QStringLiteral("68.954"));
 
     // A plate, 10 × 200 × 1 m × 7.85 = 15.7 kg, and a bolt further down whose unit
-    // weight is typed: 12 × 0.338 = 4.056 kg. 68.9544 + 15.7 + 4.056 = 88.7104.
+    // weight is typed: 12 × 0.338 = 4.056 kg. 68.954 + 15.7 + 4.056 = 88.71.
     const QString plate = QStringLiteral("底板");
     ASSERT_TRUE(typeInCell(grid(), detailCell(column, plate, Size), QStringLiteral("10*200")));
     ASSERT_TRUE(typeInCell(grid(), detailCell(column, plate, Length), QStringLiteral("1000")));
@@ -234,9 +234,8 @@ TEST_F(Figures, SectionsPropertiesBoltsAndDensity)
     // A tapered H from the library on the next row: h1 600, h2 400, B 200,
     // tw 8, t1 t2 12, L 8000. The sloped flange runs √(8000² + 200²) = 8002 mm:
     // 18.84 kg/m × 8.002 = 150.758; the other 18.84 × 8 = 150.72; the web
-    // 8 × ((600 + 400)/2 − 24) = 8×476, 29.8928 kg/m × 8 = 239.142 (a piece:
-    // 29.893 kg/m kept to three decimals, 239.144).
-    // 88.7104 + 540.62008 = 629.33048.
+    // 8 × ((600 + 400)/2 − 24) = 8×476, 29.8928 kg/m kept to three decimals,
+    // 29.893 × 8 = 239.144. 88.71 + 540.62168 = 629.33168.
     const QString next = QStringLiteral("连接板");
     ASSERT_TRUE(typeInCell(grid(), detailCell(column, next, Count), QStringLiteral("1")));
     ASSERT_NO_FATAL_FAILURE(chooseWelded(detailCell(column, next, Size), QStringLiteral("楔形变截面H型钢"),
@@ -246,8 +245,8 @@ TEST_F(Figures, SectionsPropertiesBoltsAndDensity)
     EXPECT_EQ(shown(tapered, Length), QStringLiteral("8000"));
     EXPECT_EQ(plates(tapered + 1), (QList<QStringList>{{"12*200", "150.758", "150.758"},
                                                        {"12*200", "150.72", "150.72"},
-                                                       {"8*476", "239.144", "239.142"}}));
-    EXPECT_EQ(total(), QStringLiteral("629.33"));
+                                                       {"8*476", "239.144", "239.144"}}));
+    EXPECT_EQ(total(), QStringLiteral("629.332"));
 
     // 钢材密度 7850 → 7000 in 工程信息: the plates and split plates are weighed
     // again (7 rows), the bolt keeps its typed weight. Flanges 8.4 and 10.5
@@ -292,7 +291,7 @@ TEST_F(Figures, SectionsPropertiesBoltsAndDensity)
     EXPECT_EQ(total(), QStringLiteral("561.626"));
     // One undo takes the density and every weight back.
     undo();
-    EXPECT_EQ(total(), QStringLiteral("629.33"));
+    EXPECT_EQ(total(), QStringLiteral("629.332"));
     EXPECT_EQ(shown(detailRow(column, plate), Weight), QStringLiteral("15.7"));
     EXPECT_TRUE(screenshot("journeyFigures"));
     EXPECT_TRUE(window().isVisible());
