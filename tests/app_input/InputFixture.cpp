@@ -108,6 +108,17 @@ TBLRecord InputTest::addDetail(const QString& typeName)
     return row;
 }
 
+TBLRecord InputTest::addCustomSection(const QString& norm, double weightPerM, double areaPerM)
+{
+    const TBLTable custom = table(QStringLiteral("CustomHotRolledSection"));
+    const TBLRecord section = custom.newRecord();
+    custom.append(section);
+    section.setAsString(QStringLiteral("Norm"), norm);
+    section.setAsFloat(QStringLiteral("WeightPerM"), weightPerM);
+    section.setAsFloat(QStringLiteral("AreaOfPerMeter"), areaPerM);
+    return section;
+}
+
 void InputTest::type(const TBLRecord& rec, int column, const QString& text)
 {
     select(rec);

@@ -71,6 +71,8 @@ protected:
     TBLTable sysTable(const QString& name) const;
     // A detail row of the element at the end of the table, selected.
     TBLRecord addDetail(const QString& typeName = QStringLiteral("柱身"));
+    // A user-defined section of the project.
+    TBLRecord addCustomSection(const QString& norm, double weightPerM, double areaPerM);
     void select(const TBLRecord& rec) { rows->setSelectedRecords({rec}); }
     // What the table does when an editor of Size (6), Length (7) or Count (8) closes.
     void type(const TBLRecord& rec, int column, const QString& text);

@@ -83,12 +83,7 @@ TEST_P(ClearedCellTest, AClearedValueLeavesNoFigureAndIsOneUndoStep)
 {
     const auto& [c, how] = GetParam();
     element.setAsInteger("Count", 1);
-    const TBLTable custom = table("CustomHotRolledSection");
-    const TBLRecord section = custom.newRecord();
-    custom.append(section);
-    section.setAsString("Norm", "ZDY100");
-    section.setAsFloat("WeightPerM", 10);
-    section.setAsFloat("AreaOfPerMeter", 0.4);
+    addCustomSection("ZDY100", 10, 0.4);
     const TBLRecord rec = addDetail(QString::fromUtf8(c.part));
     mainForm->notifyStateListeners(5, 1, 1);
     ASSERT_TRUE(typeInGrid(rec, Size, QString::fromUtf8(c.size)));

@@ -382,12 +382,7 @@ TEST_F(InputTest, ANewDensityWeighsPlatesSplitPlatesAndBallsAgain)
 // ball, a rolled and a user-defined section, a bolt's typed weight.
 TEST_F(InputTest, ADensityChangedAndChangedBackLeavesEveryFigure)
 {
-    const TBLTable custom = table("CustomHotRolledSection");
-    const TBLRecord section = custom.newRecord();
-    custom.append(section);
-    section.setAsString("Norm", "ZDY100");
-    section.setAsFloat("WeightPerM", 10);
-    section.setAsFloat("AreaOfPerMeter", 0.4);
+    addCustomSection("ZDY100", 10, 0.4);
     const auto typedRow = [&](const QString& part, const QList<QPair<int, const char*>>& cells) {
         const TBLRecord rec = addDetail(part);
         for (const auto& cell : cells)
