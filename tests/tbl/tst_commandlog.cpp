@@ -689,6 +689,27 @@ TEST_F(CommandLogTest, WithoutACompleteBackupOneAttemptIsMade)
     EXPECT_EQ(flakyLog.redo(), 7);
 }
 
+// An empty device that cannot take the header (a full disk) still attaches as a
+// fresh log; while it stays full a command is refused, and the first one it takes
+// comes behind a whole header.
+TEST_F(CommandLogTest, AnEmptyDeviceThatCannotTakeTheHeaderIsAFreshLogAllTheSame)
+{
+    flaky.open(QIODevice::ReadWrite);
+    flaky.failWrites = 1;
+    ASSERT_NO_THROW(flakyLog.attach(&flaky, TBLModel(&model), false));
+    EXPECT_EQ(flaky.data().size(), 0);
+    EXPECT_FALSE(flakyLog.canUndo());
+    EXPECT_FALSE(flakyLog.canRedo());
+    flaky.failWrites = 1000;
+    EXPECT_THROW(run(flakyLog, "a0=1"), TBLException);
+    EXPECT_EQ(flaky.data().size(), 0);
+    flaky.failWrites = 0;
+    run(flakyLog, "a1=2");
+    expectHeader(flaky.data(), 12, 34, 0, 34);
+    EXPECT_EQ(flakyLog.undo(), 7);
+    EXPECT_EQ(doc.values, QVector<int>({1, 0, 0}));
+}
+
 // The log knows its header and size: a command added at the end reads nothing
 // back, however long the log is, and the bytes are still those of a sound log.
 TEST_F(CommandLogTest, AddingAtTheEndReadsNothingBack)

@@ -147,6 +147,8 @@ public:
     // file, whose reads cannot hold an older copy of the header.
     uchar* headView = nullptr;
     bool viewTried = false;
+    // A fresh log whose header the device could not take yet.
+    bool headerPending = false;
 };
 
 qint64 TBLCustomCommandLogPrivate::deviceSize()
@@ -226,6 +228,7 @@ void TBLCustomCommandLogPrivate::writeHeader()
     const QByteArray head = uintBytes(savedMark) + uintBytes(position) + uintBytes(gap);
     writeBytes(savedMarkOffset, head);
     knownHead = head;
+    headerPending = false;
 }
 
 // Bytes past the end would read as records on the next attach.
@@ -503,7 +506,13 @@ void TBLCustomCommandLog::attach(QIODevice* device, const TBLModel& model, bool 
 
     const qint64 size = device->size();
     if (size <= 0) {
-        clear();
+        // A device that cannot take the header yet (a full disk) is still a fresh,
+        // empty log: the header is written again before the first record.
+        try {
+            clear();
+        } catch (const TBXException&) {
+            d->headerPending = true;
+        }
         return;
     }
     if (!d->readHeader(d->savedMark, d->position, d->gap) || !d->headerIsSound(size)) {
@@ -524,6 +533,8 @@ void TBLCustomCommandLog::addCommand(const TBLCommand& command)
     if (!persist)
         raiseTBLError(tblTr("Command Cannot Be Saved In The Command Log"), -1);
 
+    if (d->headerPending)
+        d->writeHeader();
     const quint32 end = d->end;
     const quint32 position = d->position;
     const quint32 savedMark = d->savedMark;

@@ -61,7 +61,8 @@ public:
     TBLCustomCommandLog();
 
     // The device must be open for reading and writing. An empty device becomes
-    // a fresh log.
+    // a fresh log, also when it cannot take the header yet (a full disk): the
+    // header then goes before the first record.
     void attach(QIODevice* device, const TBLModel& model, bool ownsDevice);
 
     // Logs a command that has just run; a null command is ignored. A command
