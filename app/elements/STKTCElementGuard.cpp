@@ -1,6 +1,7 @@
 #include "STKTCElementGuard.h"
 
 #include <QCoreApplication>
+#include <QtGlobal>
 
 #include <exception>
 
@@ -33,8 +34,13 @@ STKTCBatchScope::STKTCBatchScope(STKTCCommandLog* log)
 
 STKTCBatchScope::~STKTCBatchScope()
 {
-    if (m_log) {
+    if (!m_log)
+        return;
+    // Runs while an exception may be passing: one more would end the program.
+    try {
         m_log->endBatch();
         m_log->setBatchUndo(true);
+    } catch (const std::exception& e) {
+        qWarning("the undo step could not be closed: %s", e.what());
     }
 }

@@ -1,5 +1,9 @@
 #include "STKTCEditBatch.h"
 
+#include <QtGlobal>
+
+#include <exception>
+
 #include "STKTCCommandLog.h"
 #include "STKTCProject.h"
 
@@ -11,8 +15,13 @@ STKTCEditBatch::STKTCEditBatch(STKTCProject* project)
 
 STKTCEditBatch::~STKTCEditBatch()
 {
-    m_log->endBatch();
-    m_log->setBatchUndo(true);
+    // Runs while an exception may be passing: one more would end the program.
+    try {
+        m_log->endBatch();
+        m_log->setBatchUndo(true);
+    } catch (const std::exception& e) {
+        qWarning("the undo step could not be closed: %s", e.what());
+    }
 }
 
 void STKTCEditBatch::record()

@@ -1,18 +1,28 @@
 #include "STKTCCommandLog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <utility>
 
 #include "STKTCAppFolders.h"
+#include "STKTCFileErrors.h"
 #include "STKTCGridDetailDataSource.h"
+#include "STKTCPrompt.h"
 #include "TBLGridDataSource.h"
 #include "TBLTable.h"
 #include "TBLView.h"
 #include "TBXException.h"
+#include "TBXFileUtils.h"
 
 namespace {
 
@@ -31,6 +41,8 @@ std::shared_ptr<STKTCDetailDataSource> newDetailSource()
 }
 
 constexpr int maxFileNameBytes = 255;
+// Less free room than this where the log lives is a full disk.
+constexpr qint64 minimumRoom = 1024 * 1024;
 
 // What the user is told of the program's grid setting that cannot be used: the file and
 // what to do. The reader's own words are for the developer, in the log.
@@ -72,9 +84,90 @@ QString gridSettingMisfit(const QString& path, const TBLModel& model)
 
 }
 
+// The project's file log. A write the file cannot take is handed to the history's
+// keeper instead of thrown: the change is made already, and the code that made it
+// (a cell's commit, a batch closing in a destructor) cannot take it back.
+class STKTCCommandLog::File : public TBLFileCommandLog
+{
+public:
+    using Failed = std::function<void(const QString& reason, bool emptying)>;
+
+    File(const QString& fileName, const TBLModel& model, Failed failed)
+        : TBLFileCommandLog(fileName, model), m_failed(std::move(failed))
+    {
+    }
+
+    // Nothing is logged while set: the rest of a batch whose start is gone.
+    void setSuspended(bool on) { m_suspended = on; }
+
+    void addCommand(const TBLCommand& command) override
+    {
+        if (m_suspended || command.isNull())
+            return;
+        // A log whose emptying failed holds no history: it is tried again, silently.
+        if (m_unwritable && !tryClear())
+            return;
+        try {
+            TBLFileCommandLog::addCommand(command);
+        } catch (const TBXException& e) {
+            const QString reason = failureReason(e);
+            // What the file holds can no longer be undone without the change just made.
+            tryClear();
+            m_failed(reason, false);
+        }
+    }
+
+    void clear() override
+    {
+        const bool wasWritable = !m_unwritable;
+        if (!tryClear() && wasWritable)
+            m_failed(m_lastReason, true);
+    }
+
+    bool tryClear()
+    {
+        try {
+            TBLFileCommandLog::clear();
+            m_unwritable = false;
+        } catch (const TBXException& e) {
+            m_lastReason = failureReason(e);
+            m_unwritable = true;
+        }
+        return !m_unwritable;
+    }
+
+private:
+    // The system's reason in the user's words; empty when it is not known. Read first
+    // thing after the failure: the log's retries leave the last write's error behind.
+    QString failureReason(const TBXException& e) const
+    {
+        const int code = errno;
+        QString reason = fileErrorReason(code);
+        if (reason.isEmpty()) {
+            // Too little room for the record is a full disk too.
+            const QStorageInfo storage(QFileInfo(fileName()).path());
+            if (storage.isValid() && storage.bytesAvailable() < minimumRoom)
+                reason = fileErrorReason(ENOSPC);
+        }
+        qWarning().noquote() << "the command log" << fileName() << "cannot be written:" << e.message()
+                             << std::strerror(code);
+        return reason;
+    }
+
+    Failed m_failed;
+    QString m_lastReason;
+    bool m_suspended = false;
+    bool m_unwritable = false;
+};
+
 STKTCCommandLog::STKTCCommandLog(const TBLModel& model)
     : m_model(model)
 {
+}
+
+TBLFileCommandLog* STKTCCommandLog::fileCommandLog() const
+{
+    return m_fileLog.get();
 }
 
 STKTCCommandLog::~STKTCCommandLog() = default;
@@ -109,10 +202,12 @@ void STKTCCommandLog::setModel(const TBLModel& model)
     m_lastCommand = TBLCommand();
     forgetBatch();
     m_inBatch = false;
+    m_batchLost = false;
     if (m_fileLog) {
         if (m_detailSource)
             m_detailSource->setCommandLog(nullptr);
-        m_fileLog->clear();
+        // The next load deletes the file anyway: nothing to tell.
+        m_fileLog->tryClear();
         m_fileLog.reset();
     }
 }
@@ -173,14 +268,25 @@ void STKTCCommandLog::startFileLog()
 {
     m_detailSource->setCommandLog(nullptr);
     m_fileLog.reset();
-    m_fileLog.reset(new TBLFileCommandLog(logFilePath(), m_model));
-    m_fileLog->clear();
     // The history starts from what the table now holds: changes made before it
     // must not ride on the first command and be undone with it.
     if (m_model)
         m_model.takeCommand();
     forgetBatch();
     m_inBatch = false;
+    m_batchLost = false;
+    try {
+        m_fileLog.reset(new File(logFilePath(), m_model, [this](const QString& reason, bool emptying) {
+            logWriteFailed(reason, emptying);
+        }));
+    } catch (const TBXException& e) {
+        // Without a file the project still opens and edits; only undo is gone.
+        qWarning().noquote() << "the command log" << logFilePath() << "cannot be opened:" << e.message();
+        tellUnwritable(QString(), true);
+        return;
+    }
+    m_fileLog->clear();
+    forgetBatch();
     m_detailSource->setCommandLog(m_fileLog.get());
 }
 
@@ -276,14 +382,62 @@ void STKTCCommandLog::endBatch()
     if (!m_inBatch)
         return;
     // Changes not yet logged (sums written last) belong to the batch, not to the next step.
-    if (m_model)
-        addToLog(m_model.takeCommand());
+    // The batch closes even when they cannot be logged.
+    std::exception_ptr failure;
+    try {
+        if (m_model)
+            addToLog(m_model.takeCommand());
+    } catch (...) {
+        failure = std::current_exception();
+    }
     syncBatches();
     m_inBatch = false;
+    const bool lost = std::exchange(m_batchLost, false);
+    if (m_fileLog)
+        m_fileLog->setSuspended(false);
     const unsigned end = m_fileLog ? m_fileLog->position() : m_openStart;
     // A command that changed nothing adds no step.
-    if (end > m_openStart)
+    if (!lost && end > m_openStart)
         m_batches.append({m_openStart, end});
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void STKTCCommandLog::logWriteFailed(const QString& reason, bool emptying)
+{
+    // The file log is empty now: no batch of it is left to undo.
+    forgetBatch();
+    m_openStart = m_seenPosition;
+    if (m_inBatch && m_fileLog) {
+        m_batchLost = true;
+        m_fileLog->setSuspended(true);
+    }
+    tellUnwritable(reason, emptying);
+}
+
+void STKTCCommandLog::tellUnwritable(const QString& reason, bool emptying)
+{
+    if (std::exchange(m_failureTold, true))
+        return;
+    const QString folder = QDir::toNativeSeparators(QFileInfo(logFilePath()).path());
+    const auto text = [](const char* source) { return QCoreApplication::translate("file", source); };
+    QString message = reason == fileErrorReason(ENOSPC)
+        ? text("磁盘已满，撤销记录无法写入 %1。").arg(folder)
+        : text("撤销记录无法写入 %1%2。").arg(folder, reason.isEmpty() ? QString() : text("：") + reason);
+    message += u'\n';
+    message += emptying ? text("此后的修改暂时不能撤销。")
+                       : text("刚才的修改已经完成，但它和此前的修改都不能再撤销。");
+    message += u'\n';
+    message += text("编辑照常可用，工程仍可保存（工程所在的磁盘需有空间）；腾出空间后，新的修改又可以撤销。");
+    // Told after the command that met it: a box inside a cell's commit or a batch's end
+    // would run the event loop in the middle of the change.
+    QMetaObject::invokeMethod(
+        this,
+        [this, message, text] {
+            m_failureTold = false;
+            STKTCPrompt::instance()->warning(QApplication::activeWindow(), text("提示"), message);
+        },
+        Qt::QueuedConnection);
 }
 
 void STKTCCommandLog::setBatchUndo(bool on)

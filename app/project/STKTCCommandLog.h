@@ -23,6 +23,11 @@
 // again. Batches are remembered by their start and end positions in the file log
 // until a command replaces the redo tail they lie in, clearLog or a re-bind; a
 // batch that logs nothing adds no step.
+//
+// A command the file cannot take (a full disk) never throws at the caller: the
+// change has been made and stays, whole; the history before it could no longer be
+// undone without it and is emptied, the rest of a batch it fell in is not logged,
+// and the user is told once, after the command that met it.
 class STKTCCommandLog : public QObject, public TBLCustomCommandLog
 {
 public:
@@ -67,7 +72,7 @@ public:
     // Empties the history (a save); the batch is forgotten.
     void clearLog();
 
-    TBLFileCommandLog* fileCommandLog() const { return m_fileLog.get(); }
+    TBLFileCommandLog* fileCommandLog() const;
     STKTCDetailDataSource* getDetailDataSource() const { return m_detailSource.get(); }
     std::shared_ptr<STKTCDetailDataSource> detailDataSource() const { return m_detailSource; }
     TBLCommand lastCommand() const { return m_lastCommand; }
@@ -79,6 +84,7 @@ public:
     ~STKTCCommandLog() override;
 
 private:
+    class File;
     explicit STKTCCommandLog(const TBLModel& model);
     void forgetBatch();
     // The empty file log the detail data source writes to from now on.
@@ -87,11 +93,17 @@ private:
     void addToLog(const TBLCommand& command);
     void syncBatches();
     void dropBatchesAfter(unsigned position);
+    void logWriteFailed(const QString& reason, bool emptying);
+    void tellUnwritable(const QString& reason, bool emptying);
 
     TBLModel m_model;
-    std::unique_ptr<TBLFileCommandLog> m_fileLog;
+    std::unique_ptr<File> m_fileLog;
     bool m_inBatch = false;
     unsigned m_openStart = 0;
+    // The open batch met a write the log could not take: nothing more of it is logged.
+    bool m_batchLost = false;
+    // The user's message of a failed write is on its way.
+    bool m_failureTold = false;
     // Start and end positions of the batches, oldest first.
     QList<QPair<unsigned, unsigned>> m_batches;
     // Where the file log stood after this object last touched it.

@@ -14,6 +14,7 @@
 #include "STKTCInputTableWidget.h"
 #include "GridTyping.h"
 #include "TBLGridDataSource.h"
+#include "TBLField.h"
 #include "TBLGridSetting.h"
 #include "TBLTableView.h"
 #include "TBLView.h"
@@ -30,6 +31,21 @@ public:
         gridDataSource()->gridSetting()->setTotalRowAtFooter(false);
     }
 };
+
+// Every field of every record of the tables, as text, in table order.
+inline QStringList tableContents(const QList<TBLTable>& tables)
+{
+    QStringList out;
+    for (const TBLTable& t : tables)
+        for (int i = 0; i < t.recordCount(); ++i) {
+            const TBLRecord r = t.record(i);
+            QStringList fields;
+            for (int f = 0; f < r.fieldCount(); ++f)
+                fields << r.field(f).fieldName() + u'=' + r.asString(r.field(f).fieldName());
+            out << t.name() + u':' + fields.join(u' ');
+        }
+    return out;
+}
 
 class WidgetTest : public InputTest
 {

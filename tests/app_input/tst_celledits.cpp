@@ -6,29 +6,10 @@
 #include "STKTCCommandLog.h"
 #include "TBLFileCommandLog.h"
 
-namespace {
-
-// Every field of every record of the tables, as text, in table order.
-QStringList contents(const QList<TBLTable>& tables)
-{
-    QStringList out;
-    for (const TBLTable& t : tables)
-        for (int i = 0; i < t.recordCount(); ++i) {
-            const TBLRecord r = t.record(i);
-            QStringList fields;
-            for (int f = 0; f < r.fieldCount(); ++f)
-                fields << r.field(f).fieldName() + u'=' + r.asString(r.field(f).fieldName());
-            out << t.name() + u':' + fields.join(u' ');
-        }
-    return out;
-}
-
-}
-
 class CellEditTest : public WidgetTest
 {
 protected:
-    QStringList state() const { return contents({table("Detail"), table("Element")}); }
+    QStringList state() const { return tableContents({table("Detail"), table("Element")}); }
     // Types the row's cells in the order given, each closed with Return.
     void typeRow(const TBLRecord& rec, const QList<QPair<int, QString>>& cells)
     {

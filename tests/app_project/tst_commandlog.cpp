@@ -1,8 +1,14 @@
 #include "ProjectFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
+#include <functional>
+
 #include "STKTCCommandLog.h"
+#include "STKTCEditBatch.h"
+#include "STKTCElementGuard.h"
 #include "STKTCGridDetailDataSource.h"
 #include "TBLGridDataSource.h"
 #include "STKTCProject.h"
@@ -10,6 +16,8 @@
 #include "TBLModel.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
+#include "SmallFileSystem.h"
+#include "UndoLogRefusals.h"
 
 namespace {
 
@@ -295,4 +303,113 @@ TEST_F(ProjectHistory, AProjectClosedUnsavedIsFreedByTheClose)
     prompt.answers << STKTCPrompt::No;
     ASSERT_TRUE(project().close());
     EXPECT_EQ(closed->Release(), 0u);
+}
+
+namespace {
+
+// The log's folder on a small file system of its own, mounted before the history
+// opens its file there.
+class FullLogDisk : public ProjectHistory
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(docs("STKT/log")));
+        disk.reset(new SmallFileSystem(docs("STKT/log"), 256));
+        if (!disk->isMounted())
+            GTEST_SKIP() << "no file system of its own can be mounted here: " << disk->error().toStdString();
+        ProjectHistory::SetUp();
+    }
+    void TearDown() override
+    {
+        ProjectHistory::TearDown();
+        disk.reset();
+    }
+
+    QStringList refusals() const { return undoLogRefusals(prompt.warnings); }
+    int untilRefused(const std::function<void()>& command)
+    {
+        return runUntilRefused(command, [this] { return !refusals().isEmpty(); });
+    }
+    void freeTheDisk() { ASSERT_TRUE(QFile::remove(docs("STKT/log/filler"))); }
+
+    std::unique_ptr<SmallFileSystem> disk;
+};
+
+}
+
+// A batch of a dialog or of the element list that meets the full disk ends whole and
+// is told once in Chinese; the history, which no longer holds it, undoes nothing,
+// and with room again the next batch is one step.
+TEST_F(FullLogDisk, ABatchThatMeetsTheFullDiskEndsWholeAndUndoTakesNothingBack)
+{
+    const struct {
+        const char* name;
+        std::function<void(const std::function<void()>&)> run;
+    } kinds[] = {
+        {"dialog batch", [this](const std::function<void()>& body) { const STKTCEditBatch batch(&project()); body(); }},
+        {"batch scope", [this](const std::function<void()>& body) { const STKTCBatchScope batch(log); body(); }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        prompt.warnings.clear();
+        addFloor("before");
+        ASSERT_TRUE(disk->fill());
+        int before = 0;
+        const int ran = untilRefused([&] {
+            before = count();
+            kind.run([&] {
+                for (int i = 0; i < 5; ++i)
+                    addFloor(QStringLiteral("f%1").arg(i));
+            });
+        });
+        ASSERT_GT(ran, 0);
+        EXPECT_EQ(count(), before + 5);
+        const QStringList told = refusals();
+        ASSERT_EQ(told.size(), 1) << prompt.warnings.join('\n').toStdString();
+        EXPECT_TRUE(told.first().startsWith(QStringLiteral("磁盘已满"))) << told.first().toStdString();
+        EXPECT_EQ(prompt.warnings.size(), 1) << prompt.warnings.join('\n').toStdString();
+
+        const int now = count();
+        EXPECT_FALSE(log->canUndo());
+        project().undo();
+        EXPECT_EQ(count(), now);
+        EXPECT_EQ(prompt.warnings.size(), 1) << prompt.warnings.join('\n').toStdString();
+
+        freeTheDisk();
+        kind.run([&] {
+            addFloor("x");
+            addFloor("y");
+        });
+        project().undo();
+        EXPECT_EQ(count(), now);
+        EXPECT_FALSE(log->canUndo());
+        EXPECT_EQ(prompt.warnings.size(), 1) << prompt.warnings.join('\n').toStdString();
+    }
+}
+
+// A project opened while the disk is full opens with its Chinese message only, its
+// edits work without a history, and one made with room again is undone alone.
+TEST_F(FullLogDisk, AProjectOpenedOnTheFullDiskEditsWithoutHistoryUntilThereIsRoom)
+{
+    ASSERT_TRUE(disk->fill());
+    prompt.answers << STKTCPrompt::No;
+    project().newProj();
+    ASSERT_TRUE(project().isLoaded());
+    log = STKTCCommandLog::instance(project().getProjectModel(), false);
+    floors = project().getProjectModel().findTable("Floor", "DB");
+    EXPECT_EQ(refusals().size(), 1);
+    EXPECT_EQ(prompt.warnings.size(), 1) << prompt.warnings.join('\n').toStdString();
+
+    addFloor("a");
+    EXPECT_EQ(count(), 3);
+    project().undo();
+    EXPECT_EQ(count(), 3);
+
+    freeTheDisk();
+    addFloor("b");
+    project().undo();
+    EXPECT_EQ(count(), 3);
+    EXPECT_FALSE(log->canUndo());
+    EXPECT_EQ(prompt.warnings.size(), 1) << prompt.warnings.join('\n').toStdString();
 }
