@@ -1,10 +1,12 @@
 #include "STKTCProject.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "STKTCCommandLog.h"
+#include "STKTCFileErrors.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject_p.h"
 #include "STKTCPrompt.h"
@@ -21,25 +23,45 @@ const QString fileFilter = QStringLiteral("STKTC Files(*.stkt)");
 }
 
 // The state of the last save; a failed copy falls back to a save of its own.
-static void writeSnapshot(STKTCProjectPrivate* d, const QString& savedFile, const QString& snapshot)
+// Answers why it could not be written, empty when it was.
+static QString writeSnapshot(STKTCProjectPrivate* d, const QString& savedFile, const QString& snapshot)
 {
     try {
         if (savedFile.isEmpty() || !copyFile(savedFile, snapshot, false))
             STKTCProjectPrivate::writeModel(d->projectModel, snapshot);
     } catch (const TBXException& e) {
-        d->warn(STKTCProjectPrivate::fileText("工程保存失败：") + e.message());
+        return STKTCFileErrors::userText(e.message());
     }
+    return QString();
 }
 
-static void writeBackup(STKTCProjectPrivate* d, const QString& savedFile)
+static QString writeBackup(STKTCProjectPrivate* d, const QString& savedFile)
 {
     const QString backup = d->backupPathFor(savedFile);
     try {
         if (!copyFile(savedFile, backup, false))
             STKTCProjectPrivate::writeModel(d->projectModel, backup);
     } catch (const TBXException& e) {
-        d->warn(STKTCProjectPrivate::fileText("工程保存失败：") + e.message());
+        return STKTCFileErrors::userText(e.message());
     }
+    return QString();
+}
+
+// The project file is written: a copy beside it that failed is told as such, once,
+// not as a failed save.
+static void tellCopiesNotWritten(STKTCProjectPrivate* d, const QString& saved, const QString& backupError,
+                                 const QString& snapshotError)
+{
+    if (backupError.isEmpty() && snapshotError.isEmpty())
+        return;
+    QString text = saved.isEmpty()
+        ? QString()
+        : STKTCProjectPrivate::fileText("工程已保存到 %1。").arg(QDir::toNativeSeparators(saved)) + u'\n';
+    if (!backupError.isEmpty())
+        text += STKTCProjectPrivate::fileText("备份未能写入：%1").arg(backupError) + u'\n';
+    if (!snapshotError.isEmpty())
+        text += STKTCProjectPrivate::fileText("最近一次保存的快照未能写入：%1").arg(snapshotError) + u'\n';
+    d->warn(text.trimmed());
 }
 
 bool STKTCProject::save()
@@ -58,11 +80,11 @@ bool STKTCProject::save()
         d->readOnly = false;
         d->filePath = path;
         announceProjectName(path, 0);
-        writeBackup(d.get(), path);
+        const QString backupError = writeBackup(d.get(), path);
         d->clearHistory(true);
         d->addRecentProject(path);
         d->modified = false;
-        writeSnapshot(d.get(), path, snapshotPath());
+        tellCopiesNotWritten(d.get(), path, backupError, writeSnapshot(d.get(), path, snapshotPath()));
         return true;
     });
 }
@@ -88,7 +110,7 @@ bool STKTCProject::saveAs(bool isSaveAs)
                 d->mainWindow, caption, d->documents + QStringLiteral("/STKT/prj/") + d->baseName, fileFilter);
         }
         if (target.isEmpty()) {
-            writeSnapshot(d.get(), QString(), snapshotPath());
+            tellCopiesNotWritten(d.get(), QString(), QString(), writeSnapshot(d.get(), QString(), snapshotPath()));
             return false;
         }
         if (!target.toUpper().contains(QStringLiteral(".STKT")))
@@ -108,8 +130,8 @@ bool STKTCProject::saveAs(bool isSaveAs)
         d->addRecentProject(target);
         d->emitSync();
         announceProjectName(target, 0);
-        writeBackup(d.get(), target);
-        writeSnapshot(d.get(), target, snapshotPath());
+        const QString backupError = writeBackup(d.get(), target);
+        tellCopiesNotWritten(d.get(), target, backupError, writeSnapshot(d.get(), target, snapshotPath()));
         return true;
     });
 }

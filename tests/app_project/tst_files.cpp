@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "STKTCCommandLog.h"
+#include "SmallFileSystem.h"
 #include "STKTCProject.h"
 #include "STKTCReportState.h"
 #include "TBLDatabase.h"
@@ -245,6 +246,42 @@ TEST_F(ProjectFiles, AFailedSaveChangesNothingAndKeepsTheProjectOpen)
         EXPECT_EQ(readBytes(file), before);
     else
         EXPECT_TRUE(QFileInfo(file + "/blocker").isDir());
+}
+
+// A save that wrote the project but not the backup and the snapshot in the full
+// program folder says so once: the project is saved, those two copies are not.
+TEST_F(ProjectFiles, ASaveWhoseCopiesCannotBeWrittenSaysExactlyThat)
+{
+    const QString folder = documents.path() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + "/p.stkt";
+    buildTbl(projectJson(programVersion()), file);
+    ASSERT_TRUE(project().open(file));
+    ASSERT_TRUE(prompt.warnings.isEmpty()) << prompt.warnings.join('\n').toStdString();
+    // The program's folder on a small disk of its own, full.
+    SmallFileSystem disk(docs("STKT"), 256);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here: " << disk.error().toStdString();
+    ASSERT_TRUE(QDir().mkpath(docs("STKT/backup")));
+    ASSERT_TRUE(disk.fill());
+    addRecord(project().getProjectModel(), "Floor", {{"Name", "saved"}});
+    project().setModified();
+
+    EXPECT_TRUE(project().save());
+    EXPECT_FALSE(project().isModified());
+    EXPECT_TRUE(namesIn(loadFile(file), "Floor").contains("saved"));
+    ASSERT_EQ(prompt.warnings.size(), 1) << prompt.warnings.join('\n').toStdString();
+    const QStringList lines = prompt.warnings.first().split('\n');
+    ASSERT_EQ(lines.size(), 3) << prompt.warnings.first().toStdString();
+    EXPECT_EQ(lines[0], "工程已保存到 " + QDir::toNativeSeparators(file) + "。");
+    EXPECT_TRUE(lines[1].startsWith("备份未能写入：无法写入文件 [")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("最近一次保存的快照未能写入：无法写入文件 [")) << lines[2].toStdString();
+    for (const QString& line : lines.mid(1))
+        EXPECT_TRUE(line.endsWith("磁盘空间不足")) << line.toStdString();
+    EXPECT_FALSE(prompt.warnings.first().contains("工程保存失败"));
+    // Nothing torn is left where the copies would be.
+    EXPECT_EQ(QDir(docs("STKT/backup")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(project().snapshotPath()));
 }
 
 TEST_F(ProjectFiles, OpenRefusesWhatIsNoProjectAndWritesNothing)
