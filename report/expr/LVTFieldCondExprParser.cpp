@@ -351,6 +351,9 @@ bool CLVTFieldCondExprParser::inRange(CLVTDataWithRecord* candidate, const CLVTC
 {
     CLVTRecord* record = candidate->recordObject();
     CLVTFieldSchema* field = range->variable->field();
+    // A null is no value below or above a bound: its comparison is null, never true.
+    if ((range->lowNode || range->highNode) && field->isNull(record))
+        return false;
     if (range->lowNode) {
         const QVariant low = range->fixed ? range->lowValue : boundValue(range->lowNode);
         if (low.isNull() || !passesLow(compareToBound(field, record, low), range->lowInclusive))

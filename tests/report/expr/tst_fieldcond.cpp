@@ -189,3 +189,60 @@ TEST(LVTFieldCondition, BoundsAreReadOncePerMatchingUnlessTheyNameTheTable)
         EXPECT_GE(reads, 5);
     }
 }
+
+// A null is never below nor above a bound: a condition the range alone decides
+// drops it, as its evaluation does.
+TEST(LVTFieldCondition, RangesAnswerAsTheEvaluationDoes)
+{
+    ExprFixture f;
+    auto* w = new LVTMemoryDataSource(QStringLiteral("W"));
+    w->addColumn(QStringLiteral("Name"), 4);
+    w->addColumn(QStringLiteral("Qty"), 3);
+    w->addRow({QStringLiteral("Beam"), 2.5});
+    w->addRow({QVariant(), QVariant()});
+    w->addRow({QStringLiteral("Bolt"), 4});
+    f.store->addDataSource(w, QStringLiteral("W"), QString());
+    CLVTTable* table = f.store->findTable(QStringLiteral("W"));
+    CLVTExprParser* outer = f.newParser(QStringLiteral("W.Name"));
+    outer->compile();
+    auto* field = dynamic_cast<CLVTFieldVar*>(outer->variableAt(0));
+    struct Names : ILVTAfterMatchRecordEvent
+    {
+        QStringList names;
+        void onMatchRecord(CLVTDataWithRecord* r) override
+        {
+            CLVTFieldSchema* name = r->tableObject()->dataSourceObject()->findField(QStringLiteral("Name"));
+            names << (r->recordObject()->isNull(name) ? QStringLiteral("<null>") : r->recordObject()->asString(name));
+        }
+    };
+    const struct {
+        const char* condition;
+        QStringList names;
+    } cases[] = {
+        {"Qty < 3", {"Beam"}},
+        {"Qty >= 0", {"Beam", "Bolt"}},
+        {"Qty <= 4", {"Bolt", "Beam"}},
+        {"Qty < 3 and Qty > -5", {"Beam"}},
+        {"Qty = 4", {"Bolt"}},
+        {"Name < 'C'", {"Bolt", "Beam"}},
+        {"Qty < 3 or Qty > 3.5", {"Beam", "Bolt"}},
+        {"Qty + 0 < 3", {"Beam"}},
+    };
+    for (const auto& c : cases) {
+        auto* parser = new CLVTFieldCondExprParser(outer, table);
+        parser->AddRef();
+        parser->context()->assign(outer->context());
+        parser->setText(QLatin1String(c.condition));
+        parser->compile();
+        table->rootGroupObject()->buildIndexes();
+        Names seen;
+        CLVTFieldCondExprParser::matchRecords(field, table->rootGroupObject(), parser, &seen);
+        QStringList sorted = seen.names, expected = c.names;
+        sorted.sort();
+        expected.sort();
+        EXPECT_EQ(sorted, expected) << c.condition;
+        parser->Release();
+    }
+    outer->Release();
+    w->Release();
+}
