@@ -10,6 +10,7 @@
 namespace {
 
 constexpr double PixelsPerInch = 96.0;
+constexpr int MaxSheetName = 31;
 // The book adds a centimetre of its own on either side.
 constexpr double SideAllowance = 0.39370078740157477;
 enum { BindLeft = 1, BindRight = 2, BindTop = 3, BindBottom = 4 };
@@ -34,13 +35,32 @@ int CLVTXLSSheetSetup::gridHeight(ILVTPrevMatrix2* grid)
 
 QString CLVTXLSSheetSetup::uniqueName(libxl::Book* book, const QString& baseName)
 {
-    const QString base = baseName.isEmpty() ? QStringLiteral("工作表") : baseName;
-    for (int i = 0; i < book->sheetCount(); ++i) {
-        // The book tells sheet names apart without case, so this does too.
-        if (base.compare(QString::fromWCharArray(book->getSheet(i)->name()), Qt::CaseInsensitive) == 0)
-            return base + QString::number(book->sheetCount());
+    QString base = baseName.isEmpty() ? QStringLiteral("工作表") : baseName;
+    // A report's name may hold what a sheet's may not; the book refuses those.
+    for (QChar& c : base) {
+        if (QStringLiteral("[]:*?/\\").contains(c))
+            c = QLatin1Char('_');
     }
-    return base;
+    auto taken = [book](const QString& name) {
+        for (int i = 0; i < book->sheetCount(); ++i) {
+            // The book tells sheet names apart without case, so this does too.
+            if (name.compare(QString::fromWCharArray(book->getSheet(i)->name()), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    // The name is cut to the book's 31 characters, leaving room for a number
+    // that tells it apart and never splitting a character in two.
+    auto fitted = [&base](const QString& suffix) {
+        int keep = qMax(0, MaxSheetName - suffix.size());
+        if (keep < base.size() && keep > 0 && base.at(keep).isLowSurrogate())
+            --keep;
+        return base.left(keep) + suffix;
+    };
+    QString name = fitted(QString());
+    for (int n = book->sheetCount(); taken(name); ++n)
+        name = fitted(QString::number(n));
+    return name;
 }
 
 void CLVTXLSSheetSetup::apply(libxl::Book* book, libxl::Sheet* sheet, ILVTPage* page, const QString& baseName,

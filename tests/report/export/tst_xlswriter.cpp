@@ -78,6 +78,30 @@ TEST_F(XlsWriter, SheetLayoutFollowsTheOption)
     EXPECT_EQ(ignore.value("rows").toInt(), 9);
 }
 
+// A report's name past the book's 31 characters, or with characters a sheet's
+// name may not hold, still exports: each sheet takes the name cut to fit,
+// numbered apart within the book.
+TEST_F(XlsWriter, LongReportNamesAreCutToFitTheSheet)
+{
+    const QString name = QStringLiteral("钢结构工程量清单/汇总表（一号楼至十二号楼，含屋面及雨棚钢结构部分）");
+    ASSERT_GT(name.size(), 31);
+    auto pages = container(name);
+    for (int i = 0; i < 11; ++i)
+        addBody(addPage(pages.get()), 2, 2, QStringLiteral("p%1:").arg(i));
+    ASSERT_EQ(write(pages.get(), path("long.xls"), "new", "multi"), QString());
+    const QJsonArray book = readBook(path("long.xls"));
+    ASSERT_EQ(book.size(), 11);
+    QString cut = name.left(31);
+    cut.replace(QLatin1Char('/'), QLatin1Char('_'));
+    EXPECT_EQ(sheet(book, 0).value("name").toString(), cut);
+    EXPECT_EQ(sheet(book, 1).value("name").toString(), cut.left(30) + QStringLiteral("2"));
+    EXPECT_EQ(sheet(book, 10).value("name").toString(), cut.left(29) + QStringLiteral("11"));
+    EXPECT_EQ(cellText(sheet(book, 10), 1, 1), QStringLiteral("text:p10:1,1"));
+
+    ASSERT_EQ(write(pages.get(), path("long-one.xls"), "new", "general"), QString());
+    EXPECT_EQ(sheet(readBook(path("long-one.xls")), 0).value("name").toString(), cut);
+}
+
 // What xlrd reads of the cell whose text is the given one.
 QJsonObject formatOf(const QJsonObject& sheet, const QString& text)
 {
