@@ -67,6 +67,13 @@ public:
 
 namespace {
 
+// What every evaluation failure of a cell begins with: both cells' names.
+QString evaluationPrefix(const QString& extendName, const QString& designName)
+{
+    const QString message = format(QStringLiteral("Extend Cell %s, Design Cell %s:"), extendName, QStringLiteral("%s"));
+    return format(message, designName, QStringLiteral("%s"));
+}
+
 CLVTExtendCell::CellList& groupAt(QVector<CLVTExtendCell::CellList>& groups, int index)
 {
     if (index < 0 || index >= groups.count())
@@ -482,9 +489,7 @@ CLVTDataReader* CLVTExtendCell::calculate(bool checkCycle)
     if (!d->designCell)
         return nullptr;
     if (checkCycle && d->evalCount >= 1) {
-        QString message = format(QStringLiteral("Extend Cell %s, Design Cell %s:"), name(), QStringLiteral("%s"));
-        message = format(message, d->designCell->getCellName(), QStringLiteral("%s"));
-        LVTException::raise(message + QStringLiteral("发生循环计算"), -1);
+        LVTException::raise(evaluationPrefix(name(), d->designCell->getCellName()) + QStringLiteral("发生循环计算"), -1);
     }
     ++d->evalCount;
     CLVTExprParser* parser = d->designCell->valueExprParser();
@@ -514,6 +519,23 @@ void CLVTExtendCell::evaluate(bool checkCycle)
             setDataWithRecord(records->entryAt(0));
         return;
     }
+    try {
+        storeResult(r);
+    } catch (const LVTException& e) {
+        // A result the cell's value cannot take ('x' + an empty cell) names the cell like the
+        // parser's own failures; one that already names its cells passes as it is.
+        if (e.message().startsWith(QLatin1String("Extend Cell ")))
+            throw;
+        const QString what = format(QStringLiteral("单元格表达式 %s 计算失败"), d->designCell->getValueExpr(), QStringLiteral("%s"));
+        LVTException::raise(evaluationPrefix(name(), d->designCell->getCellName()) + what + QLatin1Char('[')
+                                + e.message() + QLatin1Char(']'),
+                            -1);
+    }
+}
+
+void CLVTExtendCell::storeResult(CLVTDataReader* r)
+{
+    IXPRData* data = r->data();
     IXPRListData* list = r->listData();
     if (!list) {
         setExtendCellValue(r, this);

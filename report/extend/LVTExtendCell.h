@@ -141,6 +141,8 @@ private:
     Q_DISABLE_COPY(CLVTExtendCell)
     void putOption(CLVTCellOption* option, bool owned);
     void putFormat(CLVTCellFormat* format, bool owned);
+    // The non-null result into the value: a single value, or a list's own item.
+    void storeResult(CLVTDataReader* r);
 
     CLVTExtendCellPrivate* d;
 };

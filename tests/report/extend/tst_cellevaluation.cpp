@@ -145,3 +145,16 @@ TEST(ExtendEvaluation, RecalculationHidesEveryRowItsCellsHide)
         EXPECT_FALSE(run.grid->isRowVisible(row)) << row;
     EXPECT_TRUE(run.grid->isRowVisible(1));
 }
+
+// A result the cell's value cannot take stops the report naming the cell, its
+// expression and the reason, as the parser's own failures do.
+TEST(ExtendEvaluation, AValueTheCellCannotTakeNamesTheCell)
+{
+    ExtendRun run;
+    run.set(QStringLiteral("B2"), QStringLiteral("'x' + B4"));
+    run.build();
+    CLVTExtendCell* cell = run.at(QStringLiteral("B2"));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(lvtMessageOf([&] { cell->evaluate(true); }),
+              QStringLiteral("Extend Cell B2, Design Cell B2:单元格表达式 'x' + B4 计算失败[当前数据类型不允许该操作]"));
+}
