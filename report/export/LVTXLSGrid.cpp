@@ -1,9 +1,11 @@
 #include "LVTXLSGrid.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <cmath>
 
+#include "LVTDataTypes.h"
 #include "LVTXLSBook.h"
 #include "LVTXLSFormatCache.h"
 #include "libxl.h"
@@ -27,6 +29,22 @@ bool readNumber(const QString& text, bool floating, double* out)
     else
         *out = double(text.toLongLong(&ok));
     return ok && std::isfinite(*out);
+}
+
+// The cell's type as written: a list, record or group cell shows one of its items,
+// of their base type; other types as they are.
+int writtenType(int type, const QString& text)
+{
+    if (type == IntegerType || type == FloatType || type == PictureType)
+        return type;
+    const int base = baseDataType(type);
+    if (base != IntegerType && base != FloatType)
+        return type;
+    // A whole list in one cell ("1,2,3") is no number; a grouped item is.
+    static const QRegularExpression grouped(QStringLiteral("^[-+]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+    if (isListDataType(type) && text.contains(QLatin1Char(',')) && !grouped.match(text).hasMatch())
+        return type;
+    return base;
 }
 
 // The number format that shows a number as the page shows its text: as many
@@ -98,10 +116,10 @@ void CLVTXLSGrid::writeCell(int col, int row)
     libxl::Format* format = m_formats->format(cellFormat);
     if (cellFormat->getHandleSymbol())
         return;
-    const int type = cell->dataType();
+    QString text = cell->value();
+    const int type = writtenType(cell->dataType(), text);
     if (type == PictureType)
         return;
-    QString text = cell->value();
     const int sheetRow = m_offset + row;
     if (type == IntegerType || type == FloatType) {
         const bool grouped = text.contains(QLatin1Char(','));

@@ -208,6 +208,38 @@ TEST_F(XlsWriter, NumbersOnlyWhereTheWholeTextReadsAsOne)
     }
 }
 
+// A list cell (T.ID[]) and a record cell show one item of their field's type: it is
+// written as a number with its format, as the plain number cells beside it are. A
+// whole list shown in one cell stays text.
+TEST_F(XlsWriter, ListAndRecordCellsOfNumbersAreWrittenAsNumbers)
+{
+    auto c = container(QStringLiteral("清单"));
+    ILVTPrevMatrix2* body = addGrid(addPage(c.get()), 3, 5);
+    setRow(body, 0, {"1", "2", "1,234"}, 105);      // integer record list
+    setRow(body, 1, {"2.50", "1,234.5", "1,2,3"}, 8); // float list
+    setRow(body, 2, {"7", "0123", "x"}, 100);       // integer record
+    setRow(body, 3, {"1", "2.5", "abc"}, 107);      // text record list
+    setRow(body, 4, {"3", "4", "5"}, 2);
+    ASSERT_EQ(write(c.get(), path("lists.xls"), "new"), QString());
+    const QJsonObject s = sheet(readBook(path("lists.xls")), 0);
+    const struct {
+        int row, col;
+        const char* value;
+        const char* shown;
+    } cases[] = {
+        {0, 0, "number:1", "0"},        {0, 1, "number:2", "0"},          {0, 2, "number:1234", "#,##0"},
+        {1, 0, "number:2.5", "0.00"},   {1, 1, "number:1234.5", "#,##0.0"}, {1, 2, "text:1,2,3", "General"},
+        {2, 0, "number:7", "0"},        {2, 1, "text:0123", "General"},   {2, 2, "text:x", "General"},
+        {3, 0, "text:1", "General"},    {3, 1, "text:2.5", "General"},    {4, 0, "number:3", "0"},
+    };
+    const QJsonObject formats = s.value("fonts").toObject();
+    for (const auto& k : cases) {
+        EXPECT_EQ(cellText(s, k.row, k.col), QString::fromUtf8(k.value)) << k.row << "," << k.col;
+        const QJsonObject f = formats.value(QStringLiteral("%1,%2").arg(k.row).arg(k.col)).toObject();
+        EXPECT_EQ(f.value("numfmt").toString(), QString::fromUtf8(k.shown)) << k.row << "," << k.col;
+    }
+}
+
 } // namespace
 
 namespace {
