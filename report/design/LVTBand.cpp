@@ -3,6 +3,7 @@
 #include <QDomElement>
 
 #include "LVTCellExprFormat.h"
+#include "LVTConsts.h"
 #include "LVTDesignCell.h"
 #include "LVTDesignMatrix.h"
 #include "LVTException.h"
@@ -78,6 +79,13 @@ void CLVTBand::removeItem(int32_t index)
 
 void CLVTBand::loadFromXML(const QDomElement& element)
 {
+    // Each item makes a grid of its own however little it claims: a band holds far
+    // more than any report needs, and no more.
+    int count = 0;
+    for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (++count > maxItemCount)
+            LVTException::raise(lvt::txtBadFileFormat(), -1);
+    }
     clearItems();
     for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         CLVTReportItem* item = appendItem(reportItemTypeFromName(readStrAttribute(e, QStringLiteral("ReportItemType"))));

@@ -16,6 +16,9 @@ class CLVTReportItem;
 class CLVTBand : public GNoRefInterfaceObject, public ILVTBand, public IXMLPersistent
 {
 public:
+    // The items a band read from a file may hold.
+    static constexpr int maxItemCount = 256;
+
     CLVTBand(CLVTCellExprFormatPool* exprFormats, CLVTCellFormatPool* formats, CLVTCellOptionPool* options);
     ~CLVTBand() override;
 

@@ -39,6 +39,34 @@ using namespace lvt;
 
 namespace {
 
+// The places all grids of one template may make together. A place made costs about
+// 16 KB and a run over it as much again, so any template stays far below 2 GB and
+// runs in seconds; the largest shipped one has about 300.
+constexpr qint64 maxTemplatePlaces = 32768;
+
+// The places the grids of the tree claim (every element with both counts), counted
+// until they pass the limit.
+qint64 claimedPlaces(const QDomElement& root, qint64 limit)
+{
+    const QString rows = QStringLiteral("RowCount");
+    const QString cols = QStringLiteral("ColCount");
+    qint64 total = 0;
+    QDomElement e = root;
+    while (!e.isNull() && total <= limit) {
+        if (e.hasAttribute(rows) && e.hasAttribute(cols))
+            total += qint64(qMax(0, readIntAttribute(e, rows, 0))) * qMax(0, readIntAttribute(e, cols, 0));
+        // Depth first without recursion: the tree's depth is the file's word.
+        QDomElement next = e.firstChildElement();
+        while (next.isNull() && !e.isNull() && e != root) {
+            next = e.nextSiblingElement();
+            if (next.isNull())
+                e = e.parentNode().toElement();
+        }
+        e = next;
+    }
+    return total;
+}
+
 // A definition is read into one of its own first: a malformed file raises the engine's
 // error and leaves the definition it was meant for as it was.
 void checkLoads(const QDomElement& root)
@@ -242,6 +270,8 @@ void CLVTMetaData::loadFromXML(const QDomElement& constElement)
         fileVersion = txtVersion400();
     if (!runDocumentUpgraders(element, fileVersion, txtVersion410()))
         LVTException::raise(txtCannotUpgrade(), -1);
+    if (claimedPlaces(element, maxTemplatePlaces) > maxTemplatePlaces)
+        LVTException::raise(txtBadFileFormat(), -1);
     d->version = readStrAttribute(element, txtVersion());
     d->name = readStrAttribute(element, txtName());
     d->description = readStrAttribute(element, txtDescription());

@@ -1,5 +1,6 @@
 #include "LVTMatrix.h"
 
+#include <QSet>
 
 #include "GObjectList.h"
 #include "LVTCell.h"
@@ -350,12 +351,21 @@ void CLVTMatrix::loadFromXML(const QDomElement& element)
         LVTException::raise(lvt::txtBadFileFormat(), -1);
     // Every place claimed is made, a cell and its format each: past a small grid, the
     // claim may not run far ahead of the cells the file holds.
-    if (qint64(rowCount) * colCount > maxClaimedCells) {
-        qint64 held = 0;
+    const qint64 places = qint64(rowCount) * colCount;
+    if (places > maxClaimedCells) {
+        // Only a cell at a place of the grid is held, each place once: other
+        // elements, cells outside and repeats make nothing.
+        QSet<qint64> held;
+        const QString cell = QStringLiteral("Cell");
         const QDomElement cells = findChildElement(element, QStringLiteral("Cells"));
-        for (QDomElement e = cells.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-            ++held;
-        if (qint64(rowCount) * colCount > 4 * held)
+        for (QDomElement e = cells.firstChildElement(cell); !e.isNull() && 4 * qint64(held.size()) < places;
+             e = e.nextSiblingElement(cell)) {
+            const int32_t r = readIntAttribute(e, QStringLiteral("Row"), 0);
+            const int32_t c = readIntAttribute(e, QStringLiteral("Col"), 0);
+            if (r >= 0 && r < rowCount && c >= 0 && c < colCount)
+                held.insert(qint64(r) * colCount + c);
+        }
+        if (places > 4 * qint64(held.size()))
             LVTException::raise(lvt::txtBadFileFormat(), -1);
     }
     setColCount(0);

@@ -25,9 +25,9 @@ public:
     static constexpr int32_t maxRowCount = 1048576;
     static constexpr int32_t maxColCount = 16384;
     static constexpr qint64 maxCellCount = qint64(4) << 20;
-    // What a grid may claim beyond four times the cells it holds: a cell of the grid
-    // made takes about 2 KB, so a claim costs at most about 130 MB.
-    static constexpr qint64 maxClaimedCells = 65536;
+    // What a grid may claim beyond four times the cells it holds: a place of a
+    // template grid made takes about 16 KB, so a claim costs at most about 260 MB.
+    static constexpr qint64 maxClaimedCells = 16384;
 
     CLVTMatrix();
     // Sizes with this class's operations: a subclass that makes cells passes 0, 0

@@ -53,7 +53,13 @@ TEST(DefinitionMemory, RefusedTemplatesCostLittleWhateverTheyClaim)
         file.write(c.bytes);
         file.close();
         QString message;
-        const qint64 bytes = allocationOf([&] { message = lvtMessageOf([&] { definition->loadFromFile(path); }); });
+        const qint64 bytes = allocationOf([&] {
+            try {
+                definition->loadFromFile(path);
+            } catch (const LVTException& e) {
+                message = e.message();
+            }
+        });
         EXPECT_FALSE(message.isEmpty()) << c.name;
         // The file read, unpacked and decoded once or twice, and nothing in proportion to the claim.
         EXPECT_LT(bytes, qint64(3) * c.bytes.size() + (qint64(256) << 20)) << c.name << ": " << (bytes >> 20) << " MiB";
@@ -66,4 +72,80 @@ TEST(DefinitionMemory, RefusedTemplatesCostLittleWhateverTheyClaim)
     small.write(claiming(100, 100));
     small.close();
     definition->loadFromFile(path);
+}
+
+namespace {
+
+QByteArray grids(const QByteArray& inner)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Report Version=\"4.1.0\" EngineVersion=\"4.1.0\"><Detail>" + inner
+           + "</Detail></Report>";
+}
+
+QByteArray grid(int rows, int cols, const QByteArray& cells = QByteArray())
+{
+    return "<Grid RowCount=\"" + QByteArray::number(rows) + "\" ColCount=\"" + QByteArray::number(cols)
+           + "\" ReportItemType=\"Table\"><Cells>" + cells + "</Cells></Grid>";
+}
+
+// count cells at distinct places, row by row.
+QByteArray cells(int count, int cols)
+{
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += "<Cell Row=\"" + QByteArray::number(i / cols) + "\" Col=\"" + QByteArray::number(i % cols) + "\"/>";
+    return out;
+}
+
+}
+
+// Only cells at places of the grid count toward what it may claim, and all the
+// grids of a template together make a bounded number of places: the tiny files
+// that claimed gigabytes are refused with the engine's message, before anything in
+// proportion to their claim is made. An allocation past the bound fails, so a
+// regression shows as a failed allocation, not as gigabytes taken.
+TEST(DefinitionMemory, AGridMakesOnlyWhatItsFileHolds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.lvt"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool loads;
+    } cases[] = {
+        {"a zip of 512 x 512 places over 65,536 <a/>", packed(grids(grid(512, 512, QByteArray("<a/>").repeated(65536)))), false},
+        {"a free claim of 256 x 256 places", grids(grid(256, 256)), false},
+        {"one cell repeated 65,536 times", grids(grid(256, 256, QByteArray("<Cell/>").repeated(65536))), false},
+        {"cells outside the grid", grids(grid(130, 130, cells(8000, 2000))), false},
+        {"a quarter of the places held, less one", grids(grid(130, 130, cells(4224, 130))), false},
+        {"a quarter of the places held", grids(grid(130, 130, cells(4225, 130))), true},
+        {"three free claims of 128 x 128", grids(grid(128, 128).repeated(3)), false},
+        {"300 grids in one band", grids(QByteArray("<Grid/>").repeated(300)), false},
+        {"a free claim of 128 x 128", grids(grid(128, 128)), true},
+    };
+    Held<CLVTMetaData> definition;
+    for (const auto& c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        QString message;
+        const qint64 bound = qint64(1) << 30;
+        testheap::failAt = testheap::allocated.load() + bound;
+        const qint64 bytes = allocationOf([&] {
+            try {
+                definition->loadFromFile(path);
+            } catch (const LVTException& e) {
+                message = e.message();
+            }
+        });
+        const bool withinBound = testheap::failAt.exchange(-1) >= 0;
+        EXPECT_TRUE(withinBound) << c.name << ": an allocation failed past " << (bound >> 20) << " MiB";
+        if (c.loads) {
+            EXPECT_EQ(message, QString()) << c.name;
+        } else {
+            EXPECT_EQ(message, QStringLiteral("文件格式非法")) << c.name;
+            EXPECT_LT(bytes, qint64(3) * c.bytes.size() + (qint64(64) << 20)) << c.name << ": " << (bytes >> 20) << " MiB";
+        }
+    }
 }
