@@ -24,6 +24,25 @@ qint64 allocationOf(Load load)
     return testheap::allocated.load() - before;
 }
 
+// Writes bytes as the template at path and loads it: the engine's message, empty
+// when it loads, and the bytes allocated meanwhile.
+QString loadAs(CLVTMetaData* definition, const QString& path, const QByteArray& bytes, qint64* allocated)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return QStringLiteral("not written");
+    file.close();
+    QString message;
+    *allocated = allocationOf([&] {
+        try {
+            definition->loadFromFile(path);
+        } catch (const LVTException& e) {
+            message = e.message();
+        }
+    });
+    return message;
+}
+
 QByteArray claiming(int rows, int cols)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Report Version=\"4.1.0\" EngineVersion=\"4.1.0\"><Detail>"
@@ -48,19 +67,8 @@ TEST(DefinitionMemory, RefusedTemplatesCostLittleWhateverTheyClaim)
     };
     Held<CLVTMetaData> definition;
     for (const auto& c : cases) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(c.bytes);
-        file.close();
-        QString message;
-        const qint64 bytes = allocationOf([&] {
-            try {
-                definition->loadFromFile(path);
-            } catch (const LVTException& e) {
-                message = e.message();
-            }
-        });
-        EXPECT_FALSE(message.isEmpty()) << c.name;
+        qint64 bytes = 0;
+        EXPECT_FALSE(loadAs(definition.get(), path, c.bytes, &bytes).isEmpty()) << c.name;
         // The file read, unpacked and decoded once or twice, and nothing in proportion to the claim.
         EXPECT_LT(bytes, qint64(3) * c.bytes.size() + (qint64(256) << 20)) << c.name << ": " << (bytes >> 20) << " MiB";
     }
@@ -125,20 +133,10 @@ TEST(DefinitionMemory, AGridMakesOnlyWhatItsFileHolds)
     };
     Held<CLVTMetaData> definition;
     for (const auto& c : cases) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(c.bytes);
-        file.close();
-        QString message;
         const qint64 bound = qint64(1) << 30;
         testheap::failAt = testheap::allocated.load() + bound;
-        const qint64 bytes = allocationOf([&] {
-            try {
-                definition->loadFromFile(path);
-            } catch (const LVTException& e) {
-                message = e.message();
-            }
-        });
+        qint64 bytes = 0;
+        const QString message = loadAs(definition.get(), path, c.bytes, &bytes);
         const bool withinBound = testheap::failAt.exchange(-1) >= 0;
         EXPECT_TRUE(withinBound) << c.name << ": an allocation failed past " << (bound >> 20) << " MiB";
         if (c.loads) {

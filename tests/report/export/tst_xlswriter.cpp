@@ -41,6 +41,24 @@ QString cellText(const QJsonObject& sheet, int row, int col)
     return QString();
 }
 
+// A cell as xlrd reads it: "number:…" or "text:…", and its number format.
+struct WrittenCell {
+    int row, col;
+    const char* value;
+    const char* shown;
+};
+
+template <size_t N>
+void expectWritten(const QJsonObject& sheet, const WrittenCell (&cases)[N])
+{
+    const QJsonObject formats = sheet.value("fonts").toObject();
+    for (const WrittenCell& k : cases) {
+        EXPECT_EQ(cellText(sheet, k.row, k.col), QString::fromUtf8(k.value)) << k.row << "," << k.col;
+        const QJsonObject f = formats.value(QStringLiteral("%1,%2").arg(k.row).arg(k.col)).toObject();
+        EXPECT_EQ(f.value("numfmt").toString(), QString::fromUtf8(k.shown)) << k.row << "," << k.col;
+    }
+}
+
 class XlsWriter : public ::testing::Test
 {
 protected:
@@ -190,22 +208,13 @@ TEST_F(XlsWriter, NumbersOnlyWhereTheWholeTextReadsAsOne)
     const QJsonObject s = sheet(readBook(path("numbers.xls")), 0);
     EXPECT_EQ(s.value("name").toString(), QStringLiteral("工作表"));
     // A number is shown as the page shows its text: its decimals, grouped when it was.
-    const struct {
-        int row, col;
-        const char* value;
-        const char* shown;
-    } cases[] = {
+    const WrittenCell cases[] = {
         {0, 0, "number:1234", "#,##0"},      {0, 1, "text:0123", "General"}, {0, 2, "text:abc", "General"},
         {0, 3, "number:0", "0"},             {0, 4, "number:-12", "0"},      {1, 0, "number:0.5", "0.0"},
         {1, 1, "number:1234.25", "#,##0.00"}, {1, 2, "text:0.5.1", "General"}, {1, 3, "number:1000", "General"},
         {2, 0, "text:123", "General"},       {2, 1, "text:0.5", "General"},
     };
-    const QJsonObject formats = s.value("fonts").toObject();
-    for (const auto& k : cases) {
-        EXPECT_EQ(cellText(s, k.row, k.col), QString::fromUtf8(k.value)) << k.row << "," << k.col;
-        const QJsonObject f = formats.value(QStringLiteral("%1,%2").arg(k.row).arg(k.col)).toObject();
-        EXPECT_EQ(f.value("numfmt").toString(), QString::fromUtf8(k.shown)) << k.row << "," << k.col;
-    }
+    expectWritten(s, cases);
 }
 
 // A list cell (T.ID[]) and a record cell show one item of their field's type: it is
@@ -222,22 +231,13 @@ TEST_F(XlsWriter, ListAndRecordCellsOfNumbersAreWrittenAsNumbers)
     setRow(body, 4, {"3", "4", "5"}, 2);
     ASSERT_EQ(write(c.get(), path("lists.xls"), "new"), QString());
     const QJsonObject s = sheet(readBook(path("lists.xls")), 0);
-    const struct {
-        int row, col;
-        const char* value;
-        const char* shown;
-    } cases[] = {
+    const WrittenCell cases[] = {
         {0, 0, "number:1", "0"},        {0, 1, "number:2", "0"},          {0, 2, "number:1234", "#,##0"},
         {1, 0, "number:2.5", "0.00"},   {1, 1, "number:1234.5", "#,##0.0"}, {1, 2, "text:1,2,3", "General"},
         {2, 0, "number:7", "0"},        {2, 1, "text:0123", "General"},   {2, 2, "text:x", "General"},
         {3, 0, "text:1", "General"},    {3, 1, "text:2.5", "General"},    {4, 0, "number:3", "0"},
     };
-    const QJsonObject formats = s.value("fonts").toObject();
-    for (const auto& k : cases) {
-        EXPECT_EQ(cellText(s, k.row, k.col), QString::fromUtf8(k.value)) << k.row << "," << k.col;
-        const QJsonObject f = formats.value(QStringLiteral("%1,%2").arg(k.row).arg(k.col)).toObject();
-        EXPECT_EQ(f.value("numfmt").toString(), QString::fromUtf8(k.shown)) << k.row << "," << k.col;
-    }
+    expectWritten(s, cases);
 }
 
 } // namespace
