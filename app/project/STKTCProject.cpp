@@ -254,8 +254,10 @@ void STKTCProject::autoSave()
             d->lastAutoSave = path;
             d->recordSession();
         }
-    } catch (const std::exception& e) {
+    } catch (const TBXException& e) {
         // A timer has nobody to ask; the next run tries again.
+        qWarning().noquote() << "automatic save failed:" << e.message();
+    } catch (const std::exception& e) {
         qWarning("automatic save failed: %s", e.what());
     }
 }

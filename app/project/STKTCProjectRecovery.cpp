@@ -4,6 +4,7 @@
 #include "STKTCProject_p.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <algorithm>
 
 #include "STKTCPrompt.h"
+#include "TBXException.h"
 
 void STKTCProjectPrivate::startSession()
 {
@@ -107,8 +109,10 @@ void STKTCProject::saveUserModel()
 {
     try {
         STKTCProjectPrivate::writeModel(d->userModel, d->userDbPath);
-    } catch (const std::exception& e) {
+    } catch (const TBXException& e) {
         // The previous file stays whole; the exit writes it again.
+        qWarning().noquote() << "user settings not written:" << e.message();
+    } catch (const std::exception& e) {
         qWarning("user settings not written: %s", e.what());
     }
 }

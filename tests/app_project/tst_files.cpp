@@ -491,6 +491,52 @@ TEST_F(ProjectFiles, TheAutomaticSaveWritesANamedProjectBesideItAndAnUnnamedOneI
     EXPECT_EQ(project().filePath(), path);
 }
 
+namespace {
+
+QStringList* capturedWarnings = nullptr;
+
+void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg && capturedWarnings)
+        capturedWarnings->append(text);
+}
+
+}
+
+// A save nobody is asked about (the automatic save, the user database) logs why the
+// engine could not write, not only that it failed.
+TEST_F(ProjectFiles, AFailedBackgroundSaveLogsTheEnginesReason)
+{
+    project().newProj();
+    project().setBaseName("north");
+    project().setModified();
+    // Files where the folders go: nothing can be written there.
+    ASSERT_TRUE(QDir(docs("STKT/prj")).removeRecursively());
+    QFile blocker(docs("STKT/prj"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ASSERT_TRUE(QFile::remove(docs("STKT/UserInfo.tbl")));
+    ASSERT_TRUE(QDir().mkpath(docs("STKT/UserInfo.tbl/in-the-way")));
+
+    QStringList warnings;
+    capturedWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    project().autoSave();
+    project().saveUserModel();
+    qInstallMessageHandler(previous);
+    capturedWarnings = nullptr;
+
+    for (const char* prefix : {"automatic save failed: ", "user settings not written: "}) {
+        const QStringList said = warnings.filter(QLatin1String(prefix));
+        ASSERT_EQ(said.size(), 1) << prefix << warnings.join('\n').toStdString();
+        const QString reason = said.first().mid(int(strlen(prefix)));
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_FALSE(reason.contains("std::exception")) << said.first().toStdString();
+    }
+    ASSERT_TRUE(QFile::remove(docs("STKT/prj")));
+    ASSERT_TRUE(QDir(docs("STKT/UserInfo.tbl")).removeRecursively());
+}
+
 TEST_F(ProjectFiles, ANewProjectNeedsItsTemplateAndBringsAnOldOneUpToDate)
 {
     project();
