@@ -59,7 +59,8 @@ private:
 // numbers to three decimals; the cell keeps the full value.
 enum class Figure { None, Whole, Thousandths };
 
-// One format per colour key and figure, shared by every cell of that look.
+// One format per colour, part mark and figure, shared by every cell of that look;
+// keyed by a packed number, as the bill asks for one per cell.
 class FormatCache
 {
 public:
@@ -67,18 +68,16 @@ public:
         : m_book(book)
         , m_whole(book->addCustomNumFormat(L"0"))
         , m_thousandths(book->addCustomNumFormat(L"0.000"))
+        , m_header(make({150, 210, 255}, false, Figure::None))
     {
-        m_formats.insert(QStringLiteral("150,210,255"), make({150, 210, 255}, false, Figure::None));
     }
-    libxl::Format* header() const { return m_formats.value(QStringLiteral("150,210,255")); }
+    libxl::Format* header() const { return m_header; }
 
-    // Part rows carry the part colour in their font and in their key.
+    // Part rows carry the part colour in their font.
     libxl::Format* format(const Rgb& c, bool part, Figure figure = Figure::None)
     {
-        QString key = (part ? QStringLiteral("87,118,191,") : QString()) +
-                      QStringLiteral("%1,%2,%3").arg(c.red).arg(c.green).arg(c.blue);
-        if (figure != Figure::None)
-            key += figure == Figure::Whole ? QStringLiteral("#0") : QStringLiteral("#3");
+        const quint32 key = quint32(c.red & 0xff) << 16 | quint32(c.green & 0xff) << 8 | quint32(c.blue & 0xff)
+                            | quint32(part) << 24 | quint32(figure) << 25;
         auto it = m_formats.constFind(key);
         if (it == m_formats.constEnd())
             it = m_formats.insert(key, make(c, part, figure));
@@ -105,7 +104,8 @@ private:
     libxl::Book* m_book;
     int m_whole;
     int m_thousandths;
-    QHash<QString, libxl::Format*> m_formats;
+    libxl::Format* m_header;
+    QHash<quint32, libxl::Format*> m_formats;
 };
 
 struct DetailColumn {

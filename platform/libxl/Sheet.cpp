@@ -41,6 +41,10 @@ Cell* SheetPrivate::cellFor(int row, int col)
     if (size_t(row) >= rows.size())
         rows.resize(row + 1);
     std::vector<Cell>& cells = rows[row].cells;
+    // Rows written one after another are mostly as wide as the one above: room for
+    // that many at once instead of growing by doubling.
+    if (cells.empty() && row > 0)
+        cells.reserve(rows[row - 1].cells.size());
     if (cells.empty() || cells.back().col < col) {
         cells.push_back(Cell{uint16_t(col), Cell::Blank, -1, {0.0}});
         return &cells.back();

@@ -438,8 +438,11 @@ bool BookPrivate::joinSubstreams(BiffBuffer& globals, const std::vector<size_t>&
     }
     stream = std::move(globals.bytes);
     stream.reserve(offset);
-    for (const std::string& b : sheetBytes)
+    // Each sheet's bytes go once they are in: the stream is the only full copy.
+    for (std::string& b : sheetBytes) {
         stream += b;
+        std::string().swap(b);
+    }
     return true;
 }
 
