@@ -1,5 +1,6 @@
 #include "LVTReportWidget.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -186,8 +187,10 @@ qreal fitScale(const QSizeF& page, const QSizeF& sheet)
 
 } // namespace
 
-// Shows the page builder's texts in a window-modal dialog once a run takes longer
-// than a second. The engine never counts it.
+// Shows the page builder's texts in a window-modal box once a run takes longer
+// than a second. The builder tells every step; the box shows the latest text on a
+// clock of its own, at a fixed size and over the middle of the main window, so a
+// step costs neither a layout nor a repaint. The engine never counts it.
 class LVTReportProgress : public ILVTProgressEvent
 {
 public:
@@ -204,32 +207,64 @@ public:
     ULONG STDMETHODCALLTYPE Release() override { return 1; }
     void reserved1() override {}
 
-    void start() { m_clock.start(); }
+    void start()
+    {
+        m_clock.start();
+        m_shown = -1;
+    }
     void finish() { delete m_dialog.data(); }
 
     void notify(const QString& text, int32_t, int32_t, int32_t) override
     {
-        if (!m_dialog && m_clock.isValid() && m_clock.elapsed() >= 1000) {
-            m_dialog = new QProgressDialog(m_owner ? m_owner->window() : nullptr,
-                                           Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-            m_dialog->setWindowModality(Qt::WindowModal);
-            m_dialog->setCancelButton(nullptr);
-            m_dialog->setRange(0, 0);
-            m_dialog->setMinimumDuration(0);
-            m_dialog->show();
-        }
-        if (!m_dialog)
+        if (!m_clock.isValid())
             return;
-        m_dialog->setLabelText(text);
+        const qint64 now = m_clock.elapsed();
+        if (now < firstShow || (m_shown >= 0 && now - m_shown < interval))
+            return;
+        m_shown = now;
+        if (!m_dialog)
+            showDialog(text);
+        if (m_dialog->labelText() != text)
+            m_dialog->setLabelText(text);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
     QProgressDialog* dialog() const { return m_dialog.data(); }
 
 private:
+    static constexpr qint64 firstShow = 1000, interval = 100;
+
+    // The window the user works in: the owner's own, else the active one.
+    QWidget* mainWindow() const
+    {
+        QWidget* window = m_owner ? m_owner->window() : nullptr;
+        if (window && window->isVisible())
+            return window;
+        return QApplication::activeWindow() ? QApplication::activeWindow() : window;
+    }
+
+    void showDialog(const QString& text)
+    {
+        QWidget* window = mainWindow();
+        m_dialog = new QProgressDialog(window, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        m_dialog->setWindowModality(Qt::WindowModal);
+        m_dialog->setCancelButton(nullptr);
+        m_dialog->setRange(0, 0);
+        m_dialog->setMinimumDuration(0);
+        m_dialog->setLabelText(text);
+        m_dialog->setFixedSize(m_dialog->sizeHint().expandedTo(QSize(360, 0)));
+        if (window) {
+            QRect box = m_dialog->frameGeometry();
+            box.moveCenter(window->frameGeometry().center());
+            m_dialog->move(box.topLeft());
+        }
+        m_dialog->show();
+    }
+
     QPointer<QWidget> m_owner;
     QPointer<QProgressDialog> m_dialog;
     QElapsedTimer m_clock;
+    qint64 m_shown = -1;
 };
 
 class LVTReportWidgetPrivate

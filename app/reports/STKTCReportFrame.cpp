@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -26,6 +28,26 @@
 namespace {
 
 constexpr int zoomStep = 25, zoomMin = 25, zoomMax = 200;
+// Report pages left with their pages built; a large report holds its database
+// and every page, so only the last few visited keep them.
+constexpr int keptPageLimit = 2;
+
+// What a built report was made from: the same stamp on a later visit shows the
+// same pages.
+QString sourceStamp(const QString& templatePath, const QString& databasePath)
+{
+    const auto file = [](const QString& path) {
+        const QFileInfo info(path);
+        return QStringLiteral("%1|%2|%3").arg(path).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+    };
+    return QString::number(reportsGeneration()) + u'|' + file(templatePath) + u'|' + file(databasePath);
+}
+
+QList<QPointer<STKTCReportFrame>>& keptFrames()
+{
+    static QList<QPointer<STKTCReportFrame>> frames;
+    return frames;
+}
 
 } // namespace
 
@@ -38,6 +60,7 @@ STKTCReportFrame::STKTCReportFrame(STKTCMainFormIntf* mainForm, int number)
 
 STKTCReportFrame::~STKTCReportFrame()
 {
+    keptFrames().removeAll(this);
     tearDown();
     if (m_holdsButtons)
         STKTCReportToolButtons::release();
@@ -81,12 +104,36 @@ void STKTCReportFrame::setupPaths()
     m_databasePath = project ? project->getReportFilePath() : QString();
 }
 
+// Pages kept from tables or templates that have changed since are of no use to
+// any later visit.
+void STKTCReportFrame::dropStaleKeptPages()
+{
+    QList<QPointer<STKTCReportFrame>>& kept = keptFrames();
+    for (int i = kept.size() - 1; i >= 0; --i) {
+        STKTCReportFrame* frame = kept.at(i);
+        if (frame && sourceStamp(frame->m_templatePath, frame->m_databasePath) == frame->m_builtStamp)
+            continue;
+        kept.removeAt(i);
+        if (frame)
+            frame->tearDown();
+    }
+}
+
 void STKTCReportFrame::activate()
 {
+    dropStaleKeptPages();
     if (m_mainForm)
         m_mainForm->setTableToolBarVisible(false);
     if (reportsOutdated()) {
         showNotCalculated();
+        return;
+    }
+    setupPaths();
+    const QString stamp = sourceStamp(m_templatePath, m_databasePath);
+    keptFrames().removeAll(this);
+    if (m_widget && stamp == m_builtStamp) {
+        showBehindNotice();
+        connectSharedButtons();
         return;
     }
     // A page left built (the flag set while it was shown) is replaced, not doubled.
@@ -95,7 +142,6 @@ void STKTCReportFrame::activate()
         m_widget = new STKTCReportWidget(this);
         buildToolBar();
         buildLayout();
-        setupPaths();
         m_widget->load(m_templatePath, m_databasePath);
     });
     if (!failure.isEmpty()) {
@@ -103,12 +149,27 @@ void STKTCReportFrame::activate()
         STKTCPrompt::instance()->warning(this, getFrameTitle(), failure);
         return;
     }
+    m_builtStamp = stamp;
     connectSharedButtons();
 }
 
+// The pages stay for the next visit; the shared buttons serve the active page only.
 void STKTCReportFrame::deactivate()
 {
-    tearDown();
+    disconnect(m_printConnection);
+    disconnect(m_exportConnection);
+    if (!m_widget) {
+        tearDown();
+        return;
+    }
+    QList<QPointer<STKTCReportFrame>>& kept = keptFrames();
+    kept.removeAll(nullptr);
+    kept.removeAll(this);
+    kept.append(this);
+    while (kept.size() > keptPageLimit) {
+        if (STKTCReportFrame* oldest = kept.takeFirst())
+            oldest->tearDown();
+    }
 }
 
 QString STKTCReportFrame::notCalculatedText()
@@ -182,6 +243,7 @@ void STKTCReportFrame::connectSharedButtons()
 
 void STKTCReportFrame::tearDown()
 {
+    m_builtStamp.clear();
     disconnect(m_printConnection);
     disconnect(m_exportConnection);
     if (m_layout && m_widget)
@@ -273,15 +335,25 @@ void STKTCReportFrame::buildLayout()
     row->addWidget(m_toolBar);
     row->addStretch();
     m_layout->addLayout(row);
-    if (reportsBehindProject()) {
-        m_behind = new QLabel(behindProjectText(), this);
-        m_behind->setObjectName(QStringLiteral("reportBehindProject"));
-        m_behind->setWordWrap(true);
-        m_behind->setStyleSheet(QStringLiteral("QLabel { background: #fff3c4; color: #7a4b00; padding: 6px; }"));
-        m_layout->addWidget(m_behind);
-    }
     m_layout->addWidget(m_widget);
     setLayout(m_layout);
+    showBehindNotice();
+}
+
+// Between the tool bar and the report while the report is behind the project.
+void STKTCReportFrame::showBehindNotice()
+{
+    if (!reportsBehindProject()) {
+        delete m_behind.data();
+        return;
+    }
+    if (m_behind || !m_layout)
+        return;
+    m_behind = new QLabel(behindProjectText(), this);
+    m_behind->setObjectName(QStringLiteral("reportBehindProject"));
+    m_behind->setWordWrap(true);
+    m_behind->setStyleSheet(QStringLiteral("QLabel { background: #fff3c4; color: #7a4b00; padding: 6px; }"));
+    m_layout->insertWidget(1, m_behind);
 }
 
 void STKTCReportFrame::zoomIn()

@@ -14,8 +14,9 @@ class QHBoxLayout;
 class QLineEdit;
 
 // A report page: while it is the active page it shows one template filled from
-// the report database, with its navigation and zoom bar above. Everything it
-// shows is built on activation and torn down on deactivation.
+// the report database, with its navigation and zoom bar above. Its pages are
+// built on activation and kept for the next one while the report tables and the
+// template stay as they were.
 class STKTCReportFrame : public QFrame, public STKTCFrameIntf
 {
     Q_OBJECT
@@ -67,6 +68,8 @@ private:
     void connectSharedButtons();
     void tearDown();
     void showNotCalculated();
+    void showBehindNotice();
+    static void dropStaleKeptPages();
     // True when the report is current or the user goes on with the figures it has.
     bool goOnBehindProject(const QString& question);
 
@@ -74,6 +77,8 @@ private:
     int m_zoom = 100;
     QString m_templatePath;
     QString m_databasePath;
+    // What the shown pages were built from; empty while none are.
+    QString m_builtStamp;
     QPointer<QVBoxLayout> m_layout;
     QPointer<QToolBar> m_toolBar;
     QPointer<STKTCReportWidget> m_widget;

@@ -3,12 +3,19 @@
 namespace {
 bool outdatedMark = true;
 bool behindMark = false;
+int generation = 0;
 }
 
 void setReportsOutdated(bool outdated)
 {
     outdatedMark = outdated;
     behindMark = false;
+    ++generation;
+}
+
+int reportsGeneration()
+{
+    return generation;
 }
 
 bool reportsOutdated()

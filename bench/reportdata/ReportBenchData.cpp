@@ -5,6 +5,13 @@
 #include "BenchProject.h"
 #include "TBLEngineRoot.h"
 #include "TBLEngineUtils.h"
+#include "TBLFieldSchema.h"
+#include "TBLRecord.h"
+#include "TBLTable.h"
+#include "TBLTableSchema.h"
+
+#include <xlsxwriter.h>
+#include <algorithm>
 
 namespace reportbench {
 
@@ -118,6 +125,129 @@ bool buildTables(const BenchProject& bench, const char* program)
         return true;
     std::fprintf(stderr, "%s: tblbuild failed\n", program);
     return false;
+}
+
+// The bill's 21 columns as the input page hands them over: (field, header).
+QList<QPair<QString, QString>> billColumns()
+{
+    const char* const fields[] = {"ElementTypeName", "Name", "Part", "Name", "Code", "Meterial", "Size",
+                                  "Length", "Count", "Weight", "SumWeight", "Area", "SumArea", "Remark", "Bill",
+                                  "CleanRustLevel", "BottomPaint", "MidPaint", "TopPaint", "FireproofTime",
+                                  "FireproofPaint"};
+    QList<QPair<QString, QString>> out;
+    for (const char* f : fields)
+        out.append({QString::fromLatin1(f), QString::fromLatin1(f)});
+    return out;
+}
+
+void QuietPrompt::warning(QWidget*, const QString&, const QString& text)
+{
+    ++warnings;
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+static QVector<TBLRecord> sortedRecords(const TBLTable& t, const char* field)
+{
+    QVector<TBLRecord> out;
+    for (int i = 0; i < t.recordCount(); ++i)
+        out.append(t.record(i));
+    std::stable_sort(out.begin(), out.end(), [field](const TBLRecord& a, const TBLRecord& b) {
+        return a.asInteger(field) < b.asInteger(field);
+    });
+    return out;
+}
+
+// The same cells, values read the same way and formats cached by colour, through libxlsxwriter.
+long long xlsxBill(const TBLModel& project, const char* path)
+{
+    const TBLTable floors = project.findTable("Floor", "DB"), elements = project.findTable("Element", "DB"),
+                   details = project.findTable("Detail", "DB"), colours = project.findTable("CellColor", "DB");
+    const auto cellKey = [](int type, int id, int col) {
+        return (quint64(quint32(id)) << 16) | (quint64(col & 0x7fff) << 1) | quint64(type & 1);
+    };
+    QHash<quint64, QVector<int>> colourOf;
+    for (int i = 0; i < colours.recordCount(); ++i) {
+        const TBLRecord r = colours.record(i);
+        colourOf.insert(cellKey(r.asInteger("RecordType"), r.asInteger("RecordID"), r.asInteger("Coloum")),
+                        {r.asInteger("red"), r.asInteger("green"), r.asInteger("blue")});
+    }
+    lxw_workbook* book = workbook_new(path);
+    QHash<QString, lxw_format*> formats;
+    const auto format = [&](int type, int id, int col, bool part) {
+        const QVector<int> c = colourOf.value(cellKey(type, id, col), {255, 255, 255});
+        const QString key = (part ? QString("87,118,191,") : QString()) + QString("%1,%2,%3").arg(c[0]).arg(c[1]).arg(c[2]);
+        lxw_format*& f = formats[key];
+        if (!f) {
+            f = workbook_add_format(book);
+            format_set_shrink(f);
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_border(f, LXW_BORDER_THIN);
+            format_set_bg_color(f, (c[0] << 16) | (c[1] << 8) | c[2]);
+            if (part)
+                format_set_font_color(f, (87 << 16) | (118 << 8) | 191);
+        }
+        return f;
+    };
+    const auto columns = billColumns();
+    const TBLFieldSchemas fields = details.tableSchema().fieldSchemas();
+    QVector<int> index, type;
+    for (const auto& c : columns) {
+        index << fields.indexOf(c.first);
+        type << (index.last() >= 0 ? fields.fieldSchema(index.last()).dataType() : -1);
+    }
+    QHash<int, QVector<TBLRecord>> detailsOf, elementsOf;
+    for (int i = 0; i < details.recordCount(); ++i)
+        detailsOf[details.record(i).asInteger("ElementID")].append(details.record(i));
+    for (const TBLRecord& e : sortedRecords(elements, "ElementType"))
+        elementsOf[e.asInteger("FloorID")].append(e);
+    long long cells = 0;
+    lxw_format* header = workbook_add_format(book);
+    format_set_shrink(header);
+    format_set_pattern(header, LXW_PATTERN_SOLID);
+    format_set_border(header, LXW_BORDER_THIN);
+    format_set_bg_color(header, (150 << 16) | (210 << 8) | 255);
+    for (const TBLRecord& floor : sortedRecords(floors, "Order")) {
+        lxw_worksheet* sheet = workbook_add_worksheet(book, floor.asString("Name").toUtf8().constData());
+        for (int i = 0; i < columns.size(); ++i)
+            worksheet_write_string(sheet, 1, i, columns[i].second.toUtf8().constData(), header);
+        int row = 2;
+        for (const TBLRecord& e : elementsOf.value(floor.id())) {
+            const auto str = [&](int col, const char* f) {
+                worksheet_write_string(sheet, row, col, e.asString(f).toUtf8().constData(), format(1, e.id(), col, false));
+            };
+            str(0, "ElementTypeName");
+            str(1, "Name");
+            worksheet_write_number(sheet, row, 8, e.asInteger("Count"), format(1, e.id(), 8, false));
+            worksheet_write_number(sheet, row, 10, e.asFloat("SumWeight"), format(1, e.id(), 10, false));
+            worksheet_write_number(sheet, row, 12, e.asFloat("SumArea"), format(1, e.id(), 12, false));
+            str(13, "Remark");
+            str(14, "Bill");
+            for (int c : {2, 3, 4, 5, 6, 7, 9, 11, 15, 16, 17, 18, 19, 20})
+                worksheet_write_blank(sheet, row, c, format(1, e.id(), c, false));
+            cells += 21;
+            ++row;
+            for (const TBLRecord& d : detailsOf.value(e.id())) {
+                const bool part = d.asInteger("pID") >= 1;
+                for (int c = 0; c < columns.size(); ++c, ++cells) {
+                    lxw_format* f = format(0, d.id(), c, part);
+                    const int i = index[c];
+                    if (c < 2 || i < 0 || d.isNullAt(i))
+                        worksheet_write_blank(sheet, row, c, f);
+                    else if (type[c] == 0 || type[c] == 10)
+                        worksheet_write_string(sheet, row, c, d.asStringAt(i).toUtf8().constData(), f);
+                    else if (type[c] == 1)
+                        worksheet_write_boolean(sheet, row, c, d.asBooleanAt(i), f);
+                    else if (type[c] >= 2 && type[c] <= 6)
+                        worksheet_write_number(sheet, row, c, d.asIntegerAt(i), f);
+                    else if (type[c] == 7 || type[c] == 8)
+                        worksheet_write_number(sheet, row, c, d.asFloatAt(i), f);
+                }
+                ++row;
+            }
+        }
+    }
+    workbook_close(book);
+    return cells;
 }
 
 } // namespace reportbench

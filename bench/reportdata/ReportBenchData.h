@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "STKTCPrompt.h"
 #include "TBLModel.h"
 
 class BenchProject;
@@ -26,6 +27,21 @@ TBLModel load(const QString& file);
 void save(const TBLModel& m, const QString& file);
 // project.tbl and SysInfo.tbl in the bench's program folder; says on failure.
 bool buildTables(const BenchProject& bench, const char* program);
+
+// The bill's 21 columns as the input page hands them over: (field, header).
+QList<QPair<QString, QString>> billColumns();
+// The bill's cells written by libxlsxwriter as the export writes them; their count.
+long long xlsxBill(const TBLModel& project, const char* path);
+
+// Answers nothing, so the export runs without a dialog; counts what it was told.
+class QuietPrompt : public STKTCPrompt
+{
+public:
+    int informations = 0;
+    int warnings = 0;
+    void information(QWidget*, const QString&, const QString&) override { ++informations; }
+    void warning(QWidget*, const QString&, const QString& text) override;
+};
 
 } // namespace reportbench
 

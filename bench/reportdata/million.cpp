@@ -3,13 +3,22 @@
 // shown, and its PDF export, each with its time and the peak resident size of the
 // process that ran it. Each figure comes from a child forked with the project
 // loaded, as the program holds it while the user does these.
+// Then, medians of five: the bolt table's page (the largest report) opened on its
+// tab at 100,000 and at 1,000,000 detail rows, and opened again with nothing
+// changed; the bill export at 1,000,000 rows against libxlsxwriter writing the
+// same cells, with the peak memory the export adds over its file's size.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +27,10 @@
 #include "LVTReportWidget.h"
 #include "ReportBenchData.h"
 #include "ReportDataBuilder_p.h"
+#include "STKTCBillExport.h"
+#include "STKTCProject.h"
+#include "STKTCReportFrame.h"
+#include "STKTCReportState.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
 #include "lvtengine/LVTPageContainerIntf.h"
@@ -26,11 +39,11 @@ using namespace reportbench;
 
 namespace {
 
-constexpr int copies = 50;
+constexpr int copies = 50, smallCopies = 5, rounds = 5;
 
 // The elements and details of the project again, copies - 1 times, each copy's
 // parts under its own parents.
-void repeat(const TBLModel& project)
+void repeat(const TBLModel& project, int copies)
 {
     const TBLTable elements = project.findTable("Element", "DB"), details = project.findTable("Detail", "DB");
     const int elementRows = elements.recordCount(), detailRows = details.recordCount();
@@ -80,6 +93,64 @@ bool inChild(const std::function<bool()>& work)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Resident and peak resident sizes in KiB, from /proc/self/status.
+long statusKb(const char* key)
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kb = -1;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, n) == 0)
+            kb = std::atol(line + n);
+    std::fclose(f);
+    return kb;
+}
+
+// The peak resident size starts again from the present one.
+bool resetPeak()
+{
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f)
+        return false;
+    const bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+// Runs work in a child that hands back what it measured; false when the child
+// failed or measured nothing.
+bool measuredInChild(const std::function<bool(double*)>& work, double* out, int count)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return false;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeEnds[0]);
+        std::vector<double> values(count, -1);
+        const bool ok = work(values.data());
+        if (ok && write(pipeEnds[1], values.data(), sizeof(double) * count) < 0)
+            _exit(1);
+        std::fflush(nullptr);
+        _exit(ok ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    const ssize_t read = ::read(pipeEnds[0], out, sizeof(double) * count);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && read == ssize_t(sizeof(double) * count);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
 void figure(const char* what, double ms)
 {
     std::printf("%s: %.2f s, peak RSS %.0f MB\n", what, ms / 1000, peakKilobytes() / 1024.0);
@@ -97,7 +168,9 @@ int main(int argc, char** argv)
     if (!buildTables(bench, "reportmillion_bench"))
         return 1;
     const TBLModel project = load(dir.filePath("project.tbl")), sysInfo = load(dir.filePath("SysInfo.tbl"));
-    repeat(project);
+    const TBLModel smallProject = load(dir.filePath("project.tbl"));
+    repeat(project, copies);
+    repeat(smallProject, smallCopies);
     const TBLModel report = load(REPORT_DATABASE);
     QList<int> floors;
     for (int f = 1; f <= floorCount; ++f)
@@ -107,7 +180,14 @@ int main(int argc, char** argv)
                 project.findTable("Element", "DB").recordCount(), project.findTable("Detail", "DB").recordCount(),
                 peakKilobytes() / 1024.0);
 
-    const bool calculated = inChild([&] {
+    const QString smallDatabase = dir.filePath("Report100k.tbl");
+    const bool smallCalculated = inChild([&] {
+        ReportDataBuilderPrivate builder(smallProject, sysInfo, load(REPORT_DATABASE), floors,
+                                         [&](const TBLModel& m) { save(m, smallDatabase); });
+        builder.buildAll();
+        return true;
+    });
+    const bool calculated = smallCalculated && inChild([&] {
         QElapsedTimer t;
         t.start();
         ReportDataBuilderPrivate builder(project, sysInfo, report, floors, [&](const TBLModel& m) { save(m, database); });
@@ -151,5 +231,120 @@ int main(int argc, char** argv)
         std::printf("bolt table PDF: %.1f MB\n", QFileInfo(pdf).size() / 1048576.0);
         return written;
     }) && ok;
-    return ok ? 0 : 1;
+    if (!ok)
+        return 1;
+
+    // The bolt table's page as the user opens it: its tab shown, the page built
+    // and painted; then the table page and back, nothing changed.
+    const QString reportFolder = bench.programFolder() + QStringLiteral("/report");
+    QDir().mkpath(reportFolder);
+    QFile::copy(boltTemplate, reportFolder + QStringLiteral("/ReportBolt.lvt"));
+    const QString shownDatabase = bench.project().getReportFilePath();
+    QDir().mkpath(QFileInfo(shownDatabase).path());
+    const auto boltPage = [&](const QString& source, double* out) {
+        QFile::remove(shownDatabase);
+        if (!QFile::copy(source, shownDatabase))
+            return false;
+        STKTCReportFrame4 frame(&bench.mainForm());
+        frame.initFrame();
+        frame.resize(1000, 800);
+        frame.show();
+        QApplication::processEvents();
+        std::vector<double> first, again;
+        int pages = 0;
+        for (int i = 0; i < rounds; ++i) {
+            // What a calculation leaves: the tables new, the pages to be built.
+            setReportsOutdated(false);
+            QElapsedTimer t;
+            t.start();
+            frame.activate();
+            QApplication::processEvents();
+            first.push_back(t.nsecsElapsed() / 1e6);
+            STKTCReportWidget* built = frame.reportWidget();
+            if (!built || !built->pageContainer() || built->pageContainer()->pageCount() < 2)
+                return false;
+            pages = built->pageContainer()->pageCount();
+            frame.deactivate();
+            QApplication::processEvents();
+            t.restart();
+            frame.activate();
+            QApplication::processEvents();
+            again.push_back(t.nsecsElapsed() / 1e6);
+            // The visit shows the pages already built, on page one.
+            if (frame.reportWidget() != built || built->pageContainer()->pageCount() != pages)
+                return false;
+            frame.deactivate();
+        }
+        out[0] = median(first);
+        out[1] = median(again);
+        out[2] = pages;
+        return true;
+    };
+    double small[3], large[3];
+    if (!measuredInChild([&](double* out) { return boltPage(smallDatabase, out); }, small, 3)
+        || !measuredInChild([&](double* out) { return boltPage(database, out); }, large, 3)) {
+        std::fprintf(stderr, "reportmillion_bench: the bolt table's page did not show\n");
+        return 1;
+    }
+    std::printf("bolt table page, tab to first page painted: 100k rows %.0f ms (%.0f pages), 1M rows %.0f ms "
+                "(%.0f pages); again with nothing changed %.1f ms, %.1f ms (medians of %d)\n",
+                small[0], small[2], large[0], large[2], small[1], large[1], rounds);
+
+    // The bill of the million rows: the export and libxlsxwriter, each in a child
+    // of its own per round, the export's added peak against its file.
+    QuietPrompt quiet;
+    STKTCPrompt::setInstance(&quiet);
+    TBLTable floorsT = project.findTable("Floor", "DB"), elementsT = project.findTable("Element", "DB"),
+             detailsT = project.findTable("Detail", "DB"), coloursT = project.findTable("CellColor", "DB");
+    const QString xls = dir.filePath("bill.xls"), xlsx = dir.filePath("bill.xlsx");
+    const long long expectedCells = 21LL * (elementsT.recordCount() + detailsT.recordCount());
+    std::vector<double> exportMs, xlsxMs, addedKb, fileBytes;
+    for (int i = 0; i < rounds; ++i) {
+        double e[3], x[1];
+        const bool exported = measuredInChild(
+            [&](double* out) {
+                QFile::remove(xls);
+                const long before = statusKb("VmRSS:");
+                if (!resetPeak())
+                    return false;
+                QElapsedTimer t;
+                t.start();
+                exportBillToXls(floorsT, elementsT, detailsT, coloursT, billColumns(), xls);
+                out[0] = t.nsecsElapsed() / 1e6;
+                out[1] = statusKb("VmHWM:") - before;
+                out[2] = QFileInfo(xls).size();
+                // Written and told so, nothing refused.
+                return quiet.informations == 1 && quiet.warnings == 0 && out[2] > 0;
+            },
+            e, 3);
+        const bool baseline = measuredInChild(
+            [&](double* out) {
+                QElapsedTimer t;
+                t.start();
+                const long long cells = xlsxBill(project, xlsx.toUtf8().constData());
+                out[0] = t.nsecsElapsed() / 1e6;
+                return cells == expectedCells && QFileInfo(xlsx).size() > 0;
+            },
+            x, 1);
+        if (!exported || !baseline) {
+            std::fprintf(stderr, "reportmillion_bench: the bill export failed\n");
+            return 1;
+        }
+        exportMs.push_back(e[0]);
+        addedKb.push_back(e[1]);
+        fileBytes.push_back(e[2]);
+        xlsxMs.push_back(x[0]);
+    }
+    STKTCPrompt::setInstance(nullptr);
+    const double exportMedian = median(exportMs), xlsxMedian = median(xlsxMs);
+    const double addedMb = median(addedKb) / 1024, fileMb = median(fileBytes) / 1048576;
+    std::printf("bill export at 1M rows: %lld cells, .xls %.0f ms, %.0f MB file, +%.0f MB peak; "
+                "libxlsxwriter .xlsx %.0f ms (medians of %d)\n",
+                expectedCells, exportMedian, fileMb, addedMb, xlsxMedian, rounds);
+
+    std::printf("ratio report_first_page_growth %.2f goal <= 1.5\n", large[0] / small[0]);
+    std::printf("ratio report_revisit_vs_first %.3f goal <= 0.05\n", large[1] / large[0]);
+    std::printf("ratio bill_1m_vs_libxlsxwriter %.2f goal <= 0.5\n", exportMedian / xlsxMedian);
+    std::printf("ratio bill_memory_1m %.2f goal <= 2\n", addedMb / fileMb);
+    return 0;
 }

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolBar>
 
@@ -12,6 +13,7 @@
 #include "STKTCReportFrame.h"
 #include "STKTCReportState.h"
 #include "STKTCReportToolButtons.h"
+#include "lvtengine/LVTPageContainerIntf.h"
 #include "lvtengine/LVTPreviewIntf.h"
 
 namespace {
@@ -247,6 +249,58 @@ TEST_F(ReportPageTest, DeactivationTearsDownWhatActivationBuilt)
     QFile::remove(ui.pdfFile);
     STKTCReportToolButtons::instance()->printButton()->click();
     EXPECT_FALSE(QFile::exists(ui.pdfFile));
+}
+
+// A visit with nothing changed shows the pages built before, where the user left
+// them; an edit only adds the word above them; new tables (a calculation, or the
+// file written anew without one) build them again. Only the last pages left keep theirs.
+TEST_F(ReportPageTest, KeptPagesFollowWhatTheyWereBuiltFrom)
+{
+    STKTCReportFrame* p = show(1);
+    QPointer<STKTCReportWidget> built = p->reportWidget();
+    ASSERT_TRUE(built);
+    built->lastPage();
+    show(2);
+    mainForm->showPage("stkTableFrame");
+    show(1);
+    EXPECT_EQ(p->reportWidget(), built.data());
+    EXPECT_EQ(built->preview()->curPageIndex(), 3);
+    EXPECT_EQ(edit(p, "reportPageEdit")->text(), "4");
+    EXPECT_EQ(p->findChildren<STKTCReportWidget*>().size(), 1);
+    EXPECT_EQ(p->findChildren<QToolBar*>().size(), 1);
+
+    project().setModified();
+    show(2);
+    show(1);
+    EXPECT_EQ(p->reportWidget(), built.data());
+    ASSERT_NE(p->behindProjectLabel(), nullptr);
+    EXPECT_EQ(p->layout()->indexOf(p->behindProjectLabel()), 1);
+
+    writeReportDatabase(250);
+    setReportsOutdated(false);
+    show(2);
+    EXPECT_TRUE(built.isNull());
+    show(1);
+    ASSERT_NE(p->reportWidget(), nullptr);
+    EXPECT_EQ(p->reportWidget()->pageContainer()->pageCount(), 5);
+    EXPECT_EQ(p->reportWidget()->preview()->curPageIndex(), 0);
+    EXPECT_EQ(p->behindProjectLabel(), nullptr);
+
+    built = p->reportWidget();
+    show(2);
+    writeReportDatabase(100);
+    show(1);
+    EXPECT_TRUE(built.isNull());
+    ASSERT_NE(p->reportWidget(), nullptr);
+    EXPECT_EQ(p->reportWidget()->pageContainer()->pageCount(), 2);
+
+    for (int n = 2; n <= 6; ++n)
+        show(n);
+    int holding = 0;
+    for (int n = 1; n <= 10; ++n)
+        holding += page(n)->reportWidget() ? 1 : 0;
+    EXPECT_EQ(holding, 3);
+    EXPECT_NE(page(6)->reportWidget(), nullptr);
 }
 
 TEST_F(ReportPageTest, ADamagedTemplateIsShownAndThePageStaysEmpty)
