@@ -135,6 +135,7 @@ class BillWriter
 public:
     BillWriter(libxl::Book* book, TBLTable& details, TBLTable& cellColors, const QList<QPair<QString, QString>>& columns)
         : m_book(book)
+        , m_details(details)
         , m_formats(book)
         , m_colours(cellColors)
         , m_columns(columns)
@@ -147,11 +148,11 @@ public:
                 d.dataType = fields.fieldSchema(d.index).dataType();
             m_detailColumns.append(d);
         }
-        // The details of each element in table order, as the element's view gives them.
-        for (int i = 0, n = details.recordCount(); i < n; ++i) {
-            const TBLRecord r = details.record(i);
-            m_detailsOf[r.asInteger("ElementID")].append(r);
-        }
+        // The details of each element in table order, as the element's view gives
+        // them; by place, as a million records held at once would weigh on the export.
+        const int elementField = fields.indexOf(QStringLiteral("ElementID"));
+        for (int i = 0, n = details.recordCount(); i < n; ++i)
+            m_detailsOf[details.record(i).asIntegerAt(elementField)].append(i);
     }
 
     // False with the reason when the workbook layer refused a sheet or a cell.
@@ -171,11 +172,12 @@ private:
     }
 
     libxl::Book* m_book;
+    TBLTable m_details;
     FormatCache m_formats;
     CellColours m_colours;
     QList<QPair<QString, QString>> m_columns;
     QVector<DetailColumn> m_detailColumns;
-    QHash<int, QVector<TBLRecord>> m_detailsOf;
+    QHash<int, QVector<int>> m_detailsOf;
     int m_written = 0;
 };
 
@@ -216,15 +218,15 @@ bool BillWriter::writeFloor(const TBLRecord& floor, const QVector<TBLRecord>& el
     if (!sheet)
         return fail(reason, name);
     for (const TBLRecord& element : elements) {
-        const QVector<TBLRecord> details = m_detailsOf.value(element.id());
+        const QVector<int> details = m_detailsOf.value(element.id());
         // An element stays on one sheet with its details wherever they fit on one.
         const int block = 1 + int(details.size());
         if (block <= sheetRows - firstBodyRow && !room(block))
             return fail(reason, name);
         if (!room(1) || !writeElement(sheet, row++, element))
             return fail(reason, name);
-        for (const TBLRecord& detail : details) {
-            if (!room(1) || !writeDetail(sheet, row++, detail))
+        for (int detail : details) {
+            if (!room(1) || !writeDetail(sheet, row++, m_details.record(detail)))
                 return fail(reason, name);
         }
         ++m_written;

@@ -313,13 +313,17 @@ bool BookPrivate::saveTo(GsfOutput* sink)
 {
     // A save fails for reasons of its own: what an earlier call declined is none of them.
     error.clear();
-    std::string stream;
-    if (!buildStream(stream))
-        return false;
     static const StorageNode none;
     std::string message;
-    if (!CompoundFile::write(sink, stream, loaded ? loaded->root : none, message)) {
-        setError(message.c_str());
+    bool built = true;
+    const auto workbook = [this, &built](const CompoundFile::Put& put) {
+        built = buildStream(put);
+        return built;
+    };
+    if (!CompoundFile::write(sink, workbook, loaded ? loaded->root : none, message)) {
+        // A stream the book could not make keeps the book's own reason.
+        if (built || error.empty())
+            setError(message.c_str());
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 #define LIBXL_BOOKPRIVATE_H
 
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,15 @@ public:
     bool hasPicture(int id) const { return id >= 0 && size_t(id) < pictures.size(); }
     static SheetPrivate* data(Sheet* sheet);
     Sheet* newSheet();
-    // The workbook stream, or false with error set.
-    bool buildStream(std::string& stream);
+    // The workbook stream handed to put in pieces, or false with error set (or
+    // put's own false).
+    bool buildStream(const std::function<bool(const std::string&)>& put);
     // Names the book's unnamed sheets SheetN, N from their place on, skipping taken names.
     void nameUnnamedSheets();
-    // The globals followed by the sheets, each sheet entry patched with its offset.
-    bool joinSubstreams(BiffBuffer& globals, const std::vector<size_t>& offsetFields,
-                        std::vector<std::string>& sheetBytes, std::string& stream);
+    // Each sheet's place after the globals, patched into its sheet entry; newSizes
+    // gives the new sheets' sizes.
+    bool placeSubstreams(BiffBuffer& globals, const std::vector<size_t>& offsetFields,
+                         const std::vector<size_t>& newSizes, std::vector<uint32_t>& offsets);
     // Takes a read workbook's content in place of the book's.
     void adopt(ReadResult& read);
     bool saveTo(GsfOutput* sink);

@@ -121,7 +121,8 @@ bool read(GsfInput* input, std::string& workbook, StorageNode& root, std::string
     return true;
 }
 
-bool write(GsfOutput* sink, const std::string& workbook, const StorageNode& root, std::string& error)
+bool write(GsfOutput* sink, const std::function<bool(const Put&)>& workbook, const StorageNode& root,
+           std::string& error)
 {
     error = writeFailed;
     Ref<GsfOutfile> ole(gsf_outfile_msole_new(sink));
@@ -132,7 +133,9 @@ bool write(GsfOutput* sink, const std::string& workbook, const StorageNode& root
     GsfOutput* stream = gsf_outfile_new_child(ole.p, "Workbook", FALSE);
     if (!stream)
         return false;
-    bool ok = gsf_output_write(stream, workbook.size(), reinterpret_cast<const guint8*>(workbook.data()));
+    bool ok = workbook([stream](const std::string& piece) {
+        return piece.empty() || gsf_output_write(stream, piece.size(), reinterpret_cast<const guint8*>(piece.data()));
+    });
     ok = gsf_output_close(stream) && ok;
     g_object_unref(stream);
     ok = ok && writeChildren(ole.p, root);

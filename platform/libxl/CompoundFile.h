@@ -8,6 +8,7 @@
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-stdio.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,12 @@ constexpr char writeFailed[] = "无法写入工作簿文件";
 // The "Workbook" stream and every other stream and storage, never more bytes
 // than the file holds. error is set on failure.
 bool read(GsfInput* input, std::string& workbook, StorageNode& root, std::string& error);
-// root's children (may be empty) are written beside the workbook stream.
-bool write(GsfOutput* sink, const std::string& workbook, const StorageNode& root, std::string& error);
+// Hands one piece of a stream on; false when it could not be written.
+using Put = std::function<bool(const std::string&)>;
+// The workbook stream comes from workbook, which puts it piece by piece (false
+// when it could not); root's children (may be empty) are written beside it.
+bool write(GsfOutput* sink, const std::function<bool(const Put&)>& workbook, const StorageNode& root,
+           std::string& error);
 
 } // namespace CompoundFile
 

@@ -192,20 +192,32 @@ private:
     std::unordered_map<std::string, int> xfIndex;
 };
 
-// The substreams of the book's own sheets (kept ones stay empty here), with
-// what the globals need of them: their pictures' drawings and text count.
+// The sizes of the book's own sheets' substreams (kept ones stay 0 here), with
+// what the globals need of them: their pictures' drawings and text count. The
+// bytes themselves are made again as they are written, so a save never holds
+// more than one sheet's.
 struct NewSheets
 {
-    std::vector<std::string> bytes;
+    std::vector<size_t> sizes;
     std::vector<int> references;
     std::vector<DrawingCluster> clusters;
+    std::vector<int> drawingIds;
     uint32_t texts = 0;
 };
+
+// One new sheet's substream; its text count.
+uint32_t writeNewSheet(const BookPrivate& book, const SheetPrivate& s, const std::vector<int>& xfOfFormat,
+                       int defaultXf, int drawingId, bool selected, BiffBuffer& out)
+{
+    SheetWriter writer(s, xfOfFormat, defaultXf);
+    return writer.write(out, drawingId, drawingId ? writer.anchors(book.pictures) : std::vector<Anchor>(), selected);
+}
 
 NewSheets writeNewSheets(const BookPrivate& book, const std::vector<int>& xfOfFormat, int defaultXf)
 {
     NewSheets out;
-    out.bytes.resize(book.sheets.size());
+    out.sizes.assign(book.sheets.size(), 0);
+    out.drawingIds.assign(book.sheets.size(), 0);
     out.references.assign(book.pictures.size(), 0);
     out.texts = book.loaded ? book.loaded->sstTotal : 0;
     bool firstNew = !book.loaded;
@@ -225,7 +237,8 @@ NewSheets writeNewSheets(const BookPrivate& book, const std::vector<int>& xfOfFo
         BiffBuffer sheet;
         out.texts += writer.write(sheet, drawingId, anchors, firstNew);
         firstNew = false;
-        out.bytes[i] = std::move(sheet.bytes);
+        out.drawingIds[i] = drawingId;
+        out.sizes[i] = sheet.size();
     }
     return out;
 }
@@ -387,7 +400,7 @@ void BookPrivate::nameUnnamedSheets()
     }
 }
 
-bool BookPrivate::buildStream(std::string& stream)
+bool BookPrivate::buildStream(const std::function<bool(const std::string&)>& put)
 {
     if (sheets.empty()) {
         setError("工作簿中没有工作表");
@@ -410,21 +423,46 @@ bool BookPrivate::buildStream(std::string& stream)
         return false;
     }
 
-    // New sheets first, for their text count and drawings.
-    NewSheets written = writeNewSheets(*this, xfOfFormat, defaultXf);
+    // New sheets first, for their sizes, text count and drawings.
+    const NewSheets written = writeNewSheets(*this, xfOfFormat, defaultXf);
     GlobalsWriter globals(*this, styles, written);
     globals.write(loaded ? loaded->globals : newGlobals(this));
     if (globals.offsetFields.size() != sheets.size()) {
         setError("工作簿文件已损坏");
         return false;
     }
-    return joinSubstreams(globals.g, globals.offsetFields, written.bytes, stream);
+    std::vector<uint32_t> offsets;
+    if (!placeSubstreams(globals.g, globals.offsetFields, written.sizes, offsets))
+        return false;
+    if (!put(globals.g.bytes))
+        return false;
+    std::string().swap(globals.g.bytes);
+    bool firstNew = !loaded;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const SheetPrivate& s = *data(sheets[i]);
+        if (s.readOnly) {
+            if (!put(movedSheet(s, offsets[i])))
+                return false;
+            continue;
+        }
+        BiffBuffer sheet;
+        writeNewSheet(*this, s, xfOfFormat, defaultXf, written.drawingIds[i], firstNew, sheet);
+        firstNew = false;
+        if (sheet.size() != written.sizes[i]) {
+            setError("工作簿文件已损坏");
+            return false;
+        }
+        if (!put(sheet.bytes))
+            return false;
+    }
+    return true;
 }
 
-bool BookPrivate::joinSubstreams(BiffBuffer& globals, const std::vector<size_t>& offsetFields,
-                                 std::vector<std::string>& sheetBytes, std::string& stream)
+bool BookPrivate::placeSubstreams(BiffBuffer& globals, const std::vector<size_t>& offsetFields,
+                                  const std::vector<size_t>& newSizes, std::vector<uint32_t>& offsets)
 {
     size_t offset = globals.size();
+    offsets.assign(sheets.size(), 0);
     for (size_t i = 0; i < sheets.size(); ++i) {
         const SheetPrivate& s = *data(sheets[i]);
         if (offset > 0xFFFFFFFFu) {
@@ -432,16 +470,8 @@ bool BookPrivate::joinSubstreams(BiffBuffer& globals, const std::vector<size_t>&
             return false;
         }
         globals.patch32(offsetFields[i], uint32_t(offset));
-        if (s.readOnly)
-            sheetBytes[i] = movedSheet(s, uint32_t(offset));
-        offset += sheetBytes[i].size();
-    }
-    stream = std::move(globals.bytes);
-    stream.reserve(offset);
-    // Each sheet's bytes go once they are in: the stream is the only full copy.
-    for (std::string& b : sheetBytes) {
-        stream += b;
-        std::string().swap(b);
+        offsets[i] = uint32_t(offset);
+        offset += s.readOnly ? s.records.size() : newSizes[i];
     }
     return true;
 }

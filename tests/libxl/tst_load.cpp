@@ -160,7 +160,8 @@ TEST(Load, ForeignAndDamagedFilesAreRefusedAndTheBookStaysAsItWas)
     auto writeStream = [&](const QString& name, const std::string& s) {
         const QString path = dir.path() + "/" + name;
         GsfOutput* sink = gsf_output_stdio_new(QFile::encodeName(path).constData(), nullptr);
-        EXPECT_TRUE(libxl::CompoundFile::write(sink, s, libxl::StorageNode(), error));
+        const auto whole = [&s](const libxl::CompoundFile::Put& put) { return put(s); };
+        EXPECT_TRUE(libxl::CompoundFile::write(sink, whole, libxl::StorageNode(), error));
         g_object_unref(sink);
         return path;
     };
