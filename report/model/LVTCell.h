@@ -8,6 +8,7 @@ class QDomElement;
 class CLVTCellFormat;
 class CLVTCellOption;
 class CLVTMatrix;
+class CLVTViewCell;
 
 // A grid cell. It points at its format and options but deletes neither; the
 // subclasses decide.
@@ -31,6 +32,9 @@ public:
     void setColSpan(int32_t n) override { m_colSpan = n; }
     void setRowSpan(int32_t n) override { m_rowSpan = n; }
 
+    // This cell as a placed one, null when it is not; a grid renumbering its cells
+    // after every insertion asks this per cell, where a dynamic_cast would cost.
+    virtual CLVTViewCell* asViewCell() { return nullptr; }
     virtual void setCellOption(CLVTCellOption* option);
     virtual void setCellFormat(CLVTCellFormat* format);
     // Spans are read only when present and written only when not 1.

@@ -23,6 +23,7 @@ public:
     void setColSpan(int32_t n) override { CLVTCell::setColSpan(n); }
     void setRowSpan(int32_t n) override { CLVTCell::setRowSpan(n); }
 
+    CLVTViewCell* asViewCell() override { return this; }
     int32_t getCol() override { return m_col; }
     bool isCovered() override { return m_covered; }
     QString getCellName() override;

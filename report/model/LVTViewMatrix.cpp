@@ -44,7 +44,8 @@ HRESULT CLVTViewMatrix::queryInterface(REFIID iid, void** out)
 
 CLVTViewCell* CLVTViewMatrix::viewCell(int32_t col, int32_t row) const
 {
-    return dynamic_cast<CLVTViewCell*>(cell(col, row));
+    CLVTCell* own = cell(col, row);
+    return own ? own->asViewCell() : nullptr;
 }
 
 CLVTViewCell* CLVTViewMatrix::mergedCellAt(int32_t col, int32_t row) const
