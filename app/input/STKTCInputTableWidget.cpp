@@ -99,7 +99,10 @@ void STKTCInputTableWidget::onStateChanged(int state, QVariant first, QVariant s
         d->rows->currentFloorId = second.toInt();
         setElementFilter(d->rows->currentFloorId, d->rows->currentElementType);
         d->rows->updateElementSums();
-        d->pasteAction->setEnabled(false);
+        // A cut row lives only in the cut buffer: it stays pasteable on every
+        // floor, as moving a row to another floor needs.
+        if (d->clipboardMode != 2)
+            d->pasteAction->setEnabled(false);
         d->repaint();
         break;
     case StateColumnsChanged: {

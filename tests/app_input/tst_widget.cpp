@@ -82,6 +82,59 @@ TEST_F(WidgetTest, ARefusedCopyKeepsTheCutRow)
     EXPECT_FALSE(widget->canPaste());
 }
 
+// A cut row stays pasteable through any change of floor and lands, with its
+// figures and cell colours, in an element of the same type on another floor;
+// copied rows are still offered on their floor only.
+TEST_F(WidgetTest, ACutRowMovesToAnElementOfAnotherFloor)
+{
+    const TBLRecord moved = addDetail();
+    ASSERT_TRUE(typeInGrid(moved, 6, "L100*10"));
+    ASSERT_TRUE(typeInGrid(moved, 7, "2000"));
+    ASSERT_TRUE(typeInGrid(moved, 8, "3"));
+    const QString weight = display(moved, "SumWeight");
+    ASSERT_EQ(weight, "90.72");
+    widget->rows()->colorStore()->storeColor(Qt::yellow, {qMakePair(moved, 6)});
+    const TBLTable elements = table("Element");
+    const TBLRecord other = elements.newRecord();
+    other.setAsInteger("FloorID", 2);
+    other.setAsInteger("ElementType", 1);
+    other.setAsString("ElementTypeName", QString::fromUtf8("钢柱"));
+    other.setAsString("Name", "GZ-1");
+    other.setAsInteger("Count", 1);
+    elements.append(other);
+    const TBLRecord landing = table("Detail").newRecord();
+    landing.setAsInteger("ElementID", other.id());
+    landing.setAsInteger("pID", 0);
+    landing.setAsString("DetailTypeName", QString::fromUtf8("柱身"));
+    table("Detail").append(landing);
+
+    selectRows({moved});
+    widget->clickCut();
+    ASSERT_EQ(table("Detail").createView(QStringLiteral("Size = 'L100*10'")).recordCount(), 0);
+    for (int floor : {2, 1, 2}) {
+        mainForm->notifyStateListeners(0, 0, floor);
+        mainForm->notifyStateListeners(5, floor, 1);
+        EXPECT_TRUE(widget->canPaste()) << floor;
+    }
+    ASSERT_TRUE(grid()->indexOfRecord(landing, 1).isValid());
+    selectRows({landing});
+    widget->clickPaste();
+    const TBLView pasted = table("Detail").createView(QStringLiteral("Size = 'L100*10'"));
+    ASSERT_EQ(pasted.recordCount(), 1);
+    const TBLRecord row = pasted.record(0);
+    EXPECT_EQ(row.asInteger("ElementID"), other.id());
+    EXPECT_EQ(row.index(), landing.index() + 1);
+    EXPECT_EQ(display(row, "SumWeight"), weight);
+    EXPECT_EQ(widget->rows()->colorStore()->cellColor(row.id(), 0, 6), QColor(Qt::yellow));
+    EXPECT_FALSE(widget->canPaste()) << "a cut row is pasted once";
+
+    selectRows({row});
+    widget->clickCopy();
+    EXPECT_TRUE(widget->canPaste());
+    mainForm->notifyStateListeners(0, 0, 1);
+    EXPECT_FALSE(widget->canPaste()) << "copied rows stay on their floor";
+}
+
 // An editor opened by keyboard on a detail row after an element row was clicked gets detail editors.
 TEST_F(WidgetTest, EditorsFollowTheEditedRow)
 {
