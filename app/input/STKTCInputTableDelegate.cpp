@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 
 #include "STKTCCommandLog.h"
 #include "STKTCElementGuard.h"
@@ -20,6 +21,7 @@
 #include "TBLDataSourceModel.h"
 #include "TBLField.h"
 #include "TBLRowNode.h"
+#include "TBLTableView.h"
 #include "TBLView.h"
 
 namespace {
@@ -241,6 +243,10 @@ void TabrixTableViewDelegate::clickSectionPolyDlg()
     const TBLRecord rec = selected.first();
     QString size = rec.asString(QStringLiteral("Size"));
     const int kind = calc->getSizeKind(size);
+    const QPointer<QWidget> editor = qobject_cast<QWidget*>(sender());
+    TBLTableView* grid = m_inputTable->grid();
+    const int column = grid->currentIndex().column();
+    bool applied = false;
     {
         const STKTCSectionDialogRows held(m_inputTable->rows());
         {
@@ -248,10 +254,23 @@ void TabrixTableViewDelegate::clickSectionPolyDlg()
             STKTCSectionPolyDlg dialog(m_mainForm, m_inputTable, kind, size,
                                        rec.asFloat(QStringLiteral("AreaOfPerMeter")), &target);
             STKTCPrompt::instance()->execDialog(&dialog);
+            applied = dialog.isApplied();
         }
         m_inputTable->rows()->recalcDetail();
     }
-    m_inputTable->setFocus();
+    if (!applied && editor && editor->isVisible()) {
+        editor->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The dialog wrote the size: the editor's text is stale and closes unheard,
+    // and the keys that follow go on from the row's size cell, as after a
+    // typed size.
+    if (editor)
+        emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    const QModelIndex cell = rec.isDeleted() ? QModelIndex() : grid->indexOfRecord(rec, column);
+    if (cell.isValid() && grid->selectionModel())
+        grid->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    grid->setFocus(Qt::OtherFocusReason);
 }
 
 void TabrixTableViewDelegate::clickPropertyListDlg()

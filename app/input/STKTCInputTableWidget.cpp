@@ -286,11 +286,19 @@ void STKTCInputTableWidget::addRow(int nPostion)
             row.setAsString(QLatin1String(field), element.asString(QLatin1String(field)));
         for (const char* field : {"BBottomPaint", "BMidPaint", "BTopPaint"})
             row.setAsBoolean(QLatin1String(field), element.asBoolean(QLatin1String(field)));
+        const int column = d->grid->currentIndex().column();
+        const QItemSelection before = d->grid->selectionModel() ? d->grid->selectionModel()->selection() : QItemSelection();
         details.insertRecord(position, row);
         if (STKTCProject* project = d->project())
             project->setModified();
         d->refresh();
-        d->selectAlone(row);
+        // The grid makes an inserted row current; a row added below an edited
+        // last one leaves the cursor on the edited row, where the keys that
+        // follow belong.
+        if (nPostion == 2)
+            d->keepCursor(rec, column, before);
+        else
+            d->selectAlone(row);
     });
 }
 
@@ -498,6 +506,20 @@ void STKTCInputTableWidgetPrivate::selectAlone(const TBLRecord& record) const
     const QModelIndex index = grid->indexOfRecord(record, qMax(1, grid->currentIndex().column()));
     if (index.isValid() && grid->selectionModel())
         grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void STKTCInputTableWidgetPrivate::keepCursor(const TBLRecord& record, int column, const QItemSelection& selected) const
+{
+    QItemSelectionModel* selection = grid->selectionModel();
+    const QModelIndex index = grid->indexOfRecord(record, qMax(1, column));
+    if (!selection || !index.isValid())
+        return;
+    // The ranges follow the rows the insert moved; a rebuilt grid has lost them.
+    bool kept = !selected.isEmpty();
+    for (const QItemSelectionRange& range : selected)
+        kept = kept && range.isValid();
+    selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    selection->select(kept ? selected : QItemSelection(index, index), QItemSelectionModel::ClearAndSelect);
 }
 
 void STKTCInputTableWidgetPrivate::showRow(const TBLRecord& record, Selected selected) const

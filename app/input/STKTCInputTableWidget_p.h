@@ -212,6 +212,7 @@ public:
     void showRow(const TBLRecord& record, Selected selected) const;
     void afterUndo(const STKTCChangedRows::Changes& changed);
     void selectAlone(const TBLRecord& record) const;
+    void keepCursor(const TBLRecord& record, int column, const QItemSelection& selected) const;
     void selectMovedCell(const QModelIndex& index, const QString& direction, int offset) const;
     void repaint() const
     {

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "STKTCPropertyListDlg.h"
 #include "STKTCSectionPolyDlg.h"
@@ -143,6 +144,136 @@ TEST_F(DialogFigures, EveryWeldedKindFromTheDialogGetsAllItsPlates)
         // The row added after the last detail stands below the plates, empty.
         EXPECT_NE(lastDetail().id(), rec.id());
         EXPECT_EQ(lastDetail().asString("pID").toInt(), 0);
+    }
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
+}
+
+namespace {
+
+// The dialog's icon at (row, column) of the group's table clicked.
+bool clickIcon(STKTCSectionPolyDlg* dlg, int group, int row, int column)
+{
+    QTableWidget* icons = dlg->groupTable(group);
+    QTableWidgetItem* item = icons ? icons->item(row, column) : nullptr;
+    if (!item)
+        return false;
+    icons->setCurrentCell(row, column);
+    dlg->clickSectionType(item);
+    return true;
+}
+
+void typeWeldArgs(STKTCSectionPolyDlg* dlg, const QList<QPair<QString, QString>>& args)
+{
+    for (const auto& a : args)
+        if (QLineEdit* e = dlg->weldEditor()->editorOf(a.first))
+            e->setText(a.second);
+}
+
+}
+
+// After the section dialog the keyboard is where a typed size leaves it, for
+// every kind of section the dialog gives: the row's size cell current, its
+// editor closed, the grid holding the keys, so Tab goes on to the length and
+// the digits typed land there. A cancelled dialog gives the keys back to the
+// editor it was opened from; a bolt's row opens none and keeps its editor.
+TEST_F(DialogFigures, KeysAfterTheDialogGoOnFromTheSizeCell)
+{
+    addCustomSection("ZDY100", 10, 0.4);
+    using Answer = std::function<void(STKTCSectionPolyDlg*)>;
+    const struct {
+        const char* kind;
+        const char* part;
+        Answer answer;  // null: the dialog cancelled
+        const char* size;
+        double weight;  // over 2 m; 0 not checked here, -1 the row has no length
+    } cases[] = {
+        {"rolled", "柱身",
+         [](STKTCSectionPolyDlg* dlg) {
+             clickIcon(dlg, 1, 0, 0);
+             for (int r = 0; r < dlg->normTable()->rowCount(); ++r)
+                 if (dlg->normTable()->item(r, 0)->text() == "I20a")
+                     dlg->normTable()->setCurrentCell(r, 0);
+         },
+         "I20a", 55.858},
+        {"plate", "柱身",
+         [](STKTCSectionPolyDlg* dlg) {
+             clickIcon(dlg, 0, 0, 0);
+             dlg->sizeEdit()->setText("10*200");
+         },
+         "10*200", 31.4},
+        {"welded", "柱身",
+         [](STKTCSectionPolyDlg* dlg) {
+             clickIcon(dlg, 2, 0, 0);
+             typeWeldArgs(dlg, {{"H", "300"}, {"B", "150"}, {"tw", "6"}, {"t1", "8"}, {"t2", "10"}});
+         },
+         "H300*150*6*8*10", 0},
+        {"ball", "柱身",
+         [](STKTCSectionPolyDlg* dlg) {
+             clickIcon(dlg, 0, 0, 3);
+             typeWeldArgs(dlg, {{"d", "200"}, {"t", "10"}});
+         },
+         "WS200*10", -1},  // a ball's length cell takes no typing
+        {"user-defined", "柱身",
+         [](STKTCSectionPolyDlg* dlg) {
+             clickIcon(dlg, 1, 1, 5);
+             dlg->customTable()->setCurrentCell(0, 0);
+         },
+         "ZDY100", 20},
+        {"cancelled", "柱身", nullptr, "", -1},
+        {"bolt", "螺栓", nullptr, "", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const TBLRecord rec = addDetail(QString::fromUtf8(c.part));
+        mainForm->notifyStateListeners(5, 1, 1);
+        bool opened = false;
+        prompt.answer = [&](QDialog* dialog) {
+            opened = true;
+            auto* dlg = qobject_cast<STKTCSectionPolyDlg*>(dialog);
+            if (!dlg || !c.answer)
+                return int(QDialog::Rejected);
+            c.answer(dlg);
+            if (QPushButton* ok = buttonNamed(dlg, QStringLiteral("确定")))
+                ok->click();
+            return dlg->result();
+        };
+        QLineEdit* line = openGridEditor(grid(), rec, 6);
+        auto* edit = line ? qobject_cast<TBXAbstractButtonEdit*>(line->parentWidget()) : nullptr;
+        ASSERT_NE(edit, nullptr);
+        QPushButton* ellipsis = nullptr;
+        for (QPushButton* b : edit->findChildren<QPushButton*>())
+            ellipsis = b;
+        ASSERT_NE(ellipsis, nullptr);
+        QTest::mouseClick(ellipsis, Qt::LeftButton);
+        QApplication::processEvents();
+        prompt.answer = nullptr;
+        EXPECT_EQ(opened, QString::fromUtf8(c.part) != "螺栓");
+        EXPECT_EQ(rec.asString("Size"), QString::fromLatin1(c.size));
+        QWidget* focus = QApplication::focusWidget();
+        if (!c.answer) {
+            EXPECT_TRUE(focus == line || (focus && edit->isAncestorOf(focus))) << "the editor keeps the keys";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QApplication::processEvents();
+            continue;
+        }
+        EXPECT_EQ(focus, grid());
+        EXPECT_EQ(grid()->currentIndex(), grid()->indexOfRecord(rec, 6));
+        EXPECT_FALSE(edit->isVisible()) << "the size cell's editor is closed";
+        ASSERT_TRUE(focus);
+        QTest::keyClick(focus, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(grid()->currentIndex(), grid()->indexOfRecord(rec, 7));
+        for (const char* key : {"2", "0", "0", "0"})
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(key));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(rec.asFloat("Length"), c.weight < 0 ? 0 : 2000);
+        EXPECT_EQ(rec.asInteger("Count"), 1);
+        if (c.weight > 0)
+            EXPECT_NEAR(rec.asFloat("SumWeight"), c.weight, 1e-3);
     }
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
 }

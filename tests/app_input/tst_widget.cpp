@@ -394,6 +394,31 @@ TEST_F(WidgetTest, ReturnAfterASizeKeepsTheKeyboardInTheGrid)
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
 }
 
+// Tab after a size typed into the last row goes on to that row's length, not
+// to the row the size adds below it; the digits typed next land there.
+TEST_F(WidgetTest, TabAfterASizeInTheLastRowStaysOnTheRow)
+{
+    for (const char* size : {"I20a", "10*200", "H300*150*6*8*10"}) {
+        SCOPED_TRACE(size);
+        const TBLRecord rec = lastDetail();
+        QLineEdit* line = openGridEditor(grid(), rec, 6);
+        ASSERT_NE(line, nullptr);
+        QTest::keyClicks(line, QString::fromLatin1(size));
+        QTest::keyClick(line, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_NE(lastDetail().id(), rec.id()) << "a row is added below";
+        EXPECT_EQ(grid()->currentIndex(), grid()->indexOfRecord(rec, 7));
+        for (QChar c : QStringLiteral("2000"))
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(rec.asFloat("Length"), 2000);
+        EXPECT_EQ(grid()->currentIndex(), grid()->indexOfRecord(rec, 8));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
+}
+
 // In the middle of a table scrolled down, Return after a size from the
 // dictionaries goes on as after a length: the view stays where it was and the
 // current cell moves to the row below, also where the size brought split plates
