@@ -1,11 +1,13 @@
 #include "JourneyTest.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
@@ -343,6 +345,39 @@ void JourneyTest::clickSectionType(QWidget* library, const QString& name)
             for (int c = 0; c < table->columnCount(); ++c)
                 if (QTableWidgetItem* item = table->item(r, c); item && item->toolTip() == name)
                     journey::clickIndex(table, table->model()->index(r, c));
+}
+
+bool JourneyTest::saveUserSection(QWidget* library, const QString& name, const QString& weight, const QString& area)
+{
+    using namespace journey;
+    clickSectionType(library, QStringLiteral("自定义热轧"));
+    QTableWidget* sections = nullptr;
+    for (QTableWidget* table : library->findChildren<QTableWidget*>())
+        if (table->isVisible() && table->horizontalHeaderItem(0)
+            && table->horizontalHeaderItem(0)->text() == QStringLiteral("规格"))
+            sections = table;
+    if (!sections)
+        return false;
+    const int row = sections->rowCount() - 1;
+    clickIndex(sections, sections->model()->index(row, 0));
+    clickIndex(sections, sections->model()->index(row, 0), true);
+    if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+        QTest::keyClicks(line, name);
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+    for (const auto& [column, text] : {std::pair{1, weight}, std::pair{2, area}}) {
+        auto* box = qobject_cast<QAbstractSpinBox*>(sections->cellWidget(row, column));
+        QLineEdit* line = box ? box->findChild<QLineEdit*>() : nullptr;
+        if (!line)
+            return false;
+        click(line);
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(line, text);
+    }
+    if (auto* save = qobject_cast<QAbstractButton*>(sections->cellWidget(row, 3)))
+        click(save);
+    clickIndex(sections, sections->model()->index(row, 0));
+    return true;
 }
 
 QDialog* JourneyTest::floorSetting()

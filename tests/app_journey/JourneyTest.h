@@ -73,6 +73,10 @@ protected:
     void openSectionLibrary(const QModelIndex& sizeCell, const journey::DialogScript::Answer& answer);
     // Clicks the library's section-type icon whose tool tip is name.
     static void clickSectionType(QWidget* library, const QString& name);
+    // The library's user-defined page (自定义热轧): a new section named, weighed
+    // and saved in its last row, that row then clicked; false when the page
+    // has no such row.
+    static bool saveUserSection(QWidget* library, const QString& name, const QString& weight, const QString& area);
     // The floor dialog, when it is open.
     QDialog* floorSetting();
     // The grid's rows as shown, a list of the cells' texts per row.

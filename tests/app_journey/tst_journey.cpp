@@ -4,7 +4,6 @@
 #include "JourneyTest.h"
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -12,7 +11,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
@@ -181,36 +179,8 @@ void Day::typeTheDay()
 void Day::defineSection(const QModelIndex& sizeCell, const QString& name, const QString& weight, const QString& area)
 {
     openSectionLibrary(sizeCell, [&](QWidget* dialog) {
-        clickSectionType(dialog, QStringLiteral("自定义热轧"));
-        QTableWidget* sections = nullptr;
-        for (QTableWidget* table : dialog->findChildren<QTableWidget*>())
-            if (table->isVisible() && table->horizontalHeaderItem(0)
-                && table->horizontalHeaderItem(0)->text() == QStringLiteral("规格"))
-                sections = table;
-        if (!sections) {
-            QTest::keyClick(dialog, Qt::Key_Escape);
-            return;
-        }
-        const int row = sections->rowCount() - 1;
-        clickIndex(sections, sections->model()->index(row, 0));
-        clickIndex(sections, sections->model()->index(row, 0), true);
-        if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
-            QTest::keyClicks(line, name);
-            QTest::keyClick(line, Qt::Key_Return);
-        }
-        for (const auto& [column, text] : {std::pair{1, weight}, std::pair{2, area}}) {
-            auto* box = qobject_cast<QAbstractSpinBox*>(sections->cellWidget(row, column));
-            if (!box)
-                return;
-            QLineEdit* line = box->findChild<QLineEdit*>();
-            click(line);
-            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(line, text);
-        }
-        if (auto* save = qobject_cast<QAbstractButton*>(sections->cellWidget(row, 3)))
-            click(save);
-        clickIndex(sections, sections->model()->index(row, 0));
-        clickButton(dialog, QStringLiteral("确定"));
+        if (saveUserSection(dialog, name, weight, area))
+            clickButton(dialog, QStringLiteral("确定"));
         // A dialog that refused its 确定 would hold the day up.
         if (dialog->isVisible())
             QTest::keyClick(dialog, Qt::Key_Escape);

@@ -4,7 +4,6 @@
 #include "JourneyTest.h"
 
 #include <QAbstractButton>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
@@ -94,35 +93,12 @@ protected:
         };
     }
 
-    // 自定义热轧: a new section named, weighed and saved in the last row, then 确定.
+    // 自定义热轧: a new section named, weighed and saved, then 确定.
     static DialogScript::Answer defined(const QString& name, const QString& weight, const QString& area)
     {
         return [=](QWidget* dialog) {
-            clickSectionType(dialog, QStringLiteral("自定义热轧"));
-            auto* dlg = qobject_cast<STKTCSectionPolyDlg*>(dialog);
-            QTableWidget* sections = dlg ? dlg->customTable() : nullptr;
-            if (!sections)
-                return;
-            const int row = sections->rowCount() - 1;
-            clickIndex(sections, sections->model()->index(row, 0));
-            clickIndex(sections, sections->model()->index(row, 0), true);
-            if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
-                QTest::keyClicks(line, name);
-                QTest::keyClick(line, Qt::Key_Return);
-            }
-            for (const auto& [column, text] : {std::pair{1, weight}, std::pair{2, area}}) {
-                auto* box = qobject_cast<QAbstractSpinBox*>(sections->cellWidget(row, column));
-                QLineEdit* line = box ? box->findChild<QLineEdit*>() : nullptr;
-                if (!line)
-                    return;
-                click(line);
-                QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(line, text);
-            }
-            if (auto* save = qobject_cast<QAbstractButton*>(sections->cellWidget(row, 3)))
-                click(save);
-            clickIndex(sections, sections->model()->index(row, 0));
-            clickButton(dialog, QStringLiteral("确定"));
+            if (saveUserSection(dialog, name, weight, area))
+                clickButton(dialog, QStringLiteral("确定"));
         };
     }
 
