@@ -435,6 +435,8 @@ void STKTCCommandLog::tellUnwritable(const QString& reason, bool emptying)
         this,
         [this, message, text] {
             m_failureTold = false;
+            if (m_historyDropped)
+                m_historyDropped();
             STKTCPrompt::instance()->warning(QApplication::activeWindow(), text("提示"), message);
         },
         Qt::QueuedConnection);

@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "STKTCDetailDataSource.h"
@@ -71,6 +72,9 @@ public:
     bool canRedo() const override;
     // Empties the history (a save); the batch is forgotten.
     void clearLog();
+    // Called when the user is told that a failed write dropped the history, so
+    // that the undo controls follow.
+    void setHistoryDroppedHandler(std::function<void()> handler) { m_historyDropped = std::move(handler); }
 
     TBLFileCommandLog* fileCommandLog() const;
     STKTCDetailDataSource* getDetailDataSource() const { return m_detailSource.get(); }
@@ -104,6 +108,7 @@ private:
     bool m_batchLost = false;
     // The user's message of a failed write is on its way.
     bool m_failureTold = false;
+    std::function<void()> m_historyDropped;
     // Start and end positions of the batches, oldest first.
     QList<QPair<unsigned, unsigned>> m_batches;
     // Where the file log stood after this object last touched it.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QTimerEvent>
 #include <QWidget>
 
@@ -118,6 +119,12 @@ STKTCProject::STKTCProject(QWidget* mainWindow)
 
     d->timerId = startTimer(autoSaveInterval, Qt::CoarseTimer);
     d->startSession();
+    // A history dropped on a full disk after the last edit's sync: the undo controls follow.
+    const QPointer<STKTCProject> self(this);
+    STKTCCommandLog::instance(TBLModel(), false)->setHistoryDroppedHandler([self] {
+        if (self)
+            self->d->emitSync();
+    });
 }
 
 STKTCProject::~STKTCProject()

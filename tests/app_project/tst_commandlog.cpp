@@ -413,3 +413,26 @@ TEST_F(FullLogDisk, AProjectOpenedOnTheFullDiskEditsWithoutHistoryUntilThereIsRo
     EXPECT_FALSE(log->canUndo());
     EXPECT_EQ(prompt.warnings.size(), 1) << prompt.warnings.join('\n').toStdString();
 }
+
+// Writes a batch logs only at its end (sums written last) that the full disk refuses
+// leave no stale undo button: the controls hear that the history is gone.
+TEST_F(FullLogDisk, TheUndoControlsFollowAHistoryDroppedAtTheEndOfABatch)
+{
+    bool undoShown = false;
+    QObject::connect(&project(), &STKTCProject::syncUndoRedoAction, &project(),
+                     [&](TBLFileCommandLog* shown) { undoShown = shown && shown->canUndo(); });
+    addFloor("before");
+    ASSERT_TRUE(undoShown);
+    ASSERT_TRUE(disk->fill());
+    const int ran = untilRefused([&] {
+        const STKTCBatchScope batch(log);
+        for (int i = 0; i < 5; ++i) {
+            const TBLRecord r = floors.newRecord();
+            r.setAsString("Name", QStringLiteral("s%1").arg(i));
+            floors.append(r);
+        }
+    });
+    ASSERT_GT(ran, 0);
+    EXPECT_FALSE(log->canUndo());
+    EXPECT_FALSE(undoShown);
+}
