@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QSettings>
 #include <QTimerEvent>
 #include <QWidget>
 
@@ -25,7 +26,15 @@
 #include "TBXFileUtils.h"
 
 namespace {
-constexpr int autoSaveInterval = 1800000;
+
+// Every 30 minutes unless the setting "autoSaveSeconds" asks otherwise (1 s to a day).
+int autoSaveInterval()
+{
+    bool ok = false;
+    const int seconds = QSettings().value(QStringLiteral("autoSaveSeconds")).toInt(&ok);
+    return ok && seconds >= 1 && seconds <= 86400 ? seconds * 1000 : 1800000;
+}
+
 }
 
 TBLModel STKTCProjectPrivate::newModel(int kind)
@@ -117,7 +126,7 @@ STKTCProject::STKTCProject(QWidget* mainWindow)
     if (!setAside.isEmpty())
         d->warn(STKTCOwnFiles::setAsideText(setAside));
 
-    d->timerId = startTimer(autoSaveInterval, Qt::CoarseTimer);
+    d->timerId = startTimer(autoSaveInterval(), Qt::CoarseTimer);
     d->startSession();
     // A history dropped on a full disk after the last edit's sync: the undo controls follow.
     const QPointer<STKTCProject> self(this);
@@ -253,11 +262,17 @@ void STKTCProject::autoSave()
         QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
         date.replace(u'/', u'-');
         const QString name = d->baseName + u'-' + date + u'-' + now.time().toString(QStringLiteral("hh-mm"));
-        path = d->documents + QStringLiteral("/STKT/prj/") + name + QStringLiteral(".stkt");
+        const QString folder = d->documents + QStringLiteral("/STKT/prj/");
+        path = folder + name + QStringLiteral(".stkt");
+        // Another window's save of the same name and minute is not written over.
+        for (int n = 2; QFileInfo::exists(path) && path != d->lastAutoSaveFile; ++n)
+            path = folder + name + QStringLiteral("-%1.stkt").arg(n);
     }
     try {
         STKTCProjectPrivate::writeModel(d->projectModel, path);
-        if (!unnamed) {
+        d->lastAutoSaveFile = path;
+        // Only work not saved yet is worth offering after a crash.
+        if (d->modified) {
             d->lastAutoSave = path;
             d->recordSession();
         }

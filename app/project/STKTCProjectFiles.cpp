@@ -291,7 +291,8 @@ bool STKTCProjectPrivate::writeProjectFile(const QString& path)
 
 QString STKTCProject::newWorkingFileName() const
 {
-    QTemporaryFile file;
+    // A name the next start recognises as a working copy of this program's.
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/STKT.XXXXXX"));
     if (!file.open())
         return QString();
     const QString name = file.fileName();
@@ -322,7 +323,7 @@ void STKTCProject::load(const QString& path)
     const bool done = d->guarded([&] {
         if (!QFileInfo::exists(path))
             return true;
-        d->filePath = path;
+        d->filePath = d->loadAs.isEmpty() ? path : d->loadAs;
         if (d->probePath == path && !d->probeModel.isNull()) {
             d->projectModel = d->probeModel;
         } else {
@@ -370,46 +371,116 @@ void STKTCProject::newProj()
     d->guarded([&] {
         if (!close())
             return false;
-        QString working = newWorkingFileName();
-        if (working.isEmpty()) {
-            // Never the snapshot's name: a later save would write over the working copy.
-            QTemporaryFile fallback(d->stktFolder() + QStringLiteral("ProjWork-XXXXXX"));
-            if (fallback.open()) {
-                working = fallback.fileName();
-                fallback.close();
-                fallback.remove();
-            }
-        } else {
-            working += QStringLiteral(".tbl");
-        }
-        if (working.isEmpty() || !copyFile(d->templatePath, working, true)) {
-            d->warn(STKTCProjectPrivate::fileText("无法新建工程：") + d->templatePath);
-            return false;
-        }
-        emit projectNameChanged(STKTCProjectPrivate::fileText("工程1"), STKTCProjectPrivate::fileText("工程1"), 1);
-        d->newProject = true;
-        d->readOnly = false;
-        // A template left by an older program is brought up to date like an opened file.
-        d->openPath = working;
-        d->upgradeError.clear();
-        if (!checkVersion()) {
-            d->newProject = false;
-            QFile::remove(working);
-            d->warn(STKTCProjectPrivate::fileText("无法新建工程：") + d->upgradeError);
-            announceProjectName(QString(), 0);
-            return false;
-        }
-        load(working);
-        if (!d->loaded) {
-            QFile::remove(working);
-            return false;
-        }
-        d->workingCopy = working;
-        d->recordSession();
-        d->fileBacked = 0;
-        d->dropPendingChanges();
-        return true;
+        return d->newFrom(d->templatePath, STKTCProjectPrivate::fileText("工程1"));
     });
+}
+
+bool STKTCProjectPrivate::newFrom(const QString& source, const QString& name)
+{
+    QString working = q->newWorkingFileName();
+    if (working.isEmpty()) {
+        // Never the snapshot's name: a later save would write over the working copy.
+        QTemporaryFile fallback(stktFolder() + QStringLiteral("ProjWork-XXXXXX"));
+        if (fallback.open()) {
+            working = fallback.fileName();
+            fallback.close();
+            fallback.remove();
+        }
+    } else {
+        working += QStringLiteral(".tbl");
+    }
+    if (working.isEmpty() || !copyFile(source, working, true)) {
+        warn(fileText("无法新建工程：") + source);
+        return false;
+    }
+    emit q->projectNameChanged(name, name, 1);
+    newProject = true;
+    readOnly = false;
+    // A template left by an older program is brought up to date like an opened file.
+    openPath = working;
+    upgradeError.clear();
+    if (!q->checkVersion()) {
+        newProject = false;
+        QFile::remove(working);
+        warn(fileText("无法新建工程：") + upgradeError);
+        q->announceProjectName(QString(), 0);
+        return false;
+    }
+    q->load(working);
+    if (!loaded) {
+        QFile::remove(working);
+        return false;
+    }
+    workingCopy = working;
+    recordSession();
+    fileBacked = 0;
+    dropPendingChanges();
+    return true;
+}
+
+STKTCProjectPrivate::Recovery STKTCProjectPrivate::recover(const QString& saved, const QString& project)
+{
+    QString refusal = probe(saved);
+    if (!refusal.isEmpty()) {
+        refuseOpen(saved, refusal);
+        return Refused;
+    }
+    const bool asNew = project.isEmpty();
+    openPath = saved;
+    upgradeError.clear();
+    const int order = compareVersions(q->readProjectVersion(), getFileVersion(win::programFilePath()));
+    // A newer program's file is refused; an older one is brought up to date (a new
+    // project's in its own copy).
+    if (order > 0 || (order < 0 && !asNew)) {
+        if (!q->checkVersion()) {
+            if (!upgradeError.isEmpty())
+                refuseOpen(saved, fileText("工程升级失败：") + upgradeError);
+            probeModel = TBLModel();
+            return Refused;
+        }
+        if (probeModel.isNull())
+            refusal = probe(saved);
+    }
+    if (refusal.isEmpty() && !probeModel.isNull()) {
+        const QString missing = missingPart(probeModel);
+        if (!missing.isEmpty() && !(asNew && order < 0))
+            refusal = fileText("文件不完整或已损坏，不能作为工程打开（%1）。").arg(missing);
+    }
+    if (!refusal.isEmpty()) {
+        probeModel = TBLModel();
+        refuseOpen(saved, refusal);
+        return Refused;
+    }
+    if (!q->close()) {
+        probeModel = TBLModel();
+        return Kept;
+    }
+    if (asNew) {
+        probeModel = TBLModel();
+        // Its own copy: the automatic save stays as it was.
+        if (!newFrom(saved, fileText("工程1")))
+            return Refused;
+        // Until this run saves or saves automatically, a crash offers the same work again.
+        lastAutoSave = isOwnAutoSave(saved) ? saved : workingCopy;
+    } else {
+        newProject = false;
+        readOnly = QFileInfo::exists(project) && !isWritableFile(project);
+        // Nothing is written: the project file keeps its state until the user saves.
+        deferBackup = true;
+        loadAs = project;
+        q->load(saved);
+        loadAs.clear();
+        deferBackup = false;
+        probeModel = TBLModel();
+        if (!loaded || filePath != project)
+            return Refused;
+        dropPendingChanges();
+        lastAutoSave = saved;
+    }
+    modified = true;
+    recordSession();
+    emitSync();
+    return Recovered;
 }
 
 void STKTCProject::open()

@@ -1,5 +1,5 @@
-// What a run that did not end normally leaves to the next: the mark of the
-// run, its newest automatic save and the new project it never saved.
+// What a run that did not end normally leaves to the next: its record, its newest
+// automatic save and the working copy of the new project it never saved.
 #include "STKTCProject.h"
 #include "STKTCProject_p.h"
 
@@ -8,53 +8,50 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
 #include "STKTCPrompt.h"
+#include "STKTCSession.h"
 #include "TBXException.h"
+
+namespace {
+
+QString when(const QString& path)
+{
+    return QFileInfo(path).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+}
+
+bool isPlainFile(const QFileInfo& info)
+{
+    return info.isFile() && !info.isSymLink();
+}
+
+}
 
 void STKTCProjectPrivate::startSession()
 {
-    const QString lockPath = stktFolder() + QStringLiteral("session.lock");
-    const bool leftBehind = QFileInfo::exists(lockPath);
-    sessionLock.reset(new QLockFile(lockPath));
-    // A lock another running program holds is not ours to read or to clear.
-    if (!sessionLock->tryLock(0)) {
-        sessionLock.reset();
-        return;
-    }
-    if (leftBehind) {
-        const QSettings last(sessionPath(), QSettings::IniFormat);
-        for (const char* key : {"autoSave", "workingCopy"}) {
-            const QString path = QDir::cleanPath(last.value(QLatin1String(key)).toString());
-            if (!path.isEmpty() && QFileInfo::exists(path))
-                unsavedOfLastRun << path;
-        }
-        std::sort(unsavedOfLastRun.begin(), unsavedOfLastRun.end(), [](const QString& a, const QString& b) {
-            return QFileInfo(a).lastModified() > QFileInfo(b).lastModified();
-        });
-    }
+    session.reset(new STKTCSession(stktFolder()));
+    collectOffers();
     recordSession();
 }
 
 void STKTCProjectPrivate::recordSession()
 {
-    if (!sessionLock)
+    if (!session)
         return;
-    QSettings session(sessionPath(), QSettings::IniFormat);
-    session.setValue(QStringLiteral("workingCopy"), loaded && newProject ? workingCopy : QString());
-    session.setValue(QStringLiteral("autoSave"), lastAutoSave);
-    session.sync();
+    STKTCSession::Record record;
+    record.project = loaded && !newProject ? filePath : QString();
+    record.workingCopy = loaded && newProject ? workingCopy : QString();
+    record.autoSave = lastAutoSave;
+    session->write(record);
 }
 
 void STKTCProjectPrivate::endSession()
 {
-    if (!sessionLock)
-        return;
-    QFile::remove(sessionPath());
-    sessionLock.reset();
+    session.reset();
 }
 
 void STKTCProjectPrivate::dropWorkingCopy()
@@ -66,43 +63,117 @@ void STKTCProjectPrivate::dropWorkingCopy()
     recordSession();
 }
 
+bool STKTCProjectPrivate::isOwnWorkingCopy(const QString& path) const
+{
+    const QFileInfo info(path);
+    static const QRegularExpression temporary(QStringLiteral("^STKT\\.[A-Za-z0-9]{6}\\.tbl$"));
+    static const QRegularExpression fallback(QStringLiteral("^ProjWork-[A-Za-z0-9]{6}$"));
+    const QString folder = info.absolutePath();
+    const QString name = info.fileName();
+    return (folder == QDir::cleanPath(QDir::tempPath()) && temporary.match(name).hasMatch())
+           || (folder == QDir::cleanPath(stktFolder()) && fallback.match(name).hasMatch());
+}
+
+bool STKTCProjectPrivate::isOwnAutoSave(const QString& path) const
+{
+    const QFileInfo info(path);
+    static const QRegularExpression dated(QStringLiteral("^.+-\\d{4}-\\d{2}-\\d{2}-\\d{2}-\\d{2}(-\\d+)?\\.stkt$"));
+    return info.absolutePath() == QDir::cleanPath(stktFolder() + QStringLiteral("prj"))
+           && dated.match(info.fileName()).hasMatch();
+}
+
+void STKTCProjectPrivate::collectOffers()
+{
+    QSet<QString> offered;
+    for (const STKTCSession::Record& record : session->leftBehind()) {
+        const auto clean = [](const QString& path) { return path.isEmpty() ? path : QDir::cleanPath(path); };
+        Offer offer{record.id, clean(record.autoSave), clean(record.project), clean(record.workingCopy)};
+        // Only what this program made, where it makes it, is offered or deleted.
+        if (!offer.workingCopy.isEmpty() && !isOwnWorkingCopy(offer.workingCopy)) {
+            qWarning().noquote() << "session record" << offer.id << "names" << offer.workingCopy
+                                 << "as a working copy; it is none of this program's and stays as it is";
+            offer.workingCopy.clear();
+        }
+        const bool ownSave = isOwnAutoSave(offer.autoSave)
+                             || (!offer.workingCopy.isEmpty() && offer.autoSave == offer.workingCopy);
+        if (!offer.autoSave.isEmpty() && !ownSave) {
+            qWarning().noquote() << "session record" << offer.id << "names" << offer.autoSave
+                                 << "as an automatic save; it is none of this program's and is not offered";
+            offer.autoSave.clear();
+        }
+        if (!offer.project.isEmpty() && !QFileInfo(offer.project).isAbsolute()) {
+            qWarning().noquote() << "session record" << offer.id << "names the project" << offer.project
+                                 << "; ignored";
+            offer.project.clear();
+        }
+        bool worth = !offer.autoSave.isEmpty() && isPlainFile(QFileInfo(offer.autoSave))
+                     && !offered.contains(offer.autoSave);
+        // Saved since: the file holds the newer work.
+        if (worth && !offer.project.isEmpty() && QFileInfo::exists(offer.project))
+            worth = QFileInfo(offer.autoSave).lastModified() > QFileInfo(offer.project).lastModified();
+        if (!worth) {
+            if (!offer.workingCopy.isEmpty() && isPlainFile(QFileInfo(offer.workingCopy)))
+                QFile::remove(offer.workingCopy);
+            session->forget(offer.id);
+            continue;
+        }
+        offered << offer.autoSave;
+        offers << offer;
+    }
+    std::sort(offers.begin(), offers.end(), [](const Offer& a, const Offer& b) {
+        return QFileInfo(a.autoSave).lastModified() > QFileInfo(b.autoSave).lastModified();
+    });
+}
+
 QStringList STKTCProject::unsavedWorkOfLastRun() const
 {
-    return d->unsavedOfLastRun;
+    QStringList saves;
+    for (const STKTCProjectPrivate::Offer& offer : d->offers)
+        saves << offer.autoSave;
+    return saves;
 }
 
 bool STKTCProject::offerUnsavedWork()
 {
-    const QStringList offers = d->unsavedOfLastRun;
-    d->unsavedOfLastRun.clear();
-    for (const QString& path : offers) {
-        const bool unsavedNew = path.endsWith(QStringLiteral(".tbl"));
-        const QString what = unsavedNew ? STKTCProjectPrivate::fileText("一个从未保存的新工程")
-                                        : STKTCProjectPrivate::fileText("最近的自动保存");
-        const QString text = STKTCProjectPrivate::fileText("程序上次没有正常退出，留下了%1（%2）：\n%3\n\n打开它，还是丢弃？")
-                                 .arg(what, QFileInfo(path).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm")),
-                                      path);
+    const QList<STKTCProjectPrivate::Offer> offers = d->offers;
+    d->offers.clear();
+    bool opened = false;
+    for (const STKTCProjectPrivate::Offer& offer : offers) {
+        QString text;
+        if (offer.project.isEmpty()) {
+            text = STKTCProjectPrivate::fileText(
+                       "程序上次没有正常退出，留下了一个从未保存的新工程，自动保存于 %1：\n%2\n\n"
+                       "打开它（作为新工程，第一次保存时起名），还是丢弃？")
+                       .arg(when(offer.autoSave), offer.autoSave);
+        } else {
+            const QString saved = QFileInfo::exists(offer.project)
+                                      ? STKTCProjectPrivate::fileText("工程文件保存于 %1：%2").arg(when(offer.project), offer.project)
+                                      : STKTCProjectPrivate::fileText("工程文件已不存在：%1").arg(offer.project);
+            text = STKTCProjectPrivate::fileText(
+                       "程序上次没有正常退出，工程“%1”留下了没有保存的工作。\n自动保存于 %2：%3\n%4\n\n"
+                       "打开它（作为这个工程，保存时写入工程文件），还是丢弃？")
+                       .arg(STKTCProjectPrivate::fileNameOf(offer.project), when(offer.autoSave), offer.autoSave, saved);
+        }
         const int answer = STKTCPrompt::instance()->choice(
             d->mainWindow, STKTCProjectPrivate::fileText("恢复未保存的工作"), text,
             {STKTCProjectPrivate::fileText("打开"), STKTCProjectPrivate::fileText("丢弃")}, 0);
         if (answer == 0) {
-            if (!open(path))
+            const STKTCProjectPrivate::Recovery how = d->recover(offer.autoSave, offer.project);
+            if (how == STKTCProjectPrivate::Kept) {
+                d->session->giveBack(offer.id);
                 continue;
-            if (unsavedNew) {
-                // Still the new project it was: a save asks for its name.
-                d->newProject = true;
-                d->fileBacked = 0;
-                d->workingCopy = path;
-                emit projectNameChanged(STKTCProjectPrivate::fileText("工程1"), STKTCProjectPrivate::fileText("工程1"), 1);
-                d->recordSession();
             }
-            return true;
+            opened = opened || how == STKTCProjectPrivate::Recovered;
+        } else if (answer != 1) {
+            d->session->giveBack(offer.id);
+            continue;
         }
         // Automatic saves are never deleted; a working copy nobody wants is.
-        if (unsavedNew)
-            QFile::remove(path);
+        if (!offer.workingCopy.isEmpty() && offer.workingCopy != d->workingCopy)
+            QFile::remove(offer.workingCopy);
+        d->session->forget(offer.id);
     }
-    return false;
+    return opened;
 }
 
 void STKTCProject::saveUserModel()

@@ -84,6 +84,9 @@ bool STKTCProject::save()
         d->clearHistory(true);
         d->addRecentProject(path);
         d->modified = false;
+        // The file holds the work now: a crash later has nothing older to offer.
+        d->lastAutoSave.clear();
+        d->recordSession();
         tellCopiesNotWritten(d.get(), path, backupError, writeSnapshot(d.get(), path, snapshotPath()));
         return true;
     });
@@ -124,6 +127,7 @@ bool STKTCProject::saveAs(bool isSaveAs)
         if (usage && usage->isValid() && !name.isEmpty())
             usageLogAction(actProjectName, name);
         d->newProject = false;
+        d->lastAutoSave.clear();
         d->dropWorkingCopy();
         d->modified = false;
         d->clearHistory(false);
@@ -178,6 +182,8 @@ bool STKTCProject::close()
             QFile::remove(d->workingCopy);
             d->workingCopy.clear();
         }
+        // Saved or discarded: nothing of it is offered after a crash.
+        d->lastAutoSave.clear();
         d->recordSession();
         return true;
     });

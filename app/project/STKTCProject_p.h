@@ -2,13 +2,13 @@
 #define APP_STKTCPROJECT_P_H
 
 #include <QCoreApplication>
-#include <QLockFile>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
+#include "STKTCSession.h"
 #include "TBLEngineRoot.h"
 #include "TBLModel.h"
 
@@ -60,14 +60,29 @@ public:
     bool openFile(const QString& path, bool withDialog);
     bool writeProjectFile(const QString& path);
 
-    // The run's mark in the Documents folder: left behind by a run that did not
-    // end normally, with what that run had not saved.
+    // The run's record of what it has not saved, for the start after a crash.
     void startSession();
     void endSession();
     void recordSession();
     // The never-saved new project's working copy goes once it is no longer used.
     void dropWorkingCopy();
-    QString sessionPath() const { return stktFolder() + QStringLiteral("session.ini"); }
+    // Only files of these two kinds are ever offered, and only working copies deleted.
+    bool isOwnWorkingCopy(const QString& path) const;
+    bool isOwnAutoSave(const QString& path) const;
+    // The offers a run that did not end normally left, settled at once where there is nothing to offer.
+    void collectOffers();
+    // A new project made from source (the template, a backup, an automatic save).
+    bool newFrom(const QString& source, const QString& name);
+    enum Recovery { Recovered, Kept, Refused };
+    // The content of saved opened as the project file project (empty: as a new project).
+    Recovery recover(const QString& saved, const QString& project);
+
+    struct Offer {
+        QString id;
+        QString autoSave;
+        QString project;
+        QString workingCopy;
+    };
 
     STKTCProject* q;
     QString filePath;
@@ -107,8 +122,12 @@ public:
     // The working copy of a new project not saved yet, and the run's last automatic save.
     QString workingCopy;
     QString lastAutoSave;
-    std::unique_ptr<QLockFile> sessionLock;
-    QStringList unsavedOfLastRun;
+    // The file this run's automatic save wrote last, worth offering or not.
+    QString lastAutoSaveFile;
+    std::unique_ptr<STKTCSession> session;
+    QList<Offer> offers;
+    // Set while load reads a file for the project at this path (a recovered automatic save).
+    QString loadAs;
 };
 
 #endif

@@ -201,7 +201,7 @@ TEST_F(Week, KeyboardViewFollowsTheCurrentCell)
 }
 
 // A run killed after its automatic save: the next start offers that save, and
-// opening it brings back the floor the killed run never saved.
+// opening it brings back, into the project, the floor the killed run never saved.
 TEST_F(Week, StartAfterACrashOffersTheAutomaticSave)
 {
     ASSERT_EQ(newProject().size(), 1);
@@ -243,7 +243,9 @@ TEST_F(Week, StartAfterACrashOffersTheAutomaticSave)
     EXPECT_TRUE(offered.contains(autoSave)) << offered.toStdString();
     EXPECT_TRUE(offer.unexpected.isEmpty()) << offer.unexpected.join(u'\n').toStdString();
     ASSERT_TRUE(project()->isLoaded());
-    EXPECT_EQ(project()->filePath(), autoSave);
+    // The project it came from, with work to save.
+    EXPECT_EQ(project()->filePath(), file);
+    EXPECT_TRUE(project()->isModified());
     EXPECT_TRUE(floorNames().contains(QStringLiteral("第 9 层"))) << floorNames().join(u' ').toStdString();
 
     // Offered once: a normal exit and start again ask nothing.

@@ -31,12 +31,20 @@ public:
     QStringList informations;
     QStringList questions;
     QStringList dialogStarts;
+    // The boxes of choices shown, and the buttons pressed in them in turn (-1 when none is left).
+    QStringList choices;
+    QList<int> choiceAnswers;
 
     Answer question(QWidget*, const QString&, const QString& text, const QStringList&) override;
     void warning(QWidget*, const QString&, const QString& text) override { warnings << text; }
     void information(QWidget*, const QString&, const QString& text) override { informations << text; }
     QString openFileName(QWidget*, const QString&, const QString& folder, const QString&) override;
     QString saveFileName(QWidget*, const QString&, const QString& start, const QString&) override;
+    int choice(QWidget*, const QString&, const QString& text, const QStringList&, int) override
+    {
+        choices << text;
+        return choiceAnswers.isEmpty() ? -1 : choiceAnswers.takeFirst();
+    }
 };
 
 // A field of a fixture table: name, field type, data type.

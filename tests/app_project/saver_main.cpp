@@ -1,7 +1,12 @@
 // app_project_saver documents project-file: opens the project and saves it in a
 // loop, one new floor each time, until it is killed. Prints "ready" after the
-// first save. With "autosave" after the file: one floor added and never saved,
-// the automatic save written, "saved" printed, then it waits to be killed.
+// first save. With a mode after the file, one floor "第 9 层" is added, the
+// automatic save written, "saved" printed, and it waits to be killed:
+//   autosave   the floor is never saved
+//   new        in a never-saved new project (the file is not opened)
+//   saved      a second floor "第 10 层" is added and the project saved
+//   discarded  the project is closed with 否
+//   ended      the program then ends normally
 
 #include <cstdlib>
 
@@ -27,8 +32,23 @@ public:
         QTextStream(stderr) << text << Qt::endl;
         ::exit(5);
     }
-    Answer question(QWidget*, const QString&, const QString&, const QStringList&) override { ::exit(6); }
+    Answer question(QWidget*, const QString&, const QString&, const QStringList&) override
+    {
+        if (!discard)
+            ::exit(6);
+        return No;
+    }
+    bool discard = false;
 };
+
+void addFloor(STKTCProject& project, const QString& name)
+{
+    const TBLTable floors = project.getProjectModel().findTable("Floor", "DB");
+    const TBLRecord r = floors.newRecord();
+    r.setAsString("Name", name);
+    floors.append(r);
+    project.setModified();
+}
 
 }
 
@@ -45,18 +65,31 @@ int main(int argc, char** argv)
     STKTCRecordingMainForm window;
     STKTCProject project(&window);
     window.setProject(&project);
-    if (!project.open(QString::fromLocal8Bit(argv[3])))
+    const QByteArray mode = argc > 4 ? QByteArray(argv[4]) : QByteArray();
+    if (mode == "new") {
+        project.newProj();
+        if (!project.isNewProject())
+            return 3;
+    } else if (!project.open(QString::fromLocal8Bit(argv[3]))) {
         return 3;
+    }
     QTextStream out(stdout);
-    if (argc > 4 && QByteArray(argv[4]) == "autosave") {
-        project.setBaseName(QStringLiteral("killed"));
-        const TBLTable floors = project.getProjectModel().findTable("Floor", "DB");
-        const TBLRecord r = floors.newRecord();
-        r.setAsString("Name", QStringLiteral("第 9 层"));
-        floors.append(r);
-        project.setModified();
+    if (!mode.isEmpty()) {
+        project.setBaseName(mode == "new" ? QStringLiteral("工程1") : QStringLiteral("killed"));
+        addFloor(project, QStringLiteral("第 9 层"));
         project.autoSave();
+        if (mode == "saved") {
+            addFloor(project, QStringLiteral("第 10 层"));
+            if (!project.save())
+                return 4;
+        } else if (mode == "discarded") {
+            prompt.discard = true;
+            if (!project.close())
+                return 4;
+        }
         out << "saved" << Qt::endl;
+        if (mode == "ended")
+            return 0;
         for (;;)
             QThread::sleep(1);
     }
