@@ -62,6 +62,21 @@ void STKProjectUpgrader::upgradeFile(TBLModel& oldModel, TBLModel& templateModel
     TBLModelStorage(oldModel).saveToFile(filePath, 1, 1);
 }
 
+void STKProjectUpgrader::upgradeModel(TBLModel& oldModel, TBLModel& templateModel)
+{
+    STKProjectUpgrader upgrader(oldModel, templateModel, QString(), nullptr);
+    upgrader.upgrade();
+    oldModel.setMode(2);
+}
+
+void STKProjectUpgrader::writeUpgraded(const TBLModel& model, const QString& filePath, const QString& version)
+{
+    const QString backup = backupFileName(filePath, version);
+    if (!copyFile(filePath, backup, false))
+        throw TBXException(upgraderText("无法写入备份文件：") + backup);
+    TBLModelStorage(model).saveToFile(filePath, 1, 1);
+}
+
 QString STKProjectUpgrader::backupFileName(const QString& filePath, const QString& version)
 {
     const QString extension = extractFileExt(QFileInfo(filePath).fileName());

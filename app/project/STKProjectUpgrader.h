@@ -21,6 +21,11 @@ class STKProjectUpgrader
 public:
     // Raises when the backup cannot be written or a step fails; the file is then untouched.
     static void upgradeFile(TBLModel& oldModel, TBLModel& templateModel, QString filePath, STKTCProject* project);
+    // The two halves: the model brought up to the template in memory, and later, once
+    // the user has the project open, the dated backup of the file holding version
+    // beside it and the model written over it.
+    static void upgradeModel(TBLModel& oldModel, TBLModel& templateModel);
+    static void writeUpgraded(const TBLModel& model, const QString& filePath, const QString& version);
     // The backup's name for filePath holding version, at the current time.
     static QString backupFileName(const QString& filePath, const QString& version);
 

@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "STKProjectUpgrader.h"
 #include "STKTCAppFolders.h"
 #include "STKTCCommandLog.h"
 #include "STKTCDataUpdater.h"
@@ -209,30 +211,42 @@ void STKTCProjectPrivate::refuseOpen(const QString& path, const QString& reason)
          + (loaded ? u'\n' + fileText("当前工程保持打开。") : QString()));
 }
 
-bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
+bool STKTCProjectPrivate::readyToOpen(const QString& path, bool upgradeHere, QString* upgradedFrom)
 {
-    STKTCOpenProgress progress(mainWindow, path);
-    progress.step(0);
-    // Everything that can refuse the file comes before the current project is closed,
-    // so that a file that cannot be opened leaves it open.
-    QString refusal = probe(path);
+    QString refusal = probePath == path && !probeModel.isNull() ? QString() : probe(path);
     if (!refusal.isEmpty()) {
-        progress.hide();
         refuseOpen(path, refusal);
         return false;
     }
     openPath = path;
     upgradeError.clear();
-    progress.hide();
-    if (!q->checkVersion()) {
-        if (!upgradeError.isEmpty())
-            refuseOpen(path, fileText("工程升级失败：") + upgradeError);
+    const QString version = q->readProjectVersion();
+    const int order = compareVersions(version, getFileVersion(win::programFilePath()));
+    if (order > 0) {
+        // The window that says so, and offers the newer program.
+        q->checkVersion();
         probeModel = TBLModel();
         return false;
     }
-    // An upgrade rewrote the file: what is checked is its new content.
-    if (probeModel.isNull())
-        refusal = probe(path);
+    if (order < 0 && !upgradeHere)
+        return true;   // brought up to date in the copy it opens as
+    if (order < 0) {
+        // In memory only: the file is written once the user has it open.
+        TBLModel upgraded = newModel(1);
+        try {
+            loadModel(upgraded, path);
+            TBLModel templateModel = newModel(1);
+            loadModel(templateModel, STKTCAppFolders::programFolder() + QStringLiteral("ProjData.tbl"));
+            STKProjectUpgrader::upgradeModel(upgraded, templateModel);
+        } catch (const TBXException& e) {
+            refusal = fileText("工程升级失败：") + e.message();
+        } catch (const std::exception& e) {
+            refusal = fileText("工程升级失败：") + QString::fromLocal8Bit(e.what());
+        }
+        probeModel = upgraded;
+        if (upgradedFrom)
+            *upgradedFrom = version;
+    }
     if (refusal.isEmpty()) {
         const QString missing = missingPart(probeModel);
         if (!missing.isEmpty())
@@ -243,32 +257,95 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
         refuseOpen(path, refusal);
         return false;
     }
+    return true;
+}
+
+bool STKTCProjectPrivate::isBackup(const QString& path) const
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString backups = documents + QStringLiteral("/STKT/backup");
+    return folder == QDir::cleanPath(backups) || folder == QFileInfo(backups).canonicalFilePath()
+           || QFileInfo(folder).canonicalFilePath() == QFileInfo(backups).canonicalFilePath();
+}
+
+QString STKTCProjectPrivate::projectNameOfBackup(const QString& path)
+{
+    // "2026-12-24-18-58-jobD.stkt", a backup of a backup, or the older "18-58-jobD.stkt".
+    static const QRegularExpression stamp(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}-)?\\d{2}-\\d{2}-"));
+    QString name = fileNameOf(path);
+    for (QRegularExpressionMatch m = stamp.match(name); m.hasMatch() && m.capturedLength() < name.size();
+         m = stamp.match(name))
+        name = name.mid(m.capturedLength());
+    if (name.toUpper().endsWith(QStringLiteral(".STKT")))
+        name.chop(5);
+    return name.isEmpty() ? fileText("工程1") : name;
+}
+
+bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
+{
+    STKTCOpenProgress progress(mainWindow, path);
+    progress.step(0);
+    // A backup is only read: it opens as a new project, saved where the user says.
+    const bool backup = isBackup(path);
+    // Everything that can refuse the file comes before the current project is closed,
+    // so that a file that cannot be opened leaves it open; nothing is written before
+    // the user has answered for the current one.
+    const QString refusal = probe(path);
+    progress.hide();
+    if (!refusal.isEmpty()) {
+        refuseOpen(path, refusal);
+        return false;
+    }
+    QString upgradedFrom;
+    if (!readyToOpen(path, !backup, &upgradedFrom))
+        return false;
     if (!q->close()) {
         probeModel = TBLModel();
         return false;
     }
-    openPath = path;
-    progress.step(1);
-    newProject = false;
-    // A file the user may not write is shown, never written back nor backed up.
-    readOnly = !isWritableFile(path);
-    deferBackup = true;
     const int updates = STKTCDataUpdater::runCount();
-    q->load(path);
-    deferBackup = false;
-    probeModel = TBLModel();
-    if (!loaded || filePath != path)
-        return false;
-    progress.step(2);
-    try {
-        if (!readOnly)
-            writeLoadedProject(true);
-    } catch (const TBXException& e) {
-        // The project stays open; its file just keeps the state it had.
+    if (backup) {
+        probeModel = TBLModel();
+        if (!newFrom(path, projectNameOfBackup(path)))
+            return false;
+    } else {
+        if (!upgradedFrom.isEmpty()) {
+            try {
+                STKProjectUpgrader::writeUpgraded(probeModel, path, upgradedFrom);
+            } catch (const TBXException& e) {
+                probeModel = TBLModel();
+                refuseOpen(path, fileText("工程升级失败：") + e.message());
+                return false;
+            }
+            // What is opened is the file as written.
+            const QString written = probe(path);
+            if (!written.isEmpty()) {
+                refuseOpen(path, written);
+                return false;
+            }
+        }
+        openPath = path;
+        progress.step(1);
+        newProject = false;
+        // A file the user may not write is shown, never written back nor backed up.
+        readOnly = !isWritableFile(path);
+        deferBackup = true;
+        q->load(path);
+        deferBackup = false;
+        probeModel = TBLModel();
+        if (!loaded || filePath != path)
+            return false;
+        progress.step(2);
+        try {
+            if (!readOnly)
+                writeLoadedProject(true);
+        } catch (const TBXException& e) {
+            // The project stays open; its file just keeps the state it had.
+            progress.hide();
+            warn(fileText("工程保存失败：") + e.message());
+        }
         progress.hide();
-        warn(fileText("工程保存失败：") + e.message());
     }
-    progress.hide();
     // The table page built for the load has brought the data up to date; a
     // second run would change nothing.
     if (withDialog && STKTCDataUpdater::runCount() == updates) {
@@ -420,37 +497,10 @@ bool STKTCProjectPrivate::newFrom(const QString& source, const QString& name)
 
 STKTCProjectPrivate::Recovery STKTCProjectPrivate::recover(const QString& saved, const QString& project)
 {
-    QString refusal = probe(saved);
-    if (!refusal.isEmpty()) {
-        refuseOpen(saved, refusal);
-        return Refused;
-    }
     const bool asNew = project.isEmpty();
-    openPath = saved;
-    upgradeError.clear();
-    const int order = compareVersions(q->readProjectVersion(), getFileVersion(win::programFilePath()));
-    // A newer program's file is refused; an older one is brought up to date (a new
-    // project's in its own copy).
-    if (order > 0 || (order < 0 && !asNew)) {
-        if (!q->checkVersion()) {
-            if (!upgradeError.isEmpty())
-                refuseOpen(saved, fileText("工程升级失败：") + upgradeError);
-            probeModel = TBLModel();
-            return Refused;
-        }
-        if (probeModel.isNull())
-            refusal = probe(saved);
-    }
-    if (refusal.isEmpty() && !probeModel.isNull()) {
-        const QString missing = missingPart(probeModel);
-        if (!missing.isEmpty() && !(asNew && order < 0))
-            refusal = fileText("文件不完整或已损坏，不能作为工程打开（%1）。").arg(missing);
-    }
-    if (!refusal.isEmpty()) {
-        probeModel = TBLModel();
-        refuseOpen(saved, refusal);
+    // An older program's save is brought up to date in memory or in the new project's copy.
+    if (!readyToOpen(saved, !asNew, nullptr))
         return Refused;
-    }
     if (!q->close()) {
         probeModel = TBLModel();
         return Kept;

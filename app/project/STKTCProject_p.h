@@ -56,6 +56,13 @@ public:
     // What the pages need of the project and the file lacks, empty when nothing.
     QString missingPart(const TBLModel& model);
     void refuseOpen(const QString& path, const QString& reason);
+    // Refuses the file with its reason, or makes it ready: probed, and an older one
+    // brought up to date in probeModel (upgradeHere) with the version it had in
+    // upgradedFrom. Writes nothing.
+    bool readyToOpen(const QString& path, bool upgradeHere, QString* upgradedFrom);
+    bool isBackup(const QString& path) const;
+    // The project a backup was made of, without the stamps before its name.
+    static QString projectNameOfBackup(const QString& path);
     // Checks the file, closes the current project and loads the file.
     bool openFile(const QString& path, bool withDialog);
     bool writeProjectFile(const QString& path);

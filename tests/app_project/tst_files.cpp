@@ -588,3 +588,50 @@ TEST_F(ProjectFiles, WithoutItsGridSettingTheProjectStillOpens)
     EXPECT_EQ(prompt.warnings.first(), QStringLiteral("程序的表格设置文件 %1 不存在，明细表无法显示。\n请重新安装本软件。")
                                            .arg(QDir::toNativeSeparators(programFile("Detail.tbf"))));
 }
+
+// A backup opened to restore it is only read: no write-back, no backup of the
+// backup; it opens as a new project named after the project it was made of, whose
+// first save asks where.
+TEST_F(ProjectFiles, ABackupOpensAsANewProjectAndIsNeverWritten)
+{
+    const QString file = docs("STKT/prj/jobD.stkt");
+    buildTbl(projectJson(programVersion()), file);
+    ASSERT_TRUE(project().open(file));
+    addRecord(project().getProjectModel(), "Floor", {{"Name", "第 5 层"}});
+    project().setModified();
+    ASSERT_TRUE(project().save());
+    ASSERT_TRUE(project().close());
+    ASSERT_FALSE(QDir(docs("STKT/backup")).entryList(QDir::Files).isEmpty());
+    // As an earlier version named a backup of a backup: the project's name is after both stamps.
+    const QString backup = docs("STKT/backup/2026-12-24-19-06-") + QDir(docs("STKT/backup")).entryList(QDir::Files).last();
+    ASSERT_TRUE(QFile::copy(docs("STKT/backup/") + QDir(docs("STKT/backup")).entryList(QDir::Files).last(), backup));
+    const QStringList backups = QDir(docs("STKT/backup")).entryList(QDir::Files);
+    struct stat before;
+    ASSERT_EQ(stat(backup.toLocal8Bit().constData(), &before), 0);
+    const QByteArray bytes = readBytes(backup);
+
+    QSignalSpy names(&project(), &STKTCProject::projectNameChanged);
+    prompt.openNames << backup;
+    project().open();
+    ASSERT_TRUE(project().isLoaded());
+    EXPECT_TRUE(project().isNewProject());
+    EXPECT_NE(project().filePath(), backup);
+    EXPECT_TRUE(namesIn(project().getProjectModel(), "Floor").contains("第 5 层"));
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.first().at(0).toString(), "jobD");
+    EXPECT_EQ(names.first().at(2).toInt(), 1);
+    EXPECT_EQ(readBytes(backup), bytes);
+    struct stat after;
+    ASSERT_EQ(stat(backup.toLocal8Bit().constData(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(QDir(docs("STKT/backup")).entryList(QDir::Files), backups);
+
+    project().setBaseName("jobD");
+    prompt.saveNames << docs("STKT/prj/restored.stkt");
+    ASSERT_TRUE(project().save());
+    EXPECT_EQ(prompt.dialogStarts.last(), docs("STKT/prj/jobD"));
+    EXPECT_TRUE(namesIn(loadFile(docs("STKT/prj/restored.stkt")), "Floor").contains("第 5 层"));
+    EXPECT_EQ(readBytes(backup), bytes);
+}
+

@@ -171,3 +171,28 @@ TEST(ProjectUpgradeBackup, NamesDropAnEarlierSuffixOfTheFileNameOnly)
         EXPECT_TRUE(shape.match(name).hasMatch()) << c.path.toStdString() << " -> " << name.toStdString();
     }
 }
+
+// An older file picked while another project is open is written only once the user
+// has let that one go: 取消 on its save question leaves the file and its folder as
+// they were; 否 then upgrades it, with the dated copy beside it.
+TEST_F(ProjectUpgrade, AnOlderFileIsWrittenOnlyOnceTheCurrentProjectIsClosed)
+{
+    project().newProj();
+    ASSERT_TRUE(project().isNewProject());
+    const QString file = docs("STKT/prj/older.stkt");
+    buildTbl(projectJson("1.0.0.300"), file);
+    const QByteArray before = readBytes(file);
+    const QStringList folder = QDir(docs("STKT/prj")).entryList(QDir::Files);
+
+    prompt.answers << STKTCPrompt::Cancel;
+    EXPECT_FALSE(project().open(file));
+    EXPECT_EQ(prompt.questions.size(), 1);
+    EXPECT_TRUE(project().isNewProject()) << "the current project stays open";
+    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(QDir(docs("STKT/prj")).entryList(QDir::Files), folder);
+
+    prompt.answers << STKTCPrompt::No;
+    ASSERT_TRUE(project().open(file));
+    EXPECT_EQ(loadFile(file).findTable("Version", "DB").record(0).asString("Version"), programVersion());
+    EXPECT_EQ(QDir(docs("STKT/prj")).entryList({"older-*(1.0.0.300版).stkt"}, QDir::Files).size(), 1);
+}
