@@ -342,7 +342,7 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
         } catch (const TBXException& e) {
             // The project stays open; its file just keeps the state it had.
             progress.hide();
-            warn(fileText("工程保存失败：") + e.message());
+            warn(fileText("工程已打开，但有文件未能写入：") + e.message());
         }
         progress.hide();
     }

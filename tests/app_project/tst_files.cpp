@@ -284,6 +284,35 @@ TEST_F(ProjectFiles, ASaveWhoseCopiesCannotBeWrittenSaysExactlyThat)
     EXPECT_FALSE(QFileInfo::exists(project().snapshotPath()));
 }
 
+// An open whose backup cannot be written in the full program folder opens all the
+// same and says so in Chinese, not as a failed save.
+TEST_F(ProjectFiles, AnOpenOnAFullDiskSaysTheProjectIsOpenAndWhichFileIsMissing)
+{
+    const QString folder = documents.path() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + "/p.stkt";
+    buildTbl(projectJson(programVersion()), file);
+    project();
+    SmallFileSystem disk(docs("STKT"), 256);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here: " << disk.error().toStdString();
+    ASSERT_TRUE(QDir().mkpath(docs("STKT/backup")));
+    ASSERT_TRUE(QDir().mkpath(docs("STKT/log")));
+    ASSERT_TRUE(disk.fill());
+
+    ASSERT_TRUE(project().open(file));
+    EXPECT_TRUE(project().isLoaded());
+    QStringList files;
+    for (const QString& w : qAsConst(prompt.warnings)) {
+        EXPECT_FALSE(w.contains("Error") || w.contains("Cannot")) << w.toStdString();
+        if (w.startsWith("工程已打开，但有文件未能写入："))
+            files << w;
+    }
+    ASSERT_EQ(files.size(), 1) << prompt.warnings.join('\n').toStdString();
+    EXPECT_TRUE(files.first().contains("/STKT/backup/")) << files.first().toStdString();
+    EXPECT_TRUE(files.first().endsWith("磁盘空间不足")) << files.first().toStdString();
+}
+
 TEST_F(ProjectFiles, OpenRefusesWhatIsNoProjectAndWritesNothing)
 {
     project();
