@@ -248,8 +248,16 @@ void STKTCElementListWidgetPrivate::applyTypeSettings(STKTCSelEleFrm& dialog)
                 if (deleted.contains(name)) {
                     custom.deleteRecord(r);
                     modified();
-                } else if (oldNames.contains(name)) {
+                    continue;
+                }
+                if (oldNames.contains(name)) {
                     r.setAsString("Name", renames.value(name));
+                    modified();
+                }
+                // Kept with the type, so that a hidden custom type stays hidden and its undo shows it.
+                const bool shown = shownCustom.contains(renames.value(name, name));
+                if (r.asBoolean("CheckState") != shown) {
+                    r.setAsBoolean("CheckState", shown);
                     modified();
                 }
             }
@@ -267,6 +275,7 @@ void STKTCElementListWidgetPrivate::applyTypeSettings(STKTCSelEleFrm& dialog)
         fillGroupTree(shownTypeNames);
         saveShownTypes(shownTypeNames);
     }
+    storedTypeSettings = typeSettingsInProject();
     tellHiddenElements(shownBefore, deleted, oldNames);
     if (currentGroupIndex.row() != -1)
         emit groupView->clicked(currentGroupIndex);

@@ -107,7 +107,7 @@ void STKTCElementListWidgetPrivate::loadShownTypeNames()
     if (const TBLTable custom = projectTable("CustomElements"))
         for (int i = 0; i < custom.recordCount(); ++i) {
             const TBLRecord r = custom.record(i);
-            if (r.asBoolean("CheckState"))
+            if (r.asBoolean("CheckState") && !shownTypeNames.value(4).contains(r.asString("Name")))
                 shownTypeNames[4] << r.asString("Name");
         }
 }
@@ -197,6 +197,42 @@ void STKTCElementListWidgetPrivate::followUndoneChange()
     for (int i = 0; i < names.size(); ++i)
         if (shown.at(i) != names.at(i))
             root->child(i, 0)->setText(names.at(i));
+}
+
+QStringList STKTCElementListWidgetPrivate::typeSettingsInProject() const
+{
+    QStringList texts;
+    if (const TBLTable selected = projectTable("SelectedElement"))
+        for (const TBLRecord& r : selected.createView(QString()).records())
+            texts << QString::number(r.asInteger("GroupID")) + u'/' + r.asString("Description");
+    if (const TBLTable custom = projectTable("CustomElements"))
+        for (int i = 0; i < custom.recordCount(); ++i) {
+            const TBLRecord r = custom.record(i);
+            texts << QStringLiteral("custom/%1/%2/").arg(r.asInteger("TypeID")).arg(int(r.asBoolean("CheckState")))
+                         + r.asString("Name");
+        }
+    return texts;
+}
+
+void STKTCElementListWidgetPrivate::followUndoneTypeSettings()
+{
+    QStringList now = typeSettingsInProject();
+    if (now == storedTypeSettings)
+        return;
+    storedTypeSettings = std::move(now);
+    const QString type = currentTypeName;
+    loadAllTypeNames();
+    loadShownTypeNames();
+    fillGroupTree(shownTypeNames.isEmpty() ? allTypeNames : shownTypeNames);
+    const QModelIndexList same = groupModel->match(groupModel->index(0, 0), Qt::DisplayRole, type, 1,
+                                                   Qt::MatchExactly | Qt::MatchRecursive);
+    if (!same.isEmpty() && same.first().parent().isValid() && same.first() != currentGroupIndex) {
+        currentGroupIndex = same.first();
+        currentTypeName = type;
+        updateElementInfo();
+        refreshElementTree();
+    }
+    updateTypeIcons();
 }
 
 void STKTCElementListWidgetPrivate::updateTypeIcons()
@@ -381,6 +417,7 @@ STKTCElementListWidget::STKTCElementListWidget(STKTCMainFormIntf* mainForm)
     d->resetSelectedTypes();
     d->loadAllTypeNames();
     d->loadShownTypeNames();
+    d->storedTypeSettings = d->typeSettingsInProject();
     d->loadGroupNames();
 
     for (int i = 0; i < d->groupNames.size(); ++i) {
@@ -567,6 +604,7 @@ void STKTCElementListWidget::onStateChanged(int code, QVariant value1, QVariant 
             break;
         case StateUndone:
         case StateRedone:
+            d->followUndoneTypeSettings();
             d->updateElementInfo();
             d->followUndoneChange();
             d->groupView->setCurrentIndex(d->currentGroupIndex);

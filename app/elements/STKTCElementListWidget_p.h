@@ -69,6 +69,8 @@ public:
     QTreeView* groupView = nullptr;
     QMap<int, QStringList> allTypeNames;
     QMap<int, QStringList> shownTypeNames;
+    // The project's type settings as last read or written, to tell an undo of them.
+    QStringList storedTypeSettings;
     QStringList groupNames;
     GElementInfo elementInfo;
     std::unique_ptr<STKTCElementDataHelper> dataHelper;
@@ -135,6 +137,11 @@ public:
     // After an undo or redo: the names shown made the names held, the tree
     // rebuilt only when the elements of the choice are others.
     void followUndoneChange();
+    // The shown and custom types as the project holds them, one text per record.
+    QStringList typeSettingsInProject() const;
+    // After an undo or redo that changed the type settings: the trees show them,
+    // on the same type while it is shown.
+    void followUndoneTypeSettings();
     void updateTypeIcons();
     void applyProjectStructureTypes();
     void applyStructTypeFilter(const QVariant& ids);

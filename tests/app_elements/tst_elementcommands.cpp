@@ -30,6 +30,10 @@ protected:
     {
         ElementTest::SetUp();
         list.reset(new STKTCElementListWidget(mainForm.get()));
+        // What the list wrote while it was made is no user's step: an open's history
+        // starts after the pages are built.
+        project().getProjectModel().commandLog();
+        STKTCCommandLog::instance(project().getProjectModel(), false)->clearLog();
     }
     void TearDown() override
     {
@@ -311,6 +315,45 @@ TEST_F(ElementCommands, HidingATypeWithElementsSaysHowManyItHolds)
     EXPECT_FALSE(elementPrompt.infos.first().contains("“Z”"));
     EXPECT_TRUE(elementPrompt.infos.first().contains("仍计入所有报表"));
     EXPECT_EQ(count("Element", "ElementType = 1001"), before);
+}
+
+// The undo of a hidden type shows it again, and its redo hides it: an undo step
+// is never spent on nothing the user sees. A type of the dictionary and a custom one.
+TEST_F(ElementCommands, UndoAndRedoOfAHiddenTypeShowAndHideIt)
+{
+    struct Case { int tab; int group; QString type; };
+    const Case cases[] = {{0, 0, "钢梁"}, {-1, 4, "X"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type.toStdString());
+        const auto shown = [&] {
+            QStringList names;
+            const QModelIndex group = groups()->model()->index(c.group, 0);
+            for (int r = 0; r < groups()->model()->rowCount(group); ++r)
+                names << groups()->model()->index(r, 0, group).data().toString();
+            return names;
+        };
+        const QStringList before = shown();
+        ASSERT_TRUE(before.contains(c.type));
+        QStringList after = before;
+        after.removeAll(c.type);
+        QTimer::singleShot(0, [&] {
+            auto* f = qobject_cast<STKTCSelEleFrm*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(f);
+            auto* tabs = f->findChild<QTabWidget*>("STKTCSelEleFrmEleTabWgt");
+            QTableWidget* grid = tabs->widget(c.tab < 0 ? tabs->count() - 1 : c.tab)->findChild<QTableWidget*>();
+            const QList<QTableWidgetItem*> found = grid->findItems(c.type, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            found.first()->setCheckState(Qt::Unchecked);
+            f->onOk();
+        });
+        list->onSetElements();
+        EXPECT_EQ(shown(), after);
+        project().undo();
+        EXPECT_EQ(shown(), before);
+        project().redo();
+        EXPECT_EQ(shown(), after);
+        project().undo();
+    }
 }
 
 TEST_F(ElementCommands, EngineErrorsAreShownAndTheBatchCloses)
