@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +10,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QSettings>
 #include <QToolButton>
 #include <QUrl>
@@ -19,6 +17,7 @@
 
 #include "KWSSSOUtils.h"
 #include "STKTCAppFolders.h"
+#include "STKTCMessageBox.h"
 #include "STKTConsts.h"
 #include "STKTDBConsts.h"
 #include "TBLRecord.h"
@@ -195,14 +194,8 @@ QString CLoginDlg::refusalText(const KWSSSOUtils& signOn)
 
 void CLoginDlg::warnOver(QWidget* window, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, mainText("警告"), text, QMessageBox::NoButton, window);
+    STKTCMessageBox box(QMessageBox::Warning, mainText("警告"), text, QMessageBox::NoButton, window);
     box.addButton(mainText("确定"), QMessageBox::AcceptRole);
-    // Placed over the window itself: a window without a frame of the window
-    // system's, or not shown yet, would leave the box at the screen's corner.
-    box.adjustSize();
-    const QRect over = window && window->isVisible() ? window->frameGeometry()
-                                                     : QGuiApplication::primaryScreen()->availableGeometry();
-    box.move(over.center() - QPoint(box.width() / 2, box.height() / 2));
     box.exec();
 }
 

@@ -21,7 +21,8 @@ namespace {
 
 QString when(const QString& path)
 {
-    return QFileInfo(path).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    // One piece: the box never breaks a line inside the date.
+    return QFileInfo(path).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm")).replace(u' ', QChar::Nbsp);
 }
 
 bool isPlainFile(const QFileInfo& info)

@@ -1,9 +1,10 @@
 #include "STKTCPrompt.h"
 
+#include "STKTCMessageBox.h"
+
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include <utility>
@@ -27,8 +28,8 @@ STKTCPrompt::~STKTCPrompt()
 STKTCPrompt::Answer STKTCPrompt::question(QWidget* parent, const QString& title, const QString& text,
                                           const QStringList& buttonTexts)
 {
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Close,
-                    parent);
+    STKTCMessageBox box(QMessageBox::Information, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Close,
+                        parent);
     const QMessageBox::StandardButton kinds[] = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Close};
     for (int i = 0; i < 3 && i < buttonTexts.size(); ++i)
         box.button(kinds[i])->setText(buttonTexts.at(i));
@@ -42,7 +43,8 @@ STKTCPrompt::Answer STKTCPrompt::question(QWidget* parent, const QString& title,
 
 void STKTCPrompt::warning(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox::warning(parent, title, text);
+    STKTCMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.exec();
 }
 
 int STKTCPrompt::execDialog(QDialog* dialog)
@@ -70,13 +72,14 @@ QString STKTCPrompt::existingDirectory(QWidget* parent, const QString& caption, 
 
 void STKTCPrompt::information(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox::information(parent, title, text);
+    STKTCMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    box.exec();
 }
 
 int STKTCPrompt::choice(QWidget* parent, const QString& title, const QString& text, const QStringList& buttonTexts,
                         int defaultButton)
 {
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, parent);
+    STKTCMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, parent);
     QList<QAbstractButton*> buttons;
     for (const QString& t : buttonTexts)
         buttons << box.addButton(t, QMessageBox::AcceptRole);

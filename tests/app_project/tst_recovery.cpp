@@ -45,9 +45,10 @@ QStringList floorsInFile(const QString& file)
     return floorsIn(m);
 }
 
+// As the box shows it: in one piece, its date and time joined by a no-break space.
 QString minute(const QString& path)
 {
-    return QFileInfo(path).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    return QFileInfo(path).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm")).replace(u' ', QChar::Nbsp);
 }
 
 class Recovery : public ProjectTest
