@@ -138,7 +138,13 @@ void STKTCMainFormPrivate::buildUserToolBar()
     page(helpMenu, mainText("新版特性"), QStringLiteral("images/help/newfeature.png"),
          QStringLiteral("/bbstopic.aspx?Tid=511"));
     QMenu* learning = helpMenu->addMenu(QIcon(image(QStringLiteral("images/help/learning.png"))), mainText("学习帮助"));
-    learning->setStyleSheet(QStringLiteral("QMenu::indicator:non-exclusive:unchecked {image: url(images/help/point.png);}"));
+    // A sheet of the submenu's own takes the style's frame and background from it:
+    // it draws them as the menu it opens from has them.
+    learning->setStyleSheet(QStringLiteral("QMenu::indicator:non-exclusive:unchecked {image: url(images/help/point.png);}"
+                                           "QMenu {background-color: palette(base); border: 1px solid palette(mid);}"
+                                           "QMenu::item {padding: 4px 24px 4px 24px;}"
+                                           "QMenu::item:selected {background-color: palette(highlight);"
+                                           " color: palette(highlighted-text);}"));
     page(learning, mainText("视频教学"), QString(), QStringLiteral("/productVideoPlayer.aspx?id=2"));
     page(learning, mainText("功能介绍"), QString(), QStringLiteral("/bbstopic.aspx?Tid=292"));
     page(learning, mainText("钢结构资料"), QString(), QStringLiteral("/bbstopic.aspx?Tid=475"));
