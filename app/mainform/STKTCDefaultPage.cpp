@@ -68,6 +68,10 @@ STKTCDefaultPage::STKTCDefaultPage(STKTCMainFormIntf* mainIntf, QWidget* parent)
     m_recent->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_recent->setShowGrid(false);
     m_recent->setFocusPolicy(Qt::NoFocus);
+    // One line a project: laid out before the page has its width, a wrapped path
+    // made each row as tall as the path was long in a column of no width.
+    m_recent->setWordWrap(false);
+    m_recent->setTextElideMode(Qt::ElideMiddle);
 
     m_online->load(QUrl(STKTCHosts::productNewsUrl()));
     QString local = STKTCAppFolders::programFolder() + QStringLiteral("/images/web/tsxb.html");

@@ -81,6 +81,11 @@ TEST_F(StartPageTest, RecentRowsEmptyFiveOfSevenAndGoneFiles)
         height += table()->rowHeight(row);
     EXPECT_EQ(table()->height(), height);
 
+    // A long path keeps to one line: rows stay a line apart.
+    setRecent({file(QString(150, u'p') + QStringLiteral(".stkt")), seven[1]});
+    for (int row = 0; row < 5; ++row)
+        EXPECT_LE(table()->rowHeight(row), 2 * table()->fontMetrics().height()) << row;
+
     // A file that went away leaves its row empty on the refill, never another path.
     QFile::remove(seven[0]);
     setRecent({seven[0], seven[1]});
