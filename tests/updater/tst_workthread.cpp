@@ -196,7 +196,7 @@ TEST_F(UpdaterWork, AnAnswerThatIsNoUpdateSaysSoWhenShown)
         work.start();
         EXPECT_TRUE(testwait::waitFor("the window's end", [&] { return ends > 0; })) << c.answer.constData();
         work.stop();
-        EXPECT_EQ(shown, c.hide ? QStringList() : QStringList{QString::fromUtf8("解析配置文件失败！")}) << c.answer.constData();
+        EXPECT_EQ(shown, c.hide ? QStringList() : QStringList{QString::fromUtf8("更新服务器的应答无法读取，请稍后重试！")}) << c.answer.constData();
         EXPECT_FALSE(dialog->isVisible());
         renova::setMessageBoxRunner(nullptr);
         duilib::WindowBase::setLoopEnder(nullptr);
