@@ -43,6 +43,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("STKT"));
     STKTCApplication app(argc, argv);
     const QString program = STKTCAppFolders::programFolder();
+    const QString startFolder = QDir::currentPath();
     QDir::setCurrent(program);
 
     installProgramTranslations(&app, program);
@@ -62,7 +63,7 @@ int main(int argc, char** argv)
     }
     mainForm->showMaximized();
     if (argc == 2)
-        mainForm->openProjectFile(projectPathArgument(argv[1]));
+        mainForm->openProjectFile(projectPathArgument(argv[1], startFolder));
     const int result = app.exec();
     mainForm.reset();
     return result;

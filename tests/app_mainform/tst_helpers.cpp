@@ -87,6 +87,10 @@ TEST(CommandLine, ShortExtensionBecomesTheLongOne)
     EXPECT_EQ(projectPathArgument("/p/PROJEC~1.STK"), QStringLiteral("/p/PROJEC~1.stkt"));
     EXPECT_EQ(projectPathArgument("/p/a.stk"), QStringLiteral("/p/a.stk"));
     EXPECT_EQ(projectPathArgument("/p/a.stkt"), QStringLiteral("/p/a.stkt"));
+    // A relative path names a file of the folder the program was started in.
+    EXPECT_EQ(projectPathArgument("big.stkt", QStringLiteral("/home/u/jobs")), QStringLiteral("/home/u/jobs/big.stkt"));
+    EXPECT_EQ(projectPathArgument("../b/x.STK", QStringLiteral("/home/u/jobs")), QStringLiteral("/home/u/b/x.stkt"));
+    EXPECT_EQ(projectPathArgument("/p/a.stkt", QStringLiteral("/home/u/jobs")), QStringLiteral("/p/a.stkt"));
     EXPECT_EQ(projectPathArgument("/p/a.Stk"), QStringLiteral("/p/a.Stk"));
     EXPECT_EQ(projectPathArgument("/p/\xe5\xb7\xa5\xe7\xa8\x8b.STK"), QStringLiteral("/p/工程.stkt"));
 }
