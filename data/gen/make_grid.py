@@ -13,7 +13,7 @@ LEFT, RIGHT = 1, 2
 # title, width, element field, detail field, right aligned, format, null is zero
 COLUMNS = [
     ("", 36, "=@RowNo", "=@RowNo", False, "", False),
-    ("序号", 64, "=@OrderNo", "=@OrderNo", False, "", False),
+    ("序号", 84, "=@OrderNo", "=@OrderNo", False, "", False),
     ("构件名称", 110, "Name", None, False, "", False),
     ("零件类型", 90, None, "DetailTypeName", False, "", False),
     ("零件名称", 90, None, "Name", False, "", False),

@@ -453,12 +453,16 @@ TEST_F(WidgetTest, ReturnAfterADictionarySizeMidTableGoesToTheRowBelow)
 
 namespace {
 
-// Whether the painted cell holds text: dark pixels right of the tree lines
-// (which are drawn in the lighter grid colour).
+// Past the tree handle of an element row, where the number starts.
+const int treeHandleRoom = 18;
+
+// Whether the painted cell holds text: dark pixels right of the tree handle and
+// its lines (which are drawn in the lighter grid colour).
+
 bool showsText(const QImage& image, const QRect& cell)
 {
     for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
-        for (int x = cell.left() + cell.width() / 2; x < cell.right() - 1; ++x)
+        for (int x = cell.left() + treeHandleRoom; x < cell.right() - 1; ++x)
             if (qGray(image.pixel(x, y)) < 96)
                 return true;
     return false;
