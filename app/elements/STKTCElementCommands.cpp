@@ -275,7 +275,9 @@ void STKTCElementListWidgetPrivate::applyTypeSettings(STKTCSelEleFrm& dialog)
         fillGroupTree(shownTypeNames);
         saveShownTypes(shownTypeNames);
     }
+    shownBySettings.insert(storedTypeSettings.join(u'\n'), shownBefore);
     storedTypeSettings = typeSettingsInProject();
+    shownBySettings.insert(storedTypeSettings.join(u'\n'), shownTypeNames);
     tellHiddenElements(shownBefore, deleted, oldNames);
     if (currentGroupIndex.row() != -1)
         emit groupView->clicked(currentGroupIndex);

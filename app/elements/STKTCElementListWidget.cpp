@@ -222,7 +222,11 @@ void STKTCElementListWidgetPrivate::followUndoneTypeSettings()
     storedTypeSettings = std::move(now);
     const QString type = currentTypeName;
     loadAllTypeNames();
-    loadShownTypeNames();
+    const auto known = shownBySettings.constFind(storedTypeSettings.join(u'\n'));
+    if (known != shownBySettings.constEnd())
+        shownTypeNames = known.value();
+    else
+        loadShownTypeNames();
     fillGroupTree(shownTypeNames.isEmpty() ? allTypeNames : shownTypeNames);
     const QModelIndexList same = groupModel->match(groupModel->index(0, 0), Qt::DisplayRole, type, 1,
                                                    Qt::MatchExactly | Qt::MatchRecursive);

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QList>
+#include <QHash>
 #include <QMap>
 #include <QModelIndex>
 #include <QPersistentModelIndex>
@@ -71,6 +72,9 @@ public:
     QMap<int, QStringList> shownTypeNames;
     // The project's type settings as last read or written, to tell an undo of them.
     QStringList storedTypeSettings;
+    // The types shown with each state of the settings this list wrote: an undo or
+    // redo shows them as they were, structure-type choice included.
+    QHash<QString, QMap<int, QStringList>> shownBySettings;
     QStringList groupNames;
     GElementInfo elementInfo;
     std::unique_ptr<STKTCElementDataHelper> dataHelper;
