@@ -44,9 +44,11 @@ void STKTCMessageBox::showEvent(QShowEvent* event)
 void STKTCMessageBox::placeOverOwner()
 {
     QRect over = m_area;
+    // A window maximised at the start may not have its full size yet: its screen
+    // is where it will stand.
     if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr)
         if (owner->isVisible())
-            over = owner->frameGeometry();
+            over = owner->isMaximized() && owner->screen() ? owner->screen()->availableGeometry() : owner->frameGeometry();
     const QScreen* screen = over.isEmpty() ? QGuiApplication::primaryScreen() : QGuiApplication::screenAt(over.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
