@@ -7,11 +7,9 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -243,13 +241,8 @@ TEST_F(TablePage, UndoAndRedoOfAFloorDeleteReachTheBoxAndTheEditor)
     ASSERT_NE(two, nullptr);
     floors->setCurrentItem(two);
     emit floors->itemClicked(two);
-    // The delete question is a real box: 确定 is pressed in it.
-    QTimer::singleShot(0, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            for (QAbstractButton* b : box->buttons())
-                if (b->text() == QStringLiteral("确定"))
-                    return b->click();
-    });
+    // The delete question is answered 确定 by the fixture's prompt.
+    prompt.choiceAnswers << 0;
     for (QPushButton* b : editor->findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("删除选中楼层"))
             b->click();
