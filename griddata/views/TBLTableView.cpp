@@ -371,21 +371,34 @@ void TBLTableView::applyRowHeights()
     TBLDataSource* source = dataSource();
     if (!source || !source->isActive() || !source->rootNode()->hasChildren())
         return;
+    // Set at once: one by one, each height would make the header count its runs again.
+    TabrixHeaderView* header = verticalHeader();
+    QVector<int> heights;
+    bool any = false;
     int r = 0;
     for (TBLCustomRowNode* node = source->rootNode()->child(0); node; node = node->nextNode(), ++r) {
         if (node->isTotalRow() && isTotalRowAtFooter()) {
             if (footerView())
                 footerView()->setRowHeight(0, source->rowHeight(node->parent(), node->position(), 0), true);
-        } else if (node->height() != -1) {
-            setRowHeight(r, node->height(), true);
-        } else {
-            // Every row at its setting's height, shown yet or not; most already
-            // are, being made at the most common one.
-            const int height = source->rowHeight(node->parent(), node->position(), 0);
-            if (height > 0 && height != verticalHeader()->sectionSize(r))
-                setRowHeight(r, height, false);
+            continue;
+        }
+        // Every row at its setting's height, shown yet or not; most already
+        // are, being made at the most common one.
+        const int height = node->height() != -1 ? node->height() : source->rowHeight(node->parent(), node->position(), 0);
+        if (height <= 0 || height == header->sectionSize(r))
+            continue;
+        if (heights.isEmpty())
+            heights.fill(-1, model() ? model()->rowCount() : 0);
+        if (r < heights.size()) {
+            heights[r] = height;
+            any = true;
         }
     }
+    if (!any)
+        return;
+    header->setSectionSizes(heights);
+    updateGeometries();
+    viewport()->update();
 }
 
 void TBLTableView::prepareRowHeight()

@@ -529,6 +529,80 @@ void TabrixHeaderView::resizeSection(int logical, int size, bool notify, bool is
     }
 }
 
+void TabrixHeaderView::setSectionSizes(const QVector<int> &sizes)
+{
+    auto d = d_func();
+    d->executePostedLayout();
+    using Span = TabrixHeaderViewPrivate::SectionSpan;
+    const auto wantedAt = [&](int visual) {
+        const int logical = logicalIndex(visual);
+        return logical >= 0 && logical < sizes.size() ? sizes.at(logical) : -1;
+    };
+    const auto exact = [](const Span &s) { return s.size == s.sectionSize() * s.count; };
+    QVector<Span> runs;
+    runs.reserve(d->sectionSpans.count() + 16);
+    const auto append = [&](const Span &s) {
+        if (!runs.isEmpty()) {
+            Span &last = runs.last();
+            if (exact(last) && exact(s) && last.resizeMode == s.resizeMode && last.sectionSize() == s.sectionSize()
+                && (last.size == 0) == (s.size == 0)) {
+                last.size += s.size;
+                last.count += s.count;
+                return;
+            }
+        }
+        runs.append(s);
+    };
+    // Sections a rewrite cannot size (an uneven run, or none yet): one by one after it.
+    QVector<QPair<int, int>> later;
+    bool changed = false;
+    int visual = 0;
+    for (const Span &old : d->sectionSpans.runs()) {
+        bool touched = false;
+        for (int k = 0; k < old.count; ++k) {
+            const int wanted = wantedAt(visual + k);
+            if (wanted < 0 || wanted == old.sectionSize())
+                continue;
+            const int logical = logicalIndex(visual + k);
+            if (isSectionHidden(logical))
+                d->hiddenSectionSize.insert(logical, wanted);
+            else if (exact(old))
+                touched = true;
+            else
+                later.append({logical, wanted});
+        }
+        if (!touched) {
+            append(old);
+        } else {
+            for (int k = 0; k < old.count; ++k) {
+                const int wanted = wantedAt(visual + k);
+                const bool resized = wanted >= 0 && !isSectionHidden(logicalIndex(visual + k));
+                const int size = resized ? wanted : old.sectionSize();
+                append(Span{size, 1, old.resizeMode});
+            }
+            changed = true;
+        }
+        visual += old.count;
+    }
+    for (; visual < count(); ++visual)
+        if (wantedAt(visual) >= 0)
+            later.append({logicalIndex(visual), wantedAt(visual)});
+    if (changed) {
+        d->sectionSpans.clear();
+        for (const Span &s : qAsConst(runs))
+            d->sectionSpans.append(s);
+        d->cachedSizeHint = QSize(-1, -1);
+        const int last = d->stretchLastSection ? d->lastVisibleVisualIndex() : -1;
+        if (last >= 0 && wantedAt(last) >= 0)
+            d->lastSectionSize = wantedAt(last);
+        if (d->hasAutoResizeSections())
+            d->doDelayedResizeSections();
+        viewport()->update();
+    }
+    for (const QPair<int, int> &one : qAsConst(later))
+        resizeSection(one.first, one.second);
+}
+
 void TabrixHeaderView::resizeSections()
 {
     if (d_func()->hasAutoResizeSections())

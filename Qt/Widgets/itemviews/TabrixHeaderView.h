@@ -43,6 +43,10 @@ public:
     virtual int thickness() const;
     virtual void resizeSection(int logicalIndex, int size, bool notify = true, bool isManual = false);
     virtual void resizeSections(ResizeMode mode);
+    // Sizes of many sections at once (by logical index, -1 keeps a section's
+    // size), the runs rewritten in one pass; no sectionResized is emitted, so the
+    // view that asks lays itself out again.
+    void setSectionSizes(const QVector<int> &sizes);
     virtual int count() const;
     virtual void setFixedCount(int count);
     int fixedCount() const;
