@@ -1,4 +1,5 @@
 #include "STKTCInputTableWidget_p.h"
+#include "STKTCOpenProgress.h"
 
 // The widget's construction and teardown: its grid, data source, command log and menu.
 
@@ -28,8 +29,10 @@ STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
 
     STKTCProject* project = d->project();
     d->bindDataSource(d->startCommandLog());
+    STKTCOpenProgress::tick();
     if (project && !project->getProjectModel().isNull())
         STKTCDataUpdater updater(mainForm);
+    STKTCOpenProgress::tick();
 
     auto* delegate = new TabrixTableViewDelegate(mainForm, this, d->grid);
     delegate->setModel(d->model);

@@ -16,6 +16,7 @@
 #include "STKTCFrameIntf.h"
 #include "STKTCMainForm_p.h"
 #include "STKTCPageFactoryRegistry.h"
+#include "STKTCOpenProgress.h"
 #include "STKTCProject.h"
 #include "STKTConsts.h"
 
@@ -35,6 +36,7 @@ void STKTCMainForm::initPages()
         numbers << entry.first;
     for (int i = 0; i < numbers.size(); ++i) {
         d->addPage(numbers.at(i));
+        STKTCOpenProgress::tick();
         if (i + 1 < numbers.size())
             d->pageToolBar->addSeparator();
     }

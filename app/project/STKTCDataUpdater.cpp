@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "STKTCMainFormIntf.h"
+#include "STKTCOpenProgress.h"
 #include "STKTCProject.h"
 #include "TBLExpressions.h"
 #include "TBLField.h"
@@ -89,6 +90,8 @@ void STKTCDataUpdater::updateDetailRows()
     const bool typeNameComputed = typeName.index >= 0 && holdsNoData(fields.at(typeName.index));
     const int n = detail.recordCount();
     for (int i = 0; i < n; ++i) {
+        if (i % 8192 == 0)
+            STKTCOpenProgress::tick();
         const TBLRecord r = detail.record(i);
         const double len = length.real(r);
         // A row without a length has no per-metre value to derive.

@@ -1,20 +1,42 @@
 #include "STKTCOpenProgress.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QWindow>
 
-STKTCOpenProgress::STKTCOpenProgress(QWidget* mainWindow, const QString& path)
+#include <cmath>
+
+#include "STKTCProgressWork.h"
+
+STKTCOpenProgress::STKTCOpenProgress(QWidget* mainWindow, const QString& path, Kind kind)
     : m_mainWindow(mainWindow)
     , m_path(path)
+    , m_kind(kind)
 {
+}
+
+namespace {
+
+// The box an open or save shows now: one at a time, on the GUI thread.
+STKTCOpenProgress* shownBox = nullptr;
+
 }
 
 STKTCOpenProgress::~STKTCOpenProgress()
 {
+    if (shownBox == this)
+        shownBox = nullptr;
     delete m_dialog.data();
+    giveBackActivation();
+}
+
+void STKTCOpenProgress::giveBackActivation()
+{
+    // Some platforms activate any window shown, the box too.
+    if (m_active && QApplication::activeWindow() != m_active)
+        QApplication::setActiveWindow(m_active);
 }
 
 void STKTCOpenProgress::step(int value)
@@ -23,24 +45,57 @@ void STKTCOpenProgress::step(int value)
         // Not modal: a handler of the open's own questions finds only them.
         m_dialog = new QProgressDialog(m_mainWindow, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         m_dialog->setWindowModality(Qt::NonModal);
-        m_dialog->setWindowTitle(QCoreApplication::translate("project", "打开工程"));
-        m_dialog->setLabelText(QCoreApplication::translate("project", "正在打开工程…") + u'\n'
-                               + QFileInfo(m_path).fileName());
+        // It takes no input: the window keeps its keys and shortcuts.
+        m_dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+        const bool saving = m_kind == Save;
+        m_dialog->setWindowTitle(QCoreApplication::translate("project", saving ? "保存工程" : "打开工程"));
+        m_dialog->setLabelText(QCoreApplication::translate("project", saving ? "正在保存工程…" : "正在打开工程…")
+                               + u'\n' + QFileInfo(m_path).fileName());
         m_dialog->setCancelButton(nullptr);
-        m_dialog->setRange(0, steps);
+        m_dialog->setAutoReset(false);
+        m_dialog->setRange(0, steps * stepUnits);
         m_dialog->setMinimumDuration(0);
         m_dialog->resize(360, 90);
     }
-    m_dialog->setValue(value);
-    if (!m_dialog->isVisible())
+    m_step = value;
+    m_inStep.start();
+    shownBox = this;
+    m_dialog->setValue(value * stepUnits);
+    if (!m_dialog->isVisible()) {
+        m_active = QApplication::activeWindow();
         m_dialog->show();
+    }
     draw();
 }
 
 void STKTCOpenProgress::hide()
 {
-    if (m_dialog)
+    if (shownBox == this)
+        shownBox = nullptr;
+    if (m_dialog && m_dialog->isVisible()) {
         m_dialog->hide();
+        giveBackActivation();
+    }
+}
+
+void STKTCOpenProgress::during(const std::function<void()>& work)
+{
+    STKTCProgressWork::run(m_dialog, (m_step + 1) * stepUnits, work);
+}
+
+void STKTCOpenProgress::tick()
+{
+    STKTCOpenProgress* box = shownBox;
+    if (!box || !box->m_dialog || !box->m_dialog->isVisible() || box->m_sinceDrawn.elapsed() < 100)
+        return;
+    // Half the rest of the step each 1.5 s, as during() moves it.
+    const int start = box->m_step * stepUnits;
+    const double share = 1 - std::pow(0.5, box->m_inStep.elapsed() / 1500.0);
+    const int value = start + int((stepUnits - 1) * share);
+    if (value > box->m_dialog->value())
+        box->m_dialog->setValue(value);
+    box->m_dialog->repaint();
+    box->m_sinceDrawn.start();
 }
 
 void STKTCOpenProgress::draw()
@@ -55,4 +110,5 @@ void STKTCOpenProgress::draw()
     } while (!(m_dialog->windowHandle() && m_dialog->windowHandle()->isExposed()) && waited.elapsed() < exposeWaitMs);
     m_dialog->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_sinceDrawn.start();
 }

@@ -1,19 +1,26 @@
 #ifndef APP_STKTCOPENPROGRESS_H
 #define APP_STKTCOPENPROGRESS_H
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 
 class QProgressDialog;
 class QWidget;
 
+#include <functional>
+
 // What a user sees while a project opens: the main window drawn at once and a
-// box "正在打开工程…" with the file's name, moved on between the open's steps.
-// It takes no input and is gone before any question or message of the open.
+// box "正在打开工程…" with the file's name, moved on between the open's steps
+// and, through a long load or write of the open, on its own. It takes no input
+// and is gone before any question or message of the open. A save shows the
+// same box with its own title and text.
 class STKTCOpenProgress
 {
 public:
-    STKTCOpenProgress(QWidget* mainWindow, const QString& path);
+    enum Kind { Open, Save };
+
+    STKTCOpenProgress(QWidget* mainWindow, const QString& path, Kind kind = Open);
     ~STKTCOpenProgress();
     STKTCOpenProgress(const STKTCOpenProgress&) = delete;
     STKTCOpenProgress& operator=(const STKTCOpenProgress&) = delete;
@@ -22,18 +29,36 @@ public:
     void step(int value);
     // Hidden, for a question or a message of the open.
     void hide();
+    // Runs a long engine call as STKTCProgressWork does, the bar moving on
+    // within the current step while the box is shown; else runs it here.
+    void during(const std::function<void()>& work);
+
+    // Called now and then by long work of the GUI thread inside an open or save
+    // (building the pages, updating the data): the shown box is repainted, its
+    // bar moved on, when a tenth of a second has passed since it was drawn.
+    static void tick();
 
     static constexpr int steps = 3;
 
 private:
     void draw();
+    void giveBackActivation();
 
     // How long a step waits for the window system to show the box.
     static constexpr int exposeWaitMs = 500;
 
+    // Bar units in a step, so that it moves within one.
+    static constexpr int stepUnits = 100;
+
     QWidget* m_mainWindow;
     QString m_path;
+    Kind m_kind;
+    int m_step = 0;
+    QElapsedTimer m_sinceDrawn;
+    QElapsedTimer m_inStep;
     QPointer<QProgressDialog> m_dialog;
+    // The window active before the box: active again once it goes.
+    QPointer<QWidget> m_active;
 };
 
 #endif

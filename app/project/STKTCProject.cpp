@@ -16,6 +16,7 @@
 #include "STKTCFileErrors.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCOwnFiles.h"
+#include "STKTCOpenProgress.h"
 #include "STKTCProject_p.h"
 #include "STKTCPrompt.h"
 #include "STKTCReportState.h"
@@ -82,7 +83,17 @@ STKTCCommandLog* STKTCProjectPrivate::findCommandLog()
 
 void STKTCProjectPrivate::warn(const QString& text)
 {
+    if (progress)
+        progress->hide();
     STKTCPrompt::instance()->warning(mainWindow, fileText("提示"), STKTCFileErrors::userText(text));
+}
+
+void STKTCProjectPrivate::runLong(const std::function<void()>& work)
+{
+    if (progress)
+        progress->during(work);
+    else
+        work();
 }
 
 bool STKTCProjectPrivate::guarded(const std::function<bool()>& body)

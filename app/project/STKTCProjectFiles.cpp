@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <sys/stat.h>
@@ -82,13 +83,17 @@ void STKTCProjectPrivate::writeLoadedProject(bool writeBack)
     // A file the load left as it was is not written again (a 1M-row project takes seconds).
     const bool changed = loadChangedModel();
     if (writeBack && changed)
-        writeModel(projectModel, loadedPath);
+        runLong([&] { writeModel(projectModel, loadedPath); });
     if (newProject)
         return;
     // The file holds the same state; copying it is cheaper than a second save.
     const bool fileIsModel = writeBack || !changed;
-    if (!fileIsModel || !copyFile(loadedPath, backupPathFor(loadedPath), false))
-        writeModel(projectModel, backupPathFor(loadedPath));
+    const QString backup = backupPathFor(loadedPath);
+    bool copied = false;
+    if (fileIsModel)
+        runLong([&] { copied = copyFile(loadedPath, backup, false); });
+    if (!copied)
+        runLong([&] { writeModel(projectModel, backup); });
 }
 
 void STKTCProjectPrivate::addRecentProject(const QString& path)
@@ -155,7 +160,8 @@ QString STKTCProjectPrivate::probe(const QString& path)
         return fileText("文件不存在，可能已被移动或删除。");
     TBLModel model = newModel(1);
     try {
-        loadModel(model, path);
+        // A model nobody else sees yet: loaded while the box moves.
+        runLong([&] { loadModel(model, path); });
     } catch (const TBXException& e) {
         return STKTCFileErrors::openRefusal(e.message());
     }
@@ -284,6 +290,8 @@ QString STKTCProjectPrivate::projectNameOfBackup(const QString& path)
 bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
 {
     STKTCOpenProgress progress(mainWindow, path);
+    const auto shown = qScopeGuard([this, old = this->progress] { this->progress = old; });
+    this->progress = &progress;
     progress.step(0);
     // A backup is only read: it opens as a new project, saved where the user says.
     const bool backup = isBackup(path);
@@ -358,7 +366,7 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
 bool STKTCProjectPrivate::writeProjectFile(const QString& path)
 {
     try {
-        writeModel(projectModel, path);
+        runLong([&] { writeModel(projectModel, path); });
     } catch (const TBXException& e) {
         warn(fileText("工程保存失败：") + e.message());
         return false;
@@ -424,6 +432,7 @@ void STKTCProject::load(const QString& path)
         if (d->mainIntf) {
             pagesBuilt = true;
             d->mainIntf->initPages();
+            STKTCOpenProgress::tick();
         }
         d->loaded = true;
         if (d->mainIntf)

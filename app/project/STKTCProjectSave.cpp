@@ -4,10 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "STKTCCommandLog.h"
 #include "STKTCFileErrors.h"
 #include "STKTCMainFormIntf.h"
+#include "STKTCOpenProgress.h"
 #include "STKTCProject_p.h"
 #include "STKTCPrompt.h"
 #include "STKTCReportState.h"
@@ -27,8 +29,11 @@ const QString fileFilter = QStringLiteral("STKTC Files(*.stkt)");
 static QString writeSnapshot(STKTCProjectPrivate* d, const QString& savedFile, const QString& snapshot)
 {
     try {
-        if (savedFile.isEmpty() || !copyFile(savedFile, snapshot, false))
-            STKTCProjectPrivate::writeModel(d->projectModel, snapshot);
+        bool copied = false;
+        if (!savedFile.isEmpty())
+            d->runLong([&] { copied = copyFile(savedFile, snapshot, false); });
+        if (!copied)
+            d->runLong([&] { STKTCProjectPrivate::writeModel(d->projectModel, snapshot); });
     } catch (const TBXException& e) {
         return STKTCFileErrors::userText(e.message());
     }
@@ -39,8 +44,10 @@ static QString writeBackup(STKTCProjectPrivate* d, const QString& savedFile)
 {
     const QString backup = d->backupPathFor(savedFile);
     try {
-        if (!copyFile(savedFile, backup, false))
-            STKTCProjectPrivate::writeModel(d->projectModel, backup);
+        bool copied = false;
+        d->runLong([&] { copied = copyFile(savedFile, backup, false); });
+        if (!copied)
+            d->runLong([&] { STKTCProjectPrivate::writeModel(d->projectModel, backup); });
     } catch (const TBXException& e) {
         return STKTCFileErrors::userText(e.message());
     }
@@ -74,12 +81,18 @@ bool STKTCProject::save()
         QString path = d->filePath;
         if (!path.toUpper().endsWith(QStringLiteral(".STKT")))
             path += QStringLiteral(".stkt");
+        // A box that moves while the file and its copies are written.
+        STKTCOpenProgress progress(d->mainWindow, path, STKTCOpenProgress::Save);
+        const auto shown = qScopeGuard([this, old = d->progress] { d->progress = old; });
+        d->progress = &progress;
+        progress.step(0);
         // Written first: a failed write changes nothing and announces nothing.
         if (!d->writeProjectFile(path))
             return false;
         d->readOnly = false;
         d->filePath = path;
         announceProjectName(path, 0);
+        progress.step(2);
         const QString backupError = writeBackup(d.get(), path);
         d->clearHistory(true);
         d->addRecentProject(path);
@@ -118,6 +131,10 @@ bool STKTCProject::saveAs(bool isSaveAs)
         }
         if (!target.toUpper().contains(QStringLiteral(".STKT")))
             target += QStringLiteral(".stkt");
+        STKTCOpenProgress progress(d->mainWindow, target, STKTCOpenProgress::Save);
+        const auto shown = qScopeGuard([this, old = d->progress] { d->progress = old; });
+        d->progress = &progress;
+        progress.step(0);
         if (!d->writeProjectFile(target))
             return false;
         d->readOnly = false;
@@ -134,6 +151,7 @@ bool STKTCProject::saveAs(bool isSaveAs)
         d->addRecentProject(target);
         d->emitSync();
         announceProjectName(target, 0);
+        progress.step(2);
         const QString backupError = writeBackup(d.get(), target);
         tellCopiesNotWritten(d.get(), target, backupError, writeSnapshot(d.get(), target, snapshotPath()));
         return true;

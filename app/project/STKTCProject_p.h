@@ -10,6 +10,8 @@
 
 #include "STKTCSession.h"
 #include "TBLEngineRoot.h"
+
+class STKTCOpenProgress;
 #include "TBLModel.h"
 
 class QWidget;
@@ -49,6 +51,9 @@ public:
     STKTCCommandLog* commandLog() { return log ? log : findCommandLog(); }
     STKTCCommandLog* findCommandLog();
     void warn(const QString& text);
+    // A long load or write of the open or save under way: through the shown
+    // progress box (STKTCOpenProgress::during), else here.
+    void runLong(const std::function<void()>& work);
     // Runs a slot's body; engine errors are shown instead of crossing the event loop.
     bool guarded(const std::function<bool()>& body);
     // Why path cannot be opened, empty when it can; keeps the loaded model for load.
@@ -98,6 +103,8 @@ public:
     TBLModel sysModel;
     TBLModel reportModel;
     QWidget* mainWindow = nullptr;
+    // The box of the open or save under way; hidden before any message.
+    STKTCOpenProgress* progress = nullptr;
     STKTCMainFormIntf* mainIntf = nullptr;
     bool newProject = false;
     bool loaded = false;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -358,6 +360,50 @@ public:
     std::unique_ptr<STKTCMainForm> window;
 };
 
+// The longest time without a repaint of a progress box over a command: from
+// its start to the first paint, between paints, and from the last to its end.
+class PaintGaps : public QObject
+{
+public:
+    void begin()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+        m_paints = 0;
+        qApp->installEventFilter(this);
+    }
+    // The longest gap, in milliseconds; the filter is gone.
+    double end()
+    {
+        qApp->removeEventFilter(this);
+        note(m_clock.nsecsElapsed() / 1e6);
+        return m_longest;
+    }
+    int paints() const { return m_paints; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && qobject_cast<QProgressDialog*>(static_cast<QWidget*>(watched)->window())) {
+            note(m_clock.nsecsElapsed() / 1e6);
+            ++m_paints;
+        }
+        return false;
+    }
+
+private:
+    void note(double now)
+    {
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QElapsedTimer m_clock;
+    double m_last = 0, m_longest = 0;
+    int m_paints = 0;
+};
+
 bool isDetail(const TBLRecord& r)
 {
     return r.fieldCount() > 0 && r.field(0).fieldName() == QLatin1String("DetailID");
@@ -437,6 +483,8 @@ public:
                 openRounds();
             else if (name == QLatin1String("memory"))
                 memory();
+            else if (name == QLatin1String("save"))
+                saves();
             else
                 throw Failure{QStringLiteral("no such figure")};
             line(QStringLiteral("end ") + name);
@@ -888,11 +936,15 @@ private:
             page.close();
             require(!page.project()->isLoaded(), QStringLiteral("the project did not close"));
             start();
+            PaintGaps gaps;
+            gaps.begin();
             QElapsedTimer t;
             t.start();
             page.open();
             value("page", ms(t));
+            value("gap", gaps.end());
             require(page.project()->isLoaded(), QStringLiteral("the project did not open"));
+            require(gaps.paints() > 0, QStringLiteral("the open painted no progress box"));
             const GElementInfo info = page.list()->elementInfo();
             int order = -1;
             for (int o = 0; o < TakeoffProject::floorCount; ++o)
@@ -911,6 +963,41 @@ private:
             value("first", page.type(row, lengthColumn, QString::number(4000 + round)));
             checkRolled(row, 4000 + round, QStringLiteral("first edit"));
             page.checkElement(element, QStringLiteral("first edit"));
+        }
+    }
+
+    // Ctrl+S on the table page: the whole command, its longest time without a
+    // repaint of its progress box, and the engine's own save of the model.
+    void saves()
+    {
+        const TakeoffChoice c = TakeoffProject::largeChoice();
+        page.choose(c);
+        page.checkShown(c, QStringLiteral("the large table"));
+        const QString path = page.project()->filePath();
+        QTemporaryDir plain;
+        for (int round = 0; round < rounds; ++round) {
+            page.project()->setModified();
+            const QDateTime startedAt = QDateTime::currentDateTime();
+            page.activate();
+            start();
+            PaintGaps gaps;
+            gaps.begin();
+            QElapsedTimer t;
+            t.start();
+            QTest::keyClick(page.grid()->viewport(), Qt::Key_S, Qt::ControlModifier);
+            Page::settle();
+            value("page", ms(t));
+            value("gap", gaps.end());
+            require(page.prompt.messages.isEmpty(), QStringLiteral("the save said ") + page.prompt.messages.join(" / "));
+            require(!page.project()->isModified(), QStringLiteral("the project is still modified after Ctrl+S"));
+            require(QFileInfo(path).lastModified() >= startedAt.addSecs(-1) && QFileInfo(path).size() > 0,
+                    QStringLiteral("the file was not written"));
+            require(gaps.paints() > 0, QStringLiteral("the save painted no progress box"));
+            QElapsedTimer e;
+            e.start();
+            TBLModelStorage(page.model()).saveToFile(plain.filePath(QStringLiteral("plain.stkt")), 1, 1);
+            value("engine", ms(e));
+            page.checkShown(c, QStringLiteral("after the save"));
         }
     }
 

@@ -9,7 +9,7 @@
 //                   [--rounds N] [--projects DIR]
 //
 // --figures takes the ratio names below (or their stems: switch, edit, undo, size,
-// paste, delete, paste10k, element10k, shown, firstedit, open, memory). Projects of
+// paste, delete, paste10k, element10k, shown, firstedit, open, save, memory). Projects of
 // 100,000 rows and more hold one element of 10,000 rows; "shown" makes a project of
 // the largest size with every element in one table. Each figure's work runs in a
 // child process over the saved project; one that passes --cap seconds (300) is
@@ -270,7 +270,8 @@ int main(int argc, char** argv)
         {"delete_1k_growth", "delete"}, {"delete_1k_vs_paste_1k", "delete"}, {"paste_10k_into_1m", "paste10k"},
         {"first_edit_after_open", "firstedit"}, {"open_1m_vs_engine_load", "open"}, {"memory_1m_tablepage", "memory"},
         {"edit_vs_tuned_qtableview_1m", "edit"}, {"delete_element_10k_vs_paste", "element10k"},
-        {"undo_paste_10k_vs_paste", "paste10k"}, {"paste_1k_into_1m_shown", "shown"}};
+        {"undo_paste_10k_vs_paste", "paste10k"}, {"paste_1k_into_1m_shown", "shown"},
+        {"open_1m_longest_gap", "open"}, {"save_1m_longest_gap", "save"}, {"save_1m_vs_engine_save", "save"}};
     for (const QString& w : QStringList(wanted))
         if (stems.contains(w))
             wanted << stems.value(w);
@@ -327,6 +328,8 @@ int main(int argc, char** argv)
             runChildren(file, rows, {"open"}, rows >= 1000000 ? qMin(rounds, 3) : rounds, cap, results, homes);
         if (isLarge && want("memory"))
             runChildren(file, rows, {"memory"}, 1, cap, results, homes);
+        if (isLarge && want("save"))
+            runChildren(file, rows, {"save"}, rounds, cap, results, homes);
         // The same paste into a table of every row of a project of one floor and type.
         if (isLarge && want("shown")) {
             const QString one = QStringLiteral("%1/takeoff-%2-onetable.stkt").arg(folder, sizeName(rows));
@@ -384,8 +387,14 @@ int main(int argc, char** argv)
             out(QStringLiteral("info: the first edit after each close and open again in one window (a changed project closed unsaved after the first round): %1 ms (median of %2)")
                     .arg(results.value(at(big, "open")).median("first"), 0, 'f', 1)
                     .arg(results.value(at(big, "open")).values.at("first").size()));
-        if (want("open"))
+        if (want("open")) {
             report.print("open_1m_vs_engine_load", "<= 3", at(big, "open"), "page", at(big, "open"), "engine");
+            report.print("open_1m_longest_gap", "<= 0.1", at(big, "open"), "gap", at(big, "open"), "page");
+        }
+        if (want("save")) {
+            report.print("save_1m_longest_gap", "<= 0.1", at(big, "save"), "gap", at(big, "save"), "page");
+            report.print("save_1m_vs_engine_save", "<= 1.5", at(big, "save"), "page", at(big, "save"), "engine");
+        }
         if (want("memory"))
             report.print("memory_1m_tablepage", "<= 8", at(big, "memory"), "rss_kb", at(big, "memory"), "file_bytes",
                          1.0 / 1024);
