@@ -55,6 +55,12 @@ public:
         checkObjectListIndex(index, count() + 1);
         m_items.insert(m_items.begin() + index, object);
     }
+    // All of objects at index, in their order, moving the items from index on once.
+    void insert(int index, const std::vector<T*>& objects)
+    {
+        checkObjectListIndex(index, count() + 1);
+        m_items.insert(m_items.begin() + index, objects.begin(), objects.end());
+    }
     // Replaces the item, deleting the old one when owned.
     void replace(int index, T* object)
     {

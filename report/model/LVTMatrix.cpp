@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <vector>
+
 #include "GObjectList.h"
 #include "LVTCell.h"
 #include "LVTCellFormat.h"
@@ -179,13 +181,23 @@ void CLVTMatrix::insertRows(int32_t r, int32_t count)
         raiseRow();
     if (count == 0)
         return;
-    d->rowCount += count;
-    for (int i = 0; i < count; ++i) {
-        CLVTRow* line = createRow();
-        d->rows.insert(r + i, line);
-        for (int c = 0; c < d->colCount; ++c)
-            line->cells().append(createCell(d->defaultFormat(), d->defaultOption()));
+    // Made first and put in at once: a grid growing inside by thousands of rows
+    // moves the rows below once, not once per row.
+    std::vector<CLVTRow*> lines;
+    lines.reserve(size_t(count));
+    try {
+        for (int i = 0; i < count; ++i) {
+            lines.push_back(createRow());
+            for (int c = 0; c < d->colCount; ++c)
+                lines.back()->cells().append(createCell(d->defaultFormat(), d->defaultOption()));
+        }
+        d->rows.insert(r, lines);
+    } catch (...) {
+        for (CLVTRow* line : lines)
+            delete line;
+        throw;
     }
+    d->rowCount += count;
 }
 
 void CLVTMatrix::mergeCells(int32_t col1, int32_t row1, int32_t col2, int32_t row2)
