@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "TBLDatabase.h"
 #include "TBLEngineUtils.h"
+#include "TBLTable.h"
 #include "TBXFileUtils.h"
 
 namespace {
@@ -17,15 +19,33 @@ QString text(const char* source)
     return QCoreApplication::translate("file", source);
 }
 
-// A file that exists but cannot be read; the engine's reason, empty when it loaded.
-QString loadInto(const TBLModel& model, const QString& path, int flag2)
+// Why a file that reads is not of its kind; empty when it is, or when no kind is asked.
+QString otherKind(const TBLModel& model, const STKTCOwnFiles::Kind& kind)
+{
+    if (kind.tables.isEmpty())
+        return QString();
+    const TBLDatabase db = model.databaseByName(QStringLiteral("DB"));
+    if (db.isNull())
+        return QStringLiteral("no database DB");
+    if (db.tables().count() == 0)
+        return QString();
+    for (const QString& name : kind.tables) {
+        if (!db.tableByName(name).isNull())
+            return QString();
+    }
+    return QStringLiteral("none of the tables ") + kind.tables.join(QStringLiteral(", "));
+}
+
+// A file that exists but cannot be read, or is of another kind; the reason, empty when
+// it loaded.
+QString loadInto(const TBLModel& model, const QString& path, int flag2, const STKTCOwnFiles::Kind& kind)
 {
     try {
         TBLModelStorage(model).loadFromFile(path, 0, flag2);
-        return QString();
     } catch (const TBXException& e) {
         return e.message().isEmpty() ? QStringLiteral("unreadable") : e.message();
     }
+    return otherKind(model, kind);
 }
 
 }
@@ -40,10 +60,22 @@ STKTCDamagedProgramFile::STKTCDamagedProgramFile(const QString& path)
 
 namespace STKTCOwnFiles {
 
-TBLModel loadProgramFile(const QString& path, int flag2)
+Kind sysInfoKind()
 {
-    const TBLModel model = tbl::getEngine().createModel(0);
-    const QString reason = loadInto(model, path, flag2);
+    return {{QStringLiteral("ElementTypeDict"), QStringLiteral("StructType"), QStringLiteral("SectionTypeDict"),
+             QStringLiteral("SectionInfoDict")},
+            0};
+}
+
+Kind projectTemplateKind()
+{
+    return {{QStringLiteral("Version"), QStringLiteral("Floor"), QStringLiteral("Element"), QStringLiteral("Detail")}, 1};
+}
+
+TBLModel loadProgramFile(const QString& path, int flag2, const Kind& kind)
+{
+    const TBLModel model = tbl::getEngine().createModel(kind.modelKind);
+    const QString reason = loadInto(model, path, flag2, kind);
     if (!reason.isEmpty()) {
         qWarning().noquote() << "the program's own file" << path << "cannot be read:" << reason;
         throw STKTCDamagedProgramFile(path);
@@ -51,14 +83,14 @@ TBLModel loadProgramFile(const QString& path, int flag2)
     return model;
 }
 
-TBLModel loadWorkingCopy(const QString& path, const QString& shipped, QStringList& setAside)
+TBLModel loadWorkingCopy(const QString& path, const QString& shipped, QStringList& setAside, const Kind& kind)
 {
-    TBLModel model = tbl::getEngine().createModel(0);
+    TBLModel model = tbl::getEngine().createModel(kind.modelKind);
     const bool existed = QFileInfo::exists(path);
-    const QString reason = loadInto(model, path, 0);
+    const QString reason = loadInto(model, path, 0, kind);
     if (existed && reason.isEmpty())
         return model;
-    const TBLModel fresh = loadProgramFile(shipped);
+    const TBLModel fresh = loadProgramFile(shipped, 0, kind);
     if (existed) {
         const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
         QString aside = path + QStringLiteral(".damaged-") + stamp;
@@ -73,8 +105,8 @@ TBLModel loadWorkingCopy(const QString& path, const QString& shipped, QStringLis
     }
     if (!QFileInfo::exists(shipped) || !copyFile(shipped, path, true))
         return fresh;
-    model = tbl::getEngine().createModel(0);
-    return loadInto(model, path, 0).isEmpty() ? model : fresh;
+    model = tbl::getEngine().createModel(kind.modelKind);
+    return loadInto(model, path, 0, kind).isEmpty() ? model : fresh;
 }
 
 QString setAsideText(const QStringList& setAside)

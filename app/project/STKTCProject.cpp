@@ -118,7 +118,10 @@ STKTCProject::STKTCProject(QWidget* mainWindow)
     d->createFolders();
 
     const QString program = STKTCAppFolders::programFolder();
-    d->sysModel = STKTCOwnFiles::loadProgramFile(program + QStringLiteral("SysInfo.tbl"), 1);
+    d->sysModel = STKTCOwnFiles::loadProgramFile(program + QStringLiteral("SysInfo.tbl"), 1, STKTCOwnFiles::sysInfoKind());
+    // Every new project is made from it: a damaged one is told now, not at each 新建.
+    if (QFileInfo::exists(program + QStringLiteral("ProjData.tbl")))
+        STKTCOwnFiles::loadProgramFile(program + QStringLiteral("ProjData.tbl"), 0, STKTCOwnFiles::projectTemplateKind());
 
     d->userDbPath = d->stktFolder() + QStringLiteral("UserInfo.tbl");
     d->templatePath = d->stktFolder() + QStringLiteral("ProjData.tbl");

@@ -20,6 +20,7 @@
 #include "STKTCFileErrors.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCOpenProgress.h"
+#include "STKTCOwnFiles.h"
 #include "STKTCProject_p.h"
 #include "STKTCPrompt.h"
 #include "STKTCReportState.h"
@@ -457,6 +458,15 @@ void STKTCProject::newProj()
     d->guarded([&] {
         if (!close())
             return false;
+        // The user's copy is checked as it is used: a damaged one is set aside and made
+        // again from the program folder's.
+        if (QFileInfo::exists(d->templatePath)) {
+            QStringList setAside;
+            STKTCOwnFiles::loadWorkingCopy(d->templatePath, STKTCAppFolders::programFolder() + QStringLiteral("ProjData.tbl"),
+                                           setAside, STKTCOwnFiles::projectTemplateKind());
+            if (!setAside.isEmpty())
+                d->warn(STKTCOwnFiles::setAsideText(setAside));
+        }
         return d->newFrom(d->templatePath, STKTCProjectPrivate::fileText("工程1"));
     });
 }

@@ -106,13 +106,22 @@ TEST_F(MainFormTest, ADamagedProgramFileStopsTheStartNamingIt)
                 all << folder + "/" + name + ":" + QString::number(QFileInfo(folder + "/" + name).size());
         return all;
     };
+    // Another of the program's databases in its place reads, but is no more use.
     const struct {
         const char* file;
         bool userCopy;   // the user has a sound copy of it
-    } cases[] = {{"SysInfo.tbl", false}, {"UserInfo.tbl", false}, {"report/Report.tbl", false},
-                 {"UserInfo.tbl", true}, {"report/Report.tbl", true}};
+        const char* instead;   // the shipped file put in its place; none: cut in half
+    } cases[] = {{"SysInfo.tbl", false, nullptr},       {"UserInfo.tbl", false, nullptr},
+                 {"report/Report.tbl", false, nullptr}, {"UserInfo.tbl", true, nullptr},
+                 {"report/Report.tbl", true, nullptr},  {"ProjData.tbl", false, nullptr},
+                 {"ProjData.tbl", true, nullptr},       {"SysInfo.tbl", false, "UserInfo.tbl"},
+                 {"ProjData.tbl", true, "SysInfo.tbl"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + (c.userCopy ? ", with the user's copy" : ""));
+        SCOPED_TRACE(std::string(c.file) + (c.userCopy ? ", with the user's copy" : "")
+                     + (c.instead ? std::string(", holding ") + c.instead : std::string()));
+        // Every new project is made from the template: a sound copy of the user's does
+        // not stand in for it.
+        const bool starts = c.userCopy && QLatin1String(c.file) != QLatin1String("ProjData.tbl");
         ASSERT_TRUE(QDir(docs("STKT")).removeRecursively());
         QFile::remove(forumCopy);
         if (c.userCopy) {
@@ -123,11 +132,11 @@ TEST_F(MainFormTest, ADamagedProgramFileStopsTheStartNamingIt)
         const QString shipped = program.filePath(QLatin1String(c.file));
         const QByteArray sound = bytesOf(bin.filePath(QLatin1String(c.file)));
         ASSERT_TRUE(QFile::remove(shipped));
-        ASSERT_TRUE(write(shipped, sound.left(sound.size() / 2)));
+        ASSERT_TRUE(write(shipped, c.instead ? bytesOf(bin.filePath(QLatin1String(c.instead))) : sound.left(sound.size() / 2)));
         QStringList before = userFiles();
         prompt.warnings.clear();
         for (int start = 0; start < 2; ++start) {
-            if (c.userCopy) {
+            if (starts) {
                 ASSERT_NE(mainForm().getProject(), nullptr);
                 EXPECT_TRUE(prompt.warnings.isEmpty()) << prompt.warnings.join('\n').toStdString();
             } else {
@@ -146,11 +155,49 @@ TEST_F(MainFormTest, ADamagedProgramFileStopsTheStartNamingIt)
             for (const QString& file : before)
                 EXPECT_TRUE(after.contains(file)) << file.toStdString();
             EXPECT_TRUE(after.filter(QStringLiteral(".damaged")).isEmpty()) << after.join(' ').toStdString();
-            if (c.userCopy)
+            if (starts)
                 EXPECT_EQ(after, before);
             before = after;
         }
         ASSERT_TRUE(QFile::remove(shipped));
         ASSERT_TRUE(QFile::link(bin.filePath(QLatin1String(c.file)), shipped));
+    }
+}
+
+// The user's template project, damaged or another database in its place, is checked
+// when a project is made from it: it is kept beside under a new name, the program
+// folder's takes its place, one message says so, and the new project opens.
+TEST_F(MainFormTest, ADamagedTemplateProjectIsReplacedWhenANewProjectIsMade)
+{
+    const QString path = docs("STKT/ProjData.tbl");
+    const QByteArray shipped = bytesOf(programFolder() + "ProjData.tbl");
+    ASSERT_GT(shipped.size(), 4096);
+    const QByteArray damages[] = {shipped.left(shipped.size() / 2), QByteArray(4096, '\x5a') + shipped.mid(4096),
+                                  bytesOf(programFolder() + "UserInfo.tbl")};
+    for (const QByteArray& damaged : damages) {
+        SCOPED_TRACE(std::to_string(damaged.size()) + " bytes");
+        ASSERT_TRUE(QDir(docs("STKT")).removeRecursively());
+        STKTCProject* project = mainForm().getProject();
+        ASSERT_NE(project, nullptr);
+        ASSERT_EQ(bytesOf(path), shipped);
+        ASSERT_TRUE(write(path, damaged));
+        prompt.warnings.clear();
+
+        project->newProj();
+        const QStringList aside = QFileInfo(path).dir().entryList({"ProjData.tbl.damaged-*"}, QDir::Files);
+        ASSERT_EQ(aside.size(), 1) << aside.join(' ').toStdString();
+        EXPECT_EQ(bytesOf(QFileInfo(path).dir().filePath(aside.first())), damaged);
+        ASSERT_EQ(prompt.warnings.size(), 1) << prompt.warnings.join('\n').toStdString();
+        EXPECT_TRUE(prompt.warnings.first().contains(QFileInfo(path).dir().filePath(aside.first())));
+        EXPECT_EQ(bytesOf(path), shipped);
+        EXPECT_TRUE(project->isLoaded());
+        EXPECT_TRUE(project->isNewProject());
+
+        // The next 新建 finds a sound copy and says nothing.
+        prompt.warnings.clear();
+        project->newProj();
+        EXPECT_TRUE(project->isLoaded());
+        EXPECT_TRUE(prompt.warnings.isEmpty()) << prompt.warnings.join('\n').toStdString();
+        resetMainForm();
     }
 }
