@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebFrame>
@@ -19,6 +20,7 @@
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
 #include "STKTCPrompt.h"
+#include "STKTCRecentFileCheck.h"
 #include "STKTCStructTypeSelectDialog.h"
 #include "STKTDBConsts.h"
 #include "TBLRecord.h"
@@ -28,6 +30,10 @@
 namespace {
 
 constexpr int recentRows = 5;
+// How long the start waits for the recent files before it shows the page without them.
+constexpr int recentWaitMs = 200;
+// How often rows of files that answered late are looked for.
+constexpr int recentPollMs = 250;
 
 QWebView* newsView(QWidget* parent)
 {
@@ -48,8 +54,11 @@ STKTCDefaultPage::STKTCDefaultPage(STKTCMainFormIntf* mainIntf, QWidget* parent)
       m_online(newsView(this)),
       m_local(newsView(this)),
       m_newButton(new QPushButton(this)),
-      m_openButton(new QPushButton(this))
+      m_openButton(new QPushButton(this)),
+      m_recentTimer(new QTimer(this))
 {
+    m_recentTimer->setInterval(recentPollMs);
+    connect(m_recentTimer, &QTimer::timeout, this, &STKTCDefaultPage::showRecentRows);
     m_newButton->setObjectName(QStringLiteral("STKTCDefaultPageNewProjBtn"));
     m_newButton->setMinimumSize(215, 135);
     m_openButton->setObjectName(QStringLiteral("STKTCDefaultPageOpenProjBtn"));
@@ -136,15 +145,33 @@ void STKTCDefaultPage::loadRecentProjectsInfo()
     const TBLTable table = m_mainIntf->getProject()->getUserInfoModel().findTable(
         QStringLiteral("projectOpenInfo"), dbName);
     const int records = table.isNull() ? 0 : table.recordCount();
+    m_recentPaths.clear();
+    m_recentDates.clear();
     for (int i = 0; i < records && i < recentRows; ++i) {
         const TBLRecord r = table.record(i);
-        const QString path = r.asString(QStringLiteral("path"));
-        QFile file(path);
-        if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        m_recentPaths << r.asString(QStringLiteral("path"));
+        m_recentDates << r.asString(QStringLiteral("date"));
+    }
+    // Local files answer at once; the rows of those that do not fill when they do.
+    m_recentCheck.reset(new STKTCRecentFileCheck(m_recentPaths));
+    m_recentCheck->waitForAll(recentWaitMs);
+    showRecentRows();
+}
+
+bool STKTCDefaultPage::recentProjectsKnown() const
+{
+    return !m_recentTimer->isActive() && (!m_recentCheck || m_recentCheck->allKnown());
+}
+
+void STKTCDefaultPage::showRecentRows()
+{
+    const bool known = m_recentCheck->allKnown();
+    for (int i = 0; i < m_recentCheck->count(); ++i) {
+        const QTableWidgetItem* shown = m_recent->item(i, 0);
+        if ((shown && !shown->text().isEmpty()) || m_recentCheck->state(i) != STKTCRecentFileCheck::Readable)
             continue;
-        file.close();
-        m_recent->setItem(i, 0, new QTableWidgetItem(path));
-        m_recent->setItem(i, 1, new QTableWidgetItem(r.asString(QStringLiteral("date"))));
+        m_recent->setItem(i, 0, new QTableWidgetItem(m_recentPaths.at(i)));
+        m_recent->setItem(i, 1, new QTableWidgetItem(m_recentDates.value(i)));
     }
     for (int row = 0; row < recentRows; ++row)
         for (int column = 0; column < 2; ++column)
@@ -159,6 +186,10 @@ void STKTCDefaultPage::loadRecentProjectsInfo()
         height += m_recent->rowHeight(row);
     m_recent->setFixedHeight(height);
     m_recent->resizeColumnsToContents();
+    if (known)
+        m_recentTimer->stop();
+    else if (!m_recentTimer->isActive())
+        m_recentTimer->start();
 }
 
 void STKTCDefaultPage::newProject()

@@ -1,13 +1,18 @@
 #ifndef APP_STKTCDEFAULTPAGE_H
 #define APP_STKTCDEFAULTPAGE_H
 
+#include <QStringList>
 #include <QWidget>
+
+#include <memory>
 
 class QPushButton;
 class QTableWidget;
 class QUrl;
 class QWebView;
+class QTimer;
 class STKTCMainFormIntf;
+class STKTCRecentFileCheck;
 
 // The start page: new and open buttons, the recently saved projects, and the news
 // of the product's web site (a local page when the site cannot be reached).
@@ -27,6 +32,8 @@ public:
 
     // Only web addresses leave the program: other schemes are refused (false).
     static bool openWebLink(const QUrl& url);
+    // Every recent file has been looked at; rows of files that answer late fill then.
+    bool recentProjectsKnown() const;
 
 public slots:
     void loadRecentProjectsInfo();
@@ -36,6 +43,7 @@ private:
     void openRecent(int row);
     void onlineLoaded(bool ok);
     void localLinkClicked();
+    void showRecentRows();
 
     STKTCMainFormIntf* m_mainIntf;
     QTableWidget* m_recent;
@@ -43,6 +51,10 @@ private:
     QWebView* m_local;
     QPushButton* m_newButton;
     QPushButton* m_openButton;
+    QStringList m_recentPaths;
+    QStringList m_recentDates;
+    std::unique_ptr<STKTCRecentFileCheck> m_recentCheck;
+    QTimer* m_recentTimer;
 };
 
 #endif

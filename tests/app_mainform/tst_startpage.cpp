@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 #include "MainFormFixture.h"
 #include "STKTCDefaultPage.h"
@@ -27,6 +28,11 @@
 #include "TBLRecord.h"
 #include "TBLTable.h"
 #include "TestWait.h"
+
+// Last: its lock flags share names with the platform layer's.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class StartPageTest : public MainFormTest
 {
@@ -45,6 +51,8 @@ protected:
             table.append(r);
         }
         mainForm().startPage()->loadRecentProjectsInfo();
+        ASSERT_TRUE(testwait::waitFor("the recent files looked at",
+                                      [this] { return mainForm().startPage()->recentProjectsKnown(); }));
     }
     QString file(const QString& name)
     {
@@ -225,4 +233,44 @@ TEST_F(StartPageTest, APageDestroyedWhileItsNewsLoadsHearsNothingOfIt)
     EXPECT_TRUE(local.isNull());
     ASSERT_EQ(finished.count(), 1) << "the view going reports the load as failed";
     EXPECT_FALSE(finished[0][0].toBool());
+}
+
+// A FIFO in the recent list: reading it would wait for a writer that never comes.
+// The window shows at once, the FIFO's row stays empty, the project beside it is
+// listed, and nothing ever opened the FIFO. A watcher lets a stuck reader go (and
+// says so), so a start that opens it fails here instead of hanging.
+TEST_F(StartPageTest, AFifoInTheRecentListNeitherHoldsTheWindowNorShows)
+{
+    const QString fifo = home.path() + QStringLiteral("/pipe.stkt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString project = makeProjectFile(QStringLiteral("beside.stkt"));
+    auto opened = std::make_shared<std::atomic<bool>>(false);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread watcher([fifo = QFile::encodeName(fifo), opened, done] {
+        while (!*done) {
+            // Opening to write without waiting succeeds only while someone reads.
+            const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                *opened = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    setRecent({fifo, project});
+    // Written at the end of the session, read at the start of the next.
+    resetMainForm();
+    mainForm().resize(1200, 800);
+    mainForm().show();
+    const bool exposed = QTest::qWaitForWindowExposed(&mainForm(), testwait::deadlineMs());
+    const bool known = testwait::waitFor("the recent files looked at", [this] { return mainForm().startPage()->recentProjectsKnown(); });
+    *done = true;
+    watcher.join();
+    EXPECT_TRUE(exposed);
+    EXPECT_TRUE(known);
+    EXPECT_FALSE(*opened) << "the start opened the FIFO";
+    EXPECT_TRUE(cell(0, 0).isEmpty());
+    EXPECT_EQ(table()->item(0, 0)->flags(), Qt::NoItemFlags);
+    EXPECT_EQ(cell(1, 0), project);
+    EXPECT_EQ(cell(1, 1), QStringLiteral("2026-12-02"));
 }
