@@ -445,7 +445,8 @@ TEST_F(StktX11Test, DamagedOwnFilesAreNamedAndNeverAbortTheStart)
         const char* shot;
     } programFiles[] = {{"SysInfo.tbl", "damaged-program-sysinfo"},
                         {"UserInfo.tbl", "damaged-program-userinfo"},
-                        {"report/Report.tbl", "damaged-program-report"}};
+                        {"report/Report.tbl", "damaged-program-report"},
+                        {"ProjData.tbl", "damaged-program-projdata"}};
     for (const auto& f : programFiles) {
         SCOPED_TRACE(f.file);
         const QString path = folder.filePath(QLatin1String(f.file));
