@@ -153,8 +153,10 @@ int main(int argc, char** argv)
                 put("fuzz_report_template", (base + ".tbx").constData(),
                     QByteArray("TBX \0\0\0\0", 8) + packed);
             }
-            put("fuzz_report_template", "deep.lvt",
-                "<Report>" + QByteArray("<a>").repeated(25000) + QByteArray("</a>").repeated(25000) + "</Report>");
+            for (const int levels : {25000, 300}) {
+                put("fuzz_report_template", levels == 25000 ? "deep.lvt" : "deep-300.lvt",
+                    "<Report>" + QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels) + "</Report>");
+            }
             GBlockMemoryStream s(QIODevice::ReadWrite);
             s.write("<Report/>");
             packToZip(&s, QString());
@@ -164,6 +166,17 @@ int main(int argc, char** argv)
             std::memcpy(claim.data() + 22, &twoGiB, 4);
             std::memcpy(claim.data() + claim.lastIndexOf("PK\x01\x02") + 24, &twoGiB, 4);
             put("fuzz_report_template", "claims-2GiB.lvt", claim);
+            // Grids that claim far more places than they hold cells, plain and packed.
+            const QByteArray grid = "<Report Version=\"4.1.0\" EngineVersion=\"4.1.0\"><Detail><Grid RowCount=\"512\" "
+                                    "ColCount=\"512\" ReportItemType=\"Table\"><Cells>"
+                                    + QByteArray("<a/>").repeated(65536) + "</Cells></Grid></Detail></Report>";
+            GBlockMemoryStream g(QIODevice::ReadWrite);
+            g.write(grid);
+            packToZip(&g, QString());
+            g.seek(0);
+            put("fuzz_report_template", "claims-places.zip", g.readAll());
+            put("fuzz_report_template", "claims-free.lvt",
+                "<Report><Detail><Grid RowCount=\"256\" ColCount=\"256\" ReportItemType=\"Table\"/></Detail></Report>");
         }
         // Deep documents in every form that once hid their levels from the count, for
         // each reader that counts them.
@@ -175,10 +188,15 @@ int main(int argc, char** argv)
                            {"fuzz_report_template", "Report", 25000},
                            {"fuzz_page_container", "PageContainer", 25000},
                            {"fuzz_update_config", "autoupdate", 40000}};
+        // The same forms a few levels past the common limit and well within it: a
+        // few KB each, so that a run spends its time mutating, not reading 500 KB.
         for (const auto& reader : deepReaders) {
-            int n = 0;
-            for (const xmlforms::Form& form : xmlforms::deepForms(reader.root, reader.levels))
-                put(reader.harness, ("deep-form-" + QByteArray::number(++n)).constData(), xmlforms::bytesOf(form));
+            for (const int levels : {reader.levels, 300, 16}) {
+                const QByteArray prefix = levels == reader.levels ? "deep-form-" : "form-" + QByteArray::number(levels) + "-";
+                int n = 0;
+                for (const xmlforms::Form& form : xmlforms::deepForms(reader.root, levels))
+                    put(reader.harness, (prefix + QByteArray::number(++n)).constData(), xmlforms::bytesOf(form));
+            }
         }
     } catch (const TBXException& e) {
         qFatal("seeds: %s", qPrintable(e.message()));
