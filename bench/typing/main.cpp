@@ -1,16 +1,16 @@
-// typing_bench [rows]: what one typed value, one paste and one undo cost in the
+// typing_bench [rows]: what one typed value and one paste cost in the
 // input table as the program builds it (the shipped Detail grid setting, shown
 // offscreen), in projects of plate rows, 100 to an element:
 //   edit:  a Length typed into the open cell editor and Return (QTest key events),
 //          at 10,000, 100,000 and 1,000,000 rows;
 //   paste: 10,000 copied rows pasted through the widget's paste command into the
-//          100,000-row project;
-//   undo:  one undo of a typed edit through the project's command log.
+//          100,000-row project.
+// (The edit and undo at 100,000 rows against the engine's writes are no figures
+// any more: the table page benchmark sets them against a QTableView.)
 // Beside each, in the same run, the baseline: the same work in plain C++ with the
 // grid inactive (for the edit: the typed text parsed, the row's size classed and
 // its results and element sums computed inside the clock, then written; for the
-// undo: the values the command holds written back; for the paste: the copied rows
-// inserted and the element's sums grown by theirs). Every figure checks the weights and
+// paste: the copied rows inserted and the element's sums grown by theirs). Every figure checks the weights and
 // element sums the table wrote before it is printed; a wrong value ends the run
 // (exit 1). Figures are medians of fifteen rounds (five for the paste): a
 // few milliseconds on a shared machine swing from round to round.
@@ -365,54 +365,6 @@ Pair editRounds(Project& p, const char* label)
     return m;
 }
 
-Pair undoRounds(Project& p)
-{
-    std::vector<double> table, engine;
-    const TBLRecord row = p.middleRow();
-    const TBLRecord element = p.elements.recordByID(row.asInteger("ElementID"));
-    const Fields f(p.details);
-    for (int round = 0; round < rounds; ++round) {
-        const double before = row.asFloat("Length");
-        p.typeLength(row, 3000 + round);
-        QElapsedTimer t;
-        t.start();
-        p.setup.project().undo();
-        QCoreApplication::processEvents();
-        table.push_back(ms(t));
-        p.checkRow(row, before, QStringLiteral("undo"));
-        p.checkElement(element, QStringLiteral("undo"));
-        // The undone row is where the view stays.
-        const TBLCustomRowNode* current = p.grid()->recordAt(p.grid()->currentIndex().row());
-        if (!current || current->record().isNull() || current->record().id() != row.id())
-            fail(QStringLiteral("after undo the current row is not the undone row"));
-    }
-    // What the undo writes back, prepared as the command holds it.
-    const double length = row.asFloatAt(f.length);
-    const double values[] = {row.asFloatAt(f.weight), row.asFloatAt(f.sumWeight), row.asFloatAt(f.area),
-                             row.asFloatAt(f.sumArea), element.asFloat("SumWeight"), element.asFloat("SumArea")};
-    p.source()->setActive(false);
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer t;
-        t.start();
-        row.setAsFloatAt(f.length, length);
-        row.setAsFloatAt(f.weight, values[0]);
-        row.setAsFloatAt(f.sumWeight, values[1]);
-        row.setAsFloatAt(f.area, values[2]);
-        row.setAsFloatAt(f.sumArea, values[3]);
-        element.setAsFloat("SumWeight", values[4]);
-        element.setAsFloat("SumArea", values[5]);
-        p.model.takeCommand();
-        engine.push_back(ms(t));
-    }
-    p.source()->setActive(true);
-    QCoreApplication::processEvents();
-    const Pair m = medians(table, engine);
-    std::printf("undo of a typed edit, %d detail rows: %.3f ms, engine writes %.4f ms\n", p.details.recordCount(),
-                m.table, m.engine);
-    std::fflush(stdout);
-    return m;
-}
-
 Pair pasteRounds(Project& p, int count)
 {
     std::vector<double> table, engine;
@@ -551,7 +503,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    Pair small, large, huge, pasted, undone;
+    Pair small, large, huge, pasted;
     {
         Project p(10000);
         p.openTable();
@@ -561,7 +513,6 @@ int main(int argc, char** argv)
         Project p(100000);
         p.openTable();
         large = editRounds(p, "typed edit");
-        undone = undoRounds(p);
         pasted = pasteRounds(p, 10000);
     }
     double memory = 0;
@@ -581,10 +532,8 @@ int main(int argc, char** argv)
         memory = rssKb * 1024.0 / size;
         std::printf("1000000 rows open and shown: peak RSS %.0f MB, file %.0f MB\n", rssKb / 1024.0, size / 1048576.0);
     }
-    std::printf("ratio edit_100k %.2f goal <= 25\n", large.table / large.engine);
     std::printf("ratio edit_growth %.2f goal <= 1.5\n", huge.table / small.table);
     std::printf("ratio paste_10k_into_100k %.2f goal <= 3\n", pasted.table / pasted.engine);
-    std::printf("ratio undo_100k %.2f goal <= 25\n", undone.table / undone.engine);
     std::printf("ratio memory_1m %.2f goal <= 8\n", memory);
     return 0;
 }
