@@ -28,6 +28,7 @@ STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
     d->commands.reset(new STKTCInputTableCommands(d->rows.get(), this));
 
     STKTCProject* project = d->project();
+    STKTCOpenProgress::tick();
     d->bindDataSource(d->startCommandLog());
     STKTCOpenProgress::tick();
     if (project && !project->getProjectModel().isNull())

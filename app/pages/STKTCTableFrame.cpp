@@ -1,3 +1,4 @@
+#include "STKTCOpenProgress.h"
 #include "STKTCTableFrame.h"
 
 #include <QAbstractItemView>
@@ -194,7 +195,9 @@ void STKTCTableFrame::initFrame()
     d->splitter = new QSplitter(Qt::Horizontal);
     d->splitter->setChildrenCollapsible(false);
     auto* list = new STKTCElementListWidget(m_mainForm);
+    STKTCOpenProgress::tick();
     auto* table = new STKTCInputTableWidget(m_mainForm);
+    STKTCOpenProgress::tick();
 
     connect(list, SIGNAL(refreshTable()), table, SLOT(refreshTableView()));
     connect(list, SIGNAL(setTableIndex(int)), table, SLOT(setCurrentElementIndex(int)));
@@ -228,6 +231,7 @@ void STKTCTableFrame::initFrame()
     d->buildButtons();
     d->floorSetting = new STKTCFloorSetting(this, m_mainForm);
     d->floorSetting->hide();
+    STKTCOpenProgress::tick();
 
     STKCustomToolButton** b = d->buttons;
     connect(b[0], &QToolButton::clicked, this, &STKTCTableFrame::showProjectInfo);
@@ -246,6 +250,7 @@ void STKTCTableFrame::initFrame()
         connect(project, &STKTCProject::syncUndoRedoAction, this, &STKTCTableFrame::refreshUndoRedoAction);
     m_mainForm->addStateListener(this);
     reloadFloorCombo(QString());
+    STKTCOpenProgress::tick();
     // The element list starts on floor 1; when the box shows another (floors
     // removed and made again) the list moves there, and the table follows the
     // choice the list announces. Building the page still broadcasts no floor.
