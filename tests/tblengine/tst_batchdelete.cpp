@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <utility>
 
 #include "EngineFixture.h"
 #include "ModelDump.h"
@@ -418,4 +419,71 @@ TEST(BatchInsert, ARecordNotNewToTheTableChangesNothing)
     EXPECT_FALSE(Ref<ITBLCommand>(m.model->takeCommand()));
     m.detail->insertRecords(1, {fresh.get()});
     EXPECT_EQ(fresh->index(), 1);
+}
+
+namespace {
+
+// The table's record count at each insert or delete it tells: one figure
+// throughout when the records went at once, a rising or falling one when they
+// went one by one.
+class CountsHeard final : public ITBLViewObserver
+{
+public:
+    explicit CountsHeard(ITBLView* view) : m_view(view) { Ref<ITBLViewObserverList>(view->observerList())->add(this); }
+    ~CountsHeard() { Ref<ITBLViewObserverList>(m_view->observerList())->remove(this); }
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        *out = iid == IID_IUnknown || iid == IID_ITBLViewObserver ? static_cast<ITBLViewObserver*>(this) : nullptr;
+        return *out ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    void recordInserted(ITBLView* v, int32_t) override { counts << v->recordCount(); }
+    void recordDeleted(ITBLView* v, int32_t) override { counts << v->recordCount(); }
+    void recordMoved(ITBLView*, int32_t, int32_t) override {}
+    void fieldUpdated(ITBLView*, ITBLField*) override {}
+    void reset(ITBLView*) override {}
+    void schemaChanged(ITBLView*) override {}
+    void beginUpdate() override {}
+    void endUpdate() override {}
+
+    // Empties the list and answers it.
+    QVector<int> take() { return std::exchange(counts, {}); }
+
+private:
+    ITBLView* m_view;
+    QVector<int> counts;
+};
+
+} // namespace
+
+// A batch's one step undoes and redoes its records at once, not a record at a
+// time: the undo reads that from the order the batch recorded them in.
+TEST(BatchDelete, ItsUndoAndRedoGoAtOnce)
+{
+    const QList<int> doomed = {2, 5, 6, 11};
+    const int left = Rows - doomed.size();
+    Details m;
+    QList<Ref<ITBLRecord>> held;
+    QVector<ITBLRecord*> given;
+    for (int id : doomed) {
+        held << m.row(id);
+        given << held.last().get();
+    }
+    m.detail->deleteRecords(given);
+    Ref<ITBLCommand> step(m.model->takeCommand());
+    CountsHeard heard(m.detail.get());
+    step->undo();
+    EXPECT_EQ(heard.take(), QVector<int>(doomed.size(), Rows));
+    step->redo();
+    EXPECT_EQ(heard.take(), QVector<int>(doomed.size(), left));
+
+    const QList<Ref<ITBLRecord>> fresh = newRows(m, 4);
+    m.detail->insertRecords(3, faces(fresh));
+    EXPECT_EQ(heard.take(), QVector<int>(4, left + 4));
+    Ref<ITBLCommand> paste(m.model->takeCommand());
+    paste->undo();
+    EXPECT_EQ(heard.take(), QVector<int>(4, left));
+    paste->redo();
+    EXPECT_EQ(heard.take(), QVector<int>(4, left + 4));
 }

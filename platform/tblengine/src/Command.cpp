@@ -380,6 +380,11 @@ private:
     QVector<ChangeEntry> m_entries;
 };
 
+// The runs taken at once here are read from the entries alone: they rely on a
+// batch (Table::forgetRemoved, Table::adoptInserted) recording its records front
+// to back, deletions each at the position it had then, insertions each at the one
+// it holds afterwards. Recorded in another order, a batch would be undone and
+// redone a record at a time, each shifting the whole table and its views.
 void ChangeCommand::apply(bool undo)
 {
     changes::Pause pause(m_model);

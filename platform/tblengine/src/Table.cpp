@@ -309,31 +309,33 @@ Record* Table::attachCheck(ITBLRecord* record)
 void Table::attach(Record* r, int pos)
 {
     // Structures first, so every view shows the change before anyone is told.
-    r->AddRef();
-    m_loose.remove(r);
     m_records.insert(pos, r);
-    m_byId.insert(r->m_id, r);
-    r->m_attached = true;
     placeKey(pos);
     m_columns->inserted(pos, r);
-    followId(r->m_id);
-    const quint64 shape = m_shapeVersion;
-    bumpVersions();
-    if (m_keyIndexes)
-        m_keyIndexes->recordInserted(r, shape);
-    changes::recordInserted(this, r, pos);
+    adoptInserted({r}, {pos});
+}
+
+void Table::adoptInserted(const QVector<Record*>& added, const QVector<int>& positions)
+{
+    for (Record* r : added) {
+        r->AddRef();
+        m_loose.remove(r);
+        m_byId.insert(r->m_id, r);
+        r->m_attached = true;
+        followId(r->m_id);
+    }
+    bumpVersionsFor(added, &KeyIndexList::recordInserted);
+    for (int j = 0; j < added.size(); ++j)
+        changes::recordInserted(this, added.at(j), positions.at(j));
     EvaluatorMark mark(this);
 
     const HeldRefs<View> hold(m_views);
-    QVector<PendingNotice> notices;
-    for (View* v : hold.items) {
-        const int at = v->placeInserted(r);
-        if (at >= 0)
-            notices.append({v, at, 0});
-    }
-    m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordInserted(v, pos); });
-    for (const PendingNotice& n : notices)
-        n.view->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordInserted(v, n.a); });
+    const QVector<ViewPositions> views = inViews(hold, added, &View::placeInserted, &View::placeInsertedMany);
+    for (int pos : positions)
+        m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordInserted(v, pos); });
+    for (const ViewPositions& n : views)
+        for (int pos : n.positions)
+            n.view->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordInserted(v, pos); });
 }
 
 void Table::insertRecord(int32_t index, ITBLRecord* record)
@@ -354,29 +356,65 @@ void Table::detachRecord(Record* r)
 {
     const int pos = positionOf(r);
     const HeldRefs<View> hold(m_views);
-    QVector<PendingNotice> notices;
-    for (View* v : hold.items) {
-        const int at = v->takeRemoved(r);
-        if (at >= 0)
-            notices.append({v, at, 0});
-    }
+    const QVector<ViewPositions> views = inViews(hold, {r}, &View::takeRemoved, &View::takeRemovedMany);
     m_records.remove(pos);
     m_columns->removed(pos, r);
-    m_byId.remove(r->m_id);
-    r->m_attached = false;
-    r->m_deleted = true;
-    r->m_pos = -1;
-    m_loose.insert(r);
-    const quint64 shape = m_shapeVersion;
-    bumpVersions();
-    if (m_keyIndexes)
-        m_keyIndexes->recordRemoved(r, shape);
+    forgetRemoved({r}, {pos}, views);
+}
+
+QVector<Table::ViewPositions> Table::inViews(const HeldRefs<View>& views, const QVector<Record*>& records,
+                                             int (View::*one)(Record*),
+                                             QVector<int> (View::*many)(const QVector<Record*>&))
+{
+    QVector<ViewPositions> out;
+    for (View* v : views.items) {
+        QVector<int> at;
+        if (records.size() == 1) {
+            const int i = (v->*one)(records.first());
+            if (i >= 0)
+                at.append(i);
+        } else {
+            at = (v->*many)(records);
+        }
+        if (!at.isEmpty())
+            out.append({v, std::move(at)});
+    }
+    return out;
+}
+
+void Table::forgetRemoved(const QVector<Record*>& gone, const QVector<int>& positions,
+                          const QVector<ViewPositions>& views)
+{
+    // The table's references go on every way out, once the evaluators had their turn.
+    struct Released {
+        const QVector<Record*>& records;
+        ~Released()
+        {
+            for (Record* r : records)
+                r->Release();
+        }
+    } released{gone};
+    for (Record* r : gone) {
+        m_byId.remove(r->m_id);
+        r->m_attached = false;
+        r->m_deleted = true;
+        r->m_pos = -1;
+        m_loose.insert(r);
+    }
+    bumpVersionsFor(gone, &KeyIndexList::recordRemoved);
     EvaluatorMark mark(this);
-    struct Rel { Record* r; ~Rel() { r->Release(); } } rel{r};
-    changes::recordDeleted(this, r, pos);
-    m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordDeleted(v, pos); });
-    for (const PendingNotice& n : notices)
-        n.view->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordDeleted(v, n.a); });
+    // Each told at the position it had when those before it were gone.
+    for (int j = 0; j < gone.size(); ++j)
+        changes::recordDeleted(this, gone.at(j), positions.at(j) - j);
+    for (int j = 0; j < gone.size(); ++j) {
+        const int pos = positions.at(j) - j;
+        m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordDeleted(v, pos); });
+    }
+    for (const ViewPositions& n : views)
+        for (int j = 0; j < n.positions.size(); ++j) {
+            const int pos = n.positions.at(j) - j;
+            n.view->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordDeleted(v, pos); });
+        }
 }
 
 void Table::deleteRecord(ITBLRecord* record)

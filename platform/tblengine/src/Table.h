@@ -169,6 +169,27 @@ private:
     ITBLRecord* locateAt(int index, const QVariant& value);
     void attach(Record* r, int pos);
     void detachRecord(Record* r);
+    // Where views held the records a removal takes out, or hold those an
+    // insertion put in, for their observers.
+    struct ViewPositions {
+        View* view;
+        QVector<int> positions;
+    };
+    // The views' part of a removal (before the table's arrays change) or of an
+    // insertion: one record alone, many in one pass per view.
+    static QVector<ViewPositions> inViews(const HeldRefs<View>& views, const QVector<Record*>& records,
+                                          int (View::*one)(Record*),
+                                          QVector<int> (View::*many)(const QVector<Record*>&));
+    // What a record removed from the arrays goes through, one or many alike:
+    // its id, flags, key indexes, change record and every observer, told front
+    // to back, each at the position it had then (positions: before the removal,
+    // ascending).
+    void forgetRemoved(const QVector<Record*>& gone, const QVector<int>& positions,
+                       const QVector<ViewPositions>& views);
+    // What a record put in the arrays goes through, one or many alike: its id,
+    // flags, key indexes, change record, the views and every observer, told
+    // front to back at the positions (ascending) they hold now.
+    void adoptInserted(const QVector<Record*>& added, const QVector<int>& positions);
     void dropAllRecords();
     // Gives the record at pos an order key between its neighbours' keys.
     void placeKey(int pos);

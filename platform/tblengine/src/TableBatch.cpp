@@ -32,25 +32,6 @@ void Table::bumpVersionsFor(const QVector<Record*>& records, void (KeyIndexList:
     }
 }
 
-namespace {
-
-struct ViewNotices {
-    View* view;
-    QVector<int> positions;
-};
-
-// Releases the references the table held on records it let go.
-struct ReleasedAtEnd {
-    const QVector<Record*>& records;
-    ~ReleasedAtEnd()
-    {
-        for (Record* r : records)
-            r->Release();
-    }
-};
-
-} // namespace
-
 void Table::deleteRecords(const QVector<ITBLRecord*>& records)
 {
     QVector<Record*> mine;
@@ -91,12 +72,7 @@ void Table::removeRecords(const QVector<Record*>& records)
     }
 
     const HeldRefs<View> hold(m_views);
-    QVector<ViewNotices> notices;
-    for (View* v : hold.items) {
-        QVector<int> at = v->takeRemovedMany(gone);
-        if (!at.isEmpty())
-            notices.append({v, std::move(at)});
-    }
+    const QVector<ViewPositions> views = inViews(hold, gone, &View::takeRemoved, &View::takeRemovedMany);
     int w = positions.first();
     for (int i = w, j = 0; i < m_records.size(); ++i) {
         if (j < k && positions.at(j) == i) {
@@ -109,28 +85,7 @@ void Table::removeRecords(const QVector<Record*>& records)
     }
     m_records.resize(w);
     m_columns->removedMany(positions, gone);
-    const ReleasedAtEnd released{gone};
-    for (Record* r : gone) {
-        m_byId.remove(r->m_id);
-        r->m_attached = false;
-        r->m_deleted = true;
-        r->m_pos = -1;
-        m_loose.insert(r);
-    }
-    bumpVersionsFor(gone, &KeyIndexList::recordRemoved);
-    EvaluatorMark mark(this);
-    // Told as deleted front to back, each at the position it had then.
-    for (int j = 0; j < k; ++j)
-        changes::recordDeleted(this, gone.at(j), positions.at(j) - j);
-    for (int j = 0; j < k; ++j) {
-        const int pos = positions.at(j) - j;
-        m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordDeleted(v, pos); });
-    }
-    for (const ViewNotices& n : notices)
-        for (int j = 0; j < n.positions.size(); ++j) {
-            const int pos = n.positions.at(j) - j;
-            n.view->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordDeleted(v, pos); });
-        }
+    forgetRemoved(gone, positions, views);
 }
 
 void Table::insertRecords(int32_t index, const QVector<ITBLRecord*>& records)
@@ -180,13 +135,6 @@ void Table::restoreRecords(const QVector<QPair<int, Record*>>& placed)
     for (int t = 0, i = 0, j = 0; t < n + k; ++t)
         merged[t] = j < k && positions.at(j) == t ? added.at(j++) : m_records.at(i++);
     m_records = std::move(merged);
-    for (Record* r : added) {
-        r->AddRef();
-        m_loose.remove(r);
-        m_byId.insert(r->m_id, r);
-        r->m_attached = true;
-        followId(r->m_id);
-    }
     // Each run of adjacent records gets keys spread evenly between the keys
     // around it; when a run finds no room, the whole table is numbered afresh.
     bool renumber = false;
@@ -218,26 +166,7 @@ void Table::restoreRecords(const QVector<QPair<int, Record*>>& placed)
     if (renumber)
         renumberKeys();
     m_columns->insertedMany(positions, added);
-    bumpVersionsFor(added, &KeyIndexList::recordInserted);
-    for (int j = 0; j < k; ++j)
-        changes::recordInserted(this, added.at(j), positions.at(j));
-    EvaluatorMark mark(this);
-
-    const HeldRefs<View> hold(m_views);
-    QVector<ViewNotices> notices;
-    for (View* v : hold.items) {
-        QVector<int> at = v->placeInsertedMany(added);
-        if (!at.isEmpty())
-            notices.append({v, std::move(at)});
-    }
-    // Told as inserted front to back, each at the position it holds now.
-    for (int j = 0; j < k; ++j) {
-        const int pos = positions.at(j);
-        m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordInserted(v, pos); });
-    }
-    for (const ViewNotices& nv : notices)
-        for (int pos : nv.positions)
-            nv.view->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordInserted(v, pos); });
+    adoptInserted(added, positions);
 }
 
 } // namespace tblengine
