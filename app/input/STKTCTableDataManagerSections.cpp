@@ -308,41 +308,64 @@ bool STKTCTableDataManager::parseArguments(const QString& size, const QString& v
     return true;
 }
 
+namespace {
+
+// The family whose split plates a typed welded size names (see STKTCWeldFamily),
+// or null; marked says the size holds the family's marker and is not split.
+const STKTCWeldFamily* weldFamilyToSplit(const QString& size, bool* marked)
+{
+    *marked = false;
+    const ushort c0 = size.at(0).unicode();
+    const ushort c1 = size.size() > 1 ? size.at(1).unicode() : 0;
+    const int parts = size.count(QLatin1Char('*')) + 1;
+    const STKTCWeldFamily* first = nullptr;
+    const STKTCWeldFamily* counted = nullptr;
+    const STKTCWeldFamily* markedBy = nullptr;
+    bool hasMarkers = false;
+    for (const STKTCWeldFamily& f : stktcWeldFamilies) {
+        if (ushort(f.lead) != c0)
+            continue;
+        if (f.second) {
+            if (c1 == ushort(f.second))
+                return &f;
+            continue;
+        }
+        if (f.marker) {
+            hasMarkers = true;
+            if (!markedBy && size.contains(QLatin1Char(f.marker)))
+                markedBy = &f;
+        }
+        if (!first && f.splitByCount)
+            first = &f;
+        if (!counted && f.splitByCount && f.parts == parts)
+            counted = &f;
+    }
+    if (markedBy) {
+        *marked = true;
+        return markedBy;
+    }
+    // Where families are told by markers, a '+' joins two sizes: the text names none.
+    if (hasMarkers && size.contains(QLatin1Char('+')))
+        return nullptr;
+    return counted ? counted : first;
+}
+
+} // namespace
+
 bool STKTCTableDataManager::parseWeldSection(QString size, int& sectionTypeId, std::map<QString, double>& arguments)
 {
     arguments.clear();
-    if (size.isEmpty()) {
-        sectionTypeId = -99;
+    bool marked = false;
+    const STKTCWeldFamily* family = size.isEmpty() ? nullptr : weldFamilyToSplit(size, &marked);
+    if (!family) {
+        if (size.isEmpty() || !stktcIsWeldLead(size.at(0).unicode()))
+            sectionTypeId = -99;
         return false;
     }
-    const QChar c0 = size.at(0);
-    const QChar c1 = size.size() > 1 ? size.at(1) : QChar();
-    if (c0 == QLatin1Char('B') || c0 == QLatin1Char('T') || c0 == QLatin1Char('+')) {
-        const TBLView type = sysTable(QStringLiteral("SectionTypeDict"))
-                                 .createView(QStringLiteral("Index == %1").arg(tblQuotedText(QString(c0))));
-        if (type.recordCount() == 0)
-            return false;
-        sectionTypeId = getSectionTypeId(QString(c0));
-        return parseArguments(size, size.mid(1), sectionTypeId, arguments);
-    }
-    if (c0 == QLatin1Char('H') && (c1 == QLatin1Char('D') || c1 == QLatin1Char('B'))) {
-        sectionTypeId = getSectionTypeId(size.left(2));
-        return parseArguments(size, size.mid(2), sectionTypeId, arguments);
-    }
-    if (c0 == QLatin1Char('H')) {
-        if (!size.contains(QLatin1Char('~')) && !size.contains(QLatin1Char('+')) && !size.contains(QLatin1Char('/'))) {
-            const QString index = size.split(QLatin1Char('*')).size() == 6 ? QStringLiteral("H/") : QStringLiteral("H");
-            sectionTypeId = getSectionTypeId(index);
-            return parseArguments(size, size.mid(1), sectionTypeId, arguments);
-        }
-        if (size.contains(QLatin1Char('~')))
-            sectionTypeId = getSectionTypeId(QStringLiteral("H~"));
-        else if (size.contains(QLatin1Char('/')))
-            sectionTypeId = getSectionTypeId(QStringLiteral("H/"));
+    sectionTypeId = getSectionTypeId(QString::fromLatin1(family->index));
+    if (marked || sectionTypeId < 0)
         return false;
-    }
-    sectionTypeId = -99;
-    return false;
+    return parseArguments(size, size.mid(family->second ? 2 : 1), sectionTypeId, arguments);
 }
 
 bool STKTCTableDataManager::matchWeldArguments(QString& size, QStringList& values, QStringList& names)

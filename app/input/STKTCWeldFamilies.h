@@ -2,22 +2,39 @@
 #define APP_STKTCWELDFAMILIES_H
 
 // The welded section families, one row each, as the size text names them: every
-// test of "is this size welded" reads this table, so a family cannot be welded in
-// one of them and weighed as a plain section by another.
+// test of "is this size welded", and the reading of a size into its split plates,
+// read this table, so a family cannot be welded in one of them and weighed as a
+// plain section, or split as another family, by another.
 struct STKTCWeldFamily
 {
     char lead;   // the cleaned size's first letter
     char second; // its second letter, or 0 for any
     int parts;   // how many '*'-separated numbers it has
     int type;    // the family's number in the section tables
+    // The "Index" of its section type record, whose arguments name its numbers.
+    const char* index;
+    // How a typed size is split into plates: the numbers after its letters are
+    // its arguments, the family told by its second letter, else by its count of
+    // numbers (the lead's first family for any other count). A size that holds
+    // the marker is of the family but is not split, its numbers being no plain
+    // list; a family that is not split by its count is found only by its marker.
+    char marker = 0;
+    bool splitByCount = true;
     bool repeatsLast = false; // the size leaves out its last number, which repeats the one before
 };
 
-// In the order sizes are told apart: HB before H of as many parts.
+// In the order sizes are told apart: HB before H of as many parts, the tapered
+// H's '~' before the unequal H's '/'.
 inline constexpr STKTCWeldFamily stktcWeldFamilies[] = {
-    {'H', 0, 4, 0, true}, // H with one flange thickness for both
-    {'H', 0, 5, 0}, {'H', 'B', 6, 6}, {'H', 0, 6, 1}, {'B', 0, 4, 2},
-    {'H', 'D', 2, 3}, {'+', 0, 10, 4}, {'T', 0, 4, 5}, {'H', 0, 7, 7},
+    {'H', 0, 4, 0, "H", 0, true, true}, // H with one flange thickness for both
+    {'H', 0, 5, 0, "H"},
+    {'H', 0, 7, 7, "H~", '~', false},
+    {'H', 'B', 6, 6, "HB"},
+    {'H', 0, 6, 1, "H/", '/'},
+    {'B', 0, 4, 2, "B"},
+    {'H', 'D', 2, 3, "HD"},
+    {'+', 0, 10, 4, "+"},
+    {'T', 0, 4, 5, "T"},
 };
 
 // Rolled sections that share a welded family's first letter, told by their second.

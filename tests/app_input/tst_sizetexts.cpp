@@ -317,6 +317,49 @@ TEST_F(InputTest, SizeKindsWithTheProjectsCustomSections)
     }
 }
 
+// Every welded family is read into its split plates' arguments as its row says,
+// under the section type its dictionary index names; sizes marked as no plain list
+// name their family but are not split.
+TEST_F(InputTest, WeldedSizesAreReadAsTheirFamilysRowSays)
+{
+    const auto typeOf = [](const STKTCWeldFamily& f) { return 12 + f.type; };
+    for (const STKTCWeldFamily& f : stktcWeldFamilies) {
+        if (!f.splitByCount)
+            continue;
+        QString size = QString(QLatin1Char(f.lead)) + (f.second ? QString(QLatin1Char(f.second)) : QString());
+        for (int i = 0; i < f.parts; ++i)
+            size += (i ? "*" : "") + QString::number(100 + i) + (i == 1 ? ".5" : "");
+        int typeId = -7;
+        std::map<QString, double> arguments;
+        EXPECT_TRUE(calc->parseWeldSection(size, typeId, arguments)) << size.toStdString();
+        EXPECT_EQ(typeId, typeOf(f)) << f.index;
+        ASSERT_EQ(int(arguments.size()), f.parts + (f.repeatsLast ? 1 : 0)) << f.index;
+        const TBLView names = sysTable("WeldSectionArgsDict").createView(QStringLiteral("SectionType == %1").arg(typeId));
+        EXPECT_EQ(arguments.at(names.record(1).asString("ArgName")), 101.5) << f.index;
+        // The last number, or the one before repeated where the size leaves it out.
+        const double last = f.parts == 2 ? 101.5 : 100 + f.parts - 1;
+        EXPECT_EQ(arguments.at(names.record(names.recordCount() - 1).asString("ArgName")), last) << f.index;
+    }
+    const struct {
+        const char* size;
+        bool split;
+        int type;
+    } cases[] = {
+        {"H300~500*200*8*10*12*6000", false, 19}, {"H300/500*200*8*10*12", false, 13},
+        {"H300~500/200*8*10*12", false, 19},      {"HD300~500*8", false, 15},
+        {"H200+300*200*8*10", false, -7},         {"H300*500*200*8*10*12*6000", false, 12},
+        {"X100*10", false, -99},                  {"", false, -99},
+        {"B300*200*8", true, 14},                 {"+100*200", false, 16},
+    };
+    for (const auto& c : cases) {
+        int typeId = -7;
+        std::map<QString, double> arguments;
+        EXPECT_EQ(calc->parseWeldSection(QString::fromUtf8(c.size), typeId, arguments), c.split) << c.size;
+        EXPECT_EQ(typeId, c.type) << c.size;
+        EXPECT_EQ(arguments.empty(), !c.split) << c.size;
+    }
+}
+
 TEST_F(InputTest, CheckSizeText)
 {
     const struct {
