@@ -408,7 +408,8 @@ void STKTCInputTableWidget::onCommitPlan(QModelIndex index, QVariant data, bool&
     // clearing is written here and closed as an emptied editor is.
     if (!data.isValid()) {
         commit = false;
-        d->model->setData(index, QVariant(), Qt::EditRole);
+        // The index is the data model's, which the grid's display model shows.
+        const_cast<QAbstractItemModel*>(index.model())->setData(index, QVariant(), Qt::EditRole);
         bool close = true;
         closeEditor(index, QVariant(QString()), close);
     }
