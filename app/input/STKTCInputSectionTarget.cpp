@@ -44,6 +44,16 @@ int STKTCInputSectionTarget::firstSelectedRecordId()
     return selected.isEmpty() ? -1 : selected.first().id();
 }
 
+int STKTCInputSectionTarget::customSectionRowCount(const QString& norm)
+{
+    return m_rows->customSectionRows(norm).size();
+}
+
+int STKTCInputSectionTarget::refigureCustomSectionRows(const QString& norm, int id)
+{
+    return m_rows->refigureCustomSectionRows(norm, id);
+}
+
 int STKTCInputSectionTarget::getHotRolledType(QString size) { return STKTCTableDataManager::getHotRolledType(size); }
 int STKTCInputSectionTarget::getWeldSectionType(QString& size) { return STKTCTableDataManager::getWeldSectionType(size); }
 int STKTCInputSectionTarget::getBallType(QString size) { return STKTCTableDataManager::getBallType(size); }

@@ -42,6 +42,8 @@ public:
     void setBall(QString size, double weight, double area) override;
     void setPatternPlate(QString norm, double width, double weight) override;
     int firstSelectedRecordId() override;
+    int customSectionRowCount(const QString& norm) override;
+    int refigureCustomSectionRows(const QString& norm, int customHotRolledSectionId) override;
     int getHotRolledType(QString size) override;
     int getWeldSectionType(QString& size) override;
     int getBallType(QString size) override;

@@ -248,6 +248,10 @@ void TabrixTableViewDelegate::clickSectionPolyDlg()
     const int column = grid->currentIndex().column();
     bool applied = false;
     {
+        // What the dialog writes (a section applied, a user section saved with
+        // the rows it reaches) and the row weighed after it are one undo step.
+        STKTCProject* project = m_mainForm ? m_mainForm->getProject() : nullptr;
+        const STKTCBatchScope batch(project ? STKTCCommandLog::instance(project->getProjectModel(), false) : nullptr);
         const STKTCSectionDialogRows held(m_inputTable->rows());
         {
             STKTCInputSectionTarget target(m_inputTable->rows());

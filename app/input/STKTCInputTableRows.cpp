@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QPair>
+#include <QScopeGuard>
 #include <QVariant>
+
+#include <utility>
 
 #include "STKTCCellColorStore.h"
 #include "STKTCDetailLookup.h"
@@ -218,37 +221,91 @@ void STKTCInputTableRows::applySection(const TBLTable& table, const QString& idF
 {
     sizeKind = 2;
     const TBLView view = table.isNull() ? TBLView() : table.createView(QStringLiteral("%1 == %2").arg(idField).arg(id));
-    if (!view.isNull() && view.recordCount() > 0) {
-        const TBLRecord section = view.record(0);
-        QString norm = section.asString(QStringLiteral("Norm"));
-        const double wpm = section.asFloat(QStringLiteral("WeightPerM"));
-        const double apm = section.asFloat(QStringLiteral("AreaOfPerMeter"));
-        if (shorten) {
-            if (norm.contains(QLatin1Char(']')))
-                norm = norm.mid(1, norm.size() - 2);
-            QString head = norm.section(QLatin1Char(' '), 0, 0);
-            const int type = STKTCTableDataManager::getHotRolledType(norm);
-            if (type == 6 || type == 10)
-                head = head.left(2) + norm.section(QLatin1Char(' '), 1, 1);
-            norm = head;
-        }
-        const TBLRecord rec = firstSelected();
-        if (!rec.isNull()) {
-            rec.setAsString(QStringLiteral("Size"), norm);
-            rec.setAsFloat(QStringLiteral("WeightPerM"), wpm);
-            rec.setAsFloat(QStringLiteral("AreaOfPerMeter"), apm);
-            // A new section gives new unit values: none typed for the old one stays.
-            rec.clearValue(QStringLiteral("AreaFormula"), 1);
-            rec.clearValue(QStringLiteral("WeightFormula"), 1);
-            recalcDetail();
-            const TBLRecord again = firstSelected();
-            again.clearValue(QStringLiteral("AreaFormula"), 1);
-            again.clearValue(QStringLiteral("WeightFormula"), 1);
-            writeDefaultValue(again);
-            setModified();
-        }
-    }
+    const TBLRecord rec = firstSelected();
+    if (!view.isNull() && view.recordCount() > 0 && !rec.isNull())
+        writeSection(rec, view.record(0), shorten, getSelectedRecords().size() == 1);
     refilter();
+}
+
+void STKTCInputTableRows::writeSection(const TBLRecord& rec, const TBLRecord& section, bool shorten, bool weigh)
+{
+    QString norm = section.asString(QStringLiteral("Norm"));
+    const double wpm = section.asFloat(QStringLiteral("WeightPerM"));
+    const double apm = section.asFloat(QStringLiteral("AreaOfPerMeter"));
+    if (shorten) {
+        if (norm.contains(QLatin1Char(']')))
+            norm = norm.mid(1, norm.size() - 2);
+        QString head = norm.section(QLatin1Char(' '), 0, 0);
+        const int type = STKTCTableDataManager::getHotRolledType(norm);
+        if (type == 6 || type == 10)
+            head = head.left(2) + norm.section(QLatin1Char(' '), 1, 1);
+        norm = head;
+    }
+    rec.setAsString(QStringLiteral("Size"), norm);
+    rec.setAsFloat(QStringLiteral("WeightPerM"), wpm);
+    rec.setAsFloat(QStringLiteral("AreaOfPerMeter"), apm);
+    // A new section gives new unit values: none typed for the old one stays.
+    rec.clearValue(QStringLiteral("AreaFormula"), 1);
+    rec.clearValue(QStringLiteral("WeightFormula"), 1);
+    m_keptTyped = KeptTyped();
+    if (weigh)
+        recalcRow(rec);
+    rec.clearValue(QStringLiteral("AreaFormula"), 1);
+    rec.clearValue(QStringLiteral("WeightFormula"), 1);
+    writeDefaultValue(rec);
+    setModified();
+}
+
+QList<TBLRecord> STKTCInputTableRows::customSectionRows(const QString& norm) const
+{
+    QString cleaned = norm;
+    STKTCTableDataManager::removeSpaces(cleaned);
+    STKTCTableDataManager::trimToUpper(cleaned);
+    QList<TBLRecord> rows;
+    const TBLTable details = detailTable();
+    for (int i = 0; !cleaned.isEmpty() && !details.isNull() && i < details.recordCount(); ++i) {
+        const TBLRecord rec = details.record(i);
+        QString size = rec.asString(QStringLiteral("Size"));
+        if (rec.asString(QStringLiteral("pID")).toInt() != 0 || size.isEmpty())
+            continue;
+        STKTCTableDataManager::removeSpaces(size);
+        STKTCTableDataManager::trimToUpper(size);
+        if (size == cleaned)
+            rows << rec;
+    }
+    return rows;
+}
+
+int STKTCInputTableRows::refigureCustomSectionRows(const QString& norm, int customSectionId)
+{
+    const QList<TBLRecord> rows = customSectionRows(norm);
+    if (rows.isEmpty())
+        return 0;
+    const auto figures = [](const TBLRecord& rec) {
+        QStringList out;
+        for (const char* f : {"Size", "WeightPerM", "AreaOfPerMeter", "Weight", "SumWeight", "Area", "SumArea"})
+            out << rec.asString(QLatin1String(f));
+        return out;
+    };
+    // Rows of every floor: their texts are the records', not the grid's.
+    const bool recordTexts = std::exchange(m_recordTexts, true);
+    ++m_refilterHolds;
+    const auto restore = qScopeGuard([&] {
+        m_recordTexts = recordTexts;
+        if (--m_refilterHolds == 0 && std::exchange(m_refilterPending, false))
+            refilter();
+    });
+    const HeldCellReports reports(this);
+    const TBLRecord section = customSectionTable().recordByID(customSectionId);
+    int changed = 0;
+    for (int i = 0; !section.isNull() && i < rows.size(); ++i) {
+        const QStringList before = figures(rows.at(i));
+        sizeKind = 2;
+        writeSection(rows.at(i), section, false, true);
+        if (figures(rows.at(i)) != before)
+            ++changed;
+    }
+    return changed;
 }
 
 void STKTCInputTableRows::setHotRolledSteelSection(int nSectionId)
@@ -369,10 +426,14 @@ void STKTCInputTableRows::recalcDetail()
     if (selected.size() != 1)
         return;
     // The list lives to the end: no reference of the record's own is taken.
-    const TBLRecord& rec = selected.first();
-    QString size = displayText(rec, 6);
-    const QString lengthText = displayText(rec, 7);
-    const QString countText = displayText(rec, 8);
+    recalcRow(selected.first());
+}
+
+void STKTCInputTableRows::recalcRow(const TBLRecord& rec)
+{
+    QString size = cellText(rec, 6);
+    const QString lengthText = cellText(rec, 7);
+    const QString countText = cellText(rec, 8);
     const bool weld = m_dataManager->isWeldSection(size);
     FieldSlots& f = *m_fieldSlots;
     // The row's fields are proved once for all the reads and writes below.

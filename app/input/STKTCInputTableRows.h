@@ -71,6 +71,11 @@ public:
     // plates, balls) weighed again at the density the project holds now, with
     // its element's sums; a weight the user typed stays. The rows changed.
     int recalcDensityRows();
+    // The top-level detail rows whose size, cleaned as a typed size is, is the norm.
+    QList<TBLRecord> customSectionRows(const QString& norm) const;
+    // Those rows given the user-defined section as choosing it gives it, and
+    // weighed again with their elements' sums, on every floor; the rows changed.
+    int refigureCustomSectionRows(const QString& norm, int customSectionId);
     void setBall(QString strNorm, double dWeight, double dArea);
     void setPatternPlate(QString strNorm, double dWidth, double dWeight);
     void setCurrentSize(QString size);
@@ -164,6 +169,13 @@ private:
     // then updated and nobody is told.
     bool closeWeightOrAreaCell(const TBLRecord& rec, int column, QString value);
     TBLRecord firstSelected() const;
+    // A cell's text as recalcDetail reads it: the record's own while rows off
+    // the grid are weighed.
+    QString cellText(const TBLRecord& rec, int column) const
+    {
+        return m_recordTexts ? STKTCInputTableRows::displayText(rec, column) : displayText(rec, column);
+    }
+    bool m_recordTexts = false;
     // evaluateFormula without its memory of the last text.
     static void evaluateScript(QString& text);
     // The data manager's panel check with the tables of the project asked once.
@@ -184,6 +196,11 @@ private:
     int m_refilterHolds = 0;
     bool m_refilterPending = false;
     void applySection(const TBLTable& table, const QString& idField, int id, bool shorten);
+    // The section's norm and per-metre values written into the row, weighed
+    // again when weigh (recalcDetail weighs a selection of one row only).
+    void writeSection(const TBLRecord& rec, const TBLRecord& section, bool shorten, bool weigh);
+    // recalcDetail of one row, whatever the selection.
+    void recalcRow(const TBLRecord& rec);
     void writeDefaultValue(const TBLRecord& rec);
     void refuse(const char* text);
     QList<TBLRecord> childRows(const TBLRecord& rec) const;

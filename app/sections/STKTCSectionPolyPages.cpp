@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+#include "STKTCCommandLog.h"
+#include "STKTCPrompt.h"
 #include "STKTCSectionTarget.h"
 #include "STKTCWeldSectionEditor.h"
 #include "TBLFieldSchema.h"
@@ -32,6 +34,33 @@ QString tr(const char* text)
 }
 
 const QString db = QStringLiteral("DB");
+
+// The project's writes of the scope as one undo step; inside a step already
+// open (a size cell closing) they belong to that one.
+class UndoStep
+{
+public:
+    explicit UndoStep(const TBLModel& model)
+    {
+        STKTCCommandLog* log = model.isNull() ? nullptr : STKTCCommandLog::instance(model, false);
+        if (log && !log->isInBatch()) {
+            m_log = log;
+            m_log->beginBatch();
+        }
+    }
+    ~UndoStep()
+    {
+        if (m_log) {
+            m_log->endBatch();
+            m_log->setBatchUndo(true);
+        }
+    }
+    UndoStep(const UndoStep&) = delete;
+    UndoStep& operator=(const UndoStep&) = delete;
+
+private:
+    STKTCCommandLog* m_log = nullptr;
+};
 
 QString trimmedNumber(double value)
 {
@@ -251,17 +280,26 @@ void STKTCSectionPolyDlgPrivate::onSaveCustomSection(QTableWidgetItem* normItem,
         return;
     const TBLView view = table.createView(
         QStringLiteral("%1 == %2").arg(QStringLiteral("CustomHotRolledSectionID")).arg(normItem->data(TypeRole).toInt()));
-    TBLRecord record;
-    if (view.recordCount()) {
-        record = view.record(0);
-    } else {
-        record = table.newRecord();
-        table.append(record);
-        normItem->setData(TypeRole, record.asInteger(QStringLiteral("CustomHotRolledSectionID")));
+    int changed = 0;
+    {
+        // The section and the rows weighed with it are one undo step.
+        const UndoStep step(projectModel());
+        TBLRecord record;
+        QString before;
+        if (view.recordCount()) {
+            record = view.record(0);
+            before = record.asString(QStringLiteral("Norm"));
+        } else {
+            record = table.newRecord();
+            table.append(record);
+            normItem->setData(TypeRole, record.asInteger(QStringLiteral("CustomHotRolledSectionID")));
+        }
+        record.setAsString(QStringLiteral("Norm"), norm);
+        record.setAsFloat(QStringLiteral("WeightPerM"), weight->value());
+        record.setAsFloat(QStringLiteral("AreaOfPerMeter"), area->value());
+        if (target && !before.isEmpty())
+            changed = target->refigureCustomSectionRows(before, record.id());
     }
-    record.setAsString(QStringLiteral("Norm"), norm);
-    record.setAsFloat(QStringLiteral("WeightPerM"), weight->value());
-    record.setAsFloat(QStringLiteral("AreaOfPerMeter"), area->value());
     // The cells that the duplicate check reads follow the saved values.
     customTable->item(normItem->row(), 1)->setText(QString::number(weight->value(), 'g', 6));
     customTable->item(normItem->row(), 2)->setText(QString::number(area->value(), 'g', 6));
@@ -271,6 +309,8 @@ void STKTCSectionPolyDlgPrivate::onSaveCustomSection(QTableWidgetItem* normItem,
         customTable->setRowCount(row + 1);
         setCustomSectionRow(row, -1, QString(), 0, 0);
     }
+    if (changed > 0)
+        message(tr("自定义截面 %1 已保存，%2 行零件的延米重、重量和面积已按它重新计算。").arg(norm).arg(changed));
 }
 
 void STKTCSectionPolyDlgPrivate::onDeleteCustomSection()
@@ -284,6 +324,18 @@ void STKTCSectionPolyDlgPrivate::onDeleteCustomSection()
         const TBLTable table = projectModel().findTable(QStringLiteral("CustomHotRolledSection"), db);
         const TBLView view = !table ? TBLView()
                                             : table.createView(QStringLiteral("%1 == %2").arg(QStringLiteral("CustomHotRolledSectionID")).arg(id));
+        // Rows that use the section keep their figures; the user is told first.
+        const QString norm = bool(view) && view.recordCount() ? view.record(0).asString(QStringLiteral("Norm")) : QString();
+        const int used = target && !norm.isEmpty() ? target->customSectionRowCount(norm) : 0;
+        if (used > 0
+            && STKTCPrompt::instance()->choice(
+                   q, tr("提示"),
+                   tr("自定义截面 %1 正被 %2 行零件使用，删除后这些零件保留现有的延米重、重量和面积。\n确定删除吗？")
+                       .arg(norm)
+                       .arg(used),
+                   {tr("删除"), tr("取消")}, 1)
+                   != 0)
+            return;
         if (bool(view) && view.recordCount()) {
             table.deleteRecord(view.record(0));
             markModified();

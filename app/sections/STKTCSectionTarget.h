@@ -24,6 +24,11 @@ public:
     virtual void setPatternPlate(QString norm, double width, double weight) = 0;
     // Record ID of the first selected record; -1 without one.
     virtual int firstSelectedRecordId() = 0;
+    // The detail rows whose size is the user-defined section of that norm.
+    virtual int customSectionRowCount(const QString& norm) = 0;
+    // Those rows given the saved section (its norm and per-metre values) and
+    // weighed again with their elements; the rows that changed.
+    virtual int refigureCustomSectionRows(const QString& norm, int customHotRolledSectionId) = 0;
 
     // Type numbers of a size among the hot-rolled sections, the welded sections
     // (which may complete the size) and the balls; -1 when not of that kind.

@@ -108,6 +108,18 @@ TBLRecord InputTest::addDetail(const QString& typeName)
     return row;
 }
 
+TBLRecord InputTest::newElement(int floorId, const QString& name, int count)
+{
+    const TBLTable elements = table(QStringLiteral("Element"));
+    const TBLRecord e = elements.newRecord();
+    e.setAsInteger(QStringLiteral("FloorID"), floorId);
+    e.setAsInteger(QStringLiteral("ElementType"), 1);
+    e.setAsString(QStringLiteral("Name"), name);
+    e.setAsInteger(QStringLiteral("Count"), count);
+    elements.append(e);
+    return e;
+}
+
 TBLRecord InputTest::addCustomSection(const QString& norm, double weightPerM, double areaPerM)
 {
     const TBLTable custom = table(QStringLiteral("CustomHotRolledSection"));

@@ -57,13 +57,7 @@ protected:
 // sums kept element by element are those of a whole pass over the rows.
 TEST_F(SumsTest, SumsKeptByElementEqualAWholePass)
 {
-    const TBLTable elements = table("Element");
-    const TBLRecord second = elements.newRecord();
-    second.setAsInteger("FloorID", 1);
-    second.setAsInteger("ElementType", 1);
-    second.setAsString("Name", "GZ-2");
-    second.setAsInteger("Count", 3);
-    elements.append(second);
+    const TBLRecord second = newElement(1, "GZ-2", 3);
     const QList<TBLRecord> a = addRows(element, 4);
     const QList<TBLRecord> b = addRows(second, 3);
     mainForm->notifyStateListeners(5, 1, 1);

@@ -44,6 +44,14 @@ public:
         calls << QStringLiteral("setPatternPlate %1 %2 %3").arg(norm).arg(width).arg(weight);
     }
     int firstSelectedRecordId() override { return selectedId; }
+    // The rows of each norm, as the input table would count them.
+    QMap<QString, int> rowsOfNorm;
+    int customSectionRowCount(const QString& norm) override { return rowsOfNorm.value(norm); }
+    int refigureCustomSectionRows(const QString& norm, int id) override
+    {
+        calls << QStringLiteral("refigure %1 %2").arg(norm).arg(id);
+        return rowsOfNorm.value(norm);
+    }
     int getHotRolledType(QString size) override { return hotRolled.value(size, -1); }
     int getWeldSectionType(QString& size) override
     {
@@ -59,6 +67,14 @@ class InfoPrompt : public ScriptedPrompt
 public:
     QStringList infos;
     void information(QWidget*, const QString&, const QString& text) override { infos << text; }
+    // The boxes of buttons asked, each answered with the next of choices (-1 when none is left).
+    QStringList asked;
+    QList<int> choices;
+    int choice(QWidget*, const QString&, const QString& text, const QStringList&, int) override
+    {
+        asked << text;
+        return choices.isEmpty() ? -1 : choices.takeFirst();
+    }
 };
 
 // The shipped dictionary and pictures in a program folder of the test's own and a

@@ -75,7 +75,8 @@ TEST_F(SectionTest, CustomSectionsSavedCheckedDeletedAndApplied)
     std::unique_ptr<STKTCSectionPolyDlg> again(dialog(3, "c180*70*20*2.5"));
     EXPECT_EQ(again->customTable()->currentRow(), 0);
     again->applySection();
-    EXPECT_EQ(target.calls, (QStringList{QStringLiteral("setCustom %1").arg(id), "removeSplit 7"}));
+    EXPECT_EQ(target.calls, (QStringList{QStringLiteral("refigure C180*70*20*2.5 %1").arg(id),
+                                         QStringLiteral("setCustom %1").arg(id), "removeSplit 7"}));
 
     // Deleting: the saved row and its record, then the blank row, without asking.
     t->setCurrentCell(0, 0);
@@ -86,6 +87,49 @@ TEST_F(SectionTest, CustomSectionsSavedCheckedDeletedAndApplied)
     t->actions().at(0)->trigger();
     EXPECT_EQ(t->rowCount(), 1) << "a single row stays";
     EXPECT_TRUE(info.infos.isEmpty());
+}
+
+// A saved change of a section that rows use reaches them and says how many; a
+// new section has no rows to reach. Deleting one that rows use asks first.
+TEST_F(SectionTest, ASectionThatRowsUseIsRefiguredOnSaveAndDeletedOnlyWhenConfirmed)
+{
+    std::unique_ptr<STKTCSectionPolyDlg> dlg(dialog());
+    clickIcon(dlg.get(), 1, 1, 5);
+    QTableWidget* t = dlg->customTable();
+    target.rowsOfNorm = {{"ZDY100", 2}, {"ZDY120", 2}};
+    fillRow(t, 0, "ZDY100", 10, 0.4);
+    save(t, 0);
+    EXPECT_TRUE(target.calls.isEmpty()) << target.calls.join(u'\n').toStdString();
+    EXPECT_TRUE(info.infos.isEmpty());
+    TBLTable custom = table("CustomHotRolledSection");
+    ASSERT_EQ(custom.recordCount(), 1);
+    const int id = custom.record(0).asInteger("CustomHotRolledSectionID");
+
+    // The rows are found by the norm they hold, the one saved before.
+    fillRow(t, 0, "ZDY120", 20, 0.4);
+    save(t, 0);
+    EXPECT_EQ(target.calls, QStringList{QStringLiteral("refigure ZDY100 %1").arg(id)});
+    EXPECT_DOUBLE_EQ(custom.record(0).asFloat("WeightPerM"), 20);
+    ASSERT_EQ(info.infos.size(), 1);
+    EXPECT_TRUE(info.infos.takeFirst().contains(QStringLiteral("2 行零件")));
+
+    // Asked, cancelled: the section stays; asked again, deleted.
+    info.choices = {1, 0};
+    t->setCurrentCell(0, 0);
+    t->actions().at(0)->trigger();
+    ASSERT_EQ(info.asked.size(), 1);
+    EXPECT_TRUE(info.asked.at(0).contains(QStringLiteral("2 行零件"))) << info.asked.at(0).toStdString();
+    EXPECT_EQ(custom.recordCount(), 1);
+    EXPECT_EQ(t->rowCount(), 2);
+    t->actions().at(0)->trigger();
+    EXPECT_EQ(custom.recordCount(), 0);
+    EXPECT_EQ(t->rowCount(), 1);
+
+    // Its name is free again.
+    fillRow(t, 0, "ZDY120", 20, 0.4);
+    save(t, 0);
+    EXPECT_TRUE(info.infos.isEmpty()) << info.infos.join(u'\n').toStdString();
+    EXPECT_EQ(custom.recordCount(), 1);
 }
 
 TEST_F(SectionTest, PatternPlateInEitherOrder)
