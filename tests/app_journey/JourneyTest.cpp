@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
@@ -378,6 +380,38 @@ bool JourneyTest::saveUserSection(QWidget* library, const QString& name, const Q
         click(save);
     clickIndex(sections, sections->model()->index(row, 0));
     return true;
+}
+
+QString JourneyTest::setDensity(const QString& density)
+{
+    using namespace journey;
+    DialogScript info;
+    info.then([&](QWidget* dialog) {
+        auto* tabs = dialog->findChild<QTabWidget*>();
+        for (int i = 0; tabs && i < tabs->count(); ++i)
+            if (tabs->tabText(i) == QStringLiteral("工程设置"))
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                                  tabs->tabBar()->tabRect(i).center());
+        for (QTableWidget* table : dialog->findChildren<QTableWidget*>())
+            for (int r = 0; table->isVisible() && r < table->rowCount(); ++r)
+                if (table->item(r, 0) && table->item(r, 0)->text().startsWith(QStringLiteral("钢材密度")))
+                    if (QWidget* w = table->cellWidget(r, 1)) {
+                        QLineEdit* line = qobject_cast<QLineEdit*>(w);
+                        if (!line)
+                            line = w->findChild<QLineEdit*>();
+                        if (line) {
+                            click(line);
+                            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+                            QTest::keyClicks(line, density);
+                        }
+                    }
+        clickButton(dialog, QStringLiteral("确定"));
+    });
+    info.then([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    EXPECT_TRUE(clickButton(&window(), QStringLiteral("工程信息")));
+    EXPECT_TRUE(info.waitDone());
+    EXPECT_TRUE(info.unexpected.isEmpty()) << info.unexpected.join(u'\n').toStdString();
+    return info.seen.value(1);
 }
 
 QDialog* JourneyTest::floorSetting()

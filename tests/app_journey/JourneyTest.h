@@ -77,6 +77,9 @@ protected:
     // and saved in its last row, that row then clicked; false when the page
     // has no such row.
     static bool saveUserSection(QWidget* library, const QString& name, const QString& weight, const QString& area);
+    // 工程信息 on the table page, 钢材密度 typed on its 工程设置 tab, 确定, and the
+    // box that follows closed with Return: the box's text ("title: text").
+    QString setDensity(const QString& density);
     // The floor dialog, when it is open.
     QDialog* floorSetting();
     // The grid's rows as shown, a list of the cells' texts per row.

@@ -253,33 +253,8 @@ TEST_F(Figures, SectionsPropertiesBoltsAndDensity)
     // kg/m, web 11.844: 16.8 + 21 + 23.688 = 61.488; the plate 14; the tapered
     // H 16.8 × 8.002 = 134.434, 134.4, 26.656 × 8 = 213.248 (482.0816);
     // 61.488 + 14 + 4.056 + 482.0816 = 561.6256.
-    DialogScript info;
-    info.then([](QWidget* dialog) {
-        auto* tabs = dialog->findChild<QTabWidget*>();
-        for (int i = 0; tabs && i < tabs->count(); ++i)
-            if (tabs->tabText(i) == QStringLiteral("工程设置"))
-                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier,
-                                  tabs->tabBar()->tabRect(i).center());
-        for (QTableWidget* table : dialog->findChildren<QTableWidget*>())
-            for (int r = 0; table->isVisible() && r < table->rowCount(); ++r)
-                if (table->item(r, 0) && table->item(r, 0)->text().startsWith(QStringLiteral("钢材密度")))
-                    if (QWidget* w = table->cellWidget(r, 1)) {
-                        QLineEdit* line = qobject_cast<QLineEdit*>(w);
-                        if (!line)
-                            line = w->findChild<QLineEdit*>();
-                        if (line) {
-                            click(line);
-                            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-                            QTest::keyClicks(line, QStringLiteral("7000"));
-                        }
-                    }
-        clickButton(dialog, QStringLiteral("确定"));
-    });
-    info.then([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
-    ASSERT_TRUE(clickButton(&window(), QStringLiteral("工程信息")));
-    EXPECT_TRUE(info.waitDone());
-    EXPECT_TRUE(info.unexpected.isEmpty()) << info.unexpected.join(u'\n').toStdString();
-    EXPECT_TRUE(info.seen.value(1).contains(QStringLiteral("7 行"))) << info.seen.join(u'\n').toStdString();
+    const QString told = setDensity(QStringLiteral("7000"));
+    EXPECT_TRUE(told.contains(QStringLiteral("7 行"))) << told.toStdString();
     EXPECT_EQ(plates(body + 1), (QList<QStringList>{{"8*150", "16.8", "16.8"},
                                                     {"10*150", "21", "21"},
                                                     {"6*282", "23.688", "23.688"}}));
