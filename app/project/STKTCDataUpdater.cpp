@@ -63,9 +63,11 @@ STKTCDataUpdater::STKTCDataUpdater(STKTCMainFormIntf* mainIntf)
 {
     if (!m_mainIntf || !m_mainIntf->getProject() || m_mainIntf->getProject()->getProjectModel().isNull())
         return;
+    // A long open repaints its box between the steps.
     updateDetailRows();
     updateBoltLevels();
     removeOrphanCellColors();
+    STKTCOpenProgress::tick();
     renameBoltTypes();
     ++runs;
 }
@@ -172,8 +174,11 @@ void STKTCDataUpdater::removeOrphanCellColors()
         const FieldAt key(table.tableSchema().fieldSchemas(), field);
         const int n = table.recordCount();
         ids.reserve(n);
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            if (i % 8192 == 0)
+                STKTCOpenProgress::tick();
             ids.insert(key.integer(table.record(i)));
+        }
         return ids;
     };
     const QSet<int> details = idsOf(detail, QStringLiteral("DetailID"));
