@@ -318,8 +318,12 @@ void TBLGridDataSource::variantToField(const TBLField& field, const QVariant& va
         field.setAsString(formatDateTime(value.toDateTime(), writeDateFormat));
         return;
     }
-    // A typed formula stores its result.
+    // A typed formula stores its result; an empty text is no value, not a formula.
     const QString text = value.toString();
+    if (text.trimmed().isEmpty()) {
+        field.setNull(true);
+        return;
+    }
     const TBLRecord record = field.record();
     const XPRData result = record.isNull() ? XPRData() : record.evaluate(text);
     if (result.isNull()) {

@@ -201,6 +201,19 @@ TEST_F(FieldValues, WritesConvertByTypeOrEvaluate)
     EXPECT_TRUE(record.isNull(QStringLiteral("Qty")));
 }
 
+TEST_F(FieldValues, AnEmptyTextClearsANumberWithoutEvaluatingIt)
+{
+    // A cleared cell or an empty save result is no value: evaluated, it
+    // would stop the write with the engine's syntax error.
+    for (const char* name : {"Qty", "Price", "Flag", "Big"}) {
+        for (const QString& text : {QString(""), QStringLiteral("  ")}) {
+            record.setAsString(QLatin1String(name), QStringLiteral("1"));
+            EXPECT_NO_THROW(source.writeField(field(record, QLatin1String(name)), QLatin1String(name), text)) << name;
+            EXPECT_TRUE(record.isNull(QLatin1String(name))) << name << " [" << qPrintable(text) << "]";
+        }
+    }
+}
+
 TEST_F(FieldValues, ALookupTextOffTheListIsRefused)
 {
     const TBLField shape = field(record, QStringLiteral("#Shape"));
