@@ -65,6 +65,11 @@ int main(int argc, char** argv)
     STKTCRecordingMainForm window;
     STKTCProject project(&window);
     window.setProject(&project);
+    // The pages go before the project they read, as at the program's own end.
+    struct PagesFirst {
+        STKTCRecordingMainForm& window;
+        ~PagesFirst() { window.closePages(); }
+    } pagesFirst{window};
     const QByteArray mode = argc > 4 ? QByteArray(argv[4]) : QByteArray();
     if (mode == "new") {
         project.newProj();
