@@ -10,7 +10,7 @@
 #include "STKTCReportPages.h"
 
 // The templates are generated from their own list; a page whose row names another
-// file or title than that list shows a report the user did not ask for.
+// file, title or table than that list shows a report the user did not ask for.
 TEST(ReportPageTable, AgreesWithTheTemplateGeneratorsList)
 {
     QFile file(QStringLiteral(REPORT_TEMPLATE_LIST));
@@ -23,6 +23,7 @@ TEST(ReportPageTable, AgreesWithTheTemplateGeneratorsList)
         EXPECT_EQ(page.number, row + 1);
         EXPECT_EQ(QFileInfo(stktcReportTemplateFile(page)).fileName(), report.value("file").toString()) << row;
         EXPECT_EQ(QString::fromUtf8(page.title), report.value("title").toString()) << row;
+        EXPECT_EQ(*page.reportTable, report.value("source").toString()) << row;
         EXPECT_TRUE(stktcReportTemplateFile(page).startsWith(QLatin1String("report/"))) << row;
     }
 }
