@@ -97,15 +97,4 @@ public:
     explicit STKTCReportFrameN(STKTCMainFormIntf* mainForm) : STKTCReportFrame(mainForm, N) {}
 };
 
-using STKTCReportFrame1 = STKTCReportFrameN<1>;
-using STKTCReportFrame2 = STKTCReportFrameN<2>;
-using STKTCReportFrame3 = STKTCReportFrameN<3>;
-using STKTCReportFrame4 = STKTCReportFrameN<4>;
-using STKTCReportFrame5 = STKTCReportFrameN<5>;
-using STKTCReportFrame6 = STKTCReportFrameN<6>;
-using STKTCReportFrame7 = STKTCReportFrameN<7>;
-using STKTCReportFrame8 = STKTCReportFrameN<8>;
-using STKTCReportFrame9 = STKTCReportFrameN<9>;
-using STKTCReportFrame10 = STKTCReportFrameN<10>;
-
 #endif

@@ -245,7 +245,7 @@ int main(int argc, char** argv)
         QFile::remove(shownDatabase);
         if (!QFile::copy(source, shownDatabase))
             return false;
-        STKTCReportFrame4 frame(&bench.mainForm());
+        STKTCReportFrameN<4> frame(&bench.mainForm());
         frame.initFrame();
         frame.resize(1000, 800);
         frame.show();

@@ -22,6 +22,7 @@
 #include "STKTCProject.h"
 #include "STKTCReportExport.h"
 #include "STKTCReportFrame.h"
+#include "STKTCReportPages.h"
 #include "TBLTableView.h"
 #include "TBXAbstractButtonEdit.h"
 
@@ -373,8 +374,9 @@ TEST_F(Day, ReportsOfAllFloorsAndOfOne)
     ASSERT_NO_FATAL_FAILURE(typeTheDay());
     auto* pages = window().findChild<QToolBar*>(QStringLiteral("pageToolBar"));
     ASSERT_NE(pages, nullptr);
-    const QStringList titles = {"楼层构件汇总表", "零件规格汇总表", "零件材质汇总表", "螺栓表", "栓钉表",
-                                "涂料表", "防火表", "面板表", "清单列表", "构件汇总表"};
+    QStringList titles;
+    for (const STKTCReportPage& page : stktcReportPages)
+        titles << QString::fromUtf8(page.title);
     {
         // Before the calculation the page says so, and its print button answers.
         ASSERT_TRUE(clickAction(pages, titles.at(0)));

@@ -7,6 +7,7 @@
 #include "STKTCFrameIntf.h"
 #include "STKTCPageFactoryRegistry.h"
 #include "STKTCProject.h"
+#include "STKTCReportPages.h"
 #include "STKTCStateListener.h"
 #include "STKTCStateListenerSet.h"
 
@@ -100,17 +101,21 @@ TEST(PageContracts, TheRegistryKeepsTheFirstFactoryOfANumber)
 TEST_F(ProjectTest, PagesAreBuiltWithTheirNamesTitlesAndToolBars)
 {
     project().newProj();
-    ASSERT_EQ(mainForm->pages.size(), 11);
+    ASSERT_EQ(mainForm->pages.size(), 1 + stktcReportPageCount);
     QStringList names, titles;
     for (STKTCFrameIntf* page : mainForm->pages) {
         names << page->getFrameName();
         titles << page->getFrameTitle();
         EXPECT_EQ(page->isReportFrame(), page != mainForm->pages.first());
     }
-    EXPECT_EQ(names.first(), QString("stkTableFrame"));
+    QStringList wantedNames = {"stkTableFrame"}, wantedTitles = {"明细表"};
+    for (const STKTCReportPage& page : stktcReportPages) {
+        wantedNames << *page.frameName;
+        wantedTitles << QString::fromUtf8(page.title);
+    }
+    EXPECT_EQ(names, wantedNames);
     EXPECT_EQ(names.last(), QString("stkSheetFrame10"));
-    EXPECT_EQ(titles, QStringList({"明细表", "楼层构件汇总表", "零件规格汇总表", "零件材质汇总表", "螺栓表", "栓钉表",
-                                   "涂料表", "防火表", "面板表", "清单列表", "构件汇总表"}));
+    EXPECT_EQ(titles, wantedTitles);
     EXPECT_TRUE(mainForm->tableToolBarVisible);
     mainForm->getPageAction(3)->trigger();
     EXPECT_FALSE(mainForm->tableToolBarVisible);
