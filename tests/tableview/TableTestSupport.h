@@ -18,6 +18,9 @@ public:
     explicit TestTableView(QWidget *parent = nullptr) : TabrixTableView(*new TabrixTableViewPrivate, parent) {}
 
     TabrixTableViewPrivate *priv() { return d_func(); }
+    // Whether the view vouches that its model's merge values read their own row alone.
+    bool followTheirRow = false;
+    bool mergeValuesFollowTheirRow() const override { return followTheirRow; }
 
     using TabrixTableView::checkCommitData;
     using TabrixTableView::isIndexHidden;

@@ -166,6 +166,7 @@ struct CommitStep
 TEST(TableViewSpans, MergeAfterCommitReadsChangedRowsAndMergesAsAFullPass)
 {
     TableFixture f(40, 8);
+    f.view->followTheirRow = true;
     auto *m = new MergeCountingModel(40, 8, f.view);
     for (int r = 0; r < 40; ++r)
         for (int c = 0; c < 8; ++c)
@@ -228,6 +229,40 @@ TEST(TableViewSpans, MergeAfterCommitReadsChangedRowsAndMergesAsAFullPass)
             EXPECT_LE(commitReads, rows.size() * m->columnCount());
         }
     }
+}
+
+// Merge values of the first column read a master's field: row 0's second cell.
+class MasterMergeModel : public QStandardItemModel
+{
+public:
+    using QStandardItemModel::QStandardItemModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == TabrixTableView::MergeRole && index.column() == 0)
+            return QStandardItemModel::data(this->index(0, 1), Qt::DisplayRole).toInt();
+        return QStandardItemModel::data(index, role);
+    }
+};
+
+// A view that does not vouch for its merge values keeps none across a commit:
+// a change reported for one row moves the merges of every row that reads it.
+TEST(TableViewSpans, MergeAfterCommitOfAViewThatDoesNotVouchReadsEveryRow)
+{
+    TableFixture f(20, 3);
+    auto *m = new MasterMergeModel(20, 3, f.view);
+    for (int r = 0; r < 20; ++r)
+        for (int c = 0; c < 3; ++c)
+            m->setItem(r, c, new QStandardItem(c == 1 && r == 0 ? QStringLiteral("0") : QStringLiteral("x")));
+    f.view->setModel(m);
+    QApplication::processEvents();
+    f.view->refreshMergedCells();
+    ASSERT_TRUE(spansOf(f.view).isEmpty());
+    m->setData(m->index(0, 1), QStringLiteral("4"));
+    f.view->relayoutAfterCommit(m->rowCount());
+    const QVector<QVector<int>> afterCommit = spansOf(f.view);
+    ASSERT_FALSE(afterCommit.isEmpty());
+    f.view->refreshMergedCells();
+    EXPECT_EQ(afterCommit, spansOf(f.view));
 }
 
 // Records, at every paint of the viewport, whether the layout it paints is the

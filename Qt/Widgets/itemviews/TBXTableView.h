@@ -68,7 +68,8 @@ public:
     virtual void moveAnchoredWidget();
     // Whether a cell's merge value depends on its own row alone, so that a pass after
     // a commit may keep what the last pass read of rows the model did not report.
-    virtual bool mergeValuesFollowTheirRow() const { return true; }
+    // A view opts in: one that cannot say re-reads every shown cell.
+    virtual bool mergeValuesFollowTheirRow() const { return false; }
     // Per-cell lines of views that draw every cell's own edges (setCellGridLines):
     // pass 1 the left and top edges, pass 2 the right and bottom edges.
     virtual void drawGridLines(QPainter *painter, const QModelIndex &index, const QRect &cell, int pass,

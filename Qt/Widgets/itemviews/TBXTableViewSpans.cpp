@@ -234,9 +234,10 @@ void TabrixTableViewPrivate::mergeVisibleCells()
 // ---------------------------------------------------------------------------
 // Kept merge values
 
-// Kept values assume a merge value changes only with a report of its row. A
-// model whose merge values read other rows (a master's field), a setting or a
-// handler says so through mergeValuesFollowTheirRow(), and then nothing is kept.
+// Kept values assume a merge value changes only with a report of its row, which
+// a view vouches for through mergeValuesFollowTheirRow(); of any other view (its
+// merge values may read other rows, a master's field, a setting or a handler)
+// nothing is kept.
 // Rows or columns that come, go or move, a reset or a new layout leave no kept
 // value standing.
 void TabrixTableViewPrivate::watchMergeValues(QAbstractItemModel *shown)
