@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "BenchProject.h"
+#include "GridEditor.h"
 #include "QtBaseline.h"
 #include "STKTCAppFolders.h"
 #include "STKTCElementListWidget.h"
@@ -305,18 +306,8 @@ public:
     QLineEdit* openEditor(const TBLRecord& row, int column)
     {
         activate();
-        const QModelIndex index = grid()->indexOfRecord(row, column);
-        require(index.isValid(), QStringLiteral("row %1 is not in the grid").arg(row.id()));
-        grid()->scrollTo(index);
-        grid()->setCurrentIndex(index);
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, grid()->visualRect(index).center());
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!editor) {
-            grid()->edit(index);
-            editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        }
-        require(editor, QStringLiteral("the cell opened no editor"));
-        editor->selectAll();
+        QLineEdit* editor = openCellEditor(grid(), row, column);
+        require(editor, QStringLiteral("the cell of row %1 opened no editor").arg(row.id()));
         settle();
         return editor;
     }

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "BenchProject.h"
+#include "GridEditor.h"
 #include "STKTCCommandLog.h"
 #include "STKTCInputTableWidget.h"
 #include "STKTCProject.h"
@@ -220,24 +221,9 @@ public:
     // Clicks the row's Length cell and opens its editor, as a user does before typing.
     QLineEdit* openEditor(const TBLRecord& row)
     {
-        const QModelIndex index = grid()->indexOfRecord(row, lengthColumn);
-        if (!index.isValid())
-            fail(QStringLiteral("row %1 is not in the grid").arg(row.id()));
-        grid()->scrollTo(index);
-        grid()->setCurrentIndex(index);
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, grid()->visualRect(index).center());
-        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (!line) {
-            grid()->edit(index);
-            line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        }
+        QLineEdit* line = openCellEditor(grid(), row, lengthColumn);
         if (!line)
-            for (QLineEdit* e : grid()->viewport()->findChildren<QLineEdit*>())
-                if (e->isVisible())
-                    line = e;
-        if (!line)
-            fail(QStringLiteral("the Length cell opened no editor"));
-        line->selectAll();
+            fail(QStringLiteral("the Length cell of row %1 opened no editor").arg(row.id()));
         QCoreApplication::processEvents();
         return line;
     }
