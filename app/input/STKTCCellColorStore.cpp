@@ -4,6 +4,7 @@
 
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
+#include "STKTInputColumns.h"
 #include "GInterfaceObject.h"
 #include "TBLField.h"
 #include "TBLFieldSchema.h"
@@ -65,17 +66,17 @@ void STKTCQueryColorEvent::queryAttribute(TBLCustomRowNode*, int column, const T
     QString formulaField;
     int part = 0;
     switch (column) {
-    case 9:
+    case InputColumn::Weight:
         formulaField = field.isNull() ? QStringLiteral("Weight") : field.fieldName();
         break;
-    case 10:
+    case InputColumn::SumWeight:
         formulaField = QStringLiteral("Weight");
         break;
-    case 11:
+    case InputColumn::Area:
         formulaField = field.isNull() ? QStringLiteral("Area") : field.fieldName();
         part = 1;
         break;
-    case 12:
+    case InputColumn::SumArea:
         formulaField = QStringLiteral("Area");
         part = 1;
         break;

@@ -3,6 +3,7 @@
 #include "STKTCInputTableRows.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
+#include "STKTInputColumns.h"
 #include "TBLField.h"
 #include "TBLRecord.h"
 
@@ -24,7 +25,8 @@ void STKTCDetailTableLogCommand::logCommand(TBLCustomRowNode*, int, const QVaria
 void STKTCFormulaCellEvent::setCellData(TBLCustomRowNode*, int col, const TBLField&, const TBLRecord& record,
                                         QVariant& value, bool&, bool&)
 {
-    if (col != 7 && col != 8 && col != 9 && col != 11)
+    using namespace InputColumn;
+    if (col != Length && col != Count && col != Weight && col != Area)
         return;
     if ((record.fieldCount() > 0 && record.field(0).fieldName() == QLatin1String("ElementID")))
         return;

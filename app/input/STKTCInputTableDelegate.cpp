@@ -8,6 +8,7 @@
 
 #include "STKTCCommandLog.h"
 #include "STKTCElementGuard.h"
+#include "STKTInputColumns.h"
 #include "STKTCInputSectionTarget.h"
 #include "STKTCInputTableRows.h"
 #include "STKTCInputTableWidget.h"
@@ -88,12 +89,12 @@ void copyTreatment(const TBLRecord& from, const TBLRecord& to, const QStringList
 const char* choiceName(int column)
 {
     switch (column) {
-    case 13: return "FireproofTime";
-    case 14: return "FireproofPaint";
-    case 17: return "CleanRustLevel";
-    case 18: return "BottomPaint";
-    case 19: return "MidPaint";
-    case 20: return "TopPaint";
+    case InputColumn::FireproofTime: return "FireproofTime";
+    case InputColumn::FireproofPaint: return "FireproofPaint";
+    case InputColumn::CleanRustLevel: return "CleanRustLevel";
+    case InputColumn::BottomPaint: return "BottomPaint";
+    case InputColumn::MidPaint: return "MidPaint";
+    case InputColumn::TopPaint: return "TopPaint";
     default: return nullptr;
     }
 }
@@ -130,16 +131,18 @@ TBLRecord TabrixTableViewDelegate::recordOf(const QModelIndex& dataIndex) const
 
 int TabrixTableViewDelegate::columnStyle(int column, bool elementRow, bool& readOnly)
 {
+    using namespace InputColumn;
     switch (column) {
-    case 1: return elementRow ? 3 : 0;
-    case 2: return elementRow ? 0 : 15;
-    case 3: case 4: return elementRow ? 0 : 3;
-    case 5: return 15;
-    case 6: return elementRow ? 0 : 5;
-    case 7: case 9: case 11: return elementRow ? 0 : 3;
-    case 8: case 15: return 3;
-    case 13: case 14: case 17: case 18: case 19: case 20: return 15;
-    case 16: return elementRow ? 15 : 0;
+    case ElementName: return elementRow ? 3 : 0;
+    case DetailType: return elementRow ? 0 : 15;
+    case DetailName: case Code: return elementRow ? 0 : 3;
+    case Material: return 15;
+    case Size: return elementRow ? 0 : 5;
+    case Length: case Weight: case Area: return elementRow ? 0 : 3;
+    case Count: case Remark: return 3;
+    case FireproofTime: case FireproofPaint: case CleanRustLevel: case BottomPaint: case MidPaint: case TopPaint:
+        return 15;
+    case Bill: return elementRow ? 15 : 0;
     default: Q_UNUSED(readOnly); return 0;
     }
 }
@@ -156,7 +159,7 @@ void TabrixTableViewDelegate::initButtonEdit(QWidget* editor, const QModelIndex&
     editor->setContextMenuPolicy(Qt::NoContextMenu);
     for (QWidget* child : editor->findChildren<QWidget*>())
         child->setContextMenuPolicy(Qt::NoContextMenu);
-    if (dataIndex.column() == 6)
+    if (dataIndex.column() == InputColumn::Size)
         connect(editor, SIGNAL(ellipsisButtonClicked()), this, SLOT(clickSectionPolyDlg()), Qt::UniqueConnection);
 }
 
@@ -168,7 +171,7 @@ void TabrixTableViewDelegate::initComboBox(QWidget* editor, const QModelIndex& d
     if (!combo || rec.fieldCount() == 0)
         return;
     const int column = dataIndex.column();
-    if (column == 5) {
+    if (column == InputColumn::Material) {
         const QString type = isElementRow(rec) ? QString() : rec.asString(QStringLiteral("DetailTypeName"));
         const TBLRecord plate = rows->projectTable(QStringLiteral("DetailComponentDict")).recordByID(24);
         const QString key = plate.fieldCount() > 0 && type == plate.asString(QStringLiteral("Description"))
@@ -176,7 +179,7 @@ void TabrixTableViewDelegate::initComboBox(QWidget* editor, const QModelIndex& d
                                 : QStringLiteral("14");
         addValues(combo, rows->projectTable(QStringLiteral("ProInfoSel")).createView(QStringLiteral("Parent == '%1'").arg(key)),
                   QStringLiteral("Value"));
-    } else if (column == 16) {
+    } else if (column == InputColumn::Bill) {
         addValues(combo, rows->sysTable(QStringLiteral("BillType")).createView(QString()), QStringLiteral("Description"));
     } else if (const char* name = choiceName(column)) {
         addValues(combo,
@@ -184,7 +187,7 @@ void TabrixTableViewDelegate::initComboBox(QWidget* editor, const QModelIndex& d
                       .createView(QStringLiteral("Name = '%1'").arg(QLatin1String(name))),
                   QStringLiteral("Value"));
         pickOnly(combo);
-    } else if (column == 2 && !isElementRow(rec)) {
+    } else if (column == InputColumn::DetailType && !isElementRow(rec)) {
         pickOnly(combo);
         const TBLRecord element =
             rows->projectTable(QStringLiteral("Element")).recordByID(rec.asInteger(QStringLiteral("ElementID")));
@@ -202,10 +205,10 @@ void TabrixTableViewDelegate::setEditorData(QWidget* editor, const QModelIndex& 
     const QModelIndex data = dataIndex(index);
     const int column = data.column();
     const TBLRecord rec = recordOf(data);
-    static const QHash<int, QString> formulas = {{7, QStringLiteral("LengthFormula")},
-                                                  {8, QStringLiteral("CountFormula")},
-                                                  {9, QStringLiteral("WeightFormula")},
-                                                  {11, QStringLiteral("AreaFormula")}};
+    static const QHash<int, QString> formulas = {{InputColumn::Length, QStringLiteral("LengthFormula")},
+                                                  {InputColumn::Count, QStringLiteral("CountFormula")},
+                                                  {InputColumn::Weight, QStringLiteral("WeightFormula")},
+                                                  {InputColumn::Area, QStringLiteral("AreaFormula")}};
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line)
         line = editor->findChild<QLineEdit*>();

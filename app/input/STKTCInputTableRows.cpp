@@ -14,6 +14,7 @@
 #include "STKTCProject.h"
 #include "STKTCStateListener.h"
 #include "STKTCTableDataManager.h"
+#include "STKTInputColumns.h"
 #include "TBLField.h"
 #include "TBLFieldSchema.h"
 #include "TBLFieldSlot.h"
@@ -94,11 +95,11 @@ QList<TBLRecord> STKTCInputTableRows::getSelectedRecords() const
 
 QString STKTCInputTableRows::displayText(const TBLRecord& record, int column) const
 {
-    if (column < 6 || column > 8)
+    if (column < InputColumn::Size || column > InputColumn::Count)
         return QString();
-    const QString field = QString::fromLatin1(viewFields[column - 6]);
+    const QString field = QString::fromLatin1(viewFields[column - InputColumn::Size]);
     // The detail grid shows an empty count as 0.
-    if (column == 8 && record.isNull(field))
+    if (column == InputColumn::Count && record.isNull(field))
         return QStringLiteral("0");
     return record.asString(field);
 }
@@ -431,9 +432,9 @@ void STKTCInputTableRows::recalcDetail()
 
 void STKTCInputTableRows::recalcRow(const TBLRecord& rec)
 {
-    QString size = cellText(rec, 6);
-    const QString lengthText = cellText(rec, 7);
-    const QString countText = cellText(rec, 8);
+    QString size = cellText(rec, InputColumn::Size);
+    const QString lengthText = cellText(rec, InputColumn::Length);
+    const QString countText = cellText(rec, InputColumn::Count);
     const bool weld = m_dataManager->isWeldSection(size);
     FieldSlots& f = *m_fieldSlots;
     // The row's fields are proved once for all the reads and writes below.
@@ -495,7 +496,7 @@ void STKTCInputTableRows::recalcRow(const TBLRecord& rec)
         // A unit value the user typed himself outlives a change of the count, and
         // any other where the row has no per-metre value to give it again (a
         // connector's weight): the per-metre rule would only give 0.
-        const bool countEdited = currentColumn() == 8;
+        const bool countEdited = currentColumn() == InputColumn::Count;
         const double weightPerM = row.asFloat(f.weightPerM);
         const double areaPerM = row.asFloat(f.areaPerM);
         m_keptTyped.weight = !row.asString(f.weightFormula).isEmpty() && (countEdited || weightPerM == 0);

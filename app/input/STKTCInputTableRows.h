@@ -42,7 +42,7 @@ public:
     // an empty list gives the view's selection back.
     void holdSelection(const QList<TBLRecord>& records) { m_held = records; }
     const QList<TBLRecord>& heldSelection() const { return m_held; }
-    // Display text of a record's cell in a view column (6 Size, 7 Length, 8 Count).
+    // Display text of a record's cell in the Size, Length or Count column of the grid.
     virtual QString displayText(const TBLRecord& record, int column) const;
     virtual int currentColumn() const { return m_currentColumn; }
     virtual void setCurrentColumn(int column) { m_currentColumn = column; }

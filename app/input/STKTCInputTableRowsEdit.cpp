@@ -16,6 +16,7 @@
 #include "STKTCProject.h"
 #include "STKTCPrompt.h"
 #include "STKTCStateListener.h"
+#include "STKTInputColumns.h"
 #include "STKTCTableDataManager.h"
 #include "TBLExpressions.h"
 #include "TBLView.h"
@@ -52,19 +53,21 @@ bool isConnector(const QString& kind)
 // Columns whose value a row hands down to its details or split plates.
 bool isPropertyColumn(int column)
 {
-    return column == 5 || column == 13 || column == 14 || (column >= 17 && column <= 20);
+    using namespace InputColumn;
+    return column == Material || column == FireproofTime || column == FireproofPaint
+           || (column >= CleanRustLevel && column <= TopPaint);
 }
 
-// The detail field of a property column of the shipped grid.
+// The detail field of a property column.
 QString propertyField(int column)
 {
     switch (column) {
-    case 5: return QStringLiteral("Meterial");
-    case 13: return QStringLiteral("FireproofTime");
-    case 14: return QStringLiteral("FireproofPaint");
-    case 17: return QStringLiteral("CleanRustLevel");
-    case 18: return QStringLiteral("BottomPaint");
-    case 19: return QStringLiteral("MidPaint");
+    case InputColumn::Material: return QStringLiteral("Meterial");
+    case InputColumn::FireproofTime: return QStringLiteral("FireproofTime");
+    case InputColumn::FireproofPaint: return QStringLiteral("FireproofPaint");
+    case InputColumn::CleanRustLevel: return QStringLiteral("CleanRustLevel");
+    case InputColumn::BottomPaint: return QStringLiteral("BottomPaint");
+    case InputColumn::MidPaint: return QStringLiteral("MidPaint");
     default: return QStringLiteral("TopPaint");
     }
 }
@@ -123,7 +126,7 @@ void STKTCInputTableRows::evaluateScript(QString& text)
 bool STKTCInputTableRows::commitElementCell(const TBLRecord& rec, int column, QString text)
 {
     text = text.simplified();
-    if (column == 1) {
+    if (column == InputColumn::ElementName) {
         if (text.isEmpty()) {
             refuse("此处不可为空，请重新输入");
             return false;
@@ -140,7 +143,7 @@ bool STKTCInputTableRows::commitElementCell(const TBLRecord& rec, int column, QS
         }
         return true;
     }
-    if (column == 8) {
+    if (column == InputColumn::Count) {
         bool ok = false;
         const int n = text.toInt(&ok, 10);
         if (!ok) {
@@ -158,40 +161,41 @@ bool STKTCInputTableRows::commitElementCell(const TBLRecord& rec, int column, QS
 bool STKTCInputTableRows::commitDetailCell(const TBLRecord& rec, int column, QString text)
 {
     text = text.simplified();
-    if (text.isEmpty() && (column == 7 || column == 9 || column == 11)) {
+    using namespace InputColumn;
+    if (text.isEmpty() && (column == Length || column == Weight || column == Area)) {
         showFormulaOnEdit = false;
         return true;
     }
     if (!validateCellText(rec, column, text))
         return false;
     const char* fields[] = {"Size", "Length", "Count"};
-    if (column >= 6 && column <= 8)
-        dataManager()->previousValue = rec.asString(QString::fromLatin1(fields[column - 6]));
+    if (column >= Size && column <= Count)
+        dataManager()->previousValue = rec.asString(QString::fromLatin1(fields[column - Size]));
     return true;
 }
 
 bool STKTCInputTableRows::validateCellText(const TBLRecord& rec, int column, QString& text)
 {
     switch (column) {
-    case 4:
+    case InputColumn::Code:
         if (text.isEmpty() || STKTCTableDataManager::matchesPattern(text, QStringLiteral("[A-Za-z0-9]{1,}")))
             return true;
         refuse("抱歉！亲，只能输入字母、数字或两者的组合");
         return false;
-    case 5:
+    case InputColumn::Material:
         if (text.size() <= 12)
             return true;
         refuse("抱歉！亲，输入的字符的长度不能超过12个");
         return false;
-    case 6:
+    case InputColumn::Size:
         if (STKTCTableDataManager::holdsUnusableNumber(text)) {
             refuse(messageWrongInput);
             return false;
         }
         return dataManager()->checkSizeText(rec, text);
-    case 7:
-    case 9:
-    case 11: {
+    case InputColumn::Length:
+    case InputColumn::Weight:
+    case InputColumn::Area: {
         showFormulaOnEdit = false;
         if (!STKTCTableDataManager::matchesPattern(text, QStringLiteral("[0-9\\+\\-\\*\\/\\.\\(\\)]{1,}"))) {
             refuse(messageWrongInput);
@@ -202,11 +206,11 @@ bool STKTCInputTableRows::validateCellText(const TBLRecord& rec, int column, QSt
         bool read = false;
         const double number = text.toDouble(&read);
         if (!read || !std::isfinite(number)
-            || (column != 7 && STKTCTableDataManager::isUnusableNumber(number))) {
+            || (column != InputColumn::Length && STKTCTableDataManager::isUnusableNumber(number))) {
             refuse(messageWrongInput);
             return false;
         }
-        if (column != 7)
+        if (column != InputColumn::Length)
             return true;
         const double value = std::nearbyint(text.toDouble()); // halves to even
         text = QString::number(value, 'f', 0);
@@ -216,7 +220,7 @@ bool STKTCInputTableRows::validateCellText(const TBLRecord& rec, int column, QSt
         }
         return true;
     }
-    case 8: {
+    case InputColumn::Count: {
         showFormulaOnEdit = false;
         if (!STKTCTableDataManager::matchesPattern(text, QStringLiteral("[0-9\\+\\-\\*\\/\\(\\)]{1,}"))) {
             refuse(messageWrongInput);
@@ -257,16 +261,16 @@ bool STKTCInputTableRows::closeElementCell(const TBLRecord& rec, int column, QSt
         const QString field = propertyField(column);
         for (int i = 0; i < details.recordCount(); ++i) {
             const TBLRecord d = details.record(i);
-            if (column == 5 && d.asString(QStringLiteral("DetailTypeName")) == tr("螺栓"))
+            if (column == InputColumn::Material && d.asString(QStringLiteral("DetailTypeName")) == tr("螺栓"))
                 continue;
             d.setAsString(field, value);
-            if (column == 18 && value == defaultBottom) {
+            if (column == InputColumn::BottomPaint && value == defaultBottom) {
                 d.setAsString(QStringLiteral("MidPaint"), value);
                 d.setAsString(QStringLiteral("TopPaint"), value);
             }
         }
         refilter();
-    } else if (column == 7) {
+    } else if (column == InputColumn::Length) {
         refilter();
     }
     updateElementSums(rec.id());
@@ -288,20 +292,20 @@ void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QStr
             child.setAsString(field, value);
     }
     switch (column) {
-    case 2:
+    case InputColumn::DetailType:
         closePartNameCell(rec, value);
         break;
-    case 6:
+    case InputColumn::Size:
         closeSizeCell(rec, value);
         break;
-    case 7:
+    case InputColumn::Length:
         closeLengthCell(rec, value);
         break;
-    case 8:
+    case InputColumn::Count:
         closeCountCell(rec, value);
         break;
-    case 9:
-    case 11:
+    case InputColumn::Weight:
+    case InputColumn::Area:
         if (!closeWeightOrAreaCell(rec, column, value))
             return;
         break;
@@ -311,10 +315,11 @@ void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QStr
     // A length or count recalculated its row last and counted the row's
     // element after the last write of a sum: counting again finds the same.
     const int elementId = rec.asInteger(QStringLiteral("ElementID"));
-    const bool counted = (column == 7 || column == 8) && m_summedElement == elementId && totalsHold();
+    const bool counted = (column == InputColumn::Length || column == InputColumn::Count) && m_summedElement == elementId
+                         && totalsHold();
     if (!counted)
         updateElementSums(elementId);
-    if (column == 5 && rec.asString(QStringLiteral("DetailTypeName")) == tr("螺栓"))
+    if (column == InputColumn::Material && rec.asString(QStringLiteral("DetailTypeName")) == tr("螺栓"))
         rec.setAsString(QStringLiteral("Meterial"), value);
     else if (mainForm())
         mainForm()->notifyStateListeners(StateElementsEdited, QVariant(0), QVariant(0));
@@ -413,7 +418,7 @@ void STKTCInputTableRows::closeCountCell(const TBLRecord& rec, QString value)
         QString size = firstSelected().asString(QStringLiteral("Size"));
         setDefaultGroupSectionType(size);
         const int previous = currentColumn();
-        setCurrentColumn(8);
+        setCurrentColumn(InputColumn::Count);
         recalcDetail();
         setCurrentColumn(previous);
     }
@@ -421,7 +426,7 @@ void STKTCInputTableRows::closeCountCell(const TBLRecord& rec, QString value)
 
 bool STKTCInputTableRows::closeWeightOrAreaCell(const TBLRecord& rec, int column, QString value)
 {
-    const QString field = column == 9 ? QStringLiteral("Weight") : QStringLiteral("Area");
+    const QString field = column == InputColumn::Weight ? QStringLiteral("Weight") : QStringLiteral("Area");
     value = keepFormula(rec, field, value.trimmed());
     if (!childRows(rec).isEmpty()) {
         rec.setNull(field, true);
@@ -438,7 +443,7 @@ bool STKTCInputTableRows::closeWeightOrAreaCell(const TBLRecord& rec, int column
             updateElementSums(rec.asInteger(QStringLiteral("ElementID")));
             return false;
         }
-        value = column == 9 ? defaults.value(0) : defaults.value(1);
+        value = column == InputColumn::Weight ? defaults.value(0) : defaults.value(1);
     }
     rec.setAsFloat(field, value.toDouble());
     rec.setAsFloat(QStringLiteral("Sum") + field, rec.asInteger(QStringLiteral("Count")) * value.toDouble());

@@ -1,4 +1,5 @@
 #include "STKTCInputTableWidget_p.h"
+#include "STKTInputColumns.h"
 
 using namespace stktcinput;
 
@@ -504,7 +505,8 @@ void STKTCInputTableWidgetPrivate::selectAlone(const TBLRecord& record) const
 {
     // The row it was added beside stays selected otherwise, and the next add is
     // refused for a selection of two rows.
-    const QModelIndex index = grid->indexOfRecord(record, qMax(1, grid->currentIndex().column()));
+    const QModelIndex index =
+        grid->indexOfRecord(record, qMax<int>(InputColumn::ElementName, grid->currentIndex().column()));
     if (index.isValid() && grid->selectionModel())
         grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
 }
@@ -512,7 +514,7 @@ void STKTCInputTableWidgetPrivate::selectAlone(const TBLRecord& record) const
 void STKTCInputTableWidgetPrivate::keepCursor(const TBLRecord& record, int column, const QItemSelection& selected) const
 {
     QItemSelectionModel* selection = grid->selectionModel();
-    const QModelIndex index = grid->indexOfRecord(record, qMax(1, column));
+    const QModelIndex index = grid->indexOfRecord(record, qMax<int>(InputColumn::ElementName, column));
     if (!selection || !index.isValid())
         return;
     // The ranges follow the rows the insert moved; a rebuilt grid has lost them.
@@ -525,7 +527,8 @@ void STKTCInputTableWidgetPrivate::keepCursor(const TBLRecord& record, int colum
 
 void STKTCInputTableWidgetPrivate::showRow(const TBLRecord& record, Selected selected) const
 {
-    const QModelIndex index = grid->indexOfRecord(record, qMax(1, grid->currentIndex().column()));
+    const QModelIndex index =
+        grid->indexOfRecord(record, qMax<int>(InputColumn::ElementName, grid->currentIndex().column()));
     if (!index.isValid())
         return;
     // One change of the selection: the move buttons look at it once.
@@ -724,7 +727,7 @@ void STKTCInputTableWidget::setCurrentElementIndex(int nRow)
     if (nRow < 0 || nRow >= elements.recordCount())
         return;
     // The record's own row: the grid's rows mix detail rows with the element rows.
-    const QModelIndex index = d->grid->indexOfRecord(elements.record(nRow), 1);
+    const QModelIndex index = d->grid->indexOfRecord(elements.record(nRow), InputColumn::ElementName);
     if (!index.isValid())
         return;
     d->grid->setCurrentIndex(index);

@@ -1,5 +1,6 @@
 #include "STKTCInputTableWidget_p.h"
 #include "STKTCOpenProgress.h"
+#include "STKTInputColumns.h"
 
 // The widget's construction and teardown: its grid, data source, command log and menu.
 
@@ -76,7 +77,8 @@ STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
     }
     setShowFormulaOnEdit(true);
     restoreCollapseState();
-    for (int column : {18, 17, 20, 19})
+    using namespace InputColumn;
+    for (int column : {BottomPaint, CleanRustLevel, TopPaint, MidPaint})
         d->grid->setColumnHidden(column, true);
 }
 
