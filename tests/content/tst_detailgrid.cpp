@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include "ContentFixture.h"
 #include "GridSettingTestSupport.h"
 #include "STKTDBConsts.h"
+#include "STKTInputColumns.h"
 #include "TBLFieldSchema.h"
 #include "TBLTableSchema.h"
 #include "TBLEngineRoot.h"
@@ -35,20 +39,36 @@ std::unique_ptr<TBXGridSetting> shippedGrid()
     return s;
 }
 
-// Data column c of the detail input is setting index c + 1 (the fixed column comes first).
+// Every named column of the detail input: its title and the fields an element
+// row and a detail row show in it.
 struct Column {
+    InputColumn::Column column;
     const char* title;
     const char* element;
     const char* detail;
 };
-const Column columns[21] = {
-    {"序号", "=@OrderNo", "=@OrderNo"}, {"构件名称", "Name", ""}, {"零件类型", "", "DetailTypeName"},
-    {"零件名称", "", "Name"}, {"编号", "", "Code"}, {"材质", "Meterial", "Meterial"}, {"规格(mm)", "", "Size"},
-    {"长度(mm)", "", "Length"}, {"数量", "Count", "Count"}, {"单重(kg)", "", "Weight"},
-    {"总重(kg)", "SumWeight", "SumWeight"}, {"单面积(m2)", "", "Area"}, {"总面积(m2)", "SumArea", "SumArea"},
-    {"防火时限", "FireproofTime", "FireproofTime"}, {"防火涂料", "FireproofPaint", "FireproofPaint"},
-    {"备注", "Remark", "Remark"}, {"清单类型", "Bill", ""}, {"除锈等级", "CleanRustLevel", "CleanRustLevel"},
-    {"底漆", "BottomPaint", "BottomPaint"}, {"中间漆", "MidPaint", "MidPaint"}, {"面漆", "TopPaint", "TopPaint"},
+const Column columns[] = {
+    {InputColumn::OrderNo, "序号", "=@OrderNo", "=@OrderNo"},
+    {InputColumn::ElementName, "构件名称", "Name", ""},
+    {InputColumn::DetailType, "零件类型", "", "DetailTypeName"},
+    {InputColumn::DetailName, "零件名称", "", "Name"},
+    {InputColumn::Code, "编号", "", "Code"},
+    {InputColumn::Material, "材质", "Meterial", "Meterial"},
+    {InputColumn::Size, "规格(mm)", "", "Size"},
+    {InputColumn::Length, "长度(mm)", "", "Length"},
+    {InputColumn::Count, "数量", "Count", "Count"},
+    {InputColumn::Weight, "单重(kg)", "", "Weight"},
+    {InputColumn::SumWeight, "总重(kg)", "SumWeight", "SumWeight"},
+    {InputColumn::Area, "单面积(m2)", "", "Area"},
+    {InputColumn::SumArea, "总面积(m2)", "SumArea", "SumArea"},
+    {InputColumn::FireproofTime, "防火时限", "FireproofTime", "FireproofTime"},
+    {InputColumn::FireproofPaint, "防火涂料", "FireproofPaint", "FireproofPaint"},
+    {InputColumn::Remark, "备注", "Remark", "Remark"},
+    {InputColumn::Bill, "清单类型", "Bill", ""},
+    {InputColumn::CleanRustLevel, "除锈等级", "CleanRustLevel", "CleanRustLevel"},
+    {InputColumn::BottomPaint, "底漆", "BottomPaint", "BottomPaint"},
+    {InputColumn::MidPaint, "中间漆", "MidPaint", "MidPaint"},
+    {InputColumn::TopPaint, "面漆", "TopPaint", "TopPaint"},
 };
 
 QString fieldOf(const TBXFieldSetting* f)
@@ -67,7 +87,6 @@ TEST(ContentDetailGrid, ColumnsCarryTheirTitlesFieldsAndFormats)
     EXPECT_FALSE(s->flag(TBXCustomGridSetting::ColMoving));
     EXPECT_FALSE(s->flag(TBXCustomGridSetting::AllowCopyPaste));
     EXPECT_FALSE(s->allowSort());
-    ASSERT_EQ(s->colSettings()->count(), 22);
     ASSERT_EQ(s->titleRows()->count(), 1);
     ASSERT_EQ(s->tableSettings()->count(), 2);
     const TBXTableSetting* element = s->tableSettings()->tableSetting(0);
@@ -77,26 +96,39 @@ TEST(ContentDetailGrid, ColumnsCarryTheirTitlesFieldsAndFormats)
     EXPECT_EQ(detail->masterViewName(), QStringLiteral("Element"));
     EXPECT_EQ(detail->selfFieldName(), QStringLiteral("ElementID"));
     EXPECT_TRUE(detail->isTreeWithMasterView());
+    // The program addresses data column c as setting column c + fixedCols(): each
+    // named column must hold its own title and fields there, and none be unnamed.
+    const int fixed = s->fixedCols();
+    ASSERT_EQ(s->colSettings()->count(), fixed + InputColumn::ColumnCount);
+    ASSERT_EQ(int(std::size(columns)), int(InputColumn::ColumnCount));
+    // A hidden setting column would move every data column after it.
+    for (int i = 0; i < s->colSettings()->count(); ++i)
+        EXPECT_TRUE(s->colSettings()->column(i)->isVisible()) << i;
     QStringList titles;
-    for (int c = 0; c < 21; ++c) {
-        const QString title = s->titleRows()->titleRow(0)->cell(c + 1)->caption();
-        titles.append(title);
-        EXPECT_EQ(title, QString::fromUtf8(columns[c].title)) << c;
-        EXPECT_EQ(fieldOf(element->fieldSettings()->fieldSetting(c + 1)), QString::fromUtf8(columns[c].element)) << c;
-        EXPECT_EQ(fieldOf(detail->fieldSettings()->fieldSetting(c + 1)), QString::fromUtf8(columns[c].detail)) << c;
+    for (int c = 0; c < InputColumn::ColumnCount; ++c)
+        titles << s->titleRows()->titleRow(0)->cell(fixed + c)->caption();
+    QSet<int> named;
+    for (const Column& col : columns) {
+        const int c = col.column, at = fixed + c;
+        named << c;
+        EXPECT_EQ(titles.at(c).toStdString(), col.title) << "column " << c;
+        EXPECT_EQ(fieldOf(element->fieldSettings()->fieldSetting(at)).toStdString(), col.element) << col.title;
+        EXPECT_EQ(fieldOf(detail->fieldSettings()->fieldSetting(at)).toStdString(), col.detail) << col.title;
+        using namespace InputColumn;
         for (const TBXTableSetting* t : {element, detail}) {
-            const TBXCellFormat* f = t->fieldSettings()->fieldSetting(c + 1)->cellFormat();
-            const bool masked = c == 7 || (c >= 9 && c <= 12);
-            if (!fieldOf(t->fieldSettings()->fieldSetting(c + 1)).isEmpty())
-                EXPECT_EQ(f->FormatStr, masked ? QStringLiteral("0.###") : QString()) << c;
-            EXPECT_EQ(f->NullIsZero, c == 8) << c;
+            const TBXCellFormat* f = t->fieldSettings()->fieldSetting(at)->cellFormat();
+            const bool masked = c == Length || (c >= Weight && c <= SumArea);
+            if (!fieldOf(t->fieldSettings()->fieldSetting(at)).isEmpty())
+                EXPECT_EQ(f->FormatStr, masked ? QStringLiteral("0.###") : QString()) << col.title;
+            EXPECT_EQ(f->NullIsZero, c == Count) << col.title;
         }
     }
+    EXPECT_EQ(named.size(), int(InputColumn::ColumnCount)) << "a column named twice";
     // The column dialog finds its thirteen titles letter for letter.
     for (const char* t : {"编号", "材质", "单重(kg)", "总重(kg)", "单面积(m2)", "总面积(m2)", "防火时限", "防火涂料",
                           "备注", "除锈等级", "底漆", "中间漆", "面漆"})
         EXPECT_TRUE(titles.contains(QString::fromUtf8(t))) << t;
-    EXPECT_EQ(titles.mid(17), (QStringList{"除锈等级", "底漆", "中间漆", "面漆"}));
+    EXPECT_EQ(titles.mid(InputColumn::CleanRustLevel), (QStringList{"除锈等级", "底漆", "中间漆", "面漆"}));
     EXPECT_EQ(element->rules()->count(), 2);
 }
 
