@@ -17,6 +17,7 @@
 #include "STKTCDetailDataSource.h"
 #include "STKTCInputTableWidget.h"
 #include "STKTCProject.h"
+#include "STKTInputColumns.h"
 #include "TBLDataSource.h"
 #include "TBLDataSourceModel.h"
 #include "TBLEngineRoot.h"
@@ -99,7 +100,8 @@ const Fastener fasteners[] = {
     {"栓钉", "栓钉", "D22", 120, 12, "ML15"},
 };
 
-constexpr int sizeColumn = 6, lengthColumn = 7, countColumn = 8;
+constexpr int sizeColumn = InputColumn::Size, lengthColumn = InputColumn::Length,
+              countColumn = InputColumn::Count;
 
 QList<TBLRecord> rowsOf(const TBLTable& details, int elementId)
 {

@@ -35,6 +35,7 @@
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
 #include "STKTCPrompt.h"
+#include "STKTInputColumns.h"
 #include "TBLDataSource.h"
 #include "TBLDataSourceModel.h"
 #include "TBLEngineRoot.h"
@@ -53,7 +54,7 @@
 
 namespace {
 
-constexpr int sizeColumn = 6, lengthColumn = 7;
+constexpr int sizeColumn = InputColumn::Size, lengthColumn = InputColumn::Length;
 
 void line(const QString& text)
 {
@@ -713,7 +714,7 @@ private:
             page.activate();
             selectRows(page.grid(), copied);
             page.inputAction(QStringLiteral("复制"))->trigger();
-            const QModelIndex at = page.grid()->indexOfRecord(target, 1);
+            const QModelIndex at = page.grid()->indexOfRecord(target, InputColumn::ElementName);
             selectRows(page.grid(), {at.row()});
             const int before = details.recordCount();
             const double elementWeight = element.asFloat("SumWeight");

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include "STKTInputColumns.h"
+
 // The same cells the table page shows, in a stock QTableView over a
 // QStandardItemModel: a table filled and shown, a typed Length whose row results
 // and element sums a slot writes, and its undo through a QUndoStack on Ctrl+Z.
@@ -51,8 +53,10 @@ public:
     // The texts of the row's Length, Weight and its element's SumWeight.
     QStringList resultTexts(int row) const;
 
-    static constexpr int lengthColumn = 7, weightColumn = 9, sumWeightColumn = 10, areaColumn = 11,
-                         sumAreaColumn = 12, elementCountColumn = 8;
+    // The detail grid's columns.
+    static constexpr int lengthColumn = InputColumn::Length, weightColumn = InputColumn::Weight,
+                         sumWeightColumn = InputColumn::SumWeight, areaColumn = InputColumn::Area,
+                         sumAreaColumn = InputColumn::SumArea, elementCountColumn = InputColumn::Count;
 
 private:
     void lengthChanged(QStandardItem* item);

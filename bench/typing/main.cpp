@@ -40,6 +40,7 @@
 #include "STKTCProject.h"
 #include "STKTCPrompt.h"
 #include "STKTCTableDataManager.h"
+#include "STKTInputColumns.h"
 #include "TBLDataSource.h"
 #include "TBLEngineRoot.h"
 #include "TBLField.h"
@@ -58,7 +59,7 @@ namespace {
 constexpr int rowsPerElement = 100;
 constexpr int rounds = 15;
 constexpr int pasteRoundCount = 5;
-constexpr int lengthColumn = 7;
+constexpr int lengthColumn = InputColumn::Length;
 const char* const program = "typing_bench";
 
 [[noreturn]] void fail(const QString& what)
@@ -374,10 +375,11 @@ Pair pasteRounds(Project& p, int count)
         // Selected anew: the grid's rows are rebuilt between rounds.
         QItemSelection selection;
         for (const auto& range : qAsConst(ranges))
-            selection.select(p.grid()->indexOfRecord(range.first, 1), p.grid()->indexOfRecord(range.second, 1));
+            selection.select(p.grid()->indexOfRecord(range.first, InputColumn::ElementName),
+                             p.grid()->indexOfRecord(range.second, InputColumn::ElementName));
         p.grid()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         p.table->clickCopy();
-        const QModelIndex at = p.grid()->indexOfRecord(target, 1);
+        const QModelIndex at = p.grid()->indexOfRecord(target, InputColumn::ElementName);
         p.grid()->setCurrentIndex(at);
         p.grid()->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         const double elementWeight = element.asFloat("SumWeight");

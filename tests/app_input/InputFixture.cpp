@@ -9,6 +9,7 @@
 
 #include "STKTCAppFolders.h"
 #include "STKTCProject.h"
+#include "STKTInputColumns.h"
 #include "TBLModel.h"
 #include "TBLView.h"
 
@@ -138,14 +139,14 @@ void InputTest::type(const TBLRecord& rec, int column, const QString& text)
     ASSERT_TRUE(rows->commitDetailCell(rec, column, text)) << text.toStdString();
     QString value = text.simplified();
     switch (column) {
-    case 6:
+    case InputColumn::Size:
         rec.setAsString(QStringLiteral("Size"), value);
         break;
-    case 7:
+    case InputColumn::Length:
         STKTCInputTableRows::evaluateFormula(value);
         rec.setAsFloat(QStringLiteral("Length"), value.toDouble());
         break;
-    case 8:
+    case InputColumn::Count:
         STKTCInputTableRows::evaluateFormula(value);
         rec.setAsInteger(QStringLiteral("Count"), value.toInt());
         break;

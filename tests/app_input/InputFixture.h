@@ -76,7 +76,7 @@ protected:
     // A user-defined section of the project.
     TBLRecord addCustomSection(const QString& norm, double weightPerM, double areaPerM);
     void select(const TBLRecord& rec) { rows->setSelectedRecords({rec}); }
-    // What the table does when an editor of Size (6), Length (7) or Count (8) closes.
+    // What the table does when an editor of the Size, Length or Count column closes.
     void type(const TBLRecord& rec, int column, const QString& text);
     QString display(const TBLRecord& rec, const QString& field) const;
     QString lastStatus() const;

@@ -13,6 +13,7 @@
 #include "STKTCGridDetailDataSource.h"
 #include "STKTCInputTableWidget.h"
 #include "GridTyping.h"
+#include "STKTInputColumns.h"
 #include "TBLGridDataSource.h"
 #include "TBLField.h"
 #include "TBLGridSetting.h"
@@ -82,7 +83,8 @@ protected:
     {
         QItemSelection selection;
         for (const TBLRecord& rec : records)
-            selection.select(grid()->indexOfRecord(rec, 1), grid()->indexOfRecord(rec, 1));
+            selection.select(grid()->indexOfRecord(rec, InputColumn::ElementName),
+                             grid()->indexOfRecord(rec, InputColumn::ElementName));
         grid()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 

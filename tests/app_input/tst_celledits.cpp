@@ -4,7 +4,10 @@
 #include <QScrollBar>
 
 #include "STKTCCommandLog.h"
+#include "STKTInputColumns.h"
 #include "TBLFileCommandLog.h"
+
+using namespace InputColumn;
 
 class CellEditTest : public WidgetTest
 {
@@ -19,7 +22,7 @@ protected:
     // A welded H section of one piece with its three split plates.
     TBLRecord addWelded(TBLRecord rec)
     {
-        typeRow(rec, {{6, "H300*200*6*8"}, {7, "6000"}, {8, "1"}});
+        typeRow(rec, {{Size, "H300*200*6*8"}, {Length, "6000"}, {Count, "1"}});
         return rec;
     }
     QList<TBLRecord> plates(const TBLRecord& parent) const
@@ -33,7 +36,7 @@ protected:
     // The first row typed as a plate, and a welded section below it with its plates.
     TBLRecord typePlateAndWelded()
     {
-        typeRow(first, {{6, "10*200"}, {7, "1000"}, {8, "2"}});
+        typeRow(first, {{Size, "10*200"}, {Length, "1000"}, {Count, "2"}});
         const TBLRecord welded = addWelded(lastDetail());
         EXPECT_EQ(plates(welded).size(), 3);
         return welded;
@@ -62,7 +65,7 @@ TEST_F(CellEditTest, EscapeInAnyCellChangesNothing)
     } rows[] = {{"plate row", first}, {"welded parent", welded}, {"split plate", plate}, {"element", element}};
     int opened = 0;
     for (const auto& row : rows) {
-        for (int column = 1; column <= 20; ++column) {
+        for (int column = ElementName; column < ColumnCount; ++column) {
             if (grid()->isColumnHidden(column))
                 continue;
             QLineEdit* line = openGridEditor(grid(), row.rec, column);
@@ -100,16 +103,24 @@ TEST_F(CellEditTest, ReturnMovesDownInTheEditedColumn)
 // and the row and its element keep their figures.
 TEST_F(CellEditTest, UnusableNumbersAreRefusedAndTheRowKept)
 {
-    typeRow(first, {{6, "10*200"}, {7, "1000"}, {8, "2"}});
+    typeRow(first, {{Size, "10*200"}, {Length, "1000"}, {Count, "2"}});
     ASSERT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
     ASSERT_GT(first.asFloat("SumWeight"), 0);
     const QStringList before = state();
     const struct {
         int column;
         const char* text;
-    } cases[] = {{6, "1e308*200"},         {6, "10*1E20"},   {6, "inf*200"}, {6, "10*nan"},
-                 {6, "1234567890123456*200"}, {6, "HW1234567890123456*200"}, {7, "0/0"},
-                 {7, "1/0"},               {9, "1/0"},       {9, "0/0"},     {11, "99999999*99999999"}};
+    } cases[] = {{Size, "1e308*200"},
+                 {Size, "10*1E20"},
+                 {Size, "inf*200"},
+                 {Size, "10*nan"},
+                 {Size, "1234567890123456*200"},
+                 {Size, "HW1234567890123456*200"},
+                 {Length, "0/0"},
+                 {Length, "1/0"},
+                 {Weight, "1/0"},
+                 {Weight, "0/0"},
+                 {Area, "99999999*99999999"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.column) + " " + c.text);
         prompt.messages.clear();
@@ -121,7 +132,7 @@ TEST_F(CellEditTest, UnusableNumbersAreRefusedAndTheRowKept)
     }
     // Large but usable figures still go through.
     prompt.messages.clear();
-    ASSERT_TRUE(typeInGrid(first, 6, "999999999999999*200"));
+    ASSERT_TRUE(typeInGrid(first, Size, "999999999999999*200"));
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
     EXPECT_GT(first.asFloat("SumWeight"), 1e12f);
 }
@@ -132,9 +143,9 @@ TEST_F(CellEditTest, OneCellEditIsOneUndoStep)
 {
     const TBLRecord welded = addWelded(first);
     const QStringList typed = state();
-    ASSERT_TRUE(typeInGrid(welded, 7, "5000"));
+    ASSERT_TRUE(typeInGrid(welded, Length, "5000"));
     const QStringList lengthened = state();
-    ASSERT_TRUE(typeInGrid(welded, 8, "3"));
+    ASSERT_TRUE(typeInGrid(welded, Count, "3"));
     const QStringList counted = state();
     ASSERT_NE(typed, lengthened);
     ASSERT_NE(lengthened, counted);
@@ -191,7 +202,7 @@ TEST_F(CellEditTest, TheSameValueTypedAgainIsNoStep)
     ASSERT_EQ(plates(welded).size(), 3);
     const TBLRecord plate = plates(welded).first();
     const QStringList beforeLast = state();
-    ASSERT_TRUE(typeInGrid(first, 7, "1500"));
+    ASSERT_TRUE(typeInGrid(first, Length, "1500"));
     ASSERT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
     const QStringList before = state();
     const unsigned position = logPosition();
@@ -228,12 +239,12 @@ TEST_F(CellEditTest, UndoOfANumberTypedIntoAnEmptyCellLeavesItAsItWas)
         const char* field;
         const char* text;
     } cells[] = {
-        {"count of a new row", {}, false, 8, "Count", "3"},
-        {"length of a new row", {}, false, 7, "Length", "1000"},
-        {"count of a plate", {{6, "10*200"}, {7, "1000"}}, false, 8, "Count", "3"},
-        {"length of a plate", {{6, "10*200"}, {8, "2"}}, false, 7, "Length", "1000"},
-        {"count of a welded section", {{6, "H300*200*6*8"}, {7, "6000"}}, false, 8, "Count", "2"},
-        {"count of the element", {}, true, 8, "Count", "2"},
+        {"count of a new row", {}, false, Count, "Count", "3"},
+        {"length of a new row", {}, false, Length, "Length", "1000"},
+        {"count of a plate", {{Size, "10*200"}, {Length, "1000"}}, false, Count, "Count", "3"},
+        {"length of a plate", {{Size, "10*200"}, {Count, "2"}}, false, Length, "Length", "1000"},
+        {"count of a welded section", {{Size, "H300*200*6*8"}, {Length, "6000"}}, false, Count, "Count", "2"},
+        {"count of the element", {}, true, Count, "Count", "2"},
     };
     for (const auto& c : cells) {
         SCOPED_TRACE(c.name);
@@ -270,11 +281,11 @@ TEST_F(CellEditTest, UndoKeepsTheColumnsInViewWhereTheyWere)
 {
     widget->resize(700, 420);
     QApplication::processEvents();
-    const QModelIndex count = grid()->indexOfRecord(first, 8);
+    const QModelIndex count = grid()->indexOfRecord(first, Count);
     grid()->scrollTo(count);
     QApplication::processEvents();
     ASSERT_GT(grid()->horizontalScrollBar()->value(), 0) << "the count column is off a 700 px view";
-    ASSERT_TRUE(typeInGrid(first, 8, "3"));
+    ASSERT_TRUE(typeInGrid(first, Count, "3"));
     const int x = grid()->horizontalScrollBar()->value();
     ASSERT_TRUE(grid()->viewport()->rect().contains(grid()->visualRect(count)));
 

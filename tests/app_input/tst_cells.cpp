@@ -7,11 +7,14 @@
 #include <functional>
 
 #include "STKTCCellColorStore.h"
+#include "STKTInputColumns.h"
 #include "TBLCommand.h"
 #include "TBLField.h"
 #include "TBLModel.h"
 #include "TBLGridDataSource.h"
 #include "TBLView.h"
+
+using namespace InputColumn;
 
 namespace {
 
@@ -47,15 +50,15 @@ TEST_F(InputTest, FontColoursMarkSplitPlatesAndChangedFormulas)
         int column;
         QColor colour;
     } cases[] = {
-        {7, "", "", "", 3, blue},
-        {7, "1+1", "", "2;5", 9, red},
-        {0, "2.50", "", "2.5;0", 10, black},
-        {0, "2.6", "", "2.5;0", 10, red},
-        {0, "", "", "2.5;0", 11, black},
-        {0, "", "0.4", "15.7;0.4", 12, black},
-        {0, "", "0.5", "15.7;0.4", 11, red},
-        {0, "0", "", "15.7", 9, black},
-        {0, "3", "", "15.7", 9, red},
+        {7, "", "", "", DetailName, blue},
+        {7, "1+1", "", "2;5", Weight, red},
+        {0, "2.50", "", "2.5;0", SumWeight, black},
+        {0, "2.6", "", "2.5;0", SumWeight, red},
+        {0, "", "", "2.5;0", Area, black},
+        {0, "", "0.4", "15.7;0.4", SumArea, black},
+        {0, "", "0.5", "15.7;0.4", Area, red},
+        {0, "0", "", "15.7", Weight, black},
+        {0, "3", "", "15.7", Weight, red},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.weightFormula) + "/" + c.areaFormula + " column " + std::to_string(c.column));
@@ -64,11 +67,11 @@ TEST_F(InputTest, FontColoursMarkSplitPlatesAndChangedFormulas)
         rec.setAsString("WeightFormula", c.weightFormula);
         rec.setAsString("AreaFormula", c.areaFormula);
         rec.setAsString("DefaultValue", c.defaults);
-        const QString field = c.column == 9 ? "Weight" : c.column == 11 ? "Area" : QString();
+        const QString field = c.column == Weight ? "Weight" : c.column == Area ? "Area" : QString();
         EXPECT_EQ(font(store, rec, c.column, field).value<QColor>(), c.colour);
     }
     // Element rows keep the grid's colour.
-    EXPECT_EQ(font(store, element, 9).value<QColor>(), black);
+    EXPECT_EQ(font(store, element, Weight).value<QColor>(), black);
 }
 
 TEST_F(InputTest, StoredBackgroundsPerCellAndRowKind)
@@ -122,27 +125,27 @@ TEST_F(InputTest, CommitChecksOfDetailCells)
         bool accepted;
         const char* message;
     } cases[] = {
-        {7, "1500.5", true, ""},
-        {7, "0.5+7", true, ""},
-        {7, "10000000", true, ""},
-        {7, "-10000000", false, "超出数值提示范围(-10000000,10000000)"},
-        {7, "-1000000", true, ""},
-        {7, "1e3", false, "抱歉！亲，您的输入错误，请重新输入！"},
-        {7, "(1+2", false, "抱歉！亲，您的输入错误，请重新输入！"},
-        {7, "", true, ""},
-        {8, "2+4", true, ""},
-        {8, "7/2", false, "抱歉！亲，您的输入错误，请重新输入！"},
-        {8, "0", true, ""},
-        {8, "", false, "抱歉！亲，您的输入错误，请重新输入！"},
-        {8, "100001", false, "超出数值提示范围[0,100000]"},
-        {9, "", true, ""},
-        {11, "1+1", true, ""},
-        {4, "A12b", true, ""},
-        {4, "", true, ""},
-        {4, "A-12", false, "抱歉！亲，只能输入字母、数字或两者的组合"},
-        {5, "一二三四五六七八九十一二", true, ""},
-        {5, "一二三四五六七八九十一二三", false, "抱歉！亲，输入的字符的长度不能超过12个"},
-        {6, "hw200*200", true, ""},
+        {Length, "1500.5", true, ""},
+        {Length, "0.5+7", true, ""},
+        {Length, "10000000", true, ""},
+        {Length, "-10000000", false, "超出数值提示范围(-10000000,10000000)"},
+        {Length, "-1000000", true, ""},
+        {Length, "1e3", false, "抱歉！亲，您的输入错误，请重新输入！"},
+        {Length, "(1+2", false, "抱歉！亲，您的输入错误，请重新输入！"},
+        {Length, "", true, ""},
+        {Count, "2+4", true, ""},
+        {Count, "7/2", false, "抱歉！亲，您的输入错误，请重新输入！"},
+        {Count, "0", true, ""},
+        {Count, "", false, "抱歉！亲，您的输入错误，请重新输入！"},
+        {Count, "100001", false, "超出数值提示范围[0,100000]"},
+        {Weight, "", true, ""},
+        {Area, "1+1", true, ""},
+        {Code, "A12b", true, ""},
+        {Code, "", true, ""},
+        {Code, "A-12", false, "抱歉！亲，只能输入字母、数字或两者的组合"},
+        {Material, "一二三四五六七八九十一二", true, ""},
+        {Material, "一二三四五六七八九十一二三", false, "抱歉！亲，输入的字符的长度不能超过12个"},
+        {Size, "hw200*200", true, ""},
     };
     const TBLRecord rec = addDetail();
     rec.setAsString("Size", "OLD");
@@ -152,7 +155,7 @@ TEST_F(InputTest, CommitChecksOfDetailCells)
         rows->showFormulaOnEdit = true;
         EXPECT_EQ(rows->commitDetailCell(rec, c.column, QString::fromUtf8(c.text)), c.accepted);
         EXPECT_EQ(prompt.messages.join('|'), QString::fromUtf8(c.message));
-        if (c.column == 7 || c.column == 8 || c.column == 9 || c.column == 11)
+        if (c.column == Length || c.column == Count || c.column == Weight || c.column == Area)
             EXPECT_FALSE(rows->showFormulaOnEdit);
     }
     EXPECT_EQ(calc->previousValue, "OLD"); // the Size before the accepted edit
@@ -173,9 +176,9 @@ TEST_F(InputTest, CommitChecksOfElementCells)
         int column;
         const char* text;
         bool accepted;
-    } cases[] = {{8, " 12 ", true},  {8, "1.0", false}, {8, "000000012", false}, {8, "100001", false},
-                 {1, "GZ-1", true},  {1, "GZ-3", true}, {1, "GZ-2", false},      {1, "", false},
-                 {5, "", true}};
+    } cases[] = {{Count, " 12 ", true},       {Count, "1.0", false},       {Count, "000000012", false},
+                 {Count, "100001", false},     {ElementName, "GZ-1", true}, {ElementName, "GZ-3", true},
+                 {ElementName, "GZ-2", false}, {ElementName, "", false},    {Material, "", true}};
     for (const auto& c : cases)
         EXPECT_EQ(rows->commitElementCell(element, c.column, c.text), c.accepted) << c.column << " " << c.text;
     EXPECT_EQ(prompt.messages.size(), 5);
@@ -198,43 +201,43 @@ TEST_F(InputTest, FormulaValues)
 TEST_F(InputTest, ClosedCellsOfDetailRows)
 {
     TBLRecord rec = addDetail();
-    type(rec, 6, "10*200");
-    type(rec, 7, "1000+500");
+    type(rec, Size, "10*200");
+    type(rec, Length, "1000+500");
     EXPECT_EQ(rec.asString("LengthFormula"), "1000+500");
     EXPECT_EQ(display(rec, "Length"), "1500");
-    type(rec, 8, "2");
+    type(rec, Count, "2");
     EXPECT_EQ(display(rec, "SumWeight"), "47.1");
     EXPECT_EQ(mainForm->notices.last().code, 7);
 
     // A cleared unit weight falls back to the size's; without one it empties.
-    rows->closeDetailCell(rec, 9, "30");
+    rows->closeDetailCell(rec, Weight, "30");
     EXPECT_EQ(display(rec, "SumWeight"), "60");
-    rows->closeDetailCell(rec, 9, "");
+    rows->closeDetailCell(rec, Weight, "");
     EXPECT_EQ(display(rec, "Weight"), "23.55");
     EXPECT_EQ(display(rec, "SumWeight"), "47.1");
     rec.setAsString("DefaultValue", "");
     mainForm->notices.clear();
-    rows->closeDetailCell(rec, 11, "");
+    rows->closeDetailCell(rec, Area, "");
     EXPECT_TRUE(rec.isNull("Area") && rec.isNull("SumArea") && rec.isNull("AreaFormula"));
     EXPECT_TRUE(mainForm->notices.isEmpty());
 
     // The same size again recalculates nothing.
     rec.setAsFloat("Weight", 1);
-    type(rec, 6, "10 * 200");
+    type(rec, Size, "10 * 200");
     EXPECT_EQ(display(rec, "Weight"), "1");
 
     // A property typed on a detail row reaches its split plates; a bolt's material stays on the row.
     const TBLRecord welded = addDetail();
-    type(welded, 6, "H400*200*8*12");
-    rows->closeDetailCell(welded, 17, "St3");
+    type(welded, Size, "H400*200*8*12");
+    rows->closeDetailCell(welded, CleanRustLevel, "St3");
     const TBLView plates = table("Detail").createView(QStringLiteral("pID = %1").arg(welded.id()));
     ASSERT_EQ(plates.recordCount(), 3);
     EXPECT_EQ(plates.record(2).asString("CleanRustLevel"), "St3");
-    rows->closeDetailCell(welded, 9, "5");
+    rows->closeDetailCell(welded, Weight, "5");
     EXPECT_TRUE(welded.isNull("Weight"));
     const TBLRecord bolt = addDetail(QString::fromUtf8("螺栓"));
     mainForm->notices.clear();
-    rows->closeDetailCell(bolt, 5, "8.8");
+    rows->closeDetailCell(bolt, Material, "8.8");
     EXPECT_EQ(bolt.asString("Meterial"), "8.8");
     EXPECT_TRUE(mainForm->notices.isEmpty());
 }
@@ -242,11 +245,11 @@ TEST_F(InputTest, ClosedCellsOfDetailRows)
 TEST_F(InputTest, AConnectorSizeRemovesSplitPlates)
 {
     const TBLRecord rec = addDetail();
-    type(rec, 6, "H400*200*8*12");
+    type(rec, Size, "H400*200*8*12");
     ASSERT_EQ(table("Detail").createView(QStringLiteral("pID = %1").arg(rec.id())).recordCount(), 3);
     rec.setAsString("DetailTypeName", QString::fromUtf8("螺栓"));
     select(rec);
-    type(rec, 6, "20");
+    type(rec, Size, "20");
     EXPECT_EQ(rec.asString("Size"), "M20");
     EXPECT_EQ(table("Detail").createView(QStringLiteral("pID = %1").arg(rec.id())).recordCount(), 0);
 }
@@ -255,34 +258,34 @@ TEST_F(InputTest, AConnectorSizeRemovesSplitPlates)
 TEST_F(InputTest, ATypedUnitWeightTurnsRed)
 {
     const TBLRecord angle = addDetail();
-    type(angle, 6, "L100*10");
-    type(angle, 7, "2000");
-    type(angle, 8, "3");
+    type(angle, Size, "L100*10");
+    type(angle, Length, "2000");
+    type(angle, Count, "3");
     const TBLRecord welded = addDetail();
-    type(welded, 6, "H400*200*8*12");
-    rows->closeDetailCell(angle, 9, "30");
+    type(welded, Size, "H400*200*8*12");
+    rows->closeDetailCell(angle, Weight, "30");
     STKTCCellColorStore* store = rows->colorStore();
-    EXPECT_EQ(font(store, angle, 9, "Weight").value<QColor>(), QColor(255, 0, 0));
+    EXPECT_EQ(font(store, angle, Weight, "Weight").value<QColor>(), QColor(255, 0, 0));
     EXPECT_EQ(display(angle, "SumWeight"), "90");
     const TBLView plates = table("Detail").createView(QStringLiteral("pID = %1").arg(welded.id()));
-    EXPECT_EQ(font(store, plates.record(0), 9, "Weight").value<QColor>(), QColor(0, 170, 255));
+    EXPECT_EQ(font(store, plates.record(0), Weight, "Weight").value<QColor>(), QColor(0, 170, 255));
 }
 
 TEST_F(InputTest, ClosedCellsOfElementRows)
 {
     const TBLRecord plate = addDetail();
     const TBLRecord bolt = addDetail(QString::fromUtf8("螺栓"));
-    EXPECT_FALSE(rows->closeElementCell(element, 5, " "));
+    EXPECT_FALSE(rows->closeElementCell(element, Material, " "));
     mainForm->notices.clear();
-    EXPECT_TRUE(rows->closeElementCell(element, 5, "Q235B"));
+    EXPECT_TRUE(rows->closeElementCell(element, Material, "Q235B"));
     EXPECT_EQ(plate.asString("Meterial"), "Q235B");
     EXPECT_NE(bolt.asString("Meterial"), "Q235B");
     ASSERT_FALSE(mainForm->notices.isEmpty());
     EXPECT_EQ(mainForm->notices.first().code, 5);
-    rows->closeElementCell(element, 18, QString::fromUtf8("不做"));
+    rows->closeElementCell(element, BottomPaint, QString::fromUtf8("不做"));
     EXPECT_EQ(bolt.asString("MidPaint"), QString::fromUtf8("不做"));
     EXPECT_EQ(plate.asString("TopPaint"), QString::fromUtf8("不做"));
-    rows->closeElementCell(element, 18, QString::fromUtf8("做"));
+    rows->closeElementCell(element, BottomPaint, QString::fromUtf8("做"));
     EXPECT_EQ(plate.asString("BottomPaint"), QString::fromUtf8("做"));
     EXPECT_EQ(plate.asString("TopPaint"), QString::fromUtf8("不做"));
 }

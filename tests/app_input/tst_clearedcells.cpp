@@ -4,10 +4,11 @@
 #include "WidgetFixture.h"
 
 #include "STKTCCommandLog.h"
+#include "STKTInputColumns.h"
 
 namespace {
 
-enum Column { Size = 6, Length = 7, Count = 8 };
+using namespace InputColumn;
 
 enum class Clearing { DeleteKey, EmptiedEditor };
 

@@ -2,19 +2,21 @@
 // that holds its norm, shown or not, takes the new values and weighs again.
 #include "WidgetFixture.h"
 
+#include "STKTInputColumns.h"
+
 TEST_F(WidgetTest, AChangedUserSectionReachesEveryRowThatUsesIt)
 {
     const TBLRecord section = addCustomSection("ZDY100", 10, 0.4);
     addCustomSection("ZDY200", 12, 0.5);
     // Shown: 1500 mm of 10 kg/m and 0.4 m²/m, one piece: 15 kg and 0.6 m².
-    ASSERT_TRUE(typeInGrid(first, 6, "ZDY100"));
-    ASSERT_TRUE(typeInGrid(first, 7, "1500"));
-    ASSERT_TRUE(typeInGrid(first, 8, "1"));
+    ASSERT_TRUE(typeInGrid(first, InputColumn::Size, "ZDY100"));
+    ASSERT_TRUE(typeInGrid(first, InputColumn::Length, "1500"));
+    ASSERT_TRUE(typeInGrid(first, InputColumn::Count, "1"));
     ASSERT_NEAR(first.asFloat("SumWeight"), 15, 1e-9);
     const TBLRecord kept = lastDetail();
-    ASSERT_TRUE(typeInGrid(kept, 6, "ZDY200"));
-    ASSERT_TRUE(typeInGrid(kept, 7, "1000"));
-    ASSERT_TRUE(typeInGrid(kept, 8, "1"));
+    ASSERT_TRUE(typeInGrid(kept, InputColumn::Size, "ZDY200"));
+    ASSERT_TRUE(typeInGrid(kept, InputColumn::Length, "1000"));
+    ASSERT_TRUE(typeInGrid(kept, InputColumn::Count, "1"));
     ASSERT_NEAR(element.asFloat("SumWeight"), 27, 1e-9);
 
     // Not shown: an element of two on floor 2 with three pieces of 2 m under the
@@ -51,7 +53,7 @@ TEST_F(WidgetTest, AChangedUserSectionReachesEveryRowThatUsesIt)
     EXPECT_NEAR(kept.asFloat("SumWeight"), 12, 1e-9);
     EXPECT_EQ(kept.asString("Size"), QStringLiteral("ZDY200"));
     // The shown cell follows.
-    EXPECT_EQ(grid()->indexOfRecord(first, 10).data().toString(), QStringLiteral("30"));
+    EXPECT_EQ(grid()->indexOfRecord(first, InputColumn::SumWeight).data().toString(), QStringLiteral("30"));
     // Saved again unchanged: no row changes.
     EXPECT_EQ(widget->rows()->refigureCustomSectionRows("ZDY150", section.id()), 0);
     EXPECT_EQ(widget->rows()->customSectionRows(" zdy 150").size(), 2);

@@ -15,7 +15,10 @@
 #include "STKTCPropertyListDlg.h"
 #include "STKTCSectionPolyDlg.h"
 #include "STKTCWeldSectionEditor.h"
+#include "STKTInputColumns.h"
 #include "TBXAbstractButtonEdit.h"
+
+using namespace InputColumn;
 
 namespace {
 
@@ -62,7 +65,7 @@ protected:
             applied = dlg->isApplied();
             return dlg->result();
         };
-        QLineEdit* line = openGridEditor(grid(), rec, 6);
+        QLineEdit* line = openGridEditor(grid(), rec, Size);
         auto* edit = line ? qobject_cast<TBXAbstractButtonEdit*>(line->parentWidget()) : nullptr;
         QPushButton* ellipsis = nullptr;
         if (edit)
@@ -237,7 +240,7 @@ TEST_F(DialogFigures, KeysAfterTheDialogGoOnFromTheSizeCell)
                 ok->click();
             return dlg->result();
         };
-        QLineEdit* line = openGridEditor(grid(), rec, 6);
+        QLineEdit* line = openGridEditor(grid(), rec, Size);
         auto* edit = line ? qobject_cast<TBXAbstractButtonEdit*>(line->parentWidget()) : nullptr;
         ASSERT_NE(edit, nullptr);
         QPushButton* ellipsis = nullptr;
@@ -257,12 +260,12 @@ TEST_F(DialogFigures, KeysAfterTheDialogGoOnFromTheSizeCell)
             continue;
         }
         EXPECT_EQ(focus, grid());
-        EXPECT_EQ(grid()->currentIndex(), grid()->indexOfRecord(rec, 6));
+        EXPECT_EQ(grid()->currentIndex(), grid()->indexOfRecord(rec, Size));
         EXPECT_FALSE(edit->isVisible()) << "the size cell's editor is closed";
         ASSERT_TRUE(focus);
         QTest::keyClick(focus, Qt::Key_Tab);
         QApplication::processEvents();
-        EXPECT_EQ(grid()->currentIndex(), grid()->indexOfRecord(rec, 7));
+        EXPECT_EQ(grid()->currentIndex(), grid()->indexOfRecord(rec, Length));
         for (const char* key : {"2", "0", "0", "0"})
             QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(key));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -323,14 +326,14 @@ protected:
 // last (a bolt typed into the next row leaves its kind behind).
 TEST_F(PropertyFigures, OkWithNothingChangedKeepsEveryFigure)
 {
-    ASSERT_TRUE(typeInGrid(first, 6, "10*200"));
-    ASSERT_TRUE(typeInGrid(first, 7, "1000"));
-    ASSERT_TRUE(typeInGrid(first, 8, "1"));
+    ASSERT_TRUE(typeInGrid(first, Size, "10*200"));
+    ASSERT_TRUE(typeInGrid(first, Length, "1000"));
+    ASSERT_TRUE(typeInGrid(first, Count, "1"));
     const TBLRecord bolt = addDetail(QStringLiteral("螺栓"));
     mainForm->notifyStateListeners(5, 1, 1);
-    ASSERT_TRUE(typeInGrid(bolt, 6, "20"));
-    ASSERT_TRUE(typeInGrid(bolt, 7, "60"));
-    ASSERT_TRUE(typeInGrid(bolt, 8, "12"));
+    ASSERT_TRUE(typeInGrid(bolt, Size, "20"));
+    ASSERT_TRUE(typeInGrid(bolt, Length, "60"));
+    ASSERT_TRUE(typeInGrid(bolt, Count, "12"));
     // A welded section from the dialog leaves its own kind behind too.
     const TBLRecord welded = lastDetail();
     welded.setAsFloat("Length", 2000);
@@ -356,9 +359,9 @@ TEST_F(PropertyFigures, OkWithNothingChangedKeepsEveryFigure)
 // A changed per-metre value of a section reaches its weight and area.
 TEST_F(PropertyFigures, AChangedPerMetreValueReachesTheSectionsWeight)
 {
-    ASSERT_TRUE(typeInGrid(first, 6, "[20a"));
-    ASSERT_TRUE(typeInGrid(first, 7, "2000"));
-    ASSERT_TRUE(typeInGrid(first, 8, "3"));
+    ASSERT_TRUE(typeInGrid(first, Size, "[20a"));
+    ASSERT_TRUE(typeInGrid(first, Length, "2000"));
+    ASSERT_TRUE(typeInGrid(first, Count, "3"));
     ASSERT_NEAR(first.asFloat("SumWeight"), 3 * 2 * 22.637, 1e-3);
     bool answered = false;
     prompt.answer = [&](QDialog* dialog) {
@@ -433,30 +436,30 @@ TEST_F(DialogFigures, ATypedConnectorWeightStaysUntilItsSizeChanges)
         SCOPED_TRACE(kind);
         const TBLRecord rec = addDetail(QString::fromUtf8(kind));
         mainForm->notifyStateListeners(5, 1, 1);
-        ASSERT_TRUE(typeInGrid(rec, 6, "20"));
-        ASSERT_TRUE(typeInGrid(rec, 7, "60"));
-        ASSERT_TRUE(typeInGrid(rec, 8, "12"));
-        ASSERT_TRUE(typeInGrid(rec, 9, "0.338"));
+        ASSERT_TRUE(typeInGrid(rec, Size, "20"));
+        ASSERT_TRUE(typeInGrid(rec, Length, "60"));
+        ASSERT_TRUE(typeInGrid(rec, Count, "12"));
+        ASSERT_TRUE(typeInGrid(rec, Weight, "0.338"));
         ASSERT_NEAR(rec.asFloat("SumWeight"), 4.056, 1e-6);
-        ASSERT_TRUE(typeInGrid(rec, 7, "60"));
+        ASSERT_TRUE(typeInGrid(rec, Length, "60"));
         EXPECT_NEAR(rec.asFloat("Weight"), 0.338, 1e-6);
         EXPECT_NEAR(rec.asFloat("SumWeight"), 4.056, 1e-6);
-        ASSERT_TRUE(typeInGrid(rec, 7, "80"));
+        ASSERT_TRUE(typeInGrid(rec, Length, "80"));
         EXPECT_NEAR(rec.asFloat("SumWeight"), 4.056, 1e-6);
-        ASSERT_TRUE(typeInGrid(rec, 7, "80"));
+        ASSERT_TRUE(typeInGrid(rec, Length, "80"));
         EXPECT_NEAR(rec.asFloat("SumWeight"), 4.056, 1e-6);
-        ASSERT_TRUE(typeInGrid(rec, 8, "10"));
+        ASSERT_TRUE(typeInGrid(rec, Count, "10"));
         EXPECT_NEAR(rec.asFloat("SumWeight"), 3.38, 1e-6);
-        ASSERT_TRUE(typeInGrid(rec, 6, "24"));
+        ASSERT_TRUE(typeInGrid(rec, Size, "24"));
         EXPECT_NEAR(rec.asFloat("SumWeight"), 0, 1e-9);
     }
     // A section's typed weight gives way to a new length: its per-metre value
     // holds. [20a: 22.637 kg/m × 3 m = 67.911 kg.
-    ASSERT_TRUE(typeInGrid(first, 6, "[20a"));
-    ASSERT_TRUE(typeInGrid(first, 7, "2000"));
-    ASSERT_TRUE(typeInGrid(first, 8, "1"));
-    ASSERT_TRUE(typeInGrid(first, 9, "40"));
-    ASSERT_TRUE(typeInGrid(first, 7, "3000"));
+    ASSERT_TRUE(typeInGrid(first, Size, "[20a"));
+    ASSERT_TRUE(typeInGrid(first, Length, "2000"));
+    ASSERT_TRUE(typeInGrid(first, Count, "1"));
+    ASSERT_TRUE(typeInGrid(first, Weight, "40"));
+    ASSERT_TRUE(typeInGrid(first, Length, "3000"));
     EXPECT_NEAR(first.asFloat("Weight"), 67.911, 1e-3);
 }
 
@@ -466,10 +469,10 @@ TEST_F(InputTest, ANewDensityWeighsPlatesSplitPlatesAndBallsAgain)
 {
     const auto typedRow = [&](const char* size, const char* length, const char* count) {
         const TBLRecord rec = addDetail();
-        type(rec, 6, size);
+        type(rec, Size, size);
         if (length)
-            type(rec, 7, length);
-        type(rec, 8, count);
+            type(rec, Length, length);
+        type(rec, Count, count);
         return rec;
     };
     const TBLRecord plate = typedRow("10*200", "1000", "2");
@@ -478,9 +481,9 @@ TEST_F(InputTest, ANewDensityWeighsPlatesSplitPlatesAndBallsAgain)
     const TBLRecord section = typedRow("[20a", "2000", "1");
     const TBLRecord typed = typedRow("10*100", "1000", "1");
     select(typed);
-    rows->setCurrentColumn(9);
-    ASSERT_TRUE(rows->commitDetailCell(typed, 9, "9"));
-    rows->closeDetailCell(typed, 9, "9");
+    rows->setCurrentColumn(Weight);
+    ASSERT_TRUE(rows->commitDetailCell(typed, Weight, "9"));
+    rows->closeDetailCell(typed, Weight, "9");
     ASSERT_NEAR(typed.asFloat("SumWeight"), 9, 1e-9);
     ASSERT_NEAR(ball.asFloat("Weight"), 8.91102269, 1e-6);
 
@@ -520,17 +523,17 @@ TEST_F(InputTest, ADensityChangedAndChangedBackLeavesEveryFigure)
             type(rec, cell.first, cell.second);
         return rec;
     };
-    typedRow("底板", {{6, "10*200"}, {7, "1000"}, {8, "2"}});
-    const TBLRecord sizeFirst = typedRow("柱身", {{6, "H300*150*6*8*10"}, {7, "2000"}, {8, "1"}});
-    const TBLRecord lengthLast = typedRow("柱身", {{6, "H600*200*8*12"}, {8, "3"}, {7, "8000"}});
-    typedRow("柱身", {{6, "WS200*10"}, {8, "1"}});
-    typedRow("柱身", {{6, "[20a"}, {7, "2000"}, {8, "1"}});
-    typedRow("柱身", {{6, "ZDY100"}, {7, "1500"}, {8, "2"}});
-    const TBLRecord bolt = typedRow("螺栓", {{6, "20"}, {7, "60"}, {8, "12"}});
+    typedRow("底板", {{Size, "10*200"}, {Length, "1000"}, {Count, "2"}});
+    const TBLRecord sizeFirst = typedRow("柱身", {{Size, "H300*150*6*8*10"}, {Length, "2000"}, {Count, "1"}});
+    const TBLRecord lengthLast = typedRow("柱身", {{Size, "H600*200*8*12"}, {Count, "3"}, {Length, "8000"}});
+    typedRow("柱身", {{Size, "WS200*10"}, {Count, "1"}});
+    typedRow("柱身", {{Size, "[20a"}, {Length, "2000"}, {Count, "1"}});
+    typedRow("柱身", {{Size, "ZDY100"}, {Length, "1500"}, {Count, "2"}});
+    const TBLRecord bolt = typedRow("螺栓", {{Size, "20"}, {Length, "60"}, {Count, "12"}});
     select(bolt);
-    rows->setCurrentColumn(9);
-    ASSERT_TRUE(rows->commitDetailCell(bolt, 9, "0.338"));
-    rows->closeDetailCell(bolt, 9, "0.338");
+    rows->setCurrentColumn(Weight);
+    ASSERT_TRUE(rows->commitDetailCell(bolt, Weight, "0.338"));
+    rows->closeDetailCell(bolt, Weight, "0.338");
     ASSERT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
 
     const auto figures = [&](bool defaults) {
@@ -572,9 +575,9 @@ TEST_F(InputTest, ADensityChangedAndChangedBackLeavesEveryFigure)
     // Each row weighs what typing its length again gives.
     const QStringList weighed = figures(false);
     select(sizeFirst);
-    type(sizeFirst, 7, "2000");
+    type(sizeFirst, Length, "2000");
     select(lengthLast);
-    type(lengthLast, 7, "8000");
+    type(lengthLast, Length, "8000");
     EXPECT_EQ(figures(false), weighed);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "STKTCElementListWidget.h"
+#include "STKTInputColumns.h"
 #include "SmallFileSystem.h"
 #include "UndoLogRefusals.h"
 
@@ -70,7 +71,7 @@ protected:
 TEST_F(FullLogDiskTest, ATypedLengthIsWholeAndUndoTakesBackOnlyWhatTheLogHolds)
 {
     const QList<TBLRecord> rows = plateRows(2);
-    ASSERT_TRUE(typeInGrid(rows[0], 7, "2000"));
+    ASSERT_TRUE(typeInGrid(rows[0], InputColumn::Length, "2000"));
     ASSERT_TRUE(refusals().isEmpty()) << prompt.messages.join('\n').toStdString();
     const double perMillimetre = rows[0].asFloat("SumWeight") / 2000;
     ASSERT_GT(perMillimetre, 0);
@@ -84,7 +85,7 @@ TEST_F(FullLogDiskTest, ATypedLengthIsWholeAndUndoTakesBackOnlyWhatTheLogHolds)
         typed = QString::number(1000 + 10 * ++n);
         rowBefore = rows[1].asFloat("SumWeight");
         elementBefore = element.asFloat("SumWeight");
-        ASSERT_TRUE(typeInGrid(rows[1], 7, typed));
+        ASSERT_TRUE(typeInGrid(rows[1], InputColumn::Length, typed));
     });
     ASSERT_GT(ran, 0);
     expectToldOnce();
@@ -99,7 +100,7 @@ TEST_F(FullLogDiskTest, ATypedLengthIsWholeAndUndoTakesBackOnlyWhatTheLogHolds)
     EXPECT_TRUE(state() == whole);
 
     freeTheDisk();
-    ASSERT_TRUE(typeInGrid(rows[1], 7, "3000"));
+    ASSERT_TRUE(typeInGrid(rows[1], InputColumn::Length, "3000"));
     EXPECT_NEAR(rows[1].asFloat("SumWeight"), perMillimetre * 3000, 1e-3);
     project->undo();
     EXPECT_TRUE(state() == whole);

@@ -4,6 +4,7 @@
 
 #include "STKTCAppFolders.h"
 #include "STKTCInputGridRows.h"
+#include "STKTInputColumns.h"
 #include "TBLDataSource.h"
 #include "TBLDataSourceEvents.h"
 #include "TBLGridDataSource.h"
@@ -54,16 +55,16 @@ protected:
 TEST_F(GridTest, TheRecalculationReadsTheGridsTexts)
 {
     TBLRecord rec = addDetail();
-    type(rec, 6, "hw200*200");
-    type(rec, 7, "6000");
+    type(rec, InputColumn::Size, "hw200*200");
+    type(rec, InputColumn::Length, "6000");
     const TBLRecord next = addDetail();
     show();
     STKTCInputGridRows grid(mainForm.get(), &view);
     grid.currentFloorId = 1;
     grid.currentElementType = 1;
-    EXPECT_EQ(grid.displayText(rec, 6), "HW200*200*8*12");
-    EXPECT_EQ(grid.displayText(rec, 7), "6000");
-    EXPECT_EQ(grid.displayText(next, 8), "0");
+    EXPECT_EQ(grid.displayText(rec, InputColumn::Size), "HW200*200*8*12");
+    EXPECT_EQ(grid.displayText(rec, InputColumn::Length), "6000");
+    EXPECT_EQ(grid.displayText(next, InputColumn::Count), "0");
 
     // The record's row alone, whatever was selected, with the current cell on it.
     view.selectAll();
@@ -71,9 +72,9 @@ TEST_F(GridTest, TheRecalculationReadsTheGridsTexts)
     grid.selectRecord(rec);
     ASSERT_EQ(grid.getSelectedRecords().size(), 1);
     EXPECT_EQ(grid.getSelectedRecords().first().id(), rec.id());
-    EXPECT_EQ(view.currentIndex().row(), view.indexOfRecord(rec, 1).row());
+    EXPECT_EQ(view.currentIndex().row(), view.indexOfRecord(rec, InputColumn::ElementName).row());
     rec.setAsInteger("Count", 2);
-    grid.setCurrentColumn(8);
+    grid.setCurrentColumn(InputColumn::Count);
     EXPECT_EQ(grid.currentColumn(), 8);
     grid.recalcDetail();
     EXPECT_EQ(display(rec, "SumWeight"), "598.8");
@@ -84,8 +85,8 @@ TEST_F(GridTest, TheRecalculationReadsTheGridsTexts)
 TEST_F(GridTest, ACellsTextIsItsValuesText)
 {
     TBLRecord rec = addDetail();
-    type(rec, 6, "hw200*200");
-    type(rec, 7, "6000");
+    type(rec, InputColumn::Size, "hw200*200");
+    type(rec, InputColumn::Length, "6000");
     rec.setAsInteger("Count", -12);
     show();
     STKTCInputGridRows grid(mainForm.get(), &view);
@@ -107,7 +108,7 @@ TEST_F(GridTest, ACellsTextIsItsValuesText)
                                QVariant(qlonglong(-9000000000)), QVariant()};
     for (const QVariant& value : values) {
         replace.with = value;
-        EXPECT_EQ(grid.displayText(rec, 8), value.toString()) << value.typeName();
+        EXPECT_EQ(grid.displayText(rec, InputColumn::Count), value.toString()) << value.typeName();
     }
     EXPECT_EQ(shared, QStringLiteral("kept")) << "a text shared with the cell is copied, not taken";
     source->displayDataEvents.clear();
@@ -121,16 +122,16 @@ TEST_F(GridTest, RenderTheTakeOffForReview)
     TBLRecord rec = addDetail();
     TBLRecord angle;
     for (const auto& r : rowsTyped) {
-        type(rec, 6, QString::fromUtf8(r[0]));
+        type(rec, InputColumn::Size, QString::fromUtf8(r[0]));
         if (r[1])
-            type(rec, 7, r[1]);
-        type(rec, 8, r[2]);
+            type(rec, InputColumn::Length, r[1]);
+        type(rec, InputColumn::Count, r[2]);
         if (QString(r[0]) == "L100*10")
             angle = rec;
         const TBLView all = table("Detail").createView(QStringLiteral("ElementID = %1").arg(element.id()));
         rec = all.record(all.recordCount() - 1);
     }
-    rows->closeDetailCell(angle, 9, "30");
+    rows->closeDetailCell(angle, InputColumn::Weight, "30");
     element.setAsInteger("Count", 2);
     rows->updateElementSums();
     show(true);

@@ -1,5 +1,6 @@
 #include "WidgetFixture.h"
 
+#include "STKTInputColumns.h"
 #include "TBXCustomGridRules.h"
 #include "TBXGridRule.h"
 #include "TBXTableSettings.h"
@@ -42,7 +43,7 @@ TEST_F(WidgetTest, MergesOverAnElementFieldFollowATypedElementValue)
     grid()->refreshMergedCells();
     const QVector<QVector<int>> unmerged = blocksOf(grid());
 
-    ASSERT_TRUE(typeInGrid(element, 15, "abc"));
+    ASSERT_TRUE(typeInGrid(element, InputColumn::Remark, "abc"));
     const QVector<QVector<int>> afterCommit = blocksOf(grid());
     grid()->refreshMergedCells();
     EXPECT_EQ(afterCommit, blocksOf(grid()));

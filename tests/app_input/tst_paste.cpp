@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "STKTInputColumns.h"
 #include "TBLView.h"
 
 TEST_F(InputTest, UniqueNamesOfPastedRows)
@@ -24,7 +25,7 @@ TEST_F(InputTest, AWeldedSectionIsPastedWithItsPlatesAndColours)
     const TBLTable details = table("Detail");
     const TBLRecord welded = addDetail();
     welded.setAsString("Name", "Col1");
-    type(welded, 6, "H400*200*8*12");
+    type(welded, InputColumn::Size, "H400*200*8*12");
     const TBLView plates = details.createView(QStringLiteral("pID = %1").arg(welded.id()));
     ASSERT_EQ(plates.recordCount(), 3);
     rows->colorStore()->storeColor(QColor(9, 9, 9), {{plates.record(1), 6}, {welded, 2}});
@@ -63,7 +64,7 @@ TEST_F(InputTest, SeveralRowsPastedAtOnceGetTheirOwnNamesAndPlates)
     const TBLTable details = table("Detail");
     const TBLRecord welded = addDetail();
     welded.setAsString("Name", "Col1");
-    type(welded, 6, "H400*200*8*12");
+    type(welded, InputColumn::Size, "H400*200*8*12");
     const TBLRecord plate = addDetail();
     plate.setAsString("Name", "Col7");
     const int before = details.recordCount();

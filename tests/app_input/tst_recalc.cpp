@@ -4,6 +4,7 @@
 
 #include "STKTCAppFolders.h"
 #include "STKTCTableCache.h"
+#include "STKTInputColumns.h"
 #include "TBLDatabase.h"
 #include "TBLEngineRoot.h"
 #include "TBLEngineUtils.h"
@@ -81,12 +82,12 @@ TEST_F(Recalc, RowsByKind)
     typed.setAsFloat("AreaOfPerMeter", 0.742);
     typed.setAsFloat("Weight", 30);
     typed.setAsString("WeightFormula", "30");
-    rows->setCurrentColumn(8);
+    rows->setCurrentColumn(InputColumn::Count);
     rows->recalcDetail();
     EXPECT_EQ(display(typed, "Weight"), "30");
     EXPECT_EQ(display(typed, "SumWeight"), "90");
     EXPECT_EQ(display(typed, "SumArea"), "3.339");
-    rows->setCurrentColumn(7);
+    rows->setCurrentColumn(InputColumn::Length);
     rows->recalcDetail();
     EXPECT_EQ(display(typed, "Weight"), "41.894");
 }
@@ -96,7 +97,7 @@ TEST_F(Recalc, APlateFollowsTheProjectsDensityAsItIsEdited)
     const TBLRecord density = table("ProjectInfo").recordByID(13);
     ASSERT_FALSE(density.isNull());
     const TBLRecord plate = row("10*200", "1000", "2");
-    rows->setCurrentColumn(7);
+    rows->setCurrentColumn(InputColumn::Length);
     const struct {
         const char* density;
         const char* weight;

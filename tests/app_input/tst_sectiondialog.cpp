@@ -10,6 +10,7 @@
 #include "STKTCInputSectionTarget.h"
 #include "STKTCSectionPolyDlg.h"
 #include "STKTCWeldSectionEditor.h"
+#include "STKTInputColumns.h"
 #include "TBLView.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(SectionDialog, WeldedSectionGivesThePlatesOfATypedSize)
     const TBLRecord typed = addDetail();
     typed.setAsFloat("Length", 2000);
     typed.setAsInteger("Count", 1);
-    type(typed, 6, "H400*200*8*12*12");
+    type(typed, InputColumn::Size, "H400*200*8*12*12");
     select(rec);
     auto dlg = open();
     click(dlg.get(), 2, 0, 0);

@@ -4,6 +4,7 @@
 
 #include <QScrollBar>
 
+#include "STKTInputColumns.h"
 #include "TBLRowNode.h"
 
 namespace {
@@ -46,7 +47,7 @@ protected:
 
     bool isVisible(const TBLRecord& rec) const
     {
-        const QRect cell = grid()->visualRect(grid()->indexOfRecord(rec, 7));
+        const QRect cell = grid()->visualRect(grid()->indexOfRecord(rec, InputColumn::Length));
         return cell.isValid() && grid()->viewport()->rect().intersects(cell);
     }
 };
@@ -63,13 +64,13 @@ TEST_F(SumsTest, SumsKeptByElementEqualAWholePass)
     mainForm->notifyStateListeners(5, 1, 1);
 
     for (const TBLRecord& row : a + b) {
-        ASSERT_TRUE(typeInGrid(row, 6, "10*200"));
-        ASSERT_TRUE(typeInGrid(row, 7, QString::number(1000 + 10 * row.id())));
+        ASSERT_TRUE(typeInGrid(row, InputColumn::Size, "10*200"));
+        ASSERT_TRUE(typeInGrid(row, InputColumn::Length, QString::number(1000 + 10 * row.id())));
     }
-    ASSERT_TRUE(typeInGrid(b.at(1), 8, "5"));
-    ASSERT_TRUE(typeInGrid(a.at(2), 7, "777"));
+    ASSERT_TRUE(typeInGrid(b.at(1), InputColumn::Count, "5"));
+    ASSERT_TRUE(typeInGrid(a.at(2), InputColumn::Length, "777"));
     project->undo();
-    ASSERT_TRUE(typeInGrid(b.at(0), 6, "12*300"));
+    ASSERT_TRUE(typeInGrid(b.at(0), InputColumn::Size, "12*300"));
     project->undo();
     project->redo();
 
@@ -82,10 +83,10 @@ TEST_F(SumsTest, SumsKeptByElementEqualAWholePass)
     selectRows({b.at(2)});
     widget->clickPaste();
     ASSERT_EQ(rowsOf(second), before + 2);
-    ASSERT_TRUE(typeInGrid(a.at(3), 7, "2500"));
+    ASSERT_TRUE(typeInGrid(a.at(3), InputColumn::Length, "2500"));
     table("Detail").deleteRecord(a.at(1));
     mainForm->notifyStateListeners(5, 1, 1);
-    ASSERT_TRUE(typeInGrid(a.at(0), 8, "4"));
+    ASSERT_TRUE(typeInGrid(a.at(0), InputColumn::Count, "4"));
     project->undo();
     project->undo();
 
@@ -102,12 +103,12 @@ TEST_F(SumsTest, UndoAndRedoStayOnTheRowsTheyChanged)
     const QList<TBLRecord> rowsOfElement = addRows(element, 300);
     mainForm->notifyStateListeners(5, 1, 1);
     const TBLRecord edited = rowsOfElement.at(250);
-    grid()->scrollTo(grid()->indexOfRecord(edited, 7));
-    ASSERT_TRUE(typeInGrid(edited, 6, "10*200"));
-    ASSERT_TRUE(typeInGrid(edited, 7, "1234"));
+    grid()->scrollTo(grid()->indexOfRecord(edited, InputColumn::Length));
+    ASSERT_TRUE(typeInGrid(edited, InputColumn::Size, "10*200"));
+    ASSERT_TRUE(typeInGrid(edited, InputColumn::Length, "1234"));
     for (bool undo : {true, false}) {
         grid()->verticalScrollBar()->setValue(0);
-        grid()->setCurrentIndex(grid()->indexOfRecord(first, 1));
+        grid()->setCurrentIndex(grid()->indexOfRecord(first, InputColumn::ElementName));
         ASSERT_FALSE(isVisible(edited));
         if (undo)
             project->undo();

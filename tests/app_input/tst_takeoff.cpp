@@ -1,5 +1,6 @@
 #include "InputFixture.h"
 
+#include "STKTInputColumns.h"
 #include "TBLView.h"
 
 namespace {
@@ -30,10 +31,10 @@ TEST_F(InputTest, TypedRowsGiveTheEstimatorsNumbers)
     TBLRecord rec = addDetail();
     QList<TBLRecord> shown;
     for (const Row& r : typed) {
-        type(rec, 6, QString::fromUtf8(r.typed));
+        type(rec, InputColumn::Size, QString::fromUtf8(r.typed));
         if (r.length)
-            type(rec, 7, QString::fromLatin1(r.length));
-        type(rec, 8, QString::fromLatin1(r.count));
+            type(rec, InputColumn::Length, QString::fromLatin1(r.length));
+        type(rec, InputColumn::Count, QString::fromLatin1(r.count));
         shown << rec;
         const TBLView all = table("Detail").createView(QStringLiteral("ElementID = %1").arg(element.id()));
         rec = all.record(all.recordCount() - 1); // the row the last Size added
@@ -86,7 +87,7 @@ TEST_F(InputTest, TypedRowsGiveTheEstimatorsNumbers)
     }
 
     select(element);
-    ASSERT_TRUE(rows->commitElementCell(element, 8, " 2 "));
+    ASSERT_TRUE(rows->commitElementCell(element, InputColumn::Count, " 2 "));
     element.setAsInteger("Count", 2);
     rows->updateElementSums();
     EXPECT_EQ(QString::number(element.asFloat("SumWeight"), 'f', 3), "3545.270");

@@ -11,6 +11,9 @@
 
 #include "GElementInfo.h"
 #include "STKTCDetailLookup.h"
+#include "STKTInputColumns.h"
+
+using namespace InputColumn;
 
 // The take-off typed through the grid's editors and Return, row by row.
 TEST_F(WidgetTest, TypedThroughTheGridGivesTheEstimatorsNumbers)
@@ -24,10 +27,10 @@ TEST_F(WidgetTest, TypedThroughTheGridGivesTheEstimatorsNumbers)
     QList<TBLRecord> shown;
     for (const auto& r : typed) {
         SCOPED_TRACE(r[0]);
-        ASSERT_TRUE(typeInGrid(rec, 6, QString::fromUtf8(r[0])));
+        ASSERT_TRUE(typeInGrid(rec, Size, QString::fromUtf8(r[0])));
         if (r[1])
-            ASSERT_TRUE(typeInGrid(rec, 7, QString::fromLatin1(r[1])));
-        ASSERT_TRUE(typeInGrid(rec, 8, QString::fromLatin1(r[2])));
+            ASSERT_TRUE(typeInGrid(rec, Length, QString::fromLatin1(r[1])));
+        ASSERT_TRUE(typeInGrid(rec, Count, QString::fromLatin1(r[2])));
         EXPECT_EQ(display(rec, "SumWeight"), r[3]);
         shown << rec;
         rec = lastDetail();
@@ -37,12 +40,12 @@ TEST_F(WidgetTest, TypedThroughTheGridGivesTheEstimatorsNumbers)
     EXPECT_EQ(shown.at(5).asString("Size"), "H400*200*8*12*12");
     EXPECT_EQ(table("Detail").createView(QStringLiteral("pID = %1").arg(shown.at(5).id())).recordCount(), 3);
 
-    ASSERT_TRUE(typeInGrid(element, 8, "2"));
+    ASSERT_TRUE(typeInGrid(element, Count, "2"));
     EXPECT_EQ(element.asInteger("Count"), 2);
     EXPECT_EQ(QString::number(element.asFloat("SumWeight"), 'f', 3), "3545.270");
     EXPECT_EQ(QString::number(element.asFloat("SumArea"), 'f', 3), "88.345");
 
-    ASSERT_TRUE(typeInGrid(shown.at(2), 9, "30"));
+    ASSERT_TRUE(typeInGrid(shown.at(2), Weight, "30"));
     EXPECT_EQ(display(shown.at(2), "Weight"), "30");
     QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
     grid()->viewport()->update();
@@ -52,8 +55,8 @@ TEST_F(WidgetTest, TypedThroughTheGridGivesTheEstimatorsNumbers)
 // A formula typed into a count cell stores its value and keeps its text.
 TEST_F(WidgetTest, FormulaCellsStoreTheirValue)
 {
-    ASSERT_TRUE(typeInGrid(first, 6, "10*200"));
-    ASSERT_TRUE(typeInGrid(first, 7, "1000+500"));
+    ASSERT_TRUE(typeInGrid(first, Size, "10*200"));
+    ASSERT_TRUE(typeInGrid(first, Length, "1000+500"));
     EXPECT_EQ(display(first, "Length"), "1500");
     EXPECT_EQ(first.asString("LengthFormula"), "1000+500");
 }
@@ -65,7 +68,7 @@ TEST_F(WidgetTest, ARefusedCopyKeepsTheCutRow)
     const TBLRecord second = addDetail();
     second.setAsString("Size", "L100*10");
     mainForm->notifyStateListeners(5, 1, 1);
-    grid()->selectRow(grid()->indexOfRecord(second, 1).row());
+    grid()->selectRow(grid()->indexOfRecord(second, ElementName).row());
     widget->clickCut();
     EXPECT_EQ(table("Detail").createView(QStringLiteral("Size = 'L100*10'")).recordCount(), 0);
     EXPECT_TRUE(widget->canPaste());
@@ -76,7 +79,7 @@ TEST_F(WidgetTest, ARefusedCopyKeepsTheCutRow)
     EXPECT_EQ(widget->clipboardMode(), 2);
     EXPECT_TRUE(widget->canPaste());
 
-    grid()->selectRow(grid()->indexOfRecord(first, 1).row());
+    grid()->selectRow(grid()->indexOfRecord(first, ElementName).row());
     widget->clickPaste();
     EXPECT_EQ(table("Detail").createView(QStringLiteral("Size = 'L100*10'")).recordCount(), 1);
     EXPECT_FALSE(widget->canPaste());
@@ -88,12 +91,12 @@ TEST_F(WidgetTest, ARefusedCopyKeepsTheCutRow)
 TEST_F(WidgetTest, ACutRowMovesToAnElementOfAnotherFloor)
 {
     const TBLRecord moved = addDetail();
-    ASSERT_TRUE(typeInGrid(moved, 6, "L100*10"));
-    ASSERT_TRUE(typeInGrid(moved, 7, "2000"));
-    ASSERT_TRUE(typeInGrid(moved, 8, "3"));
+    ASSERT_TRUE(typeInGrid(moved, Size, "L100*10"));
+    ASSERT_TRUE(typeInGrid(moved, Length, "2000"));
+    ASSERT_TRUE(typeInGrid(moved, Count, "3"));
     const QString weight = display(moved, "SumWeight");
     ASSERT_EQ(weight, "90.72");
-    widget->rows()->colorStore()->storeColor(Qt::yellow, {qMakePair(moved, 6)});
+    widget->rows()->colorStore()->storeColor(Qt::yellow, {qMakePair(moved, Size)});
     const TBLTable elements = table("Element");
     const TBLRecord other = elements.newRecord();
     other.setAsInteger("FloorID", 2);
@@ -116,7 +119,7 @@ TEST_F(WidgetTest, ACutRowMovesToAnElementOfAnotherFloor)
         mainForm->notifyStateListeners(5, floor, 1);
         EXPECT_TRUE(widget->canPaste()) << floor;
     }
-    ASSERT_TRUE(grid()->indexOfRecord(landing, 1).isValid());
+    ASSERT_TRUE(grid()->indexOfRecord(landing, ElementName).isValid());
     selectRows({landing});
     widget->clickPaste();
     const TBLView pasted = table("Detail").createView(QStringLiteral("Size = 'L100*10'"));
@@ -125,7 +128,7 @@ TEST_F(WidgetTest, ACutRowMovesToAnElementOfAnotherFloor)
     EXPECT_EQ(row.asInteger("ElementID"), other.id());
     EXPECT_EQ(row.index(), landing.index() + 1);
     EXPECT_EQ(display(row, "SumWeight"), weight);
-    EXPECT_EQ(widget->rows()->colorStore()->cellColor(row.id(), 0, 6), QColor(Qt::yellow));
+    EXPECT_EQ(widget->rows()->colorStore()->cellColor(row.id(), 0, Size), QColor(Qt::yellow));
     EXPECT_FALSE(widget->canPaste()) << "a cut row is pasted once";
 
     selectRows({row});
@@ -139,9 +142,9 @@ TEST_F(WidgetTest, ACutRowMovesToAnElementOfAnotherFloor)
 TEST_F(WidgetTest, EditorsFollowTheEditedRow)
 {
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      grid()->visualRect(grid()->indexOfRecord(element, 1)).center());
+                      grid()->visualRect(grid()->indexOfRecord(element, ElementName)).center());
     EXPECT_TRUE(STKTCInputTableWidget::currentRowIsElement());
-    const QModelIndex size = grid()->indexOfRecord(first, 6);
+    const QModelIndex size = grid()->indexOfRecord(first, Size);
     grid()->setCurrentIndex(size);
     grid()->edit(size);
     bool buttonEdit = false;
@@ -192,7 +195,7 @@ TEST_F(WidgetTest, StatesColumnsAndShortcuts)
     TabrixAbstractItemView::CursorAction direction = TabrixAbstractItemView::MoveNext;
     widget->setTableEnterMoveDown(direction);
     EXPECT_EQ(direction, TabrixAbstractItemView::MoveDown);
-    grid()->selectRow(grid()->indexOfRecord(first, 1).row());
+    grid()->selectRow(grid()->indexOfRecord(first, ElementName).row());
     QKeyEvent shifted(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     widget->keyPressEvent(&shifted);
     EXPECT_EQ(widget->clipboardMode(), -1);
@@ -203,16 +206,16 @@ TEST_F(WidgetTest, StatesColumnsAndShortcuts)
 
     mainForm->notifyStateListeners(0, 0, 3);
     EXPECT_FALSE(widget->canPaste());
-    EXPECT_FALSE(grid()->indexOfRecord(first, 1).isValid());
+    EXPECT_FALSE(grid()->indexOfRecord(first, ElementName).isValid());
 
     // An undo that brought or took no row leaves the rows shown as they are.
     mainForm->notices.clear();
     widget->onStateChanged(11, 0, 0);
     ASSERT_EQ(mainForm->notices.size(), 1);
     EXPECT_EQ(mainForm->notices.first().code, 7);
-    EXPECT_FALSE(grid()->indexOfRecord(first, 1).isValid());
+    EXPECT_FALSE(grid()->indexOfRecord(first, ElementName).isValid());
     mainForm->notifyStateListeners(5, 1, 1);
-    EXPECT_TRUE(grid()->indexOfRecord(first, 1).isValid());
+    EXPECT_TRUE(grid()->indexOfRecord(first, ElementName).isValid());
 }
 
 // The splitter state goes to "UIState", whose record is made when the user file has none.
@@ -280,8 +283,8 @@ TEST_F(WidgetTest, FillColourIsOneUndoStep)
     mine.setAsInteger("B", 3);
     custom.append(mine);
     const int customBefore = custom.recordCount();
-    grid()->selectionModel()->select(grid()->indexOfRecord(first, 6), QItemSelectionModel::ClearAndSelect);
-    grid()->selectionModel()->select(grid()->indexOfRecord(first, 7), QItemSelectionModel::Select);
+    grid()->selectionModel()->select(grid()->indexOfRecord(first, Size), QItemSelectionModel::ClearAndSelect);
+    grid()->selectionModel()->select(grid()->indexOfRecord(first, Length), QItemSelectionModel::Select);
 
     widget->fillColor();
     EXPECT_EQ(prompt.colourAsked, 1);
@@ -354,7 +357,7 @@ TEST_F(WidgetTest, TheElementListDrivesTheTable)
     mainForm->notifyStateListeners(5, 1, 1);
     widget->setCurrentElementIndex(30);
     const QModelIndex current = grid()->currentIndex();
-    EXPECT_EQ(current, grid()->indexOfRecord(shown.at(30), 1));
+    EXPECT_EQ(current, grid()->indexOfRecord(shown.at(30), ElementName));
     const QRect cell = grid()->visualRect(current);
     // Scrolled to the middle part of the view, not to an edge.
     EXPECT_GT(grid()->verticalScrollBar()->value(), 0);
@@ -371,7 +374,7 @@ TEST_F(WidgetTest, TheElementListDrivesTheTable)
 // typed next lands there. A size from the dictionaries rebuilds the rows.
 TEST_F(WidgetTest, ReturnAfterASizeKeepsTheKeyboardInTheGrid)
 {
-    ASSERT_TRUE(openGridEditor(grid(), first, 6));
+    ASSERT_TRUE(openGridEditor(grid(), first, Size));
     TBLRecord rec = first;
     for (const char* size : {"HW200*200", "L100*10", "I20a", "10*200", "[20a"}) {
         SCOPED_TRACE(size);
@@ -388,7 +391,7 @@ TEST_F(WidgetTest, ReturnAfterASizeKeepsTheKeyboardInTheGrid)
         EXPECT_TRUE(focus == grid() || grid()->isAncestorOf(focus)) << focus->metaObject()->className();
         const TBLRecord next = lastDetail();
         ASSERT_NE(next.id(), rec.id());
-        EXPECT_EQ(grid()->currentIndex(), grid()->indexOfRecord(next, 6));
+        EXPECT_EQ(grid()->currentIndex(), grid()->indexOfRecord(next, Size));
         rec = next;
     }
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
@@ -401,19 +404,19 @@ TEST_F(WidgetTest, TabAfterASizeInTheLastRowStaysOnTheRow)
     for (const char* size : {"I20a", "10*200", "H300*150*6*8*10"}) {
         SCOPED_TRACE(size);
         const TBLRecord rec = lastDetail();
-        QLineEdit* line = openGridEditor(grid(), rec, 6);
+        QLineEdit* line = openGridEditor(grid(), rec, Size);
         ASSERT_NE(line, nullptr);
         QTest::keyClicks(line, QString::fromLatin1(size));
         QTest::keyClick(line, Qt::Key_Tab);
         QApplication::processEvents();
         ASSERT_NE(lastDetail().id(), rec.id()) << "a row is added below";
-        EXPECT_EQ(grid()->currentIndex(), grid()->indexOfRecord(rec, 7));
+        EXPECT_EQ(grid()->currentIndex(), grid()->indexOfRecord(rec, Length));
         for (QChar c : QStringLiteral("2000"))
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QApplication::processEvents();
         EXPECT_EQ(rec.asFloat("Length"), 2000);
-        EXPECT_EQ(grid()->currentIndex(), grid()->indexOfRecord(rec, 8));
+        EXPECT_EQ(grid()->currentIndex(), grid()->indexOfRecord(rec, Count));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
@@ -427,17 +430,17 @@ TEST_F(WidgetTest, ReturnAfterADictionarySizeMidTableGoesToTheRowBelow)
 {
     const QList<TBLRecord> rows = plateRows(60);
     const TBLRecord typed = rows.at(40), below = rows.at(41);
-    grid()->verticalScrollBar()->setValue(grid()->indexOfRecord(rows.at(34), 6).row());
+    grid()->verticalScrollBar()->setValue(grid()->indexOfRecord(rows.at(34), Size).row());
     QApplication::processEvents();
     const int scrolled = grid()->verticalScrollBar()->value();
     ASSERT_GT(scrolled, 0);
-    ASSERT_TRUE(grid()->viewport()->rect().contains(grid()->visualRect(grid()->indexOfRecord(below, 6))));
+    ASSERT_TRUE(grid()->viewport()->rect().contains(grid()->visualRect(grid()->indexOfRecord(below, Size))));
     const struct {
         int column;
         const char* text;
         bool welded;
-    } cases[] = {{7, "5000", false}, {6, "HW250*250", false}, {6, "H300*200*6*8", true},
-                 {7, "4000", true},  {6, "HW200*200", false}, {8, "3", false}};
+    } cases[] = {{Length, "5000", false}, {Size, "HW250*250", false}, {Size, "H300*200*6*8", true},
+                 {Length, "4000", true},  {Size, "HW200*200", false}, {Count, "3", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         ASSERT_TRUE(typeInGrid(typed, c.column, QString::fromLatin1(c.text)));
@@ -478,13 +481,13 @@ TEST_F(WidgetTest, EveryRowShowsItsNumber)
     while (rows.size() < 25)
         rows << addDetail();
     mainForm->notifyStateListeners(5, 1, 1);
-    ASSERT_TRUE(typeInGrid(rows.last(), 6, "10*200"));
+    ASSERT_TRUE(typeInGrid(rows.last(), Size, "10*200"));
     rows << lastDetail();
     ASSERT_EQ(rows.size(), 26);
     grid()->setFocus();
     for (int i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
-        const QModelIndex cell = grid()->indexOfRecord(rows.at(i), 0);
+        const QModelIndex cell = grid()->indexOfRecord(rows.at(i), OrderNo);
         ASSERT_TRUE(cell.isValid());
         EXPECT_EQ(cell.data().toString(), QString::number(i));
         grid()->scrollTo(cell);
@@ -517,10 +520,11 @@ TEST_F(WidgetTest, AnUndoRepaintsTheRowsItChanged)
         std::function<void()> change;
         bool everyRow;
     } cases[] = {
-        {"a typed length", [&] { ASSERT_TRUE(typeInGrid(edited, 7, "2500")); }, false},
+        {"a typed length", [&] { ASSERT_TRUE(typeInGrid(edited, Length, "2500")); }, false},
         {"a fill colour",
          [&] {
-             grid()->selectionModel()->select(grid()->indexOfRecord(edited, 7), QItemSelectionModel::ClearAndSelect);
+             grid()->selectionModel()->select(grid()->indexOfRecord(edited, Length),
+                                              QItemSelectionModel::ClearAndSelect);
              prompt.colour = QColor(10, 20, 30);
              widget->fillColor();
          },
@@ -534,7 +538,7 @@ TEST_F(WidgetTest, AnUndoRepaintsTheRowsItChanged)
         grid()->scrollTo(grid()->indexOfRecord(edited, qMax(1, grid()->currentIndex().column())),
                          TabrixAbstractItemView::PositionAtCenter);
         QApplication::processEvents();
-        ASSERT_TRUE(grid()->viewport()->rect().intersects(grid()->visualRect(grid()->indexOfRecord(far, 7))));
+        ASSERT_TRUE(grid()->viewport()->rect().intersects(grid()->visualRect(grid()->indexOfRecord(far, Length))));
         PaintRecorder recorder;
         grid()->viewport()->installEventFilter(&recorder);
         project->undo();
@@ -542,8 +546,8 @@ TEST_F(WidgetTest, AnUndoRepaintsTheRowsItChanged)
             QApplication::processEvents();
         grid()->viewport()->removeEventFilter(&recorder);
         EXPECT_EQ(edited.asFloat("Length"), 1000);
-        EXPECT_TRUE((QRegion(grid()->visualRect(grid()->indexOfRecord(edited, 7))) - recorder.painted).isEmpty());
-        EXPECT_EQ(recorder.painted.intersects(grid()->visualRect(grid()->indexOfRecord(far, 7))), c.everyRow);
+        EXPECT_TRUE((QRegion(grid()->visualRect(grid()->indexOfRecord(edited, Length))) - recorder.painted).isEmpty());
+        EXPECT_EQ(recorder.painted.intersects(grid()->visualRect(grid()->indexOfRecord(far, Length))), c.everyRow);
     }
 }
 
@@ -558,12 +562,12 @@ TEST_F(WidgetTest, ATypedEditRepaintsTheRowsItChanged)
     const auto onScreen = [&] {
         return widget->screen()->grabWindow(widget->winId()).toImage();
     };
-    QLineEdit* line = openGridEditor(grid(), edited, 7);
+    QLineEdit* line = openGridEditor(grid(), edited, Length);
     ASSERT_TRUE(line);
     line->selectAll();
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-    ASSERT_TRUE(grid()->viewport()->rect().intersects(grid()->visualRect(grid()->indexOfRecord(far, 7))));
+    ASSERT_TRUE(grid()->viewport()->rect().intersects(grid()->visualRect(grid()->indexOfRecord(far, Length))));
     PaintRecorder recorder;
     grid()->viewport()->installEventFilter(&recorder);
     QTest::keyClicks(line, "2500");
@@ -572,9 +576,9 @@ TEST_F(WidgetTest, ATypedEditRepaintsTheRowsItChanged)
         QApplication::processEvents();
     grid()->viewport()->removeEventFilter(&recorder);
     ASSERT_EQ(edited.asFloat("Length"), 2500);
-    EXPECT_TRUE((QRegion(grid()->visualRect(grid()->indexOfRecord(edited, 7))) - recorder.painted).isEmpty());
-    EXPECT_FALSE(recorder.painted.intersects(grid()->visualRect(grid()->indexOfRecord(far, 7))));
-    const QRect elementCell = grid()->visualRect(grid()->indexOfRecord(element, 1));
+    EXPECT_TRUE((QRegion(grid()->visualRect(grid()->indexOfRecord(edited, Length))) - recorder.painted).isEmpty());
+    EXPECT_FALSE(recorder.painted.intersects(grid()->visualRect(grid()->indexOfRecord(far, Length))));
+    const QRect elementCell = grid()->visualRect(grid()->indexOfRecord(element, ElementName));
     EXPECT_TRUE(recorder.painted.intersects(QRect(0, elementCell.top(), grid()->viewport()->width(), elementCell.height())));
 
     const QImage afterEdit = onScreen();

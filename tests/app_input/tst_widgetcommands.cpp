@@ -7,6 +7,7 @@
 
 #include "STKTCElementListWidget.h"
 #include "STKTCPropertyListDlg.h"
+#include "STKTInputColumns.h"
 #include "TBLRowNode.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST_F(WidgetCommandTest, MenuEndsWithNumberingAndProperties)
 
     actions.at(actions.size() - 2)->trigger();
     EXPECT_EQ(answers.messages, QStringList{QString::fromUtf8("是否自动编号")});
-    selectCell(first, 6);
+    selectCell(first, InputColumn::Size);
     actions.last()->trigger();
     ASSERT_EQ(answers.dialogs.size(), 1);
     EXPECT_TRUE(answers.dialogs.first().startsWith("STKTCPropertyListDlg")) << answers.dialogs.first().toStdString();
@@ -107,15 +108,15 @@ TEST_F(WidgetCommandTest, MenuEndsWithNumberingAndProperties)
 // A per-metre weight changed in the property dialog reaches the row's weights.
 TEST_F(WidgetCommandTest, PropertyOkRecalculatesTheDetail)
 {
-    ASSERT_TRUE(typeInGrid(first, 6, "[20a"));
-    ASSERT_TRUE(typeInGrid(first, 7, "3000"));
-    ASSERT_TRUE(typeInGrid(first, 8, "2"));
+    ASSERT_TRUE(typeInGrid(first, InputColumn::Size, "[20a"));
+    ASSERT_TRUE(typeInGrid(first, InputColumn::Length, "3000"));
+    ASSERT_TRUE(typeInGrid(first, InputColumn::Count, "2"));
     EXPECT_EQ(display(first, "SumWeight"), "135.822");
     answers.savePath = documents.path() + QStringLiteral("/p.stkt");
     ASSERT_TRUE(project->save());
     ASSERT_FALSE(project->isModified());
     answers.weightPerMetre = QStringLiteral("30");
-    selectCell(first, 6);
+    selectCell(first, InputColumn::Size);
     action(QString::fromUtf8("属性列表"))->trigger();
     EXPECT_EQ(display(first, "WeightPerM"), "30");
     EXPECT_EQ(display(first, "Weight"), "90");
@@ -141,7 +142,7 @@ TEST_F(WidgetCommandTest, MovedCellsFollowTheirRows)
     mainForm->notifyStateListeners(5, 1, 1);
     QSignalSpy buttons(widget.get(), &STKTCInputTableWidget::reSetMoveButtonState);
 
-    selectCell(last, 1);
+    selectCell(last, InputColumn::ElementName);
     ASSERT_EQ(currentId(), last.id());
     ASSERT_FALSE(buttons.isEmpty());
     EXPECT_EQ(buttons.last(), (QList<QVariant>{true, false}));
@@ -184,13 +185,13 @@ TEST_F(WidgetCommandTest, MovedElementsReloadTheList)
     elements.append(second);
     mainForm->notifyStateListeners(5, 1, 1);
     QSignalSpy reloads(widget.get(), &STKTCInputTableWidget::reloadTreeNames);
-    selectCell(second, 1);
+    selectCell(second, InputColumn::ElementName);
     widget->moveUp();
     EXPECT_LT(second.index(), element.index());
     EXPECT_EQ(reloads.size(), 1);
     EXPECT_TRUE(project->isModified());
     // The first element of its floor and type stays, and nothing is reloaded.
-    selectCell(second, 1);
+    selectCell(second, InputColumn::ElementName);
     widget->moveUp();
     EXPECT_LT(second.index(), element.index());
     EXPECT_EQ(reloads.size(), 1);
@@ -206,7 +207,7 @@ TEST_F(WidgetCommandTest, DeletedElementComesBackWithOneUndo)
     STKTCElementListWidget list(mainForm.get());
     mainForm->notifyStateListeners(0, 1, 1);
     mainForm->notifyStateListeners(5, 1, 1);
-    selectCell(element, 1);
+    selectCell(element, InputColumn::ElementName);
     answers.choiceAnswer = 0;
     widget->deleteRows();
     EXPECT_EQ(answers.messages, QStringList{QString::fromUtf8("选择行中包含零件，是否删除")});

@@ -23,6 +23,7 @@
 #include "STKTCReportExport.h"
 #include "STKTCReportFrame.h"
 #include "STKTCReportPages.h"
+#include "STKTInputColumns.h"
 #include "TBLTableView.h"
 #include "TBXAbstractButtonEdit.h"
 
@@ -42,8 +43,7 @@ QMap<QString, QStringList> expectedWalk(const QMap<QString, QStringList>& walked
     return expected;
 }
 
-// Columns of the input table.
-enum Column { PartType = 2, Size = 6, Length = 7, Count = 8, UnitWeight = 9, Weight = 10, UnitArea = 11, Area = 12 };
+using namespace InputColumn;
 
 // One detail row typed cell by cell, and what the row shows afterwards. The
 // weights are the dictionary's kg/m times the length (plates: 7.85 kg per
@@ -150,7 +150,7 @@ void Day::typeTheDay()
             SCOPED_TRACE(r.part);
             const QString part = QString::fromUtf8(r.part);
             if (r.choose) {
-                ASSERT_TRUE(chooseInCell(grid(), grid()->model()->index(detailRow(name, part), PartType),
+                ASSERT_TRUE(chooseInCell(grid(), grid()->model()->index(detailRow(name, part), DetailType),
                                          QString::fromUtf8(r.choose)));
             }
             const QString now = QString::fromUtf8(r.choose ? r.choose : r.part);
@@ -169,11 +169,11 @@ void Day::typeTheDay()
                 ASSERT_TRUE(typeInCell(grid(), cell(Count), QString::fromLatin1(r.count)));
             }
             const QStringList row = shownRows().value(detailRow(name, now));
-            EXPECT_EQ(QStringList({row.value(Size), row.value(UnitWeight), row.value(Weight), row.value(UnitArea),
-                                   row.value(Area)}),
+            EXPECT_EQ(QStringList({row.value(Size), row.value(Weight), row.value(SumWeight), row.value(Area),
+                                   row.value(SumArea)}),
                       QStringList({r.shown[0], r.shown[1], r.shown[2], r.shown[3], r.shown[4]}));
         }
-        EXPECT_EQ(shownRows().value(elementRow(name)).value(Weight), QString::fromLatin1(e.weight));
+        EXPECT_EQ(shownRows().value(elementRow(name)).value(SumWeight), QString::fromLatin1(e.weight));
     }
 }
 
@@ -210,7 +210,7 @@ QMap<QString, QList<QStringList>> Day::shownElements(const QStringList& floorTyp
         EXPECT_TRUE(clickTreeText(typeTree(), type)) << type.toStdString();
         QList<QStringList> rows;
         for (const QStringList& r : shownRows())
-            rows << r.mid(1, Area);
+            rows << r.mid(1, SumArea);
         shown.insert(key, rows);
     }
     return shown;
@@ -279,28 +279,28 @@ TEST_F(Day, DetailRowsOfEveryFamilyTypedCellByCell)
     const auto column = [&](int c) { return shownRows().value(elementRow(QStringLiteral("GZ-1"))).value(c); };
     ASSERT_TRUE(typeInCell(grid(), plate(Length), QStringLiteral("9999"), Qt::Key_Escape));
     EXPECT_EQ(plate(Length).data().toString(), QStringLiteral("1000"));
-    EXPECT_EQ(column(Weight), QStringLiteral("1985.128"));
+    EXPECT_EQ(column(SumWeight), QStringLiteral("1985.128"));
     // The plate 1.5 m long, Tab to its count, 3 typed there without a click:
     // 10 × 200 × 1.5 × 7.85 = 23.55 kg, × 2 = 47.1, then × 3 = 70.65; the other
     // rows hold 992.564 − 31.4 = 961.164 kg, so the element (× 2) weighs
     // 2016.528 kg, then 2063.628 kg.
     ASSERT_TRUE(typeInCell(grid(), plate(Length), QStringLiteral("1500"), Qt::Key_Tab));
-    EXPECT_EQ(plate(Weight).data().toString(), QStringLiteral("47.1"));
-    EXPECT_EQ(column(Weight), QStringLiteral("2016.528"));
+    EXPECT_EQ(plate(SumWeight).data().toString(), QStringLiteral("47.1"));
+    EXPECT_EQ(column(SumWeight), QStringLiteral("2016.528"));
     EXPECT_EQ(grid()->currentIndex(), plate(Count));
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
     ASSERT_NE(gridEditor(grid()), nullptr) << "the key after Tab opens the next cell";
     QTest::keyClick(gridEditor(grid()), Qt::Key_Return);
     settle();
-    EXPECT_EQ(plate(Weight).data().toString(), QStringLiteral("70.65"));
-    EXPECT_EQ(column(Weight), QStringLiteral("2063.628"));
+    EXPECT_EQ(plate(SumWeight).data().toString(), QStringLiteral("70.65"));
+    EXPECT_EQ(column(SumWeight), QStringLiteral("2063.628"));
     pressKey(grid(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(plate(Count).data().toString(), QStringLiteral("2"));
-    EXPECT_EQ(column(Weight), QStringLiteral("2016.528"));
+    EXPECT_EQ(column(SumWeight), QStringLiteral("2016.528"));
     pressKey(grid(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(plate(Count).data().toString(), QStringLiteral("3"));
-    EXPECT_EQ(column(Weight), QStringLiteral("2063.628"));
+    EXPECT_EQ(column(SumWeight), QStringLiteral("2063.628"));
     EXPECT_TRUE(window().isVisible());
 }
 
@@ -337,7 +337,7 @@ TEST_F(Day, CopiedToAFloorSavedClosedAndReopened)
     const QMap<QString, QList<QStringList>> before = shownElements(held);
     // The copy shows the beam's rows as on the first floor, 735.516 kg.
     EXPECT_EQ(before.value("第 2 层/钢梁"), before.value("第 1 层/钢梁"));
-    EXPECT_EQ(before.value("第 2 层/钢梁").value(0).value(Weight - 1), QStringLiteral("735.516"));
+    EXPECT_EQ(before.value("第 2 层/钢梁").value(0).value(SumWeight - 1), QStringLiteral("735.516"));
     ASSERT_EQ(beam.size(), before.value("第 1 层/钢梁").size());
 
     const QString file = documents(QStringLiteral("STKT/prj/day.stkt"));

@@ -26,6 +26,7 @@
 #include "STKTCProject.h"
 #include "STKTCSectionPolyDlg.h"
 #include "STKTCWeldSectionEditor.h"
+#include "STKTInputColumns.h"
 #include "TBLModel.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
@@ -36,7 +37,7 @@ using namespace journey;
 
 namespace {
 
-enum Column { PartType = 2, Size = 6, Length = 7, Count = 8, UnitWeight = 9, Weight = 10 };
+using namespace InputColumn;
 
 using Dimensions = QList<QPair<QString, QString>>;
 
@@ -133,7 +134,7 @@ protected:
     {
         QList<QStringList> out;
         for (int r = row; r < row + 3; ++r)
-            out << QStringList{shown(r, Size), shown(r, UnitWeight), shown(r, Weight)};
+            out << QStringList{shown(r, Size), shown(r, Weight), shown(r, SumWeight)};
         return out;
     }
     void undo()
@@ -158,7 +159,7 @@ TEST_F(Figures, SectionsPropertiesBoltsAndDensity)
     const QString column = newElement(QStringLiteral("第 1 层"), QStringLiteral("钢柱"));
     ASSERT_FALSE(column.isEmpty());
     ASSERT_TRUE(typeInCell(grid(), cell(elementRow(column), Count), QStringLiteral("1")));
-    const auto total = [&] { return shown(elementRow(column), Weight); };
+    const auto total = [&] { return shown(elementRow(column), SumWeight); };
 
     // Welded H300×150×6×8×10 over 2 m from the library: flanges 8×150 9.42 kg/m
     // and 10×150 11.775 kg/m, web 6×282 13.2822 kg/m (kept as 13.282): 18.84,
@@ -181,25 +182,25 @@ TEST_F(Figures, SectionsPropertiesBoltsAndDensity)
     ASSERT_TRUE(typeInCell(grid(), detailCell(column, plate, Length), QStringLiteral("1000")));
     ASSERT_TRUE(typeInCell(grid(), detailCell(column, plate, Count), QStringLiteral("1")));
     // The column's connector is a stud; its weight is typed as a bolt's is.
-    ASSERT_TRUE(chooseInCell(grid(), detailCell(column, QString(), PartType), QStringLiteral("栓钉")));
+    ASSERT_TRUE(chooseInCell(grid(), detailCell(column, QString(), DetailType), QStringLiteral("栓钉")));
     const QString bolt = QStringLiteral("栓钉");
     ASSERT_TRUE(typeInCell(grid(), detailCell(column, bolt, Size), QStringLiteral("19")));
     ASSERT_TRUE(typeInCell(grid(), detailCell(column, bolt, Length), QStringLiteral("60")));
     ASSERT_TRUE(typeInCell(grid(), detailCell(column, bolt, Count), QStringLiteral("12")));
-    ASSERT_TRUE(typeInCell(grid(), detailCell(column, bolt, UnitWeight), QStringLiteral("0.338")));
-    EXPECT_EQ(shown(detailRow(column, bolt), Weight), QStringLiteral("4.056"));
+    ASSERT_TRUE(typeInCell(grid(), detailCell(column, bolt, Weight), QStringLiteral("0.338")));
+    EXPECT_EQ(shown(detailRow(column, bolt), SumWeight), QStringLiteral("4.056"));
     EXPECT_EQ(total(), QStringLiteral("88.71"));
 
     // 属性列表 on the plate, 确定 with nothing changed: nothing moves.
     clickIndex(grid(), detailCell(column, plate, Size));
     ASSERT_NO_FATAL_FAILURE(propertyList(detailCell(column, plate, Size), {}));
-    EXPECT_EQ(shown(detailRow(column, plate), Weight), QStringLiteral("15.7"));
+    EXPECT_EQ(shown(detailRow(column, plate), SumWeight), QStringLiteral("15.7"));
     EXPECT_EQ(total(), QStringLiteral("88.71"));
 
     // The bolt's length typed again keeps its typed weight.
     ASSERT_TRUE(typeInCell(grid(), detailCell(column, bolt, Length), QStringLiteral("60")));
-    EXPECT_EQ(shown(detailRow(column, bolt), UnitWeight), QStringLiteral("0.338"));
-    EXPECT_EQ(shown(detailRow(column, bolt), Weight), QStringLiteral("4.056"));
+    EXPECT_EQ(shown(detailRow(column, bolt), Weight), QStringLiteral("0.338"));
+    EXPECT_EQ(shown(detailRow(column, bolt), SumWeight), QStringLiteral("4.056"));
 
     // Four rows from the plate down, one choice of treatments for all, one undo
     // step; no figure moves.
@@ -258,8 +259,8 @@ TEST_F(Figures, SectionsPropertiesBoltsAndDensity)
     EXPECT_EQ(plates(body + 1), (QList<QStringList>{{"8*150", "16.8", "16.8"},
                                                     {"10*150", "21", "21"},
                                                     {"6*282", "23.688", "23.688"}}));
-    EXPECT_EQ(shown(detailRow(column, plate), Weight), QStringLiteral("14"));
-    EXPECT_EQ(shown(detailRow(column, bolt), Weight), QStringLiteral("4.056"));
+    EXPECT_EQ(shown(detailRow(column, plate), SumWeight), QStringLiteral("14"));
+    EXPECT_EQ(shown(detailRow(column, bolt), SumWeight), QStringLiteral("4.056"));
     EXPECT_EQ(plates(tapered + 1), (QList<QStringList>{{"12*200", "134.434", "134.434"},
                                                        {"12*200", "134.4", "134.4"},
                                                        {"8*476", "213.248", "213.248"}}));
@@ -267,7 +268,7 @@ TEST_F(Figures, SectionsPropertiesBoltsAndDensity)
     // One undo takes the density and every weight back.
     undo();
     EXPECT_EQ(total(), QStringLiteral("629.332"));
-    EXPECT_EQ(shown(detailRow(column, plate), Weight), QStringLiteral("15.7"));
+    EXPECT_EQ(shown(detailRow(column, plate), SumWeight), QStringLiteral("15.7"));
     EXPECT_TRUE(screenshot("journeyFigures"));
     EXPECT_TRUE(window().isVisible());
 }

@@ -17,13 +17,14 @@
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
 #include "STKTCSectionPolyDlg.h"
+#include "STKTInputColumns.h"
 #include "TBLTableView.h"
 
 using namespace journey;
 
 namespace {
 
-enum Column { PartType = 2, Size = 6, Length = 7, Count = 8, UnitWeight = 9, Weight = 10, UnitArea = 11 };
+using namespace InputColumn;
 
 // Types the text where the keyboard is, one key at a time, as hands do: each
 // key goes to whatever has the focus when it is pressed.
@@ -132,7 +133,7 @@ TEST_F(Keys, SectionFromTheLibraryLeavesTheKeyboardOnItsSize)
         ASSERT_NO_FATAL_FAILURE(typeLengthAndCount(QStringLiteral("2000"), QStringLiteral("1")));
         EXPECT_EQ(shown(last, Length), QStringLiteral("2000"));
         EXPECT_EQ(shown(last, Count), QStringLiteral("1"));
-        EXPECT_EQ(shown(last, Weight), QStringLiteral("55.858"));
+        EXPECT_EQ(shown(last, SumWeight), QStringLiteral("55.858"));
     }
     // 2 m of I20a weigh 2 × 27.929 = 55.858 kg, 1.484 m²; 1.5 m of the user's
     // ZDY100 at 10 kg/m and 0.4 m²/m weigh 15 kg, 0.6 m², two of them 30 kg.
@@ -177,9 +178,9 @@ TEST_F(Keys, SectionFromTheLibraryLeavesTheKeyboardOnItsSize)
         ASSERT_NO_FATAL_FAILURE(typeLengthAndCount(QString::fromLatin1(way.length), QString::fromLatin1(way.count)));
         EXPECT_EQ(shown(row, Length), QString::fromLatin1(way.length));
         EXPECT_EQ(shown(row, Count), QString::fromLatin1(way.count));
-        EXPECT_EQ(shown(row, UnitWeight), QString::fromLatin1(way.unitWeight));
-        EXPECT_EQ(shown(row, Weight), QString::fromLatin1(way.weight));
-        EXPECT_EQ(shown(row, UnitArea), QString::fromLatin1(way.unitArea));
+        EXPECT_EQ(shown(row, Weight), QString::fromLatin1(way.unitWeight));
+        EXPECT_EQ(shown(row, SumWeight), QString::fromLatin1(way.weight));
+        EXPECT_EQ(shown(row, Area), QString::fromLatin1(way.unitArea));
     }
     screenshot("keys_after_the_section_library");
 }
@@ -206,9 +207,9 @@ TEST_F(Keys, CutRowPastedOnAnotherFloor)
         ASSERT_TRUE(typeInCell(grid(), cell(detailRow(element, part), Count), QStringLiteral("1")));
     };
     ASSERT_NO_FATAL_FAILURE(typeRow(source));
-    const QStringList figures = shownRows().value(detailRow(source, part)).mid(Size, UnitArea - Size + 1);
+    const QStringList figures = shownRows().value(detailRow(source, part)).mid(Size, Area - Size + 1);
     ASSERT_EQ(figures, (QStringList{"I20a", "2000", "1", "55.858", "55.858", "1.484"}));
-    EXPECT_EQ(shown(elementRow(source), Weight), QStringLiteral("55.858"));
+    EXPECT_EQ(shown(elementRow(source), SumWeight), QStringLiteral("55.858"));
 
     // Rows copied stay behind on their floor, as before.
     clickIndex(grid(), cell(detailRow(source, part), Size));
@@ -222,7 +223,7 @@ TEST_F(Keys, CutRowPastedOnAnotherFloor)
     clickIndex(grid(), cell(detailRow(source, part), Size));
     pressKey(grid(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(detailRow(source, part), -1);
-    EXPECT_EQ(shown(elementRow(source), Weight), QStringLiteral("0"));
+    EXPECT_EQ(shown(elementRow(source), SumWeight), QStringLiteral("0"));
     ASSERT_TRUE(chooseInCombo(floorBox(), second));
     ASSERT_GE(elementRow(target), 0);
     EXPECT_TRUE(inputTable()->canPaste()) << "the cut row is offered on another floor";
@@ -232,9 +233,9 @@ TEST_F(Keys, CutRowPastedOnAnotherFloor)
     clickIndex(grid(), cell(below, Size));
     pressKey(grid(), Qt::Key_V, Qt::ControlModifier);
     const QStringList pasted = shownRows().value(below + 1);
-    EXPECT_EQ(pasted.value(PartType), part);
-    EXPECT_EQ(pasted.mid(Size, UnitArea - Size + 1), figures);
-    EXPECT_EQ(shown(elementRow(target), Weight), QStringLiteral("55.858"));
+    EXPECT_EQ(pasted.value(DetailType), part);
+    EXPECT_EQ(pasted.mid(Size, Area - Size + 1), figures);
+    EXPECT_EQ(shown(elementRow(target), SumWeight), QStringLiteral("55.858"));
     EXPECT_FALSE(inputTable()->canPaste()) << "a cut row is pasted once";
     screenshot("keys_cut_row_pasted_on_another_floor");
 
@@ -258,10 +259,10 @@ TEST_F(Keys, CutRowPastedOnAnotherFloor)
     ASSERT_TRUE(clickTreeText(typeTree(), QStringLiteral("钢柱")));
     ASSERT_GE(elementRow(target), 0);
     const QStringList reopened = shownRows().value(elementRow(target) + 2);
-    EXPECT_EQ(reopened.value(PartType), part);
-    EXPECT_EQ(reopened.mid(Size, UnitArea - Size + 1), figures);
-    EXPECT_EQ(shown(elementRow(target), Weight), QStringLiteral("55.858"));
+    EXPECT_EQ(reopened.value(DetailType), part);
+    EXPECT_EQ(reopened.mid(Size, Area - Size + 1), figures);
+    EXPECT_EQ(shown(elementRow(target), SumWeight), QStringLiteral("55.858"));
     ASSERT_TRUE(chooseInCombo(floorBox(), first));
     EXPECT_EQ(detailRow(source, part), -1);
-    EXPECT_EQ(shown(elementRow(source), Weight), QStringLiteral("0"));
+    EXPECT_EQ(shown(elementRow(source), SumWeight), QStringLiteral("0"));
 }

@@ -18,6 +18,7 @@
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
 #include "STKTCSectionPolyDlg.h"
+#include "STKTInputColumns.h"
 #include "TBLModel.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
@@ -27,7 +28,7 @@ using namespace journey;
 
 namespace {
 
-enum Column { Size = 6, Length = 7, Count = 8, UnitWeight = 9, Weight = 10, UnitArea = 11, SumArea = 12 };
+using namespace InputColumn;
 
 const QString custom = QStringLiteral("自定义热轧");
 
@@ -41,7 +42,7 @@ protected:
     // Size, unit weight, weight, unit area of the row as shown.
     QStringList figures(int row)
     {
-        return {shown(row, Size), shown(row, UnitWeight), shown(row, Weight), shown(row, UnitArea)};
+        return {shown(row, Size), shown(row, Weight), shown(row, SumWeight), shown(row, Area)};
     }
     QAbstractButton* undoButton() { return findButton(&window(), QStringLiteral("撤销")); }
     void undo()
@@ -160,7 +161,7 @@ TEST_F(Refigure, AClearedLengthOrSizeWeighsNothingAndIsOneUndoStep)
     ASSERT_NO_FATAL_FAILURE(typeRow(body, QStringLiteral("HW200*200"), QStringLiteral("6000"), QStringLiteral("1")));
     const QStringList typed{"HW200*200*8*12", "299.4", "299.4", "6.96"};
     ASSERT_EQ(figures(body), typed);
-    ASSERT_EQ(shown(elementRow(column), Weight), QStringLiteral("299.4"));
+    ASSERT_EQ(shown(elementRow(column), SumWeight), QStringLiteral("299.4"));
     const auto record = [&] {
         const TBLTable details = table("Detail");
         for (int i = 0; i < details.recordCount(); ++i)
@@ -182,7 +183,7 @@ TEST_F(Refigure, AClearedLengthOrSizeWeighsNothingAndIsOneUndoStep)
     undo();
     EXPECT_EQ(shown(body, Length), QStringLiteral("6000"));
     EXPECT_EQ(figures(body), typed);
-    EXPECT_EQ(shown(elementRow(column), Weight), QStringLiteral("299.4"));
+    EXPECT_EQ(shown(elementRow(column), SumWeight), QStringLiteral("299.4"));
 
     clickIndex(grid(), cell(body, Size));
     QTest::keyClick(grid(), Qt::Key_F2);
@@ -199,7 +200,7 @@ TEST_F(Refigure, AClearedLengthOrSizeWeighsNothingAndIsOneUndoStep)
     EXPECT_TRUE(screenshot("refigureClearedSize"));
     undo();
     EXPECT_EQ(figures(body), typed);
-    EXPECT_EQ(shown(elementRow(column), Weight), QStringLiteral("299.4"));
+    EXPECT_EQ(shown(elementRow(column), SumWeight), QStringLiteral("299.4"));
     redo();
     EXPECT_EQ(figures(body), (QStringList{"", "", "", ""}));
 }
@@ -230,7 +231,7 @@ TEST_F(Refigure, AUserSectionChangedAndDeletedWhileTwoRowsUseIt)
     const QStringList plateAt10{"ZDY100", "15", "30", "0.6"};
     ASSERT_EQ(figures(body), bodyAt10);
     ASSERT_EQ(figures(plate), plateAt10);
-    ASSERT_EQ(shown(elementRow(column), Weight), QStringLiteral("45"));
+    ASSERT_EQ(shown(elementRow(column), SumWeight), QStringLiteral("45"));
     const TBLTable sections = table("CustomHotRolledSection");
     ASSERT_EQ(sections.recordCount(), 1);
 
@@ -247,18 +248,18 @@ TEST_F(Refigure, AUserSectionChangedAndDeletedWhileTwoRowsUseIt)
     const QStringList plateAt20{"ZDY100", "30", "60", "0.6"};
     EXPECT_EQ(figures(body), bodyAt20);
     EXPECT_EQ(figures(plate), plateAt20);
-    EXPECT_EQ(shown(elementRow(column), Weight), QStringLiteral("90"));
+    EXPECT_EQ(shown(elementRow(column), SumWeight), QStringLiteral("90"));
     EXPECT_TRUE(screenshot("refigureUserSectionChanged"));
     // A length typed again stays with the section's value: 2 m × 20 kg/m.
     ASSERT_TRUE(typeInCell(grid(), cell(body, Length), QStringLiteral("2000")));
-    EXPECT_EQ(shown(body, Weight), QStringLiteral("40"));
+    EXPECT_EQ(shown(body, SumWeight), QStringLiteral("40"));
     undo();
     EXPECT_EQ(figures(body), bodyAt20);
 
     undo();
     EXPECT_EQ(figures(body), bodyAt10);
     EXPECT_EQ(figures(plate), plateAt10);
-    EXPECT_EQ(shown(elementRow(column), Weight), QStringLiteral("45"));
+    EXPECT_EQ(shown(elementRow(column), SumWeight), QStringLiteral("45"));
     EXPECT_EQ(sections.record(0).asFloat("WeightPerM"), 10);
     redo();
     EXPECT_EQ(figures(body), bodyAt20);
@@ -285,13 +286,13 @@ TEST_F(Refigure, AUserSectionChangedAndDeletedWhileTwoRowsUseIt)
     EXPECT_EQ(sections.recordCount(), 1);
     EXPECT_EQ(figures(body), bodyAt20);
     EXPECT_EQ(figures(plate), plateAt20);
-    EXPECT_EQ(shown(elementRow(column), Weight), QStringLiteral("90"));
+    EXPECT_EQ(shown(elementRow(column), SumWeight), QStringLiteral("90"));
     // Typed on a row again, the name finds the section saved anew: 1 m, 20 kg.
     const int link = detailRow(column, QStringLiteral("连接板"));
     ASSERT_GT(link, 0);
     ASSERT_NO_FATAL_FAILURE(typeRow(link, QStringLiteral("ZDY100"), QStringLiteral("1000"), QStringLiteral("1")));
     EXPECT_EQ(figures(link), (QStringList{"ZDY100", "20", "20", "0.4"}));
-    EXPECT_EQ(shown(elementRow(column), Weight), QStringLiteral("110"));
+    EXPECT_EQ(shown(elementRow(column), SumWeight), QStringLiteral("110"));
 }
 
 // A welded H300*150*6*8*10 typed size first, then 3 m: flanges 8*150 9.42 and
@@ -319,13 +320,13 @@ TEST_F(Refigure, ADensityChangedAndChangedBackLeavesTheSplitPlates)
         QStringList out;
         for (int parent : {body, welded})
             for (int r = parent + 1; r < parent + 4; ++r)
-                out << QStringList{shown(r, Size), shown(r, UnitWeight), shown(r, Weight)}.join(u' ');
+                out << QStringList{shown(r, Size), shown(r, Weight), shown(r, SumWeight)}.join(u' ');
         return out;
     };
     EXPECT_EQ(plates(), (QStringList{"8*150 28.26 28.26", "10*150 35.325 35.325", "6*282 39.846 39.846",
                                      "12*200 150.72 150.72", "12*200 150.72 150.72", "8*576 289.384 289.384"}));
     // 103.431 + 590.824.
-    EXPECT_EQ(shown(elementRow(column), Weight), QStringLiteral("694.255"));
+    EXPECT_EQ(shown(elementRow(column), SumWeight), QStringLiteral("694.255"));
     const QList<QStringList> before = shownRows();
 
     QString told = setDensity(QStringLiteral("7000"));
@@ -333,11 +334,11 @@ TEST_F(Refigure, ADensityChangedAndChangedBackLeavesTheSplitPlates)
     EXPECT_EQ(plates(), (QStringList{"8*150 25.2 25.2", "10*150 31.5 31.5", "6*282 35.532 35.532",
                                      "12*200 134.4 134.4", "12*200 134.4 134.4", "8*576 258.048 258.048"}));
     // 92.232 + 526.848.
-    EXPECT_EQ(shown(elementRow(column), Weight), QStringLiteral("619.08"));
+    EXPECT_EQ(shown(elementRow(column), SumWeight), QStringLiteral("619.08"));
 
     told = setDensity(QStringLiteral("7850"));
     EXPECT_TRUE(told.contains(QStringLiteral("6 行"))) << told.toStdString();
     EXPECT_EQ(shownRows(), before);
-    EXPECT_EQ(shown(elementRow(column), Weight), QStringLiteral("694.255"));
+    EXPECT_EQ(shown(elementRow(column), SumWeight), QStringLiteral("694.255"));
     EXPECT_TRUE(screenshot("refigureDensityRoundTrip"));
 }

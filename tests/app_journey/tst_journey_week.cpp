@@ -23,6 +23,7 @@
 #include "STKTCProject.h"
 #include "STKTCReportFrame.h"
 #include "STKTCStateListener.h"
+#include "STKTInputColumns.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
 #include "TBLTableView.h"
@@ -31,7 +32,7 @@ using namespace journey;
 
 namespace {
 
-enum Column { Name = 1, PartType = 2, Size = 6, Length = 7, Count = 8 };
+using namespace InputColumn;
 
 }
 
@@ -77,7 +78,7 @@ TEST_F(Week, SizeHelpClosedAnyWayLeavesTheMouseWorking)
         ASSERT_TRUE(typeInCell(grid(), count, QStringLiteral("3")));
         EXPECT_EQ(grid()->model()->index(row, Count).data().toString(), QStringLiteral("3"));
         EXPECT_EQ(grid()->model()->index(row, Size).data().toString(), QString());
-        const QModelIndex part = grid()->model()->index(row, PartType);
+        const QModelIndex part = grid()->model()->index(row, DetailType);
         clickIndex(grid(), part);
         for (QWidget* w = grid(); w; w = w->parentWidget())
             if (w->testAttribute(Qt::WA_SetCursor))
@@ -106,7 +107,7 @@ TEST_F(Week, NewElementIsTheOneShown)
     const int row = elementRow(second);
     ASSERT_GE(row, 0);
     EXPECT_EQ(grid()->currentIndex().row(), row) << "the grid's current row is the new element's";
-    EXPECT_TRUE(grid()->viewport()->rect().intersects(grid()->visualRect(grid()->model()->index(row, Name))))
+    EXPECT_TRUE(grid()->viewport()->rect().intersects(grid()->visualRect(grid()->model()->index(row, ElementName))))
         << "the new element's row is on screen";
     EXPECT_EQ(elementTree()->currentIndex().data().toString(), second);
     // The next count typed goes into the new element.
@@ -150,7 +151,7 @@ TEST_F(Week, KeyboardViewFollowsTheCurrentCell)
         {"Shift+Left back", Qt::Key_Left, Qt::ShiftModifier, 12},
         {"Shift+Right again", Qt::Key_Right, Qt::ShiftModifier, 14},
     };
-    clickIndex(grid(), grid()->model()->index(row, PartType));
+    clickIndex(grid(), grid()->model()->index(row, DetailType));
     for (const auto& move : moves) {
         SCOPED_TRACE(move.what);
         const QModelIndex before = grid()->currentIndex();
@@ -163,7 +164,7 @@ TEST_F(Week, KeyboardViewFollowsTheCurrentCell)
 
     // An element name emptied is refused, whichever way the edit is left; the
     // current cell stays on the name.
-    const QModelIndex nameCell = grid()->model()->index(elementRow(name), Name);
+    const QModelIndex nameCell = grid()->model()->index(elementRow(name), ElementName);
     const struct {
         const char* how;
         std::function<void(QLineEdit*)> leave;
@@ -190,14 +191,14 @@ TEST_F(Week, KeyboardViewFollowsTheCurrentCell)
         EXPECT_TRUE(refusal.seen.value(0).endsWith(QStringLiteral("此处不可为空，请重新输入")))
             << refusal.seen.join(u'\n').toStdString();
         EXPECT_EQ(grid()->currentIndex().row(), nameCell.row());
-        EXPECT_EQ(grid()->currentIndex().column(), Name);
+        EXPECT_EQ(grid()->currentIndex().column(), ElementName);
         if (QLineEdit* open = gridEditor(grid()))
             QTest::keyClick(open, Qt::Key_Escape);
         settle();
         EXPECT_EQ(grid()->currentIndex().row(), nameCell.row());
-        EXPECT_EQ(grid()->currentIndex().column(), Name);
+        EXPECT_EQ(grid()->currentIndex().column(), ElementName);
     }
-    EXPECT_EQ(shownRows().value(elementRow(name)).value(Name), name);
+    EXPECT_EQ(shownRows().value(elementRow(name)).value(ElementName), name);
 }
 
 // A run killed after its automatic save: the next start offers that save, and
@@ -357,7 +358,7 @@ TEST_F(Week, AddRowPressedAgainAddsAnotherRow)
     const QString name = newElement(QStringLiteral("第 1 层"), typeNames().value(0));
     ASSERT_FALSE(name.isEmpty());
     const int rows = grid()->model()->rowCount();
-    clickIndex(grid(), grid()->model()->index(elementRow(name) + 3, PartType));
+    clickIndex(grid(), grid()->model()->index(elementRow(name) + 3, DetailType));
     for (int press = 1; press <= 3; ++press) {
         SCOPED_TRACE(press);
         pressKey(grid(), Qt::Key_R, Qt::ControlModifier);

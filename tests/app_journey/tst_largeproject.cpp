@@ -17,6 +17,7 @@
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
 #include "STKTCPrompt.h"
+#include "STKTInputColumns.h"
 #include "TBLModel.h"
 #include "TBLRecord.h"
 #include "TBLRowNode.h"
@@ -26,8 +27,6 @@
 using namespace journey;
 
 namespace {
-
-constexpr int Length = 7;
 
 // Answers the one save-as question of the generator.
 class SavePrompt : public STKTCPrompt
@@ -232,7 +231,7 @@ TEST_F(JourneyTest, EveryFloorAndTypeOfALargeProjectShowsItsRows)
     }
     ASSERT_FALSE(edited.isNull());
     const double length = edited.asFloat("Length");
-    ASSERT_TRUE(typeInCell(grid(), grid()->indexOfRecord(edited, Length), QStringLiteral("2345")));
+    ASSERT_TRUE(typeInCell(grid(), grid()->indexOfRecord(edited, InputColumn::Length), QStringLiteral("2345")));
     ASSERT_EQ(edited.asFloat("Length"), 2345);
     int treeResets = 0;
     QObject::connect(elementTree()->model(), &QAbstractItemModel::modelReset, [&] { ++treeResets; });
@@ -246,7 +245,7 @@ TEST_F(JourneyTest, EveryFloorAndTypeOfALargeProjectShowsItsRows)
         std::fflush(stdout);
         EXPECT_EQ(resets, 0);
         EXPECT_EQ(treeResets, 0);
-        EXPECT_EQ(grid()->currentIndex().row(), grid()->indexOfRecord(edited, Length).row());
+        EXPECT_EQ(grid()->currentIndex().row(), grid()->indexOfRecord(edited, InputColumn::Length).row());
     }
     EXPECT_EQ(unexpectedWindows->unexpected.size(), 0) << unexpectedWindows->unexpected.join(u'\n').toStdString();
 }

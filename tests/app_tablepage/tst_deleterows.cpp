@@ -10,6 +10,7 @@
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
 #include "STKTCStateListener.h"
+#include "STKTInputColumns.h"
 #include "TBLEngineRoot.h"
 #include "TBLEngineUtils.h"
 #include "TBLField.h"
@@ -66,7 +67,8 @@ protected:
         // The new elements reach the tree and the table as a floor choice does.
         w.notifyStateListeners(StateFloorSelected, floor, floor);
         QApplication::processEvents();
-        ASSERT_TRUE(input->grid()->indexOfRecord(details("ElementID == " + QString::number(shown.last())).last(), 1).isValid());
+        const TBLRecord last = details("ElementID == " + QString::number(shown.last())).last();
+        ASSERT_TRUE(input->grid()->indexOfRecord(last, InputColumn::ElementName).isValid());
         before = snapshot();
         prompt.warnings.clear();
     }
@@ -142,7 +144,7 @@ protected:
         TBLTableView* grid = input->grid();
         QItemSelection selection;
         for (const TBLRecord& r : records) {
-            const QModelIndex at = grid->indexOfRecord(r, 1);
+            const QModelIndex at = grid->indexOfRecord(r, InputColumn::ElementName);
             ASSERT_TRUE(at.isValid()) << r.asString("Name").toStdString();
             selection.select(at, at);
         }
@@ -155,9 +157,10 @@ protected:
     {
         TBLTableView* grid = input->grid();
         for (int id : shown) {
-            EXPECT_TRUE(grid->indexOfRecord(table("Element").recordByID(id), 1).isValid()) << id;
+            EXPECT_TRUE(grid->indexOfRecord(table("Element").recordByID(id), InputColumn::ElementName).isValid()) << id;
             for (const TBLRecord& d : details("ElementID == " + QString::number(id)))
-                EXPECT_TRUE(grid->indexOfRecord(d, 1).isValid()) << d.asString("Name").toStdString();
+                EXPECT_TRUE(grid->indexOfRecord(d, InputColumn::ElementName).isValid())
+                    << d.asString("Name").toStdString();
         }
     }
     // After a delete that left `after`: one undo brings back the rows, one redo
@@ -308,7 +311,7 @@ TEST_F(DeleteRows, ALargeElementLosesItsRowsAsOneByOneDeletesWould)
         if (i < 5 || group % 4 != 0 || place == 2)
             doomed << all.at(i);
     }
-    input->grid()->setCurrentIndex(input->grid()->indexOfRecord(doomed.first(), 1));
+    input->grid()->setCurrentIndex(input->grid()->indexOfRecord(doomed.first(), InputColumn::ElementName));
 
     deleteRows(doomed);
     ASSERT_TRUE(prompt.warnings.isEmpty()) << prompt.warnings.join('\n').toStdString();

@@ -16,6 +16,7 @@
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
 #include "STKTCStructTypeSelectDialog.h"
+#include "STKTInputColumns.h"
 #include "TBLModel.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
@@ -230,7 +231,7 @@ TEST_F(TablePageEndToEnd, AReopenedProjectKeepsEveryElementReachableAndShowsItsR
     const QList<TBLRecord> rows = records(project, "Detail", QStringLiteral("ElementID == %1").arg(current));
     ASSERT_FALSE(rows.isEmpty());
     for (const TBLRecord& r : rows)
-        EXPECT_TRUE(input->grid()->indexOfRecord(r, 6).isValid()) << r.asString("Size").toStdString();
+        EXPECT_TRUE(input->grid()->indexOfRecord(r, InputColumn::Size).isValid()) << r.asString("Size").toStdString();
 
     // A second element of the type: the list and the table go to it and stay there.
     QAction* newAction = nullptr;
@@ -253,7 +254,8 @@ TEST_F(TablePageEndToEnd, AReopenedProjectKeepsEveryElementReachableAndShowsItsR
     auto* tree = list->findChild<QTreeView*>(QStringLiteral("STKTCElementListElementView"));
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->currentIndex().data().toString(), madeRecord.first().asString("Name"));
-    EXPECT_EQ(input->grid()->currentIndex().row(), input->grid()->indexOfRecord(madeRecord.first(), 1).row());
+    EXPECT_EQ(input->grid()->currentIndex().row(),
+              input->grid()->indexOfRecord(madeRecord.first(), InputColumn::ElementName).row());
     prompt.answers << STKTCPrompt::No;
     EXPECT_TRUE(project->close());
 }

@@ -8,6 +8,7 @@
 #include "STKTCInputTableWidget.h"
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
+#include "STKTInputColumns.h"
 #include "TBLModel.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
@@ -104,9 +105,12 @@ TEST_F(OpenFloor, AProjectWithoutFloorOneOpensOnTheFloorTheBoxShows)
     EXPECT_EQ(list->elementInfo().typeId, type);
     const TBLView rows = projectTable(project, "Detail").createView(QStringLiteral("ElementID = %1").arg(shown));
     ASSERT_EQ(rows.recordCount(), 2);
-    EXPECT_TRUE(input->grid()->indexOfRecord(projectTable(project, "Element").recordByID(shown), 1).isValid());
+    const auto inGrid = [&](const TBLRecord& r) {
+        return input->grid()->indexOfRecord(r, InputColumn::ElementName).isValid();
+    };
+    EXPECT_TRUE(inGrid(projectTable(project, "Element").recordByID(shown)));
     for (int i = 0; i < rows.recordCount(); ++i)
-        EXPECT_TRUE(input->grid()->indexOfRecord(rows.record(i), 1).isValid());
-    EXPECT_FALSE(input->grid()->indexOfRecord(projectTable(project, "Element").recordByID(below), 1).isValid());
+        EXPECT_TRUE(inGrid(rows.record(i)));
+    EXPECT_FALSE(inGrid(projectTable(project, "Element").recordByID(below)));
     EXPECT_TRUE(prompt.warnings.isEmpty()) << prompt.warnings.join(u'\n').toStdString();
 }
