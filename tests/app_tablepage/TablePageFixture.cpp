@@ -10,6 +10,7 @@
 #include "TBLExpressions.h"
 #include "TBLModel.h"
 #include "TBLView.h"
+#include "TablePageElements.h"
 
 void answerModal(std::function<void(QWidget*)> answer)
 {
@@ -172,32 +173,9 @@ QString TablePageTest::floorName(int order)
 
 int TablePageTest::addElement(int floor, const QString& name, const QList<int>& rows, int type, const QString& typeName)
 {
-    const TBLTable elements = table("Element");
-    const TBLRecord e = elements.newRecord();
-    e.setAsInteger("FloorID", floor);
-    e.setAsString("Name", name);
-    e.setAsInteger("ElementType", type);
-    e.setAsString("ElementTypeName", typeName);
-    e.setAsInteger("Count", 2);
-    elements.append(e);
-    const TBLTable details = table("Detail");
-    int n = 0;
-    for (int subRows : rows) {
-        const TBLRecord top = details.newRecord();
-        top.setAsInteger("ElementID", e.id());
-        top.setAsInteger("pID", 0);
-        top.setAsString("Name", name + QStringLiteral("/%1").arg(++n));
-        details.append(top);
-        for (int s = 0; s < subRows; ++s) {
-            const TBLRecord sub = details.newRecord();
-            sub.setAsInteger("ElementID", e.id());
-            sub.setAsInteger("pID", top.id());
-            sub.setAsString("Name", name + QStringLiteral("/%1.%2").arg(n).arg(s + 1));
-            details.append(sub);
-        }
-    }
+    const int id = ::addElement(project(), floor, name, rows, type, typeName);
     settle();
-    return e.id();
+    return id;
 }
 
 void TablePageTest::settle()

@@ -29,8 +29,7 @@ protected:
     void setFloors(const QList<QPair<QString, int>>& floors);
     int floorId(const QString& name);
     QString floorName(int order);
-    // An element with detail rows: each entry of rows is the number of sub-rows of
-    // one top-level row.
+    // The project's element made by ::addElement, its edits settled.
     int addElement(int floorId, const QString& name, const QList<int>& rows = {1}, int type = 1,
                    const QString& typeName = QStringLiteral("钢柱"));
     QList<TBLRecord> elementsOn(int floorId, const QString& name = QString());

@@ -21,6 +21,7 @@
 #include "TBLTableView.h"
 #include "TBLView.h"
 #include "TBXException.h"
+#include "TablePageElements.h"
 
 namespace {
 
@@ -87,15 +88,9 @@ protected:
     }
     int addElement(int floorId, int type, const QString& name)
     {
-        const TBLTable elements = table("Element");
-        const TBLRecord e = elements.newRecord();
-        e.setAsInteger("FloorID", floorId);
-        e.setAsInteger("ElementType", type);
-        e.setAsString("Name", name);
-        e.setAsInteger("Count", 1);
-        elements.append(e);
-        addRowGroup(e.id(), QString(), 1000, 1);
-        return e.id();
+        const int id = ::addElement(*project, floorId, name, {}, type, QString());
+        addRowGroup(id, QString(), 1000, 1);
+        return id;
     }
     // A plain row, a welded section with two split plates and another plain row,
     // each named by its size and the suffix.

@@ -21,6 +21,7 @@
 #include "TBLRecord.h"
 #include "TBLTable.h"
 #include "TBLView.h"
+#include "TablePageElements.h"
 
 namespace {
 
@@ -182,30 +183,13 @@ TEST_F(TablePageEndToEnd, AReopenedProjectKeepsEveryElementReachableAndShowsItsR
     ASSERT_FALSE(outside.isNull()) << "the structure type hides no element type";
     ASSERT_FALSE(chosen.isEmpty());
 
-    // Elements of a shown type and of the hidden one, each with a typed row.
-    const auto addElement = [&](const QString& name, int type, const QString& typeName) {
-        const TBLTable elements = tableOf(project, "Element"), details = tableOf(project, "Detail");
-        const TBLRecord e = elements.newRecord();
-        e.setAsInteger("FloorID", 1);
-        e.setAsInteger("ElementType", type);
-        e.setAsString("ElementTypeName", typeName);
-        e.setAsString("Name", name);
-        e.setAsInteger("Count", 1);
-        elements.append(e);
-        const TBLRecord d = details.newRecord();
-        d.setAsInteger("ElementID", e.id());
-        d.setAsInteger("pID", 0);
-        d.setAsString("Size", "10*200");
-        d.setAsFloat("Length", 1000);
-        d.setAsInteger("Count", 2);
-        details.append(d);
-    };
+    // Elements of a shown type and of the hidden one, each with a row.
     TBLRecord inside;
     for (int i = 0; i < types.recordCount() && inside.isNull(); ++i)
         if (types.record(i).asString("Description") == chosen.first())
             inside = types.record(i);
-    addElement(QStringLiteral("GZ-1"), inside.asInteger("TypeID"), chosen.first());
-    addElement(QStringLiteral("LT-1"), outside.asInteger("TypeID"), outside.asString("Description"));
+    addElement(*project, 1, QStringLiteral("GZ-1"), {0}, inside.asInteger("TypeID"), chosen.first());
+    addElement(*project, 1, QStringLiteral("LT-1"), {0}, outside.asInteger("TypeID"), outside.asString("Description"));
     project->setModified();
     const QString file = docs(QStringLiteral("STKT/prj/reopen.stkt"));
     prompt.saveNames << file;
@@ -231,7 +215,7 @@ TEST_F(TablePageEndToEnd, AReopenedProjectKeepsEveryElementReachableAndShowsItsR
     const QList<TBLRecord> rows = records(project, "Detail", QStringLiteral("ElementID == %1").arg(current));
     ASSERT_FALSE(rows.isEmpty());
     for (const TBLRecord& r : rows)
-        EXPECT_TRUE(input->grid()->indexOfRecord(r, InputColumn::Size).isValid()) << r.asString("Size").toStdString();
+        EXPECT_TRUE(input->grid()->indexOfRecord(r, InputColumn::Size).isValid()) << r.asString("Name").toStdString();
 
     // A second element of the type: the list and the table go to it and stay there.
     QAction* newAction = nullptr;

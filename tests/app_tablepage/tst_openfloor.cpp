@@ -14,6 +14,7 @@
 #include "TBLTable.h"
 #include "TBLTableView.h"
 #include "TBLView.h"
+#include "TablePageElements.h"
 
 namespace {
 
@@ -22,27 +23,6 @@ using OpenFloor = MainFormTest;
 TBLTable projectTable(STKTCProject* project, const char* name)
 {
     return project->getProjectModel().findTable(QString::fromLatin1(name), QStringLiteral("DB"));
-}
-
-int addElement(STKTCProject* project, int floorId, int type, const QString& name)
-{
-    const TBLTable elements = projectTable(project, "Element"), rows = projectTable(project, "Detail");
-    const TBLRecord e = elements.newRecord();
-    e.setAsInteger("FloorID", floorId);
-    e.setAsInteger("ElementType", type);
-    e.setAsString("Name", name);
-    e.setAsInteger("Count", 1);
-    elements.append(e);
-    for (const char* size : {"10*200", "L100*10"}) {
-        const TBLRecord d = rows.newRecord();
-        d.setAsInteger("ElementID", e.id());
-        d.setAsInteger("pID", 0);
-        d.setAsString("Size", QString::fromLatin1(size));
-        d.setAsFloat("Length", 1000);
-        d.setAsInteger("Count", 1);
-        rows.append(d);
-    }
-    return e.id();
 }
 
 }
@@ -83,8 +63,8 @@ TEST_F(OpenFloor, AProjectWithoutFloorOneOpensOnTheFloorTheBoxShows)
     ASSERT_GT(first, 1);
     ASSERT_GT(foundation, 1);
     ASSERT_TRUE(floors.recordByID(1).isNull());
-    const int shown = addElement(project, first, type, QStringLiteral("GZ-1"));
-    const int below = addElement(project, foundation, type, QStringLiteral("GZ-0"));
+    const int shown = addElement(*project, first, QStringLiteral("GZ-1"), {0, 0}, type, QString());
+    const int below = addElement(*project, foundation, QStringLiteral("GZ-0"), {0, 0}, type, QString());
     project->setModified();
     const QString file = docs(QStringLiteral("STKT/prj/floors.stkt"));
     prompt.saveNames << file;
