@@ -67,14 +67,7 @@ void InputTest::SetUp()
 
 void InputTest::addElement()
 {
-    const TBLTable elements = table(QStringLiteral("Element"));
-    element = elements.newRecord();
-    element.setAsInteger(QStringLiteral("FloorID"), 1);
-    element.setAsInteger(QStringLiteral("ElementType"), 1);
-    element.setAsString(QStringLiteral("ElementTypeName"), QStringLiteral("钢柱"));
-    element.setAsString(QStringLiteral("Name"), QStringLiteral("GZ-1"));
-    element.setAsInteger(QStringLiteral("Count"), 1);
-    elements.append(element);
+    element = newElement(1, QStringLiteral("GZ-1"), 1);
 }
 
 void InputTest::TearDown()
@@ -115,6 +108,7 @@ TBLRecord InputTest::newElement(int floorId, const QString& name, int count)
     const TBLRecord e = elements.newRecord();
     e.setAsInteger(QStringLiteral("FloorID"), floorId);
     e.setAsInteger(QStringLiteral("ElementType"), 1);
+    e.setAsString(QStringLiteral("ElementTypeName"), QStringLiteral("钢柱"));
     e.setAsString(QStringLiteral("Name"), name);
     e.setAsInteger(QStringLiteral("Count"), count);
     elements.append(e);

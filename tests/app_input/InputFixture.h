@@ -71,7 +71,7 @@ protected:
     TBLTable sysTable(const QString& name) const;
     // A detail row of the element at the end of the table, selected.
     TBLRecord addDetail(const QString& typeName = QStringLiteral("柱身"));
-    // An element of type 1 on the floor, appended to the table.
+    // An element of type 1 (钢柱) on the floor, appended to the table.
     TBLRecord newElement(int floorId, const QString& name, int count);
     // A user-defined section of the project.
     TBLRecord addCustomSection(const QString& norm, double weightPerM, double areaPerM);

@@ -77,16 +77,9 @@ struct PlacementCounter : TBLDataSourceViewObserver
 TEST_F(WidgetTest, InsertedRowsStandWhereARebuildPutsThem)
 {
     const TBLTable details = table("Detail");
-    const TBLTable elements = table("Element");
     QList<int> elementIds{element.id()};
-    for (int i = 0; i < 2; ++i) {
-        const TBLRecord other = elements.newRecord();
-        other.setAsInteger("FloorID", element.asInteger("FloorID"));
-        other.setAsInteger("ElementType", element.asInteger("ElementType"));
-        other.setAsString("Name", QStringLiteral("GZ-%1").arg(i + 2));
-        elements.append(other);
-        elementIds << other.id();
-    }
+    for (int i = 0; i < 2; ++i)
+        elementIds << newElement(1, QStringLiteral("GZ-%1").arg(i + 2), 1).id();
     for (int i = 0; i < 12; ++i) {
         const TBLRecord row = addDetail();
         row.setAsInteger("ElementID", elementIds.at(i % 3));

@@ -97,14 +97,7 @@ TEST_F(WidgetTest, ACutRowMovesToAnElementOfAnotherFloor)
     const QString weight = display(moved, "SumWeight");
     ASSERT_EQ(weight, "90.72");
     widget->rows()->colorStore()->storeColor(Qt::yellow, {qMakePair(moved, Size)});
-    const TBLTable elements = table("Element");
-    const TBLRecord other = elements.newRecord();
-    other.setAsInteger("FloorID", 2);
-    other.setAsInteger("ElementType", 1);
-    other.setAsString("ElementTypeName", QString::fromUtf8("钢柱"));
-    other.setAsString("Name", "GZ-1");
-    other.setAsInteger("Count", 1);
-    elements.append(other);
+    const TBLRecord other = newElement(2, "GZ-1", 1);
     const TBLRecord landing = table("Detail").newRecord();
     landing.setAsInteger("ElementID", other.id());
     landing.setAsInteger("pID", 0);

@@ -177,12 +177,7 @@ TEST_F(WidgetCommandTest, MovedCellsFollowTheirRows)
 // A moved element rebuilds the element list; one at the top stays.
 TEST_F(WidgetCommandTest, MovedElementsReloadTheList)
 {
-    const TBLTable elements = table("Element");
-    TBLRecord second = elements.newRecord();
-    second.setAsInteger("FloorID", 1);
-    second.setAsInteger("ElementType", 1);
-    second.setAsString("Name", "GZ-2");
-    elements.append(second);
+    const TBLRecord second = newElement(1, "GZ-2", 1);
     mainForm->notifyStateListeners(5, 1, 1);
     QSignalSpy reloads(widget.get(), &STKTCInputTableWidget::reloadTreeNames);
     selectCell(second, InputColumn::ElementName);
