@@ -149,19 +149,39 @@ void STKTCElementListWidgetPrivate::updateElementInfo()
         dataHelper->findElements(item->text(), &elementInfo);
 }
 
+void STKTCElementListWidgetPrivate::chooseElement(const QModelIndex& index)
+{
+    currentElementIndex = index;
+    QStandardItem* item = renameModel->itemFromIndex(index);
+    elementInfo.elementId = dataHelper->elementIdByName(item ? item->text() : QString(), elementInfo.floorId);
+    enableActions();
+}
+
+void STKTCElementListWidgetPrivate::enableActions()
+{
+    QStandardItem* root = renameModel->item(0, 0);
+    const bool enabled = root && root->hasChildren();
+    renameAction->setEnabled(enabled);
+    deleteAction->setEnabled(enabled);
+    copyAction->setEnabled(enabled);
+}
+
 void STKTCElementListWidgetPrivate::refreshElementTree()
 {
-    TypeNoticeHold once(this);
     QStringList names;
-    dataHelper->elementNames(names, elementInfo.typeId, currentFloorId);
+    dataHelper->elementNames(names, elementInfo.typeId, elementInfo.floorId);
     // A rebuild keeps the element the user is on (a new one, say), else the first.
     const QString kept = currentElementIndex.isValid() && currentElementIndex.parent().isValid()
         ? currentElementIndex.data().toString() : QString();
+    // The reset and the current element are parts of the rebuild: it tells
+    // its choice once, at its end, before the table is moved to its element.
     renameModel->clear();
     auto* root = new QStandardItem(currentTypeName);
     renameModel->appendRow(root);
-    if (names.isEmpty())
-        return once.release();
+    if (names.isEmpty()) {
+        tellChoice();
+        return notifyTypeSelected();
+    }
     QList<QStandardItem*> children;
     children.reserve(names.size());
     for (const QString& name : names)
@@ -169,9 +189,9 @@ void STKTCElementListWidgetPrivate::refreshElementTree()
     root->appendRows(children);
     currentElementIndex = renameModel->index(std::max(0, int(names.indexOf(kept))), 0, root->index());
     elementView->setCurrentIndex(currentElementIndex);
-    q->onModifyElements(currentElementIndex);
+    chooseElement(currentElementIndex);
+    tellChoice();
     notifyTypeSelected();
-    once.release();
     // The table shows the rows of the element the tree is on.
     emit q->setTableIndex(currentElementIndex.row());
 }
@@ -179,7 +199,7 @@ void STKTCElementListWidgetPrivate::refreshElementTree()
 void STKTCElementListWidgetPrivate::followUndoneChange()
 {
     QStringList names;
-    dataHelper->elementNames(names, elementInfo.typeId, currentFloorId);
+    dataHelper->elementNames(names, elementInfo.typeId, elementInfo.floorId);
     QStandardItem* root = renameModel->item(0, 0);
     QStringList shown;
     for (int i = 0; root && i < root->rowCount(); ++i)
@@ -243,7 +263,7 @@ void STKTCElementListWidgetPrivate::updateTypeIcons()
 {
     QSet<QString> present;
     if (const TBLTable elements = projectTable("Element"))
-        for (const TBLRecord& r : elements.createView("FloorID = " + QString::number(currentFloorId)).records())
+        for (const TBLRecord& r : elements.createView("FloorID = " + QString::number(elementInfo.floorId)).records())
             present.insert(r.asString("ElementTypeName"));
     const QIcon have(QStringLiteral("images/UIIcons/have.png"));
     const QIcon haveNo(QStringLiteral("images/UIIcons/haveNo.png"));
@@ -338,6 +358,7 @@ void STKTCElementListWidgetPrivate::removeElementOfDetails(int elementId)
                     row = i;
         deleteCurrentElement(row);
         elementInfo.elementId = previous;
+        tellChoice();
         return;
     }
 }
@@ -408,6 +429,7 @@ STKTCElementListWidget::STKTCElementListWidget(STKTCMainFormIntf* mainForm)
 {
     qRegisterMetaType<GElementInfo>("GElementInfo");
     d->mainForm = mainForm;
+    d->choice = STKTCTableChoice::of(mainForm);
     d->elementInfo.floorId = 1;
     d->dataHelper.reset(new STKTCElementDataHelper(mainForm));
     setSelComponentOption(false);
@@ -501,7 +523,8 @@ STKTCElementListWidget::STKTCElementListWidget(STKTCMainFormIntf* mainForm)
     connect(d->groupView, &QTreeView::doubleClicked, this, &STKTCElementListWidget::onSetElements);
     connect(d->groupView, &QTreeView::pressed, this, [this](const QModelIndex& index) { d->onGroupPressed(index); });
     connect(d->elementView, &QTreeView::customContextMenuRequested, this, &STKTCElementListWidget::showMenu);
-    connect(d->renameModel, &QAbstractItemModel::modelReset, this, &STKTCElementListWidget::updateActions);
+    // A reset is a rebuild of the tree, which tells the choice itself.
+    connect(d->renameModel, &QAbstractItemModel::modelReset, this, [this] { d->enableActions(); });
 
     d->fillGroupTree(d->shownTypeNames.isEmpty() ? d->allTypeNames : d->shownTypeNames);
     d->groupView->setCurrentIndex(d->currentGroupIndex);
@@ -549,20 +572,16 @@ void STKTCElementListWidget::onDefineElements(QModelIndex index)
 void STKTCElementListWidget::onModifyElements(QModelIndex index)
 {
     runGuarded(this, [&] {
-        d->currentElementIndex = index;
-        QStandardItem* item = d->renameModel->itemFromIndex(index);
-        d->elementInfo.elementId = d->dataHelper->elementIdByName(item ? item->text() : QString(), d->elementInfo.floorId);
-        updateActions();
+        d->chooseElement(index);
+        d->tellChoice();
+        d->notifyTypeSelected();
     });
 }
 
 void STKTCElementListWidget::updateActions()
 {
-    QStandardItem* root = d->renameModel->item(0, 0);
-    const bool enabled = root && root->hasChildren();
-    d->renameAction->setEnabled(enabled);
-    d->deleteAction->setEnabled(enabled);
-    d->copyAction->setEnabled(enabled);
+    d->enableActions();
+    d->tellChoice();
     d->notifyTypeSelected();
 }
 
@@ -588,10 +607,12 @@ void STKTCElementListWidget::onStateChanged(int code, QVariant value1, QVariant 
     runGuarded(this, [&] {
         switch (code) {
         case StateFloorSelected:
-            d->currentFloorId = value2.toInt();
-            d->elementInfo.floorId = d->currentFloorId;
+            // The rebuilt tree tells the floor with its element.
+            d->elementInfo.floorId = value2.toInt();
             if (d->groupModel->itemFromIndex(d->currentGroupIndex))
                 onDefineElements(d->currentGroupIndex);
+            else
+                d->tellChoice();
             d->updateTypeIcons();
             break;
         case StateStructTypesChanged:
@@ -603,7 +624,6 @@ void STKTCElementListWidget::onStateChanged(int code, QVariant value1, QVariant 
         case StateElementPasted:
             d->elementInfo.elementId = value1.toInt();
             d->elementInfo.floorId = int(value2.toUInt());
-            d->currentFloorId = d->elementInfo.floorId;
             onCopyElement();
             break;
         case StateUndone:
@@ -612,6 +632,7 @@ void STKTCElementListWidget::onStateChanged(int code, QVariant value1, QVariant 
             d->updateElementInfo();
             d->followUndoneChange();
             d->groupView->setCurrentIndex(d->currentGroupIndex);
+            d->tellChoice();
             break;
         case StateDetailDeleted:
             d->removeDetail(value1.toInt(), value2.toInt());

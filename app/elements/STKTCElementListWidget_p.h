@@ -19,6 +19,7 @@
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
 #include "STKTCStateListener.h"
+#include "STKTCTableChoice.h"
 #include "TBLTable.h"
 #include "TBLView.h"
 
@@ -79,7 +80,9 @@ public:
     GElementInfo elementInfo;
     std::unique_ptr<STKTCElementDataHelper> dataHelper;
     QString currentTypeName;
-    int currentFloorId = 1;
+    // The floor, type and element chosen, shared with the input table and the
+    // floor box: the list tells its own once it shows them.
+    std::shared_ptr<STKTCTableChoice> choice;
     int currentGroupRow = 0;
 
     STKTCProject* project() const { return mainForm->getProject(); }
@@ -95,39 +98,15 @@ public:
     STKTCCommandLog* commandLog() const { return STKTCCommandLog::instance(projectModel(), false); }
     void notifyTypeSelected()
     {
-        if (typeNoticeHolds > 0) {
-            typeNoticePending = true;
-            return;
-        }
-        typeNoticePending = false;
-        mainForm->notifyStateListeners(StateElementTypeSelected, currentFloorId, elementInfo.typeId);
+        mainForm->notifyStateListeners(StateElementTypeSelected, elementInfo.floorId, elementInfo.typeId);
         mainForm->notifyStateListeners(StateElementsEdited, 0, 0);
     }
-    // While one is held, the choice is told at most once, at release(): a
-    // rebuild of the tree hears its own reset, its current element and its
-    // end. A hold left by an exception tells nothing; the next notice tells.
-    class TypeNoticeHold
-    {
-    public:
-        explicit TypeNoticeHold(STKTCElementListWidgetPrivate* d) : d(d) { ++d->typeNoticeHolds; }
-        ~TypeNoticeHold()
-        {
-            if (d)
-                --d->typeNoticeHolds;
-        }
-        void release()
-        {
-            STKTCElementListWidgetPrivate* p = std::exchange(d, nullptr);
-            if (p && --p->typeNoticeHolds == 0 && p->typeNoticePending)
-                p->notifyTypeSelected();
-        }
-        Q_DISABLE_COPY(TypeNoticeHold)
-
-    private:
-        STKTCElementListWidgetPrivate* d;
-    };
-    int typeNoticeHolds = 0;
-    bool typeNoticePending = false;
+    // The floor, type and element of the list made the page's choice, at once.
+    void tellChoice() { choice->set(elementInfo.floorId, elementInfo.typeId, elementInfo.elementId); }
+    // The current element of the tree; nothing told.
+    void chooseElement(const QModelIndex& index);
+    // The actions as the element tree allows them; nothing told.
+    void enableActions();
 
     void setupTreeView(QTreeView* view, bool editable);
     void resetSelectedTypes();

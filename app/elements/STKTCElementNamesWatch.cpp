@@ -1,5 +1,6 @@
 #include "STKTCElementNamesWatch.h"
 
+#include "STKTCTableChoice.h"
 #include "TBLRecord.h"
 
 STKTCElementNamesWatch::~STKTCElementNamesWatch()
@@ -28,7 +29,7 @@ QStringList STKTCElementNamesWatch::names(const TBLTable& elements, int typeId, 
         m_table = elements;
         m_typeId = typeId;
         m_floorId = floorId;
-        m_view = elements.createView(QStringLiteral("(ElementType = %1) and (FloorID = %2)").arg(typeId).arg(floorId));
+        m_view = elements.createView(STKTCTableChoice::elementFilter(floorId, typeId));
         m_view.observerList().add(this);
     }
     if (m_stale) {

@@ -18,6 +18,7 @@
 #include "STKTCProject.h"
 #include "STKTCPrompt.h"
 #include "STKTCStateListener.h"
+#include "STKTCTableChoice.h"
 #include "STKTCUsageLog.h"
 #include "TBLExpressions.h"
 #include "TBLField.h"
@@ -105,10 +106,7 @@ void STKTCInputTableCommands::addComponent()
     const TBLTable elements = m_rows->projectTable(QStringLiteral("Element"));
     const TBLTable details = m_rows->detailTable();
     if (!elements || !details
-        || elements.createView(QStringLiteral("(FloorID = %1) and (ElementType = %2)")
-                                   .arg(m_rows->currentFloorId)
-                                   .arg(m_rows->currentElementType))
-                   .recordCount() == 0) {
+        || m_rows->choice().shownElements().recordCount() == 0) {
         info("请选择插入位置");
         return;
     }
@@ -135,7 +133,7 @@ void STKTCInputTableCommands::addComponent()
     GElementInfo elementInfo;
     STKTCElementDataHelper helper(mainForm);
     helper.findElements(element ? element.asString(QStringLiteral("ElementTypeName")) : QString(), &elementInfo);
-    if (!element || elementInfo.typeId != m_rows->currentElementType) {
+    if (!element || elementInfo.typeId != m_rows->currentElementType()) {
         info("请选择插入位置");
         return;
     }
@@ -189,7 +187,7 @@ void STKTCInputTableCommands::addComponent()
                 project->setModified(QString(), QString());
         }
     if (mainForm) {
-        mainForm->notifyStateListeners(StateElementTypeSelected, m_rows->currentFloorId, m_rows->currentElementType);
+        mainForm->notifyStateListeners(StateElementTypeSelected, m_rows->currentFloorId(), m_rows->currentElementType());
         mainForm->notifyStateListeners(StateElementsEdited, 0, 0);
     }
 }
@@ -231,12 +229,12 @@ void STKTCInputTableCommands::deleteRows()
             mainForm->notifyStateListeners(StateDetailsDeleted, elementIds, detailIds);
         // Every element the user confirmed goes with all its details.
         for (auto it = elements.cbegin(); it != elements.cend(); ++it)
-            mainForm->notifyStateListeners(StateElementDetailsDeleted, m_rows->currentFloorId, it.key());
+            mainForm->notifyStateListeners(StateElementDetailsDeleted, m_rows->currentFloorId(), it.key());
     }
     if (project)
         project->setModified(QString(), QString());
     if (mainForm) {
-        mainForm->notifyStateListeners(StateElementTypeSelected, m_rows->currentFloorId, m_rows->currentElementType);
+        mainForm->notifyStateListeners(StateElementTypeSelected, m_rows->currentFloorId(), m_rows->currentElementType());
         mainForm->notifyStateListeners(StateElementsEdited, 0, 0);
     }
     logUsage(mainForm, "TWDeleteRow");
@@ -392,8 +390,7 @@ QMap<int, int> STKTCInputTableCommands::moveElements(bool up)
         // An element without a neighbour of its floor and type stays where it is.
         for (int j = from + step; j >= 0 && j < elements.recordCount(); j += step) {
             const TBLRecord other = elements.record(j);
-            if (other.asInteger(QStringLiteral("FloorID")) != m_rows->currentFloorId
-                || other.asInteger(QStringLiteral("ElementType")) != m_rows->currentElementType)
+            if (!m_rows->choice().isShown(other))
                 continue;
             elements.moveRecord(from, j);
             offsets[r.id()] = 1;
@@ -453,11 +450,8 @@ void STKTCInputTableCommands::moveButtonState(bool& up, bool& down) const
     }
     if (selected.size() != 1)
         return;
-    const TBLView view = m_rows->projectTable(QStringLiteral("Element"))
-                             .createView(QStringLiteral("(FloorID = %1)and(ElementType = %2)")
-                                             .arg(m_rows->currentFloorId)
-                                             .arg(m_rows->currentElementType));
-    if (view.recordCount() == 0)
+    const TBLView view = m_rows->choice().shownElements();
+    if (view.isNull() || view.recordCount() == 0)
         return;
     up = !(selected.first() == view.record(0));
     down = !(selected.first() == view.record(view.recordCount() - 1));

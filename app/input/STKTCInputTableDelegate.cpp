@@ -339,6 +339,6 @@ void TabrixTableViewDelegate::clickPropertyListDlg()
         rows->holdSelection(held);
     }
     if (m_mainForm && (!changed.isEmpty() || weightBasis || areaBasis))
-        m_mainForm->notifyStateListeners(StateElementTypeSelected, QVariant(m_inputTable->rows()->currentFloorId),
-                                         QVariant(m_inputTable->rows()->currentElementType));
+        m_mainForm->notifyStateListeners(StateElementTypeSelected, QVariant(m_inputTable->rows()->currentFloorId()),
+                                         QVariant(m_inputTable->rows()->currentElementType()));
 }

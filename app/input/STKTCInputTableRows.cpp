@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPair>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QVariant>
 
 #include <utility>
@@ -13,6 +14,7 @@
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
 #include "STKTCStateListener.h"
+#include "STKTCTableChoice.h"
 #include "STKTCTableDataManager.h"
 #include "STKTInputColumns.h"
 #include "TBLField.h"
@@ -21,6 +23,7 @@
 #include "TBLModel.h"
 #include "TBLTableSchema.h"
 #include "TBLView.h"
+#include "TBLViewObserverObject.h"
 
 namespace {
 
@@ -80,13 +83,71 @@ struct STKTCInputTableRows::FieldSlots
     TBLFieldSlot elementTypeName{QStringLiteral("ElementTypeName")};
 };
 
+// Watches the element and detail tables for the whole pass of the sums: an
+// engine observer, so that an undo's changes count as any other.
+class STKTCInputTableRows::SumsWatch : public TBLViewObserverObject
+{
+public:
+    ~SumsWatch() override { watch(TBLTable(), TBLTable()); }
+    // Watches these tables from now on; another table is a change.
+    void watch(const TBLTable& elements, const TBLTable& details)
+    {
+        if (elements.interfacePtr() == m_elements.interfacePtr() && details.interfacePtr() == m_details.interfacePtr())
+            return;
+        for (const TBLTable& table : {m_elements, m_details})
+            if (!table.isNull())
+                TBLView(table).observerList().remove(this);
+        m_elements = elements;
+        m_details = details;
+        for (const TBLTable& table : {m_elements, m_details})
+            if (!table.isNull())
+                TBLView(table).observerList().add(this);
+        changed = true;
+    }
+
+    void recordInserted(ITBLView*, int32_t) override { note(); }
+    void recordDeleted(ITBLView*, int32_t) override { note(); }
+    void recordMoved(ITBLView*, int32_t, int32_t) override { note(); }
+    void fieldUpdated(ITBLView*, ITBLField*) override { note(); }
+    void reset(ITBLView*) override { note(); }
+    void schemaChanged(ITBLView*) override { note(); }
+
+    bool changed = true;
+    // Set while the sums write an element's own sums.
+    bool ownWrites = false;
+
+private:
+    void note()
+    {
+        if (!ownWrites)
+            changed = true;
+    }
+
+    TBLTable m_elements;
+    TBLTable m_details;
+};
+
 STKTCInputTableRows::STKTCInputTableRows(STKTCMainFormIntf* mainForm)
-    : m_mainForm(mainForm), m_dataManager(new STKTCTableDataManager(mainForm, this)), m_fieldSlots(new FieldSlots)
+    : m_mainForm(mainForm)
+    , m_choice(STKTCTableChoice::of(mainForm))
+    , m_dataManager(new STKTCTableDataManager(mainForm, this))
+    , m_fieldSlots(new FieldSlots)
+    , m_sumsWatch(new SumsWatch)
 {
     m_colorStore.reset(new STKTCCellColorStore(projectTable(QStringLiteral("CellColor")), nullptr, mainForm));
 }
 
 STKTCInputTableRows::~STKTCInputTableRows() = default;
+
+int STKTCInputTableRows::currentFloorId() const
+{
+    return m_choice->floorId();
+}
+
+int STKTCInputTableRows::currentElementType() const
+{
+    return m_choice->elementType();
+}
 
 QList<TBLRecord> STKTCInputTableRows::getSelectedRecords() const
 {
@@ -186,7 +247,8 @@ void STKTCInputTableRows::refilter()
         return;
     }
     if (m_mainForm)
-        m_mainForm->notifyStateListeners(StateElementTypeSelected, QVariant(currentFloorId), QVariant(currentElementType));
+        m_mainForm->notifyStateListeners(StateElementTypeSelected, QVariant(currentFloorId()),
+                                         QVariant(currentElementType()));
 }
 
 void STKTCInputTableRows::writeDefaultValue(const TBLRecord& rec)
@@ -576,13 +638,15 @@ void STKTCInputTableRows::rowSumsChanged(const TBLRecord& row)
 
 void STKTCInputTableRows::updateElementSums()
 {
-    m_totals = Totals();
     const TBLTable elements = elementTable();
+    const TBLTable details = detailTable();
+    m_sumsWatch->watch(elements, details);
+    if (totalsHold() && m_summedElement == -1 && !m_sumsWatch->changed)
+        return;
+    m_totals = Totals();
     if (elements.isNull())
         return;
-    const TBLTable details = detailTable();
-    const TBLView view = elements.createView(
-        QStringLiteral("(FloorID = %1) and (ElementType = %2)").arg(currentFloorId).arg(currentElementType));
+    const TBLView view = m_choice->shownElements();
     // Each shown element's rows through the ElementID index, in table order:
     // the cost of the rows shown, not of the project.
     QHash<int, QPair<double, double>> rowSums;
@@ -597,8 +661,8 @@ void STKTCInputTableRows::updateElementSums()
     }
     Totals totals;
     totals.valid = true;
-    totals.floorId = currentFloorId;
-    totals.elementType = currentElementType;
+    totals.floorId = currentFloorId();
+    totals.elementType = currentElementType();
     // The element fields by slots: each read checks its place, as a write may move it.
     FieldSlots& f = *m_fieldSlots;
     for (int i = 0; i < view.recordCount(); ++i) {
@@ -616,12 +680,13 @@ void STKTCInputTableRows::updateElementSums()
     }
     m_totals = totals;
     m_summedElement = -1;
+    m_sumsWatch->changed = false;
     showTotals();
 }
 
 bool STKTCInputTableRows::totalsHold() const
 {
-    return m_totals.valid && m_totals.floorId == currentFloorId && m_totals.elementType == currentElementType;
+    return m_totals.valid && m_totals.floorId == currentFloorId() && m_totals.elementType == currentElementType();
 }
 
 void STKTCInputTableRows::updateElementSums(int elementId)
@@ -644,8 +709,7 @@ void STKTCInputTableRows::updateElementSums(int elementId)
         });
         const int n = f.elementCount.asInteger(e);
         writeElementSums(e, n * weight, n * area);
-        shown = e.asInteger(QStringLiteral("FloorID")) == currentFloorId
-                && e.asInteger(QStringLiteral("ElementType")) == currentElementType;
+        shown = m_choice->isShown(e);
         if (shown)
             now = Sums{n, f.elementSumWeight.asFloat(e), f.elementSumArea.asFloat(e)};
     }
@@ -667,6 +731,8 @@ void STKTCInputTableRows::updateElementSums(int elementId)
 
 void STKTCInputTableRows::writeElementSums(const TBLRecord& e, double weight, double area)
 {
+    // The sums' own writes follow from what the pass read.
+    const QScopedValueRollback<bool> own(m_sumsWatch->ownWrites, true);
     FieldSlots& f = *m_fieldSlots;
     if (f.elementSumWeight.asFloat(e) != weight || e.isNull(f.elementSumWeight.name()))
         f.elementSumWeight.setAsFloat(e, weight);

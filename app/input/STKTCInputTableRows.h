@@ -14,6 +14,7 @@
 #include "TBLTable.h"
 
 class STKTCCellColorStore;
+class STKTCTableChoice;
 class TBLRecordSlots;
 class STKTCMainFormIntf;
 class STKTCTableDataManager;
@@ -34,6 +35,10 @@ public:
     STKTCMainFormIntf* mainForm() const { return m_mainForm; }
     STKTCTableDataManager* dataManager() const { return m_dataManager.get(); }
     STKTCCellColorStore* colorStore() const { return m_colorStore.get(); }
+    // The floor and element type whose rows these are: the table page's choice.
+    STKTCTableChoice& choice() const { return *m_choice; }
+    int currentFloorId() const;
+    int currentElementType() const;
 
     virtual QList<TBLRecord> getSelectedRecords() const;
     void setSelectedRecords(const QList<TBLRecord>& records) { m_selected = records; }
@@ -62,7 +67,10 @@ public:
     void calculateSteelPlate(QString size, double length, int count);
     QString getProjectDensity() const;
     // Every shown element's sums from one pass over the detail rows, and the
-    // shown totals: for loading, a refilter and a whole recalculation.
+    // shown totals: for loading, a refilter and a whole recalculation. A pass
+    // for the choice the totals are of, with no element or detail record
+    // changed since but by the sums themselves, would find what they hold: it
+    // is not run again.
     void updateElementSums();
     // One element's sums from its own rows after some of them changed; the shown
     // totals move by the element's difference.
@@ -154,8 +162,6 @@ public:
 
     bool showFormulaOnEdit = true;
     int sizeKind = -1;
-    int currentFloorId = -1;
-    int currentElementType = -1;
 
 private:
     // Keeps the text typed into a cell as the field's formula; answers its value.
@@ -209,6 +215,7 @@ private:
     float projectDensityAsFloat() const;
 
     STKTCMainFormIntf* m_mainForm;
+    std::shared_ptr<STKTCTableChoice> m_choice;
     std::unique_ptr<STKTCTableDataManager> m_dataManager;
     std::unique_ptr<STKTCCellColorStore> m_colorStore;
     QList<TBLRecord> m_selected;
@@ -253,6 +260,10 @@ private:
     Totals m_totals;
     // The totals are kept for the floor and element type shown.
     bool totalsHold() const;
+    // Whether an element or detail record changed since the last whole pass,
+    // other than by the element sums written by the passes.
+    class SumsWatch;
+    std::unique_ptr<SumsWatch> m_sumsWatch;
     // The element the last pass of one element counted; -1 after a whole pass.
     int m_summedElement = -1;
 };

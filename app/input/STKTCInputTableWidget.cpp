@@ -67,28 +67,42 @@ void STKTCInputTableWidget::restoreUIState()
 
 void STKTCInputTableWidget::setElementFilter(int floorId, int elementType)
 {
-    STKTCProject* project = d->project();
-    if (!project || !d->source)
+    // The views of a choice are live: the same choice again shows the same rows.
+    d->rows->choice().set(floorId, elementType);
+}
+
+void STKTCInputTableWidgetPrivate::showChoice(STKTCTableChoice::Parts parts)
+{
+    if (!(parts & (STKTCTableChoice::Floor | STKTCTableChoice::Type)))
         return;
-    // The views of a choice are live: while the grid holds those of this one,
-    // built and current, it already shows what a refilter would give.
-    if (d->showsChoice(floorId, elementType))
+    assignShownViews();
+    rows->updateElementSums();
+}
+
+void STKTCInputTableWidgetPrivate::assignShownViews()
+{
+    if (!project() || !source)
         return;
-    const TBLView elements = d->table(QStringLiteral("Element"))
-                                 .createView(QStringLiteral("(FloorID = %1) and (ElementType == %2)")
-                                                 .arg(floorId)
-                                                 .arg(elementType));
     // The whole Detail table below the chosen elements: the grid finds each
     // element's rows through the table's ElementID index, at the cost of the
-    // rows shown, and no list of ids is written into a filter.
+    // rows shown, and no list of ids is written into a filter. A choice
+    // without elements shows no views.
+    const TBLView elements = rows->choice().shownElements();
     QVector<TBLView> views;
-    if (elements.recordCount() > 0)
-        views = {elements, TBLView(d->table(QStringLiteral("Detail")))};
-    d->source->setActive(false);
-    d->source->assignViews(views);
-    d->source->setActive(true);
-    d->shownChoice = {floorId, elementType, elements};
-    d->watchTables();
+    if (!elements.isNull() && elements.recordCount() > 0)
+        views = {elements, TBLView(table(QStringLiteral("Detail")))};
+    source->setActive(false);
+    source->assignViews(views);
+    source->setActive(true);
+    showsViews = !views.isEmpty();
+    watchTables();
+}
+
+void STKTCInputTableWidgetPrivate::showNewElements()
+{
+    if (!showsViews)
+        if (const TBLView elements = rows->choice().shownElements(); !elements.isNull() && elements.recordCount() > 0)
+            assignShownViews();
 }
 
 void STKTCInputTableWidget::onStateChanged(int state, QVariant first, QVariant second)
@@ -97,9 +111,7 @@ void STKTCInputTableWidget::onStateChanged(int state, QVariant first, QVariant s
     const STKTCChangedRows::Changes changed = d->changes.take();
     switch (state) {
     case StateFloorSelected:
-        d->rows->currentFloorId = second.toInt();
-        setElementFilter(d->rows->currentFloorId, d->rows->currentElementType);
-        d->rows->updateElementSums();
+        d->rows->choice().setFloor(second.toInt());
         // A cut row lives only in the cut buffer: it stays pasteable on every
         // floor, as moving a row to another floor needs.
         if (d->clipboardMode != 2)
@@ -117,10 +129,11 @@ void STKTCInputTableWidget::onStateChanged(int state, QVariant first, QVariant s
         break;
     }
     case StateElementTypeSelected:
-        setElementFilter(first.toInt(), second.toInt());
-        d->rows->currentFloorId = first.toInt();
-        d->rows->currentElementType = second.toInt();
-        d->rows->updateElementSums();
+        // The same choice again is told after a change of its rows: their sums.
+        if (!d->rows->choice().set(first.toInt(), second.toInt())) {
+            d->showNewElements();
+            d->rows->updateElementSums();
+        }
         break;
     case StateUndone:
     case StateRedone:
@@ -167,7 +180,7 @@ void STKTCInputTableWidget::clickCopy()
         d->copiedFloorId = floorId;
         d->copiedRecords = selected;
         d->pasteAction->setEnabled(true);
-        d->clipboardElementType = d->rows->currentElementType;
+        d->clipboardElementType = d->rows->currentElementType();
     });
 }
 
@@ -197,7 +210,7 @@ void STKTCInputTableWidget::clickCut()
             project->setModified();
         d->pasteAction->setEnabled(true);
         d->refresh();
-        d->clipboardElementType = d->rows->currentElementType;
+        d->clipboardElementType = d->rows->currentElementType();
     });
 }
 
@@ -205,7 +218,7 @@ void STKTCInputTableWidget::clickPaste()
 {
     runGuarded(this, [&] {
         const QList<TBLRecord> selected = getSelectedRecords();
-        if (selected.isEmpty() || d->clipboardElementType != d->rows->currentElementType)
+        if (selected.isEmpty() || d->clipboardElementType != d->rows->currentElementType())
             return;
         const TBLRecord target = selected.first();
         const bool elementTarget = isElementRow(target);
@@ -380,7 +393,7 @@ void STKTCInputTableWidget::restoreCollapseState()
     const TBLTable collapse = d->table(QStringLiteral("collapse"));
     for (int i = 0; !collapse.isNull() && i < collapse.recordCount(); ++i)
         d->grid->collapse(collapse.record(i).asInteger(QStringLiteral("collapse")), false);
-    setElementFilter(d->rows->currentFloorId, d->rows->currentElementType);
+    d->assignShownViews();
 }
 
 void STKTCInputTableWidget::onCommitPlan(QModelIndex index, QVariant data, bool& commit)
@@ -558,7 +571,7 @@ void STKTCInputTableWidgetPrivate::showRow(const TBLRecord& record, Selected sel
 void STKTCInputTableWidgetPrivate::afterUndo(const STKTCChangedRows::Changes& changed)
 {
     if (changed.structural)
-        q->setElementFilter(rows->currentFloorId, rows->currentElementType);
+        showNewElements();
     if (changed.structural || changed.tooMany) {
         rows->updateElementSums();
     } else {
@@ -709,22 +722,16 @@ void STKTCInputTableWidget::syncElementTreeIndex()
     if (selected.isEmpty())
         return;
     const int elementId = selected.first().asInteger(QStringLiteral("ElementID"));
-    const TBLView elements = d->table(QStringLiteral("Element"))
-                                 .createView(QStringLiteral("(FloorID = %1)and(ElementType = %2)")
-                                                 .arg(d->rows->currentFloorId)
-                                                 .arg(d->rows->currentElementType));
-    for (int i = 0; i < elements.recordCount(); ++i)
+    const TBLView elements = d->rows->choice().shownElements();
+    for (int i = 0; !elements.isNull() && i < elements.recordCount(); ++i)
         if (elements.record(i).id() == elementId)
             return emit setTreeNamesIndex(i);
 }
 
 void STKTCInputTableWidget::setCurrentElementIndex(int nRow)
 {
-    const TBLView elements = d->table(QStringLiteral("Element"))
-                                 .createView(QStringLiteral("(FloorID = %1) and (ElementType == %2)")
-                                                 .arg(d->rows->currentFloorId)
-                                                 .arg(d->rows->currentElementType));
-    if (nRow < 0 || nRow >= elements.recordCount())
+    const TBLView elements = d->rows->choice().shownElements();
+    if (elements.isNull() || nRow < 0 || nRow >= elements.recordCount())
         return;
     // The record's own row: the grid's rows mix detail rows with the element rows.
     const QModelIndex index = d->grid->indexOfRecord(elements.record(nRow), InputColumn::ElementName);

@@ -23,9 +23,10 @@ STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
     setLayout(layout);
     d->grid->horizontalHeader()->setObjectName(QStringLiteral("oHeaderView"));
 
+    // The rows follow the table page's choice, shared with its element list.
     d->rows.reset(new WidgetRows(mainForm, d->grid, this));
-    d->rows->currentFloorId = 1;
-    d->rows->currentElementType = 0;
+    connect(&d->rows->choice(), &STKTCTableChoice::changed, this,
+            [this](STKTCTableChoice::Parts parts) { d->showChoice(parts); });
     d->commands.reset(new STKTCInputTableCommands(d->rows.get(), this));
 
     STKTCProject* project = d->project();

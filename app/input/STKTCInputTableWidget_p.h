@@ -36,6 +36,7 @@
 #include "STKTCDataUpdater.h"
 #include "STKTCDetailLookup.h"
 #include "STKTCPrompt.h"
+#include "STKTCTableChoice.h"
 #include "STKTCTableDataManager.h"
 #include "TBLDataSource.h"
 #include "TBLField.h"
@@ -48,7 +49,6 @@
 #include "TBLTableSchema.h"
 #include "TBLTableView.h"
 #include "TBLView.h"
-#include "TBLViewNode.h"
 
 namespace stktcinput {
 
@@ -116,14 +116,6 @@ public:
     int clipboardElementType = -1;
     TBLRecord cutBuffer;
     TBLRecord cutSource;
-    // The floor and type the grid's views were made for, and their element view.
-    struct Choice
-    {
-        int floorId = -1;
-        int elementType = -1;
-        TBLView elements;
-    } shownChoice;
-
     STKTCProject* project() const { return mainForm ? mainForm->getProject() : nullptr; }
     TBLTable table(const QString& name) const { return rows->projectTable(name); }
     STKTCCommandLog* log() const
@@ -171,7 +163,7 @@ public:
     {
         if (!mainForm)
             return;
-        mainForm->notifyStateListeners(StateElementTypeSelected, rows->currentFloorId, rows->currentElementType);
+        mainForm->notifyStateListeners(StateElementTypeSelected, rows->currentFloorId(), rows->currentElementType());
         mainForm->notifyStateListeners(StateElementsEdited, 0, 0);
     }
     // Below a welded section and its split plates, never between them.
@@ -187,18 +179,13 @@ public:
             position = children.last().index() + 1;
         return position;
     }
-    bool showsChoice(int floorId, int elementType) const
-    {
-        if (shownChoice.elements.isNull() || shownChoice.floorId != floorId || shownChoice.elementType != elementType)
-            return false;
-        if (!source->isActive() || source->isDirty() || source->updateCount() > 0)
-            return false;
-        // A choice without elements shows no views until one comes.
-        const TBLViewNodeList* nodes = source->viewNodes();
-        if (nodes->count() == 0)
-            return shownChoice.elements.recordCount() == 0;
-        return nodes->count() == 2 && nodes->at(0)->view().interfacePtr() == shownChoice.elements.interfacePtr();
-    }
+    // The grid shows the rows of the choice made now, once per change of it.
+    void showChoice(STKTCTableChoice::Parts parts);
+    // The grid's views made for the choice: live, they follow its rows from then on.
+    void assignShownViews();
+    // A choice without elements has no views: they are made when one comes.
+    void showNewElements();
+    bool showsViews = false;
     void moveSelection(bool up);
     void watchTables()
     {

@@ -459,8 +459,8 @@ void STKTCTableFrame::showProjectInfo()
         return;
     const int rows = table->rows()->recalcDensityRows();
     if (m_mainForm)
-        m_mainForm->notifyStateListeners(StateElementTypeSelected, QVariant(table->rows()->currentFloorId),
-                                         QVariant(table->rows()->currentElementType));
+        m_mainForm->notifyStateListeners(StateElementTypeSelected, QVariant(table->rows()->currentFloorId()),
+                                         QVariant(table->rows()->currentElementType()));
     STKTCPrompt::instance()->information(
         nullptr, QCoreApplication::translate("table", "提示"),
         QCoreApplication::translate("table", "钢材密度已由 %1 改为 %2 kg/m3，%3 行零件（钢板、拆分钢板、球）的重量已重新计算。")

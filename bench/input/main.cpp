@@ -32,6 +32,7 @@
 #include "STKTCInputGridRows.h"
 #include "STKTCProject.h"
 #include "STKTCRecordingMainForm.h"
+#include "STKTCTableChoice.h"
 #include "STKTCTableDataManager.h"
 #include "TBLCommand.h"
 #include "TBLDataSource.h"
@@ -269,8 +270,7 @@ public:
         view = std::make_unique<TBLTableView>();
         view->setModel(&gridModel);
         rows = std::make_unique<STKTCInputGridRows>(&setup.mainForm(), view.get());
-        rows->currentFloorId = 1;
-        rows->currentElementType = 1;
+        rows->choice().set(1, 1);
         density = rows->getProjectDensity().toFloat();
         const TBLModel sys = setup.project().getSysInfoModel();
         tables = Tables(details, model.findTable("Element", "DB"), sys.findTable("ElementTypeDict", "DB"),

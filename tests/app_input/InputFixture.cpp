@@ -9,6 +9,7 @@
 
 #include "STKTCAppFolders.h"
 #include "STKTCProject.h"
+#include "STKTCTableChoice.h"
 #include "STKTInputColumns.h"
 #include "TBLModel.h"
 #include "TBLView.h"
@@ -60,8 +61,7 @@ void InputTest::SetUp()
     addElement();
 
     rows.reset(new TestRows(mainForm.get()));
-    rows->currentFloorId = 1;
-    rows->currentElementType = 1;
+    rows->choice().set(1, 1);
     calc = rows->dataManager();
 }
 

@@ -4,6 +4,7 @@
 
 #include "STKTCAppFolders.h"
 #include "STKTCInputGridRows.h"
+#include "STKTCTableChoice.h"
 #include "STKTInputColumns.h"
 #include "TBLDataSource.h"
 #include "TBLDataSourceEvents.h"
@@ -60,8 +61,7 @@ TEST_F(GridTest, TheRecalculationReadsTheGridsTexts)
     const TBLRecord next = addDetail();
     show();
     STKTCInputGridRows grid(mainForm.get(), &view);
-    grid.currentFloorId = 1;
-    grid.currentElementType = 1;
+    grid.choice().set(1, 1);
     EXPECT_EQ(grid.displayText(rec, InputColumn::Size), "HW200*200*8*12");
     EXPECT_EQ(grid.displayText(rec, InputColumn::Length), "6000");
     EXPECT_EQ(grid.displayText(next, InputColumn::Count), "0");

@@ -4,6 +4,7 @@
 
 #include "STKTCAppFolders.h"
 #include "STKTCTableCache.h"
+#include "STKTCTableChoice.h"
 #include "STKTInputColumns.h"
 #include "TBLDatabase.h"
 #include "TBLEngineRoot.h"
@@ -289,10 +290,10 @@ TEST_F(Recalc, TwoSelectedRowsChangeNothing)
 
 TEST_F(Recalc, ElementSumsAndTheStatusLine)
 {
-    rows->currentElementType = 2;
+    rows->choice().setElementType(2);
     rows->updateElementSums();
     EXPECT_EQ(lastStatus(), QString::fromUtf8("提示信息： 构件类型：    构件数量：0    总重(kg)：0.0    总面积(m2)：0.0    "));
-    rows->currentElementType = 1;
+    rows->choice().setElementType(1);
     element.setAsInteger("Count", 3);
     const TBLRecord rec = row("10*200", "1000", "2");
     rows->recalcDetail();

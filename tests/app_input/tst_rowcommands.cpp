@@ -13,6 +13,7 @@
 
 #include "STKSelComponentFrm.h"
 #include "STKTCInputTableCommands.h"
+#include "STKTCTableChoice.h"
 #include "TBLView.h"
 
 namespace {
@@ -146,7 +147,7 @@ TEST_F(RowCommands, MixedOrForeignSelectionsDoNotMove)
     lone.setAsInteger("ElementType", 1);
     table("Element").append(lone);
     select(lone);
-    rows->currentFloorId = 2;
+    rows->choice().setFloor(2);
     EXPECT_TRUE(commands->moveUp().isEmpty()) << "no neighbour of its floor and type";
     EXPECT_EQ(lone.index(), 2);
 }
