@@ -9,10 +9,11 @@
 
 namespace {
 
+// Never destroyed: a choice let go of late still finds it.
 QHash<STKTCMainFormIntf*, std::weak_ptr<STKTCTableChoice>>& choices()
 {
-    static QHash<STKTCMainFormIntf*, std::weak_ptr<STKTCTableChoice>> all;
-    return all;
+    static auto* all = new QHash<STKTCMainFormIntf*, std::weak_ptr<STKTCTableChoice>>;
+    return *all;
 }
 
 }
