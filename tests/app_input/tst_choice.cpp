@@ -77,6 +77,11 @@ protected:
         details.append(d);
         return e;
     }
+    TBLRecord elementNamed(const QString& name) const
+    {
+        const TBLView v = InputTest::table(QStringLiteral("Element")).createView(QStringLiteral("Name == '%1'").arg(name));
+        return v.recordCount() == 1 ? v.record(0) : TBLRecord();
+    }
     void click(QTreeView* tree, const QModelIndex& index) { emit tree->clicked(index); }
     int sumsRuns() const
     {
@@ -104,6 +109,10 @@ TEST_F(Choice, EachRealChangeIsToldOnceShownOnceAndSummedOnce)
         for (int type : {first, second})
             for (const char* name : {"A", "B"})
                 addElementOf(floor, type, QStringLiteral("%1-%2-%3").arg(floor).arg(type).arg(QLatin1String(name)));
+    // The rows of an element of the last choice, weighed anew behind the sums.
+    const TBLView weighed = InputTest::table(QStringLiteral("Detail"))
+                                .createView(QStringLiteral("ElementID == %1").arg(elementNamed(QStringLiteral("1-%1-A").arg(first)).id()));
+    ASSERT_EQ(weighed.recordCount(), 1);
     click(typeTree, types.at(0));
     const std::shared_ptr<STKTCTableChoice> choice = STKTCTableChoice::of(mainForm.get());
     ASSERT_EQ(choice->elementType(), first);
@@ -135,6 +144,12 @@ TEST_F(Choice, EachRealChangeIsToldOnceShownOnceAndSummedOnce)
          [&] { mainForm->notifyStateListeners(StateElementTypeSelected, 1, first); }, 1, 1, 1, 1, first},
         {"the same floor and type told again",
          [&] { mainForm->notifyStateListeners(StateElementTypeSelected, 1, first); }, 0, 0, 0, 1, first},
+        {"the same choice told after its rows changed",
+         [&] {
+             weighed.record(0).setAsFloat(QStringLiteral("SumWeight"), 12.5);
+             mainForm->notifyStateListeners(StateElementTypeSelected, 1, first);
+         },
+         0, 0, 1, 1, first},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -163,6 +178,7 @@ TEST_F(Choice, EachRealChangeIsToldOnceShownOnceAndSummedOnce)
         EXPECT_GE(wanted.size(), 2);
         EXPECT_EQ(shown, wanted);
     }
+    EXPECT_DOUBLE_EQ(elementNamed(QStringLiteral("1-%1-A").arg(first)).asFloat(QStringLiteral("SumWeight")), 12.5);
 }
 
 // The same value set twice tells once; a change of two parts at once is one change.
