@@ -1,5 +1,5 @@
-#ifndef APP_CLVTTBLEXTFIELDSCHEMA_H
-#define APP_CLVTTBLEXTFIELDSCHEMA_H
+#ifndef LVT_CLVTTBLEXTFIELDSCHEMA_H
+#define LVT_CLVTTBLEXTFIELDSCHEMA_H
 
 #include "TBLFieldSchema.h"
 #include "lvtengine/CLVTFieldSchema.h"

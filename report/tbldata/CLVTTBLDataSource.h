@@ -1,5 +1,5 @@
-#ifndef APP_CLVTTBLDATASOURCE_H
-#define APP_CLVTTBLDATASOURCE_H
+#ifndef LVT_CLVTTBLDATASOURCE_H
+#define LVT_CLVTTBLDATASOURCE_H
 
 #include "TBLView.h"
 #include "lvtengine/CLVTDataSource.h"

@@ -1,5 +1,5 @@
-#ifndef APP_CLVTTBLFIELDSCHEMA_H
-#define APP_CLVTTBLFIELDSCHEMA_H
+#ifndef LVT_CLVTTBLFIELDSCHEMA_H
+#define LVT_CLVTTBLFIELDSCHEMA_H
 
 #include "TBLFieldSchema.h"
 #include "lvtengine/CLVTFieldSchema.h"

@@ -1,5 +1,5 @@
-#ifndef APP_CLVTTBLRECORD_H
-#define APP_CLVTTBLRECORD_H
+#ifndef LVT_CLVTTBLRECORD_H
+#define LVT_CLVTTBLRECORD_H
 
 #include "TBLRecord.h"
 #include "lvtengine/CLVTRecord.h"
