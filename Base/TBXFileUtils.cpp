@@ -2,7 +2,6 @@
 
 #include "TBXAtomicFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -162,7 +161,7 @@ QString fileErrorReason(int code)
     };
     for (const auto& r : reasons) {
         if (r.code == code)
-            return QCoreApplication::translate("file", r.text);
+            return QString::fromUtf8(r.text);
     }
     return QString();
 }

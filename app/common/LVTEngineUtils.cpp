@@ -1,6 +1,5 @@
 #include "LVTEngineUtils.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 
@@ -18,14 +17,9 @@ namespace {
 
 const QString defaultName = QStringLiteral("LVTEngine.dll");
 
-QString text(const char* source)
-{
-    return QCoreApplication::translate("LVTEngine", source);
-}
-
 [[noreturn]] void raise(const char* source, const QString& path)
 {
-    throw TBLException(format(text(source), path, QStringLiteral("%s")), -1);
+    throw TBLException(format(QString::fromUtf8(source), path, QStringLiteral("%s")), -1);
 }
 
 // A Windows library name stands for the platform's file of the same base name.
@@ -57,7 +51,7 @@ _LVTEngine::_LVTEngine(const QString& fileName)
             checkComError(hr);
         if (!engine) {
             qDebug().noquote() << "report engine: no engine from" << fileName;
-            QString message = text("创建报表引擎对象 %s 失败：%s");
+            QString message = QStringLiteral("创建报表引擎对象 %s 失败：%s");
             // Filled left to right, so a "%s" inside the path is never taken as the second place.
             const int first = message.indexOf(QLatin1String("%s"));
             message.replace(first, 2, fileName);

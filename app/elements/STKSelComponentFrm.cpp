@@ -1,7 +1,6 @@
 #include "STKSelComponentFrm.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,11 +26,6 @@ bool& option()
 {
     static bool on = false;
     return on;
-}
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("selComponent", text);
 }
 
 }
@@ -87,11 +81,11 @@ STKSelComponentFrm::STKSelComponentFrm(STKTCMainFormIntf* mainForm, GElementInfo
     if (d->newElementMode) {
         heading = d->dataHelper->uniqueElementName(d->dataHelper->shortCutOfType(typeId) + u'-', typeId,
                                                    d->elementInfo.floorId);
-        d->optionBox->setText(tr("下次不再弹出，新建构件时创建已选中的零件。"));
+        d->optionBox->setText(QStringLiteral("下次不再弹出，新建构件时创建已选中的零件。"));
         d->optionBox->setChecked(!d->elementInfo.showComponentDialog);
     } else {
         heading = name;
-        d->optionBox->setText(tr("在新建构件时弹出此窗口。"));
+        d->optionBox->setText(QStringLiteral("在新建构件时弹出此窗口。"));
         d->optionBox->setChecked(d->elementInfo.showComponentDialog);
     }
 
@@ -103,7 +97,7 @@ STKSelComponentFrm::STKSelComponentFrm(STKTCMainFormIntf* mainForm, GElementInfo
     bold.setPixelSize(25);
     title->setFont(bold);
     top->addWidget(title, 1);
-    d->selectAllBox = new QCheckBox(tr("选择全部零部件"), this);
+    d->selectAllBox = new QCheckBox(QStringLiteral("选择全部零部件"), this);
     d->selectAllBox->setTristate(false);
     d->selectAllBox->setCheckable(true);
     top->addWidget(d->selectAllBox, 1);
@@ -120,13 +114,13 @@ STKSelComponentFrm::STKSelComponentFrm(STKTCMainFormIntf* mainForm, GElementInfo
     table->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     table->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
 
-    setWindowTitle(tr("新建%1并选择零部件").arg(d->dataHelper->descriptionOfType(typeId)));
+    setWindowTitle(QStringLiteral("新建%1并选择零部件").arg(d->dataHelper->descriptionOfType(typeId)));
     fillTable();
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->setObjectName(QStringLiteral("selComponentFrmBtn"));
-    buttons->addButton(tr("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &STKSelComponentFrm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &STKSelComponentFrm::reject);
 
@@ -238,7 +232,7 @@ void STKSelComponentFrm::accept()
             QDialog::accept();
             return;
         }
-        STKTCPrompt::instance()->information(this, tr("提示"), tr("请至少选择一种零件!"));
+        STKTCPrompt::instance()->information(this, QStringLiteral("提示"), QStringLiteral("请至少选择一种零件!"));
     });
 }
 

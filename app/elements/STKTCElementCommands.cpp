@@ -65,15 +65,16 @@ void STKTCElementListWidgetPrivate::logSelectedDetails(const QMap<int, QString>&
 void STKTCElementListWidgetPrivate::confirmDeleteElement()
 {
     if (elementInfo.elementId < 0) {
-        STKTCPrompt::instance()->information(nullptr, tr("提示"), tr("请选择构件"));
+        STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"), QStringLiteral("请选择构件"));
         return;
     }
     // The question names what goes: the element and the rows deleted with it.
     const int rows = dataHelper->detailCount(elementInfo.elementId);
-    QString text = tr("是否删除当前构件“%1”？").arg(dataHelper->elementName(elementInfo.elementId));
+    QString text = QStringLiteral("是否删除当前构件“%1”？").arg(dataHelper->elementName(elementInfo.elementId));
     if (rows > 0)
-        text += u'\n' + tr("它的 %1 行明细将一并删除。").arg(rows);
-    const int answer = STKTCPrompt::instance()->choice(q, tr("确认"), text, {tr("确定"), tr("取消")}, 1);
+        text += u'\n' + QStringLiteral("它的 %1 行明细将一并删除。").arg(rows);
+    const int answer = STKTCPrompt::instance()->choice(q, QStringLiteral("确认"), text,
+                                                       {QStringLiteral("确定"), QStringLiteral("取消")}, 1);
     if (answer == 0)
         deleteCurrentElement(currentElementIndex.row());
 }
@@ -106,7 +107,7 @@ void STKTCElementListWidget::onNewElement()
 void STKTCElementListWidgetPrivate::newElement()
 {
     if (elementInfo.groupId == -1) {
-        STKTCPrompt::instance()->information(nullptr, tr("提示"), tr("请选择构件"));
+        STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"), QStringLiteral("请选择构件"));
         return;
     }
     logElementActCount(mainForm, QStringLiteral("TWNewElement"), 1);
@@ -140,7 +141,7 @@ void STKTCElementListWidget::onCopyElement()
 {
     runGuarded(this, [this] {
         if (d->elementInfo.elementId < 0) {
-            STKTCPrompt::instance()->information(nullptr, tr("提示"), tr("请选择要复制的构件"));
+            STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"), QStringLiteral("请选择要复制的构件"));
             return;
         }
         d->runElementBatch(2, {}, {});
@@ -169,7 +170,7 @@ void STKTCElementListWidget::onRenameElement()
         d->elementView->edit(rows.first());
         return;
     }
-    STKTCPrompt::instance()->information(nullptr, tr("提示"), tr("请选择要重命名的构件"));
+    STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"), QStringLiteral("请选择要重命名的构件"));
 }
 
 void STKTCElementListWidget::showMenu(QPoint)
@@ -298,15 +299,15 @@ void STKTCElementListWidgetPrivate::tellHiddenElements(const QMap<int, QStringLi
                 continue;
             const int n = elements.createView("ElementTypeName = " + tblQuotedText(name)).recordCount();
             if (n > 0)
-                held << tr("“%1”%2 个").arg(name).arg(n);
+                held << QStringLiteral("“%1”%2 个").arg(name).arg(n);
         }
     if (held.isEmpty())
         return;
     STKTCPrompt::instance()->information(
-        nullptr, tr("提示"),
-        tr("隐藏的构件类型中仍有构件：%1。这些构件不再显示在构件列表中，但仍计入所有报表；"
-           "要去掉它们，请先显示该类型并删除构件。")
-            .arg(held.join(tr("、"))));
+        nullptr, QStringLiteral("提示"),
+        QStringLiteral("隐藏的构件类型中仍有构件：%1。这些构件不再显示在构件列表中，但仍计入所有报表；"
+                       "要去掉它们，请先显示该类型并删除构件。")
+            .arg(held.join(QStringLiteral("、"))));
 }
 
 void STKTCElementListWidgetPrivate::saveShownTypes(const QMap<int, QStringList>& names)

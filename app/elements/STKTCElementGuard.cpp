@@ -1,6 +1,5 @@
 #include "STKTCElementGuard.h"
 
-#include <QCoreApplication>
 #include <QtGlobal>
 
 #include <exception>
@@ -21,8 +20,8 @@ void runGuarded(QWidget* parent, const std::function<void()>& body)
         message = QString::fromLocal8Bit(e.what());
     }
     // The engine's own text may be English: the user reads first what happened.
-    STKTCPrompt::instance()->warning(parent, QCoreApplication::translate("element", "提示"),
-                                     QCoreApplication::translate("element", "操作未能完成：%1").arg(message));
+    STKTCPrompt::instance()->warning(parent, QStringLiteral("提示"),
+                                     QStringLiteral("操作未能完成：%1").arg(message));
 }
 
 STKTCBatchScope::STKTCBatchScope(STKTCCommandLog* log)

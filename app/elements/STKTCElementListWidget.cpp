@@ -474,7 +474,7 @@ STKTCElementListWidget::STKTCElementListWidget(STKTCMainFormIntf* mainForm)
     groupLayout->addWidget(d->groupToolBar);
     groupLayout->addWidget(d->groupView);
     d->splitter->addWidget(groupPane);
-    d->addTypeAction = d->groupToolBar->addAction(tr("添加构件类型"));
+    d->addTypeAction = d->groupToolBar->addAction(QStringLiteral("添加构件类型"));
 
     auto* elementPane = new QWidget();
     auto* elementLayout = new QVBoxLayout(elementPane);
@@ -499,10 +499,10 @@ STKTCElementListWidget::STKTCElementListWidget(STKTCMainFormIntf* mainForm)
     outer->addWidget(d->splitter);
     setLayout(outer);
 
-    d->newAction = d->elementToolBar->addAction(tr("新建"));
-    d->copyAction = d->elementToolBar->addAction(tr("复制"));
-    d->deleteAction = d->elementToolBar->addAction(tr("删除"));
-    d->renameAction = d->elementToolBar->addAction(tr("重命名"));
+    d->newAction = d->elementToolBar->addAction(QStringLiteral("新建"));
+    d->copyAction = d->elementToolBar->addAction(QStringLiteral("复制"));
+    d->deleteAction = d->elementToolBar->addAction(QStringLiteral("删除"));
+    d->renameAction = d->elementToolBar->addAction(QStringLiteral("重命名"));
     d->contextMenu = new QMenu(this);
     d->contextMenu->addAction(d->newAction);
     d->contextMenu->addAction(d->copyAction);

@@ -2,7 +2,6 @@
 #define APP_STKTCELEMENTLISTWIDGET_P_H
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QList>
 #include <QHash>
 #include <QMap>
@@ -35,11 +34,6 @@ class STKTCSelEleFrm;
 namespace elementlist {
 
 inline const QString db = QStringLiteral("DB");
-
-inline QString tr(const char* text)
-{
-    return QCoreApplication::translate("element", text);
-}
 
 }
 

@@ -1,7 +1,5 @@
 #include "STKTCElementRenameModel.h"
 
-#include <QCoreApplication>
-
 #include "STKTCElementDataHelper.h"
 #include "STKTCElementGuard.h"
 #include "STKTCPrompt.h"
@@ -37,8 +35,8 @@ bool STKTCElementRenameModel::setData(const QModelIndex& index, const QVariant& 
             return;
         if (m_dataHelper->renameElement(m_elementInfo->elementId, newName) != 0) {
             STKTCPrompt::instance()->information(
-                nullptr, QCoreApplication::translate("STKTCElementRenameModel", "提示"),
-                QCoreApplication::translate("STKTCElementRenameModel", "构件名称命名重复，请重新命名"));
+                nullptr, QStringLiteral("提示"),
+                QStringLiteral("构件名称命名重复，请重新命名"));
             return;
         }
         itemFromIndex(index)->setText(newName);

@@ -1,7 +1,6 @@
 #include "STKTCSelEleFrm.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -21,11 +20,6 @@
 #include "TBXFileUtils.h"
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("STKTCSelEleFrm", text);
-}
 
 const QString oldMark = QStringLiteral("Old");
 const QString newMark = QStringLiteral("New");
@@ -101,7 +95,8 @@ public:
     }
     void refuse() const
     {
-        STKTCPrompt::instance()->warning(const_cast<STKTCSelEleFrm*>(q), tr("提示"), tr("该构件已存在"));
+        STKTCPrompt::instance()->warning(const_cast<STKTCSelEleFrm*>(q), QStringLiteral("提示"),
+                                         QStringLiteral("该构件已存在"));
     }
 
     void initUI(const QStringList& titles);
@@ -117,7 +112,7 @@ void STKTCSelEleFrmPrivate::initUI(const QStringList& titles)
     tabs->setObjectName(QStringLiteral("STKTCSelEleFrmEleTabWgt"));
     tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected{background-color:#e2f2fc;}"));
     for (int i = 0; i < tabCount; ++i) {
-        auto* box = new QCheckBox(tr("全选"));
+        auto* box = new QCheckBox(QStringLiteral("全选"));
         boxes << box;
         QObject::connect(box, &QCheckBox::clicked, q, &STKTCSelEleFrm::selectAll);
         auto* row = new QHBoxLayout();
@@ -152,9 +147,9 @@ void STKTCSelEleFrmPrivate::initUI(const QStringList& titles)
     search = new STKLineEdit();
     tabs->setCornerWidget(search, Qt::TopRightCorner);
 
-    auto* ok = new QPushButton(tr("确定"));
+    auto* ok = new QPushButton(QStringLiteral("确定"));
     ok->setObjectName(QStringLiteral("selEleFrmOKBtn"));
-    auto* cancel = new QPushButton(tr("取消"));
+    auto* cancel = new QPushButton(QStringLiteral("取消"));
     cancel->setObjectName(QStringLiteral("selEleFrmCancelBtn"));
     auto label = [](const QString& text) {
         auto* l = new QLabel(text);
@@ -162,10 +157,10 @@ void STKTCSelEleFrmPrivate::initUI(const QStringList& titles)
         l->setContextMenuPolicy(Qt::NoContextMenu);
         return l;
     };
-    QLabel* note = label(tr("注：选中图纸中的构件类型，在自定义中可以添加没有的构件类型；"));
-    QLabel* request = label(tr("期待您留言告诉我们缺少的构件类型。"));
+    QLabel* note = label(QStringLiteral("注：选中图纸中的构件类型，在自定义中可以添加没有的构件类型；"));
+    QLabel* request = label(QStringLiteral("期待您留言告诉我们缺少的构件类型。"));
     QLabel* link = label(QStringLiteral("<a href=\"%1/sendtopic.aspx?forumid=127&reurl=bbsltlb.aspx?fid=127\">%2</a>")
-                             .arg(forumSiteUrl(), QCoreApplication::translate("structType", "（点击此处留言）")));
+                             .arg(forumSiteUrl(), QStringLiteral("（点击此处留言）")));
     link->setOpenExternalLinks(true);
 
     auto* main = new QVBoxLayout(q);
@@ -220,7 +215,7 @@ void STKTCSelEleFrmPrivate::appendAddItem()
     const int n = counts.value(customTab());
     grid->setRowCount(n / 4 + 1);
     grid->setColumnCount(4);
-    auto* add = new QTableWidgetItem(QIcon(exePath() + QStringLiteral("images/add.png")), tr("添加新构件.."));
+    auto* add = new QTableWidgetItem(QIcon(exePath() + QStringLiteral("images/add.png")), QStringLiteral("添加新构件.."));
     grid->setItem(n / 4, n % 4, add);
     for (int c = n % 4 + 1; c < 4; ++c) {
         grid->removeCellWidget(n / 4, c);
@@ -277,7 +272,7 @@ STKTCSelEleFrm::STKTCSelEleFrm(STKTCMainFormIntf* mainForm, const QMap<int, QStr
     d->initUI(titles);
     d->initTables(selected);
     d->appendAddItem();
-    setWindowTitle(tr("构件类型设置"));
+    setWindowTitle(QStringLiteral("构件类型设置"));
     resize(593, 320);
 }
 
@@ -451,16 +446,18 @@ void STKTCSelEleFrm::onSearch()
                 return;
             }
         }
-    STKTCPrompt::instance()->warning(this, tr("提示"), tr("没有该构件!"));
+    STKTCPrompt::instance()->warning(this, QStringLiteral("提示"), QStringLiteral("没有该构件!"));
     d->search->selectAll();
 }
 
 void STKTCSelEleFrm::onOk()
 {
     if (!d->deleted.isEmpty() || !d->renames.isEmpty()) {
-        const QString text = tr("删除或者更改自定义构件名的操作会同步更新到您已经创建\n"
-                                "的自定义构建中，点击确定继续，点击取消返回。");
-        if (STKTCPrompt::instance()->choice(this, tr("提示"), text, {tr("确定"), tr("取消")}, 0) != 0)
+        const QString text = QStringLiteral("删除或者更改自定义构件名的操作会同步更新到您已经创建\n"
+                                            "的自定义构建中，点击确定继续，点击取消返回。");
+        if (STKTCPrompt::instance()->choice(this, QStringLiteral("提示"), text,
+                                            {QStringLiteral("确定"), QStringLiteral("取消")}, 0)
+            != 0)
             return;
     }
     d->accepted = true;

@@ -1,6 +1,5 @@
 #include "STKTCFloorDialog.h"
 
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,15 +17,6 @@
 #include "TBLRecord.h"
 #include "TBLTable.h"
 #include "TBLView.h"
-
-namespace {
-
-QString tableText(const char* text)
-{
-    return QCoreApplication::translate("table", text);
-}
-
-}
 
 class STKTCFloorDialogPrivate
 {
@@ -65,16 +55,16 @@ STKTCFloorDialog::STKTCFloorDialog(STKTCMainFormIntf* mainForm, QWidget* parent)
     names << foundation;
 
     resize(300, 500);
-    setWindowTitle(tableText("汇总生成报表"));
+    setWindowTitle(QStringLiteral("汇总生成报表"));
     auto* tree = new QTreeView(this);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     tree->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     tree->setHeaderHidden(true);
-    auto* label = new QLabel(tableText("楼层列表:"), this);
+    auto* label = new QLabel(QStringLiteral("楼层列表:"), this);
 
     d->model = new QStandardItemModel(this);
-    auto* top = new QStandardItem(tableText("所有楼层"));
+    auto* top = new QStandardItem(QStringLiteral("所有楼层"));
     top->setCheckable(true);
     d->model->setItem(0, 0, top);
     for (const QString& name : names) {
@@ -91,8 +81,8 @@ STKTCFloorDialog::STKTCFloorDialog(STKTCMainFormIntf* mainForm, QWidget* parent)
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->setObjectName(QStringLiteral("floorDialogBtn"));
-    buttons->addButton(tableText("汇总生成报表"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(tableText("取消"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("汇总生成报表"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addSpacing(10);
@@ -121,7 +111,7 @@ void STKTCFloorDialog::setSelectFloor()
         if (item->checkState() == Qt::Checked)
             chosen << d->idByName.value(item->text());
     if (chosen.isEmpty()) {
-        STKTCPrompt::instance()->warning(this, tableText("提示"), tableText("请选择楼层"));
+        STKTCPrompt::instance()->warning(this, QStringLiteral("提示"), QStringLiteral("请选择楼层"));
         return;
     }
     d->chosen = chosen;

@@ -1,6 +1,5 @@
 #include "STKTCFloorElementCopy.h"
 
-#include <QCoreApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
@@ -30,11 +29,6 @@ namespace {
 
 const int ElementsTop = 1;
 const int FloorsTop = 2;
-
-QString copyText(const char* text)
-{
-    return QCoreApplication::translate("STKTCFloorElementCopy", text);
-}
 
 TBLTable projectTable(STKTCProject* project, const char* name)
 {
@@ -145,7 +139,7 @@ public:
 void STKTCFloorElementCopyPrivate::buildElementTree()
 {
     elementTree->clear();
-    auto* top = new QTreeWidgetItem(elementTree, {copyText("全部")});
+    auto* top = new QTreeWidgetItem(elementTree, {QStringLiteral("全部")});
     top->setData(0, Qt::UserRole, ElementsTop);
     top->setCheckState(0, Qt::Checked);
     top->setExpanded(true);
@@ -176,7 +170,7 @@ void STKTCFloorElementCopyPrivate::buildElementTree()
 void STKTCFloorElementCopyPrivate::buildFloorTree()
 {
     floorTree->clear();
-    auto* top = new QTreeWidgetItem(floorTree, {copyText("所有楼层")});
+    auto* top = new QTreeWidgetItem(floorTree, {QStringLiteral("所有楼层")});
     top->setData(0, Qt::UserRole, FloorsTop);
     top->setCheckState(0, Qt::Checked);
     for (int i = floors->count() - 1; i >= 0; --i) {
@@ -194,8 +188,8 @@ STKTCFloorElementCopy::STKTCFloorElementCopy(QString floorName, STKTCMainFormInt
     : QDialog(nullptr), d(new STKTCFloorElementCopyPrivate(this, mainForm))
 {
     d->sourceFloor = floorName;
-    d->confirm = new QPushButton(copyText("确定"), this);
-    auto* cancel = new QPushButton(copyText("取消"), this);
+    d->confirm = new QPushButton(QStringLiteral("确定"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     d->confirm->setFocusPolicy(Qt::NoFocus);
     // Return confirms from the trees, which take the keyboard.
     d->confirm->setDefault(true);
@@ -221,11 +215,11 @@ STKTCFloorElementCopy::STKTCFloorElementCopy(QString floorName, STKTCMainFormInt
     d->elementTree->setHeaderHidden(true);
     d->floorTree->setHeaderHidden(true);
     auto* column = new QVBoxLayout;
-    column->addWidget(boxed(copyText("源楼层选择"), d->floors));
-    column->addWidget(boxed(copyText("构件选择"), d->elementTree));
+    column->addWidget(boxed(QStringLiteral("源楼层选择"), d->floors));
+    column->addWidget(boxed(QStringLiteral("构件选择"), d->elementTree));
     auto* middle = new QHBoxLayout;
     middle->addLayout(column);
-    middle->addWidget(boxed(copyText("目标楼层选择"), d->floorTree));
+    middle->addWidget(boxed(QStringLiteral("目标楼层选择"), d->floorTree));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(middle);
     layout->addLayout(bottom);
@@ -252,7 +246,7 @@ STKTCFloorElementCopy::STKTCFloorElementCopy(QString floorName, STKTCMainFormInt
                 qOverload<QTreeWidgetItem*, int>(&STKTCFloorElementCopy::onTreeChecked));
 
     setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(copyText("层间复制"));
+    setWindowTitle(QStringLiteral("层间复制"));
     resize(430, 520);
 }
 
@@ -334,27 +328,27 @@ void STKTCFloorElementCopy::onConfirm()
         question.exec();
         return question.getPolicy();
     });
-    STKTCPrompt::instance()->information(nullptr, copyText("提示"), copyText("复制完成!"));
+    STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"), QStringLiteral("复制完成!"));
     d->mainForm->notifyStateListeners(StateFloorsCopied, QString(), QString());
 }
 
 STKTNamePolicyWidget::STKTNamePolicyWidget() : QDialog(nullptr)
 {
     setFixedSize(300, 200);
-    setWindowTitle(copyText("提示"));
+    setWindowTitle(QStringLiteral("提示"));
     setWindowFlags(Qt::WindowTitleHint);
     auto* picture = new QLabel(this);
     picture->setPixmap(QPixmap(QStringLiteral("images/UIIcons/attention.png")));
     auto* header = new QHBoxLayout;
     header->addWidget(picture);
-    header->addWidget(new QLabel(copyText("有重名的构件,请选择:"), this));
+    header->addWidget(new QLabel(QStringLiteral("有重名的构件,请选择:"), this));
     header->addStretch();
 
     auto* group = new QButtonGroup(this);
     auto* choices = new QVBoxLayout;
     const char* const texts[] = {"新建构件,名称+n", "保留同名构件", "覆盖同名构件"};
     for (int id = 0; id < 3; ++id) {
-        auto* button = new QRadioButton(copyText(texts[id]), this);
+        auto* button = new QRadioButton(QString::fromUtf8(texts[id]), this);
         button->setChecked(id == 0);
         group->addButton(button, id);
         choices->addWidget(button);
@@ -365,7 +359,7 @@ STKTNamePolicyWidget::STKTNamePolicyWidget() : QDialog(nullptr)
     row->addLayout(choices);
     row->addStretch(3);
 
-    auto* ok = new QPushButton(copyText("确定"), this);
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(ok);

@@ -1,6 +1,5 @@
 #include "STKTCFloorSetting.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,16 +25,11 @@ namespace {
 const int OrderRole = Qt::UserRole;
 const int NamedRole = Qt::UserRole + 1;
 
-QString floorText(const char* text)
-{
-    return QCoreApplication::translate("STKTCFloorSetting", text);
-}
-
 }
 
 QString defaultFloorName(int order)
 {
-    return QStringLiteral("%1 %2 %3").arg(floorText("第")).arg(order).arg(floorText("层"));
+    return QStringLiteral("%1 %2 %3").arg(QStringLiteral("第")).arg(order).arg(QStringLiteral("层"));
 }
 
 class STKTCFloorSettingPrivate
@@ -169,10 +163,10 @@ STKTCFloorSetting::STKTCFloorSetting(QWidget* parent, STKTCMainFormIntf* mainFor
     : QDialog(parent), d(new STKTCFloorSettingPrivate(this, mainForm))
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    setWindowTitle(floorText("楼层设置"));
+    setWindowTitle(QStringLiteral("楼层设置"));
     const QString icons = STKTCAppFolders::programFolder() + QStringLiteral("images/UIIcons/");
-    d->insertButton = new QPushButton(QIcon(icons + QStringLiteral("addFloor.png")), floorText("插入楼层"), this);
-    d->deleteButton = new QPushButton(QIcon(icons + QStringLiteral("deleteFloor.png")), floorText("删除选中楼层"), this);
+    d->insertButton = new QPushButton(QIcon(icons + QStringLiteral("addFloor.png")), QStringLiteral("插入楼层"), this);
+    d->deleteButton = new QPushButton(QIcon(icons + QStringLiteral("deleteFloor.png")), QStringLiteral("删除选中楼层"), this);
     for (QPushButton* b : {d->insertButton, d->deleteButton}) {
         b->setEnabled(false);
         b->setFocusPolicy(Qt::NoFocus);
@@ -187,7 +181,7 @@ STKTCFloorSetting::STKTCFloorSetting(QWidget* parent, STKTCMainFormIntf* mainFor
     d->list->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     d->list->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
 
-    auto* closeButton = new QPushButton(floorText("关闭"), this);
+    auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
     closeButton->setFocusPolicy(Qt::NoFocus);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
@@ -241,7 +235,7 @@ void STKTCFloorSetting::updateFloorList()
     for (const auto& e : d->entries)
         if (e.item)
             d->list->addItem(e.item);
-    d->foundation = new QListWidgetItem(floorText("基础层"));
+    d->foundation = new QListWidgetItem(QStringLiteral("基础层"));
     d->foundation->setData(OrderRole, 0);
     d->foundation->setFlags(d->foundation->flags() & ~Qt::ItemIsEditable);
     d->list->addItem(d->foundation);
@@ -309,7 +303,7 @@ void STKTCFloorSetting::changeFloorName()
     for (int i = 0; i < d->list->count(); ++i) {
         QListWidgetItem* other = d->list->item(i);
         if (other != item && other->text() == name) {
-            STKTCPrompt::instance()->warning(nullptr, floorText("提示"), floorText("楼层不可重名，请重新输入"));
+            STKTCPrompt::instance()->warning(nullptr, QStringLiteral("提示"), QStringLiteral("楼层不可重名，请重新输入"));
             return finish();
         }
     }
@@ -363,9 +357,11 @@ void STKTCFloorSetting::deleteFloor()
 bool STKTCFloorSetting::confirmDelete(const QString& floorName, int elementCount, int rowCount)
 {
     // The question names the floor and what goes with it; the two buttons keep the floor by default.
-    const QString text = floorText("是否确定删除楼层“%1”？").arg(floorName) + u'\n'
-                         + floorText("楼层中的 %1 个构件及其 %2 行明细将一并删除。").arg(elementCount).arg(rowCount);
-    return STKTCPrompt::instance()->choice(this, floorText("提示"), text, {floorText("确定"), floorText("取消")}, 1) == 0;
+    const QString text = QStringLiteral("是否确定删除楼层“%1”？").arg(floorName) + u'\n'
+                         + QStringLiteral("楼层中的 %1 个构件及其 %2 行明细将一并删除。").arg(elementCount).arg(rowCount);
+    return STKTCPrompt::instance()->choice(this, QStringLiteral("提示"), text,
+                                           {QStringLiteral("确定"), QStringLiteral("取消")}, 1)
+           == 0;
 }
 
 void STKTCFloorSetting::updateFloorListDisplayWhenDelete(int nCurrentFloorOrder)

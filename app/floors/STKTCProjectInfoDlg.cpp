@@ -75,7 +75,7 @@ STKTCProjectInfoDlg::STKTCProjectInfoDlg(STKTCMainFormIntf* mainForm, QWidget* p
     : QDialog(parent), m_mainForm(mainForm)
 {
     setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(tr("工程信息"));
+    setWindowTitle(QStringLiteral("工程信息"));
 
     auto* note = new QTextEdit(this);
     note->setReadOnly(true);
@@ -84,21 +84,21 @@ STKTCProjectInfoDlg::STKTCProjectInfoDlg(STKTCMainFormIntf* mainForm, QWidget* p
     if (file.open(QIODevice::ReadOnly | QIODevice::Text))
         note->setText(QString::fromUtf8(file.readAll()));
 
-    m_overview = makeTable(this, 430, {tr("属性名称"), tr("属性值"), tr("备注")});
-    m_settings = makeTable(this, 250, {tr("属性名称"), tr("属性值"), tr("说明")});
+    m_overview = makeTable(this, 430, {QStringLiteral("属性名称"), QStringLiteral("属性值"), QStringLiteral("备注")});
+    m_settings = makeTable(this, 250, {QStringLiteral("属性名称"), QStringLiteral("属性值"), QStringLiteral("说明")});
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->setObjectName(QStringLiteral("projectInfoBtn"));
-    buttons->addButton(tr("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
 
     auto* tabs = new QTabWidget(this);
-    tabs->addTab(m_overview, tr("工程概述"));
+    tabs->addTab(m_overview, QStringLiteral("工程概述"));
     auto* settingsPage = new QWidget(tabs);
     auto* settingsLayout = new QVBoxLayout(settingsPage);
     settingsLayout->addWidget(m_settings, 2);
     settingsLayout->addWidget(note, 1);
-    tabs->addTab(settingsPage, tr("工程设置"));
+    tabs->addTab(settingsPage, QStringLiteral("工程设置"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
@@ -258,7 +258,7 @@ void STKTCProjectInfoDlg::onSaveData()
 {
     if (auto* combo = qobject_cast<QComboBox*>(m_overview->cellWidget(2, 1)); combo && combo->currentText().isEmpty()) {
         const QString caption = m_overview->item(2, 0) ? m_overview->item(2, 0)->text() : QString();
-        STKTCPrompt::instance()->warning(nullptr, tr("提示"), caption + tr("不能为空！"));
+        STKTCPrompt::instance()->warning(nullptr, QStringLiteral("提示"), caption + QStringLiteral("不能为空！"));
         return;
     }
     if (auto* edit = qobject_cast<QLineEdit*>(m_overview->cellWidget(0, 1))) {

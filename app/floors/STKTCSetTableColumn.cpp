@@ -1,6 +1,5 @@
 #include "STKTCSetTableColumn.h"
 
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,16 +22,6 @@ namespace {
 const int ShownRole = Qt::UserRole;
 const int SwitchRole = Qt::UserRole + 1;
 
-QString tableText(const char* text)
-{
-    return QCoreApplication::translate("table", text);
-}
-
-QString inputText(const char* text)
-{
-    return QCoreApplication::translate("input", text);
-}
-
 TBLTable hideHeader(STKTCMainFormIntf* mainForm)
 {
     return mainForm->getProject()->getUserInfoModel().findTable(QStringLiteral("hideHeader"), QStringLiteral("DB"));
@@ -46,7 +35,7 @@ QStringList STKTCSetTableColumn::columnTitles()
                                          "防火涂料", "备注", "除锈等级", "底漆", "中间漆", "面漆"};
     QStringList list;
     for (const char* t : titles)
-        list << inputText(t);
+        list << QString::fromUtf8(t);
     return list;
 }
 
@@ -66,8 +55,8 @@ STKTCSetTableColumn::STKTCSetTableColumn(STKTCMainFormIntf* mainForm, QWidget* p
     connect(m_list, &QTableWidget::itemClicked, this, &STKTCSetTableColumn::updateItemSelectState);
 
     const QStringList titles = columnTitles();
-    const QStringList hiddenByDefault = {inputText("底漆"), inputText("中间漆"), inputText("面漆"),
-                                         inputText("除锈等级")};
+    const QStringList hiddenByDefault = {QStringLiteral("底漆"), QStringLiteral("中间漆"), QStringLiteral("面漆"),
+                                         QStringLiteral("除锈等级")};
     QList<bool> shown;
     const TBLTable table = hideHeader(mainForm);
     if (!table.isNull()) {
@@ -88,17 +77,17 @@ STKTCSetTableColumn::STKTCSetTableColumn(STKTCMainFormIntf* mainForm, QWidget* p
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->setObjectName(QStringLiteral("setTableColunmBtn"));
-    buttons->addButton(tableText("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(tableText("取消"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &STKTCSetTableColumn::applyColumnDisplaySetting);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tableText("设置列"), this));
+    layout->addWidget(new QLabel(QStringLiteral("设置列"), this));
     layout->addWidget(m_list);
     layout->addWidget(buttons, 0, Qt::AlignRight);
 
-    setWindowTitle(tableText("设置列"));
+    setWindowTitle(QStringLiteral("设置列"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(290, 480);
 }

@@ -1,6 +1,5 @@
 #include "STKTCInputTableCommands.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 #include <QStandardPaths>
@@ -28,11 +27,6 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("input", text);
-}
-
 void logUsage(STKTCMainFormIntf* mainForm, const char* action)
 {
     if (mainForm && mainForm->getUsageLog() && mainForm->getUsageLog()->isValid())
@@ -54,7 +48,7 @@ bool STKTCInputTableCommands::isElementRecord(const TBLRecord& record)
 
 void STKTCInputTableCommands::info(const char* text) const
 {
-    STKTCPrompt::instance()->information(m_parent, tr("提示"), tr(text));
+    STKTCPrompt::instance()->information(m_parent, QStringLiteral("提示"), QString::fromUtf8(text));
 }
 
 TBLRecord STKTCInputTableCommands::topLevel(const TBLRecord& record) const
@@ -209,8 +203,8 @@ void STKTCInputTableCommands::deleteRows()
             details << r;
     }
     if (!elements.isEmpty()
-        && STKTCPrompt::instance()->choice(m_parent, tr("提示"), tr("选择行中包含零件，是否删除"),
-                                           {tr("确定"), tr("取消")}, 0)
+        && STKTCPrompt::instance()->choice(m_parent, QStringLiteral("提示"), QStringLiteral("选择行中包含零件，是否删除"),
+                                           {QStringLiteral("确定"), QStringLiteral("取消")}, 0)
                != 0)
         return;
     STKTCProject* project = mainForm ? mainForm->getProject() : nullptr;
@@ -246,7 +240,9 @@ void STKTCInputTableCommands::autoNumber()
     const TBLView view = details ? details.createView(QString()) : TBLView();
     if (!view || view.recordCount() == 0)
         return;
-    if (STKTCPrompt::instance()->choice(nullptr, tr("提示"), tr("是否自动编号"), {tr("确定"), tr("取消")}, 0, 1) != 0)
+    if (STKTCPrompt::instance()->choice(nullptr, QStringLiteral("提示"), QStringLiteral("是否自动编号"),
+                                        {QStringLiteral("确定"), QStringLiteral("取消")}, 0, 1)
+        != 0)
         return;
     for (int i = 0; i < view.recordCount(); ++i)
         view.record(i).setAsString(QStringLiteral("Code"), QString::number(i + 1));
@@ -265,7 +261,7 @@ QList<QPair<QString, QString>> STKTCInputTableCommands::billColumns()
         {"防火涂料", "FireproofPaint"}};
     QList<QPair<QString, QString>> out;
     for (const auto& p : pairs)
-        out.append({QString::fromLatin1(p[1]), tr(p[0])});
+        out.append({QString::fromLatin1(p[1]), QString::fromUtf8(p[0])});
     return out;
 }
 
@@ -277,10 +273,10 @@ void STKTCInputTableCommands::exportToExcel()
     TBLTable cellColor = m_rows->projectTable(QStringLiteral("CellColor"));
     STKTCMainFormIntf* mainForm = m_rows->mainForm();
     const QString login = mainForm ? mainForm->getLoginName() : QString();
-    const QString proposed = login.section(u'.', 0, 0) + u'_' + tr("明细表");
+    const QString proposed = login.section(u'.', 0, 0) + u'_' + QStringLiteral("明细表");
     const QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/STKT/") + proposed;
-    const QString file = STKTCPrompt::instance()->saveFileName(m_parent, tr("导出主表到Excel"), start,
-                                                              tr("Excel 工作簿 (*.xls)"));
+    const QString file = STKTCPrompt::instance()->saveFileName(m_parent, QStringLiteral("导出主表到Excel"), start,
+                                                              QStringLiteral("Excel 工作簿 (*.xls)"));
     if (file.isEmpty())
         return;
     exportBillToXls(floor, element, detail, cellColor, billColumns(), file);

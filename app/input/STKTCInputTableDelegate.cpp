@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QHash>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -234,8 +233,8 @@ void TabrixTableViewDelegate::clickSectionPolyDlg()
 {
     STKTCTableDataManager* calc = m_inputTable->getDetailCalculator();
     if (calc->isPanelElement()) {
-        STKTCPrompt::instance()->information(nullptr, QCoreApplication::translate("input", "提示"),
-                                             QCoreApplication::translate("input", "面板零件的规格不能在截面库选择！"));
+        STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"),
+                                             QStringLiteral("面板零件的规格不能在截面库选择！"));
         return;
     }
     if (!calc->allowsSectionDialog())

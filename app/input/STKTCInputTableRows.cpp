@@ -1,6 +1,5 @@
 #include "STKTCInputTableRows.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QPair>
 #include <QScopeGuard>
@@ -26,11 +25,6 @@
 #include "TBLViewObserverObject.h"
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("input", text);
-}
 
 const char* const viewFields[] = {"Size", "Length", "Count"};
 
@@ -743,12 +737,13 @@ void STKTCInputTableRows::writeElementSums(const TBLRecord& e, double weight, do
 void STKTCInputTableRows::showTotals()
 {
     const QString blanks = QStringLiteral("    ");
-    const QString text = tr("构件类型：") + m_totals.typeName + blanks + tr("构件数量：")
-                         + QString::number(m_totals.sums.count) + blanks + tr("总重(kg)：")
-                         + QStringLiteral("%1").arg(m_totals.sums.weight, 0, 'f', 1) + blanks + tr("总面积(m2)：")
+    const QString text = QStringLiteral("构件类型：") + m_totals.typeName + blanks + QStringLiteral("构件数量：")
+                         + QString::number(m_totals.sums.count) + blanks + QStringLiteral("总重(kg)：")
+                         + QStringLiteral("%1").arg(m_totals.sums.weight, 0, 'f', 1) + blanks
+                         + QStringLiteral("总面积(m2)：")
                          + QStringLiteral("%1").arg(m_totals.sums.area, 0, 'f', 1) + blanks;
     if (m_mainForm)
-        m_mainForm->setStatusText(tr("提示信息："), text);
+        m_mainForm->setStatusText(QStringLiteral("提示信息："), text);
 }
 
 void STKTCInputTableRows::setBall(QString strNorm, double dWeight, double dArea)

@@ -23,11 +23,6 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("input", text);
-}
-
 const char* const messageWrongInput = "抱歉！亲，您的输入错误，请重新输入！";
 const char* const messageCountRange = "超出数值提示范围[0,100000]";
 
@@ -76,7 +71,7 @@ QString propertyField(int column)
 
 void STKTCInputTableRows::refuse(const char* text)
 {
-    STKTCPrompt::instance()->information(nullptr, tr("提示"), tr(text));
+    STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"), QString::fromUtf8(text));
 }
 
 void STKTCInputTableRows::selectRecord(const TBLRecord& record)
@@ -261,7 +256,7 @@ bool STKTCInputTableRows::closeElementCell(const TBLRecord& rec, int column, QSt
         const QString field = propertyField(column);
         for (int i = 0; i < details.recordCount(); ++i) {
             const TBLRecord d = details.record(i);
-            if (column == InputColumn::Material && d.asString(QStringLiteral("DetailTypeName")) == tr("螺栓"))
+            if (column == InputColumn::Material && d.asString(QStringLiteral("DetailTypeName")) == QStringLiteral("螺栓"))
                 continue;
             d.setAsString(field, value);
             if (column == InputColumn::BottomPaint && value == defaultBottom) {
@@ -319,7 +314,7 @@ void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QStr
                          && totalsHold();
     if (!counted)
         updateElementSums(elementId);
-    if (column == InputColumn::Material && rec.asString(QStringLiteral("DetailTypeName")) == tr("螺栓"))
+    if (column == InputColumn::Material && rec.asString(QStringLiteral("DetailTypeName")) == QStringLiteral("螺栓"))
         rec.setAsString(QStringLiteral("Meterial"), value);
     else if (mainForm())
         mainForm()->notifyStateListeners(StateElementsEdited, QVariant(0), QVariant(0));

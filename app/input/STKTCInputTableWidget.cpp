@@ -293,7 +293,7 @@ void STKTCInputTableWidget::addRow(int nPostion)
         row.setAsInteger(QStringLiteral("pID"), 0);
         const TBLView info = d->table(QStringLiteral("ProjectInfo")).createView(QString());
         for (int i = 0; i < info.recordCount(); ++i)
-            if (info.record(i).asString(QStringLiteral("Name")) == tr("工程主要材料"))
+            if (info.record(i).asString(QStringLiteral("Name")) == QStringLiteral("工程主要材料"))
                 row.setAsString(QStringLiteral("Meterial"), info.record(i).asString(QStringLiteral("Value")));
         const TBLRecord element = d->table(QStringLiteral("Element")).recordByID(elementId);
         for (const char* field : {"CleanRustLevel", "BottomPaint", "MidPaint", "TopPaint", "FireproofTime", "FireproofPaint"})

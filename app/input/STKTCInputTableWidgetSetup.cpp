@@ -102,7 +102,7 @@ STKTCCommandLog* STKTCInputTableWidgetPrivate::startCommandLog() const
     try {
         log->startLogOnViews(empty);
     } catch (const TBXException& e) {
-        STKTCPrompt::instance()->warning(q, QCoreApplication::translate("page", "提示"), e.message());
+        STKTCPrompt::instance()->warning(q, QStringLiteral("提示"), e.message());
     }
     return log;
 }
@@ -130,7 +130,7 @@ void STKTCInputTableWidgetPrivate::buildContextMenu(QObject* delegate)
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     menu = new QMenu(q);
     auto addAction = [this](const char* text, const QKeySequence& keys, const char* slot) {
-        QAction* action = menu->addAction(STKTCInputTableWidget::tr(text));
+        QAction* action = menu->addAction(QString::fromUtf8(text));
         action->setShortcut(keys);
         QObject::connect(action, SIGNAL(triggered()), q, slot);
         return action;
@@ -145,8 +145,8 @@ void STKTCInputTableWidgetPrivate::buildContextMenu(QObject* delegate)
     pasteAction = addAction("粘贴", QKeySequence(QStringLiteral("Ctrl+V")), SLOT(clickPaste()));
     pasteAction->setEnabled(false);
     menu->addSeparator();
-    QObject::connect(menu->addAction(STKTCInputTableWidget::tr("自动编号")), SIGNAL(triggered()), q, SLOT(autoNumber()));
-    QObject::connect(menu->addAction(STKTCInputTableWidget::tr("属性列表")), SIGNAL(triggered()), delegate,
+    QObject::connect(menu->addAction(QStringLiteral("自动编号")), SIGNAL(triggered()), q, SLOT(autoNumber()));
+    QObject::connect(menu->addAction(QStringLiteral("属性列表")), SIGNAL(triggered()), delegate,
                      SLOT(clickPropertyListDlg()));
     QObject::connect(grid, SIGNAL(customContextMenuRequested(QPoint)), q, SLOT(showMenu(QPoint)));
 }

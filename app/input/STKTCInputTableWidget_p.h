@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QColorDialog>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QHash>
 #include <QHeaderView>
@@ -51,11 +50,6 @@
 #include "TBLView.h"
 
 namespace stktcinput {
-
-inline QString tr(const char* text)
-{
-    return QCoreApplication::translate("input", text);
-}
 
 inline bool isElementRow(const TBLRecord& rec)
 {
@@ -153,7 +147,7 @@ public:
     }
     void info(const char* text) const
     {
-        STKTCPrompt::instance()->information(q, stktcinput::tr("提示"), stktcinput::tr(text));
+        STKTCPrompt::instance()->information(q, QStringLiteral("提示"), QString::fromUtf8(text));
     }
     bool hasChildren(int id) const
     {

@@ -1,6 +1,5 @@
 #include "STKTCTableDataManager.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QHBoxLayout>
@@ -24,11 +23,6 @@
 #include "TBLView.h"
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("STKTCTableDataManager", text);
-}
 
 struct Connector {
     const char* kind;
@@ -180,7 +174,7 @@ bool STKTCTableDataManager::checkSizeText(TBLRecord detail, QString& text)
         const double value = text.toDouble(&ok);
         if (ok && value >= 0 && value <= 1000000)
             return true;
-        showSizePrompt(tr("面板零件"), tr("  请直接输入一个[0,1000000]的数字作为面板零件的规格！"));
+        showSizePrompt(QStringLiteral("面板零件"), QStringLiteral("  请直接输入一个[0,1000000]的数字作为面板零件的规格！"));
         return false;
     }
     if (isPatternPlate(text))
@@ -188,7 +182,7 @@ bool STKTCTableDataManager::checkSizeText(TBLRecord detail, QString& text)
 
     const int connector = connectorIndex(kind);
     if (connector >= 0) {
-        const QString symbol = connector == 0 ? tr(connectors[0].symbol)
+        const QString symbol = connector == 0 ? QString::fromUtf8(connectors[0].symbol)
                                               : QString::fromUtf8(connectors[connector].symbol);
         sizeMode = QStringLiteral("Front");
         if (isInteger(text)) {
@@ -201,8 +195,8 @@ bool STKTCTableDataManager::checkSizeText(TBLRecord detail, QString& text)
             sizeCompleted = 1;
             return true;
         }
-        showSizePrompt(kind, tr("栓钉、螺栓、钢筋连接器直接输入直径，软件根据类型自动补全符号,\n"
-                                "如栓钉输入20,自动补齐为Ф20。"));
+        showSizePrompt(kind, QStringLiteral("栓钉、螺栓、钢筋连接器直接输入直径，软件根据类型自动补全符号,\n"
+                                            "如栓钉输入20,自动补齐为Ф20。"));
         return false;
     }
     if (isAnchor(kind)) {
@@ -218,7 +212,7 @@ bool STKTCTableDataManager::checkSizeText(TBLRecord detail, QString& text)
             sizeCompleted = 1;
             return true;
         }
-        showSizePrompt(kind, tr("请按照型钢的截面输入方式，选择截面库或输入快捷字符，\n一般为圆钢，输入D30。"));
+        showSizePrompt(kind, QStringLiteral("请按照型钢的截面输入方式，选择截面库或输入快捷字符，\n一般为圆钢，输入D30。"));
         return false;
     }
 
@@ -233,9 +227,9 @@ bool STKTCTableDataManager::checkSizeText(TBLRecord detail, QString& text)
     if ((text.startsWith(QLatin1Char('[')) || text.startsWith(QLatin1Char('+')))
         && matchesPattern(text.mid(1), pattern))
         return true;
-    if (text.startsWith(tr("口")) && matchesPattern(text.mid(1), pattern))
+    if (text.startsWith(QStringLiteral("口")) && matchesPattern(text.mid(1), pattern))
         return true;
-    showSizePrompt(QString(), tr("提示"));
+    showSizePrompt(QString(), QStringLiteral("提示"));
     return false;
 }
 
@@ -248,10 +242,10 @@ void STKTCTableDataManager::applyCompletedSize()
 void STKTCTableDataManager::showSizePrompt(QString kind, QString message)
 {
     auto* dialog = new QDialog(nullptr, Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    dialog->setWindowTitle(tr("提示"));
+    dialog->setWindowTitle(QStringLiteral("提示"));
     auto* layout = new QVBoxLayout(dialog);
     if (!kind.isEmpty()) {
-        layout->addWidget(new QLabel(kind + tr("的输入方式:"), dialog));
+        layout->addWidget(new QLabel(kind + QStringLiteral("的输入方式:"), dialog));
         auto* text = new QLabel(message, dialog);
         text->adjustSize();
         layout->addWidget(text);
@@ -270,7 +264,7 @@ void STKTCTableDataManager::showSizePrompt(QString kind, QString message)
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* ok = new QPushButton(tr("确定"), dialog);
+    auto* ok = new QPushButton(QStringLiteral("确定"), dialog);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     buttons->addWidget(ok);
     layout->addLayout(buttons);
@@ -362,7 +356,7 @@ int STKTCTableDataManager::getHotRolledType(const QString& size)
         return 7;
     if (c0 == QLatin1Char('Z'))
         return 8;
-    if (c0 == tr("口").at(0) || c0 == QLatin1Char('F'))
+    if (c0 == QStringLiteral("口").at(0) || c0 == QLatin1Char('F'))
         return 9;
     if (c0 == QLatin1Char('T') && stktcIsRolledLead('T', c1.unicode()))
         return 10;

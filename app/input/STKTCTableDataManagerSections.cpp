@@ -1,8 +1,6 @@
 // Resolution of typed sizes and the split plates of welded sections.
 #include "STKTCTableDataManager.h"
 
-#include <QCoreApplication>
-
 #include "STKTCDetailLookup.h"
 #include "STKTCInputSectionTarget.h"
 #include "STKTCInputTableRows.h"
@@ -13,11 +11,6 @@
 #include "TBLView.h"
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("STKTCTableDataManager", text);
-}
 
 const char* const messageWrongSize =
     "    您输入的型号有误，如果您不确定的话，\n可以进入截面库进行选择或者输入哦！";
@@ -40,7 +33,7 @@ QString cutDecimals(const QString& part)
 
 void STKTCTableDataManager::message(const char* text)
 {
-    STKTCPrompt::instance()->information(nullptr, tr("提示"), tr(text));
+    STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"), QString::fromUtf8(text));
 }
 
 void STKTCTableDataManager::giveUp(const char* text)
@@ -176,7 +169,7 @@ TBLRecord STKTCTableDataManager::findHotRolledSection(const QString& size) const
 
 void STKTCTableDataManager::refuseWeldSection(const QString& text)
 {
-    STKTCPrompt::instance()->information(nullptr, tr("提示"), text);
+    STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"), text);
     setFirstSize(QString());
     openSectionDialog();
     if (!sectionApplied)
@@ -188,7 +181,7 @@ void STKTCTableDataManager::applyWeldSectionSize(const QString& size)
     int typeId = -1;
     std::map<QString, double> arguments;
     if (!parseWeldSection(size, typeId, arguments)) {
-        refuseWeldSection(tr(messageWrongWeld));
+        refuseWeldSection(QString::fromUtf8(messageWrongWeld));
         return;
     }
     const TBLView splits =
@@ -215,10 +208,10 @@ bool STKTCTableDataManager::checkWeldSplits(const TBLView& splits, const TBLReco
         const TBLRecord split = splits.record(i);
         const QString value = calc.asString(split.asString(QStringLiteral("SectionCalculateStr")));
         if (value.contains(QLatin1Char('-'))) {
-            refuseWeldSection(tr("    输入的规格信息有误,")
+            refuseWeldSection(QStringLiteral("    输入的规格信息有误,")
                               + QStringLiteral("%1 %2 %3").arg(split.asString(QStringLiteral("Description")),
-                                                               tr("规格计算出来为"), value)
-                              + QLatin1Char('\n') + tr("如果您不确定，请到截面库输入哦!"));
+                                                               QStringLiteral("规格计算出来为"), value)
+                              + QLatin1Char('\n') + QStringLiteral("如果您不确定，请到截面库输入哦!"));
             return false;
         }
     }

@@ -1,7 +1,6 @@
 #include "CLoginDlg.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,11 +26,6 @@
 #include "win/WinShell.h"
 
 namespace {
-
-QString mainText(const char* text)
-{
-    return QCoreApplication::translate("main", text);
-}
 
 const char fieldFont[] = "font-family:\"微软雅黑,宋体\";font-size:10pt;";
 const char linkStyle[] = "QPushButton{border:none;font-family:\"微软雅黑,宋体\";font-size:10pt;color:#64B4FF;}"
@@ -62,11 +56,11 @@ CLoginDlg::CLoginDlg(TBLModel forumModel, QWidget* parent)
       m_model(forumModel),
       m_account(new QLineEdit(this)),
       m_password(new QLineEdit(this)),
-      m_register(new QPushButton(mainText("注册账号"), this)),
-      m_findPassword(new QPushButton(mainText("找回密码"), this)),
+      m_register(new QPushButton(QStringLiteral("注册账号"), this)),
+      m_findPassword(new QPushButton(QStringLiteral("找回密码"), this)),
       m_close(new QToolButton(this)),
-      m_remember(new QCheckBox(mainText("记住密码"), this)),
-      m_autoLogin(new QCheckBox(mainText("自动登录"), this)),
+      m_remember(new QCheckBox(QStringLiteral("记住密码"), this)),
+      m_autoLogin(new QCheckBox(QStringLiteral("自动登录"), this)),
       m_loginButton(new QPushButton(this))
 {
     setWindowFlags(Qt::CustomizeWindowHint);
@@ -88,8 +82,8 @@ CLoginDlg::CLoginDlg(TBLModel forumModel, QWidget* parent)
 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(20, 20, 20, 20);
-    auto* accountLabel = new QLabel(mainText("账 号:"), this);
-    auto* passwordLabel = new QLabel(mainText("密 码:"), this);
+    auto* accountLabel = new QLabel(QStringLiteral("账 号:"), this);
+    auto* passwordLabel = new QLabel(QStringLiteral("密 码:"), this);
     for (QWidget* w : {static_cast<QWidget*>(accountLabel), static_cast<QWidget*>(passwordLabel),
                        static_cast<QWidget*>(m_remember), static_cast<QWidget*>(m_autoLogin)})
         w->setStyleSheet(QLatin1String(fieldFont));
@@ -145,7 +139,7 @@ void CLoginDlg::accept()
     const QString password = m_password->text();
     if (account.isEmpty() || password.isEmpty()) {
         QLineEdit* field = account.isEmpty() ? m_account : m_password;
-        const QString tip = account.isEmpty() ? mainText("请您输入账号后再登录") : mainText("请您输入密码后再登录");
+        const QString tip = account.isEmpty() ? QStringLiteral("请您输入账号后再登录") : QStringLiteral("请您输入密码后再登录");
         field->setToolTip(tip);
         // A tool tip alone is gone with the key release of the Return that asked for the login.
         warnOver(this, tip);
@@ -187,15 +181,15 @@ void CLoginDlg::accept()
 QString CLoginDlg::refusalText(const KWSSSOUtils& signOn)
 {
     if (signOn.notSetUp())
-        return mainText("本机尚未设置账号登录，无法验证账号，请联系管理员");
-    return signOn.serverUnreachable() ? mainText("无法连接账号服务器，请检查网络后重试")
-                                      : mainText("账号或密码错误，请重新输入");
+        return QStringLiteral("本机尚未设置账号登录，无法验证账号，请联系管理员");
+    return signOn.serverUnreachable() ? QStringLiteral("无法连接账号服务器，请检查网络后重试")
+                                      : QStringLiteral("账号或密码错误，请重新输入");
 }
 
 void CLoginDlg::warnOver(QWidget* window, const QString& text)
 {
-    STKTCMessageBox box(QMessageBox::Warning, mainText("警告"), text, QMessageBox::NoButton, window);
-    box.addButton(mainText("确定"), QMessageBox::AcceptRole);
+    STKTCMessageBox box(QMessageBox::Warning, QStringLiteral("警告"), text, QMessageBox::NoButton, window);
+    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.exec();
 }
 

@@ -1,6 +1,5 @@
 #include "STKTCDefaultPage.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -63,7 +62,7 @@ STKTCDefaultPage::STKTCDefaultPage(STKTCMainFormIntf* mainIntf, QWidget* parent)
     m_newButton->setMinimumSize(215, 135);
     m_openButton->setObjectName(QStringLiteral("STKTCDefaultPageOpenProjBtn"));
     m_openButton->setMinimumSize(215, 135);
-    auto* label = new QLabel(QCoreApplication::translate("STKTCDefaultPage", "最近编辑的工程:"), this);
+    auto* label = new QLabel(QStringLiteral("最近编辑的工程:"), this);
     label->setObjectName(QStringLiteral("STKTCDefaultPageProjectLabel"));
 
     m_recent->setObjectName(QStringLiteral("STKTCDefaultPageProListWgt"));
@@ -212,11 +211,11 @@ void STKTCDefaultPage::openRecent(int row)
         return;
     }
     // Moved or deleted since the list was filled: say so, and offer to drop the entry.
-    const QString text = QCoreApplication::translate("STKTCDefaultPage", "工程文件“%1”已被移动或删除，无法打开。").arg(path)
-                         + u'\n' + QCoreApplication::translate("STKTCDefaultPage", "是否将它从最近编辑的工程中移除？");
+    const QString text = QStringLiteral("工程文件“%1”已被移动或删除，无法打开。").arg(path)
+                         + u'\n' + QStringLiteral("是否将它从最近编辑的工程中移除？");
     const int answer = STKTCPrompt::instance()->choice(
-        this, QCoreApplication::translate("STKTCDefaultPage", "提示"), text,
-        {QCoreApplication::translate("STKTCDefaultPage", "移除"), QCoreApplication::translate("STKTCDefaultPage", "保留")}, 0);
+        this, QStringLiteral("提示"), text,
+        {QStringLiteral("移除"), QStringLiteral("保留")}, 0);
     if (answer != 0)
         return;
     m_mainIntf->getProject()->removeRecentProject(path);

@@ -1,6 +1,5 @@
 #include "STKTCHelpDialog.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,11 +15,6 @@
 #include "win/WinVersion.h"
 
 namespace {
-
-QString tr_(const char* text)
-{
-    return QCoreApplication::translate("help", text);
-}
 
 QPointer<STKTCHelpDialog>& theDialog()
 {
@@ -57,13 +51,13 @@ STKTCHelpDialog::STKTCHelpDialog(STKTCMainFormIntf* mainForm)
     : QDialog(dynamic_cast<QWidget*>(mainForm)), m_mainForm(mainForm), m_browser(new QTextBrowser(this))
 {
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(tr_("塔比睿岚川通STKT"), this);
+    auto* title = new QLabel(QStringLiteral("塔比睿岚川通STKT"), this);
     title->setObjectName(QStringLiteral("SHKTCHelpTitle"));
     layout->addWidget(title);
     layout->addSpacing(10);
-    layout->addWidget(new QLabel(tr_("版本号：") + u'V' + getFileVersion(win::programFilePath()), this));
+    layout->addWidget(new QLabel(QStringLiteral("版本号：") + u'V' + getFileVersion(win::programFilePath()), this));
     layout->addSpacing(10);
-    layout->addWidget(new QLabel(tr_("版权所有 © 2012-2026 塔比睿软件有限公司"), this));
+    layout->addWidget(new QLabel(QStringLiteral("版权所有 © 2012-2026 塔比睿软件有限公司"), this));
 
     m_browser->setObjectName(QStringLiteral("STKTCHelpTextBrowser"));
     m_browser->setContextMenuPolicy(Qt::NoContextMenu);
@@ -77,7 +71,7 @@ STKTCHelpDialog::STKTCHelpDialog(STKTCMainFormIntf* mainForm)
     layout->addWidget(m_browser);
 
     auto* homeRow = new QHBoxLayout;
-    auto* homeCaption = new QLabel(tr_("塔比睿公司主页："), this);
+    auto* homeCaption = new QLabel(QStringLiteral("塔比睿公司主页："), this);
     homeCaption->setObjectName(QStringLiteral("STKTCHelpHomePage"));
     auto* link = new QLabel(QStringLiteral("<a href=\"http://www.example.com\">www.example.com</a>"), this);
     link->setOpenExternalLinks(true);
@@ -87,17 +81,17 @@ STKTCHelpDialog::STKTCHelpDialog(STKTCMainFormIntf* mainForm)
     homeRow->addStretch();
     layout->addLayout(homeRow);
 
-    auto* phone = new QLabel(tr_("全国统一服务监督电话：") + QStringLiteral("400-000-0000"), this);
+    auto* phone = new QLabel(QStringLiteral("全国统一服务监督电话：") + QStringLiteral("400-000-0000"), this);
     phone->setObjectName(QStringLiteral("STKTCHelpPhoneLabel"));
     layout->addWidget(phone);
 
-    auto* ok = new QPushButton(tr_("确定"), this);
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("STKTCHelpokBtn"));
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
     layout->addWidget(ok, 0, Qt::AlignRight);
 
     setFixedSize(500, 320);
-    setWindowTitle(tr_("关于"));
+    setWindowTitle(QStringLiteral("关于"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
 

@@ -39,11 +39,6 @@
 
 namespace {
 
-QString mainText(const char* text)
-{
-    return QCoreApplication::translate("main", text);
-}
-
 const char titleButtonHover[] = "QToolButton:hover{background-color:rgb(159,183,219)}";
 
 }
@@ -63,7 +58,7 @@ STKTCMainForm::STKTCMainForm() : QMainWindow(nullptr), d(new STKTCMainFormPrivat
 {
     d->versionText = QStringLiteral("V") + getFileVersion(win::programFilePath());
     setMinimumSize(640, 480);
-    setWindowTitle(mainText("塔比睿岚川通软件"));
+    setWindowTitle(QStringLiteral("塔比睿岚川通软件"));
 
     // The program's own files first: one that is damaged stops the start before
     // anything else is made.
@@ -78,7 +73,7 @@ STKTCMainForm::STKTCMainForm() : QMainWindow(nullptr), d(new STKTCMainFormPrivat
     d->tableToolBar->hide();
     d->reportToolBar->hide();
 
-    d->tipLabel = new QLabel(mainText("提示信息:"));
+    d->tipLabel = new QLabel(QStringLiteral("提示信息:"));
     d->tipLabel->setObjectName(QStringLiteral("STKMainFormTipLabel"));
     d->messageLabel = new QLabel;
     d->messageLabel->setObjectName(QStringLiteral("STKTCMainFormMessageLable"));
@@ -94,7 +89,7 @@ STKTCMainForm::STKTCMainForm() : QMainWindow(nullptr), d(new STKTCMainFormPrivat
     d->titleBar->setStyleSheet(QStringLiteral("QWidget{background-color : #5776BF; height:15;color:white}"));
     setMenuWidget(d->titleBar);
 
-    setStatusText(QCoreApplication::translate("STKTCMainForm", "人生充满了期待,梦想链接着未来"), d->versionText);
+    setStatusText(QStringLiteral("人生充满了期待,梦想链接着未来"), d->versionText);
 
     d->startPage = new STKTCDefaultPage(this, this);
     d->startWindow = d->mdi->addSubWindow(d->startPage, Qt::FramelessWindowHint);
@@ -105,7 +100,7 @@ STKTCMainForm::STKTCMainForm() : QMainWindow(nullptr), d(new STKTCMainFormPrivat
     setStyleSheet(QStringLiteral("QMainWindow{border-color:red}"));
 
     d->closeProjectButton = new STKCustomToolButton;
-    d->closeProjectButton->setToolTip(QCoreApplication::translate("toolbar", "关闭工程"));
+    d->closeProjectButton->setToolTip(QStringLiteral("关闭工程"));
     d->closeProjectButton->setImages(QStringLiteral("images/UIIcons/toolbar/close.png"),
                                      QStringLiteral("images/UIIcons/toolbar/close1.png"),
                                      QStringLiteral("images/UIIcons/toolbar/close2.png"));
@@ -208,7 +203,7 @@ void STKTCMainFormPrivate::buildTitleBar()
     appButton->setIcon(QIcon(image(QStringLiteral("images/UIIcons/Ferrotab.ico"))));
     appButton->setIconSize(QSize(40, 30));
     appButton->setMinimumSize(40, 30);
-    auto* productLabel = new QLabel(mainText("钢结构 "));
+    auto* productLabel = new QLabel(QStringLiteral("钢结构 "));
     productLabel->setObjectName(QStringLiteral("STKTCMainFormName"));
     productLabel->adjustSize();
 

@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -41,11 +40,6 @@
 #include "win/WinShell.h"
 
 namespace {
-
-QString mainText(const char* text)
-{
-    return QCoreApplication::translate("main", text);
-}
 
 const QString bbsTable = QStringLiteral("BBSInfo");
 const char messageStyle[] = "QLabel{border:none;color:#64B4FF;} QLabel:hover{color:#64CFFF;}";
@@ -92,7 +86,7 @@ void STKTCMainFormPrivate::openForumModel()
     forumModel = STKTCOwnFiles::loadWorkingCopy(
         forumModelPath, STKTCAppFolders::programFolder() + QStringLiteral("UserInfo.tbl"), setAside);
     if (!setAside.isEmpty())
-        STKTCPrompt::instance()->warning(q, QCoreApplication::translate("file", "提示"),
+        STKTCPrompt::instance()->warning(q, QStringLiteral("提示"),
                                          STKTCOwnFiles::setAsideText(setAside));
 }
 
@@ -213,14 +207,14 @@ void STKTCMainFormPrivate::showAccount(const QString& reply)
     nameButton->setStyleSheet(QStringLiteral("QPushButton{border:none;font-family:\"微软雅黑,宋体\";font-size:10pt;color:#64B4FF;}"
                                              "QPushButton:hover{color:#64CFFF;}"));
     auto* nameMenu = new QMenu(nameButton);
-    QAction* exit = nameMenu->addAction(mainText("退出"));
+    QAction* exit = nameMenu->addAction(QStringLiteral("退出"));
     QObject::connect(exit, &QAction::triggered, q, &STKTCMainForm::exitBBS);
     nameButton->setMenu(nameMenu);
     accountToolBar->addWidget(nameButton);
 
     creditsLabel = new QLabel;
     creditsLabel->setTextFormat(Qt::PlainText);
-    creditsLabel->setText(mainText("铜贝：") + credit);
+    creditsLabel->setText(QStringLiteral("铜贝：") + credit);
     accountToolBar->addWidget(creditsLabel);
 
     hornButton = new QPushButton;
@@ -253,7 +247,7 @@ void STKTCMainFormPrivate::showAccount(const QString& reply)
     }
     auto* holder = new QLabel;
     holder->setFixedSize(250, 25);
-    auto* ignore = new QPushButton(mainText("忽略全部"), holder);
+    auto* ignore = new QPushButton(QStringLiteral("忽略全部"), holder);
     QObject::connect(ignore, &QPushButton::clicked, q, &STKTCMainForm::ignoreAll);
     auto* last = new QWidgetAction(messageMenu);
     last->setDefaultWidget(holder);

@@ -2,7 +2,6 @@
 #include "STKTCMainForm.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
 #include <QMdiArea>
@@ -167,7 +166,7 @@ void STKTCMainForm::closePages()
     d->closeToolBar->hide();
 
     d->showStartPage();
-    setStatusText(QCoreApplication::translate("STKTCMainForm", "人生充满了期待,梦想链接着未来"), d->versionText);
+    setStatusText(QStringLiteral("人生充满了期待,梦想链接着未来"), d->versionText);
 }
 
 void STKTCMainFormPrivate::showStartPage()
@@ -225,7 +224,7 @@ void STKTCMainForm::showStatusMessage(QString text)
 
 void STKTCMainForm::setStatusText(QString caption, QString text)
 {
-    d->tipLabel->setText(caption.isEmpty() ? QCoreApplication::translate("main", "提示信息:") : caption);
+    d->tipLabel->setText(caption.isEmpty() ? QStringLiteral("提示信息:") : caption);
     setStatusLabelText(d->messageLabel, text);
 }
 

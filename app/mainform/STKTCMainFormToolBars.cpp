@@ -2,7 +2,6 @@
 #include "STKTCMainForm.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -17,16 +16,6 @@
 #include "STKTCProject.h"
 
 namespace {
-
-QString toolbarText(const char* text)
-{
-    return QCoreApplication::translate("toolbar", text);
-}
-
-QString mainText(const char* text)
-{
-    return QCoreApplication::translate("main", text);
-}
 
 const char userHover[] = "QToolButton:hover{background-color:rgb(159,183,219)}";
 
@@ -59,7 +48,7 @@ QToolButton* STKTCMainFormPrivate::mainButton(const char* tip, const QString& st
 {
     auto* button = new QToolButton;
     button->setFixedSize(30, 30);
-    button->setToolTip(toolbarText(tip));
+    button->setToolTip(QString::fromUtf8(tip));
     const QString base = QStringLiteral("images/UIIcons/icons/") + stem;
     button->setStyleSheet(QStringLiteral("QToolButton{image:url(") + base + QStringLiteral(".png); } \n QToolButton:hover{image: url(")
                           + base + QStringLiteral("1.png)") + QLatin1String(hoverEnd)
@@ -124,7 +113,7 @@ void STKTCMainFormPrivate::buildUserToolBar()
     userToolBar = makeBar();
     accountToolBar = makeBar();
 
-    loginAction = new QAction(toolbarText("登录"), userToolBar);
+    loginAction = new QAction(QStringLiteral("登录"), userToolBar);
     QObject::connect(loginAction, &QAction::triggered, q, &STKTCMainForm::loginBBS);
     userToolBar->addAction(loginAction);
     userToolBar->addSeparator();
@@ -135,9 +124,10 @@ void STKTCMainFormPrivate::buildUserToolBar()
         QObject::connect(a, &QAction::triggered, q, [this, path] { q->openUrl(STKTCHosts::forumPage(path)); });
         return a;
     };
-    page(helpMenu, mainText("新版特性"), QStringLiteral("images/help/newfeature.png"),
+    page(helpMenu, QStringLiteral("新版特性"), QStringLiteral("images/help/newfeature.png"),
          QStringLiteral("/bbstopic.aspx?Tid=511"));
-    QMenu* learning = helpMenu->addMenu(QIcon(image(QStringLiteral("images/help/learning.png"))), mainText("学习帮助"));
+    QMenu* learning =
+        helpMenu->addMenu(QIcon(image(QStringLiteral("images/help/learning.png"))), QStringLiteral("学习帮助"));
     // A sheet of the submenu's own takes the style's frame and background from it:
     // it draws them as the menu it opens from has them.
     learning->setStyleSheet(QStringLiteral("QMenu::indicator:non-exclusive:unchecked {image: url(images/help/point.png);}"
@@ -145,16 +135,17 @@ void STKTCMainFormPrivate::buildUserToolBar()
                                            "QMenu::item {padding: 4px 24px 4px 24px;}"
                                            "QMenu::item:selected {background-color: palette(highlight);"
                                            " color: palette(highlighted-text);}"));
-    page(learning, mainText("视频教学"), QString(), QStringLiteral("/productVideoPlayer.aspx?id=2"));
-    page(learning, mainText("功能介绍"), QString(), QStringLiteral("/bbstopic.aspx?Tid=292"));
-    page(learning, mainText("钢结构资料"), QString(), QStringLiteral("/bbstopic.aspx?Tid=475"));
-    page(helpMenu, mainText("联系我们"), QStringLiteral("images/help/connect.png"), QStringLiteral("/lianxiwomen.aspx"));
+    page(learning, QStringLiteral("视频教学"), QString(), QStringLiteral("/productVideoPlayer.aspx?id=2"));
+    page(learning, QStringLiteral("功能介绍"), QString(), QStringLiteral("/bbstopic.aspx?Tid=292"));
+    page(learning, QStringLiteral("钢结构资料"), QString(), QStringLiteral("/bbstopic.aspx?Tid=475"));
+    page(helpMenu, QStringLiteral("联系我们"), QStringLiteral("images/help/connect.png"),
+         QStringLiteral("/lianxiwomen.aspx"));
     QAction* about = helpMenu->addAction(QIcon(image(QStringLiteral("images/help/about.png"))), QStringLiteral("关于"));
     QObject::connect(about, &QAction::triggered, STKTCHelpDialog::instance(q), &STKTCHelpDialog::showDialog);
 
     auto* helpButton = new QToolButton;
-    helpButton->setText(toolbarText("帮助"));
-    helpButton->setToolTip(toolbarText("帮助"));
+    helpButton->setText(QStringLiteral("帮助"));
+    helpButton->setToolTip(QStringLiteral("帮助"));
     helpButton->setMenu(helpMenu);
     helpButton->setPopupMode(QToolButton::InstantPopup);
     helpButton->setStyleSheet(QStringLiteral(
@@ -166,14 +157,14 @@ void STKTCMainFormPrivate::buildUserToolBar()
     userToolBar->addWidget(helpButton);
     userToolBar->addSeparator();
 
-    QAction* feedback = userToolBar->addAction(toolbarText("反馈"));
+    QAction* feedback = userToolBar->addAction(QStringLiteral("反馈"));
     feedback->setObjectName(QStringLiteral("NoDoubleClicked"));
     feedback->installEventFilter(q);
     QObject::connect(feedback, &QAction::triggered, q, [this] {
         q->openUrl(STKTCHosts::forumPage(QStringLiteral("/sendtopic.aspx?forumid=127&reurl=bbsltlb.aspx?fid=127")));
     });
     userToolBar->addSeparator();
-    QAction* forum = userToolBar->addAction(toolbarText("匠友社"));
+    QAction* forum = userToolBar->addAction(QStringLiteral("匠友社"));
     forum->setObjectName(QStringLiteral("NoDoubleClicked"));
     forum->installEventFilter(q);
     QObject::connect(forum, &QAction::triggered, q, &STKTCMainForm::openBBS);
@@ -185,16 +176,16 @@ void STKTCMainFormPrivate::buildDropDownMenu()
     auto entry = [this](const QString& text, const QString& icon, const char* shortcut) {
         QAction* a = dropDownMenu->addAction(QIcon(image(QStringLiteral("images/UIIcons/dropDown/") + icon)), text);
         if (shortcut)
-            a->setShortcut(QKeySequence(QCoreApplication::translate("STKTCMainForm", shortcut)));
+            a->setShortcut(QKeySequence(QString::fromUtf8(shortcut)));
         q->addAction(a);
         return a;
     };
-    QAction* newAction = entry(toolbarText("新建"), QStringLiteral("new.png"), "Ctrl+N");
-    QAction* openAction = entry(toolbarText("打开"), QStringLiteral("open.png"), "Ctrl+O");
-    QAction* saveAction = entry(toolbarText("保存"), QStringLiteral("save.png"), "Ctrl+S");
-    QAction* saveAsAction = entry(toolbarText("另存为"), QStringLiteral("saveas.png"), "Ctrl+Shift+S");
-    QAction* closeAction = entry(toolbarText("关闭工程"), QStringLiteral("close.png"), nullptr);
-    QAction* exitAction = entry(mainText("退出"), QStringLiteral("exit.png"), nullptr);
+    QAction* newAction = entry(QStringLiteral("新建"), QStringLiteral("new.png"), "Ctrl+N");
+    QAction* openAction = entry(QStringLiteral("打开"), QStringLiteral("open.png"), "Ctrl+O");
+    QAction* saveAction = entry(QStringLiteral("保存"), QStringLiteral("save.png"), "Ctrl+S");
+    QAction* saveAsAction = entry(QStringLiteral("另存为"), QStringLiteral("saveas.png"), "Ctrl+Shift+S");
+    QAction* closeAction = entry(QStringLiteral("关闭工程"), QStringLiteral("close.png"), nullptr);
+    QAction* exitAction = entry(QStringLiteral("退出"), QStringLiteral("exit.png"), nullptr);
     const QList<QToolButton*>& b = mainButtons;
     QObject::connect(newAction, &QAction::triggered, b[0], &QToolButton::click);
     QObject::connect(openAction, &QAction::triggered, b[1], &QToolButton::click);

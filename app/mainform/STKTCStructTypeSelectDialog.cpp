@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -22,11 +21,6 @@
 #include "TBLView.h"
 
 namespace {
-
-QString tr_(const char* text)
-{
-    return QCoreApplication::translate("structType", text);
-}
 
 const char* const iconStems[] = {"MG", "KJ", "J", "WJ"};
 constexpr int idRole = Qt::UserRole;
@@ -63,15 +57,15 @@ STKTCStructTypeSelectDialog::STKTCStructTypeSelectDialog(STKTCMainFormIntf* main
     m_list->setIconSize(QSize(128, 128));
     m_list->setMinimumWidth(480);
 
-    auto* ok = new QPushButton(tr_("确定"), this);
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("structTypeSlectDialogOkBtn"));
-    auto* label = new QLabel(tr_("选择结构类型，自动匹配构件（请参照工程图纸正确选择）"), this);
+    auto* label = new QLabel(QStringLiteral("选择结构类型，自动匹配构件（请参照工程图纸正确选择）"), this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(m_list);
     layout->addWidget(ok, 0, Qt::AlignRight);
 
-    setWindowTitle(tr_("选择结构类型"));
+    setWindowTitle(QStringLiteral("选择结构类型"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint);
     resize(525, 260);
     setMaximumSize(525, 260);
@@ -113,8 +107,9 @@ bool STKTCStructTypeSelectDialog::confirm()
         if (m_list->item(i)->data(onRole).toBool())
             names << m_list->item(i)->text();
     if (names.isEmpty()) {
-        QMessageBox box(QMessageBox::Information, tr_("提示"), tr_("请选择结构类型"), QMessageBox::NoButton, this);
-        box.addButton(tr_("确定"), QMessageBox::AcceptRole);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("请选择结构类型"),
+                        QMessageBox::NoButton, this);
+        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
         box.exec();
         return false;
     }
@@ -166,14 +161,14 @@ void STKTCStructTypeSelectDialog::closeEvent(QCloseEvent* event)
 void STKTCStructTypeSelectDialog::showTip()
 {
     QDialog tip(this, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    tip.setWindowTitle(tr_("提示"));
+    tip.setWindowTitle(QStringLiteral("提示"));
     auto* layout = new QVBoxLayout(&tip);
     layout->setSpacing(50);
-    layout->addWidget(new QLabel(tr_("如果想修改结构类型，可以在“工程信息”里进行修改；"), &tip));
-    layout->addWidget(new QLabel(tr_("此外，你还可以在“构件类型设置”里将需要的构件加入到构件列表中。"), &tip));
+    layout->addWidget(new QLabel(QStringLiteral("如果想修改结构类型，可以在“工程信息”里进行修改；"), &tip));
+    layout->addWidget(new QLabel(QStringLiteral("此外，你还可以在“构件类型设置”里将需要的构件加入到构件列表中。"), &tip));
     auto* row = new QHBoxLayout;
-    m_noMoreTip = new QCheckBox(tr_("不再显示"), &tip);
-    auto* known = new QPushButton(tr_("知道了"), &tip);
+    m_noMoreTip = new QCheckBox(QStringLiteral("不再显示"), &tip);
+    auto* known = new QPushButton(QStringLiteral("知道了"), &tip);
     row->addWidget(m_noMoreTip);
     row->addStretch();
     row->addWidget(known);

@@ -1,15 +1,14 @@
 #ifndef APP_STKTCTRANSLATIONS_H
 #define APP_STKTCTRANSLATIONS_H
 
-#include <QList>
 #include <QString>
 
 class QCoreApplication;
 class QTranslator;
 
-// Installs the program's own catalogue and Qt's Chinese catalogues from the program
-// folder (ending in '/'); the translators belong to the application. Returns the
-// translators that loaded.
-QList<QTranslator*> installProgramTranslations(QCoreApplication* app, const QString& programFolder);
+// Installs Qt's Chinese catalogues from the program folder (ending in '/'), for the
+// texts of Qt's own dialogs and buttons; the program's texts need none. The translator
+// belongs to the application; null when the catalogues did not load.
+QTranslator* installProgramTranslations(QCoreApplication* app, const QString& programFolder);
 
 #endif

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QScreen>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -106,7 +105,7 @@ void STKTCTableFramePrivate::buildButtons()
 {
     for (int i = 0; i < 10; ++i) {
         auto* button = new STKCustomToolButton;
-        button->setToolTip(QCoreApplication::translate("table", buttonSpecs[i].toolTip));
+        button->setToolTip(QString::fromUtf8(buttonSpecs[i].toolTip));
         const QString stem = QStringLiteral("images/UIIcons/toolbar/") + QLatin1String(buttonSpecs[i].stem);
         button->setImages(stem + QStringLiteral(".png"), stem + QStringLiteral("1.png"), stem + QStringLiteral("2.png"));
         button->fitToImage();
@@ -274,7 +273,7 @@ QString STKTCTableFrame::getFrameName()
 
 QString STKTCTableFrame::getFrameTitle()
 {
-    return QCoreApplication::translate("page", "明细表");
+    return QStringLiteral("明细表");
 }
 
 void STKTCTableFrame::activate()
@@ -369,7 +368,7 @@ void STKTCTableFrame::reloadFloorCombo(const QString& selectName)
     d->floorCombo->addItem(foundation.second, foundation.first);
     d->floorCombo->insertSeparator(d->floorCombo->count());
     d->floorCombo->addItem(QIcon(STKTCAppFolders::programFolder() + QStringLiteral("images/add.png")),
-                           QCoreApplication::translate("table", "添加楼层"));
+                           QStringLiteral("添加楼层"));
     // Inside the refill: a changed entry of the current row announces its text.
     for (int i = 0; i < d->floorCombo->count(); ++i)
         d->floorCombo->setItemData(i, d->floorCombo->itemText(i), Qt::ToolTipRole);
@@ -462,8 +461,8 @@ void STKTCTableFrame::showProjectInfo()
         m_mainForm->notifyStateListeners(StateElementTypeSelected, QVariant(table->rows()->currentFloorId()),
                                          QVariant(table->rows()->currentElementType()));
     STKTCPrompt::instance()->information(
-        nullptr, QCoreApplication::translate("table", "提示"),
-        QCoreApplication::translate("table", "钢材密度已由 %1 改为 %2 kg/m3，%3 行零件（钢板、拆分钢板、球）的重量已重新计算。")
+        nullptr, QStringLiteral("提示"),
+        QStringLiteral("钢材密度已由 %1 改为 %2 kg/m3，%3 行零件（钢板、拆分钢板、球）的重量已重新计算。")
             .arg(before, after)
             .arg(rows));
 }

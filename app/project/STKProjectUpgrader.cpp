@@ -1,6 +1,5 @@
 #include "STKProjectUpgrader.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -18,11 +17,6 @@
 #include "stkupgradeinifile.h"
 
 namespace {
-
-QString upgraderText(const char* text)
-{
-    return QCoreApplication::translate("prjupgrader", text);
-}
 
 template <class List>
 void copyEntries(List target, List source, int texts)
@@ -56,7 +50,7 @@ void STKProjectUpgrader::upgradeFile(TBLModel& oldModel, TBLModel& templateModel
     STKProjectUpgrader upgrader(oldModel, templateModel, filePath, project);
     // Without a backup the file is not changed at all.
     if (!upgrader.backup(filePath))
-        throw TBXException(upgraderText("无法写入备份文件：") + upgrader.lastBackupName());
+        throw TBXException(QStringLiteral("无法写入备份文件：") + upgrader.lastBackupName());
     upgrader.upgrade();
     oldModel.setMode(2);
     TBLModelStorage(oldModel).saveToFile(filePath, 1, 1);
@@ -73,7 +67,7 @@ void STKProjectUpgrader::writeUpgraded(const TBLModel& model, const QString& fil
 {
     const QString backup = backupFileName(filePath, version);
     if (!copyFile(filePath, backup, false))
-        throw TBXException(upgraderText("无法写入备份文件：") + backup);
+        throw TBXException(QStringLiteral("无法写入备份文件：") + backup);
     TBLModelStorage(model).saveToFile(filePath, 1, 1);
 }
 
@@ -91,7 +85,7 @@ QString STKProjectUpgrader::backupFileName(const QString& filePath, const QStrin
     const QDateTime now = QDateTime::currentDateTime();
     const QString date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString time = now.time().toString(QStringLiteral("HH:mm:ss")).replace(u':', u'-');
-    return base + u'-' + date + u'-' + time + u'(' + version + upgraderText("版") + u')' + extension;
+    return base + u'-' + date + u'-' + time + u'(' + version + QStringLiteral("版") + u')' + extension;
 }
 
 bool STKProjectUpgrader::backup(QString filePath)

@@ -1,7 +1,6 @@
 #include "STKTCCommandLog.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
@@ -52,7 +51,7 @@ QString unusableGridSettingText(const QString& path, const QString& reason)
     const char* text = QFileInfo::exists(path)
         ? "程序的表格设置文件 %1 已损坏，明细表无法显示。\n请重新安装本软件。"
         : "程序的表格设置文件 %1 不存在，明细表无法显示。\n请重新安装本软件。";
-    return QCoreApplication::translate("file", text).arg(QDir::toNativeSeparators(path));
+    return QString::fromUtf8(text).arg(QDir::toNativeSeparators(path));
 }
 
 // A setting whose values do not fit the project's tables shows it only once rows of
@@ -420,24 +419,24 @@ void STKTCCommandLog::tellUnwritable(const QString& reason, bool emptying)
     if (std::exchange(m_failureTold, true))
         return;
     const QString folder = QDir::toNativeSeparators(QFileInfo(logFilePath()).path());
-    const auto text = [](const char* source) { return QCoreApplication::translate("file", source); };
     QString message = reason == fileErrorReason(ENOSPC)
-        ? text("磁盘已满，撤销记录无法写入 %1。").arg(folder)
-        : text("撤销记录无法写入 %1%2。").arg(folder, reason.isEmpty() ? QString() : text("：") + reason);
+        ? QStringLiteral("磁盘已满，撤销记录无法写入 %1。").arg(folder)
+        : QStringLiteral("撤销记录无法写入 %1%2。")
+              .arg(folder, reason.isEmpty() ? QString() : QStringLiteral("：") + reason);
     message += u'\n';
-    message += emptying ? text("此后的修改暂时不能撤销。")
-                       : text("刚才的修改已经完成，但它和此前的修改都不能再撤销。");
+    message += emptying ? QStringLiteral("此后的修改暂时不能撤销。")
+                        : QStringLiteral("刚才的修改已经完成，但它和此前的修改都不能再撤销。");
     message += u'\n';
-    message += text("编辑照常可用，工程仍可保存（工程所在的磁盘需有空间）；腾出空间后，新的修改又可以撤销。");
+    message += QStringLiteral("编辑照常可用，工程仍可保存（工程所在的磁盘需有空间）；腾出空间后，新的修改又可以撤销。");
     // Told after the command that met it: a box inside a cell's commit or a batch's end
     // would run the event loop in the middle of the change.
     QMetaObject::invokeMethod(
         this,
-        [this, message, text] {
+        [this, message] {
             m_failureTold = false;
             if (m_historyDropped)
                 m_historyDropped();
-            STKTCPrompt::instance()->warning(QApplication::activeWindow(), text("提示"), message);
+            STKTCPrompt::instance()->warning(QApplication::activeWindow(), QStringLiteral("提示"), message);
         },
         Qt::QueuedConnection);
 }

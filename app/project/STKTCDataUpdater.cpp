@@ -1,6 +1,5 @@
 #include "STKTCDataUpdater.h"
 
-#include <QCoreApplication>
 #include <QSet>
 #include <QStringList>
 
@@ -16,11 +15,6 @@
 #include "TBLView.h"
 
 namespace {
-
-QString renameText(const char* text)
-{
-    return QCoreApplication::translate("reName", text);
-}
 
 const QString db = QStringLiteral("DB");
 
@@ -151,8 +145,8 @@ void STKTCDataUpdater::updateBoltLevels()
     if (item.isNull())
         return;
     // A grade the user chose from the offered ones stays.
-    if (!levels.contains(item.asString(value)) && item.asString(value) != renameText("六角高强HS10.9"))
-        item.setAsString(value, renameText("六角高强HS10.9"));
+    if (!levels.contains(item.asString(value)) && item.asString(value) != QStringLiteral("六角高强HS10.9"))
+        item.setAsString(value, QStringLiteral("六角高强HS10.9"));
     const QString current = item.asString(name);
     if (current.size() > 4)
         item.setAsString(name, current.right(4));
@@ -215,9 +209,9 @@ void STKTCDataUpdater::renameBoltTypes()
     }
     const TBLTable dict = model.findTable(QStringLiteral("DetailComponentDict"), db);
     if (!dict.isNull()) {
-        const QString filter = QStringLiteral("(Description = ") + tblQuotedText(renameText("高强螺栓")) +
-                               QStringLiteral(")or(Description = ") + tblQuotedText(renameText("普通螺栓")) + u')';
+        const QString filter = QStringLiteral("(Description = ") + tblQuotedText(QStringLiteral("高强螺栓")) +
+                               QStringLiteral(")or(Description = ") + tblQuotedText(QStringLiteral("普通螺栓")) + u')';
         for (const TBLRecord& r : dict.createView(filter).records())
-            r.setAsString(QStringLiteral("Description"), renameText("螺栓"));
+            r.setAsString(QStringLiteral("Description"), QStringLiteral("螺栓"));
     }
 }

@@ -1,21 +1,11 @@
 #include "STKTCFileErrors.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include "TBXFileUtils.h"
 
 #include <cerrno>
 #include <cstring>
-
-namespace {
-
-QString text(const char* source)
-{
-    return QCoreApplication::translate("file", source);
-}
-
-}
 
 QString STKTCFileErrors::reasonText(const QString& systemReason)
 {
@@ -25,7 +15,7 @@ QString STKTCFileErrors::reasonText(const QString& systemReason)
             return fileErrorReason(code);
     }
     if (systemReason == QLatin1String("out of memory"))
-        return text("内存不足");
+        return QStringLiteral("内存不足");
     return QString();
 }
 
@@ -38,9 +28,9 @@ QString STKTCFileErrors::userText(const QString& engineMessage)
         return engineMessage;
     QString reason = reasonText(m.captured(3));
     if (reason.isEmpty())
-        reason = text("系统拒绝了此操作（%1）").arg(m.captured(3));
-    const QString what = m.captured(1) == QLatin1String("write") ? text("无法写入文件 [%1]：%2")
-                                                                 : text("无法读取文件 [%1]：%2");
+        reason = QStringLiteral("系统拒绝了此操作（%1）").arg(m.captured(3));
+    const QString what = m.captured(1) == QLatin1String("write") ? QStringLiteral("无法写入文件 [%1]：%2")
+                                                                 : QStringLiteral("无法读取文件 [%1]：%2");
     return engineMessage.left(m.capturedStart(0)) + what.arg(m.captured(2), reason);
 }
 
@@ -51,11 +41,11 @@ QString STKTCFileErrors::openRefusal(const QString& engineMessage)
     const QRegularExpressionMatch m = cannotRead.match(engineMessage);
     if (m.hasMatch()) {
         const QString reason = reasonText(m.captured(1));
-        return reason.isEmpty() ? text("无法读取文件。") : text("无法读取文件：%1。").arg(reason);
+        return reason.isEmpty() ? QStringLiteral("无法读取文件。") : QStringLiteral("无法读取文件：%1。").arg(reason);
     }
     if (engineMessage.contains(QLatin1String("is not a table-engine database")))
-        return text("文件不是本程序的工程文件。");
+        return QStringLiteral("文件不是本程序的工程文件。");
     if (engineMessage.contains(QLatin1String("was written by a newer table engine")))
-        return text("文件由更新版本的程序写入，请升级本程序后再打开。");
-    return text("文件已损坏，无法读取其中的数据。");
+        return QStringLiteral("文件由更新版本的程序写入，请升级本程序后再打开。");
+    return QStringLiteral("文件已损坏，无法读取其中的数据。");
 }

@@ -48,8 +48,8 @@ void STKTCOpenProgress::step(int value)
         // It takes no input: the window keeps its keys and shortcuts.
         m_dialog->setAttribute(Qt::WA_ShowWithoutActivating);
         const bool saving = m_kind == Save;
-        m_dialog->setWindowTitle(QCoreApplication::translate("project", saving ? "保存工程" : "打开工程"));
-        m_dialog->setLabelText(QCoreApplication::translate("project", saving ? "正在保存工程…" : "正在打开工程…")
+        m_dialog->setWindowTitle(QString::fromUtf8(saving ? "保存工程" : "打开工程"));
+        m_dialog->setLabelText(QString::fromUtf8(saving ? "正在保存工程…" : "正在打开工程…")
                                + u'\n' + QFileInfo(m_path).fileName());
         m_dialog->setCancelButton(nullptr);
         m_dialog->setAutoReset(false);

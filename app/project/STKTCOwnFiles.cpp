@@ -1,6 +1,5 @@
 #include "STKTCOwnFiles.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -13,11 +12,6 @@
 #include "TBXFileUtils.h"
 
 namespace {
-
-QString text(const char* source)
-{
-    return QCoreApplication::translate("file", source);
-}
 
 // Why a file that reads is not of its kind; empty when it is, or when no kind is asked.
 QString otherKind(const TBLModel& model, const STKTCOwnFiles::Kind& kind)
@@ -51,7 +45,7 @@ QString loadInto(const TBLModel& model, const QString& path, int flag2, const ST
 }
 
 STKTCDamagedProgramFile::STKTCDamagedProgramFile(const QString& path)
-    : TBXException(text("程序文件 %1 已损坏，无法读取，程序无法启动。\n请重新安装本软件。")
+    : TBXException(QStringLiteral("程序文件 %1 已损坏，无法读取，程序无法启动。\n请重新安装本软件。")
                        .arg(QDir::toNativeSeparators(path)),
                    -1),
       m_path(path)
@@ -111,7 +105,7 @@ TBLModel loadWorkingCopy(const QString& path, const QString& shipped, QStringLis
 
 QString setAsideText(const QStringList& setAside)
 {
-    return text("以下文件已损坏，无法读取，已改名保留，并换用程序自带的空白文件：\n%1").arg(setAside.join(u'\n'));
+    return QStringLiteral("以下文件已损坏，无法读取，已改名保留，并换用程序自带的空白文件：\n%1").arg(setAside.join(u'\n'));
 }
 
 }

@@ -85,7 +85,7 @@ void STKTCProjectPrivate::warn(const QString& text)
 {
     if (progress)
         progress->hide();
-    STKTCPrompt::instance()->warning(mainWindow, fileText("提示"), STKTCFileErrors::userText(text));
+    STKTCPrompt::instance()->warning(mainWindow, QStringLiteral("提示"), STKTCFileErrors::userText(text));
 }
 
 void STKTCProjectPrivate::runLong(const std::function<void()>& work)

@@ -158,7 +158,7 @@ QString STKTCProjectPrivate::probe(const QString& path)
     probePath.clear();
     probeModel = TBLModel();
     if (!QFileInfo(path).isFile())
-        return fileText("文件不存在，可能已被移动或删除。");
+        return QStringLiteral("文件不存在，可能已被移动或删除。");
     TBLModel model = newModel(1);
     try {
         // A model nobody else sees yet: loaded while the box moves.
@@ -167,7 +167,7 @@ QString STKTCProjectPrivate::probe(const QString& path)
         return STKTCFileErrors::openRefusal(e.message());
     }
     if (model.databaseByName(QStringLiteral("DB")).isNull())
-        return fileText("文件不是本程序的工程文件（其中没有工程数据）。");
+        return QStringLiteral("文件不是本程序的工程文件（其中没有工程数据）。");
     probePath = path;
     probeModel = model;
     return QString();
@@ -190,13 +190,13 @@ QString STKTCProjectPrivate::missingPart(const TBLModel& model)
             continue;
         const TBLTable table = have.tableByName(name);
         if (table.isNull())
-            return fileText("缺少数据表“%1”").arg(name);
+            return QStringLiteral("缺少数据表“%1”").arg(name);
         const TBLFieldSchemas fields = table.tableSchema().fieldSchemas();
         const TBLFieldSchemas wantedFields = wanted.tableSchema().fieldSchemas();
         for (int i = 0; i < wantedFields.count(); ++i) {
             const QString field = wantedFields.at(i).fieldName();
             if (fields.fieldSchemaByName(field).isNull())
-                return fileText("数据表“%1”缺少字段“%2”").arg(name, field);
+                return QStringLiteral("数据表“%1”缺少字段“%2”").arg(name, field);
         }
         const TBLDefList relations = table.tableSchema().relations();
         const TBLDefList wantedRelations = wanted.tableSchema().relations();
@@ -206,7 +206,7 @@ QString STKTCProjectPrivate::missingPart(const TBLModel& model)
             for (int j = 0; j < relations.count() && !found; ++j)
                 found = relations.item(j).text(1).compare(relation, Qt::CaseInsensitive) == 0;
             if (!found)
-                return fileText("数据表“%1”缺少关联“%2”").arg(name, relation);
+                return QStringLiteral("数据表“%1”缺少关联“%2”").arg(name, relation);
         }
     }
     return QString();
@@ -214,8 +214,8 @@ QString STKTCProjectPrivate::missingPart(const TBLModel& model)
 
 void STKTCProjectPrivate::refuseOpen(const QString& path, const QString& reason)
 {
-    warn(fileText("无法打开工程“%1”：").arg(path) + u'\n' + reason
-         + (loaded ? u'\n' + fileText("当前工程保持打开。") : QString()));
+    warn(QStringLiteral("无法打开工程“%1”：").arg(path) + u'\n' + reason
+         + (loaded ? u'\n' + QStringLiteral("当前工程保持打开。") : QString()));
 }
 
 bool STKTCProjectPrivate::readyToOpen(const QString& path, bool upgradeHere, QString* upgradedFrom)
@@ -246,9 +246,9 @@ bool STKTCProjectPrivate::readyToOpen(const QString& path, bool upgradeHere, QSt
             loadModel(templateModel, STKTCAppFolders::programFolder() + QStringLiteral("ProjData.tbl"));
             STKProjectUpgrader::upgradeModel(upgraded, templateModel);
         } catch (const TBXException& e) {
-            refusal = fileText("工程升级失败：") + e.message();
+            refusal = QStringLiteral("工程升级失败：") + e.message();
         } catch (const std::exception& e) {
-            refusal = fileText("工程升级失败：") + QString::fromLocal8Bit(e.what());
+            refusal = QStringLiteral("工程升级失败：") + QString::fromLocal8Bit(e.what());
         }
         probeModel = upgraded;
         if (upgradedFrom)
@@ -257,7 +257,7 @@ bool STKTCProjectPrivate::readyToOpen(const QString& path, bool upgradeHere, QSt
     if (refusal.isEmpty()) {
         const QString missing = missingPart(probeModel);
         if (!missing.isEmpty())
-            refusal = fileText("文件不完整或已损坏，不能作为工程打开（%1）。").arg(missing);
+            refusal = QStringLiteral("文件不完整或已损坏，不能作为工程打开（%1）。").arg(missing);
     }
     if (!refusal.isEmpty()) {
         probeModel = TBLModel();
@@ -285,7 +285,7 @@ QString STKTCProjectPrivate::projectNameOfBackup(const QString& path)
         name = name.mid(m.capturedLength());
     if (name.toUpper().endsWith(QStringLiteral(".STKT")))
         name.chop(5);
-    return name.isEmpty() ? fileText("工程1") : name;
+    return name.isEmpty() ? QStringLiteral("工程1") : name;
 }
 
 bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
@@ -323,7 +323,7 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
                 STKProjectUpgrader::writeUpgraded(probeModel, path, upgradedFrom);
             } catch (const TBXException& e) {
                 probeModel = TBLModel();
-                refuseOpen(path, fileText("工程升级失败：") + e.message());
+                refuseOpen(path, QStringLiteral("工程升级失败：") + e.message());
                 return false;
             }
             // What is opened is the file as written.
@@ -351,7 +351,7 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
         } catch (const TBXException& e) {
             // The project stays open; its file just keeps the state it had.
             progress.hide();
-            warn(fileText("工程已打开，但有文件未能写入：") + e.message());
+            warn(QStringLiteral("工程已打开，但有文件未能写入：") + e.message());
         }
         progress.hide();
     }
@@ -369,7 +369,7 @@ bool STKTCProjectPrivate::writeProjectFile(const QString& path)
     try {
         runLong([&] { writeModel(projectModel, path); });
     } catch (const TBXException& e) {
-        warn(fileText("工程保存失败：") + e.message());
+        warn(QStringLiteral("工程保存失败：") + e.message());
         return false;
     }
     return true;
@@ -390,7 +390,7 @@ QString STKTCProject::newWorkingFileName() const
 void STKTCProject::announceProjectName(const QString& path, int type)
 {
     const QString name = STKTCProjectPrivate::fileNameOf(path);
-    emit projectNameChanged(d->readOnly && !name.isEmpty() ? name + STKTCProjectPrivate::fileText("（只读）") : name,
+    emit projectNameChanged(d->readOnly && !name.isEmpty() ? name + QStringLiteral("（只读）") : name,
                             path, type);
 }
 
@@ -467,7 +467,7 @@ void STKTCProject::newProj()
             if (!setAside.isEmpty())
                 d->warn(STKTCOwnFiles::setAsideText(setAside));
         }
-        return d->newFrom(d->templatePath, STKTCProjectPrivate::fileText("工程1"));
+        return d->newFrom(d->templatePath, QStringLiteral("工程1"));
     });
 }
 
@@ -486,7 +486,7 @@ bool STKTCProjectPrivate::newFrom(const QString& source, const QString& name)
         working += QStringLiteral(".tbl");
     }
     if (working.isEmpty() || !copyFile(source, working, true)) {
-        warn(fileText("无法新建工程：") + source);
+        warn(QStringLiteral("无法新建工程：") + source);
         return false;
     }
     emit q->projectNameChanged(name, name, 1);
@@ -498,7 +498,7 @@ bool STKTCProjectPrivate::newFrom(const QString& source, const QString& name)
     if (!q->checkVersion()) {
         newProject = false;
         QFile::remove(working);
-        warn(fileText("无法新建工程：") + upgradeError);
+        warn(QStringLiteral("无法新建工程：") + upgradeError);
         q->announceProjectName(QString(), 0);
         return false;
     }
@@ -527,7 +527,7 @@ STKTCProjectPrivate::Recovery STKTCProjectPrivate::recover(const QString& saved,
     if (asNew) {
         probeModel = TBLModel();
         // Its own copy: the automatic save stays as it was.
-        if (!newFrom(saved, fileText("工程1")))
+        if (!newFrom(saved, QStringLiteral("工程1")))
             return Refused;
         // Until this run saves or saves automatically, a crash offers the same work again.
         lastAutoSave = isOwnAutoSave(saved) ? saved : workingCopy;
@@ -556,7 +556,7 @@ void STKTCProject::open()
 {
     d->guarded([&] {
         const QString path = STKTCPrompt::instance()->openFileName(
-            d->mainWindow, STKTCProjectPrivate::fileText("打开工程"), d->documents + QStringLiteral("/STKT/prj/"),
+            d->mainWindow, QStringLiteral("打开工程"), d->documents + QStringLiteral("/STKT/prj/"),
             fileFilter);
         if (path.isEmpty())
             return false;

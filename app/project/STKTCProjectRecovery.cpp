@@ -142,22 +142,20 @@ bool STKTCProject::offerUnsavedWork()
     for (const STKTCProjectPrivate::Offer& offer : offers) {
         QString text;
         if (offer.project.isEmpty()) {
-            text = STKTCProjectPrivate::fileText(
-                       "程序上次没有正常退出，留下了一个从未保存的新工程，自动保存于 %1：\n%2\n\n"
+            text = QStringLiteral("程序上次没有正常退出，留下了一个从未保存的新工程，自动保存于 %1：\n%2\n\n"
                        "打开它（作为新工程，第一次保存时起名），还是丢弃？")
                        .arg(when(offer.autoSave), offer.autoSave);
         } else {
             const QString saved = QFileInfo::exists(offer.project)
-                                      ? STKTCProjectPrivate::fileText("工程文件保存于 %1：%2").arg(when(offer.project), offer.project)
-                                      : STKTCProjectPrivate::fileText("工程文件已不存在：%1").arg(offer.project);
-            text = STKTCProjectPrivate::fileText(
-                       "程序上次没有正常退出，工程“%1”留下了没有保存的工作。\n自动保存于 %2：%3\n%4\n\n"
+                                      ? QStringLiteral("工程文件保存于 %1：%2").arg(when(offer.project), offer.project)
+                                      : QStringLiteral("工程文件已不存在：%1").arg(offer.project);
+            text = QStringLiteral("程序上次没有正常退出，工程“%1”留下了没有保存的工作。\n自动保存于 %2：%3\n%4\n\n"
                        "打开它（作为这个工程，保存时写入工程文件），还是丢弃？")
                        .arg(STKTCProjectPrivate::fileNameOf(offer.project), when(offer.autoSave), offer.autoSave, saved);
         }
         const int answer = STKTCPrompt::instance()->choice(
-            d->mainWindow, STKTCProjectPrivate::fileText("恢复未保存的工作"), text,
-            {STKTCProjectPrivate::fileText("打开"), STKTCProjectPrivate::fileText("丢弃")}, 0);
+            d->mainWindow, QStringLiteral("恢复未保存的工作"), text,
+            {QStringLiteral("打开"), QStringLiteral("丢弃")}, 0);
         if (answer == 0) {
             const STKTCProjectPrivate::Recovery how = d->recover(offer.autoSave, offer.project);
             if (how == STKTCProjectPrivate::Kept) {

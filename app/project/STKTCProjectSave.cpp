@@ -63,11 +63,11 @@ static void tellCopiesNotWritten(STKTCProjectPrivate* d, const QString& saved, c
         return;
     QString text = saved.isEmpty()
         ? QString()
-        : STKTCProjectPrivate::fileText("工程已保存到 %1。").arg(QDir::toNativeSeparators(saved)) + u'\n';
+        : QStringLiteral("工程已保存到 %1。").arg(QDir::toNativeSeparators(saved)) + u'\n';
     if (!backupError.isEmpty())
-        text += STKTCProjectPrivate::fileText("备份未能写入：%1").arg(backupError) + u'\n';
+        text += QStringLiteral("备份未能写入：%1").arg(backupError) + u'\n';
     if (!snapshotError.isEmpty())
-        text += STKTCProjectPrivate::fileText("最近一次保存的快照未能写入：%1").arg(snapshotError) + u'\n';
+        text += QStringLiteral("最近一次保存的快照未能写入：%1").arg(snapshotError) + u'\n';
     d->warn(text.trimmed());
 }
 
@@ -115,8 +115,8 @@ bool STKTCProject::saveAs(bool isSaveAs)
     return d->guarded([&] {
         if (!d->loaded)
             return false;
-        const QString caption = isSaveAs ? STKTCProjectPrivate::fileText("另存为")
-                                         : STKTCProjectPrivate::fileText("保存工程");
+        const QString caption = isSaveAs ? QStringLiteral("另存为")
+                                         : QStringLiteral("保存工程");
         QString target;
         if (d->fileBacked == 1) {
             target = isSaveAs ? STKTCPrompt::instance()->saveFileName(d->mainWindow, caption, d->loadedPath, fileFilter)
@@ -165,9 +165,9 @@ bool STKTCProject::close()
             return true;
         if (d->modified || d->newProject) {
             const STKTCPrompt::Answer answer = STKTCPrompt::instance()->question(
-                nullptr, STKTCProjectPrivate::fileText("确定"), STKTCProjectPrivate::fileText("是否保存当前工程？"),
-                {STKTCProjectPrivate::fileText("是"), STKTCProjectPrivate::fileText("否"),
-                 STKTCProjectPrivate::fileText("取消")});
+                nullptr, QStringLiteral("确定"), QStringLiteral("是否保存当前工程？"),
+                {QStringLiteral("是"), QStringLiteral("否"),
+                 QStringLiteral("取消")});
             if (answer == STKTCPrompt::Yes) {
                 d->closeChoice = 1;
                 // A cancelled or failed save keeps the project open: nothing is lost.

@@ -1,7 +1,6 @@
 #ifndef APP_STKTCPROJECT_P_H
 #define APP_STKTCPROJECT_P_H
 
-#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -30,7 +29,6 @@ public:
     static void loadModel(const TBLModel& model, const QString& path, int flag2 = 0);
     static void writeModel(const TBLModel& model, const QString& path);
     static QString fileNameOf(const QString& path);
-    static QString fileText(const char* text) { return QCoreApplication::translate("file", text); }
 
     void createFolders();
     QString stktFolder() const { return documents + QStringLiteral("/STKT/"); }

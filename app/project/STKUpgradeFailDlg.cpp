@@ -1,7 +1,6 @@
 #include "STKUpgradeFailDlg.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDesktopWidget>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -17,11 +16,6 @@
 #include "win/WinShell.h"
 
 namespace {
-
-QString fileText(const char* text)
-{
-    return QCoreApplication::translate("file", text);
-}
 
 const char* const hoverStyle = "QToolButton:hover{background-color:rgb(159,183,219)}";
 const char* const labelStyle = "font-family:\"微软雅黑\",\"宋体\";font-size:10pt;";
@@ -43,9 +37,9 @@ STKUpgradeFailDlg::STKUpgradeFailDlg()
     m_title->setStyleSheet(QStringLiteral("QWidget{background-color : #5776BF; height:15;color:white}"));
     setMenuWidget(m_title);
 
-    auto* first = new QLabel(fileText("    亲，您当前程序版本低，若要打开该工\n程，请升级至最新版本~"), this);
+    auto* first = new QLabel(QStringLiteral("    亲，您当前程序版本低，若要打开该工\n程，请升级至最新版本~"), this);
     first->setGeometry(20, 20, 300, 100);
-    auto* second = new QLabel(fileText("升级地址："), this);
+    auto* second = new QLabel(QStringLiteral("升级地址："), this);
     second->setGeometry(20, 60, 300, 100);
     first->setStyleSheet(QLatin1String(labelStyle));
     second->setStyleSheet(QLatin1String(labelStyle));
@@ -67,7 +61,7 @@ STKUpgradeFailDlg::STKUpgradeFailDlg()
 
 QWidget* STKUpgradeFailDlg::createTitleWidget()
 {
-    auto* caption = new QLabel(fileText("提示"));
+    auto* caption = new QLabel(QStringLiteral("提示"));
     caption->adjustSize();
     auto* close = new QToolButton();
     close->setObjectName(QStringLiteral("STKTCMainFormCloseBtn"));

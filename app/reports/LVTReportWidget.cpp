@@ -522,7 +522,7 @@ void LVTReportWidget::guarded(const std::function<void()>& work)
         return;
     const QString failure = runGuarded(work);
     if (!failure.isEmpty())
-        STKTCPrompt::instance()->warning(this, QCoreApplication::translate("report", "报表"), failure);
+        STKTCPrompt::instance()->warning(this, QStringLiteral("报表"), failure);
 }
 
 void LVTReportWidget::setupPrinter(QPrinter* printer) const
@@ -561,8 +561,8 @@ void LVTReportWidget::print()
         printer.setOutputFileName(file.temporaryName());
     printed = printed && printPages(&printer, &dialog) && (target.isEmpty() || file.commit());
     if (!printed)
-        STKTCPrompt::instance()->warning(this, QCoreApplication::translate("report", "打印"),
-                                         QCoreApplication::translate("report", "打印失败！"));
+        STKTCPrompt::instance()->warning(this, QStringLiteral("打印"),
+                                         QStringLiteral("打印失败！"));
 }
 
 bool LVTReportWidget::printPages(QPrinter* printer, QPrintDialog* printDialog)

@@ -18,15 +18,6 @@
 #include "STKTDBConsts.h"
 #include "TBXException.h"
 
-namespace {
-
-QString createReportText(const char* text)
-{
-    return QCoreApplication::translate("STKTCCreateReport", text);
-}
-
-} // namespace
-
 ReportDataBuilder::ReportDataBuilder(STKTCMainFormIntf* mainForm, const QList<int>& floorIds)
     : m_mainForm(mainForm)
     , m_floorIds(floorIds)
@@ -50,11 +41,11 @@ ReportDataBuilder::ReportDataBuilder(STKTCMainFormIntf* mainForm, const QList<in
     } catch (const TBXException& e) {
         failure = STKTCFileErrors::userText(e.message());
     } catch (const std::bad_alloc&) {
-        failure = createReportText("内存不足");
+        failure = QStringLiteral("内存不足");
     }
     if (!failure.isEmpty()) {
-        STKTCPrompt::instance()->warning(nullptr, createReportText("提示"),
-                                         createReportText("生成报表失败：%1\n原有的报表数据未改动。").arg(failure));
+        STKTCPrompt::instance()->warning(nullptr, QStringLiteral("提示"),
+                                         QStringLiteral("生成报表失败：%1\n原有的报表数据未改动。").arg(failure));
         return;
     }
     showProgress();
@@ -82,9 +73,9 @@ void ReportDataBuilder::showProgress()
     QProgressDialog dialog(nullptr, Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(5);
-    dialog.setWindowTitle(createReportText("生成报表"));
-    dialog.setLabelText(createReportText("报表正在生成中......"));
-    dialog.setCancelButtonText(createReportText("取消"));
+    dialog.setWindowTitle(QStringLiteral("生成报表"));
+    dialog.setLabelText(QStringLiteral("报表正在生成中......"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
     dialog.setRange(0, 100);
     dialog.resize(330, 70);
     dialog.show();
@@ -97,12 +88,12 @@ void ReportDataBuilder::showProgress()
         while (step.elapsed() < 15 && !dialog.wasCanceled());
         if (dialog.wasCanceled()) {
             m_cancelled = true;
-            STKTCPrompt::instance()->information(nullptr, createReportText("提示"),
-                                                 createReportText("您取消了生成新报表！"));
+            STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"),
+                                                 QStringLiteral("您取消了生成新报表！"));
             return;
         }
     }
-    STKTCPrompt::instance()->information(nullptr, createReportText("提示"), createReportText("生成新报表成功!"));
+    STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"), QStringLiteral("生成新报表成功!"));
     setReportsOutdated(false);
 }
 

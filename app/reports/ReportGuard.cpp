@@ -1,6 +1,5 @@
 #include "ReportGuard.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 
 #include <exception>
@@ -18,10 +17,10 @@ QString runGuarded(const std::function<void()>& work)
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        failure = QCoreApplication::translate("report", "未知错误");
+        failure = QStringLiteral("未知错误");
     }
     if (failure.isEmpty())
-        failure = QCoreApplication::translate("report", "未知错误");
+        failure = QStringLiteral("未知错误");
     qDebug().noquote() << "report failed:" << failure;
     return failure;
 }

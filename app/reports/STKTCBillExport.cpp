@@ -1,6 +1,5 @@
 #include "STKTCBillExport.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QProgressDialog>
 #include <QVector>
@@ -21,11 +20,6 @@ constexpr int billColumnCount = 21;
 constexpr int firstBodyRow = 2;
 constexpr int sheetRows = 65536;
 constexpr int sheetNameLength = 31;
-
-QString text(const char* source)
-{
-    return QCoreApplication::translate("STKTCBillExport", source);
-}
 
 struct Rgb {
     int red = 255;
@@ -167,7 +161,7 @@ private:
     bool writeDetail(libxl::Sheet* sheet, int row, const TBLRecord& detail);
     bool fail(QString* reason, const QString& floorName)
     {
-        *reason = text("楼层[%1]: %2").arg(floorName, QString::fromUtf8(m_book->errorMessage()));
+        *reason = QStringLiteral("楼层[%1]: %2").arg(floorName, QString::fromUtf8(m_book->errorMessage()));
         return false;
     }
 
@@ -281,8 +275,8 @@ bool BillWriter::writeDetail(libxl::Sheet* sheet, int row, const TBLRecord& deta
 
 void warnFailed(const QString& path, const QString& reason)
 {
-    STKTCPrompt::instance()->warning(nullptr, text("导出Excel失败"),
-                                     text("未能导出Excel表到:") + path + text("\n失败原因:") + reason);
+    STKTCPrompt::instance()->warning(nullptr, QStringLiteral("导出Excel失败"),
+                                     QStringLiteral("未能导出Excel表到:") + path + QStringLiteral("\n失败原因:") + reason);
 }
 
 } // namespace
@@ -294,7 +288,7 @@ void exportBillToXls(TBLTable& floors, TBLTable& elements, TBLTable& details, TB
         path += QLatin1String(".xls");
     libxl::Book* book = xlCreateBookW();
     if (!book) {
-        warnFailed(path, text("无法创建Excel文档"));
+        warnFailed(path, QStringLiteral("无法创建Excel文档"));
         return;
     }
     QVector<TBLRecord> floorList = recordsOf(floors);
@@ -303,7 +297,7 @@ void exportBillToXls(TBLTable& floors, TBLTable& elements, TBLTable& details, TB
     for (const TBLRecord& e : recordsOf(elements))
         elementsOf[e.asInteger("FloorID")].append(e);
 
-    QProgressDialog progress(text("正在导出明细表..."), QString(), 0, std::max(1, elements.recordCount()));
+    QProgressDialog progress(QStringLiteral("正在导出明细表..."), QString(), 0, std::max(1, elements.recordCount()));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(1000);
     progress.setCancelButton(nullptr);
@@ -325,7 +319,7 @@ void exportBillToXls(TBLTable& floors, TBLTable& elements, TBLTable& details, TB
     }
     book->release();
     if (ok)
-        STKTCPrompt::instance()->information(nullptr, text("导出Excel成功"), text("导出表到:") + path);
+        STKTCPrompt::instance()->information(nullptr, QStringLiteral("导出Excel成功"), QStringLiteral("导出表到:") + path);
     else
         warnFailed(path, reason);
 }

@@ -1,6 +1,5 @@
 #include "STKTCReportExport.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -25,11 +24,6 @@
 
 namespace {
 
-QString text(const char* source)
-{
-    return QCoreApplication::translate("STKTCReportExport", source);
-}
-
 // Where the folder dialog starts next time, in the application's settings.
 const char lastFolderKey[] = "reportExport/lastFolder";
 
@@ -50,7 +44,7 @@ STKTCReportExport::STKTCReportExport(STKTCMainFormIntf* mainForm)
 {
     buildUi();
     fillTemplateList();
-    setWindowTitle(text("导出报表"));
+    setWindowTitle(QStringLiteral("导出报表"));
     setWindowFlags(dialogFlags);
     setContextMenuPolicy(Qt::NoContextMenu);
     resize(280, 380);
@@ -63,8 +57,8 @@ void STKTCReportExport::buildUi()
 {
     m_tree = new QTreeWidget(this);
     m_tree->header()->hide();
-    m_confirm = new QPushButton(text("导出"), this);
-    m_cancel = new QPushButton(text("取消"), this);
+    m_confirm = new QPushButton(QStringLiteral("导出"), this);
+    m_cancel = new QPushButton(QStringLiteral("取消"), this);
     connect(m_confirm, &QPushButton::clicked, this, &STKTCReportExport::onConfirm);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::close);
     auto* buttons = new QHBoxLayout;
@@ -78,11 +72,11 @@ void STKTCReportExport::buildUi()
 
 void STKTCReportExport::fillTemplateList()
 {
-    auto* root = new QTreeWidgetItem(QStringList(text("全部")));
+    auto* root = new QTreeWidgetItem(QStringList(QStringLiteral("全部")));
     root->setCheckState(0, Qt::Checked);
     const QString program = STKTCAppFolders::programFolder();
     for (int row = 0; row < stktcReportPageCount; ++row) {
-        const QString title = text(stktcReportPages[row].exportTitle);
+        const QString title = QString::fromUtf8(stktcReportPages[row].exportTitle);
         const QString path = program + stktcReportTemplateFile(stktcReportPages[row]);
         m_reports.insert(row, {title, path});
         auto* item = new QTreeWidgetItem(root, QStringList(title));
@@ -133,7 +127,7 @@ QString STKTCReportExport::targetFolderName(const QString& loginName)
             break;
         }
     }
-    return name.isEmpty() ? text("报表") : name + u'_' + text("报表");
+    return name.isEmpty() ? QStringLiteral("报表") : name + u'_' + QStringLiteral("报表");
 }
 
 QString STKTCReportExport::startFolder()
@@ -148,19 +142,19 @@ QString STKTCReportExport::folderRefusal(const QString& folder)
 {
     const QFileInfo info(folder);
     if (info.isDir())
-        return info.isWritable() ? QString() : text("文件夹“%1”不可写，请选择其他文件夹。").arg(folder);
+        return info.isWritable() ? QString() : QStringLiteral("文件夹“%1”不可写，请选择其他文件夹。").arg(folder);
     if (info.exists())
-        return text("无法创建文件夹“%1”：已有同名的文件。").arg(folder);
+        return QStringLiteral("无法创建文件夹“%1”：已有同名的文件。").arg(folder);
     const QFileInfo parent(info.absolutePath());
     if (parent.isDir() && !parent.isWritable())
-        return text("无法创建文件夹“%1”：所选文件夹不可写，请选择其他文件夹。").arg(folder);
-    return text("无法创建文件夹“%1”。").arg(folder);
+        return QStringLiteral("无法创建文件夹“%1”：所选文件夹不可写，请选择其他文件夹。").arg(folder);
+    return QStringLiteral("无法创建文件夹“%1”。").arg(folder);
 }
 
 void STKTCReportExport::onConfirm()
 {
     const QString chosen =
-        STKTCPrompt::instance()->existingDirectory(nullptr, text("选择导出文件夹"), startFolder());
+        STKTCPrompt::instance()->existingDirectory(nullptr, QStringLiteral("选择导出文件夹"), startFolder());
     if (chosen.isEmpty())
         return;
     QSettings().setValue(QLatin1String(lastFolderKey), chosen);
@@ -168,7 +162,7 @@ void STKTCReportExport::onConfirm()
     QDir().mkdir(folder);
     const QString refusal = folderRefusal(folder);
     if (!refusal.isEmpty()) {
-        STKTCPrompt::instance()->warning(nullptr, text("导出报表"), refusal);
+        STKTCPrompt::instance()->warning(nullptr, QStringLiteral("导出报表"), refusal);
         return;
     }
 
@@ -181,12 +175,12 @@ void STKTCReportExport::onConfirm()
 
     std::unique_ptr<QProgressDialog> progress(new QProgressDialog(nullptr, dialogFlags));
     progress->setFixedSize(280, 80);
-    progress->setLabelText(text("正在导出..."));
+    progress->setLabelText(QStringLiteral("正在导出..."));
     progress->setRange(0, rows.size());
     progress->setWindowModality(Qt::WindowModal);
     progress->setCancelButton(nullptr);
     progress->setContextMenuPolicy(Qt::NoContextMenu);
-    progress->setWindowTitle(text("导出报表"));
+    progress->setWindowTitle(QStringLiteral("导出报表"));
     progress->setValue(0);
     progress->show();
 
@@ -207,7 +201,7 @@ void STKTCReportExport::onConfirm()
                                        + QStringLiteral(";option=general;type=new"));
         });
         if (failure.isEmpty() && !written)
-            failure = text("未能写入文件");
+            failure = QStringLiteral("未能写入文件");
         if (!failure.isEmpty())
             failures << row.second + QStringLiteral("：") + failure;
         widget.reset();
@@ -216,11 +210,11 @@ void STKTCReportExport::onConfirm()
     progress.reset();
 
     const QString message = failures.isEmpty()
-                                ? text("导出成功！")
-                                : text("以下报表导出失败：") + u'\n' + failures.join(u'\n');
-    const int answer = STKTCPrompt::instance()->choice(nullptr, text("导出报表"), message,
-                                                       {text("打开所在文件夹")}, 0);
+                                ? QStringLiteral("导出成功！")
+                                : QStringLiteral("以下报表导出失败：") + u'\n' + failures.join(u'\n');
+    const int answer = STKTCPrompt::instance()->choice(nullptr, QStringLiteral("导出报表"), message,
+                                                       {QStringLiteral("打开所在文件夹")}, 0);
     if (answer == 0 && !win::shellOpenUrl(QUrl::fromLocalFile(folder).toString()))
-        STKTCPrompt::instance()->warning(nullptr, text("导出报表"),
-                                         text("无法打开文件夹“%1”：系统中没有可打开它的文件管理器。").arg(folder));
+        STKTCPrompt::instance()->warning(nullptr, QStringLiteral("导出报表"),
+                                         QStringLiteral("无法打开文件夹“%1”：系统中没有可打开它的文件管理器。").arg(folder));
 }

@@ -1,7 +1,6 @@
 #include "STKTCReportFrame.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -94,7 +93,7 @@ QString STKTCReportFrame::getFrameName()
 
 QString STKTCReportFrame::getFrameTitle()
 {
-    return QCoreApplication::translate("page", stktcReportPage(m_number).title);
+    return QString::fromUtf8(stktcReportPage(m_number).title);
 }
 
 void STKTCReportFrame::setupPaths()
@@ -174,13 +173,13 @@ void STKTCReportFrame::deactivate()
 
 QString STKTCReportFrame::notCalculatedText()
 {
-    return QCoreApplication::translate("page", "报表尚未计算。\n请先在构件表格页的工具栏中点击“汇总报表”，"
+    return QStringLiteral("报表尚未计算。\n请先在构件表格页的工具栏中点击“汇总报表”，"
                                                "计算完成后再打开本页。");
 }
 
 QString STKTCReportFrame::behindProjectText()
 {
-    return QCoreApplication::translate("page", "项目在本页报表计算之后又有修改，报表中的数字不含这些修改。"
+    return QStringLiteral("项目在本页报表计算之后又有修改，报表中的数字不含这些修改。"
                                                "请在构件表格页的工具栏中点击“汇总报表”更新报表。");
 }
 
@@ -188,7 +187,7 @@ bool STKTCReportFrame::goOnBehindProject(const QString& question)
 {
     if (!reportsBehindProject())
         return true;
-    const QStringList buttons{QCoreApplication::translate("page", "继续"), QCoreApplication::translate("page", "取消")};
+    const QStringList buttons{QStringLiteral("继续"), QStringLiteral("取消")};
     return STKTCPrompt::instance()->choice(this, getFrameTitle(), behindProjectText() + u'\n' + question, buttons, 0)
            == 0;
 }
@@ -222,7 +221,7 @@ void STKTCReportFrame::connectSharedButtons()
     STKTCReportWidget* widget = m_widget.data();
     if (STKCustomToolButton* print = buttons->printButton()) {
         m_printConnection = connect(print, &STKCustomToolButton::clicked, widget, [this, widget] {
-            if (!goOnBehindProject(QCoreApplication::translate("page", "是否仍然打印？")))
+            if (!goOnBehindProject(QStringLiteral("是否仍然打印？")))
                 return;
             const QString failure = runGuarded([widget] { widget->print(); });
             if (!failure.isEmpty())
@@ -232,7 +231,7 @@ void STKTCReportFrame::connectSharedButtons()
     if (STKCustomToolButton* exportButton = buttons->exportButton()) {
         STKTCMainFormIntf* mainForm = m_mainForm;
         m_exportConnection = connect(exportButton, &STKCustomToolButton::clicked, widget, [this, mainForm] {
-            if (!goOnBehindProject(QCoreApplication::translate("page", "是否仍然导出？")))
+            if (!goOnBehindProject(QStringLiteral("是否仍然导出？")))
                 return;
             const QString failure = runGuarded([mainForm] { STKTCReportExport run(mainForm); });
             if (!failure.isEmpty())

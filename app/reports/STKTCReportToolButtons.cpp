@@ -1,7 +1,6 @@
 #include "STKTCReportToolButtons.h"
 
 #include <QAction>
-#include <QCoreApplication>
 
 #include "STKCustomToolButton.h"
 #include "STKTCAppFolders.h"
@@ -36,7 +35,7 @@ STKCustomToolButton* STKTCReportToolButtons::addButton(const QString& image, con
     auto* button = new STKCustomToolButton;
     button->setImages(base + QStringLiteral(".png"), base + QStringLiteral("1.png"), base + QStringLiteral("2.png"));
     button->fitToImage();
-    button->setToolTip(QCoreApplication::translate("report", toolTip));
+    button->setToolTip(QString::fromUtf8(toolTip));
     if (m_mainForm)
         m_mainForm->addToolBarWidget(button, 2);
     return button;

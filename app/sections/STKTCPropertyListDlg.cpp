@@ -1,7 +1,6 @@
 #include "STKTCPropertyListDlg.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -19,11 +18,6 @@
 #include "TBLView.h"
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("STKTCPropertyListDlg", text);
-}
 
 enum { FieldRole = Qt::UserRole, ComboRole = Qt::UserRole + 1, KeptRole = Qt::UserRole + 3 };
 
@@ -56,11 +50,11 @@ STKTCPropertyListDlg::STKTCPropertyListDlg(STKTCMainFormIntf* mainForm, int id, 
     , m_withoutPerMetre(withoutPerMetre)
     , m_table(new QTableWidget(0, 2, this))
 {
-    m_table->setHorizontalHeaderLabels({tr("属性名称"), tr("属性值")});
+    m_table->setHorizontalHeaderLabels({QStringLiteral("属性名称"), QStringLiteral("属性值")});
     m_table->horizontalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
     m_table->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
-    auto* ok = new QPushButton(tr("确定"), this);
-    auto* cancel = new QPushButton(tr("取消"), this);
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
     connect(ok, &QPushButton::clicked, this, &STKTCPropertyListDlg::onClickOK);
     connect(cancel, &QPushButton::clicked, this, &STKTCPropertyListDlg::onClickCancel);
     auto* layout = new QVBoxLayout(this);
@@ -70,7 +64,7 @@ STKTCPropertyListDlg::STKTCPropertyListDlg(STKTCMainFormIntf* mainForm, int id, 
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    setWindowTitle(tr("属性列表"));
+    setWindowTitle(QStringLiteral("属性列表"));
     setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     fillTable();
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
@@ -117,8 +111,9 @@ void STKTCPropertyListDlg::fillTable()
         if (view && view.recordCount() > 0) {
             auto* combo = new QComboBox(m_table);
             if (isPaint(row.field)) {
-                combo->addItems({tr("做"), tr("不做")});
-                combo->setCurrentText(record.asBoolean(QStringLiteral("B") + row.field) ? tr("做") : tr("不做"));
+                combo->addItems({QStringLiteral("做"), QStringLiteral("不做")});
+                combo->setCurrentText(record.asBoolean(QStringLiteral("B") + row.field) ? QStringLiteral("做")
+                                                                                      : QStringLiteral("不做"));
                 if (row.field == QLatin1String("BottomPaint"))
                     connect(combo, &QComboBox::currentTextChanged, this, &STKTCPropertyListDlg::bottomPaintChange);
             } else {
@@ -133,12 +128,12 @@ void STKTCPropertyListDlg::fillTable()
         }
     }
     if (!record.asBoolean(QStringLiteral("BBottomPaint")))
-        bottomPaintChange(tr("不做"));
+        bottomPaintChange(QStringLiteral("不做"));
 }
 
 void STKTCPropertyListDlg::bottomPaintChange(QString strText)
 {
-    const bool off = strText == tr("不做");
+    const bool off = strText == QStringLiteral("不做");
     for (int r = 0; r < m_table->rowCount(); ++r) {
         QTableWidgetItem* value = m_table->item(r, 1);
         auto* combo = qobject_cast<QComboBox*>(m_table->cellWidget(r, 1));
@@ -174,7 +169,7 @@ void STKTCPropertyListDlg::writeRecord(const TBLRecord& record) const
         auto* combo = qobject_cast<QComboBox*>(m_table->cellWidget(r, 1));
         const QString text = value->data(ComboRole).toInt() && combo ? combo->currentText() : value->text();
         if (isPaint(field)) {
-            record.setAsBoolean(QStringLiteral("B") + field, text == tr("做"));
+            record.setAsBoolean(QStringLiteral("B") + field, text == QStringLiteral("做"));
             record.setAsString(field, text);
         } else if (isPerMetre(field)) {
             record.setAsFloat(field, text.toDouble());

@@ -2,7 +2,6 @@
 #include "STKTCSectionPolyDlg_p.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,14 +30,9 @@
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("STKTCSectionPoly", text);
-}
-
-const QString searchHint() { return tr("快速搜索，如C200*70*20*2"); }
+const QString searchHint() { return QStringLiteral("快速搜索，如C200*70*20*2"); }
 constexpr int iconColumns = 6;
-const QString lightBlueNote() { return tr("其中带浅蓝色背景的数据为近似计算数值。"); }
+const QString lightBlueNote() { return QStringLiteral("其中带浅蓝色背景的数据为近似计算数值。"); }
 
 }
 
@@ -56,7 +50,7 @@ TBLModel STKTCSectionPolyDlgPrivate::projectModel() const
 
 void STKTCSectionPolyDlgPrivate::message(const QString& text) const
 {
-    STKTCPrompt::instance()->information(q, tr("提示"), text);
+    STKTCPrompt::instance()->information(q, QStringLiteral("提示"), text);
 }
 
 void STKTCSectionPolyDlgPrivate::markModified() const
@@ -96,7 +90,7 @@ STKTCSectionPolyDlg::STKTCSectionPolyDlg(STKTCMainFormIntf* mainForm, QWidget* p
 
     setFixedHeight(550);
     resize(900, 550);
-    setWindowTitle(tr("截面选择"));
+    setWindowTitle(QStringLiteral("截面选择"));
 
     connect(deleteAction, &QAction::triggered, this, [this] { d->onDeleteCustomSection(); });
     connect(d->normTable, &QTableWidget::itemDoubleClicked, this, &STKTCSectionPolyDlg::applySection);
@@ -131,7 +125,7 @@ void STKTCSectionPolyDlgPrivate::createSizeWidgets()
 {
     preview = new STKTCImageDisplayDialog(q);
     preview->setFixedSize(300, 300);
-    preview->setWindowTitle(STKTCSectionPolyDlg::tr("截面图预览"));
+    preview->setWindowTitle(QStringLiteral("截面图预览"));
 
     sizeEdit = new QLineEdit(q);
     sizeEdit->installEventFilter(q);
@@ -139,7 +133,7 @@ void STKTCSectionPolyDlgPrivate::createSizeWidgets()
     sizeEdit->setContextMenuPolicy(Qt::NoContextMenu);
     QObject::connect(sizeEdit, &QLineEdit::textChanged, q, &STKTCSectionPolyDlg::handleFilterInput);
 
-    previewButton = new QPushButton(STKTCSectionPolyDlg::tr("查看截面样式"), q);
+    previewButton = new QPushButton(QStringLiteral("查看截面样式"), q);
     QObject::connect(previewButton, &QPushButton::clicked, q, &STKTCSectionPolyDlg::showDetailImage);
     previewButton->setEnabled(false);
     previewButton->setAutoDefault(false);
@@ -149,18 +143,18 @@ QAction* STKTCSectionPolyDlgPrivate::createSectionTables()
 {
     const QString selectedStyle = QStringLiteral("QTableWidget::item:selected{background-color:#3399FF}");
     normTable = new QTableWidget(1, 4, q);
-    normTable->setHorizontalHeaderLabels({STKTCSectionPolyDlg::tr("规格"), STKTCSectionPolyDlg::tr("详情"),
-                                          STKTCSectionPolyDlg::tr("延米重(kg/m)"), STKTCSectionPolyDlg::tr("表面积(m2/m)")});
+    normTable->setHorizontalHeaderLabels({QStringLiteral("规格"), QStringLiteral("详情"),
+                                          QStringLiteral("延米重(kg/m)"), QStringLiteral("表面积(m2/m)")});
     normTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     normTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     normTable->setSelectionMode(QAbstractItemView::SingleSelection);
     normTable->setStyleSheet(selectedStyle);
 
     customTable = new QTableWidget(0, 4, q);
-    customTable->setHorizontalHeaderLabels({STKTCSectionPolyDlg::tr("规格"), STKTCSectionPolyDlg::tr("延米重(kg/m)"),
-                                            STKTCSectionPolyDlg::tr("表面积(m2/m)"), QString()});
+    customTable->setHorizontalHeaderLabels({QStringLiteral("规格"), QStringLiteral("延米重(kg/m)"),
+                                            QStringLiteral("表面积(m2/m)"), QString()});
     customTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto* deleteAction = new QAction(STKTCSectionPolyDlg::tr("删除自定义截面"), customTable);
+    auto* deleteAction = new QAction(QStringLiteral("删除自定义截面"), customTable);
     customTable->addAction(deleteAction);
     customTable->setContextMenuPolicy(Qt::ActionsContextMenu);
     customTable->setStyleSheet(selectedStyle);
@@ -170,7 +164,7 @@ QAction* STKTCSectionPolyDlgPrivate::createSectionTables()
 QWidget* STKTCSectionPolyDlgPrivate::buildRightColumn()
 {
     auto* sizeRow = new QHBoxLayout;
-    sizeRow->addWidget(new QLabel(STKTCSectionPolyDlg::tr("截面规格:"), q));
+    sizeRow->addWidget(new QLabel(QStringLiteral("截面规格:"), q));
     sizeRow->addWidget(sizeEdit);
 
     buildPages();
@@ -203,11 +197,11 @@ void STKTCSectionPolyDlgPrivate::buildPages()
     weldLayout->addWidget(weldEditor, 0, Qt::AlignCenter);
     weldLayout->addStretch();
 
-    auto* plateHint = new QLabel(STKTCSectionPolyDlg::tr("请直接在截面规格里输入:板厚*板宽"), q);
+    auto* plateHint = new QLabel(QStringLiteral("请直接在截面规格里输入:板厚*板宽"), q);
     note = new QLabel(q);
     note->setStyleSheet(QStringLiteral("QLabel{font-size:12px}"));
     note->setWordWrap(true);
-    auto* emptyPage = new QLabel(STKTCSectionPolyDlg::tr("请选择截面规格"), q);
+    auto* emptyPage = new QLabel(QStringLiteral("请选择截面规格"), q);
 
     auto* normPage = new QWidget(q);
     auto* normLayout = new QVBoxLayout(normPage);
@@ -229,8 +223,8 @@ void STKTCSectionPolyDlgPrivate::buildPages()
 
 QLayout* STKTCSectionPolyDlgPrivate::buildBottomRow()
 {
-    auto* ok = new QPushButton(STKTCSectionPolyDlg::tr("确定"), q);
-    auto* cancel = new QPushButton(STKTCSectionPolyDlg::tr("取消"), q);
+    auto* ok = new QPushButton(QStringLiteral("确定"), q);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), q);
     ok->setFocusPolicy(Qt::NoFocus);
     cancel->setFocusPolicy(Qt::NoFocus);
     QObject::connect(ok, &QPushButton::clicked, q, &STKTCSectionPolyDlg::applySection);
@@ -243,11 +237,11 @@ QLayout* STKTCSectionPolyDlgPrivate::buildBottomRow()
         return label;
     };
     auto* notes = new QVBoxLayout;
-    notes->addWidget(noteLabel(STKTCSectionPolyDlg::tr("注：选择图纸中需要的零件截面，如果是不常用的异形截面可以按钢板输入；")));
+    notes->addWidget(noteLabel(QStringLiteral("注：选择图纸中需要的零件截面，如果是不常用的异形截面可以按钢板输入；")));
     auto* secondLine = new QHBoxLayout;
-    secondLine->addWidget(noteLabel(STKTCSectionPolyDlg::tr("您也可以留言告诉我们需要增加什么样的截面")));
+    secondLine->addWidget(noteLabel(QStringLiteral("您也可以留言告诉我们需要增加什么样的截面")));
     QLabel* link = noteLabel(QStringLiteral("<a href=\"%1/sendtopic.aspx?forumid=127&reurl=bbsltlb.aspx?fid=127\">%2</a>")
-                                 .arg(forumSiteUrl(), STKTCSectionPolyDlg::tr("（点击此处留言）")));
+                                 .arg(forumSiteUrl(), QStringLiteral("（点击此处留言）")));
     link->setOpenExternalLinks(true);
     secondLine->addWidget(link);
     secondLine->addStretch();
@@ -347,7 +341,7 @@ QTableWidget* STKTCSectionPolyDlgPrivate::createSectionTypeTable(int group)
         custom->setIcon(QIcon(icons + QStringLiteral("define.png")));
         custom->setData(TypeRole, -1);
         custom->setData(GroupRole, 3);
-        custom->setToolTip(tr("自定义热轧"));
+        custom->setToolTip(QStringLiteral("自定义热轧"));
         table->setItem(1, 5, custom);
     }
     for (int r = 0; r < table->rowCount(); ++r)
@@ -411,7 +405,7 @@ void STKTCSectionPolyDlgPrivate::onSectionTypeClicked(QTableWidgetItem* item)
     } else if (k == 3) {
         sizeEdit->setReadOnly(false);
         loadCustomSections();
-        updateSectionTitle(tr("自定义热轧"));
+        updateSectionTitle(QStringLiteral("自定义热轧"));
     }
 }
 
@@ -540,11 +534,11 @@ void STKTCSectionPolyDlgPrivate::updateNormNote(int sectionTypeId)
         return;
     const QString explain = r.asString(QStringLiteral("Explain"));
     if (explain.isEmpty())
-        note->setText(tr("注:") + lightBlueNote());
+        note->setText(QStringLiteral("注:") + lightBlueNote());
     else if (sectionTypeId == 4)
-        note->setText(tr("注:截面库数据来自规范") + explain + lightBlueNote());
+        note->setText(QStringLiteral("注:截面库数据来自规范") + explain + lightBlueNote());
     else
-        note->setText(tr("注:截面库数据来自规范") + explain + u'\n' + lightBlueNote());
+        note->setText(QStringLiteral("注:截面库数据来自规范") + explain + u'\n' + lightBlueNote());
 }
 
 void STKTCSectionPolyDlgPrivate::updateSectionTitle(const QString& text)
@@ -631,7 +625,7 @@ void STKTCSectionPolyDlgPrivate::selectInitialSection(int openingKind, QString s
         showSectionPage(3);
         loadCustomSections();
         selectRowBySize(customTable, sizeText, 0);
-        updateSectionTitle(tr("自定义热轧"));
+        updateSectionTitle(QStringLiteral("自定义热轧"));
         break;
     case 5: {
         const int b = target ? target->getBallType(sizeText) : -1;
@@ -708,12 +702,12 @@ void STKTCSectionPolyDlgPrivate::applyPlate()
     const double t = parts.size() == 2 ? parts.at(0).toDouble(&okT) : 0;
     const double w = parts.size() == 2 ? parts.at(1).toDouble(&okW) : 0;
     if (!okT || !okW) {
-        message(text.isEmpty() ? tr("请输入钢板规格") : tr("请输入正确的钢板规格"));
+        message(text.isEmpty() ? QStringLiteral("请输入钢板规格") : QStringLiteral("请输入正确的钢板规格"));
         return;
     }
     auto inRange = [](double v) { return v > 0 && v < 10000000; };
     if (!inRange(t) || !inRange(w)) {
-        message(tr("数值超出范围,请输入0~10000000范围内的板厚*板宽"));
+        message(QStringLiteral("数值超出范围,请输入0~10000000范围内的板厚*板宽"));
         return;
     }
     applied = true;
@@ -728,7 +722,7 @@ void STKTCSectionPolyDlgPrivate::applyHotRolled()
     const int row = normTable->currentRow();
     QTableWidgetItem* item = row >= 0 ? normTable->item(row, 0) : nullptr;
     if (!item || !normTable->currentItem()) {
-        message(tr("请选择截面规格"));
+        message(QStringLiteral("请选择截面规格"));
         return;
     }
     applied = true;
@@ -764,7 +758,7 @@ void STKTCSectionPolyDlg::applySection()
                 d->applied = true;
                 accept();
             } else {
-                d->message(tr("请输入完整的规格信息"));
+                d->message(QStringLiteral("请输入完整的规格信息"));
             }
         } else {
             if (complete && calculateBall()) {
@@ -772,7 +766,7 @@ void STKTCSectionPolyDlg::applySection()
                 d->target->addRowWhenLastRecordEdited();
                 accept();
             } else {
-                d->message(tr("您输入的数据有误，请重新输入。"));
+                d->message(QStringLiteral("您输入的数据有误，请重新输入。"));
             }
         }
         break;

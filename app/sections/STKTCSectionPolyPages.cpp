@@ -2,7 +2,6 @@
 #include "STKTCSectionPolyDlg.h"
 #include "STKTCSectionPolyDlg_p.h"
 
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QDoubleValidator>
 #include <QHBoxLayout>
@@ -27,11 +26,6 @@
 #include "TBLView.h"
 
 namespace {
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("STKTCSectionPoly", text);
-}
 
 const QString db = QStringLiteral("DB");
 
@@ -127,7 +121,7 @@ bool STKTCSectionPolyDlg::splitWeldSteelPlate()
     const TBLView x = !splits ? TBLView()
                                       : splits.createView(QStringLiteral("%1 == %2").arg(QStringLiteral("SectionTypeID")).arg(d->currentSectionType));
     if (!x || x.recordCount() == 0) {
-        d->message(tr("数据库中无此焊接的钢板拆分信息"));
+        d->message(QStringLiteral("数据库中无此焊接的钢板拆分信息"));
         return false;
     }
     const TBLTable calc = d->projectModel().findTable(QStringLiteral("SectionCalculate"), db);
@@ -143,8 +137,9 @@ bool STKTCSectionPolyDlg::splitWeldSteelPlate()
         const TBLRecord split = x.record(i);
         const QString plate = r.asString(split.asString(QStringLiteral("SectionCalculateStr")));
         if (plate.contains(u'-')) {
-            d->message(tr("输入的规格信息有误,")
-                       + QStringLiteral("%1 %2 %3").arg(split.asString(QStringLiteral("Description")), tr("规格计算出来为"), plate));
+            d->message(QStringLiteral("输入的规格信息有误,")
+                       + QStringLiteral("%1 %2 %3").arg(split.asString(QStringLiteral("Description")),
+                                                        QStringLiteral("规格计算出来为"), plate));
             return false;
         }
     }
@@ -242,7 +237,7 @@ void STKTCSectionPolyDlgPrivate::setCustomSectionRow(int row, int id, const QStr
     QDoubleSpinBox* areaBox = spin(area);
     customTable->setCellWidget(row, 2, areaBox);
     customTable->setItem(row, 3, new QTableWidgetItem);
-    auto* save = new QPushButton(tr("保存"), customTable);
+    auto* save = new QPushButton(QStringLiteral("保存"), customTable);
     save->setFocusPolicy(Qt::NoFocus);
     customTable->setCellWidget(row, 3, save);
     QObject::connect(save, &QPushButton::clicked, q,
@@ -254,12 +249,12 @@ void STKTCSectionPolyDlgPrivate::onSaveCustomSection(QTableWidgetItem* normItem,
 {
     const QString norm = normItem->text();
     if (norm.isEmpty()) {
-        message(tr("规格字符串不能为空"));
+        message(QStringLiteral("规格字符串不能为空"));
         return;
     }
     static const QRegularExpression allowed(QStringLiteral("\\A(?:[A-Za-z0-9\\+\\-\\*\\/\\[\\.]{1,})\\z"));
     if (!allowed.match(norm).hasMatch()) {
-        message(tr("规格字符串只能输入数字、字母和公式"));
+        message(QStringLiteral("规格字符串只能输入数字、字母和公式"));
         return;
     }
     int same = 0;
@@ -268,11 +263,11 @@ void STKTCSectionPolyDlgPrivate::onSaveCustomSection(QTableWidgetItem* normItem,
             if (customTable->item(r, c) && customTable->item(r, c)->text() == norm)
                 ++same;
     if (same != 1) {
-        message(tr("规格字符串不能重复"));
+        message(QStringLiteral("规格字符串不能重复"));
         return;
     }
     if (weight->value() <= 0 || area->value() <= 0) {
-        message(tr("延米重和表面积必须大于0"));
+        message(QStringLiteral("延米重和表面积必须大于0"));
         return;
     }
     const TBLTable table = projectModel().findTable(QStringLiteral("CustomHotRolledSection"), db);
@@ -310,7 +305,7 @@ void STKTCSectionPolyDlgPrivate::onSaveCustomSection(QTableWidgetItem* normItem,
         setCustomSectionRow(row, -1, QString(), 0, 0);
     }
     if (changed > 0)
-        message(tr("自定义截面 %1 已保存，%2 行零件的延米重、重量和面积已按它重新计算。").arg(norm).arg(changed));
+        message(QStringLiteral("自定义截面 %1 已保存，%2 行零件的延米重、重量和面积已按它重新计算。").arg(norm).arg(changed));
 }
 
 void STKTCSectionPolyDlgPrivate::onDeleteCustomSection()
@@ -329,11 +324,11 @@ void STKTCSectionPolyDlgPrivate::onDeleteCustomSection()
         const int used = target && !norm.isEmpty() ? target->customSectionRowCount(norm) : 0;
         if (used > 0
             && STKTCPrompt::instance()->choice(
-                   q, tr("提示"),
-                   tr("自定义截面 %1 正被 %2 行零件使用，删除后这些零件保留现有的延米重、重量和面积。\n确定删除吗？")
+                   q, QStringLiteral("提示"),
+                   QStringLiteral("自定义截面 %1 正被 %2 行零件使用，删除后这些零件保留现有的延米重、重量和面积。\n确定删除吗？")
                        .arg(norm)
                        .arg(used),
-                   {tr("删除"), tr("取消")}, 1)
+                   {QStringLiteral("删除"), QStringLiteral("取消")}, 1)
                    != 0)
             return;
         if (bool(view) && view.recordCount()) {
@@ -349,12 +344,12 @@ void STKTCSectionPolyDlgPrivate::applyCustom()
     const int row = customTable->currentRow();
     QTableWidgetItem* item = row >= 0 ? customTable->item(row, 0) : nullptr;
     if (!item) {
-        message(tr("请选择自定义截面规格"));
+        message(QStringLiteral("请选择自定义截面规格"));
         return;
     }
     const int id = item->data(TypeRole).toInt();
     if (id == -1) {
-        message(tr("请先保存自定义截面"));
+        message(QStringLiteral("请先保存自定义截面"));
         return;
     }
     applied = true;
@@ -433,13 +428,13 @@ void STKTCSectionPolyDlgPrivate::applyPattern()
 {
     const double width = patternWidth->text().toDouble();
     if (width == 0) {
-        message(tr("您输入的宽度有误，请重新输入。"));
+        message(QStringLiteral("您输入的宽度有误，请重新输入。"));
         return;
     }
     const int row = patternTable->currentRow();
     QTableWidgetItem* weightItem = row >= 0 ? patternTable->item(row, 2) : nullptr;
     if (!weightItem) {
-        message(tr("请选择截面规格"));
+        message(QStringLiteral("请选择截面规格"));
         return;
     }
     applied = true;

@@ -1,6 +1,5 @@
 #include "STKTCWeldSectionEditor.h"
 
-#include <QCoreApplication>
 #include <QDoubleValidator>
 #include <QImage>
 #include <QLineEdit>
@@ -41,7 +40,7 @@ void STKTCWeldSectionEditor::updateSectionInfo(QString drawingFile, std::map<QSt
 {
     const QImage image(drawingFile);
     if (image.isNull()) {
-        setText(QCoreApplication::translate("STKTCSectionPoly", "图像已丢失"));
+        setText(QStringLiteral("图像已丢失"));
         return;
     }
     setPixmap(QPixmap::fromImage(image));

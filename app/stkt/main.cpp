@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     try {
         mainForm.reset(new STKTCMainForm);
     } catch (const STKTCDamagedProgramFile& e) {
-        STKTCPrompt::instance()->warning(nullptr, QCoreApplication::translate("file", "提示"), e.message());
+        STKTCPrompt::instance()->warning(nullptr, QStringLiteral("提示"), e.message());
         return 1;
     }
     mainForm->showMaximized();

@@ -76,7 +76,7 @@ void JourneyTest::SetUp()
     STKTCAppFolders::setProgramFolder(programFolder);
     STKTCAppFolders::setDocumentsFolder(home.path() + QStringLiteral("/Documents"));
     QDir::setCurrent(programFolder);
-    static const bool translated = !installProgramTranslations(qApp, programFolder).isEmpty();
+    static const bool translated = installProgramTranslations(qApp, programFolder) != nullptr;
     Q_UNUSED(translated);
     QFile style(programFolder + QStringLiteral("StyleSheet/mainform.qss"));
     ASSERT_TRUE(style.open(QIODevice::ReadOnly));

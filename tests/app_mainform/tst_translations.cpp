@@ -22,8 +22,8 @@ const QString shots = QStringLiteral(STKT_BUILD_DIR "/screenshots/");
 
 TEST(Translations, QtDialogsAreChineseAfterStartUp)
 {
-    const QList<QTranslator*> installed = installProgramTranslations(qApp, programFolder);
-    ASSERT_FALSE(installed.isEmpty());
+    QTranslator* installed = installProgramTranslations(qApp, programFolder);
+    ASSERT_NE(installed, nullptr);
     QDir().mkpath(shots);
 
     QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("工程已保存"),
@@ -48,10 +48,8 @@ TEST(Translations, QtDialogsAreChineseAfterStartUp)
     EXPECT_TRUE(dialog.grab().save(shots + QStringLiteral("fileDialogChinese.png")));
     dialog.hide();
 
-    for (QTranslator* t : installed) {
-        qApp->removeTranslator(t);
-        delete t;
-    }
+    qApp->removeTranslator(installed);
+    delete installed;
     QMessageBox english(QMessageBox::Information, QString(), QString(), QMessageBox::Ok);
     EXPECT_EQ(english.button(QMessageBox::Ok)->text(), QStringLiteral("OK"));
 }
