@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "STKTCPrompt.h"
+#include "STKTInputColumns.h"
 #include "TBLFieldSchema.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
@@ -27,7 +28,35 @@ struct Rgb {
     int blue = 255;
 };
 
-// The user's cell colours by (row kind, record ID, column); white when unset.
+// The detail grid's column of each bill column, under which the user's colour of
+// the cell is stored: the grid puts 防火时限 and 防火涂料 before 备注, the bill
+// puts them last. 构件类型 and 部位 are no grid columns and stay white.
+constexpr int noGridColumn = -1;
+constexpr int gridColumnOfBill[billColumnCount] = {
+    noGridColumn,                  // 构件类型
+    InputColumn::ElementName,      // 构件名称
+    noGridColumn,                  // 部位
+    InputColumn::DetailName,       // 零件名称
+    InputColumn::Code,             // 编号
+    InputColumn::Material,         // 材质
+    InputColumn::Size,             // 规格(mm)
+    InputColumn::Length,           // 长度(mm)
+    InputColumn::Count,            // 数量
+    InputColumn::Weight,           // 单重(kg)
+    InputColumn::SumWeight,        // 总重(kg)
+    InputColumn::Area,             // 单面积(m2)
+    InputColumn::SumArea,          // 总面积(m2)
+    InputColumn::Remark,           // 备注
+    InputColumn::Bill,             // 清单类型
+    InputColumn::CleanRustLevel,   // 除锈等级
+    InputColumn::BottomPaint,      // 底漆
+    InputColumn::MidPaint,         // 中间漆
+    InputColumn::TopPaint,         // 面漆
+    InputColumn::FireproofTime,    // 防火时限
+    InputColumn::FireproofPaint,   // 防火涂料
+};
+
+// The user's cell colours by (row kind, record ID, grid column); white when unset.
 class CellColours
 {
 public:
@@ -39,7 +68,11 @@ public:
                              {r.asInteger("red"), r.asInteger("green"), r.asInteger("blue")});
         }
     }
-    Rgb at(int rowType, int recordId, int column) const { return m_colours.value(key(rowType, recordId, column)); }
+    Rgb atBillColumn(int rowType, int recordId, int billColumn) const
+    {
+        const int column = billColumn < billColumnCount ? gridColumnOfBill[billColumn] : noGridColumn;
+        return column == noGridColumn ? Rgb() : m_colours.value(key(rowType, recordId, column));
+    }
 
 private:
     static quint64 key(int rowType, int recordId, int column)
@@ -241,7 +274,7 @@ bool BillWriter::writeElement(libxl::Sheet* sheet, int row, const TBLRecord& ele
               num(12, "SumArea") && str(13, "Remark") && str(14, "Bill");
     for (int c = 0; ok && c < billColumnCount; ++c) {
         const Figure figure = c == 8 ? Figure::Whole : c == 10 || c == 12 ? Figure::Thousandths : Figure::None;
-        ok = sheet->setCellFormat(row, c, m_formats.format(m_colours.at(1, element.id(), c), false, figure));
+        ok = sheet->setCellFormat(row, c, m_formats.format(m_colours.atBillColumn(1, element.id(), c), false, figure));
     }
     return ok;
 }
@@ -254,7 +287,7 @@ bool BillWriter::writeDetail(libxl::Sheet* sheet, int row, const TBLRecord& deta
         const Figure figure = d.dataType >= 2 && d.dataType <= 6   ? Figure::Whole
                               : d.dataType == 7 || d.dataType == 8 ? Figure::Thousandths
                                                                    : Figure::None;
-        libxl::Format* format = m_formats.format(m_colours.at(0, detail.id(), c), part, figure);
+        libxl::Format* format = m_formats.format(m_colours.atBillColumn(0, detail.id(), c), part, figure);
         bool ok = true;
         if (c < 2 || d.index < 0 || detail.isNullAt(d.index)) {
             ok = sheet->setCellFormat(row, c, format);

@@ -1,15 +1,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QVector>
+
+#include <iterator>
 
 #include "Converter.h"
 #include "KilledChild.h"
 #include "ProjectFixture.h"
 #include "STKTCBillExport.h"
+#include "STKTCInputTableCommands.h"
+#include "STKTInputColumns.h"
 #include "STKTCPrompt.h"
 #include "TBLEngineRoot.h"
 #include "TBLEngineUtils.h"
@@ -67,7 +73,9 @@ QJsonArray threeDetails()
 // Floors A (Order 2), B (1), C (2); on A three elements of types 3, 1, 3, the
 // second with a part row; a user colour on a cell of each kind.
 QJsonObject projectJson(const QJsonArray& floors, const QJsonArray& elements = fourElements(),
-                        const QJsonArray& details = threeDetails())
+                        const QJsonArray& details = threeDetails(),
+                        const QJsonArray& colours = QJsonArray{QJsonArray{1, 1, 1, 5, 255, 0, 0},
+                                                               QJsonArray{2, 1, 0, 6, 150, 210, 255}})
 {
     QList<FieldDef> detailFields{{"DetailID", key, integer}, {"ElementID", data, integer}, {"pID", data, integer}};
     for (const char* f : {"Part", "Name", "Code", "Meterial", "Size"})
@@ -89,7 +97,7 @@ QJsonObject projectJson(const QJsonArray& floors, const QJsonArray& elements = f
         tableJson("CellColor",
                   {{"CellColorID", key, integer}, {"RecordID", data, integer}, {"RecordType", data, integer},
                    {"Coloum", data, integer}, {"red", data, integer}, {"green", data, integer}, {"blue", data, integer}},
-                  QJsonArray{QJsonArray{1, 1, 1, 5, 255, 0, 0}, QJsonArray{2, 1, 0, 6, 150, 210, 255}}),
+                  colours),
     };
     return modelJson(1, {{QStringLiteral("DB"), tables}});
 }
@@ -198,6 +206,70 @@ TEST_F(BillExportTest, FloorsElementsAndDetailsInTheirOrderWithTheirColours)
     EXPECT_EQ(cellAt(a, 4, 3)[5].toArray(), partInk);
     EXPECT_NE(cellAt(a, 4, 3)[7].toInt(), cellAt(a, 3, 3)[7].toInt());
     EXPECT_EQ(cellAt(a, 6, 6)[7].toInt(), header[7].toInt());
+}
+
+// A colour the user gave a cell of the input grid (stored under the grid's column
+// number) lands in the bill under the column of the same title, though the bill
+// orders its columns its own way; a grid column the bill lacks colours nothing.
+TEST_F(BillExportTest, AColouredCellIsColouredUnderItsTitleInTheBill)
+{
+    if (!converter::xlrdAvailable())
+        GTEST_SKIP() << "needs python3-xlrd";
+    struct Case {
+        InputColumn::Column column;
+        const char* title;   // the grid's title; null where the bill has no such column
+    };
+    const Case cases[] = {
+        {InputColumn::OrderNo, nullptr},           {InputColumn::ElementName, "构件名称"},
+        {InputColumn::DetailType, nullptr},        {InputColumn::DetailName, "零件名称"},
+        {InputColumn::Code, "编号"},               {InputColumn::Material, "材质"},
+        {InputColumn::Size, "规格(mm)"},           {InputColumn::Length, "长度(mm)"},
+        {InputColumn::Count, "数量"},              {InputColumn::Weight, "单重(kg)"},
+        {InputColumn::SumWeight, "总重(kg)"},      {InputColumn::Area, "单面积(m2)"},
+        {InputColumn::SumArea, "总面积(m2)"},      {InputColumn::FireproofTime, "防火时限"},
+        {InputColumn::FireproofPaint, "防火涂料"}, {InputColumn::Remark, "备注"},
+        {InputColumn::Bill, "清单类型"},           {InputColumn::CleanRustLevel, "除锈等级"},
+        {InputColumn::BottomPaint, "底漆"},        {InputColumn::MidPaint, "中间漆"},
+        {InputColumn::TopPaint, "面漆"},
+    };
+    // Element 1's row and its detail 1's row; each cell its own colour.
+    const auto colourOf = [](int rowType, int i) { return QJsonArray{10 + 10 * i, rowType ? 20 : 40, 60}; };
+    QJsonArray colours;
+    for (int rowType : {1, 0})
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            const QJsonArray c = colourOf(rowType, i);
+            colours.append(QJsonArray{colours.size() + 1, 1, rowType, cases[i].column, c[0], c[1], c[2]});
+        }
+    const QJsonArray elements{QJsonArray{1, 1, 1, "钢柱", "GZ1", 1, 1.0, 1.0, "", ""}};
+    const QString path = dir.filePath("colours.xls");
+    buildTbl(projectJson(QJsonArray{QJsonArray{1, "A", 1}}, elements, QJsonArray{detail(1, 1, 0, "钢板", 1)}, colours),
+             dir.filePath("project.tbl"));
+    TBLModel model = tbl::getEngine().createModel(0);
+    TBLModelStorage(model).loadFromFile(dir.filePath("project.tbl"), 0, 0);
+    exportModel(model, STKTCInputTableCommands::billColumns(), path);
+    const QJsonArray book = dump(path);
+    ASSERT_EQ(book.size(), 1) << prompt.warnings.join('\n').toStdString();
+    const QJsonArray cells = book[0]["cells"].toArray();
+    QHash<QString, int> billColumnOf;
+    for (int c = 0; c < 21; ++c)
+        billColumnOf.insert(cellAt(cells, 1, c)[3].toString(), c);
+    ASSERT_EQ(billColumnOf.size(), 21);
+    for (int rowType : {1, 0}) {
+        const int row = rowType ? 2 : 3;
+        QVector<QJsonArray> expected(21, white);
+        for (int i = 0; i < int(std::size(cases)); ++i)
+            if (cases[i].title) {
+                const int c = billColumnOf.value(QString::fromUtf8(cases[i].title), -1);
+                ASSERT_GE(c, 0) << cases[i].title;
+                expected[c] = colourOf(rowType, i);
+            }
+        const auto shown = [](const QJsonArray& rgb) {
+            return QJsonDocument(rgb).toJson(QJsonDocument::Compact).toStdString();
+        };
+        for (int c = 0; c < 21; ++c)
+            EXPECT_EQ(shown(cellAt(cells, row, c)[4].toArray()), shown(expected[c]))
+                << (rowType ? "element row, " : "detail row, ") << cellAt(cells, 1, c)[3].toString().toStdString();
+    }
 }
 
 TEST_F(BillExportTest, NumbersKeepTheirFullValueShownToTheGridsDecimals)
