@@ -8,8 +8,9 @@
 #include "TBLRecord.h"
 #include "TBLTableView.h"
 
-// Clicks the cell and opens its editor; the editor's line edit, or null when the
-// cell opens none.
+// Makes the cell current and clicks it, as a user opens its editor; a cell that a
+// click does not open (the element's bill type) is opened by edit(). The editor's
+// line edit, or null when the cell opens none.
 inline QLineEdit* openGridEditor(TBLTableView* grid, const TBLRecord& rec, int column)
 {
     const QModelIndex index = grid->indexOfRecord(rec, column);
@@ -17,7 +18,10 @@ inline QLineEdit* openGridEditor(TBLTableView* grid, const TBLRecord& rec, int c
         return nullptr;
     grid->setCurrentIndex(index);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(index).center());
-    grid->edit(index);
+    // edit() on the cell the click is editing fails, with a warning, and leaves
+    // the view's last trigger as no click would.
+    if (!grid->indexWidget(index))
+        grid->edit(index);
     auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     if (!line)
         for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
