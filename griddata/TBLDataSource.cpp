@@ -222,6 +222,7 @@ void TBLDataSource::close()
     d->closing = true;
     try {
         stopObserving();
+        forgetPendingRows();
         d->rowsByRecord.clear();
         d->rootNode->clearChildren();
         d->currentRow = nullptr;
@@ -362,6 +363,7 @@ void TBLDataSource::setCurrentRow(TBLCustomRowNode* rowNode)
 
 void TBLDataSource::notifyCurrentChanged(TBLCustomRowNode* rowNode, int col)
 {
+    tellPendingRows();
     beginUpdate();
     try {
         d_ptr->observers.onCurrentChanged(rowNode, col);

@@ -206,11 +206,21 @@ protected:
                                       int position);
     // Whether an inserted record's row is placed in the tree as it comes, under
     // parent (else the tree is rebuilt once): the one place that decides it.
-    // Here: at the top always, below it unless the reports are held for a batch.
+    // Here: always.
     virtual bool placesInsertedRow(const TBLViewNode* viewNode, const TBLCustomRowNode* parent) const;
     // Before a change that rebuilds: the record to make current afterwards, or
     // (null) the current record or its nearest surviving neighbour.
     void rememberCurrentRecord(const TBLRecord& record);
+    // While the engine's update or the cell reports are held, rows inserted and
+    // deleted change the tree in place and the observers hear of them later, in
+    // runs: at the end, or before anything else is told.
+    bool defersRowReports() const;
+    // Tells the rows changed in place since the last report: the run of inserted
+    // rows, then the rows of deleted records, swept out run by run.
+    void tellPendingRows();
+    // Rows about to go out of the tree with all below them, before the observers
+    // hear of it; what is kept by row goes here.
+    virtual void rowsTakenOut(const QVector<TBLCustomRowNode*>& rows);
     // Collapses the rows whose records were collapsed before a rebuild; the handlers may decide otherwise.
     void restoreCollapsedRows(const QVector<TBLCustomRowNode*>& rows);
 
@@ -229,6 +239,12 @@ private:
         bool tree; // hung from each other by their own parent keys
     };
     static RowPlacement rowPlacement(const TBLViewNode* viewNode);
+    void forgetPendingRows();
+    // Whether the rows of a view's deleted records can be swept out in place.
+    bool sweepsDeletedRows(const TBLViewNode* viewNode) const;
+    void sweepDeletedRows(TBLCustomRowNode* parent);
+    void takeOutRows(TBLCustomRowNode* parent, int first, int last);
+    void forgetRows(TBLCustomRowNode* row);
     TBLCustomRowNode* parentRowOfInserted(const TBLViewNode* viewNode, const TBLRecord& record) const;
     int insertedRowPosition(const TBLView& view, int index, const TBLViewNode* viewNode,
                             const TBLCustomRowNode* parent) const;

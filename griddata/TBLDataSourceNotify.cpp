@@ -26,9 +26,10 @@ void TBLDataSource::rememberCurrentRecord(const TBLRecord& record)
         return !r.isNull() && !r.isDeleted();
     };
     // A batch deleting the rows after the current one would otherwise walk
-    // them again for each of its rows.
+    // them again for each of its rows. Until the rebuild or the sweep, rows of
+    // deleted records stand still.
     TBLDataSourcePrivate::SurvivorScan& scan = d->survivorScan;
-    if (!d->dirty || scan.origin != d->currentRow)
+    if (!(d->dirty || d->sweepPending) || scan.origin != d->currentRow)
         scan = {d->currentRow, d->currentRow->nextNode(), d->currentRow->prevNode()};
     while (scan.ahead && !surviving(scan.ahead))
         scan.ahead = scan.ahead->nextNode();
@@ -70,6 +71,28 @@ void TBLDataSource::recordInserted(ITBLView* view, int32_t index)
         d->dirty = true;
         return;
     }
+    if (defersRowReports()) {
+        TBLDataSourcePrivate::PendingInsert& run = d->pendingInsert;
+        if (run.parent && (run.parent != parent || position < run.first || position > run.last + 1)) {
+            // Another run: the first is told before the tree moves on.
+            tellPendingRows();
+            recordInserted(view, index);
+            return;
+        }
+        if (rowOfRecordInNode(record, node)) {
+            // A row of it still stands, its record deleted and back before the sweep.
+            rememberCurrentRecord(record);
+            d->dirty = true;
+            return;
+        }
+        createRecordRow(node, parent, record, position);
+        run = run.parent ? TBLDataSourcePrivate::PendingInsert{parent, run.first, run.last + 1}
+                         : TBLDataSourcePrivate::PendingInsert{parent, position, position};
+        // As a rebuild would: the record inserted last is current afterwards.
+        d->currentRecord = record;
+        d->placeCurrentPending = true;
+        return;
+    }
     TBLCustomRowNode* row = createRecordRow(node, parent, record, position);
     if (parent->isRoot()) {
         setCurrentRow(row);
@@ -82,11 +105,10 @@ void TBLDataSource::recordInserted(ITBLView* view, int32_t index)
     setCurrentRow(row);
 }
 
-bool TBLDataSource::placesInsertedRow(const TBLViewNode*, const TBLCustomRowNode* parent) const
+bool TBLDataSource::placesInsertedRow(const TBLViewNode*, const TBLCustomRowNode*) const
 {
-    // A batch of details under held reports is told to the views once, by a
-    // rebuild: row by row, each row would cost the views a pass over all their rows.
-    return parent->isRoot() || d_ptr->dataChangeHolds == 0;
+    // A batch's rows are told to the views in runs, not row by row.
+    return true;
 }
 
 // The row an inserted record hangs under, as a rebuild would hang it; null
@@ -125,8 +147,16 @@ TBLCustomRowNode* TBLDataSource::parentRowOfInserted(const TBLViewNode* node, co
 int TBLDataSource::insertedRowPosition(const TBLView& view, int index, const TBLViewNode* node,
                                        const TBLCustomRowNode* parent) const
 {
-    if (!parent->hasChildren())
-        return parent->isRoot() ? 0 : -1;
+    if (!parent->hasChildren()) {
+        if (parent->isRoot())
+            return 0;
+        // The first row below a master: a rebuild would put header or total rows
+        // around it where the view node has them.
+        TBLCustomRowNode probe(nullptr, nullptr);
+        const_cast<TBLDataSource*>(this)->createHeaderRowNodes(const_cast<TBLViewNode*>(node), &probe);
+        const_cast<TBLDataSource*>(this)->createTotalRowNodes(const_cast<TBLViewNode*>(node), &probe);
+        return probe.hasChildren() ? -1 : 0;
+    }
     const int count = view.recordCount();
     for (int i = index + 1; i < count && i <= index + neighbourReach; ++i) {
         const TBLCustomRowNode* row = rowOfRecordInNode(view.record(i), node);
@@ -141,12 +171,159 @@ int TBLDataSource::insertedRowPosition(const TBLView& view, int index, const TBL
     return -1;
 }
 
-void TBLDataSource::recordDeleted(ITBLView*, int32_t)
+void TBLDataSource::recordDeleted(ITBLView* view, int32_t)
 {
+    TBLDataSourcePrivate* d = d_ptr.get();
     rememberCurrentRecord(TBLRecord());
+    // The notice names no record: the rows of deleted records are swept out.
+    const TBLViewNode* node = d->dirty ? nullptr : d->viewNodes.nodeOfView(view);
+    if (node && sweepsDeletedRows(node)) {
+        d->sweepPending = true;
+        if (!node->viewIsTable())
+            ++d->unsweptNotices[node];
+        if (!defersRowReports())
+            tellPendingRows();
+        return;
+    }
     beginUpdate();
-    d_ptr->dirty = true;
+    d->dirty = true;
     endUpdate();
+}
+
+bool TBLDataSource::sweepsDeletedRows(const TBLViewNode* node) const
+{
+    // A record leaves a table only deleted; a flat top-level view shows each of
+    // its records, so a notice without its row tells a record that left the view
+    // otherwise. Rows hung by parent keys may hang elsewhere after a delete.
+    if (rowPlacement(node).tree)
+        return false;
+    return node->viewIsTable() || !node->parent();
+}
+
+bool TBLDataSource::defersRowReports() const
+{
+    return d_ptr->updateCount > 0 || d_ptr->dataChangeHolds > 0;
+}
+
+void TBLDataSource::forgetPendingRows()
+{
+    TBLDataSourcePrivate* d = d_ptr.get();
+    d->pendingInsert = {};
+    d->sweepPending = false;
+    d->unsweptNotices.clear();
+    d->placeCurrentPending = false;
+}
+
+void TBLDataSource::tellPendingRows()
+{
+    TBLDataSourcePrivate* d = d_ptr.get();
+    if (d->tellingRows || d->closing)
+        return;
+    if (d->dirty) {
+        // The rebuild tells everything at once.
+        forgetPendingRows();
+        return;
+    }
+    bool place = false;
+    {
+        struct Telling {
+            bool& on;
+            ~Telling() { on = false; }
+        } telling{d->tellingRows};
+        d->tellingRows = true;
+        const TBLDataSourcePrivate::PendingInsert run = std::exchange(d->pendingInsert, {});
+        if (run.parent)
+            d->observers.onRowRangeInserted(run.parent, run.first, run.last);
+        if (std::exchange(d->sweepPending, false)) {
+            sweepDeletedRows(d->rootNode.get());
+            d->survivorScan = {};
+        }
+        if (!defersRowReports()) {
+            // A notice whose row was not swept: its record left the view otherwise.
+            for (auto it = d->unsweptNotices.cbegin(); it != d->unsweptNotices.cend(); ++it)
+                d->dirty = d->dirty || it.value() != 0;
+            d->unsweptNotices.clear();
+        }
+        place = std::exchange(d->placeCurrentPending, false);
+    }
+    if (d->dirty) {
+        if (d->updateCount == 0) {
+            beginUpdate();
+            endUpdate();
+        }
+        return;
+    }
+    if (place)
+        placeCurrentAfterRebuild();
+}
+
+// Runs of rows of deleted records, from the end so that the positions before
+// a run stay as told.
+void TBLDataSource::sweepDeletedRows(TBLCustomRowNode* parent)
+{
+    for (int i = parent->childCount() - 1; i >= 0 && !d_ptr->dirty; --i) {
+        TBLCustomRowNode* row = parent->child(i);
+        if (!row->holdsDeletedRecord()) {
+            if (row->hasChildren())
+                sweepDeletedRows(row);
+            continue;
+        }
+        const int last = i;
+        while (i > 0 && parent->child(i - 1)->holdsDeletedRecord())
+            --i;
+        takeOutRows(parent, i, last);
+    }
+}
+
+void TBLDataSource::takeOutRows(TBLCustomRowNode* parent, int first, int last)
+{
+    TBLDataSourcePrivate* d = d_ptr.get();
+    // Header and total rows stand for the records around them: only a rebuild
+    // knows whether they stay.
+    for (const TBLCustomRowNode* sibling : parent->children()) {
+        if (sibling->isHeaderRow() || sibling->isTotalRow()) {
+            d->dirty = true;
+            return;
+        }
+    }
+    d->takenRows = parent->takeChildren(first, last);
+    struct Free {
+        QVector<TBLCustomRowNode*>& rows;
+        ~Free()
+        {
+            for (TBLCustomRowNode* row : std::exchange(rows, {}))
+                delete row;
+        }
+    } free{d->takenRows};
+    for (TBLCustomRowNode* row : qAsConst(d->takenRows)) {
+        const auto notices = d->unsweptNotices.find(row->viewNode());
+        if (notices != d->unsweptNotices.end())
+            --notices.value();
+        forgetRows(row);
+    }
+    rowsTakenOut(d->takenRows);
+    // As after a rebuild, the current row is placed again (the first row when none was).
+    d->placeCurrentPending = true;
+    d->observers.onRowRangeRemoved(parent, first, last);
+}
+
+void TBLDataSource::forgetRows(TBLCustomRowNode* row)
+{
+    TBLDataSourcePrivate* d = d_ptr.get();
+    if (row == d->currentRow) {
+        // currentRecord holds its surviving neighbour, found at the notice.
+        d->currentRow = nullptr;
+        d->placeCurrentPending = true;
+    }
+    const TBLRecord record = row->record();
+    if (!record.isNull())
+        d->rowsByRecord.remove(record.interfacePtr(), row);
+    for (TBLCustomRowNode* child : row->children())
+        forgetRows(child);
+}
+
+void TBLDataSource::rowsTakenOut(const QVector<TBLCustomRowNode*>&)
+{
 }
 
 void TBLDataSource::recordMoved(ITBLView* view, int32_t from, int32_t to)
@@ -156,6 +333,9 @@ void TBLDataSource::recordMoved(ITBLView* view, int32_t from, int32_t to)
         return;
     const TBLViewNode* node = d->viewNodes.nodeOfView(view);
     if (!node)
+        return;
+    tellPendingRows();
+    if (d->dirty)
         return;
     const TBLView v(view);
     TBLCustomRowNode* moved = rowOfRecordInNode(v.record(to), node);
@@ -237,6 +417,7 @@ void TBLDataSource::notifyDataChanged(TBLCustomRowNode* parent, int position, in
         noteHeldDataChange(row ? row->record() : TBLRecord(), col);
         return;
     }
+    tellPendingRows();
     d->observers.onDataChanged(parent, position, col);
 }
 
@@ -270,7 +451,12 @@ bool TBLDataSource::holdsDataChanges() const
 void TBLDataSource::releaseDataChanges()
 {
     TBLDataSourcePrivate* d = d_ptr.get();
-    if (d->dataChangeHolds == 0 || --d->dataChangeHolds > 0 || !d->dataChangedWhileHeld)
+    if (d->dataChangeHolds == 0 || --d->dataChangeHolds > 0)
+        return;
+    // The rows go first: the changed cells are looked up in the tree the views know.
+    if (d->updateCount == 0 || d->dataChangedWhileHeld)
+        tellPendingRows();
+    if (!d->dataChangedWhileHeld)
         return;
     d->dataChangedWhileHeld = false;
     const QVector<QPair<TBLRecord, int>> cells = std::exchange(d->heldCells, {});
@@ -296,9 +482,15 @@ void TBLDataSource::endUpdate()
 {
     TBLDataSourcePrivate* d = d_ptr.get();
     --d->updateCount;
-    if (d->closing || d->updateCount != 0 || !d->dirty)
+    if (d->closing || d->updateCount != 0)
         return;
+    if (!d->dirty) {
+        if (d->dataChangeHolds == 0)
+            tellPendingRows();
+        return;
+    }
     d->dirty = false;
+    forgetPendingRows();
     refresh();
     d->observers.onReset();
     placeCurrentAfterRebuild();

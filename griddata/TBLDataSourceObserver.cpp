@@ -66,3 +66,25 @@ void TBLDataSourceObservers::onAllDataChanged()
 {
     broadcast([](TBLDataSourceViewObserver* o) { o->onAllDataChanged(); });
 }
+
+void TBLDataSourceViewObserver::onRowRangeInserted(TBLCustomRowNode* parent, int first, int last)
+{
+    for (int position = first; position <= last; ++position)
+        onRowsInserted(parent, position);
+}
+
+void TBLDataSourceViewObserver::onRowRangeRemoved(TBLCustomRowNode* parent, int first, int last)
+{
+    for (int position = last; position >= first; --position)
+        onRowsRemoved(parent, position);
+}
+
+void TBLDataSourceObservers::onRowRangeInserted(TBLCustomRowNode* parent, int first, int last)
+{
+    broadcast([&](TBLDataSourceViewObserver* o) { o->onRowRangeInserted(parent, first, last); });
+}
+
+void TBLDataSourceObservers::onRowRangeRemoved(TBLCustomRowNode* parent, int first, int last)
+{
+    broadcast([&](TBLDataSourceViewObserver* o) { o->onRowRangeRemoved(parent, first, last); });
+}

@@ -30,6 +30,12 @@ public:
     virtual void onUpdateRowNode(TBLCustomRowNode* node, int col) = 0;
     // Any cell of any row may have changed: the reports of a batch of writes.
     virtual void onAllDataChanged() {}
+    // The rows first..last under parent, already in the tree, came in at once;
+    // told row by row here.
+    virtual void onRowRangeInserted(TBLCustomRowNode* parent, int first, int last);
+    // The rows first..last under parent went at once; they are out of the tree
+    // and freed after the call. Told row by row here, the last first.
+    virtual void onRowRangeRemoved(TBLCustomRowNode* parent, int first, int last);
 };
 
 // Passes each call on to the observers of a data source (not owned). An
@@ -47,6 +53,8 @@ public:
     void onRowsChanged(QVector<TBLCustomRowNode*> rows, int role) override;
     void onUpdateRowNode(TBLCustomRowNode* node, int col) override;
     void onAllDataChanged() override;
+    void onRowRangeInserted(TBLCustomRowNode* parent, int first, int last) override;
+    void onRowRangeRemoved(TBLCustomRowNode* parent, int first, int last) override;
 
     void add(TBLDataSourceObserver* observer) { m_observers.append(observer); }
     void remove(TBLDataSourceObserver* observer) { m_observers.removeOne(observer); }

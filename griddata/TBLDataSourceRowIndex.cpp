@@ -32,6 +32,46 @@ void TBLDataSourceRowIndex::insert(ITBLRecord* record, TBLCustomRowNode* row)
     place(record, row);
 }
 
+void TBLDataSourceRowIndex::remove(ITBLRecord* record, TBLCustomRowNode* row)
+{
+    if (m_rows.remove(record, row) == 0 || !record || m_used == 0)
+        return;
+    for (std::size_t i = slotOf(record);; i = (i + 1) & m_mask) {
+        Slot& slot = m_slots[i];
+        if (!slot.record)
+            return;
+        if (slot.record != record)
+            continue;
+        if (slot.row != row)
+            return;
+        // The multi-hash gives a key's rows newest first.
+        const auto left = m_rows.constFind(record);
+        if (left != m_rows.cend())
+            slot.row = left.value();
+        else
+            erase(i);
+        return;
+    }
+}
+
+// Linear probing without tombstones: the entries after a freed slot that
+// could not sit in their own slot move back into it.
+void TBLDataSourceRowIndex::erase(std::size_t hole)
+{
+    m_slots[hole] = Slot();
+    --m_used;
+    for (std::size_t i = (hole + 1) & m_mask; m_slots[i].record; i = (i + 1) & m_mask) {
+        const std::size_t home = slotOf(m_slots[i].record);
+        // Moves back when its home does not lie in (hole, i], cyclically.
+        const bool stays = hole <= i ? (home > hole && home <= i) : (home > hole || home <= i);
+        if (stays)
+            continue;
+        m_slots[hole] = m_slots[i];
+        m_slots[i] = Slot();
+        hole = i;
+    }
+}
+
 void TBLDataSourceRowIndex::clear()
 {
     m_rows.clear();

@@ -14,14 +14,16 @@ class TBLCustomRowNode;
 // Every record row of the tree, several per record, and beside them the row
 // made last for each record in a table of its own: the question asked per
 // selected row, which row shows a record, then costs one look into one array
-// instead of a hash bucket and a node apart in memory. Rows are only ever
-// added, or all dropped at once, so the two cannot drift apart.
+// instead of a hash bucket and a node apart in memory. Both change together:
+// a row added, a row removed, or all dropped at once.
 class TBLDataSourceRowIndex
 {
 public:
     using Rows = QMultiHash<ITBLRecord*, TBLCustomRowNode*>;
 
     void insert(ITBLRecord* record, TBLCustomRowNode* row);
+    // The record's last row becomes the one made before it, if any.
+    void remove(ITBLRecord* record, TBLCustomRowNode* row);
     void clear();
     void reserve(int rows);
     int size() const { return m_rows.size(); }
@@ -61,6 +63,7 @@ private:
     }
     void grow(std::size_t capacity);
     void place(ITBLRecord* record, TBLCustomRowNode* row);
+    void erase(std::size_t slot);
 
     Rows m_rows;
     std::vector<Slot> m_slots;

@@ -59,6 +59,7 @@ void TBLDataSource::buildTree()
     d->rootNode->clearChildren();
     d->currentRow = nullptr;
     d->survivorScan = {};
+    forgetPendingRows();
     struct FreeHashes {
         TBLViewNodeList& nodes;
         ~FreeHashes()

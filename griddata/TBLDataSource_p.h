@@ -62,6 +62,27 @@ public:
     bool anyCellChangedWhileHeld = false;
     qint32 refCount = 0;
     bool building = false;
+
+    // Rows changed in place while the engine's update or the cell reports are
+    // held, which the observers have not heard of yet, told at the end in runs:
+    // one run of inserted rows under one parent (the tree and what the
+    // observers know differ by that run alone), and the rows of deleted records,
+    // which stand until the sweep that tells them.
+    struct PendingInsert
+    {
+        TBLCustomRowNode* parent = nullptr;
+        int first = 0;
+        int last = -1;
+    } pendingInsert;
+    bool sweepPending = false;
+    // Per view node whose every record has a row: delete notices less the rows
+    // swept, zero when each notice had its row.
+    QHash<const TBLViewNode*, int> unsweptNotices;
+    // The current row is placed as after a rebuild once the rows are told.
+    bool placeCurrentPending = false;
+    bool tellingRows = false;
+    // The run of rows being told as removed, out of the tree and not yet freed.
+    QVector<TBLCustomRowNode*> takenRows;
 };
 
 #endif

@@ -259,6 +259,10 @@ void TBLGridDataSource::recordInserted(ITBLView* view, int32_t index)
     const TBLTableSetting* table = node ? tableSettingOf(node) : nullptr;
     if (!table || table->totalRowCount() == 0 || table->totalStyle() != 0)
         return;
+    // The views must know the row before they hear of the total.
+    tellPendingRows();
+    if (isDirty())
+        return;
     const QVector<TBLCustomRowNode*> top = rootNode()->children();
     for (int i = top.count() - 1; i >= 0; --i) {
         if (top.at(i)->isTotalRow() && top.at(i)->viewNode() == node) {
@@ -266,6 +270,14 @@ void TBLGridDataSource::recordInserted(ITBLView* view, int32_t index)
             observers().onUpdateRowNode(top.at(i), -1);
         }
     }
+}
+
+void TBLGridDataSource::rowsTakenOut(const QVector<TBLCustomRowNode*>& rows)
+{
+    // Both hold rows by address.
+    d_func()->gridRows->clear();
+    clearFontCache();
+    TBLDataSource::rowsTakenOut(rows);
 }
 
 bool TBLGridDataSource::placesInsertedRow(const TBLViewNode* viewNode, const TBLCustomRowNode* parent) const

@@ -189,6 +189,7 @@ protected:
 
     // Also not where a master's total counts the rows under it.
     bool placesInsertedRow(const TBLViewNode* viewNode, const TBLCustomRowNode* parent) const override;
+    void rowsTakenOut(const QVector<TBLCustomRowNode*>& rows) override;
 
     // Cell triggers repaint cells when engine data change: field triggers per
     // column and field schema, macro triggers per shown cell and expression item.

@@ -38,6 +38,11 @@ bool TBLCustomRowNode::isLabel() const
     return false;
 }
 
+bool TBLCustomRowNode::holdsDeletedRecord() const
+{
+    return false;
+}
+
 TBLCustomRowNode* TBLCustomRowNode::child(int index) const
 {
     return index >= 0 && index < m_children.count() ? m_children.at(index) : nullptr;
@@ -128,6 +133,15 @@ void TBLCustomRowNode::moveChild(int from, int to)
     treeChanged();
 }
 
+QVector<TBLCustomRowNode*> TBLCustomRowNode::takeChildren(int first, int last)
+{
+    const QVector<TBLCustomRowNode*> taken = m_children.mid(first, last - first + 1);
+    m_children.remove(first, last - first + 1);
+    renumber(first, m_children.count() - 1);
+    treeChanged();
+    return taken;
+}
+
 void TBLCustomRowNode::clearChildren()
 {
     // Detach first so that a destructor reaching back into the tree sees no stale rows.
@@ -148,6 +162,11 @@ TBLRowNode::TBLRowNode(TBLCustomRowNode* parent, TBLViewNode* viewNode, const TB
     : TBLCustomRowNode(parent, viewNode)
     , m_record(record)
 {
+}
+
+bool TBLRowNode::holdsDeletedRecord() const
+{
+    return !m_record.isNull() && m_record.isDeleted();
 }
 
 TBLExpandRowNode::TBLExpandRowNode(TBLCustomRowNode* parent, TBLViewNode* viewNode, int kind, int rowIndex)

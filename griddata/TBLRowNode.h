@@ -22,6 +22,8 @@ public:
     virtual bool isHeaderRow() const;
     virtual bool isTotalRow() const;
     virtual bool isLabel() const;
+    // A record row whose record is deleted from its table.
+    virtual bool holdsDeletedRecord() const;
 
     TBLCustomRowNode* parent() const { return m_parent; }
     TBLViewNode* viewNode() const { return m_viewNode; }
@@ -54,6 +56,9 @@ public:
     void insertChild(int position, TBLCustomRowNode* node);
     // Moves the child at from to to; the rows in between shift by one towards from.
     void moveChild(int from, int to);
+    // Takes the children first..last out (not deleted; they keep their parent
+    // and positions); later siblings are renumbered.
+    QVector<TBLCustomRowNode*> takeChildren(int first, int last);
     // Deletes every child row.
     void clearChildren();
 
@@ -84,6 +89,7 @@ public:
 
     TBLRecord record() const override { return m_record; }
     const TBLRecord& recordRef() const { return m_record; }
+    bool holdsDeletedRecord() const override;
 
 private:
     TBLRecord m_record;

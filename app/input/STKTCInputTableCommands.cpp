@@ -211,7 +211,7 @@ void STKTCInputTableCommands::deleteRows()
     // One undo step, closed however the command ends.
     const STKTCBatchScope batch(project ? STKTCCommandLog::instance(project->getProjectModel(), false) : nullptr);
     if (mainForm) {
-        // The grid hears the deletions once, at the end: one rebuild of its rows.
+        // The grid hears the deletions once, at the end, in runs of rows.
         const STKTCInputTableRows::HeldCellReports held(m_rows, true);
         // The rows go in one pass of the engine, not one shift of the table each.
         QVariantList elementIds, detailIds;

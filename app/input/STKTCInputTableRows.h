@@ -75,6 +75,9 @@ public:
     // One element's sums from its own rows after some of them changed; the shown
     // totals move by the element's difference.
     void updateElementSums(int elementId);
+    // The shown totals are those of the floor and element type shown, kept in
+    // step by the element passes since the last whole pass.
+    bool totalsShown() const { return totalsHold(); }
     // Every row whose weight comes from the project density (plates, split
     // plates, balls) weighed again at the density the project holds now, with
     // its element's sums; a weight the user typed stays. The rows changed.

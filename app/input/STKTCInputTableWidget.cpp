@@ -1,6 +1,8 @@
 #include "STKTCInputTableWidget_p.h"
 #include "STKTInputColumns.h"
 
+#include <QScopedValueRollback>
+
 using namespace stktcinput;
 
 namespace {
@@ -129,10 +131,12 @@ void STKTCInputTableWidget::onStateChanged(int state, QVariant first, QVariant s
         break;
     }
     case StateElementTypeSelected:
-        // The same choice again is told after a change of its rows: their sums.
+        // The same choice again is told after a change of its rows: their sums,
+        // but for a paste, which summed its element itself.
         if (!d->rows->choice().set(first.toInt(), second.toInt())) {
             d->showNewElements();
-            d->rows->updateElementSums();
+            if (!(d->pasteSummed && d->rows->totalsShown()))
+                d->rows->updateElementSums();
         }
         break;
     case StateUndone:
@@ -260,7 +264,10 @@ void STKTCInputTableWidget::clickPaste()
             d->pasteAction->setEnabled(false);
         }
         d->repaint();
-        d->refresh();
+        {
+            const QScopedValueRollback<bool> summed(d->pasteSummed, !pastedFirst.isNull());
+            d->refresh();
+        }
         // The view stays on what was pasted, its first row current.
         if (!pastedFirst.isNull())
             d->showRow(pastedFirst, STKTCInputTableWidgetPrivate::Selected::Row);

@@ -127,22 +127,45 @@ TBLCustomRowNode* TBLDataSourceModel::nodeOfHandle(qint32 handle)
 
 namespace {
 
-// The row the model shows for a child position, while an insert is announced.
+// The row the model shows for a child position, while an insert or a removal is announced.
 int shownRow(const TBLDataSourceModelPrivate* d, const TBLCustomRowNode* parent, int position)
 {
-    return d->pendingParent && parent == d->pendingParent && position > d->pendingRow ? position - 1 : position;
+    if (d->pendingParent && parent == d->pendingParent && position >= d->pendingRow + d->pendingCount)
+        return position - d->pendingCount;
+    if (d->removedParent && parent == d->removedParent && position >= d->removedRow)
+        return position + d->removedCount;
+    return position;
 }
 
+// The child position of a row the model shows; -1 for a removed row being announced.
 int realRow(const TBLDataSourceModelPrivate* d, const TBLCustomRowNode* parent, int row)
 {
-    return d->pendingParent && parent == d->pendingParent && row >= d->pendingRow ? row + 1 : row;
+    if (d->pendingParent && parent == d->pendingParent && row >= d->pendingRow)
+        return row + d->pendingCount;
+    if (d->removedParent && parent == d->removedParent && row >= d->removedRow)
+        return row >= d->removedRow + d->removedCount ? row - d->removedCount : -1;
+    return row;
 }
 
 int shownCount(const TBLDataSourceModelPrivate* d, const TBLCustomRowNode* node)
 {
     if (!node)
         return 0;
-    return node->childCount() - (d->pendingParent && node == d->pendingParent ? 1 : 0);
+    int count = node->childCount();
+    if (d->pendingParent && node == d->pendingParent)
+        count -= d->pendingCount;
+    if (d->removedParent && node == d->removedParent)
+        count += d->removedCount;
+    return count;
+}
+
+// A row out of the tree (of a removal being announced) keeps the row it had.
+int rowOfNode(const TBLDataSourceModelPrivate* d, const TBLCustomRowNode* node)
+{
+    const TBLCustomRowNode* parent = node->parent();
+    if (d->removedParent && parent == d->removedParent && parent->child(node->position()) != node)
+        return node->position();
+    return shownRow(d, parent, node->position());
 }
 
 // Exceptions never reach the views: a cell that fails answers nothing.
@@ -174,14 +197,14 @@ QModelIndex TBLDataSourceModel::indexOfNode(TBLCustomRowNode* node, int column) 
 {
     if (!node)
         return QModelIndex();
-    return createIndex(shownRow(d_func(), node->parent(), node->position()), column, node->parent());
+    return createIndex(rowOfNode(d_func(), node), column, node->parent());
 }
 
 QModelIndex TBLDataSourceModel::parentIndex(TBLCustomRowNode* node) const
 {
     if (!node || !node->parent())
         return QModelIndex();
-    return createIndex(shownRow(d_func(), node->parent(), node->position()), 0, node->parent());
+    return createIndex(rowOfNode(d_func(), node), 0, node->parent());
 }
 
 QModelIndex TBLDataSourceModel::index(int row, int column, const QModelIndex& parent) const
@@ -652,15 +675,24 @@ void TBLDataSourceModel::onCurrentChanged(TBLCustomRowNode* node, int col)
 void TBLDataSourceModel::onRowsInserted(TBLCustomRowNode* parent, int position)
 {
     TBLDataSourceModelPrivate* d = d_func();
+    onRowRangeInserted(parent, position, position);
+}
+
+void TBLDataSourceModel::onRowRangeInserted(TBLCustomRowNode* parent, int first, int last)
+{
+    TBLDataSourceModelPrivate* d = d_func();
     d->pendingParent = parent;
-    d->pendingRow = position;
+    d->pendingRow = first;
+    d->pendingCount = last - first + 1;
     try {
-        beginInsertRows(parentIndex(parent), position, position);
+        beginInsertRows(parentIndex(parent), first, last);
     } catch (...) {
         d->pendingParent = nullptr;
+        d->pendingCount = 0;
         throw;
     }
     d->pendingParent = nullptr;
+    d->pendingCount = 0;
     endInsertRows();
 }
 
@@ -668,6 +700,23 @@ void TBLDataSourceModel::onRowsRemoved(TBLCustomRowNode* parent, int position)
 {
     rowHandles().clear();
     beginRemoveRows(parentIndex(parent), position, position);
+    endRemoveRows();
+}
+
+void TBLDataSourceModel::onRowRangeRemoved(TBLCustomRowNode* parent, int first, int last)
+{
+    TBLDataSourceModelPrivate* d = d_func();
+    rowHandles().clear();
+    struct Announcing {
+        TBLDataSourceModelPrivate* d;
+        ~Announcing() { d->removedParent = nullptr, d->removedCount = 0; }
+    } announcing{d};
+    d->removedParent = parent;
+    d->removedRow = first;
+    d->removedCount = last - first + 1;
+    beginRemoveRows(parentIndex(parent), first, last);
+    d->removedParent = nullptr;
+    d->removedCount = 0;
     endRemoveRows();
 }
 

@@ -95,6 +95,8 @@ public:
     void onReset() override;
     void onRowsChanged(QVector<TBLCustomRowNode*> rows, int role) override;
     void onUpdateRowNode(TBLCustomRowNode* node, int col) override;
+    void onRowRangeInserted(TBLCustomRowNode* parent, int first, int last) override;
+    void onRowRangeRemoved(TBLCustomRowNode* parent, int first, int last) override;
 
 signals:
     void currentChanged(const QModelIndex& index);

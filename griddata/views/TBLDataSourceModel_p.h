@@ -19,10 +19,16 @@ public:
     const QList<QIcon*>* imageList = nullptr;
     QHash<int, QByteArray> roleNames;
     bool ownRoleNames = false;
-    // A row the data source has already inserted while Qt announces it: until
-    // the announcement ends, the model answers as if it were not there yet.
+    // Rows the data source has already inserted while Qt announces them: until
+    // the announcement ends, the model answers as if they were not there yet.
     TBLCustomRowNode* pendingParent = nullptr;
     int pendingRow = -1;
+    int pendingCount = 0;
+    // Rows the data source has already taken out while Qt announces it: until
+    // the announcement ends, they are counted still (they have no node).
+    TBLCustomRowNode* removedParent = nullptr;
+    int removedRow = -1;
+    int removedCount = 0;
     // Receivers of the current-cell signals, counted as they connect: most
     // moves of the current cell are heard by none but the view that made them.
     // A disconnection of every signal at once names none: the counts are

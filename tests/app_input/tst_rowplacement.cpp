@@ -1,8 +1,10 @@
 #include "WidgetFixture.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include "STKTCAppFolders.h"
+#include "STKTCElementListWidget.h"
 #include "TBLDataSourceModel.h"
 #include "TBLDataSourceObserver.h"
 #include "TBLRowNode.h"
@@ -53,18 +55,41 @@ QStringList rebuiltTreeOf(TBLDataSource& live)
     return tree;
 }
 
+// The live tree is the one built anew, and the grid shows its rows.
+void expectTreeAsRebuiltAndShown(TBLDataSource& source, TBLTableView* grid)
+{
+    const QStringList tree = treeOf(source);
+    ASSERT_EQ(tree, rebuiltTreeOf(source));
+    QStringList shown;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        shown << describe(grid->recordAt(row));
+    ASSERT_EQ(shown, tree);
+}
+
 // Counts the rows the source placed one by one and the rebuilds it reported.
 struct PlacementCounter : TBLDataSourceViewObserver
 {
     void onCurrentChanged(TBLCustomRowNode*, int) override {}
     void onRowsInserted(TBLCustomRowNode*, int) override { ++placed; }
-    void onRowsRemoved(TBLCustomRowNode*, int) override {}
+    void onRowsRemoved(TBLCustomRowNode*, int) override { ++removed; }
+    void onRowRangeInserted(TBLCustomRowNode* parent, int first, int last) override
+    {
+        ++runs;
+        TBLDataSourceViewObserver::onRowRangeInserted(parent, first, last);
+    }
+    void onRowRangeRemoved(TBLCustomRowNode* parent, int first, int last) override
+    {
+        ++runs;
+        TBLDataSourceViewObserver::onRowRangeRemoved(parent, first, last);
+    }
     void onRowsMoved(TBLCustomRowNode*, int, int) override {}
     void onDataChanged(TBLCustomRowNode*, int, int) override {}
     void onReset() override { ++resets; }
     void onRowsChanged(QVector<TBLCustomRowNode*>, int) override {}
     void onUpdateRowNode(TBLCustomRowNode*, int) override {}
     int placed = 0;
+    int removed = 0;
+    int runs = 0;
     int resets = 0;
 };
 
@@ -92,6 +117,7 @@ TEST_F(WidgetTest, InsertedRowsStandWhereARebuildPutsThem)
         << "the grid shows whole tables";
     PlacementCounter counter;
     source->addObserver(&counter);
+    const auto unobserve = qScopeGuard([&] { source->removeObserver(&counter); });
 
     QRandomGenerator random(20261218);
     const auto newRow = [&] {
@@ -130,14 +156,96 @@ TEST_F(WidgetTest, InsertedRowsStandWhereARebuildPutsThem)
         source->endUpdate();
         QApplication::processEvents();
         SCOPED_TRACE(QStringLiteral("step %1: %2").arg(step).arg(what).toStdString());
-        const QStringList tree = treeOf(*source);
-        ASSERT_EQ(tree, rebuiltTreeOf(*source));
-        QStringList shown;
-        for (int row = 0; row < grid()->model()->rowCount(); ++row)
-            shown << describe(grid()->recordAt(row));
-        ASSERT_EQ(shown, tree);
+        ASSERT_NO_FATAL_FAILURE(expectTreeAsRebuiltAndShown(*source, grid()));
     }
-    source->removeObserver(&counter);
     EXPECT_GT(counter.placed, 20) << "single rows were placed one by one";
-    EXPECT_GT(counter.resets, 10) << "and the tree was rebuilt for deletes and batches";
+    EXPECT_GT(counter.removed, 10) << "deleted rows were taken out";
+    EXPECT_GT(counter.runs, 10) << "batches and undos were told in runs";
+}
+
+// The commands of the table on rows, and their undo and redo, change the shown
+// tree where they change it: after each, the tree and the grid's rows are what
+// a rebuild gives, and nothing was rebuilt.
+TEST_F(WidgetTest, CommandsOnRowsChangeTheTreeWhereTheyChangeIt)
+{
+    // The element list carries out the deletes, as in the main window.
+    STKTCElementListWidget list(mainForm.get());
+    mainForm->notifyStateListeners(0, 1, 1);
+    const TBLTable details = table("Detail");
+    const TBLRecord second = newElement(1, "GZ-2", 1);
+    const TBLRecord third = newElement(1, "GZ-3", 2);
+    for (const TBLRecord& e : {element, second, third}) {
+        for (int i = e == element ? 1 : 0; i < 6; ++i) {
+            const TBLRecord row = addDetail();
+            row.setAsInteger("ElementID", e.id());
+            row.setAsString("Name", QStringLiteral("%1-%2").arg(e.asString("Name")).arg(i));
+        }
+    }
+    // A split plate below a row of the first element.
+    const TBLRecord plate = addDetail();
+    plate.setAsInteger("pID", first.id());
+    project->setModified();
+    mainForm->notifyStateListeners(5, 1, 1);
+    auto* source = dynamic_cast<TBLGridDataSource*>(grid()->dataSourceModel()->dataSource());
+    ASSERT_TRUE(source);
+    PlacementCounter counter;
+    source->addObserver(&counter);
+    const auto unobserve = qScopeGuard([&] { source->removeObserver(&counter); });
+    const auto rowsOf = [&](const TBLRecord& e) {
+        QList<TBLRecord> rows;
+        const TBLView view = details.createView(QStringLiteral("ElementID = %1").arg(e.id()));
+        for (int i = 0; i < view.recordCount(); ++i)
+            rows << view.record(i);
+        return rows;
+    };
+    const auto paste = [&](const QList<TBLRecord>& copied, const TBLRecord& target) {
+        selectRows(copied);
+        widget->clickCopy();
+        selectRows({target});
+        widget->clickPaste();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } commands[] = {
+        {"a paste after the first row", [&] { paste(rowsOf(second).mid(0, 3), rowsOf(element).first()); }},
+        {"a paste in the middle", [&] { paste(rowsOf(third).mid(1, 2), rowsOf(second).at(2)); }},
+        {"a paste after the last row", [&] { paste(rowsOf(element).mid(2, 4), rowsOf(third).last()); }},
+        {"a delete across two elements",
+         [&] {
+             selectRows(rowsOf(element).mid(4, 2) + rowsOf(second).mid(0, 2));
+             widget->deleteRows();
+         }},
+        {"a delete of every row of the last element",
+         [&] {
+             selectRows(rowsOf(third));
+             widget->deleteRows();
+         }},
+        {"a delete of the first row", [&] {
+             selectRows({rowsOf(element).first()});
+             widget->deleteRows();
+         }},
+    };
+    const auto check = [&](const QString& stage) {
+        QApplication::processEvents();
+        SCOPED_TRACE(stage.toStdString());
+        expectTreeAsRebuiltAndShown(*source, grid());
+        ASSERT_TRUE(source->currentRow());
+        EXPECT_EQ(source->currentRow()->record(), source->currentRecord());
+    };
+    for (const auto& command : commands) {
+        const int before = details.recordCount();
+        command.run();
+        ASSERT_NE(details.recordCount(), before) << command.name;
+        ASSERT_NO_FATAL_FAILURE(check(QStringLiteral("%1").arg(command.name)));
+        project->undo();
+        ASSERT_EQ(details.recordCount(), before) << command.name;
+        ASSERT_NO_FATAL_FAILURE(check(QStringLiteral("%1 undone").arg(command.name)));
+        project->redo();
+        ASSERT_NO_FATAL_FAILURE(check(QStringLiteral("%1 redone").arg(command.name)));
+        project->undo();
+        ASSERT_NO_FATAL_FAILURE(check(QStringLiteral("%1 undone again").arg(command.name)));
+    }
+    EXPECT_EQ(counter.resets, 0) << "no command rebuilt the tree";
+    EXPECT_GE(counter.runs, 4 * int(std::size(commands)));
 }

@@ -103,15 +103,18 @@ TEST_F(Notifications, InPlaceInsertMakesTheNewRowCurrentThenInsertsIt)
     EXPECT_FALSE(source.isDirty());
 }
 
-TEST_F(Notifications, DetailInsertWaitsForTheEndOfTheUpdate)
+// Inside an update the row stands at once and is told at its end, as a run.
+TEST_F(Notifications, DetailInsertIsToldAtTheEndOfTheUpdate)
 {
     m.model.beginUpdate();
     EngineModel::add(element, QStringLiteral("E3"), {QStringLiteral("FloorID=3")});
+    EngineModel::add(element, QStringLiteral("E4"), {QStringLiteral("FloorID=3")});
     EXPECT_TRUE(log.calls.isEmpty());
-    EXPECT_TRUE(source.isDirty());
+    EXPECT_FALSE(source.isDirty());
+    EXPECT_EQ(outline(source).mid(4), (QStringList{QStringLiteral("F3"), QStringLiteral("  E3"), QStringLiteral("  E4")}));
     m.model.endUpdate();
-    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("reset"), QStringLiteral("current E3 0")}));
-    EXPECT_EQ(outline(source).last(), QStringLiteral("  E3"));
+    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("inserted F3 0"), QStringLiteral("inserted F3 1"),
+                                      QStringLiteral("current E4 0")}));
 }
 
 // A rebuild pending when the source is opened again is done by the opening,
@@ -119,15 +122,14 @@ TEST_F(Notifications, DetailInsertWaitsForTheEndOfTheUpdate)
 TEST_F(Notifications, ReopeningDoesThePendingRebuild)
 {
     m.model.beginUpdate();
-    EngineModel::add(element, QStringLiteral("E3"), {QStringLiteral("FloorID=3")});
+    element.record(0).setAsInteger(QStringLiteral("FloorID"), 3);
     ASSERT_TRUE(source.isDirty());
     source.setActive(false);
     source.setActive(true);
     EXPECT_FALSE(source.isDirty());
     m.model.endUpdate();
     EXPECT_EQ(log.calls.count(QStringLiteral("reset")), 2) << "the closing and the opening";
-    EXPECT_EQ(log.calls.last(), QStringLiteral("current E3 0"));
-    EXPECT_EQ(outline(source).last(), QStringLiteral("  E3"));
+    EXPECT_EQ(outline(source).last(), QStringLiteral("  E1"));
 }
 
 TEST_F(Notifications, InsertWhileDirtyAddsNoRow)
@@ -180,19 +182,19 @@ TEST_F(Notifications, DeletingTheCurrentRecordMovesToTheNextThenThePrevious)
     source.setCurrentRow(source.rowOfRecord(element.record(1)));
     log.calls.clear();
     element.deleteRecord(element.record(1));
-    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("reset"), QStringLiteral("current F3 0")}))
+    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("removed F2 1"), QStringLiteral("current F3 0")}))
         << "the next record row in pre-order";
 
     log.calls.clear();
     floor.deleteRecord(floor.record(2));
-    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("reset"), QStringLiteral("current E1 0")}))
+    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("removed root 2"), QStringLiteral("current E1 0")}))
         << "at the end: the previous one";
 
     element.deleteRecord(element.record(0));
     floor.deleteRecord(floor.record(1));
     log.calls.clear();
     floor.deleteRecord(floor.record(0));
-    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("current (none) 0"), QStringLiteral("reset"),
+    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("current (none) 0"), QStringLiteral("removed root 0"),
                                       QStringLiteral("current (none) 0")}));
     EXPECT_EQ(source.currentRow(), nullptr);
     EXPECT_TRUE(source.currentRecord().isNull());
@@ -231,10 +233,11 @@ TEST_F(Notifications, AnObserverRemovingItselfDuringResetIsNotCalledAgain)
     RecordingObserver leaving;
     RecordingObserver removedByOther;
     addLeavingPair(leaving, leaving.onResetDo, removedByOther);
-    floor.deleteRecord(floor.record(0));
+    // A foreign-key write rebuilds.
+    element.record(0).setAsInteger(QStringLiteral("FloorID"), 3);
     EXPECT_EQ(leaving.calls, QStringList{QStringLiteral("reset")});
     EXPECT_TRUE(removedByOther.calls.isEmpty()) << "removed during the broadcast before its turn";
-    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("reset"), QStringLiteral("current F2 0")}));
+    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("reset"), QStringLiteral("current F1 0")}));
 }
 
 TEST_F(Notifications, ClosedSourceHearsNothing)

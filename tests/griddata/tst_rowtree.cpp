@@ -2,6 +2,8 @@
 
 #include <QRandomGenerator>
 
+#include <memory>
+
 #include "TBLKeyIndex.h"
 
 using namespace griddata_test;
@@ -375,4 +377,122 @@ TEST_F(TreeTable, InsertsBelowAMasterStandWhereARebuildPutsThem)
             ASSERT_EQ(row->parent()->child(row->position()), row) << qPrintable(nameOf(row));
     }
     EXPECT_LT(rebuilds, 100) << "most inserts are placed where they come";
+}
+
+// Batches of inserts and deletes, under held cell reports and inside the
+// engine's update as the commands make them, change the tree in place: after
+// each, the tree is the one a rebuild builds, with the views in table order
+// and sorted, without and with header and total rows (beside which a removal
+// rebuilds).
+TEST(RowRuns, BatchesLeaveTheTreeARebuildBuilds)
+{
+    for (const bool sorted : {false, true}) {
+        for (const bool expandRows : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("sorted %1, header and total rows %2").arg(sorted).arg(expandRows).toStdString());
+            EngineModel m;
+            const TBLTable group = m.addTable(QStringLiteral("Group"));
+            const TBLTable item = m.addTable(QStringLiteral("Item"), {QStringLiteral("GroupID=Group")});
+            for (int g = 0; g < 4; ++g) {
+                const TBLRecord master = EngineModel::add(group, QStringLiteral("G%1").arg(g));
+                for (int i = 0; i < 5; ++i)
+                    EngineModel::add(item, QStringLiteral("G%1.%2").arg(g).arg(i), {QStringLiteral("GroupID=%1").arg(master.id())});
+            }
+            const TBLView groups = group.createView(QString());
+            const TBLView items = sorted ? item.createView(QString()) : TBLView(item);
+            if (sorted) {
+                groups.sort(QStringLiteral("Name Desc"));
+                items.sort(QStringLiteral("Name"));
+            }
+            const auto open = [&](TBLDataSource& source) {
+                source.assignViews({groups, items});
+                source.setActive(true);
+            };
+            std::unique_ptr<TBLDataSource> source(expandRows ? new OutlineSource : new TBLDataSource);
+            open(*source);
+            QRandomGenerator random(20261225);
+            int made = 0;
+            int rebuilds = 0;
+            const auto newItem = [&] {
+                const TBLRecord record = item.newRecord();
+                record.setAsString(QStringLiteral("Name"), QStringLiteral("N%1").arg(++made));
+                record.setAsInteger(QStringLiteral("GroupID"), group.record(random.bounded(group.recordCount())).id());
+                return record;
+            };
+            for (int step = 0; step < 60; ++step) {
+                const int kind = random.bounded(5);
+                QString what;
+                if (kind == 0 || item.recordCount() < 6) {
+                    // A paste: copies made apart go in together at one place.
+                    QList<TBLRecord> copies;
+                    const TBLRecord first = newItem();
+                    for (int i = 0, n = 1 + random.bounded(6); i < n; ++i) {
+                        copies << (i == 0 ? first : item.newRecord());
+                        copies.last().setAsString(QStringLiteral("Name"), QStringLiteral("N%1").arg(++made));
+                        copies.last().setAsInteger(QStringLiteral("GroupID"), first.asInteger(QStringLiteral("GroupID")));
+                    }
+                    what = QStringLiteral("paste of %1").arg(copies.size());
+                    source->holdDataChanges();
+                    item.insertRecords(random.bounded(item.recordCount() + 1), copies);
+                    source->releaseDataChanges();
+                } else if (kind == 1) {
+                    // A delete of a run of rows in table order, across groups.
+                    QList<TBLRecord> doomed;
+                    const int from = random.bounded(item.recordCount() - 3);
+                    for (int i = from, n = 1 + random.bounded(4); i < from + n; ++i)
+                        doomed << item.record(i);
+                    what = QStringLiteral("delete of %1").arg(doomed.size());
+                    source->holdDataChanges();
+                    item.deleteRecords(doomed);
+                    source->releaseDataChanges();
+                } else if (kind == 2 && group.recordCount() > 2) {
+                    // A group with its rows, in one update of the engine.
+                    const TBLRecord master = group.record(random.bounded(group.recordCount()));
+                    QList<TBLRecord> rows;
+                    for (int i = 0; i < item.recordCount(); ++i)
+                        if (item.record(i).asInteger(QStringLiteral("GroupID")) == master.id())
+                            rows << item.record(i);
+                    what = QStringLiteral("a group with %1 rows").arg(rows.size());
+                    m.model.beginUpdate();
+                    if (!rows.isEmpty())
+                        item.deleteRecords(rows);
+                    group.deleteRecord(master);
+                    m.model.endUpdate();
+                } else if (kind == 3) {
+                    what = QStringLiteral("a new group and a row in it");
+                    m.model.beginUpdate();
+                    const TBLRecord master = EngineModel::add(group, QStringLiteral("G%1").arg(100 + step));
+                    const TBLRecord row = newItem();
+                    row.setAsInteger(QStringLiteral("GroupID"), master.id());
+                    item.insertRecord(random.bounded(item.recordCount() + 1), row);
+                    m.model.endUpdate();
+                } else {
+                    what = QStringLiteral("a single delete");
+                    item.deleteRecord(item.record(random.bounded(item.recordCount())));
+                }
+                SCOPED_TRACE(QStringLiteral("step %1: %2").arg(step).arg(what).toStdString());
+                rebuilds += source->isDirty() ? 1 : 0;
+                // A rebuild left pending outside an update, done as the next update does it.
+                source->beginUpdate();
+                source->endUpdate();
+                std::unique_ptr<TBLDataSource> fresh(expandRows ? new OutlineSource : new TBLDataSource);
+                open(*fresh);
+                ASSERT_EQ(outline(*source), outline(*fresh));
+                QVector<TBLCustomRowNode*> rows;
+                source->allRows(rows);
+                for (const TBLCustomRowNode* row : qAsConst(rows)) {
+                    ASSERT_EQ(row->parent()->child(row->position()), row) << qPrintable(nameOf(row));
+                    if (!row->record().isNull())
+                        ASSERT_TRUE(source->rowsOfRecord(row->record()).contains(const_cast<TBLCustomRowNode*>(row)));
+                }
+                for (int i = 0; i < item.recordCount(); ++i) {
+                    const TBLCustomRowNode* row = source->rowOfRecord(item.record(i));
+                    ASSERT_TRUE(!row || !row->holdsDeletedRecord());
+                }
+                ASSERT_TRUE(source->currentRow());
+                ASSERT_EQ(source->currentRow()->record(), source->currentRecord());
+            }
+            if (!sorted && !expandRows)
+                EXPECT_EQ(rebuilds, 0) << "every batch changed the tree in place";
+        }
+    }
 }

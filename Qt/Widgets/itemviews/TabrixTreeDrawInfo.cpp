@@ -392,6 +392,121 @@ int TabrixTreeDrawInfo::insertNode(int p, const QModelIndex &index)
     return c;
 }
 
+// One node for source row `row` of `rows` under parent, then its subtree;
+// base is the row the first node of out will have.
+void TabrixTreeDrawInfo::appendSubtree(QVector<TabrixTreeNode> &out, int parentRow, int base, const QModelIndex &parent,
+                                       int row, int rows, int level, bool hidden) const
+{
+    const int at = out.size();
+    TabrixTreeNode node;
+    node.parent = parentRow;
+    node.sourceIndex = sourceModel->index(row, 0, parent);
+    node.level = quint16(level);
+    node.set(TabrixTreeNode::HasNextSibling, row < rows - 1);
+    node.set(TabrixTreeNode::Hidden, hidden);
+    out.append(node);
+    const QModelIndex asked = sourceModel->index(row, column, parent);
+    const int children = sourceModel->rowCount(asked);
+    for (int r = 0; r < children; ++r)
+        appendSubtree(out, base + at, base, asked, r, children, level + 1, hidden);
+    if (children > 0) {
+        out[at].set(TabrixTreeNode::HasChildren, true);
+        out[at].setDescendants(out.size() - at - 1);
+    }
+}
+
+int TabrixTreeDrawInfo::insertNodes(int p, const QModelIndex &parent, int first, int last)
+{
+    const int c = childPosition(p, first);
+    const int level = p >= 0 ? nodes[p].level + 1 : 0;
+    const bool hidden = p >= 0 && (!nodes[p].has(TabrixTreeNode::Expanded) || nodes[p].has(TabrixTreeNode::Hidden));
+    QModelIndex asked;
+    if (p >= 0)
+        asked = nodes[p].sourceIndex.sibling(nodes[p].sourceIndex.row(), column);
+    const int rows = sourceModel->rowCount(asked);
+    QVector<TabrixTreeNode> fresh;
+    for (int r = first; r <= last; ++r)
+        appendSubtree(fresh, p, c, asked, r, rows, level, hidden);
+    const int total = fresh.size();
+    if (total == 0)
+        return c;
+    // Only leaves are placed in the look-up here: their subtrees would need groups of their own.
+    bool leaves = true;
+    for (const TabrixTreeNode &node : qAsConst(fresh))
+        leaves = leaves && !node.has(TabrixTreeNode::HasChildren);
+    if (lookupStale || !leaves || !shiftLookup(c, total, fresh.first().sourceIndex.internalId(), first, p))
+        nodesChanged();
+    nodes.insert(c, total, TabrixTreeNode());
+    std::copy(fresh.cbegin(), fresh.cend(), nodes.begin() + c);
+    for (int i = c + total; i < nodes.size(); ++i) {
+        if (nodes[i].parent >= c)
+            nodes[i].parent += total;
+    }
+    if (p >= 0) {
+        for (int a = p; a >= 0; a = nodes[a].parent)
+            nodes[a].setDescendants(nodes[a].descendants() + total);
+        nodes[p].set(TabrixTreeNode::HasChildren, true);
+    }
+    for (int s = p + 1; s < c; s += nodes[s].descendants() + 1)
+        nodes[s].set(TabrixTreeNode::HasNextSibling, true);
+    refreshSiblings(c + total, p, false);
+    if (!lookupStale) {
+        // The new nodes went in at their rows; those after them moved with their indexes.
+        for (int i = 0; i < total; ++i)
+            lookupRows[lastGroup.group][first + i] = c + i;
+    }
+    return c;
+}
+
+void TabrixTreeDrawInfo::removeNodes(int p, int first, int last)
+{
+    const int a = childPosition(p, first);
+    const int end = childPosition(p, last + 1);
+    const int count = end - a;
+    if (count <= 0)
+        return;
+    bool leaves = true;
+    for (int i = a; i < end; ++i)
+        leaves = leaves && !nodes[i].has(TabrixTreeNode::HasChildren);
+    if (lookupStale || !leaves || !shiftLookup(a, -count, nodes[a].sourceIndex.internalId(), first, p))
+        nodesChanged();
+    dropNodes(p, a, count, end >= nodes.size() || int(nodes[end].level) <= (p >= 0 ? int(nodes[p].level) : -1));
+}
+
+bool TabrixTreeDrawInfo::shiftLookup(int c, int count, quintptr id, int row, int parentRow)
+{
+    if (!lookupOthers.isEmpty())
+        return false;
+    const int group = lookupGroups.value(id, -1);
+    if (group < 0)
+        return false;
+    QVector<int> &siblings = lookupRows[group];
+    // The group must hold this parent's children alone, each at its row.
+    for (int r = 0; r < siblings.size(); ++r) {
+        const int node = siblings.at(r);
+        if (node >= 0 && (node >= nodes.size() || nodes.at(node).parent != parentRow
+                          || nodes.at(node).sourceIndex.row() != r))
+            return false;
+    }
+    if (row > siblings.size())
+        return false;
+    for (QVector<int> &rows : lookupRows) {
+        for (int &node : rows) {
+            if (node >= c)
+                node += count;
+        }
+    }
+    if (count > 0) {
+        siblings.insert(row, count, -1);
+    } else {
+        const int gone = qMin(-count, siblings.size() - row);
+        siblings.remove(row, gone);
+    }
+    lastGroup = {true, id, group};
+    lastParent.known = false;
+    return true;
+}
+
 void TabrixTreeDrawInfo::hideIfUnderCollapsed(int row)
 {
     if (headerView && row >= 0 && row < nodes.size() && nodes[row].has(TabrixTreeNode::Hidden))
@@ -400,10 +515,13 @@ void TabrixTreeDrawInfo::hideIfUnderCollapsed(int row)
 
 void TabrixTreeDrawInfo::removeNode(int a)
 {
-    const int count = nodes[a].descendants() + 1;
-    const int p = nodes[a].parent;
     nodesChanged();
-    for (int i = a + 1; i < nodes.size(); ++i) {
+    dropNodes(nodes[a].parent, a, nodes[a].descendants() + 1, !nodes[a].has(TabrixTreeNode::HasNextSibling));
+}
+
+void TabrixTreeDrawInfo::dropNodes(int p, int a, int count, bool wereLast)
+{
+    for (int i = a + count; i < nodes.size(); ++i) {
         if (nodes[i].parent > a)
             nodes[i].parent -= count;
     }
@@ -412,7 +530,8 @@ void TabrixTreeDrawInfo::removeNode(int a)
         if (nodes[up].descendants() == 0)
             nodes[up].set(TabrixTreeNode::HasChildren, false);
     }
-    if (!nodes[a].has(TabrixTreeNode::HasNextSibling)) {
+    if (wereLast) {
+        // The sibling before them is the last now.
         int previous = -1;
         for (int s = p + 1; s < a; s += nodes[s].descendants() + 1)
             previous = s;

@@ -71,6 +71,11 @@ public:
     int lastDescendant(int row) const;
     int insertNode(int parentRow, const QModelIndex &index);
     void removeNode(int row);
+    // The source rows first..last under parent (node parentRow, -1 for the top),
+    // with all below them, in one pass over the nodes; answers the first new row.
+    int insertNodes(int parentRow, const QModelIndex &parent, int first, int last);
+    // The children nodes first..last of node parentRow, with all below them, in one pass.
+    void removeNodes(int parentRow, int first, int last);
 
     // Rows of the subtree that a source row brings with it, itself included.
     int subtreeSize(const QModelIndex &sourceIndex) const;
@@ -88,6 +93,14 @@ private:
     // group holds its nodes by row, so that neighbouring rows are looked up in
     // neighbouring memory; rows beyond the node count go to a plain hash.
     void nodesChanged();
+    // Keeps the look-up of siblings of one group right across count nodes in
+    // or out at node c (count < 0: out) and source rows from row on; false
+    // where only a new look-up can tell.
+    bool shiftLookup(int c, int count, quintptr id, int row, int parentRow);
+    // Takes the count nodes from a out of node p's children; wereLast: no sibling follows them.
+    void dropNodes(int p, int a, int count, bool wereLast);
+    void appendSubtree(QVector<TabrixTreeNode> &out, int parentRow, int base, const QModelIndex &parent, int row,
+                       int rows, int level, bool hidden) const;
     void buildLookup() const;
     int lookUp(int row, int column, quintptr internalId, const QAbstractItemModel *model) const;
     int placeChild(int parentRow, int row, int found) const;

@@ -177,7 +177,11 @@ void TabrixTreeModel::onRowInserted(QModelIndex parent, int first, int last)
         total += info->subtreeSize(sourceModel()->index(r, 0, parent));
     const int start = info->childPosition(p, first);
     beginInsertRows(rootIndex, start, start + total - 1);
-    insertRows(p, parent, first, last);
+    // A run of rows goes in at once: one by one, each would move every node after it.
+    if (last > first)
+        info->insertNodes(p, parent, first, last);
+    else
+        insertRows(p, parent, first, last);
     endInsertRows();
     for (int row = start; row < start + total; ++row)
         info->hideIfUnderCollapsed(row);
@@ -197,9 +201,13 @@ void TabrixTreeModel::onRowRemoved(QModelIndex parent, int first, int last)
     }
     const int k = info->nodes.at(d).descendants();
     beginRemoveRows(rootIndex, c, d + k);
-    for (int i = d; i >= c; --i) {
-        if (info->nodes.at(i).parent == p)
-            info->removeNode(i);
+    if (last > first) {
+        info->removeNodes(p, first, last);
+    } else {
+        for (int i = d; i >= c; --i) {
+            if (info->nodes.at(i).parent == p)
+                info->removeNode(i);
+        }
     }
     endRemoveRows();
 }
