@@ -157,16 +157,19 @@ int TBLDataSource::insertedRowPosition(const TBLView& view, int index, const TBL
         const_cast<TBLDataSource*>(this)->createTotalRowNodes(const_cast<TBLViewNode*>(node), &probe);
         return probe.hasChildren() ? -1 : 0;
     }
+    // The sibling before first: the records after one of a batch are in the
+    // view already, without rows yet. Either neighbour gives the same place, as
+    // the siblings stand in view order.
+    for (int i = index - 1; i >= 0 && i >= index - neighbourReach; --i) {
+        const TBLCustomRowNode* row = rowOfRecordInNode(view.record(i), node);
+        if (row && row->parent() == parent)
+            return row->position() + 1;
+    }
     const int count = view.recordCount();
     for (int i = index + 1; i < count && i <= index + neighbourReach; ++i) {
         const TBLCustomRowNode* row = rowOfRecordInNode(view.record(i), node);
         if (row && row->parent() == parent)
             return row->position();
-    }
-    for (int i = index - 1; i >= 0 && i >= index - neighbourReach; --i) {
-        const TBLCustomRowNode* row = rowOfRecordInNode(view.record(i), node);
-        if (row && row->parent() == parent)
-            return row->position() + 1;
     }
     return -1;
 }
@@ -244,7 +247,10 @@ void TBLDataSource::tellPendingRows()
                 d->dirty = d->dirty || it.value() != 0;
             d->unsweptNotices.clear();
         }
-        place = std::exchange(d->placeCurrentPending, false);
+        // Placed once, when the batch is over: between its runs the views need
+        // not follow a current row that moves on.
+        if (!defersRowReports())
+            place = std::exchange(d->placeCurrentPending, false);
     }
     if (d->dirty) {
         if (d->updateCount == 0) {
