@@ -4,7 +4,10 @@
 #include <QScopeGuard>
 
 #include "STKTCAppFolders.h"
+#include "STKTCElementGuard.h"
 #include "STKTCElementListWidget.h"
+#include "STKTCStateListener.h"
+#include "TabrixHeaderView.h"
 #include "TBLDataSourceModel.h"
 #include "TBLDataSourceObserver.h"
 #include "TBLRowNode.h"
@@ -221,6 +224,13 @@ TEST_F(WidgetTest, CommandsOnRowsChangeTheTreeWhereTheyChangeIt)
              selectRows(rowsOf(third));
              widget->deleteRows();
          }},
+        {"a delete of an element with its rows",
+         [&] {
+             // As the table's delete tells the element list once the user confirmed.
+             const STKTCBatchScope batch(STKTCCommandLog::instance(project->getProjectModel(), false));
+             const STKTCInputTableRows::HeldCellReports held(widget->rows(), true);
+             mainForm->notifyStateListeners(StateElementDetailsDeleted, 1, second.id());
+         }},
         {"a delete of the first row", [&] {
              selectRows({rowsOf(element).first()});
              widget->deleteRows();
@@ -230,6 +240,12 @@ TEST_F(WidgetTest, CommandsOnRowsChangeTheTreeWhereTheyChangeIt)
         QApplication::processEvents();
         SCOPED_TRACE(stage.toStdString());
         expectTreeAsRebuiltAndShown(*source, grid());
+        // Each row at its setting's height, element rows and detail rows apart, as after a rebuild.
+        for (int row = 0; row < grid()->model()->rowCount(); ++row) {
+            const TBLCustomRowNode* node = grid()->recordAt(row);
+            ASSERT_EQ(grid()->verticalHeader()->sectionSize(row), source->rowHeight(node->parent(), node->position(), 0))
+                << qPrintable(describe(node));
+        }
         ASSERT_TRUE(source->currentRow());
         EXPECT_EQ(source->currentRow()->record(), source->currentRecord());
     };
