@@ -13,9 +13,13 @@
 #include "LVTParameters.h"
 #include "LVTQueryFace.h"
 
+#include <memory>
+
 namespace {
 
 bool reportAborted = false;
+// The builder whose run is under way, if any.
+CLVTPageBuilder* runningBuilder = nullptr;
 
 }
 
@@ -39,19 +43,86 @@ public:
         return design ? session.translate(design) : nullptr;
     }
 
-    bool paginate()
+    enum Stage { Idle, Translate, Split, Ended };
+
+    void beginSplit()
     {
-        CLVTPageSplitter splitter(meta.get(), store.get(), params.get(), grid, container.get(), &attribs);
-        splitter.setProgressEvent(progress);
-        splitter.expandHeaderFooter();
-        splitter.splitPages();
-        if (reportAborted)
+        splitter.reset(new CLVTPageSplitter(meta.get(), store.get(), params.get(), grid, container.get(), &attribs));
+        splitter->setProgressEvent(progress);
+        splitter->expandHeaderFooter();
+        splitter->beginSplit();
+        stage = Split;
+    }
+
+    // One step of the run; true once it has ended.
+    bool step(const QDeadlineTimer& deadline)
+    {
+        if (stage == Translate) {
+            if (!session->step(deadline))
+                return false;
+            auto own = LVTComPtr<CLVTExtendMatrix>::adopt(session->take());
+            session.reset();
+            grid = own.get();
+            if (own)
+                ownGrids.append(own);
+            if (!grid)
+                return end(false);
+            beginSplit();
+            if (deadline.hasExpired())
+                return false;
+        }
+        if (stage != Split)
+            return true;
+        const bool split = splitter->stepSplit(deadline);
+        if (!split) {
+            splitter->calcReadyHeaderFooter();
             return false;
-        splitter.releasePageCells();
-        splitter.calcHeaderFooter();
+        }
+        if (reportAborted)
+            return end(false);
+        splitter->releasePageCells();
+        splitter->calcHeaderFooter();
+        return end(true);
+    }
+
+    bool end(bool done)
+    {
+        close(done);
+        if (progress)
+            progress->notify(QStringLiteral("报表完成..."), grid ? grid->getRowCount() : 0, container->pageCount(), 1);
         return true;
     }
 
+    // An input changed under a run ends the run first: its parts point into the old one.
+    template <class T, class Face>
+    void input(LVTComPtr<T>& field, Face* face)
+    {
+        drop();
+        field.reset(dynamic_cast<T*>(face));
+    }
+
+    // Ends a run without its completion report; what it made stays.
+    void drop()
+    {
+        if (stage == Translate || stage == Split)
+            close(false);
+    }
+
+    void close(bool done)
+    {
+        splitter.reset();
+        session.reset();
+        stage = Ended;
+        completed = done;
+        if (runningBuilder == owner)
+            runningBuilder = nullptr;
+    }
+
+    CLVTPageBuilder* owner = nullptr;
+    int stage = Idle;
+    bool completed = false;
+    std::unique_ptr<CLVTTranslatorSession> session;
+    std::unique_ptr<CLVTPageSplitter> splitter;
     LVTComPtr<CLVTMetaData> meta;
     LVTComPtr<CLVTDataStore> store;
     LVTComPtr<CLVTParameters> params;
@@ -69,17 +140,21 @@ public:
 CLVTPageBuilder::CLVTPageBuilder()
     : d(new CLVTPageBuilderPrivate)
 {
+    d->owner = this;
     setAborted(false);
 }
 
 CLVTPageBuilder::~CLVTPageBuilder()
 {
+    d->drop();
     delete d;
 }
 
 HRESULT CLVTPageBuilder::queryInterface(REFIID iid, void** out)
 {
     if (lvtQueryFace(iid, IID_ILVTPageBuilder, static_cast<ILVTPageBuilder*>(this), out))
+        return S_OK;
+    if (lvtQueryFace(iid, IID_ILVTSteppedPageBuilder, static_cast<ILVTSteppedPageBuilder*>(this), out))
         return S_OK;
     return GInterfaceObject::queryInterface(iid, out);
 }
@@ -98,11 +173,19 @@ ILVTExtendMatrix2* CLVTPageBuilder::extendMatrix() { return lvtShared<ILVTExtend
 bool CLVTPageBuilder::isAborted() { return reportAborted; }
 bool CLVTPageBuilder::isReportAborted() { return reportAborted; }
 
-void CLVTPageBuilder::setDataStore(ILVTDataStore* store) { d->store.reset(dynamic_cast<CLVTDataStore*>(store)); }
-void CLVTPageBuilder::setMetaData(ILVTMetaData2* metaData) { d->meta.reset(dynamic_cast<CLVTMetaData*>(metaData)); }
-void CLVTPageBuilder::setProgressEvent(ILVTProgressEvent* sink) { d->progress = sink; }
-void CLVTPageBuilder::setPageContainer(ILVTPageContainer* container) { d->container.reset(dynamic_cast<CLVTPageContainer*>(container)); }
-void CLVTPageBuilder::setParameters(ILVTParameters* parameters) { d->params.reset(dynamic_cast<CLVTParameters*>(parameters)); }
+void CLVTPageBuilder::setDataStore(ILVTDataStore* store) { d->input(d->store, store); }
+void CLVTPageBuilder::setMetaData(ILVTMetaData2* metaData) { d->input(d->meta, metaData); }
+void CLVTPageBuilder::setPageContainer(ILVTPageContainer* container) { d->input(d->container, container); }
+void CLVTPageBuilder::setParameters(ILVTParameters* parameters) { d->input(d->params, parameters); }
+
+void CLVTPageBuilder::setProgressEvent(ILVTProgressEvent* sink)
+{
+    d->progress = sink;
+    if (d->session)
+        d->session->setProgressEvent(sink);
+    if (d->splitter)
+        d->splitter->setProgressEvent(sink);
+}
 
 void CLVTPageBuilder::setAborted(bool aborted)
 {
@@ -112,31 +195,98 @@ void CLVTPageBuilder::setAborted(bool aborted)
 
 bool CLVTPageBuilder::buildPages(ILVTExtendMatrix2* grid)
 {
-    if (!grid)
-        d->checkInputs();
+    if (!grid) {
+        beginPages();
+    } else {
+        if (!d->container)
+            LVTException::raise(QStringLiteral("PageContainer不能为空"), -1);
+        finishRunning(this);
+        d->drop();
+        // The caller's grid is used as it is, without a reference.
+        d->grid = dynamic_cast<CLVTExtendMatrix*>(grid);
+        runningBuilder = this;
+        if (!d->grid) {
+            d->end(false);
+            return false;
+        }
+        try {
+            d->beginSplit();
+        } catch (...) {
+            d->drop();
+            throw;
+        }
+    }
+    while (!stepPages(-1)) {
+    }
+    return d->completed;
+}
+
+void CLVTPageBuilder::beginPages()
+{
+    d->checkInputs();
     // Without a container the pages would have nowhere to go: refuse before expanding.
     if (!d->container)
         LVTException::raise(QStringLiteral("PageContainer不能为空"), -1);
-    if (grid) {
-        // The caller's grid is used as it is, without a reference.
-        d->grid = dynamic_cast<CLVTExtendMatrix*>(grid);
-    } else {
-        auto own = LVTComPtr<CLVTExtendMatrix>::adopt(d->translateAndExtend());
-        d->grid = own.get();
-        if (own)
-            d->ownGrids.append(own);
+    finishRunning(this);
+    d->drop();
+    CLVTDesignMatrix* design = d->meta->detailBand() ? d->meta->detailBand()->firstItemMatrix() : nullptr;
+    runningBuilder = this;
+    d->grid = nullptr;
+    if (!design) {
+        d->end(false);
+        return;
     }
-    const bool done = d->grid ? d->paginate() : false;
-    if (d->progress) {
-        d->progress->notify(QStringLiteral("报表完成..."), d->grid ? d->grid->getRowCount() : 0,
-                            d->container->pageCount(), 1);
+    d->session.reset(new CLVTTranslatorSession(d->store.get(), d->params.get(), d->meta.get(), d->progress));
+    d->session->begin(design);
+    d->stage = CLVTPageBuilderPrivate::Translate;
+}
+
+bool CLVTPageBuilder::stepPages(int32_t budgetMs)
+{
+    const QDeadlineTimer deadline = budgetMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(budgetMs);
+    try {
+        return d->step(deadline);
+    } catch (...) {
+        d->drop();
+        throw;
     }
-    return done;
+}
+
+bool CLVTPageBuilder::isBuilding()
+{
+    return d->stage == CLVTPageBuilderPrivate::Translate || d->stage == CLVTPageBuilderPrivate::Split;
+}
+
+int32_t CLVTPageBuilder::readyPageCount()
+{
+    if (d->splitter)
+        return d->splitter->readyPageCount();
+    return d->stage == CLVTPageBuilderPrivate::Ended && d->container ? d->container->pageCount() : 0;
+}
+
+bool CLVTPageBuilder::isCompleted()
+{
+    return d->completed;
+}
+
+void CLVTPageBuilder::finishRunning(CLVTPageBuilder* except)
+{
+    CLVTPageBuilder* other = runningBuilder;
+    if (!other || other == except)
+        return;
+    try {
+        while (!other->stepPages(-1)) {
+        }
+    } catch (...) {
+        // The other run's owner finds it ended, not completed.
+    }
 }
 
 void CLVTPageBuilder::extend(ILVTExtendMatrix2** out)
 {
     d->checkInputs();
+    // The run under way, this builder's too, goes first: one translator at a time.
+    finishRunning(nullptr);
     auto grid = LVTComPtr<CLVTExtendMatrix>::adopt(d->translateAndExtend());
     if (grid && d->progress)
         d->progress->notify(QStringLiteral("报表扩展完成..."), grid->getRowCount(), 0, 1);

@@ -9,7 +9,7 @@ class CLVTPageBuilderPrivate;
 // Runs one report: has the translator expand the definition's detail design by
 // the data, then the page splitter cut the expanded grid into the pages of the
 // page container. Every new builder clears a standing abort request.
-class CLVTPageBuilder : public GInterfaceObject, public ILVTPageBuilder
+class CLVTPageBuilder : public GInterfaceObject, public ILVTPageBuilder, public ILVTSteppedPageBuilder
 {
 public:
     CLVTPageBuilder();
@@ -37,10 +37,18 @@ public:
     bool buildPages(ILVTExtendMatrix2* grid) override;
     void extend(ILVTExtendMatrix2** out) override;
 
+    void beginPages() override;
+    bool stepPages(int32_t budgetMs) override;
+    bool isBuilding() override;
+    int32_t readyPageCount() override;
+    bool isCompleted() override;
+
     // The process-wide abort request that the splitter tests before each row.
     static bool isReportAborted();
 
 private:
+    // Runs the rest of a run begun by another builder, so that two never interleave.
+    static void finishRunning(CLVTPageBuilder* except);
     Q_DISABLE_COPY(CLVTPageBuilder)
     CLVTPageBuilderPrivate* d;
 };

@@ -29,3 +29,23 @@ void CLVTTranslatorSession::setCurrentAborted(bool aborted)
     if (CLVTTranslator::current)
         CLVTTranslator::aborted = aborted;
 }
+
+void CLVTTranslatorSession::begin(CLVTDesignMatrix* design)
+{
+    m_translator->beginTranslate(design);
+}
+
+bool CLVTTranslatorSession::step(const QDeadlineTimer& deadline)
+{
+    return m_translator->stepTranslate(deadline);
+}
+
+CLVTExtendMatrix* CLVTTranslatorSession::take()
+{
+    return m_translator->takeTranslated();
+}
+
+void CLVTTranslatorSession::setProgressEvent(ILVTProgressEvent* progress)
+{
+    m_translator->setProgressEvent(progress);
+}

@@ -1,6 +1,8 @@
 #ifndef LVT_LVTPAGEBUILDERTRANSLATE_H
 #define LVT_LVTPAGEBUILDERTRANSLATE_H
 
+#include <QDeadlineTimer>
+
 class CLVTDataStore;
 class CLVTDesignMatrix;
 class CLVTExtendMatrix;
@@ -20,6 +22,11 @@ public:
 
     // A new expanded grid the caller owns (one reference), or null.
     CLVTExtendMatrix* translate(CLVTDesignMatrix* design);
+    // The same in steps (the translator's stepped run).
+    void begin(CLVTDesignMatrix* design);
+    bool step(const QDeadlineTimer& deadline);
+    CLVTExtendMatrix* take();
+    void setProgressEvent(ILVTProgressEvent* progress);
 
     // Reaches the running translator's own abort flag, when one runs.
     static void setCurrentAborted(bool aborted);

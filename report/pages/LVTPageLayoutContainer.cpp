@@ -183,16 +183,14 @@ QRect CLVTContainerHelper::gridRect(int pageIndex, int k) const
     return rect;
 }
 
-void CLVTContainerHelper::applyBodyLines()
+void CLVTContainerHelper::applyBodyLines(int page)
 {
     const int top = lvtIntOption(m_meta, QStringLiteral("BodyTopLineWidth"));
     const int left = lvtIntOption(m_meta, QStringLiteral("BodyLeftLineWidth"));
     const int bottom = lvtIntOption(m_meta, QStringLiteral("BodyBottomLineWidth"));
     const int right = lvtIntOption(m_meta, QStringLiteral("BodyRightLineWidth"));
-    for (int i = 0; i < pageCount(); ++i) {
-        for (int k = 0; k < bodyGridCount(i); ++k)
-            bodyGrid(i, k)->raiseLineWidths(left, top, right, bottom);
-    }
+    for (int k = 0; k < bodyGridCount(page); ++k)
+        bodyGrid(page, k)->raiseLineWidths(left, top, right, bottom);
 }
 
 void CLVTContainerHelper::setPaper(CLVTPage* p, int bandNumber) const

@@ -43,7 +43,7 @@ public:
     int remainingHeight(int pageIndex, int k) const;
     QRect gridRect(int pageIndex, int k) const;
 
-    void applyBodyLines();
+    void applyBodyLines(int page);
     void setPaper(CLVTPage* page, int bandNumber) const;
     void placeGrid(int bandNumber, CLVTPrevMatrix* grid) const;
 

@@ -40,6 +40,8 @@ CLVTPageSplitterPrivate::CLVTPageSplitterPrivate(CLVTMetaData* metaData, CLVTDat
     , vertDivide(lvtBoolOption(metaData, QStringLiteral("VertDivide")))
     , remainSpaceType(lvtIntOption(metaData, QStringLiteral("RemainSpaceType")))
     , firstRunPage(pageContainer->pageCount())
+    , readyCount(firstRunPage)
+    , numberedCount(firstRunPage)
 {
 }
 
@@ -260,6 +262,14 @@ void CLVTPageSplitterPrivate::placeRow(CLVTBandRecords& band, int& row)
 
 void CLVTPageSplitter::splitPages()
 {
+    beginSplit();
+    while (!stepSplit(QDeadlineTimer(QDeadlineTimer::Forever))) {
+    }
+}
+
+void CLVTPageSplitter::beginSplit()
+{
+    d->splitting = false;
     CLVTPageSplitterPrivate::hideLines(d->grid);
     d->patterns->rebuild();
     if (d->meta) {
@@ -271,30 +281,53 @@ void CLVTPageSplitter::splitPages()
     // An abort that stands before the split leaves the container as it was.
     if (CLVTPageBuilder::isReportAborted())
         return;
-    CLVTBandRecords band;
     d->beginPageBand();
-    d->resetBand(band, 0);
+    d->resetBand(d->band, 0);
     const int fixedRows = d->grid->getFixedRowCount();
     d->titleRows.clear();
     for (int t = 0; t < fixedRows; ++t)
         d->titleRows << t;
+    d->nextRow = 0;
+    d->splitting = true;
+}
 
+int CLVTPageSplitter::readyPageCount() const
+{
+    return d->readyCount;
+}
+
+bool CLVTPageSplitter::stepSplit(const QDeadlineTimer& deadline)
+{
+    if (!d->splitting)
+        return true;
+    CLVTBandRecords& band = d->band;
     const CLVTPageTotals& totals = d->patterns->pageTotals();
     const int rows = d->grid->getRowCount();
-    for (int n = 0; n < rows; ++n) {
-        if (CLVTPageBuilder::isReportAborted())
-            return;
+    // Ends the split with the pages laid out.
+    const auto end = [this] {
+        d->splitting = false;
+        d->layoutPages();
+        return true;
+    };
+    for (int n = d->nextRow; n < rows; ++n) {
+        if (CLVTPageBuilder::isReportAborted()) {
+            d->splitting = false;
+            return true;
+        }
+        if (n > d->nextRow && n % 64 == 0 && deadline.hasExpired()) {
+            d->nextRow = n;
+            return false;
+        }
         // Page totals are placed when their page is finished.
         if (totals.isTotalRow(n))
             continue;
         if (n > 0 && band.pendingBreak) {
             d->finishPageBand(band, band.bandFirstRow, n, true);
-            if (!d->vertDivide) {
-                d->layoutPages();
-                return;
-            }
+            if (!d->vertDivide)
+                return end();
             d->beginPageBand();
             d->resetBand(band, n);
+            d->readyPages(band.firstPage);
         }
         if (!d->grid->isRowVisible(n) || d->grid->getRowHeight(n) == 0) {
             band.pendingBreak = d->grid->rowMark(n);
@@ -314,12 +347,11 @@ void CLVTPageSplitter::splitPages()
         if (available < d->grid->getRowHeight(n) + 1 && !band.newBand) {
             d->useRemainingSpace(band);
             d->finishPageBand(band, band.bandFirstRow, n, false);
-            if (!d->vertDivide) {
-                d->layoutPages();
-                return;
-            }
+            if (!d->vertDivide)
+                return end();
             d->beginPageBand();
             d->resetBand(band, n);
+            d->readyPages(band.firstPage);
         }
         int row = n;
         d->placeRow(band, row);
@@ -332,5 +364,5 @@ void CLVTPageSplitter::splitPages()
         n = row;
     }
     d->finishPageBand(band, band.bandFirstRow, rows, true);
-    d->layoutPages();
+    return end();
 }

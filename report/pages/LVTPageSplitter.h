@@ -1,6 +1,8 @@
 #ifndef LVT_LVTPAGESPLITTER_H
 #define LVT_LVTPAGESPLITTER_H
 
+#include <QDeadlineTimer>
+
 class CLVTDataStore;
 class CLVTExtendMatrix;
 class CLVTMetaData;
@@ -27,6 +29,14 @@ public:
     void expandHeaderFooter();
     // Stops at once, leaving the band it is in unfinished, when the report is aborted.
     void splitPages();
+    // splitPages in steps: begin, then step until it answers true. Pages behind
+    // the band being filled are laid out and their rows ordered as they are
+    // left; readyPageCount counts them.
+    void beginSplit();
+    bool stepSplit(const QDeadlineTimer& deadline);
+    int readyPageCount() const;
+    // The page numbers of the ready pages, with the page count unknown.
+    void calcReadyHeaderFooter();
     // Rows of kinds 1 and 2 go to the bottom of every page's last grid.
     void releasePageCells();
     void calcHeaderFooter();

@@ -1,7 +1,9 @@
 #include "LVTPageSplitter.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "LVTConsts.h"
 #include "LVTDesignCell.h"
 #include "LVTExprParser.h"
 #include "LVTExtendCell.h"
@@ -21,6 +23,18 @@
 namespace {
 
 constexpr uint8_t noRim = 255;
+
+bool readsPageCount(CLVTExtendCell* cell)
+{
+    CLVTDesignCell* design = cell->designCell();
+    if (!design)
+        return false;
+    for (const QString& text : {design->getValueExpr(), design->getDisplayExpr()}) {
+        if (text.contains(lvt::txtMacroPageCount(), Qt::CaseInsensitive) || text.contains(lvt::txtMacroPageCountCaption()))
+            return true;
+    }
+    return false;
+}
 
 int rowsHeight(CLVTExtendMatrix* grid, const QList<int>& rows)
 {
@@ -161,14 +175,23 @@ void CLVTPageSplitterPrivate::applyRims(CLVTPrevMatrix* body)
 
 void CLVTPageSplitterPrivate::layoutPages()
 {
-    helper->applyBodyLines();
+    readyPages(helper->pageCount());
+}
+
+// A page is laid out once: placing its grids moves them by the margins.
+void CLVTPageSplitterPrivate::readyPages(int end)
+{
     const int perBand = qMax(patterns->count(), 1);
-    for (int i = 0; i < helper->pageCount(); ++i) {
+    for (int i = readyCount; i < end && i < helper->pageCount(); ++i) {
+        helper->applyBodyLines(i);
         CLVTPage* page = helper->page(i);
         const int b = i / perBand;
         helper->setPaper(page, b);
         for (int g = 0; g < page->matrixCount(); ++g)
             helper->placeGrid(b, page->matrixAt(g));
+        if (CLVTPrevMatrix* last = helper->lastGrid(i))
+            orderBottomRows(last);
+        readyCount = i + 1;
     }
 }
 
@@ -213,23 +236,37 @@ void CLVTPageSplitterPrivate::orderBottomRows(CLVTPrevMatrix* body)
     }
 }
 
+// The rows of each page are ordered as it is laid out.
 void CLVTPageSplitter::releasePageCells()
 {
-    for (int i = 0; i < d->helper->pageCount(); ++i) {
-        if (CLVTPrevMatrix* last = d->helper->lastGrid(i))
-            d->orderBottomRows(last);
-    }
+    d->readyPages(d->helper->pageCount());
 }
 
 void CLVTPageSplitter::calcHeaderFooter()
 {
     d->notify(QStringLiteral("计算页眉页脚..."), 0);
+    d->calcPageNumbers(0, d->helper->pageCount());
+}
+
+void CLVTPageSplitter::calcReadyHeaderFooter()
+{
+    d->calcPageNumbers(d->numberedCount, -1);
+}
+
+void CLVTPageSplitterPrivate::calcPageNumbers(int first, int count)
+{
     CLVTSysMacros* macros = CLVTSysMacros::instance();
     CLVTSysMacro* pageIndex = macros->macroByName(QStringLiteral("PageIndex"));
-    macros->macroByName(QStringLiteral("PageCount"))->setValue(d->helper->pageCount());
-    for (int j = 0; j < d->helper->pageCount(); ++j) {
+    CLVTSysMacro* pageCount = macros->macroByName(QStringLiteral("PageCount"));
+    // An unknown count is told by a number no report reaches, shown as "?"; a
+    // text that works with the count otherwise stays empty until it is known.
+    const int unknown = std::numeric_limits<int32_t>::max();
+    const QString unknownText = QString::number(unknown);
+    pageCount->setValue(count >= 0 ? count : unknown);
+    const int end = count >= 0 ? helper->pageCount() : readyCount;
+    for (int j = first; j < end; ++j) {
         pageIndex->setValue(j + 1);
-        CLVTPage* page = d->helper->page(j);
+        CLVTPage* page = helper->page(j);
         for (int g = 0; g < page->matrixCount(); ++g) {
             CLVTPrevMatrix* grid = page->matrixAt(g);
             for (int r = 0; r < grid->rowCount(); ++r) {
@@ -241,9 +278,15 @@ void CLVTPageSplitter::calcHeaderFooter()
                     // Band cells belong to the band's grid, body cells to the report's.
                     if (auto* owner = dynamic_cast<CLVTExtendMatrix*>(source->owner()))
                         owner->recalculate(source);
-                    cell->setValue(source->displayText());
+                    QString text = source->displayText();
+                    if (count < 0 && text.contains(unknownText))
+                        text.replace(unknownText, QStringLiteral("?"));
+                    else if (count < 0 && readsPageCount(source))
+                        text.clear();
+                    cell->setValue(text);
                 }
             }
         }
     }
+    numberedCount = end;
 }

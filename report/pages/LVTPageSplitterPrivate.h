@@ -55,6 +55,10 @@ public:
     void recalculateOverRows(int row, const QList<int>& rows, int first, int last);
     void applyRims(CLVTPrevMatrix* body);
     void layoutPages();
+    // Lays out and orders the pages from the next unready one up to end.
+    void readyPages(int end);
+    // Page numbers from page first on; a negative count leaves PageCount empty.
+    void calcPageNumbers(int first, int count);
     void orderBottomRows(CLVTPrevMatrix* grid);
 
     CLVTMetaData* meta;
@@ -77,6 +81,12 @@ public:
     int remainSpaceType;
     // Pages before it were made by earlier runs over the same container.
     int firstRunPage;
+    // The stepped split: its band, its next row, and the pages made ready.
+    CLVTBandRecords band;
+    int nextRow = 0;
+    bool splitting = false;
+    int readyCount = 0;
+    int numberedCount = 0;
 };
 
 #endif

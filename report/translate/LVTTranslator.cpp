@@ -1,4 +1,5 @@
 #include "LVTTranslator.h"
+#include "LVTTranslator_p.h"
 
 #include <new>
 
@@ -39,16 +40,6 @@
 std::atomic<bool> CLVTTranslator::aborted{false};
 CLVTTranslator* CLVTTranslator::current = nullptr;
 
-class CLVTTranslatorPrivate
-{
-public:
-    CLVTDataStore* dataStore;
-    CLVTParameters* parameters;
-    CLVTMetaData* metaData;
-    ILVTProgressEvent* progressEvent = nullptr;
-    QList<CLVTExtendCell*> queue;
-    bool hasLateCells = false;
-};
 
 namespace {
 
@@ -114,12 +105,16 @@ void resolveBoundField(CLVTDesignCell* cell, CLVTExprParser* parser, CLVTDataSto
 } // namespace
 
 CLVTTranslator::CLVTTranslator(CLVTDataStore* dataStore, CLVTParameters* parameters, CLVTMetaData* metaData)
-    : d(new CLVTTranslatorPrivate{dataStore, parameters, metaData})
+    : d(new CLVTTranslatorPrivate)
 {
+    d->dataStore = dataStore;
+    d->parameters = parameters;
+    d->metaData = metaData;
 }
 
 CLVTTranslator::~CLVTTranslator()
 {
+    endRun(false);
     delete d;
 }
 
@@ -147,26 +142,82 @@ void CLVTTranslator::progress(const QString& text, const QString& name)
 bool CLVTTranslator::translate(CLVTDesignMatrix* grid, CLVTExtendMatrix** out)
 {
     *out = nullptr;
+    beginTranslate(grid);
+    while (!stepTranslate(QDeadlineTimer(QDeadlineTimer::Forever))) {
+    }
+    *out = takeTranslated();
+    return true;
+}
+
+void CLVTTranslator::beginTranslate(CLVTDesignMatrix* grid)
+{
+    endRun(false);
     aborted = false;
+    CLVTTranslatorRun& run = d->run;
+    run.design = grid;
+    run.stage = CLVTTranslatorRun::Prepare;
+    run.row = 1;
+    run.result = LVTComPtr<CLVTExtendMatrix>();
+    run.active = true;
+}
+
+bool CLVTTranslator::isTranslating() const
+{
+    return d->run.active;
+}
+
+CLVTExtendMatrix* CLVTTranslator::takeTranslated()
+{
+    return d->run.result.take();
+}
+
+bool CLVTTranslator::stepTranslate(const QDeadlineTimer& deadline)
+{
+    if (!d->run.active)
+        return true;
+    CLVTDesignMatrix* grid = d->run.design;
     try {
-        if (d->dataStore)
-            d->dataStore->createReferenceRelations();
-        translateListDesignIfTable(grid, d->dataStore);
-        compile(grid, true);
-        *out = extendReport(grid);
+        if (d->run.stage == CLVTTranslatorRun::Prepare) {
+            if (d->dataStore)
+                d->dataStore->createReferenceRelations();
+            translateListDesignIfTable(grid, d->dataStore);
+            compile(grid, true);
+        }
+        if (!stepExtension(deadline))
+            return false;
     } catch (const std::bad_alloc&) {
-        // The grid made so far is gone by now, so the message finds room.
-        d->queue.clear();
-        clearListDesignIfTable(grid, d->dataStore);
+        // The grid made so far goes first, so the message finds room.
+        endRun(false);
         LVTException::raise(QStringLiteral("内存不足，报表无法展开"), -1);
     } catch (...) {
-        d->queue.clear();
-        clearListDesignIfTable(grid, d->dataStore);
+        endRun(false);
         throw;
     }
-    d->queue.clear();
-    clearListDesignIfTable(grid, d->dataStore);
+    endRun(true);
     return true;
+}
+
+void CLVTTranslator::endRun(bool keep)
+{
+    CLVTTranslatorRun& run = d->run;
+    if (!run.active)
+        return;
+    run.active = false;
+    run.extender.reset();
+    run.expandedOf.clear();
+    run.plainOptions.clear();
+    run.plainFormats.clear();
+    d->queue.clear();
+    CLVTDesignMatrix* design = run.design;
+    releaseContextCells(design);
+    if (keep && run.stage == CLVTTranslatorRun::Done) {
+        run.result = run.grid;
+    } else if (run.grid && design->getRowCount() > 0 && design->getColCount() > 0) {
+        // The parsers hold the grid too; a grid nobody gets goes now.
+        bindParsers(design, nullptr);
+    }
+    run.grid = LVTComPtr<CLVTExtendMatrix>();
+    clearListDesignIfTable(design, d->dataStore);
 }
 
 void CLVTTranslator::compile(CLVTDesignMatrix* grid, bool withTables)

@@ -1,6 +1,7 @@
 #ifndef LVT_LVTTRANSLATOR_H
 #define LVT_LVTTRANSLATOR_H
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <atomic>
@@ -46,6 +47,15 @@ public:
     // reference) or null for an empty grid or an aborted run. Exceptions pass on
     // with *out null, after the list-style clean-up.
     bool translate(CLVTDesignMatrix* grid, CLVTExtendMatrix** out);
+    // The same run in steps, for a caller that lets its window work in between:
+    // begin, step until a step answers true, then take the grid as translate
+    // gives it. A step works on until the deadline has passed, one cell or a few
+    // hundred rows at a time; the steps do what translate does, in its order. An
+    // exception ends the run as translate's would.
+    void beginTranslate(CLVTDesignMatrix* grid);
+    bool stepTranslate(const QDeadlineTimer& deadline);
+    CLVTExtendMatrix* takeTranslated();
+    bool isTranslating() const;
 
     // Compilation.
     void compile(CLVTDesignMatrix* grid, bool withTables);
@@ -61,16 +71,21 @@ public:
     static bool isListDesignCell(CLVTExtendCell* cell);
     void buildEvaluationPlan(CLVTExtendMatrix* extend);
 
-    // Expansion and finishing.
-    CLVTExtendMatrix* extendReport(CLVTDesignMatrix* grid);
-    void extendQueuedCells(CLVTExtendMatrix* extend);
-    void computeCellValues(CLVTExtendMatrix* extend);
-    void computeRowColInfo(CLVTExtendMatrix* extend);
-    void computeCellOptions(CLVTExtendMatrix* extend);
+    // Expansion and finishing; the row passes work on the rows [from, to) and
+    // are run over the whole grid in turn.
+    // The stepped run after compilation: false while it has more to do.
+    bool stepExtension(const QDeadlineTimer& deadline);
+    void extendQueuedCells(CLVTExtendMatrix* extend, const QDeadlineTimer& deadline = QDeadlineTimer::Forever);
+    void computeCellValues(CLVTExtendMatrix* extend, int32_t from, int32_t to);
+    void computeRowInfo(CLVTExtendMatrix* extend, int32_t from, int32_t to);
+    void computeColInfo(CLVTExtendMatrix* extend);
+    void computeCellOptions(CLVTExtendMatrix* extend, int32_t from, int32_t to);
     void recalculateLateCells(CLVTExtendMatrix* extend);
     void numberVisibleRows(CLVTExtendMatrix* extend);
-    void computeCellFormats(CLVTExtendMatrix* extend);
-    void finishRowsAndCols(CLVTExtendMatrix* extend);
+    void computeCellFormats(CLVTExtendMatrix* extend, int32_t from, int32_t to);
+    void setDesignColWidths(CLVTExtendMatrix* extend);
+    void fitRowHeights(CLVTExtendMatrix* extend, int32_t from, int32_t to);
+    void fitColWidths(CLVTExtendMatrix* extend);
     void refreshTableNumbers(CLVTExtendMatrix* extend);
     // Null for an empty text; else the parser's result for the cell as context.
     static CLVTDataReader* evaluateInCell(CLVTExprParser* parser, CLVTExtendCell* cell);
@@ -84,6 +99,8 @@ public:
     void progress(const QString& text, const QString& name);
 
 private:
+    // Ends a stepped run: the grid is kept for takeTranslated or let go.
+    void endRun(bool keep);
     Q_DISABLE_COPY(CLVTTranslator)
     CLVTTranslatorPrivate* d;
 };

@@ -1,7 +1,10 @@
 // The expansion of a compiled design grid and the finishing steps that follow it.
 #include "LVTTranslator.h"
+#include "LVTTranslator_p.h"
 
 #include <QHash>
+
+#include <functional>
 
 #include "CLVTDataReader.h"
 #include "LVTCellExprFormat.h"
@@ -102,64 +105,130 @@ CLVTDataReader* CLVTTranslator::evaluateInCell(CLVTExprParser* parser, CLVTExten
     return parser->evaluateReader(QString());
 }
 
-CLVTExtendMatrix* CLVTTranslator::extendReport(CLVTDesignMatrix* grid)
+namespace {
+
+// Rows a pass takes between two looks at the clock.
+constexpr int32_t rowsPerLook = 256;
+
+// Runs pass over the rows from run.row on until the deadline; true once it has
+// reached the last row, when the next pass starts at row 1.
+bool passRows(CLVTTranslatorRun& run, const QDeadlineTimer& deadline, const std::function<void(int32_t, int32_t)>& pass)
 {
-    // Every early return lets the grid go; its cells free the objects they own.
-    struct Holder {
-        LVTComPtr<CLVTExtendMatrix> grid;
-        CLVTDesignMatrix* design;
-        CLVTTranslator* translator;
-        ~Holder()
-        {
-            releaseContextCells(design);
-            if (!grid)
-                return;
-            // The parsers hold the grid too; a grid nobody gets goes now.
-            if (design->getRowCount() > 0 && design->getColCount() > 0)
-                translator->bindParsers(design, nullptr);
-        }
-    } held{LVTComPtr<CLVTExtendMatrix>(new CLVTExtendMatrix(grid)), grid, this};
-    CLVTExtendMatrix* extend = held.grid.get();
-    CLVTMetaData* meta = metaData();
-    if (meta)
-        extend->setDefinitionFlag(meta->getCanSort());
-    if (grid->getRowCount() == 0 || grid->getColCount() == 0)
-        return nullptr;
-    bindParsers(grid, extend);
-    buildEvaluationPlan(extend);
-    extend->setMetaData(meta ? static_cast<ILVTMetaData2*>(meta) : nullptr);
-    extendQueuedCells(extend);
-    if (aborted)
-        return nullptr;
-    computeCellValues(extend);
-    computeRowColInfo(extend);
-    computeCellOptions(extend);
-    if (aborted)
-        return nullptr;
-    if (hasLateCells())
-        recalculateLateCells(extend);
-    numberVisibleRows(extend);
-    computeCellFormats(extend);
-    if (aborted)
-        return nullptr;
-    extend->buildLineCellLists();
-    finishRowsAndCols(extend);
-    if (hasLateCells())
-        refreshTableNumbers(extend);
-    return held.grid.take();
+    const int32_t rows = run.grid->getRowCount();
+    while (run.row < rows) {
+        const int32_t end = qMin(rows, run.row + rowsPerLook);
+        pass(run.row, end);
+        run.row = end;
+        if (run.row < rows && deadline.hasExpired())
+            return false;
+    }
+    run.row = 1;
+    return true;
 }
 
-void CLVTTranslator::extendQueuedCells(CLVTExtendMatrix* extend)
+} // namespace
+
+bool CLVTTranslator::stepExtension(const QDeadlineTimer& deadline)
+{
+    using Run = CLVTTranslatorRun;
+    Run& run = d->run;
+    CLVTDesignMatrix* grid = run.design;
+    if (run.stage == Run::Prepare) {
+        run.grid = LVTComPtr<CLVTExtendMatrix>(new CLVTExtendMatrix(grid));
+        CLVTExtendMatrix* extend = run.grid.get();
+        CLVTMetaData* meta = metaData();
+        if (meta)
+            extend->setDefinitionFlag(meta->getCanSort());
+        if (grid->getRowCount() == 0 || grid->getColCount() == 0) {
+            // The parsers were never bound to this grid.
+            run.stage = Run::Done;
+            run.grid = LVTComPtr<CLVTExtendMatrix>();
+            return true;
+        }
+        bindParsers(grid, extend);
+        buildEvaluationPlan(extend);
+        extend->setMetaData(meta ? static_cast<ILVTMetaData2*>(meta) : nullptr);
+        run.extender.reset(new CLVTCellExtender(&queue(), extend));
+        run.stage = Run::Extend;
+        if (deadline.hasExpired())
+            return false;
+    }
+    CLVTExtendMatrix* extend = run.grid.get();
+    // An aborted run ends with no grid.
+    const auto stopped = [&run] {
+        if (!aborted)
+            return false;
+        run.stage = Run::Done;
+        run.grid = LVTComPtr<CLVTExtendMatrix>();
+        return true;
+    };
+    if (run.stage == Run::Extend) {
+        extendQueuedCells(extend, deadline);
+        if (stopped())
+            return true;
+        if (!queue().isEmpty())
+            return false;
+        run.extender.reset();
+        run.stage = Run::Passes;
+    }
+    // The finishing passes in their order: over rows, or once over the grid; some
+    // end an aborted run after them.
+    using Rows = std::function<void(int32_t, int32_t)>;
+    using Whole = std::function<void()>;
+    struct Pass {
+        Rows rows;
+        Whole whole;
+        bool abortable;
+    };
+    const Pass passes[] = {
+        {[&](int32_t a, int32_t b) { computeCellValues(extend, a, b); }, nullptr, false},
+        {[&](int32_t a, int32_t b) { computeRowInfo(extend, a, b); }, nullptr, false},
+        {nullptr, [&] { computeColInfo(extend); }, false},
+        {[&](int32_t a, int32_t b) { computeCellOptions(extend, a, b); }, nullptr, true},
+        {nullptr, [&] { recalculateLateCells(extend); }, false},
+        {nullptr, [&] { numberVisibleRows(extend); }, false},
+        {[&](int32_t a, int32_t b) { computeCellFormats(extend, a, b); }, nullptr, true},
+        {nullptr, [&] { extend->buildLineCellLists(); }, false},
+        {nullptr, [&] { setDesignColWidths(extend); }, false},
+        {[&](int32_t a, int32_t b) { fitRowHeights(extend, a, b); }, nullptr, false},
+        {nullptr, [&] { fitColWidths(extend); }, false},
+        {nullptr, [&] { refreshTableNumbers(extend); }, false},
+    };
+    const int count = int(sizeof passes / sizeof passes[0]);
+    while (run.stage - Run::Passes < count) {
+        const Pass& pass = passes[run.stage - Run::Passes];
+        if (pass.rows) {
+            if (!passRows(run, deadline, pass.rows))
+                return false;
+        } else {
+            pass.whole();
+        }
+        if (pass.abortable && stopped())
+            return true;
+        ++run.stage;
+        if (run.stage - Run::Passes < count && deadline.hasExpired())
+            return false;
+    }
+    run.stage = Run::Done;
+    return true;
+}
+
+void CLVTTranslator::extendQueuedCells(CLVTExtendMatrix* extend, const QDeadlineTimer& deadline)
 {
     QList<CLVTExtendCell*>& pending = queue();
-    CLVTCellExtender extender(&pending, extend);
+    std::unique_ptr<CLVTCellExtender> own;
+    CLVTCellExtender* extender = d->run.extender.get();
+    if (!extender) {
+        own.reset(new CLVTCellExtender(&pending, extend));
+        extender = own.get();
+    }
     while (!pending.isEmpty() && !aborted) {
         CLVTExtendCell* cell = pending.takeLast();
         if (progressEvent() && pending.count() % 10 == 0)
             progress(QStringLiteral("扩展单元格[%s]..."), cell->name());
         try {
-            extender.extendCell(cell);
-            if (extender.takeDeletedLines())
+            extender->extendCell(cell);
+            if (extender->takeDeletedLines())
                 releaseContextCells(extend->designMatrix());
         } catch (const TBXException& e) {
             QString text = format(QStringLiteral("Extend Cell %s, Design Cell %s:扩展错误:%s "), cell->name(),
@@ -167,12 +236,14 @@ void CLVTTranslator::extendQueuedCells(CLVTExtendMatrix* extend)
             text = format(text, cell->designCell() ? cell->designCell()->getCellName() : QString(), QStringLiteral("%s"));
             LVTException::raise(format(text, e.message(), QStringLiteral("%s")), -1);
         }
+        if (deadline.hasExpired())
+            return;
     }
 }
 
-void CLVTTranslator::computeCellValues(CLVTExtendMatrix* extend)
+void CLVTTranslator::computeCellValues(CLVTExtendMatrix* extend, int32_t from, int32_t to)
 {
-    for (int32_t row = 1; row < extend->getRowCount(); ++row) {
+    for (int32_t row = from; row < to; ++row) {
         if (row % 100 == 0)
             progress(QStringLiteral("计算行[%d]单元格格值..."), row);
         for (int32_t col = 1; col < extend->getColCount(); ++col) {
@@ -197,11 +268,10 @@ void CLVTTranslator::computeCellValues(CLVTExtendMatrix* extend)
     }
 }
 
-void CLVTTranslator::computeRowColInfo(CLVTExtendMatrix* extend)
+void CLVTTranslator::computeRowInfo(CLVTExtendMatrix* extend, int32_t from, int32_t to)
 {
     // An "Expanded" text without variables ("True" mostly) reads the same for every
     // row of its design row: it runs once per design row.
-    QHash<CLVTDesignRow*, bool> expandedOf;
     auto expandedFlag = [](CLVTDesignRow* design, CLVTExtendCell* cell, QHash<CLVTDesignRow*, bool>* known) {
         const auto found = known->constFind(design);
         if (found != known->constEnd())
@@ -212,8 +282,10 @@ void CLVTTranslator::computeRowColInfo(CLVTExtendMatrix* extend)
             known->insert(design, flag);
         return flag;
     };
-    extend->setRowVisible(0, false);
-    for (int32_t row = 1; row < extend->getRowCount(); ++row) {
+    QHash<CLVTDesignRow*, bool>& expandedOf = d->run.expandedOf;
+    if (from == 1)
+        extend->setRowVisible(0, false);
+    for (int32_t row = from; row < to; ++row) {
         if (row % 100 == 0)
             progress(QStringLiteral("计算报表行[%d]信息..."), row);
         CLVTExtendRow* line = extend->extendRow(row);
@@ -230,6 +302,10 @@ void CLVTTranslator::computeRowColInfo(CLVTExtendMatrix* extend)
         extend->setVisibleLevel(row, level);
         extend->setRowExpanded(row, design && last ? expandedFlag(design, last, &expandedOf) : true);
     }
+}
+
+void CLVTTranslator::computeColInfo(CLVTExtendMatrix* extend)
+{
     extend->setColVisible(0, false);
     for (int32_t col = 1; col < extend->getColCount(); ++col) {
         progress(QStringLiteral("计算报表列[%d]信息..."), col);
@@ -239,13 +315,13 @@ void CLVTTranslator::computeRowColInfo(CLVTExtendMatrix* extend)
     }
 }
 
-void CLVTTranslator::computeCellOptions(CLVTExtendMatrix* extend)
+void CLVTTranslator::computeCellOptions(CLVTExtendMatrix* extend, int32_t from, int32_t to)
 {
     CLVTCellOptionPool* pool = extend->cellOptionPool();
     // Cells without option expressions end with their current option as it is
     // (or without sorting in a table total): one pooled answer per such start.
-    QHash<QPair<CLVTCellOption*, bool>, CLVTCellOption*> plain;
-    for (int32_t row = 1; row < extend->getRowCount(); ++row) {
+    QHash<QPair<CLVTCellOption*, bool>, CLVTCellOption*>& plain = d->run.plainOptions;
+    for (int32_t row = from; row < to; ++row) {
         CLVTDesignRow* designRow = designRowOf(extend, row);
         const bool tableFooter = designRow && designRow->rowType() == 2;
         for (int32_t col = 1; col < extend->getColCount(); ++col) {
@@ -303,6 +379,8 @@ void CLVTTranslator::computeCellOptions(CLVTExtendMatrix* extend)
 
 void CLVTTranslator::recalculateLateCells(CLVTExtendMatrix* extend)
 {
+    if (!hasLateCells())
+        return;
     progress(QStringLiteral("处理最后计算的单元格信息..."));
     forEachExtendCell(extend, [&](CLVTExtendCell* cell, CLVTDesignCell* design) {
         if (design->isListMark())
@@ -326,13 +404,13 @@ void CLVTTranslator::numberVisibleRows(CLVTExtendMatrix* extend)
     }
 }
 
-void CLVTTranslator::computeCellFormats(CLVTExtendMatrix* extend)
+void CLVTTranslator::computeCellFormats(CLVTExtendMatrix* extend, int32_t from, int32_t to)
 {
     const bool numbersStyled = metaOption(metaData(), 5);
     CLVTCellFormatPool* pool = extend->cellFormatPool();
     // As with options: one pooled answer per current format for cells without expressions.
-    QHash<QPair<CLVTCellFormat*, bool>, CLVTCellFormat*> plain;
-    for (int32_t row = 1; row < extend->getRowCount(); ++row) {
+    QHash<QPair<CLVTCellFormat*, bool>, CLVTCellFormat*>& plain = d->run.plainFormats;
+    for (int32_t row = from; row < to; ++row) {
         for (int32_t col = 1; col < extend->getColCount(); ++col) {
             CLVTExtendCell* cell = extend->extendCell(col, row);
             CLVTDesignCell* design = cell ? cell->designCell() : nullptr;
@@ -376,14 +454,22 @@ void CLVTTranslator::computeCellFormats(CLVTExtendMatrix* extend)
     }
 }
 
-void CLVTTranslator::finishRowsAndCols(CLVTExtendMatrix* extend)
+void CLVTTranslator::setDesignColWidths(CLVTExtendMatrix* extend)
 {
     extend->setColVisible(0, false);
     for (int32_t col = 1; col < extend->getColCount(); ++col)
         extend->setColWidth(col, extend->designColWidth(col));
-    for (int32_t row = 1; row < extend->getRowCount(); ++row)
+}
+
+void CLVTTranslator::fitRowHeights(CLVTExtendMatrix* extend, int32_t from, int32_t to)
+{
+    for (int32_t row = from; row < to; ++row)
         if (extend->isRowVisible(row))
             extend->autoFitRowHeight(row);
+}
+
+void CLVTTranslator::fitColWidths(CLVTExtendMatrix* extend)
+{
     for (int32_t col = 1; col < extend->getColCount(); ++col)
         if (extend->isColVisible(col))
             extend->autoFitColWidth(col);
@@ -391,6 +477,8 @@ void CLVTTranslator::finishRowsAndCols(CLVTExtendMatrix* extend)
 
 void CLVTTranslator::refreshTableNumbers(CLVTExtendMatrix* extend)
 {
+    if (!hasLateCells())
+        return;
     // Templates store the name form, hand-written ones may use either, in any case.
     const auto numbered = [](const QString& text) {
         return text.contains(lvt::txtMacroTableNumber(), Qt::CaseInsensitive)

@@ -176,6 +176,7 @@ void CLVTPreview::reset()
     m_across = 1;
     m_down = 1;
     m_curPage = 0;
+    m_pageLimit = -1;
     deleteAllPapers();
     m_printPages.reset();
     notify(m_pageChangedSink);
@@ -184,13 +185,43 @@ void CLVTPreview::reset()
 void CLVTPreview::reload()
 {
     m_slots.clear();
-    m_pageCount = m_containers ? m_containers->totalPageCount() : 0;
+    m_pageCount = shownPageCount();
     m_printPages.reset();
     layoutPageBox();
     layoutSlots();
     updateScrollRange();
     notify(m_pageChangedSink);
     notify(m_reloadedSink);
+}
+
+int CLVTPreview::shownPageCount() const
+{
+    const int total = m_containers ? m_containers->totalPageCount() : 0;
+    return m_pageLimit < 0 ? total : qMin(total, m_pageLimit);
+}
+
+void CLVTPreview::setShownPageLimit(int count)
+{
+    m_pageLimit = count;
+    const int shown = shownPageCount();
+    if (shown == m_pageCount)
+        return;
+    const bool first = m_pageCount == 0;
+    m_pageCount = shown;
+    m_printPages.reset();
+    if (first)
+        layoutPageBox();
+    // Slots depend on their index only: the ones shown stay where they were.
+    layoutSlots();
+    updateScrollRange();
+    notify(m_pageChangedSink);
+}
+
+void CLVTPreview::refreshPapers()
+{
+    deleteAllPapers();
+    m_printPages.reset();
+    updatePapers(verticalScrollBar()->value());
 }
 
 void CLVTPreview::setZoomPercent(int percent)

@@ -65,6 +65,11 @@ public:
     void prePage();
     void reset();
     void reload();
+    // Shows the containers' first count pages only (all for -1); the scroll
+    // position and the current page stay.
+    void setShownPageLimit(int count);
+    int shownPageCount() const;
+    void refreshPapers();
     void relayout();
     void zoomFullPage(int mode);
     void setPageLayout(int across, int down);
@@ -129,6 +134,7 @@ private:
     int m_boxWidth = 0;
     int m_boxHeight = 0;
     int m_pageCount = 0;
+    int m_pageLimit = -1;
     int m_gap = 10;
     QList<CLVTPaper*> m_papers;
     QVector<int> m_visible;

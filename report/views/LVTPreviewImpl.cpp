@@ -19,7 +19,8 @@ HRESULT CLVTPreviewImpl::queryInterface(REFIID iid, void** out)
     if (lvtQueryFace(iid, IID_ILVTPreview, static_cast<ILVTPreview*>(this), out)
         || lvtQueryFace(iid, IID_ILVTPreview2, static_cast<ILVTPreview2*>(this), out)
         || lvtQueryFace(iid, IID_ILVTDesignHook, static_cast<ILVTDesignHook*>(this), out)
-        || lvtQueryFace(iid, IID_ILVTPagePainter, static_cast<ILVTPagePainter*>(this), out))
+        || lvtQueryFace(iid, IID_ILVTPagePainter, static_cast<ILVTPagePainter*>(this), out)
+        || lvtQueryFace(iid, IID_ILVTGrowingPreview, static_cast<ILVTGrowingPreview*>(this), out))
         return S_OK;
     return GInterfaceObject::queryInterface(iid, out);
 }
@@ -34,8 +35,7 @@ bool CLVTPreviewImpl::isLastPage()
 {
     if (!m_preview)
         return true;
-    ILVTPageContainers* list = m_preview->pageContainers();
-    return (list ? list->totalPageCount() : 0) == m_preview->curPage() + 1;
+    return m_preview->shownPageCount() == m_preview->curPage() + 1;
 }
 
 int32_t CLVTPreviewImpl::columnsPerScreen() { return m_preview ? m_preview->pagesAcross() : 1; }
@@ -148,6 +148,18 @@ int32_t CLVTPreviewImpl::option2() { return m_preview ? m_preview->option(1) : 0
 void CLVTPreviewImpl::setOption2(int32_t value) { if (m_preview) m_preview->setOption(1, value); }
 int32_t CLVTPreviewImpl::option3() { return m_preview ? m_preview->option(2) : 0; }
 void CLVTPreviewImpl::setOption3(int32_t value) { if (m_preview) m_preview->setOption(2, value); }
+
+void CLVTPreviewImpl::setShownPageLimit(int32_t count)
+{
+    if (m_preview)
+        m_preview->setShownPageLimit(count);
+}
+
+void CLVTPreviewImpl::refreshPapers()
+{
+    if (m_preview)
+        m_preview->refreshPapers();
+}
 
 int32_t CLVTPreviewImpl::pageCount()
 {

@@ -14,7 +14,8 @@ class CLVTPreviewImpl : public GInterfaceObject,
                         public ILVTPreview,
                         public ILVTPreview2,
                         public ILVTDesignHook,
-                        public ILVTPagePainter
+                        public ILVTPagePainter,
+                        public ILVTGrowingPreview
 {
 public:
     static const int kKind = 5;
@@ -83,6 +84,8 @@ public:
     void reservedCall(void*) override {}
 
     int32_t pageCount() override;
+    void setShownPageLimit(int32_t count) override;
+    void refreshPapers() override;
     QSizeF paperSize(int32_t pageIndex) override;
     bool paintPage(int32_t pageIndex, QPainter* painter) override;
 

@@ -14,6 +14,7 @@ struct ILVTPageContainer;
 struct ILVTParameters;
 
 inline constexpr IID IID_ILVTPageBuilder = {0xC0BF1EA5, 0x6086, 0x46BE, {0xB2, 0x63, 0x65, 0x85, 0x7F, 0x8C, 0x88, 0xE8}};
+inline constexpr IID IID_ILVTSteppedPageBuilder = {0x6E0B52D1, 0x94A3, 0x4C7E, {0x8F, 0x21, 0x3D, 0x5A, 0xC4, 0x17, 0xB9, 0x02}};
 
 // The caller's progress sink of report building; never counted by the engine.
 struct ILVTProgressEvent : IUnknown {
@@ -48,6 +49,25 @@ struct ILVTPageBuilder : IUnknown {
     virtual void extend(ILVTExtendMatrix2** out) = 0;
 protected:
     ~ILVTPageBuilder() = default;
+};
+
+// The same run as buildPages(nullptr) in steps, so that a window can show the
+// first pages while the rest are made. Pages below readyPageCount are whole but
+// for their page numbers, which are filled in when the run ends; until then a
+// page-count macro reads as empty. One run at a time in a process: a run begun
+// (stepped or not) while another is under way finishes that one first.
+struct ILVTSteppedPageBuilder : IUnknown {
+    virtual void beginPages() = 0;
+    // Works for about budgetMs (at least one unit); true once the run has ended,
+    // completed or aborted. Exceptions end the run.
+    virtual bool stepPages(int32_t budgetMs) = 0;
+    virtual bool isBuilding() = 0;
+    virtual int32_t readyPageCount() = 0;
+    // False when the run ended aborted; meaningful once it has ended.
+    virtual bool isCompleted() = 0;
+
+protected:
+    ~ILVTSteppedPageBuilder() = default;
 };
 
 #endif

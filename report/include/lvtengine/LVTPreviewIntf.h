@@ -17,6 +17,7 @@ inline constexpr IID IID_ILVTPreview = {0x3983EE38, 0x4F80, 0x42AD, {0x8B, 0x88,
 inline constexpr IID IID_ILVTPreview2 = {0x7BDDA442, 0xE97F, 0x4059, {0x94, 0x6D, 0x19, 0x86, 0x42, 0xBA, 0x4C, 0xFE}};
 inline constexpr IID IID_ILVTDesignHook = {0xADF01D2B, 0xEDAE, 0x461A, {0x86, 0x11, 0xF6, 0x23, 0x8C, 0x8C, 0xF3, 0xAF}};
 inline constexpr IID IID_ILVTPagePainter = {0x1D4A34EC, 0xF704, 0x4B0D, {0xB3, 0x29, 0xF6, 0x48, 0xAA, 0x10, 0x52, 0xD6}};
+inline constexpr IID IID_ILVTGrowingPreview = {0x3F9E7A20, 0x5C1B, 0x4D86, {0xA4, 0x7E, 0x0B, 0x62, 0xD9, 0x35, 0x81, 0xC4}};
 
 // Told about the preview widget when its pages change, reload or are laid out again.
 struct ILVTPreviewSink : IUnknown {
@@ -96,6 +97,17 @@ protected:
 // The preview's pages drawn onto any paint device at the device's own resolution,
 // as text, lines and fills the way the PDF export draws them, whatever the zoom.
 // Page numbers are zero-based over all containers shown.
+// A preview of pages still being made: it shows the first pages only, and the
+// pages it shows keep their places while more come.
+struct ILVTGrowingPreview : IUnknown {
+    // -1 shows every page of the containers.
+    virtual void setShownPageLimit(int32_t count) = 0;
+    // The shown papers are drawn again from their pages, whose texts changed.
+    virtual void refreshPapers() = 0;
+protected:
+    ~ILVTGrowingPreview() = default;
+};
+
 struct ILVTPagePainter : IUnknown {
     virtual int32_t pageCount() = 0;
     // The page's paper in points; empty for a page that does not exist.

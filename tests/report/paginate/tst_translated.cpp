@@ -452,3 +452,80 @@ TEST(Translated, PaginateToolReadsAReportDatabase)
     EXPECT_EQ(missing.exitCode(), 1);
     EXPECT_TRUE(missing.readAllStandardError().contains("none.tbl"));
 }
+
+namespace {
+
+QString footerText(ILVTPageContainer* container, int p)
+{
+    ILVTPage* page = container->page(p);
+    ILVTPrevMatrix2* footer = page->matrix(1);
+    ILVTPrevCell2* cell = footer->cell(1, 1);
+    const QString text = cell->value();
+    cell->Release();
+    footer->Release();
+    page->Release();
+    return text;
+}
+
+} // namespace
+
+// A run in the shortest steps makes its first pages whole long before its last,
+// their numbers waiting for the count; at its end it has made what one call makes.
+TEST(Translated, AStepwiseRunReadiesItsFirstPagesEarlyAndEndsAsOneCallWould)
+{
+    ListReport whole(600);
+    ASSERT_TRUE(whole.build());
+    const int pages = whole.run.container->pageCount();
+    ASSERT_GE(pages, 10);
+
+    ListReport stepped(600);
+    BuilderRun& run = stepped.run;
+    run.builder->setMetaData(stepped.meta);
+    run.builder->setDataStore(run.store);
+    run.builder->setParameters(&run.params);
+    run.builder->setPageContainer(run.container);
+    run.builder->setProgressEvent(&run.sink);
+    ILVTSteppedPageBuilder* steps = nullptr;
+    ASSERT_EQ(run.builder->QueryInterface(IID_ILVTSteppedPageBuilder, reinterpret_cast<void**>(&steps)), S_OK);
+    steps->beginPages();
+    EXPECT_TRUE(steps->isBuilding());
+    int ready = 0, stepsTaken = 0, readyWhileBuilding = 0;
+    bool ended = false;
+    while (!ended) {
+        ended = steps->stepPages(0);
+        ++stepsTaken;
+        ASSERT_GE(steps->readyPageCount(), ready) << "ready pages never go back";
+        ready = steps->readyPageCount();
+        if (!ended && ready > 0 && readyWhileBuilding == 0) {
+            readyWhileBuilding = ready;
+            // A ready page is whole but for the count it cannot know yet.
+            EXPECT_EQ(footerText(run.container, 0), QStringLiteral("第 1 页 共 ? 页"));
+            EXPECT_LT(ready, pages);
+        }
+        ASSERT_LT(stepsTaken, 100000);
+    }
+    EXPECT_GT(readyWhileBuilding, 0);
+    EXPECT_FALSE(steps->isBuilding());
+    EXPECT_TRUE(steps->isCompleted());
+    EXPECT_EQ(steps->readyPageCount(), pages);
+    EXPECT_EQ(footerText(run.container, 0), QStringLiteral("第 1 页 共 %1 页").arg(pages));
+    EXPECT_EQ(run.dump(), whole.run.dump());
+    EXPECT_EQ(run.sink.texts().last(), QStringLiteral("报表完成..."));
+    steps->Release();
+
+    // A builder that begins while another's run is under way finishes that one first.
+    ListReport first(600), second(60);
+    for (ListReport* r : {&first, &second}) {
+        r->run.builder->setMetaData(r->meta);
+        r->run.builder->setDataStore(r->run.store);
+        r->run.builder->setParameters(&r->run.params);
+        r->run.builder->setPageContainer(r->run.container);
+    }
+    first.run.builder->beginPages();
+    EXPECT_FALSE(first.run.builder->stepPages(0));
+    EXPECT_TRUE(second.run.builder->buildPages(nullptr));
+    EXPECT_FALSE(first.run.builder->isBuilding());
+    EXPECT_TRUE(first.run.builder->isCompleted());
+    EXPECT_EQ(first.run.dump(), whole.run.dump());
+    EXPECT_EQ(second.run.container->pageCount(), 2);
+}
