@@ -5,9 +5,11 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -53,6 +55,16 @@ template <class T>
 LVTComPtr<T> created(T* p)
 {
     return LVTComPtr<T>(p);
+}
+
+// Another face of the object, or null.
+template <class T>
+LVTComPtr<T> queried(IUnknown* object, REFIID iid)
+{
+    void* face = nullptr;
+    if (!object || object->QueryInterface(iid, &face) != S_OK)
+        return LVTComPtr<T>();
+    return adopt(static_cast<T*>(face));
 }
 
 // A run binds the template's parsers to the template itself, the data store and
@@ -169,10 +181,7 @@ struct PrintJob {
 // The preview's pages as printed, or null from an engine without them.
 LVTComPtr<ILVTPagePainter> pagePainter(ILVTPreview* preview)
 {
-    void* face = nullptr;
-    if (!preview || preview->QueryInterface(IID_ILVTPagePainter, &face) != S_OK)
-        return LVTComPtr<ILVTPagePainter>();
-    return adopt(static_cast<ILVTPagePainter*>(face));
+    return queried<ILVTPagePainter>(preview, IID_ILVTPagePainter);
 }
 
 // A page larger than the sheet (a report turned by the dialog, a smaller paper)
@@ -212,7 +221,12 @@ public:
         m_clock.start();
         m_shown = -1;
     }
-    void finish() { delete m_dialog.data(); }
+    // The box goes and stays away until the next start.
+    void finish()
+    {
+        delete m_dialog.data();
+        m_clock.invalidate();
+    }
 
     void notify(const QString& text, int32_t, int32_t, int32_t) override
     {
@@ -281,11 +295,23 @@ public:
     LVTComPtr<ILVTEngine> engine;
     LVTReportProgress progress;
     QVBoxLayout* layout = nullptr;
+    // While a build of startPages goes on: the builder's steps, the preview that
+    // grows with them, the clock that runs them and the pages shown so far.
+    LVTComPtr<ILVTSteppedPageBuilder> stepped;
+    LVTComPtr<ILVTGrowingPreview> growing;
+    QTimer* stepTimer = nullptr;
+    bool inStep = false;
+    int shownPages = 0;
 
     void dropBuilder()
     {
+        stepped = LVTComPtr<ILVTSteppedPageBuilder>();
+        growing = LVTComPtr<ILVTGrowingPreview>();
+        if (stepTimer)
+            stepTimer->stop();
         if (!builder)
             return;
+        // Ends a run still under way while its container is alive.
         builder->setPageContainer(nullptr);
         builder->setDataStore(nullptr);
         builder = LVTComPtr<ILVTPageBuilder>();
@@ -314,6 +340,10 @@ LVTReportWidget::LVTReportWidget(const QString& engineFileName, QWidget* parent)
     init(engineFileName);
     d->layout = new QVBoxLayout(this);
     d->layout->setContentsMargins(0, 0, 0, 0);
+    d->stepTimer = new QTimer(this);
+    d->stepTimer->setSingleShot(true);
+    d->stepTimer->setInterval(0);
+    connect(d->stepTimer, &QTimer::timeout, this, &LVTReportWidget::buildStep);
 }
 
 LVTReportWidget::~LVTReportWidget()
@@ -379,7 +409,15 @@ void LVTReportWidget::ensurePreview()
         d->layout->addWidget(d->preview->widget());
 }
 
-bool LVTReportWidget::updatePage(ILVTParameters* parameters)
+namespace {
+
+// A build's first steps run at once, so that a small report is whole when its
+// page opens; the rest go in steps short enough for the window to keep up.
+int firstBudgetMs = 200, stepBudgetMs = 50;
+
+} // namespace
+
+bool LVTReportWidget::prepareBuild(ILVTParameters* parameters)
 {
     if (!d->metaData || !d->dataStore)
         return false;
@@ -398,6 +436,13 @@ bool LVTReportWidget::updatePage(ILVTParameters* parameters)
     d->builder->setPageContainer(d->container.get());
     d->builder->setProgressEvent(&d->progress);
     d->progress.start();
+    return true;
+}
+
+bool LVTReportWidget::updatePage(ILVTParameters* parameters)
+{
+    if (!prepareBuild(parameters))
+        return false;
     try {
         d->builder->buildPages(nullptr);
     } catch (...) {
@@ -407,7 +452,16 @@ bool LVTReportWidget::updatePage(ILVTParameters* parameters)
     }
     d->builder->setProgressEvent(nullptr);
     d->progress.finish();
+    showBuiltPages();
+    return true;
+}
+
+void LVTReportWidget::showBuiltPages()
+{
     ensurePreview();
+    // A build under way shows its pages as they are made.
+    if (d->growing)
+        d->growing->setShownPageLimit(0);
     if (auto list = adopt(d->preview->pageContainer()))
         list->add(d->container.get());
     d->preview->reload();
@@ -415,7 +469,126 @@ bool LVTReportWidget::updatePage(ILVTParameters* parameters)
     emit canNextPage(!d->preview->isLastPage());
     emit currentPageIndex(QString::number(d->preview->curPageIndex() + 1));
     emit zoomScale(QString::number(d->preview->zoomScale()));
+}
+
+bool LVTReportWidget::startPages(ILVTParameters* parameters)
+{
+    if (!prepareBuild(parameters))
+        return false;
+    ensurePreview();
+    auto stepped = queried<ILVTSteppedPageBuilder>(d->builder.get(), IID_ILVTSteppedPageBuilder);
+    auto growing = queried<ILVTGrowingPreview>(d->preview.get(), IID_ILVTGrowingPreview);
+    if (!stepped || !growing) {
+        // An engine without steps builds the whole report at once.
+        d->progress.finish();
+        d->builder->setProgressEvent(nullptr);
+        return updatePage(parameters);
+    }
+    try {
+        stepped->beginPages();
+    } catch (...) {
+        d->builder->setProgressEvent(nullptr);
+        d->progress.finish();
+        throw;
+    }
+    d->stepped = stepped;
+    d->growing = growing;
+    d->shownPages = 0;
+    showBuiltPages();
+    try {
+        advance(firstBudgetMs);
+    } catch (...) {
+        publishPages(true);
+        throw;
+    }
     return true;
+}
+
+void LVTReportWidget::setStepBudgets(int firstMs, int stepMs)
+{
+    firstBudgetMs = firstMs;
+    stepBudgetMs = stepMs;
+}
+
+bool LVTReportWidget::isBuilding() const
+{
+    return d->stepped && d->stepped->isBuilding();
+}
+
+int LVTReportWidget::shownPageCount() const
+{
+    if (!d->container)
+        return 0;
+    return d->stepped ? d->shownPages : int(d->container->pageCount());
+}
+
+void LVTReportWidget::finishPages()
+{
+    if (!d->stepped)
+        return;
+    d->stepTimer->stop();
+    d->progress.start();
+    try {
+        advance(-1);
+    } catch (...) {
+        publishPages(true);
+        throw;
+    }
+}
+
+void LVTReportWidget::buildStep()
+{
+    if (d->inStep || !d->stepped)
+        return;
+    const QString failure = runGuarded([this] { advance(stepBudgetMs); });
+    if (failure.isEmpty())
+        return;
+    publishPages(true);
+    STKTCPrompt::instance()->warning(this, QStringLiteral("报表"), failure);
+}
+
+// A progress box may let events in: a step never starts inside another.
+void LVTReportWidget::advance(int budgetMs)
+{
+    if (d->inStep || !d->stepped)
+        return;
+    bool ended = false;
+    {
+        const QScopedValueRollback<bool> stepping(d->inStep, true);
+        ended = d->stepped->stepPages(budgetMs);
+    }
+    publishPages(ended);
+    if (!ended)
+        d->stepTimer->start();
+}
+
+void LVTReportWidget::publishPages(bool ended)
+{
+    if (!d->stepped)
+        return;
+    if (!ended) {
+        const int ready = d->stepped->readyPageCount();
+        if (ready == d->shownPages)
+            return;
+        // Once pages show, the user reads them while the rest are made.
+        d->progress.finish();
+        d->shownPages = ready;
+        d->growing->setShownPageLimit(ready);
+        return;
+    }
+    d->stepTimer->stop();
+    const bool completed = d->stepped->isCompleted();
+    d->builder->setProgressEvent(nullptr);
+    d->progress.finish();
+    d->growing->setShownPageLimit(-1);
+    // The page numbers came last.
+    d->growing->refreshPapers();
+    d->stepped = LVTComPtr<ILVTSteppedPageBuilder>();
+    d->growing = LVTComPtr<ILVTGrowingPreview>();
+    emit canPrePage(!d->preview->isFirstPage());
+    emit canNextPage(!d->preview->isLastPage());
+    emit currentPageIndex(QString::number(d->preview->curPageIndex() + 1));
+    emit pagesFinished(completed);
 }
 
 void LVTReportWidget::emitPageState(Order order, const QString& index)
@@ -545,6 +718,7 @@ void LVTReportWidget::setupPrinter(QPrinter* printer) const
 
 void LVTReportWidget::print()
 {
+    finishPages();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::NativeFormat);
     setupPrinter(&printer);
@@ -567,6 +741,7 @@ void LVTReportWidget::print()
 
 bool LVTReportWidget::printPages(QPrinter* printer, QPrintDialog* printDialog)
 {
+    finishPages();
     if (!printer || !d->preview || !d->container)
         return true;
     auto pages = pagePainter(d->preview.get());
@@ -607,6 +782,7 @@ bool LVTReportWidget::printPages(QPrinter* printer, QPrintDialog* printDialog)
 // Each page as a picture of its paper at the preview's zoom, scaled onto the sheet.
 void LVTReportWidget::plotPic(QPrinter* printer, QPrintDialog* printDialog)
 {
+    finishPages();
     if (!printer || !d->preview || !d->container)
         return;
     PrintJob job;
@@ -655,6 +831,7 @@ bool LVTReportWidget::exportTo(const QString& connection)
 
 bool LVTReportWidget::prepareExporter()
 {
+    finishPages();
     if (!d->dataStore || !d->metaData || !d->container)
         return false;
     try {
@@ -684,5 +861,14 @@ void STKTCReportWidget::load(const QString& templatePath, const QString& databas
     loadReportDatabase(databasePath);
     ensurePreview();
     updateFirstPage();
+    setZoom(100);
+}
+
+void STKTCReportWidget::startLoad(const QString& templatePath, const QString& databasePath)
+{
+    loadTemplate(templatePath);
+    loadReportDatabase(databasePath);
+    ensurePreview();
+    startPages(nullptr);
     setZoom(100);
 }

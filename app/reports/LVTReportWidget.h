@@ -9,6 +9,7 @@
 
 class QPrintDialog;
 class QPrinter;
+struct ILVTPageBuilder;
 struct ILVTEngine;
 struct ILVTMetaData2;
 struct ILVTPageContainer;
@@ -35,6 +36,19 @@ public:
     // False without a template or a data store.
     bool updatePage(ILVTParameters* parameters);
     bool updateFirstPage() { return updatePage(nullptr); }
+    // The same build shown as it goes: the first pages as soon as they are
+    // made, the rest made in steps under the event loop, the page numbers
+    // filled in when the last page is known. A failure at the start is thrown;
+    // one in a later step is shown and ends the build with the pages made.
+    bool startPages(ILVTParameters* parameters);
+    bool isBuilding() const;
+    // How long startPages works at once (200 ms) and per later step (50 ms).
+    static void setStepBudgets(int firstMs, int stepMs);
+    // Makes the rest of a build begun by startPages now. Print and export do
+    // so first: they take every page.
+    void finishPages();
+    // The pages the preview shows: those made so far while a build goes on.
+    int shownPageCount() const;
     void setZoom(quint16 percent);
     // The print dialog's start: the report's paper and orientation, no margins.
     void setupPrinter(QPrinter* printer) const;
@@ -60,6 +74,8 @@ public:
     static QString lowerCaseItemNames(const QString& connection);
 
 signals:
+    // A build begun by startPages has ended; not completed after a failure.
+    void pagesFinished(bool completed);
     void canPrePage(bool isOK);
     void canNextPage(bool isOK);
     void currentPageIndex(QString index);
@@ -80,6 +96,11 @@ public slots:
 
 private:
     enum class Order { PreFirst, NextFirst };
+    bool prepareBuild(ILVTParameters* parameters);
+    void showBuiltPages();
+    void buildStep();
+    void advance(int budgetMs);
+    void publishPages(bool ended);
     void emitPageState(Order order, const QString& index);
     void guarded(const std::function<void()>& work);
 
@@ -97,6 +118,8 @@ public:
 
     // Template, database, first page at 100 %.
     void load(const QString& templatePath, const QString& databasePath);
+    // The same with the pages built as they are shown (startPages).
+    void startLoad(const QString& templatePath, const QString& databasePath);
 };
 
 #endif

@@ -139,9 +139,14 @@ void STKTCReportFrame::activate()
     tearDown();
     const QString failure = runGuarded([this] {
         m_widget = new STKTCReportWidget(this);
+        // Pages cut short by a failure are not kept for the next visit.
+        connect(m_widget.data(), &LVTReportWidget::pagesFinished, this, [this](bool completed) {
+            if (!completed)
+                m_builtStamp.clear();
+        });
         buildToolBar();
         buildLayout();
-        m_widget->load(m_templatePath, m_databasePath);
+        m_widget->startLoad(m_templatePath, m_databasePath);
     });
     if (!failure.isEmpty()) {
         tearDown();

@@ -1,7 +1,7 @@
 // At a million detail rows (the benchmark project repeated to 100,000 elements):
 // the report calculation (nine steps, one save), the first page of the bolt table
-// shown, and its PDF export, each with its time and the peak resident size of the
-// process that ran it. Each figure comes from a child forked with the project
+// shown and the rest built under the event loop, and its PDF export asked for at
+// once, each with its time and the peak resident size of the process that ran it. Each figure comes from a child forked with the project
 // loaded, as the program holds it while the user does these.
 // Then, medians of five: the bolt table's page (the largest report) opened on its
 // tab at 100,000 and at 1,000,000 detail rows, and opened again with nothing
@@ -145,6 +145,28 @@ bool measuredInChild(const std::function<bool(double*)>& work, double* out, int 
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && read == ssize_t(sizeof(double) * count);
 }
 
+// Runs the event loop until done answers true; the longest time between two of
+// its passes, or -1 after ten minutes.
+qint64 longestGap(const std::function<bool()>& done)
+{
+    QElapsedTimer t, pass;
+    t.start();
+    pass.start();
+    qint64 longest = 0;
+    while (!done()) {
+        if (t.elapsed() > 600000)
+            return -1;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        longest = qMax(longest, pass.restart());
+    }
+    return longest;
+}
+
+bool untilTrue(const std::function<bool()>& done)
+{
+    return longestGap(done) >= 0;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -205,19 +227,23 @@ int main(int argc, char** argv)
     const auto showBolts = [&](STKTCReportWidget& widget) {
         widget.resize(1000, 800);
         widget.show();
-        widget.load(boltTemplate, database);
-        QApplication::processEvents();
-        return widget.pageContainer() && widget.pageContainer()->pageCount() > 0;
+        widget.startLoad(boltTemplate, database);
+        return untilTrue([&] { return widget.shownPageCount() > 0; });
     };
     bool ok = inChild([&] {
         QElapsedTimer t;
         t.start();
         STKTCReportWidget widget;
         const bool shown = showBolts(widget);
+        QApplication::processEvents();
         figure("first page of the bolt table shown", t.nsecsElapsed() / 1e6);
+        // The rest is made under the event loop: the longest time it kept the loop.
+        const qint64 gap = longestGap([&] { return !widget.isBuilding(); });
+        figure("every page of the bolt table built", t.nsecsElapsed() / 1e6);
         if (shown)
-            std::printf("bolt table: %d pages\n", widget.pageContainer()->pageCount());
-        return shown;
+            std::printf("bolt table: %d pages; the longest step kept the window %lld ms\n",
+                        widget.pageContainer()->pageCount(), gap);
+        return shown && gap >= 0 && widget.shownPageCount() == widget.pageContainer()->pageCount();
     });
     ok = inChild([&] {
         STKTCReportWidget widget;
@@ -226,10 +252,11 @@ int main(int argc, char** argv)
         const QString pdf = dir.filePath("bolts.pdf");
         QElapsedTimer t;
         t.start();
+        // Right after page one: the export waits for the rest.
         const bool written = widget.exportTo("Provider=pdfwriter;path=" + pdf + ";type=new");
-        figure("PDF export of the bolt table", t.nsecsElapsed() / 1e6);
+        figure("PDF export of the bolt table from its first page shown", t.nsecsElapsed() / 1e6);
         std::printf("bolt table PDF: %.1f MB\n", QFileInfo(pdf).size() / 1048576.0);
-        return written;
+        return written && !widget.isBuilding();
     }) && ok;
     if (!ok)
         return 1;
@@ -252,17 +279,26 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         std::vector<double> first, again;
         int pages = 0;
+        qint64 gap = 0;
         for (int i = 0; i < rounds; ++i) {
             // What a calculation leaves: the tables new, the pages to be built.
             setReportsOutdated(false);
             QElapsedTimer t;
             t.start();
             frame.activate();
+            gap = qMax(gap, t.elapsed());
+            STKTCReportWidget* built = frame.reportWidget();
+            const qint64 toFirst = built ? longestGap([&] { return built->shownPageCount() > 0; }) : -1;
+            if (toFirst < 0)
+                return false;
             QApplication::processEvents();
             first.push_back(t.nsecsElapsed() / 1e6);
-            STKTCReportWidget* built = frame.reportWidget();
-            if (!built || !built->pageContainer() || built->pageContainer()->pageCount() < 2)
+            // The rest of the pages, before the table page and back.
+            const qint64 toLast = longestGap([&] { return !built->isBuilding(); });
+            if (toLast < 0 || built->pageContainer()->pageCount() < 2
+                || built->shownPageCount() != built->pageContainer()->pageCount())
                 return false;
+            gap = qMax(gap, qMax(toFirst, toLast));
             pages = built->pageContainer()->pageCount();
             frame.deactivate();
             QApplication::processEvents();
@@ -278,17 +314,21 @@ int main(int argc, char** argv)
         out[0] = median(first);
         out[1] = median(again);
         out[2] = pages;
+        out[3] = gap;
         return true;
     };
-    double small[3], large[3];
-    if (!measuredInChild([&](double* out) { return boltPage(smallDatabase, out); }, small, 3)
-        || !measuredInChild([&](double* out) { return boltPage(database, out); }, large, 3)) {
+    double small[4], large[4];
+    if (!measuredInChild([&](double* out) { return boltPage(smallDatabase, out); }, small, 4)
+        || !measuredInChild([&](double* out) { return boltPage(database, out); }, large, 4)) {
         std::fprintf(stderr, "reportmillion_bench: the bolt table's page did not show\n");
         return 1;
     }
     std::printf("bolt table page, tab to first page painted: 100k rows %.0f ms (%.0f pages), 1M rows %.0f ms "
                 "(%.0f pages); again with nothing changed %.1f ms, %.1f ms (medians of %d)\n",
                 small[0], small[2], large[0], large[2], small[1], large[1], rounds);
+    std::printf("bolt table page: the longest the window waited during a first visit, the tab click "
+                "included: 100k rows %.0f ms, 1M rows %.0f ms\n",
+                small[3], large[3]);
 
     // The bill of the million rows: the export and libxlsxwriter, each in a child
     // of its own per round, the export's added peak against its file.

@@ -7,12 +7,14 @@
 #include <QToolBar>
 
 #include "LVTReportWidget.h"
+#include "ReportFiles.h"
 #include "ReportUiFixture.h"
 #include "STKCustomToolButton.h"
 #include "STKTCProject.h"
 #include "STKTCReportFrame.h"
 #include "STKTCReportState.h"
 #include "STKTCReportToolButtons.h"
+#include "TestWait.h"
 #include "lvtengine/LVTPageContainerIntf.h"
 #include "lvtengine/LVTPreviewIntf.h"
 
@@ -301,6 +303,73 @@ TEST_F(ReportPageTest, KeptPagesFollowWhatTheyWereBuiltFrom)
         holding += page(n)->reportWidget() ? 1 : 0;
     EXPECT_EQ(holding, 3);
     EXPECT_NE(page(6)->reportWidget(), nullptr);
+}
+
+// A large report shows its first pages while the rest are made under the event
+// loop, in the shortest steps here; print and export wait for every page, and a
+// page left while it builds finishes its pages for the next visit.
+TEST_F(ReportPageTest, TheFirstPagesShowWhileTheRestAreMadeAndPrintAndExportTakeThemAll)
+{
+    LVTReportWidget::setStepBudgets(0, 0);
+    struct Restore {
+        ~Restore() { LVTReportWidget::setStepBudgets(200, 50); }
+    } restore;
+    writeReportDatabase(2000);
+    setReportsOutdated(false);
+    STKTCReportFrame* p = show(1);
+    QPointer<STKTCReportWidget> w = p->reportWidget();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isBuilding());
+    EXPECT_EQ(w->shownPageCount(), 0);
+    ASSERT_TRUE(testwait::waitUntil([&] { return w->shownPageCount() > 0; }));
+    EXPECT_TRUE(w->isBuilding());
+    const int early = w->shownPageCount();
+    EXPECT_LT(early, 10);
+    EXPECT_EQ(edit(p, "reportPageEdit")->text(), "1");
+    ASSERT_TRUE(testwait::waitUntil([&] { return !w->isBuilding(); }));
+    const int pages = w->pageContainer()->pageCount();
+    EXPECT_GT(pages, early + 30);
+    EXPECT_EQ(w->shownPageCount(), pages);
+    w->lastPage();
+    EXPECT_EQ(w->preview()->curPageIndex(), pages - 1);
+    EXPECT_EQ(edit(p, "reportPageEdit")->text(), QString::number(pages));
+
+    // Printed and exported right after the visit: every page.
+    show(2);
+    writeReportDatabase(1990);
+    setReportsOutdated(false);
+    p = show(1);
+    w = p->reportWidget();
+    ASSERT_TRUE(w && w->isBuilding());
+    ui.pdfFile = docs("all.pdf");
+    STKTCReportToolButtons::instance()->printButton()->click();
+    EXPECT_FALSE(w->isBuilding());
+    EXPECT_GT(w->pageContainer()->pageCount(), early + 30);
+    EXPECT_EQ(pdfPageCount(ui.pdfFile), w->pageContainer()->pageCount());
+    show(2);
+    writeReportDatabase(1980);
+    setReportsOutdated(false);
+    w = show(1)->reportWidget();
+    ASSERT_TRUE(w && w->isBuilding());
+    const QString exported = docs("all-export.pdf");
+    EXPECT_TRUE(w->exportTo("Provider=pdfwriter;path=" + exported + ";type=new"));
+    EXPECT_FALSE(w->isBuilding());
+    EXPECT_GT(w->pageContainer()->pageCount(), early + 30);
+    EXPECT_EQ(pdfPageCount(exported), w->pageContainer()->pageCount());
+
+    // Left while it builds, another report begun: the first comes back whole.
+    show(2);
+    writeReportDatabase(1970);
+    setReportsOutdated(false);
+    w = show(1)->reportWidget();
+    ASSERT_TRUE(w && w->isBuilding());
+    STKTCReportFrame* second = show(2);
+    ASSERT_NE(second->reportWidget(), nullptr);
+    EXPECT_FALSE(w->isBuilding());
+    show(1);
+    EXPECT_EQ(p->reportWidget(), w.data());
+    EXPECT_TRUE(testwait::waitUntil([&] { return w->shownPageCount() == w->pageContainer()->pageCount(); }));
+    EXPECT_GT(w->pageContainer()->pageCount(), early + 30);
 }
 
 TEST_F(ReportPageTest, ADamagedTemplateIsShownAndThePageStaysEmpty)
