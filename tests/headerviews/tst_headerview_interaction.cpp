@@ -223,7 +223,8 @@ TEST_F(HeaderInteraction, GridLinesAndTheGridHighlight)
 }
 
 // The viewport's region repainted while the current cell moves: the strips of
-// the sections it leaves and enters, and no other section's.
+// the sections it leaves and enters, and no other section's; a move along one
+// section repaints none.
 TEST_F(HeaderInteraction, MovingTheCurrentCellRepaintsTheStripsItTouches)
 {
     struct PaintLog : QObject {
@@ -241,7 +242,7 @@ TEST_F(HeaderInteraction, MovingTheCurrentCellRepaintsTheStripsItTouches)
         QPoint to;
         QVector<int> strips;
     } cases[] = {
-        {"along the column", {0, 1}, {1, 1}, {1}},
+        {"along the column", {0, 1}, {1, 1}, {}},
         {"to another column", {0, 0}, {1, 2}, {0, 2}},
         {"from no current cell", {-1, 0}, {0, 1}, {1}},
     };

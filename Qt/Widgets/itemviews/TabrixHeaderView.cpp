@@ -119,10 +119,12 @@ void TabrixHeaderView::currentChanged(const QModelIndex &current, const QModelIn
     };
     const int before = section(previous);
     const int after = section(current);
+    // A move along the section leaves its look as it was: a change of the
+    // selection the move makes repaints through selectionChanged.
+    if (after == before)
+        return;
     strip(before);
-    // A move along the section repaints its strip once.
-    if (after != before)
-        strip(after);
+    strip(after);
 }
 
 void TabrixHeaderView::updateGeometries()
