@@ -91,6 +91,13 @@ public:
     virtual ~TBLQueryCellAttributeEvent() = default;
     virtual void queryCellAttribute(TBLCustomRowNode* node, int col, const TBLField& field, const TBLRecord& record,
                                     int role, QVariant& value, bool& handled) = 0;
+    // Whether the handler may change what the role answers. A handler that
+    // leaves merge values alone lets a view keep them across a commit.
+    virtual bool mayAnswer(int role) const
+    {
+        Q_UNUSED(role);
+        return true;
+    }
 };
 
 // The logging of a changed cell value with the engine's command of the change.

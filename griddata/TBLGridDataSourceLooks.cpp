@@ -233,8 +233,9 @@ int TBLGridDataSource::cellMergeValue(TBLCustomRowNode* node, int row, int col)
 
 bool TBLGridDataSource::mergeValuesFollowTheirRow() const
 {
-    if (!queryCellAttributeEvents.empty())
-        return false;
+    for (const TBLQueryCellAttributeEvent* handler : queryCellAttributeEvents)
+        if (handler->mayAnswer(MergeRole))
+            return false;
     const TBLGridSetting* setting = d_func()->gridSetting;
     if (!setting)
         return true;

@@ -47,6 +47,11 @@ void STKTCQueryColorEvent::queryCellAttribute(TBLCustomRowNode* node, int col, c
     queryAttribute(node, col, field, record, role, value, handled);
 }
 
+bool STKTCQueryColorEvent::mayAnswer(int role) const
+{
+    return role == Qt::BackgroundRole || role == Qt::ForegroundRole;
+}
+
 void STKTCQueryColorEvent::queryAttribute(TBLCustomRowNode*, int column, const TBLField& field,
                                           const TBLRecord& record, int kind, QVariant& value, bool&)
 {

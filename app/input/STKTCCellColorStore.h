@@ -26,6 +26,8 @@ public:
 
     void queryCellAttribute(TBLCustomRowNode* node, int col, const TBLField& field, const TBLRecord& record,
                             int role, QVariant& value, bool& handled) override;
+    // Background and text colours only.
+    bool mayAnswer(int role) const override;
     void queryAttribute(TBLCustomRowNode* node, int column, const TBLField& field, const TBLRecord& record, int kind,
                         QVariant& value, bool& handled);
 

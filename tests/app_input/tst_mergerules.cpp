@@ -5,6 +5,8 @@
 #include "TBXGridRule.h"
 #include "TBXTableSettings.h"
 
+#include <algorithm>
+
 namespace {
 
 // Every merged cell of the view with its block's rows and columns.
@@ -48,4 +50,51 @@ TEST_F(WidgetTest, MergesOverAnElementFieldFollowATypedElementValue)
     grid()->refreshMergedCells();
     EXPECT_EQ(afterCommit, blocksOf(grid()));
     EXPECT_NE(afterCommit, unmerged) << "the rule merges the element's rows once the remark has a length";
+}
+
+// The cell colours answer colours alone: a typed length reads again the merge
+// values of the rows it changed, not of every shown cell.
+TEST_F(WidgetTest, ATypedLengthReadsAgainTheMergeValuesOfTheRowsItChangedAlone)
+{
+    const QList<TBLRecord> rows = plateRows(12);
+    auto* detailSource = dynamic_cast<STKTCGridDetailDataSource*>(
+        STKTCCommandLog::instance(project->getProjectModel(), false)->getDetailDataSource());
+    ASSERT_NE(detailSource, nullptr);
+    TBLGridDataSource* source = detailSource->gridDataSource();
+    ASSERT_NE(source, nullptr);
+    ASSERT_FALSE(source->queryCellAttributeEvents.empty()) << "the cell colours listen";
+    struct MergeReads : TBLQueryCellAttributeEvent
+    {
+        int reads = 0;
+        void queryCellAttribute(TBLCustomRowNode*, int, const TBLField&, const TBLRecord&, int role, QVariant&,
+                                bool&) override
+        {
+            reads += role == TabrixTableView::MergeRole;
+        }
+        bool mayAnswer(int role) const override { return role == Qt::BackgroundRole; }
+    } merges;
+    source->queryCellAttributeEvents.push_back(&merges);
+    grid()->refreshMergedCells();
+    QApplication::processEvents();
+    const int shownRows = grid()->bottomVisibleRow() - grid()->verticalHeader()->visualIndexAt(0) + 1;
+    ASSERT_GE(shownRows, 10);
+    merges.reads = 0;
+    ASSERT_TRUE(typeInGrid(rows.at(5), 7, "2500"));
+    source->queryCellAttributeEvents.erase(std::find(source->queryCellAttributeEvents.begin(),
+                                                     source->queryCellAttributeEvents.end(), &merges));
+    EXPECT_DOUBLE_EQ(rows.at(5).asFloat("Length"), 2500);
+    // The row and its element's row; a pass over the shown cells reads them all.
+    EXPECT_LE(merges.reads, 2 * grid()->model()->columnCount());
+    EXPECT_GT(merges.reads, 0);
+
+    // A handler that may answer merge values has them all read again.
+    struct AnyRole : MergeReads
+    {
+        bool mayAnswer(int) const override { return true; }
+    } any;
+    source->queryCellAttributeEvents.push_back(&any);
+    ASSERT_TRUE(typeInGrid(rows.at(6), 7, "2600"));
+    source->queryCellAttributeEvents.erase(std::find(source->queryCellAttributeEvents.begin(),
+                                                     source->queryCellAttributeEvents.end(), &any));
+    EXPECT_GE(any.reads, shownRows * 10);
 }
