@@ -35,6 +35,18 @@ bool isPlainArithmetic(const QString& text)
     return true;
 }
 
+// A whole number the script would write back as typed: ASCII digits without a
+// leading zero (which it reads as octal), few enough to be exact in a double.
+bool isWrittenWholeNumber(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 15 || (text.size() > 1 && text.at(0) == QLatin1Char('0')))
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 const char* const connectorKinds[] = {"栓钉", "螺栓", "钢筋连接器", "花篮螺栓", "顶丝", "椎头", "销钉"};
 
 bool isConnector(const QString& kind)
@@ -90,6 +102,8 @@ void STKTCInputTableRows::evaluateFormula(QString& text)
     // close, each with the same text: the last plain one is answered as it was.
     static QString lastText;
     static QString lastValue;
+    if (isWrittenWholeNumber(text))
+        return;
     const bool plain = isPlainArithmetic(text);
     if (plain && !lastText.isNull() && text == lastText) {
         text = lastValue;

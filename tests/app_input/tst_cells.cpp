@@ -190,7 +190,10 @@ TEST_F(InputTest, FormulaValues)
         const char* text;
         const char* value;
     } cases[] = {{"(3+4)+7", "14"}, {"7/2", "3.5"}, {"7/2", "3.5"}, {"1000+500", "1500"}, {"(1+2", ""}, {"(1+2", ""},
-                 {"7/2", "3.5"}, {"abc", ""}, {"abc", ""}};
+                 {"7/2", "3.5"}, {"abc", ""}, {"abc", ""},
+                 // Whole numbers, and texts that only look like them to the script's eye.
+                 {"5000", "5000"}, {"0", "0"}, {"010", "8"}, {"0.5", "0.5"}, {"123456789012345", "123456789012345"},
+                 {"12345678901234567", "12345678901234568"}, {"\xef\xbc\x95\xef\xbc\x90", ""}};
     for (const auto& c : cases) {
         QString text = c.text;
         STKTCInputTableRows::evaluateFormula(text);
