@@ -237,8 +237,14 @@ void TBLCustomCommandLogPrivate::cutDevice(quint32 size)
     if (deviceSize() <= qint64(size))
         return;
     if (auto file = qobject_cast<QFileDevice*>(device)) {
-        // Some systems refuse to resize a file while a view of it is open.
+        // Windows refuses to resize a file while a view of it is open; elsewhere
+        // a view of the header stays while the cut leaves the header whole.
+#ifdef Q_OS_WIN
         dropHeaderView();
+#else
+        if (size < headerSize)
+            dropHeaderView();
+#endif
         if (!file->resize(size)) {
             forgetDeviceState();
             raiseWriteError();
