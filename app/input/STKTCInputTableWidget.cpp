@@ -559,16 +559,9 @@ void STKTCInputTableWidgetPrivate::showRow(const TBLRecord& record, Selected sel
                                      : QItemSelectionModel::SelectionFlags(QItemSelectionModel::ClearAndSelect));
     }
     // Centred on its row; the columns move only as far as the cell needs, so the
-    // names stay in view after an undo in a column at the right.
-    // The centring's move of the columns is taken back unheard: a scroll there and
-    // back would repaint the whole table for an unmoved view.
-    QScrollBar* columns = grid->horizontalScrollBar();
-    const int x = columns->value();
-    {
-        const QSignalBlocker unheard(columns);
-        grid->scrollTo(index, TabrixAbstractItemView::PositionAtCenter);
-        columns->setValue(x);
-    }
+    // names stay in view after an undo in a column at the right. A centring of the
+    // columns taken back would still repaint the scroll bar of an unmoved view.
+    grid->scrollToRow(index, TabrixAbstractItemView::PositionAtCenter);
     grid->scrollTo(index, TabrixAbstractItemView::EnsureVisible);
 }
 

@@ -503,9 +503,11 @@ struct PaintRecorder : QObject
 
 // An undo that wrote fields repaints the rows it changed, not the viewport;
 // one that took colours back repaints every row, as any cell may show them.
+// Neither moves the columns, nor repaints their scroll bar.
 TEST_F(WidgetTest, AnUndoRepaintsTheRowsItChanged)
 {
     const QList<TBLRecord> details = plateRows(100);
+    QScrollBar* columns = grid()->horizontalScrollBar();
     const TBLRecord edited = details.at(3);
     const TBLRecord far = details.at(12);
     const struct {
@@ -532,12 +534,24 @@ TEST_F(WidgetTest, AnUndoRepaintsTheRowsItChanged)
                          TabrixAbstractItemView::PositionAtCenter);
         QApplication::processEvents();
         ASSERT_TRUE(grid()->viewport()->rect().intersects(grid()->visualRect(grid()->indexOfRecord(far, Length))));
+        // The columns at the left, the edited cell in view: the centring of the rows
+        // has no reason to move them.
+        ASSERT_TRUE(columns->isVisible() && columns->maximum() > 0);
+        columns->setValue(0);
+        QApplication::processEvents();
+        const int x = columns->value();
+        ASSERT_TRUE(grid()->viewport()->rect().contains(grid()->visualRect(grid()->indexOfRecord(edited, Length))));
         PaintRecorder recorder;
+        PaintRecorder bar;
         grid()->viewport()->installEventFilter(&recorder);
+        columns->installEventFilter(&bar);
         project->undo();
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
         grid()->viewport()->removeEventFilter(&recorder);
+        columns->removeEventFilter(&bar);
+        EXPECT_EQ(columns->value(), x);
+        EXPECT_TRUE(bar.painted.isEmpty());
         EXPECT_EQ(edited.asFloat("Length"), 1000);
         EXPECT_TRUE((QRegion(grid()->visualRect(grid()->indexOfRecord(edited, Length))) - recorder.painted).isEmpty());
         EXPECT_EQ(recorder.painted.intersects(grid()->visualRect(grid()->indexOfRecord(far, Length))), c.everyRow);

@@ -152,6 +152,8 @@ public:
     // Geometry.
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    // Scrolls the rows as scrollTo does and leaves the columns where they are.
+    void scrollToRow(const QModelIndex &index, ScrollHint hint = EnsureVisible);
     QModelIndex indexAt(const QPoint &point) const override;
     QModelIndex indexAtPoint(const QPoint &point) const override;
     int sizeHintForRow(int row) const override;

@@ -483,6 +483,16 @@ void TabrixTableView::scrollTo(const QModelIndex &index, ScrollHint hint)
     update(index);
 }
 
+void TabrixTableView::scrollToRow(const QModelIndex &index, ScrollHint hint)
+{
+    auto d = d_func();
+    if (!index.isValid() || index.model() != d->model || index.parent() != d->root || isRowHidden(index.row()))
+        return;
+    const int cellHeight = d->hasSpans() ? d->rowSpanHeight(index.row(), d->spanAt(index.row(), index.column()).height())
+                                         : d->verticalHeaderView->sectionSize(index.row());
+    d->scrollToRow(index.row(), cellHeight, hint);
+}
+
 void TabrixTableViewPrivate::scrollToColumnByPixel(int column, int cellWidth, TabrixTableView::ScrollHint hint)
 {
     TabrixTableView *q = q_func();
