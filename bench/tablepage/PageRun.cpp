@@ -672,6 +672,9 @@ private:
                 const QStringList after = baseline.resultTexts(shownRow);
                 require(after.at(0) == QString::number(length) && after.at(1) != before.at(1) && after.at(2) != before.at(2),
                         QStringLiteral("the baseline's edit wrote %1").arg(after.join(' ')));
+                require(baseline.currentIndex().row() == shownRow + 1
+                            && baseline.currentIndex().column() == QtBaseline::lengthColumn,
+                        QStringLiteral("after the baseline's edit the current cell is not the one below"));
                 value(tuned ? "qtableview_tuned_undo" : "qtableview_undo", baseline.undo());
                 require(baseline.resultTexts(shownRow) == before, QStringLiteral("the baseline's undo left %1")
                                                                       .arg(baseline.resultTexts(shownRow).join(' ')));
@@ -679,17 +682,20 @@ private:
         }
     }
 
-    // The grid's size, visible columns at their widths, row pitch and font.
+    // The grid's size, visible columns at their widths, row pitch, font and first shown row.
     QtBaseline::Geometry gridGeometry() const
     {
         TBLTableView* grid = page.grid();
         QtBaseline::Geometry g;
         g.width = grid->width();
         g.height = grid->height();
+        // A QTableView's section holds its grid line; the grid's lies beside it.
+        const int line = grid->gridLineWidth();
         for (int c = 0, n = grid->model()->columnCount(); c < n; ++c)
-            g.columnWidths << (grid->isColumnHidden(c) ? -1 : grid->columnWidth(c));
-        g.rowHeight = grid->model()->rowCount() > 1 ? grid->rowHeight(1) : grid->rowHeight(0);
+            g.columnWidths << (grid->isColumnHidden(c) ? -1 : grid->columnWidth(c) + line);
+        g.rowHeight = (grid->model()->rowCount() > 1 ? grid->rowHeight(1) : grid->rowHeight(0)) + line;
         g.font = grid->font();
+        g.topRow = grid->rowAt(0);
         require(g.rowHeight > 0 && std::count_if(g.columnWidths.cbegin(), g.columnWidths.cend(), [](int w) { return w > 0; }) > 0,
                 QStringLiteral("the grid shows no cells to copy the geometry of"));
         return g;

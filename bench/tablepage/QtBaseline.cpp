@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QUndoCommand>
 
@@ -57,9 +58,25 @@ private:
     bool m_done = false;
 };
 
+// Return commits and moves the current cell to the one below, as the grid's
+// Return does.
+class MovingTableView : public QTableView
+{
+protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        QTableView::closeEditor(editor, hint);
+        if (hint != QAbstractItemDelegate::SubmitModelCache)
+            return;
+        const QModelIndex below = moveCursor(MoveDown, Qt::NoModifier);
+        if (below.isValid())
+            setCurrentIndex(below);
+    }
+};
+
 // Repaints the current cell alone when the focus comes or goes: the rest of
 // what QAbstractItemView does on it, less its update of the whole viewport.
-class TunedTableView : public QTableView
+class TunedTableView : public MovingTableView
 {
 protected:
     void focusInEvent(QFocusEvent* event) override
@@ -80,7 +97,7 @@ protected:
 
 QtBaseline::QtBaseline(const Geometry& geometry, bool tuned)
     : m_geometry(geometry)
-    , m_owned(tuned ? new TunedTableView : new QTableView)
+    , m_owned(tuned ? new TunedTableView : new MovingTableView)
     , m_view(*m_owned)
 {
     m_view.resize(geometry.width, geometry.height);
@@ -164,6 +181,9 @@ void QtBaseline::lengthChanged(QStandardItem* item)
 double QtBaseline::typeLength(int row, int length)
 {
     const QModelIndex index = m_model->index(row, lengthColumn);
+    // The rows the grid shows; the move down after Return then scrolls neither.
+    if (m_geometry.topRow >= 0 && m_view.verticalScrollMode() == QAbstractItemView::ScrollPerItem)
+        m_view.verticalScrollBar()->setValue(m_geometry.topRow);
     m_view.scrollTo(index);
     m_view.setCurrentIndex(index);
     QTest::mouseClick(m_view.viewport(), Qt::LeftButton, Qt::NoModifier, m_view.visualRect(index).center());

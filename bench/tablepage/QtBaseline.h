@@ -15,6 +15,7 @@
 // The same cells the table page shows, in a stock QTableView over a
 // QStandardItemModel: a table filled and shown, a typed Length whose row results
 // and element sums a slot writes, and its undo through a QUndoStack on Ctrl+Z.
+// Return commits and moves the current cell down, as in the grid.
 class QtBaseline
 {
 public:
@@ -29,13 +30,15 @@ public:
     };
 
     // The grid's geometry: its size, its columns' widths (hidden ones -1), its
-    // row pitch and font, so that the baseline paints the cells the grid paints.
+    // row pitch, font and first shown row, so that the baseline paints the cells
+    // the grid paints.
     struct Geometry
     {
         int width = 0, height = 0;
         QVector<int> columnWidths;
         int rowHeight = 0;
         QFont font;
+        int topRow = -1;
     };
 
     // tuned: the view repaints only its current cell on a focus change, not the
@@ -52,6 +55,7 @@ public:
     double undo();
     // The texts of the row's Length, Weight and its element's SumWeight.
     QStringList resultTexts(int row) const;
+    QModelIndex currentIndex() const { return m_view.currentIndex(); }
 
     // The detail grid's columns.
     static constexpr int lengthColumn = InputColumn::Length, weightColumn = InputColumn::Weight,
