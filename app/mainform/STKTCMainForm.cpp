@@ -92,7 +92,7 @@ STKTCMainForm::STKTCMainForm() : QMainWindow(nullptr), d(new STKTCMainFormPrivat
     setStatusText(QStringLiteral("人生充满了期待,梦想链接着未来"), d->versionText);
 
     d->startPage = new STKTCDefaultPage(this, this);
-    d->startWindow = d->mdi->addSubWindow(d->startPage, Qt::FramelessWindowHint);
+    d->startWindow = d->addFramelessSubWindow(d->startPage);
     d->startWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     d->startWindow->showMaximized();
     d->mdi->setActiveSubWindow(d->startWindow);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProxyStyle>
 #include <QStatusBar>
 #include <QTextDocument>
 #include <QToolBar>
@@ -56,13 +57,45 @@ void STKTCMainForm::initPages()
     d->reportToolBar->hide();
 }
 
+namespace {
+
+// A frameless sub-window still takes its style's frame width: it repaints those
+// strips, through every widget of its page, at each focus change inside it (an
+// editor closing). Its own style says the frame is zero wide; a style sheet
+// would restyle every widget of the page.
+class FramelessSubWindowStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_MdiSubWindowFrameWidth)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+} // namespace
+
+QMdiSubWindow* STKTCMainFormPrivate::addFramelessSubWindow(QWidget* widget)
+{
+    if (!subWindowStyle) {
+        subWindowStyle = new FramelessSubWindowStyle;
+        subWindowStyle->setParent(mdi);
+    }
+    auto* window = new QMdiSubWindow;
+    window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
+    window->setStyle(subWindowStyle);
+    if (widget)
+        window->setWidget(widget);
+    mdi->addSubWindow(window);
+    return window;
+}
+
 void STKTCMainFormPrivate::addPage(int pageNumber)
 {
     STKTCPageFactoryIntf* factory = STKTCPageFactoryRegistry::instance().factory(pageNumber);
     if (!factory)
         return;
-    auto* window = new QMdiSubWindow;
-    window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
     STKTCFrameIntf* page = factory->createFrame(q);
     QWidget* widget = dynamic_cast<QWidget*>(page);
     const QString name = page ? page->getFrameName() : QString();
@@ -71,12 +104,10 @@ void STKTCMainFormPrivate::addPage(int pageNumber)
             delete widget;
         else
             delete page;
-        delete window;
         return;
     }
     page->initFrame();
-    window->setWidget(widget);
-    mdi->addSubWindow(window);
+    QMdiSubWindow* window = addFramelessSubWindow(widget);
 
     auto* action = new QAction(page->getFrameTitle(), pageToolBar);
     action->setData(name);
@@ -173,7 +204,7 @@ void STKTCMainFormPrivate::showStartPage()
 {
     // The start page lives as long as the window, in a sub-window of its own.
     if (!startWindow)
-        startWindow = mdi->addSubWindow(startPage, Qt::FramelessWindowHint);
+        startWindow = addFramelessSubWindow(startPage);
     startPage->show();
     startWindow->showMaximized();
     mdi->setActiveSubWindow(startWindow);

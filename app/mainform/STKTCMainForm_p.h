@@ -23,6 +23,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QPushButton;
+class QStyle;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -54,6 +55,7 @@ public:
     QToolButton* mainButton(const char* tip, const QString& stem, const char* hoverEnd);
     QToolBar* toolBarOf(int kind) const;
     void addPage(int pageNumber);
+    QMdiSubWindow* addFramelessSubWindow(QWidget* widget);
     void updateToolBarActions();
     static void removeToolBarActions(QToolBar* bar);
     void restoreLayout();
@@ -97,6 +99,8 @@ public:
     QToolBar* accountToolBar = nullptr;
     QLabel* pageLabel = nullptr;
     QMdiArea* mdi = nullptr;
+    // The style of the pages' sub-windows, owned by mdi.
+    QStyle* subWindowStyle = nullptr;
     QList<QToolButton*> mainButtons;
     STKCustomToolButton* closeProjectButton = nullptr;
     QList<QAction*> projectActions;

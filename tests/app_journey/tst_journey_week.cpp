@@ -80,9 +80,7 @@ TEST_F(Week, SizeHelpClosedAnyWayLeavesTheMouseWorking)
         EXPECT_EQ(grid()->model()->index(row, Size).data().toString(), QString());
         const QModelIndex part = grid()->model()->index(row, DetailType);
         clickIndex(grid(), part);
-        for (QWidget* w = grid(); w; w = w->parentWidget())
-            if (w->testAttribute(Qt::WA_SetCursor))
-                clickIndex(grid(), part, true);
+        clickIndex(grid(), part, true);
         QComboBox* list = nullptr;
         for (QComboBox* box : grid()->viewport()->findChildren<QComboBox*>())
             if (box->isVisible())

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPaintEvent>
 #include <QTest>
 #include <QToolBar>
 
@@ -18,6 +20,7 @@
 #include "STKTCPageRegistrar.h"
 #include "STKTCProject.h"
 #include "STKTCStateListener.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -251,4 +254,52 @@ TEST_F(ProgramPagesTest, TheTablePageShowsItsFloorBoxButtonsAndPanes)
     EXPECT_EQ(w.findChildren<STKCustomToolButton*>().size(), 14);
     QTest::qWait(100);
     EXPECT_TRUE(saveScreenshot(&w, "tablepage"));
+}
+
+// A focus change inside a page (an editor closing hands the keyboard back to its
+// table) repaints what the focus left and entered, not the frame strips along the
+// edges of the page's frameless sub-window through every widget beneath them.
+TEST_F(ProgramPagesTest, AFocusChangeInsideThePageRepaintsNoFrameOfItsSubWindow)
+{
+    struct PaintLog : QObject
+    {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region |= static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    };
+    applyProgramStyleSheet();
+    const QString file = makeProjectFile(QStringLiteral("fixture.stkt"));
+    STKTCMainForm& w = mainForm();
+    w.resize(1280, 800);
+    w.show();
+    w.openProjectFile(file);
+    ASSERT_TRUE(w.getProject()->isLoaded());
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w, testwait::deadlineMs()));
+    QMdiSubWindow* page = w.documentArea()->activeSubWindow();
+    ASSERT_NE(page, nullptr);
+    // The table and the element trees, none of which reaches the page's edges.
+    QList<QWidget*> focusable;
+    for (QWidget* child : page->findChildren<QWidget*>())
+        if (child->isVisible() && child->isEnabled() && child->focusPolicy() == Qt::StrongFocus)
+            focusable << child;
+    ASSERT_GE(focusable.size(), 2);
+    const QRect inside = page->rect().adjusted(1, 0, -1, -1);
+    for (QWidget* f : qAsConst(focusable))
+        ASSERT_TRUE(inside.contains(QRect(f->mapTo(page, QPoint()), f->size()))) << f->metaObject()->className();
+    focusable.first()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    PaintLog log;
+    page->installEventFilter(&log);
+    for (QWidget* next : {focusable.last(), focusable.first()}) {
+        next->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), next);
+    }
+    page->removeEventFilter(&log);
+    EXPECT_TRUE((log.region - QRegion(inside)).isEmpty()) << "the frame was repainted";
 }
