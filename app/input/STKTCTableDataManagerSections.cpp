@@ -7,7 +7,9 @@
 #include "STKTCPrompt.h"
 #include "STKTCSectionPolyDlg.h"
 #include "TBLExpressions.h"
+#include "TBLFieldSchema.h"
 #include "TBLTable.h"
+#include "TBLTableSchema.h"
 #include "TBLView.h"
 
 namespace {
@@ -157,6 +159,19 @@ TBLRecord STKTCTableDataManager::findHotRolledSection(const QString& size) const
         const TBLView view = sections.createView(QStringLiteral("(Pos(%1,Norm)>0) and (ShortCut = %2)")
                                                      .arg(tblQuotedText(size.mid(2)), tblQuotedText(size.left(2))));
         return view.recordCount() > 0 ? view.record(0) : TBLRecord();
+    }
+    // The first section whose Norm has the size as its first word. Read straight
+    // from the records: a filter over the whole dictionary cost a typed size more
+    // than the rest of its edit.
+    const int normAt = sections.isNull() ? -1 : sections.tableSchema().fieldSchemas().indexOf(QStringLiteral("Norm"));
+    if (normAt >= 0 && !size.isEmpty() && !size.contains(QLatin1Char(' '))) {
+        for (int i = 0, n = sections.recordCount(); i < n; ++i) {
+            const TBLRecord r = sections.record(i);
+            const QString norm = r.asStringAt(normAt);
+            if (norm.startsWith(size) && (norm.size() == size.size() || norm.at(size.size()) == QLatin1Char(' ')))
+                return r;
+        }
+        return TBLRecord();
     }
     const TBLView view = sections.createView(QStringLiteral("Pos(%1,Norm)>0").arg(tblQuotedText(size)));
     for (int i = 0; i < view.recordCount(); ++i) {
