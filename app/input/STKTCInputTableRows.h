@@ -78,6 +78,9 @@ public:
     // The shown totals are those of the floor and element type shown, kept in
     // step by the element passes since the last whole pass.
     bool totalsShown() const { return totalsHold(); }
+    // While a closed cell's refilter is told: the cell's element is summed
+    // already, and no other element's rows changed.
+    bool cellSummedItsElement() const { return m_cellSummed; }
     // Every row whose weight comes from the project density (plates, split
     // plates, balls) weighed again at the density the project holds now, with
     // its element's sums; a weight the user typed stays. The rows changed.
@@ -204,6 +207,7 @@ private:
     // welded size adds its plates one by one.
     int m_refilterHolds = 0;
     bool m_refilterPending = false;
+    bool m_cellSummed = false;
     void applySection(const TBLTable& table, const QString& idField, int id, bool shorten);
     // The section's norm and per-metre values written into the row, weighed
     // again when weigh (recalcDetail weighs a selection of one row only).

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScriptEngine>
 #include <QScriptValue>
 #include <QVariant>
@@ -288,10 +289,15 @@ bool STKTCInputTableRows::closeElementCell(const TBLRecord& rec, int column, QSt
 
 void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QString value)
 {
+    // A detail cell changes the rows of its own element only; once that element
+    // is summed, the refilter need not sum every shown element again.
+    bool summed = false;
     ++m_refilterHolds;
-    const auto refilterAtEnd = qScopeGuard([this] {
-        if (--m_refilterHolds == 0 && std::exchange(m_refilterPending, false))
+    const auto refilterAtEnd = qScopeGuard([this, &summed] {
+        if (--m_refilterHolds == 0 && std::exchange(m_refilterPending, false)) {
+            const QScopedValueRollback<bool> told(m_cellSummed, summed);
             refilter();
+        }
     });
     value = value.simplified();
     m_summedElement = -1;
@@ -328,6 +334,7 @@ void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QStr
                          && totalsHold();
     if (!counted)
         updateElementSums(elementId);
+    summed = true;
     if (column == InputColumn::Material && rec.asString(QStringLiteral("DetailTypeName")) == QStringLiteral("螺栓"))
         rec.setAsString(QStringLiteral("Meterial"), value);
     else if (mainForm())

@@ -132,10 +132,10 @@ void STKTCInputTableWidget::onStateChanged(int state, QVariant first, QVariant s
     }
     case StateElementTypeSelected:
         // The same choice again is told after a change of its rows: their sums,
-        // but for a paste, which summed its element itself.
+        // but for a paste or a closed cell, which summed their element themselves.
         if (!d->rows->choice().set(first.toInt(), second.toInt())) {
             d->showNewElements();
-            if (!(d->pasteSummed && d->rows->totalsShown()))
+            if (!((d->pasteSummed || d->rows->cellSummedItsElement()) && d->rows->totalsShown()))
                 d->rows->updateElementSums();
         }
         break;

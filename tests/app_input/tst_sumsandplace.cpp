@@ -54,8 +54,9 @@ protected:
 
 }
 
-// After typed sizes, lengths and counts, a paste, a deleted row and undos, the
-// sums kept element by element are those of a whole pass over the rows.
+// After typed sizes (plates and dictionary sections), lengths and counts, a
+// paste, a deleted row and undos, the sums kept element by element are those of
+// a whole pass over the rows.
 TEST_F(SumsTest, SumsKeptByElementEqualAWholePass)
 {
     const TBLRecord second = newElement(1, "GZ-2", 3);
@@ -68,6 +69,9 @@ TEST_F(SumsTest, SumsKeptByElementEqualAWholePass)
         ASSERT_TRUE(typeInGrid(row, InputColumn::Length, QString::number(1000 + 10 * row.id())));
     }
     ASSERT_TRUE(typeInGrid(b.at(1), InputColumn::Count, "5"));
+    // A dictionary size refilters the table as it closes.
+    ASSERT_TRUE(typeInGrid(a.at(1), InputColumn::Size, "HW200*200"));
+    ASSERT_TRUE(typeInGrid(b.at(2), InputColumn::Size, "HW250*250"));
     ASSERT_TRUE(typeInGrid(a.at(2), InputColumn::Length, "777"));
     project->undo();
     ASSERT_TRUE(typeInGrid(b.at(0), InputColumn::Size, "12*300"));
