@@ -17,6 +17,7 @@
 #include "CLVTTBLDataSource.h"
 #include "lvtengine/LVTComPtr.h"
 #include "LVTEngineUtils.h"
+#include "LVTReportRemains.h"
 #include "ReportGuard.h"
 #include "STKTCPrompt.h"
 #include "TBLDatabase.h"
@@ -348,6 +349,12 @@ LVTReportWidget::LVTReportWidget(const QString& engineFileName, QWidget* parent)
 
 LVTReportWidget::~LVTReportWidget()
 {
+    // The last run's grid goes in steps after the widget, with what it points into.
+    if (d->builder) {
+        auto grid = adopt(d->builder->extendMatrix());
+        LVTReportRemains::keep(queried<ILVTSteppedRelease>(grid.get(), IID_ILVTSteppedRelease), d->metaData,
+                               d->dataStore, d->engine);
+    }
     d->dropTemplate();
     d->dataStore = LVTComPtr<ILVTDataStore>();
     d->exporter = LVTComPtr<ILVTPageExporter>();

@@ -2,6 +2,7 @@
 
 #include "LVTQueryFace.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <algorithm>
 
@@ -383,5 +384,19 @@ HRESULT CLVTExtendMatrix::queryInterface(REFIID iid, void** out)
 {
     if (lvtQueryFace(iid, IID_ILVTExtendMatrix2, static_cast<ILVTExtendMatrix2*>(this), out))
         return S_OK;
+    if (lvtQueryFace(iid, IID_ILVTSteppedRelease, static_cast<ILVTSteppedRelease*>(this), out))
+        return S_OK;
     return CLVTViewMatrix::queryInterface(iid, out);
+}
+
+bool CLVTExtendMatrix::releaseStep(int32_t budgetMs)
+{
+    // Rows between two looks at the clock: a few milliseconds of a large grid.
+    constexpr int32_t rowsPerLook = 512;
+    const QDeadlineTimer deadline(qMax(budgetMs, 0));
+    int32_t left = 0;
+    do {
+        left = dropLastRows(rowsPerLook);
+    } while (left > 0 && !deadline.hasExpired());
+    return left == 0;
 }

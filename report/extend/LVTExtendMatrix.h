@@ -6,6 +6,7 @@
 
 #include "LVTViewMatrix.h"
 #include "lvtengine/LVTExprIntf.h"
+#include "lvtengine/LVTPageBuilderIntf.h"
 
 class CLVTDesignMatrix;
 class CLVTExtendCell;
@@ -17,7 +18,7 @@ struct ILVTMetaData2;
 // The grid a report run fills: a copy of the template's grid grown by the data.
 // Every row it makes is a CLVTExtendRow and every column a CLVTExtendCol, also
 // when lines are inserted later. It owns its rows, columns and cells.
-class CLVTExtendMatrix : public CLVTViewMatrix, public ILVTExtendMatrix2
+class CLVTExtendMatrix : public CLVTViewMatrix, public ILVTExtendMatrix2, public ILVTSteppedRelease
 {
 public:
     // An empty grid sharing the template's pools.
@@ -35,6 +36,7 @@ public:
     // What expressions ask of the grid.
     int32_t rowCount() override { return getRowCount(); }
     int32_t colCount() override { return getColCount(); }
+    bool releaseStep(int32_t budgetMs) override;
 
     CLVTDesignMatrix* designMatrix() const;
 

@@ -157,6 +157,15 @@ void CLVTMatrix::deleteRows(int32_t r, int32_t count)
     }
 }
 
+int32_t CLVTMatrix::dropLastRows(int32_t count)
+{
+    for (int n = 0; n < count && !d->rows.isEmpty(); ++n) {
+        d->rows.removeAt(d->rows.count() - 1);
+        --d->rowCount;
+    }
+    return d->rows.count();
+}
+
 void CLVTMatrix::insertCols(int32_t c, int32_t count)
 {
     if (count < 0 || c < 0 || c > d->colCount)

@@ -98,6 +98,9 @@ protected:
     // The checks of deleteCols and deleteRows, for subclasses that work before them.
     void checkDeleteCols(int32_t col, int32_t count) const;
     void checkDeleteRows(int32_t row, int32_t count) const;
+    // Frees the last count rows (fewer when there are fewer) with no repair of
+    // spans or places: for a grid that is going. Returns the rows left.
+    int32_t dropLastRows(int32_t count);
 
 private:
     Q_DISABLE_COPY(CLVTMatrix)

@@ -8,9 +8,11 @@
 
 #include <memory>
 
+#include "LVTReportRemains.h"
 #include "LVTReportWidget.h"
 #include "ReportUiFixture.h"
 #include "TBXException.h"
+#include "TestWait.h"
 #include "lvtengine/LVTMetaDataIntf.h"
 #include "lvtengine/LVTPageContainerIntf.h"
 #include "lvtengine/LVTPreviewIntf.h"
@@ -219,6 +221,10 @@ TEST_F(ReportWidgetTest, NoReferenceToTheTemplateOutlivesTheWidget)
     ASSERT_TRUE(widget->exportTo("provider=excelwriter;path=" + file + ";type=new"));
     ILVTMetaData2* metaData = widget->metaData();
     metaData->AddRef();
+    const int pending = LVTReportRemains::pendingCount();
     widget.reset();
+    // The run's grid is freed in steps after the widget, the template with it.
+    EXPECT_EQ(LVTReportRemains::pendingCount(), pending + 1);
+    ASSERT_TRUE(testwait::waitFor("the remains of the report freed", [] { return LVTReportRemains::pendingCount() == 0; }));
     EXPECT_EQ(metaData->Release(), 0u);
 }

@@ -15,6 +15,7 @@ struct ILVTParameters;
 
 inline constexpr IID IID_ILVTPageBuilder = {0xC0BF1EA5, 0x6086, 0x46BE, {0xB2, 0x63, 0x65, 0x85, 0x7F, 0x8C, 0x88, 0xE8}};
 inline constexpr IID IID_ILVTSteppedPageBuilder = {0x6E0B52D1, 0x94A3, 0x4C7E, {0x8F, 0x21, 0x3D, 0x5A, 0xC4, 0x17, 0xB9, 0x02}};
+inline constexpr IID IID_ILVTSteppedRelease = {0x2A7C91E4, 0x5B3D, 0x4F08, {0x9E, 0x6A, 0x11, 0xC8, 0x47, 0xD2, 0x3B, 0x95}};
 
 // The caller's progress sink of report building; never counted by the engine.
 struct ILVTProgressEvent : IUnknown {
@@ -68,6 +69,18 @@ struct ILVTSteppedPageBuilder : IUnknown {
 
 protected:
     ~ILVTSteppedPageBuilder() = default;
+};
+
+// The grid of a run (extendMatrix) freed a part at a time, so that a window keeps
+// up while a large report goes. Only for a grid that nothing reads any more: its
+// pages and builder gone, its template let go of.
+struct ILVTSteppedRelease : IUnknown {
+    // Frees rows from the last on for about budgetMs (at least one row); true
+    // once none are left.
+    virtual bool releaseStep(int32_t budgetMs) = 0;
+
+protected:
+    ~ILVTSteppedRelease() = default;
 };
 
 #endif

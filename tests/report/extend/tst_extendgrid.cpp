@@ -219,3 +219,32 @@ TEST(ExtendCell, AreasReachOverTheSlavesOfEachSide)
     EXPECT_TRUE(master->coversRowsOf(leftOfLeft));
     EXPECT_FALSE(master->coversColsOf(left));
 }
+
+// A grid that is going is freed from its last row on, a part per step, and the
+// rows left stay whole until their own step.
+TEST(ExtendGrid, AGoingGridIsFreedInStepsFromItsLastRow)
+{
+    deletedFormats = 0;
+    constexpr int32_t rows = 3000;
+    ExtendTestGrid t(3, rows);
+    for (int32_t r = 1; r < rows; ++r)
+        t.put(1, r)->setCellFormat(new CountedFormat);
+    CLVTExtendCell* first = t.grid->extendCell(1, 1);
+    ILVTSteppedRelease* release = nullptr;
+    ASSERT_EQ(t.grid->QueryInterface(IID_ILVTSteppedRelease, reinterpret_cast<void**>(&release)), S_OK);
+    // A spent budget still frees a part, not the whole.
+    EXPECT_FALSE(release->releaseStep(0));
+    const int32_t left = t.grid->getRowCount();
+    EXPECT_GT(left, 0);
+    EXPECT_LT(left, rows);
+    EXPECT_EQ(deletedFormats, rows - left);
+    EXPECT_EQ(t.grid->extendCell(1, 1), first);
+    EXPECT_EQ(t.grid->extendCell(1, left - 1)->getRow(), left - 1);
+    int steps = 1;
+    while (!release->releaseStep(0))
+        ASSERT_LT(++steps, rows) << "the steps free nothing";
+    EXPECT_GT(steps, 1);
+    EXPECT_EQ(t.grid->getRowCount(), 0);
+    EXPECT_EQ(deletedFormats, rows - 1);
+    release->Release();
+}
