@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <deque>
@@ -17,20 +16,13 @@ namespace {
 // Each step frees for this long, then lets the window draw and answer.
 constexpr int stepBudgetMs = 20;
 
+// Destroyed from the last member up: the grid first, the engine last, since
+// each one's objects point into the next.
 struct Remains {
-    LVTComPtr<ILVTSteppedRelease> grid;
-    LVTComPtr<ILVTMetaData2> metaData;
-    LVTComPtr<ILVTDataStore> dataStore;
     LVTComPtr<ILVTEngine> engine;
-
-    // The grid first, the engine last: each one's objects point into the next.
-    void release()
-    {
-        grid = LVTComPtr<ILVTSteppedRelease>();
-        metaData = LVTComPtr<ILVTMetaData2>();
-        dataStore = LVTComPtr<ILVTDataStore>();
-        engine = LVTComPtr<ILVTEngine>();
-    }
+    LVTComPtr<ILVTDataStore> dataStore;
+    LVTComPtr<ILVTMetaData2> metaData;
+    LVTComPtr<ILVTSteppedRelease> grid;
 };
 
 QPointer<LVTReportRemains>& theInstance()
@@ -46,15 +38,6 @@ class LVTReportRemainsPrivate
 public:
     std::deque<Remains> queue;
     QTimer timer;
-    bool inStep = false;
-
-    // The front remains go whole; the rest wait.
-    void popFront()
-    {
-        Remains front = std::move(queue.front());
-        queue.pop_front();
-        front.release();
-    }
 };
 
 LVTReportRemains::LVTReportRemains(QObject* parent)
@@ -70,8 +53,6 @@ LVTReportRemains::LVTReportRemains(QObject* parent)
 
 LVTReportRemains::~LVTReportRemains()
 {
-    while (!d->queue.empty())
-        d->popFront();
     delete d;
 }
 
@@ -89,7 +70,7 @@ void LVTReportRemains::keep(const LVTComPtr<ILVTSteppedRelease>& grid, const LVT
     LVTReportRemains* remains = grid ? instance() : nullptr;
     if (!remains)
         return;
-    remains->d->queue.push_back(Remains{grid, metaData, dataStore, engine});
+    remains->d->queue.push_back(Remains{engine, dataStore, metaData, grid});
     remains->d->timer.start();
 }
 
@@ -105,28 +86,22 @@ void LVTReportRemains::releaseAll()
     if (!remains)
         return;
     remains->d->timer.stop();
-    while (!remains->d->queue.empty())
-        remains->d->popFront();
+    remains->d->queue.clear();
 }
 
-// A progress box of a report being built may run events inside a step of its
-// own: no step starts inside another.
 void LVTReportRemains::step()
 {
-    if (d->inStep || d->queue.empty())
+    if (d->queue.empty())
         return;
-    {
-        const QScopedValueRollback<bool> stepping(d->inStep, true);
-        // The grid in steps, then the template and the data a step each.
-        Remains& front = d->queue.front();
-        if (front.grid) {
-            if (front.grid->releaseStep(stepBudgetMs))
-                front.grid = LVTComPtr<ILVTSteppedRelease>();
-        } else if (front.metaData) {
-            front.metaData = LVTComPtr<ILVTMetaData2>();
-        } else {
-            d->popFront();
-        }
+    // The grid in steps, then the template a step, then the rest.
+    Remains& front = d->queue.front();
+    if (front.grid) {
+        if (front.grid->releaseStep(stepBudgetMs))
+            front.grid = LVTComPtr<ILVTSteppedRelease>();
+    } else if (front.metaData) {
+        front.metaData = LVTComPtr<ILVTMetaData2>();
+    } else {
+        d->queue.pop_front();
     }
     if (!d->queue.empty())
         d->timer.start();
