@@ -1,6 +1,8 @@
 #ifndef GRIDDATA_TBLTABLEVIEW_P_H
 #define GRIDDATA_TBLTABLEVIEW_P_H
 
+#include <exception>
+
 #include <QHash>
 #include <QPointer>
 #include <QVector>
@@ -10,6 +12,25 @@
 #include "TabrixFooterTableView_p.h"
 
 class GCustomCommentFrame;
+
+namespace tblview {
+
+// Clears a guard flag on every way out, exceptions included.
+struct GuardFlag
+{
+    explicit GuardFlag(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~GuardFlag() { m_flag = false; }
+    bool& m_flag;
+};
+
+// A failure the view survives, told on the log.
+void warnFailure(const char* what, const std::exception& e);
+
+} // namespace tblview
 
 class TBLTableViewPrivate : public TabrixFooterTableViewPrivate
 {
