@@ -79,7 +79,7 @@ TEST_F(WidgetTest, ATypedLengthReadsAgainTheMergeValuesOfTheRowsItChangedAlone)
     const int shownRows = grid()->bottomVisibleRow() - grid()->verticalHeader()->visualIndexAt(0) + 1;
     ASSERT_GE(shownRows, 10);
     merges.reads = 0;
-    ASSERT_TRUE(typeInGrid(rows.at(5), 7, "2500"));
+    ASSERT_TRUE(typeInGrid(rows.at(5), InputColumn::Length, "2500"));
     source->queryCellAttributeEvents.erase(std::find(source->queryCellAttributeEvents.begin(),
                                                      source->queryCellAttributeEvents.end(), &merges));
     EXPECT_DOUBLE_EQ(rows.at(5).asFloat("Length"), 2500);
@@ -93,7 +93,7 @@ TEST_F(WidgetTest, ATypedLengthReadsAgainTheMergeValuesOfTheRowsItChangedAlone)
         bool mayAnswer(int) const override { return true; }
     } any;
     source->queryCellAttributeEvents.push_back(&any);
-    ASSERT_TRUE(typeInGrid(rows.at(6), 7, "2600"));
+    ASSERT_TRUE(typeInGrid(rows.at(6), InputColumn::Length, "2600"));
     source->queryCellAttributeEvents.erase(std::find(source->queryCellAttributeEvents.begin(),
                                                      source->queryCellAttributeEvents.end(), &any));
     EXPECT_GE(any.reads, shownRows * 10);

@@ -132,6 +132,24 @@ TEST(ContentDetailGrid, ColumnsCarryTheirTitlesFieldsAndFormats)
     EXPECT_EQ(element->rules()->count(), 2);
 }
 
+// Projects store a cell's colour under its data column's number (CellColor.Coloum):
+// a column moved in the grid gives every stored colour to another column unless
+// stored projects are upgraded with it.
+TEST(ContentDetailGrid, StoredCellColourNumbersStayWithTheirColumns)
+{
+    using namespace InputColumn;
+    const std::pair<int, InputColumn::Column> stored[] = {
+        {0, OrderNo},       {1, ElementName},     {2, DetailType},  {3, DetailName},   {4, Code},
+        {5, Material},      {6, Size},            {7, Length},      {8, Count},        {9, Weight},
+        {10, SumWeight},    {11, Area},           {12, SumArea},    {13, FireproofTime}, {14, FireproofPaint},
+        {15, Remark},       {16, Bill},           {17, CleanRustLevel}, {18, BottomPaint}, {19, MidPaint},
+        {20, TopPaint},
+    };
+    ASSERT_EQ(int(std::size(stored)), int(ColumnCount));
+    for (const auto& [number, column] : stored)
+        EXPECT_EQ(int(column), number) << "stored colours of column " << number << " would move";
+}
+
 TEST(ContentDetailGrid, BinaryStreamRoundTripChangesNothing)
 {
     auto s = shippedGrid();
