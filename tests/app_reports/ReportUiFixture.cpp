@@ -11,6 +11,7 @@
 #include "Converter.h"
 #include "STKTCProject.h"
 #include "STKTCReportFrame.h"
+#include "STKTCReportPages.h"
 #include "STKTCReportState.h"
 
 EngineFolder::EngineFolder() : m_saved(QDir::currentPath())
@@ -86,8 +87,8 @@ void ReportUiTest::TearDown()
 void ReportUiTest::installTemplates()
 {
     QDir().mkpath(programFile(QStringLiteral("report")));
-    for (int page = 1; page <= 10; ++page) {
-        const QString target = programFile(STKTCReportFrame::templateFile(page).replace(u'\\', u'/'));
+    for (const STKTCReportPage& page : stktcReportPages) {
+        const QString target = programFile(stktcReportTemplateFile(page));
         QFile::remove(target);
         ASSERT_TRUE(QFile::copy(fixtureTemplate(), target)) << target.toStdString();
     }

@@ -14,6 +14,7 @@
 #include "STKTCAppFolders.h"
 #include "STKTCPrompt.h"
 #include "STKTCReportExport.h"
+#include "STKTCReportPages.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(BatchExportTest, CheckBoxesFollowEachOther)
         EXPECT_EQ(shown, titles);
         EXPECT_EQ(d->windowTitle(), "导出报表");
         EXPECT_EQ(states(d), "x xxxxxxxxxx on");
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < stktcReportPageCount; ++i)
             click(d, root(d)->child(i), Qt::Unchecked);
         EXPECT_EQ(states(d), "- ---------- off");
         click(d, root(d)->child(3), Qt::Checked);
