@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <deque>
+#include <utility>
 
 #include "lvtengine/LVTEngineIntf.h"
 #include "lvtengine/LVTMetaDataIntf.h"
@@ -16,13 +17,30 @@ namespace {
 // Each step frees for this long, then lets the window draw and answer.
 constexpr int stepBudgetMs = 20;
 
-// Destroyed from the last member up: the grid first, the engine last, since
-// each one's objects point into the next.
+// The grid first, the engine last, since each one's objects point into the
+// next; the order is the release's, whatever the members' order.
 struct Remains {
-    LVTComPtr<ILVTEngine> engine;
-    LVTComPtr<ILVTDataStore> dataStore;
-    LVTComPtr<ILVTMetaData2> metaData;
     LVTComPtr<ILVTSteppedRelease> grid;
+    LVTComPtr<ILVTMetaData2> metaData;
+    LVTComPtr<ILVTDataStore> dataStore;
+    LVTComPtr<ILVTEngine> engine;
+
+    Remains(LVTComPtr<ILVTSteppedRelease> g, LVTComPtr<ILVTMetaData2> m, LVTComPtr<ILVTDataStore> s,
+            LVTComPtr<ILVTEngine> e)
+        : grid(std::move(g)), metaData(std::move(m)), dataStore(std::move(s)), engine(std::move(e))
+    {
+    }
+    Remains(Remains&&) = default;
+    Remains& operator=(Remains&&) = delete;
+    ~Remains() { release(); }
+
+    void release()
+    {
+        grid = LVTComPtr<ILVTSteppedRelease>();
+        metaData = LVTComPtr<ILVTMetaData2>();
+        dataStore = LVTComPtr<ILVTDataStore>();
+        engine = LVTComPtr<ILVTEngine>();
+    }
 };
 
 QPointer<LVTReportRemains>& theInstance()
@@ -70,7 +88,7 @@ void LVTReportRemains::keep(const LVTComPtr<ILVTSteppedRelease>& grid, const LVT
     LVTReportRemains* remains = grid ? instance() : nullptr;
     if (!remains)
         return;
-    remains->d->queue.push_back(Remains{engine, dataStore, metaData, grid});
+    remains->d->queue.emplace_back(grid, metaData, dataStore, engine);
     remains->d->timer.start();
 }
 
