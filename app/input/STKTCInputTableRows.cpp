@@ -405,7 +405,7 @@ void STKTCInputTableRows::addWeldSteelPlate(QString strName, QString strNorm, in
         if (isNew)
             target = details.newRecord();
         double length = parent.asFloat(QStringLiteral("Length"));
-        if (nSectionTypeID == 19 && isUpPlane == 0) {
+        if (nSectionTypeID == stktcTaperedHSectionType && isUpPlane == 0) {
             parent.setAsFloat(QStringLiteral("Length"), nLength1);
             length = nLength2;
         }
@@ -426,11 +426,11 @@ void STKTCInputTableRows::addWeldSteelPlate(QString strName, QString strNorm, in
         const double w = strNorm.mid(star + 1).toDouble();
         const double density = getProjectDensity().toDouble();
         double a = 2 * w / 1000;
-        if (nSectionTypeID == 14 || (nSectionTypeID == 18 && isUpPlane == 1))
+        if (nSectionTypeID == stktcBoxSectionType || (nSectionTypeID == stktcOutstandBoxType && isUpPlane == 1))
             a = w / 1000;
-        else if (nSectionTypeID == 15)
+        else if (nSectionTypeID == stktcRolledTubeType)
             a = (w + t * 3.14) / 1000;
-        else if (nSectionTypeID == 18 && isUpPlane == 0)
+        else if (nSectionTypeID == stktcOutstandBoxType && isUpPlane == 0)
             a = (w + nLength1 + nLength2) / 1000;
         target.setAsFloat(QStringLiteral("M2PerM"), STKTCTableDataManager::roundToValue(float(a)));
         target.setAsFloat(QStringLiteral("KmPerM"), STKTCTableDataManager::splitPlateWeightPerM(strNorm, density));

@@ -242,10 +242,10 @@ void STKTCTableDataManager::addWeldSplitPlates(const TBLView& splits, const TBLR
         const TBLRecord split = splits.record(j);
         int length1 = 0;
         int length2 = 0;
-        if (typeId == 19 && j == 0) {
+        if (typeId == stktcTaperedHSectionType && j == 0) {
             length1 = calc.asInteger(QStringLiteral("L"));
             length2 = int(calc.asString(QStringLiteral("UpLenth")).toDouble());
-        } else if (typeId == 18 && j == 0) {
+        } else if (typeId == stktcOutstandBoxType && j == 0) {
             length1 = calc.asInteger(QStringLiteral("D1"));
             length2 = calc.asInteger(QStringLiteral("D2"));
         }

@@ -21,6 +21,7 @@
 #include "STKTCPrompt.h"
 #include "STKTCSectionTarget.h"
 #include "STKTCUsageLog.h"
+#include "STKTCWeldFamilies.h"
 #include "STKTCWeldSectionEditor.h"
 #include "STKTConsts.h"
 #include "TBLExpressions.h"
@@ -610,13 +611,13 @@ void STKTCSectionPolyDlgPrivate::selectInitialSection(int openingKind, QString s
     }
     case 2: {
         const int j = target ? target->getWeldSectionType(sizeText) : -1;
-        currentSectionType = j + 12;
+        currentSectionType = j + stktcWeldTypeOffset;
         QTableWidget* t = q->groupTable(2);
         if (j == -1 || !t)
             return;
         t->setCurrentCell(j / t->columnCount(), j % t->columnCount());
         showSectionPage(2);
-        setupWeldEditor(j + 12, t->currentItem() ? t->currentItem()->data(ImageRole).toString() : QString());
+        setupWeldEditor(j + stktcWeldTypeOffset, t->currentItem() ? t->currentItem()->data(ImageRole).toString() : QString());
         fillWeldFields(sizeText);
         updateSectionTitle(QString());
         break;

@@ -18,6 +18,7 @@
 #include "STKTCCommandLog.h"
 #include "STKTCPrompt.h"
 #include "STKTCSectionTarget.h"
+#include "STKTCWeldFamilies.h"
 #include "STKTCWeldSectionEditor.h"
 #include "TBLFieldSchema.h"
 #include "TBLRecord.h"
@@ -156,12 +157,12 @@ bool STKTCSectionPolyDlg::splitWeldSteelPlate()
     for (int z = 0; z < x.recordCount(); ++z) {
         const TBLRecord split = x.record(z);
         int first = 0, second = 0;
-        if (d->currentSectionType == 19 && z == 0) {
+        if (d->currentSectionType == stktcTaperedHSectionType && z == 0) {
             const int l = int(r.asFloat(QStringLiteral("L")));
             const int h = int(r.asFloat(QStringLiteral("h1"))) - int(r.asFloat(QStringLiteral("h2")));
             first = l;
             second = int(std::sqrt(double(l) * l + double(h) * h));
-        } else if (d->currentSectionType == 18 && z == 0) {
+        } else if (d->currentSectionType == stktcOutstandBoxType && z == 0) {
             first = int(r.asFloat(QStringLiteral("D1")));
             second = int(r.asFloat(QStringLiteral("D2")));
         }

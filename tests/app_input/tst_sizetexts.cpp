@@ -322,7 +322,6 @@ TEST_F(InputTest, SizeKindsWithTheProjectsCustomSections)
 // name their family but are not split.
 TEST_F(InputTest, WeldedSizesAreReadAsTheirFamilysRowSays)
 {
-    const auto typeOf = [](const STKTCWeldFamily& f) { return 12 + f.type; };
     for (const STKTCWeldFamily& f : stktcWeldFamilies) {
         if (!f.splitByCount)
             continue;
@@ -332,7 +331,7 @@ TEST_F(InputTest, WeldedSizesAreReadAsTheirFamilysRowSays)
         int typeId = -7;
         std::map<QString, double> arguments;
         EXPECT_TRUE(calc->parseWeldSection(size, typeId, arguments)) << size.toStdString();
-        EXPECT_EQ(typeId, typeOf(f)) << f.index;
+        EXPECT_EQ(typeId, stktcWeldSectionType(f.index)) << f.index;
         ASSERT_EQ(int(arguments.size()), f.parts + (f.repeatsLast ? 1 : 0)) << f.index;
         const TBLView names = sysTable("WeldSectionArgsDict").createView(QStringLiteral("SectionType == %1").arg(typeId));
         EXPECT_EQ(arguments.at(names.record(1).asString("ArgName")), 101.5) << f.index;

@@ -37,6 +37,28 @@ inline constexpr STKTCWeldFamily stktcWeldFamilies[] = {
     {'T', 0, 4, 5, "T"},
 };
 
+// The section dictionary numbers welded types after the rolled ones: a family's
+// SectionTypeID is this plus its type.
+inline constexpr int stktcWeldTypeOffset = 12;
+
+constexpr int stktcWeldSectionType(const char* index)
+{
+    for (const STKTCWeldFamily& f : stktcWeldFamilies) {
+        int i = 0;
+        while (f.index[i] && f.index[i] == index[i])
+            ++i;
+        if (f.index[i] == index[i])
+            return stktcWeldTypeOffset + f.type;
+    }
+    return -1;
+}
+
+// The families whose split plates take lengths or areas of their own.
+inline constexpr int stktcBoxSectionType = stktcWeldSectionType("B");         // one face of each plate shows
+inline constexpr int stktcRolledTubeType = stktcWeldSectionType("HD");        // the plate's edges show too
+inline constexpr int stktcOutstandBoxType = stktcWeldSectionType("HB");       // the top flange stands out
+inline constexpr int stktcTaperedHSectionType = stktcWeldSectionType("H~");   // the top flange slopes
+
 // Rolled sections that share a welded family's first letter, told by their second.
 struct STKTCRolledSeconds
 {
