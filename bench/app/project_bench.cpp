@@ -6,7 +6,8 @@
 
 #include <QApplication>
 #include <QTextStream>
-#include <QVector>
+
+#include <cstdio>
 
 #include "BenchProject.h"
 #include "STKTCProject.h"
@@ -15,71 +16,25 @@
 #include "TBLDatabase.h"
 #include "TBLEngineRoot.h"
 #include "TBLEngineUtils.h"
-#include "TBLFieldSchema.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
-#include "TBLTableSchema.h"
-#include "TestDetailGrid.h"
 #include "win/WinVersion.h"
 
 namespace {
 
-struct Field {
-    const char* name;
-    int type;
-    int dataType;
-};
-
-constexpr int text = 0, integer = 2, real = 7, boolean = 1;
-
-TBLTable addTable(const TBLDatabase& db, const char* name, const QVector<Field>& fields, int kind = 0)
+// The rows go into the template the program ships, so the file has every table and
+// field the open checks for, as one the program made.
+void buildProject(const QString& templateFile, const QString& file, int rows, int colours)
 {
-    const TBLTable t = db.tables().createTable(kind);
-    t.setName(QLatin1String(name));
-    const TBLFieldSchemas fs = t.tableSchema().fieldSchemas();
-    fs.at(0).setFieldName(QLatin1String(name) + QStringLiteral("ID"));
-    for (const Field& f : fields) {
-        const TBLFieldSchema s = fs.add(f.type);
-        s.setFieldName(QString::fromUtf8(f.name));
-        s.setDataType(f.dataType);
-    }
-    db.tables().add(t);
-    return t;
-}
-
-void buildProject(const QString& file, int rows, int colours)
-{
-    const TBLModel m = tbl::getEngine().createModel(0);
-    const TBLDatabase db = m.createDatabase("DB");
-    m.addDatabase(db);
-    const TBLTable version = addTable(db, "Version", {{"Version", 2, text}});
-    const TBLRecord v = version.newRecord();
-    v.setAsString("Version", getFileVersion(QCoreApplication::applicationFilePath()));
-    version.append(v);
-    addTable(db, "Floor", {{"Name", 2, text}, {"Order", 2, integer}});
-    const TBLTable element = addTable(db, "Element", {{"FloorID", 2, integer}, {"ElementType", 2, integer},
-                                                      {"ElementTypeName", 2, text}, {"Name", 2, text},
-                                                      {"Count", 2, integer}, {"SumWeight", 2, real}});
-    QVector<Field> detailFields = {{"ElementID", 2, integer}, {"pID", 2, integer}};
-    for (const char* name : {"Part", "Name", "DetailTypeName", "Code", "Meterial", "Size"})
-        detailFields.append({name, 2, text});
-    for (const char* name : {"Length", "Weight", "SumWeight", "Area", "SumArea", "WeightPerM", "AreaOfPerMeter",
-                             "KmPerM", "M2PerM"})
-        detailFields.append({name, 2, real});
-    detailFields.append({"Count", 2, integer});
-    for (const char* name : {"LengthFormula", "CountFormula", "WeightFormula", "AreaFormula", "DefaultValue",
-                             "Remark", "Bill", "CleanRustLevel", "BottomPaint", "MidPaint", "TopPaint"})
-        detailFields.append({name, 2, text});
-    for (const char* name : {"BBottomPaint", "BMidPaint", "BTopPaint"})
-        detailFields.append({name, 2, boolean});
-    const TBLTable detail = addTable(db, "Detail", detailFields);
-    const TBLTable cell = addTable(db, "CellColor", {{"RecordID", 2, integer}, {"RecordType", 2, integer},
-                                                     {"Coloum", 2, integer}, {"red", 2, integer},
-                                                     {"green", 2, integer}, {"blue", 2, integer}});
-    addTable(db, "ProjectInfo", {{"Type", 2, text}, {"Value", 2, text}, {"Name", 2, text}});
-    addTable(db, "ProInfoSel", {{"Parent", 2, text}, {"Name", 2, text}, {"Value", 2, text}});
-    addTable(db, "UpdataManager", {{"Type", 2, text}, {"oldValue", 2, text}, {"newValue", 2, text}});
-
+    const TBLModel m = tbl::getEngine().createModel(1);
+    TBLModelStorage(m).loadFromFile(templateFile, 0, 0);
+    const TBLDatabase db = m.databaseByName(QStringLiteral("DB"));
+    const TBLTable version = db.tableByName(QStringLiteral("Version"));
+    if (version.recordCount() > 0)
+        version.record(0).setAsString("Version", getFileVersion(QCoreApplication::applicationFilePath()));
+    const TBLTable element = db.tableByName(QStringLiteral("Element"));
+    const TBLTable detail = db.tableByName(QStringLiteral("Detail"));
+    const TBLTable cell = db.tableByName(QStringLiteral("CellColor"));
     const int elements = rows / 25;
     for (int e = 0; e < elements; ++e) {
         const TBLRecord r = element.newRecord();
@@ -125,10 +80,13 @@ int main(int argc, char** argv)
     BenchPrompt prompt("project_bench");
     STKTCPrompt::setInstance(&prompt);
     BenchProject bench;
+    // The program folder holds what an installation ships, which the project checks at start.
+    if (!bench.copyInputContent(STKT_CONTENT_DIR)) {
+        std::fprintf(stderr, "project_bench: the program's files could not be copied from %s\n", STKT_CONTENT_DIR);
+        return 1;
+    }
     const QString file = bench.programFolder() + QStringLiteral("/big.stkt");
-    buildProject(file, rows, colours);
-    buildProject(bench.programFolder() + QStringLiteral("/ProjData.tbl"), 0, 0);
-    writeTestDetailGrid(bench.programFolder());
+    buildProject(bench.programFolder() + QStringLiteral("/ProjData.tbl"), file, rows, colours);
 
     const double load = medianOfRunsMs([&] {
         const TBLModel m = tbl::getEngine().createModel(1);

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -108,8 +109,16 @@ int main(int argc, char** argv)
     const int rounds = argc > 2 ? QString(argv[2]).toInt() : 5;
     const qint64 size = mib << 20;
 
+    // Without the server or the baseline there is nothing to measure: the figures say so.
     NginxFixture nginx;
-    if (!nginx.start()) {
+    const bool curl = !QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty();
+    if (!curl || (!nginx.start() && nginx.missing())) {
+        const char* why = curl ? "nginx is not installed" : "curl is not installed";
+        std::printf("ratio download_single skipped: %s\n", why);
+        std::printf("ratio download_parts skipped: %s\n", why);
+        return 0;
+    }
+    if (nginx.port() == 0) {
         std::fprintf(stderr, "download_bench: nginx does not start: %s\n", qPrintable(nginx.error()));
         return 1;
     }

@@ -34,7 +34,8 @@ using namespace elementjson;
 
 namespace {
 
-constexpr int detailRows = 50000, elementRows = 300, floorElements = 2000;
+// Smaller under --smoke, the suite's run that only checks the figures are made.
+int detailRows = 50000, elementRows = 300, floorElements = 2000;
 
 QJsonArray detail(int id, int element, int pid, const QString& part)
 {
@@ -73,6 +74,11 @@ int main(int argc, char** argv)
 {
     BenchProject::prepareEnvironment();
     QApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("--smoke"))) {
+        detailRows = 2000;
+        elementRows = 30;
+        floorElements = 100;
+    }
     BenchPrompt prompt("elements_bench");
     STKTCPrompt::setInstance(&prompt);
     BenchProject bench;

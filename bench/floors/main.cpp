@@ -31,8 +31,8 @@
 
 namespace {
 
-constexpr int copiedElements = 200, rowsPerElement = 20, targetFloors = 5, floorElements = 1000, rowsOnFloor = 5,
-              runs = 3;
+// Smaller under --smoke, the suite's run that only checks the figures are made.
+int copiedElements = 200, rowsPerElement = 20, targetFloors = 5, floorElements = 1000, rowsOnFloor = 5, runs = 3;
 
 // Every field but the identifier that holds a value, as the copy takes them.
 void copyFields(const TBLRecord& from, const TBLRecord& to)
@@ -137,6 +137,12 @@ int main(int argc, char** argv)
 {
     BenchProject::prepareEnvironment();
     QApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("--smoke"))) {
+        copiedElements = 10;
+        targetFloors = 2;
+        floorElements = 50;
+        runs = 1;
+    }
     AlwaysYes yes;
     STKTCPrompt::setInstance(&yes);
     BenchProject bench;

@@ -450,27 +450,30 @@ int main(int argc, char** argv)
 {
     BenchProject::prepareEnvironment();
     QApplication app(argc, argv);
-    if (argc > 1) {
+    // --smoke: the suite's run, which only checks the figures are made.
+    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    if (argc > 1 && !smoke) {
         Bench bench(QString(argv[1]).toInt());
         run(bench);
         return baselineDiffers ? 1 : 0;
     }
+    const int smallRows = smoke ? 500 : 10000, largeRows = smoke ? 5000 : 100000;
     Times small, large;
     {
-        Bench bench(10000);
+        Bench bench(smallRows);
         small = run(bench);
     }
     Times shown;
     {
-        Bench bench(10000);
+        Bench bench(smallRows);
         bench.show();
         std::printf("on screen: ");
         shown = run(bench);
     }
-    Bench bench(100000);
+    Bench bench(largeRows);
     large = run(bench);
-    std::printf("on screen, 10000 rows: table / engine %.2f (for information)\n", shown.table / shown.engine);
-    std::printf("100000 rows: table / engine %.2f (for information)\n", large.table / large.engine);
+    std::printf("on screen, %d rows: table / engine %.2f (for information)\n", smallRows, shown.table / shown.engine);
+    std::printf("%d rows: table / engine %.2f (for information)\n", largeRows, large.table / large.engine);
     std::printf("ratio recalc_growth %.2f goal <= 12\n", large.table / small.table);
     return baselineDiffers ? 1 : 0;
 }

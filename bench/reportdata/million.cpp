@@ -39,7 +39,8 @@ using namespace reportbench;
 
 namespace {
 
-constexpr int copies = 50, smallCopies = 5, rounds = 5;
+// Under --smoke, the suite's run that only checks the figures are made: 40,000 and 20,000 rows, one round.
+int copies = 50, smallCopies = 5, rounds = 5;
 
 // The elements and details of the project again, copies - 1 times, each copy's
 // parts under its own parents.
@@ -185,6 +186,11 @@ int main(int argc, char** argv)
 {
     BenchProject::prepareEnvironment();
     QApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("--smoke"))) {
+        copies = 2;
+        smallCopies = 1;
+        rounds = 1;
+    }
     BenchProject bench;
     const QDir dir(bench.programFolder());
     if (!buildTables(bench, "reportmillion_bench"))

@@ -212,6 +212,9 @@ public:
                 .arg(QLatin1String(goal), note));
     }
 
+    // A figure the sizes run cannot take.
+    void skip(const char* name, const char* why) { out(QStringLiteral("ratio %1 skipped: %2").arg(QLatin1String(name), QLatin1String(why))); }
+
 private:
     const Results& r;
     QString large;
@@ -270,7 +273,7 @@ int main(int argc, char** argv)
         {"delete_1k_growth", "delete"}, {"delete_1k_vs_paste_1k", "delete"}, {"paste_10k_into_1m", "paste10k"},
         {"first_edit_after_open", "firstedit"}, {"open_1m_vs_engine_load", "open"}, {"memory_1m_tablepage", "memory"},
         {"edit_vs_tuned_qtableview_1m", "edit"}, {"delete_element_10k_vs_paste", "element10k"},
-        {"undo_paste_10k_vs_paste", "paste10k"}, {"paste_1k_into_1m_shown", "shown"},
+        {"undo_paste_10k_vs_paste", "paste10k"}, {"paste_1k_into_1m_shown", "shown"}
         {"open_1m_longest_gap", "open"}, {"save_1m_longest_gap", "save"}, {"save_1m_vs_engine_save", "save"}};
     for (const QString& w : QStringList(wanted))
         if (stems.contains(w))
@@ -374,10 +377,15 @@ int main(int argc, char** argv)
         if (want("paste10k") && largest >= 500000) {
             report.print("paste_10k_into_1m", "<= 3", at(big, "paste10k"), "page", at(big, "paste10k"), "engine");
             report.print("undo_paste_10k_vs_paste", "<= 2", at(big, "paste10k"), "undo", at(big, "paste10k"), "page");
+        } else if (want("paste10k")) {
+            report.skip("paste_10k_into_1m", "its table is in projects of 500k rows and more");
+            report.skip("undo_paste_10k_vs_paste", "its table is in projects of 500k rows and more");
         }
         if (want("element10k") && largest >= 100000)
             report.print("delete_element_10k_vs_paste", "<= 2", at(big, "element10k"), "delete", at(big, "element10k"),
                          "paste");
+        else if (want("element10k"))
+            report.skip("delete_element_10k_vs_paste", "its element is in projects of 100k rows and more");
         if (want("shown"))
             report.print("paste_1k_into_1m_shown", "<= 3", at(big, "paste1kshown"), "page", at(big, "paste1k"), "page");
         if (want("firstedit")) {

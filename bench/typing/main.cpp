@@ -57,7 +57,7 @@
 namespace {
 
 constexpr int rowsPerElement = 100;
-constexpr int rounds = 15;
+int rounds = 15;  // 3 under --smoke, the suite's run that only checks the figures are made
 constexpr int pasteRoundCount = 5;
 constexpr int lengthColumn = InputColumn::Length;
 const char* const program = "typing_bench";
@@ -484,28 +484,32 @@ int main(int argc, char** argv)
         pasteRounds(p, 10000);
         return 0;
     }
-    if (argc > 1) {
+    const bool smoke = app.arguments().contains(QStringLiteral("--smoke"));
+    if (argc > 1 && !smoke) {
         Project p(QString(argv[1]).toInt());
         p.openTable();
         editRounds(p, "typed edit");
         return 0;
     }
+    if (smoke)
+        rounds = 3;
+    const int scale = smoke ? 50 : 1;
 
     Pair small, large, huge, pasted;
     {
-        Project p(10000);
+        Project p(10000 / scale);
         p.openTable();
         small = editRounds(p, "typed edit");
     }
     {
-        Project p(100000);
+        Project p(100000 / scale);
         p.openTable();
         large = editRounds(p, "typed edit");
-        pasted = pasteRounds(p, 10000);
+        pasted = pasteRounds(p, 10000 / scale);
     }
     double memory = 0;
     {
-        Project p(1000000);
+        Project p(1000000 / scale);
         p.openTable();
         huge = editRounds(p, "typed edit");
         const QString file = p.setup.programFolder() + QStringLiteral("/large.stkt");

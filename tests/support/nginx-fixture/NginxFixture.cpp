@@ -30,6 +30,8 @@ bool NginxFixture::start()
     const QString out = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         m_error = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        // The script's own code for an nginx not installed.
+        m_missing = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 2;
         return false;
     }
     m_port = out.toInt();

@@ -23,6 +23,8 @@ public:
     QString accessLog() const;
     QString url(const QString& path) const;  // "http://127.0.0.1:PORT" + path
     QString error() const { return m_error; }
+    // True when start() failed because no nginx is installed here.
+    bool missing() const { return m_missing; }
 
     // Writes a file under the served folder, making its folders.
     bool writeFile(const QString& path, const QByteArray& bytes) const;
@@ -33,6 +35,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     int m_port = 0;
     QString m_error;
+    bool m_missing = false;
 };
 
 #endif
