@@ -165,24 +165,25 @@ long long xlsxBill(const TBLModel& project, const char* path)
     const auto cellKey = [](int type, int id, int col) {
         return (quint64(quint32(id)) << 16) | (quint64(col & 0x7fff) << 1) | quint64(type & 1);
     };
-    QHash<quint64, QVector<int>> colourOf;
+    // Colours as 0xRRGGBB; a format is found by its colour and part flag, no text made per cell.
+    QHash<quint64, quint32> colourOf;
     for (int i = 0; i < colours.recordCount(); ++i) {
         const TBLRecord r = colours.record(i);
         colourOf.insert(cellKey(r.asInteger("RecordType"), r.asInteger("RecordID"), r.asInteger("Coloum")),
-                        {r.asInteger("red"), r.asInteger("green"), r.asInteger("blue")});
+                        quint32((r.asInteger("red") & 0xff) << 16 | (r.asInteger("green") & 0xff) << 8
+                                | (r.asInteger("blue") & 0xff)));
     }
     lxw_workbook* book = workbook_new(path);
-    QHash<QString, lxw_format*> formats;
+    QHash<quint32, lxw_format*> formats;
     const auto format = [&](int type, int id, int col, bool part) {
-        const QVector<int> c = colourOf.value(cellKey(type, id, col), {255, 255, 255});
-        const QString key = (part ? QString("87,118,191,") : QString()) + QString("%1,%2,%3").arg(c[0]).arg(c[1]).arg(c[2]);
-        lxw_format*& f = formats[key];
+        const quint32 rgb = colourOf.value(cellKey(type, id, col), 0xffffff);
+        lxw_format*& f = formats[rgb | (part ? 1u << 24 : 0u)];
         if (!f) {
             f = workbook_add_format(book);
             format_set_shrink(f);
             format_set_pattern(f, LXW_PATTERN_SOLID);
             format_set_border(f, LXW_BORDER_THIN);
-            format_set_bg_color(f, (c[0] << 16) | (c[1] << 8) | c[2]);
+            format_set_bg_color(f, rgb);
             if (part)
                 format_set_font_color(f, (87 << 16) | (118 << 8) | 191);
         }

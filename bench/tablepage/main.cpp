@@ -273,7 +273,7 @@ int main(int argc, char** argv)
         {"delete_1k_growth", "delete"}, {"delete_1k_vs_paste_1k", "delete"}, {"paste_10k_into_1m", "paste10k"},
         {"first_edit_after_open", "firstedit"}, {"open_1m_vs_engine_load", "open"}, {"memory_1m_tablepage", "memory"},
         {"edit_vs_tuned_qtableview_1m", "edit"}, {"delete_element_10k_vs_paste", "element10k"},
-        {"undo_paste_10k_vs_paste", "paste10k"}, {"paste_1k_into_1m_shown", "shown"}
+        {"undo_paste_10k_vs_paste", "paste10k"}, {"paste_1k_into_1m_shown", "shown"}, {"undo_1k_into_1m_shown", "shown"},
         {"open_1m_longest_gap", "open"}, {"save_1m_longest_gap", "save"}, {"save_1m_vs_engine_save", "save"}};
     for (const QString& w : QStringList(wanted))
         if (stems.contains(w))
@@ -386,8 +386,10 @@ int main(int argc, char** argv)
                          "paste");
         else if (want("element10k"))
             report.skip("delete_element_10k_vs_paste", "its element is in projects of 100k rows and more");
-        if (want("shown"))
+        if (want("shown")) {
             report.print("paste_1k_into_1m_shown", "<= 3", at(big, "paste1kshown"), "page", at(big, "paste1k"), "page");
+            report.print("undo_1k_into_1m_shown", "<= 3", at(big, "paste1kshown"), "undo", at(big, "paste1k"), "undo");
+        }
         if (want("firstedit")) {
             report.print("first_edit_after_open", "<= 3", at(big, "firstedit"), "first", at(big, "firstedit"), "next");
         }
