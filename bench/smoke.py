@@ -26,7 +26,8 @@ def expected_names(sources):
     names = []
     for path in sources:
         with open(path, encoding='utf-8', errors='replace') as f:
-            text = f.read()
+            # A usage note may quote a ratio line; only code prints one.
+            text = '\n'.join(line for line in f if not line.lstrip().startswith('//'))
         for pattern in NAMED:
             for name in pattern.findall(text):
                 if name not in names:

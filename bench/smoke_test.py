@@ -16,6 +16,7 @@ SOURCE = r'''
     report.print("paste_1k_into_1m_shown", "<= 3", at(big, "shown"), "page", at(big, "paste1k"), "page");
     std::printf("helper %.1f ms, ratio %.2f\n", a, b);
     out(QStringLiteral("ratio %1 %2 goal %3").arg(label));
+    // a figure it cannot take is printed as "ratio NAME skipped: WHY"
 '''
 
 

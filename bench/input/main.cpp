@@ -16,7 +16,8 @@
 // The grid of the two ratios is live but not on screen (a page in the
 // background). Without an argument it runs 10,000 and 100,000 rows, 10,000 rows
 // again on a shown grid (for information: every selected row scrolls into view);
-// with a row count it runs that size only (e.g. 1000000). A typed edit, a paste
+// with a row count it runs that size only (e.g. 1000000); with --smoke, 500 and
+// 5,000 rows (the suite's run, which checks the ratio is made). A typed edit, a paste
 // and an undo through the input table itself are timed by bench/typing.
 #include <QApplication>
 #include <QElapsedTimer>

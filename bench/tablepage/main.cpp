@@ -15,7 +15,8 @@
 // child process over the saved project; one that passes --cap seconds (300) is
 // stopped, and its ratio is printed as the lower bound the cap gives, marked so.
 // Without 1m in --sizes, the figures of 1m are taken at the largest size run and
-// named NAME@SIZE. Projects are made once into --projects (a temporary folder).
+// named NAME@SIZE; a figure whose table the sizes run do not hold is printed as
+// "ratio NAME skipped: WHY". Projects are made once into --projects (a temporary folder).
 // Medians of --rounds rounds (5); the open and the first edit after it, three at 1m;
 // each first edit after an open in a child run of its own.
 #include <QCommandLineParser>

@@ -16,7 +16,8 @@
 // few milliseconds on a shared machine swing from round to round.
 // memory_1m: peak RSS of a child run that opens the saved 1,000,000-row project
 // through the project object and shows it in the input table, over the file's size.
-// With a row count only the edit at that size runs (e.g. 1000000).
+// With a row count only the edit at that size runs (e.g. 1000000); with --smoke
+// every size is a fiftieth and the edit takes three rounds (the suite's run).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
