@@ -78,9 +78,9 @@ void STKTCOpenProgress::hide()
     }
 }
 
-void STKTCOpenProgress::during(const std::function<void()>& work)
+void STKTCOpenProgress::during(const std::function<void()>& work, const std::function<double()>& share)
 {
-    STKTCProgressWork::run(m_dialog, (m_step + 1) * stepUnits, work);
+    STKTCProgressWork::run(m_dialog, (m_step + 1) * stepUnits, work, share);
 }
 
 void STKTCOpenProgress::tick()

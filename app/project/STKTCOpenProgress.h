@@ -30,8 +30,9 @@ public:
     // Hidden, for a question or a message of the open.
     void hide();
     // Runs a long engine call as STKTCProgressWork does, the bar moving on
-    // within the current step while the box is shown; else runs it here.
-    void during(const std::function<void()>& work);
+    // within the current step by share (the part done, 0 to 1) while the box is
+    // shown; else runs it here.
+    void during(const std::function<void()>& work, const std::function<double()>& share = {});
 
     // Called now and then by long work of the GUI thread inside an open or save
     // (building the pages, updating the data): the shown box is repainted, its

@@ -1,58 +1,138 @@
 #include "STKTCProgressWork.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
 #include <QProgressDialog>
 
-#include <cmath>
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 namespace {
 
-// How often the box is drawn, and how fast its bar closes on the step's end.
+// How often the bar is moved to the work's share.
 constexpr int frameMs = 100;
-constexpr double approachMs = 1500;
+
+bool running = false;
+
+// Refuses the user's input and the window system's close requests to every
+// window while the work runs.
+class InputRefusal : public QObject
+{
+public:
+    InputRefusal() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputRefusal() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel: case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride:
+        case QEvent::Shortcut: case QEvent::ContextMenu: case QEvent::TouchBegin: case QEvent::TouchUpdate:
+        case QEvent::TouchEnd: case QEvent::TabletPress: case QEvent::TabletRelease: case QEvent::Drop:
+        case QEvent::DragEnter: case QEvent::DragMove:
+            return true;
+        case QEvent::Close:
+            event->ignore();
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// Calls tick on the GUI thread every frame until stopped.
+class Ticker
+{
+public:
+    Ticker(QObject* context, std::function<void()> tick)
+        : m_thread([this, context, tick] {
+              std::unique_lock<std::mutex> lock(m_lock);
+              while (!m_wake.wait_for(lock, std::chrono::milliseconds(frameMs), [this] { return m_stopped; }))
+                  QMetaObject::invokeMethod(context, tick, Qt::QueuedConnection);
+          })
+    {
+    }
+    ~Ticker()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            m_stopped = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stopped = false;
+    std::thread m_thread;
+};
 
 }
 
-void STKTCProgressWork::run(QProgressDialog* box, int end, const std::function<void()>& work)
+bool STKTCProgressWork::isRunning()
 {
-    if (!box || !box->isVisible()) {
+    return running;
+}
+
+void STKTCProgressWork::run(QProgressDialog* box, int end, const std::function<void()>& work,
+                            const std::function<double()>& share)
+{
+    if (!box || !box->isVisible() || running) {
         work();
         return;
     }
-    std::mutex lock;
-    std::condition_variable finished;
-    bool done = false;
+    running = true;
+    struct Reset {
+        ~Reset() { running = false; }
+    } reset;
+    // What a tick still queued after the run finds: the run over.
+    struct Bar {
+        QPointer<QProgressDialog> box;
+        std::function<double()> share;
+        int start = 0, end = 0;
+        bool over = false;
+    };
+    const auto bar = std::make_shared<Bar>(Bar{box, share, box->value(), end});
+    QEventLoop loop;
+    std::atomic<bool> done{false};
     std::exception_ptr failure;
+    const InputRefusal refusal;
     std::thread worker([&] {
         try {
             work();
         } catch (...) {
             failure = std::current_exception();
         }
-        const std::lock_guard<std::mutex> guard(lock);
         done = true;
-        finished.notify_one();
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
-    const int start = box->value();
-    QElapsedTimer clock;
-    clock.start();
-    std::unique_lock<std::mutex> waiting(lock);
-    while (!finished.wait_for(waiting, std::chrono::milliseconds(frameMs), [&] { return done; })) {
-        waiting.unlock();
-        // Half the rest of the way each approachMs: it moves and never arrives.
-        const double share = 1 - std::pow(0.5, clock.elapsed() / approachMs);
-        const int value = start + int((end - start) * share);
-        if (value != box->value())
-            box->setValue(value);
-        box->repaint();
-        waiting.lock();
+    {
+        const Ticker ticker(box, [bar] {
+            if (bar->over || !bar->share || !bar->box)
+                return;
+            const double part = std::clamp(bar->share(), 0.0, 1.0);
+            const int value = bar->start + int((bar->end - bar->start) * part);
+            if (value > bar->box->value())
+                bar->box->setValue(value);
+        });
+        // A nested loop of an event handler may have taken the quit: done says.
+        while (!done)
+            loop.exec(QEventLoop::X11ExcludeTimers);
     }
-    waiting.unlock();
     worker.join();
+    bar->over = true;
     if (failure)
         std::rethrow_exception(failure);
+    if (share)
+        box->setValue(end);
 }

@@ -6,17 +6,24 @@
 class QProgressDialog;
 
 // A long engine call (a project's load or save) run on a thread of its own
-// while the GUI thread repaints the progress box, and only it, every tenth of a
-// second with its bar moved on towards the end of its step. The GUI thread runs
-// no event meanwhile, so nothing else reaches the engine: the call must touch
-// only what the caller holds (a model loading, or one being written), and must
-// not prompt.
+// while the GUI thread runs its event loop: the window repaints and answers
+// the window system and posted events, while every click, key and close of the
+// program's windows is refused, as under a modal box. Timers do not fire
+// meanwhile, so no stepped work of the window reaches the engine; the call must
+// still touch only what the caller holds (a model loading, or one being
+// written), and must not prompt.
 class STKTCProgressWork
 {
 public:
     // Runs work to its end and rethrows in the caller what it threw; the bar
-    // moves from its value towards end. Without a box the work runs here.
-    static void run(QProgressDialog* box, int end, const std::function<void()>& work);
+    // moves from its value towards end by share, the part of the work done
+    // (0 to 1), asked on the GUI thread while the work runs. Without a box, or
+    // inside another run, the work runs here.
+    static void run(QProgressDialog* box, int end, const std::function<void()>& work,
+                    const std::function<double()>& share = {});
+
+    // True while a run's event loop turns.
+    static bool isRunning();
 };
 
 #endif

@@ -17,6 +17,7 @@
 #include "STKTCMainFormIntf.h"
 #include "STKTCOwnFiles.h"
 #include "STKTCOpenProgress.h"
+#include "TBLStorageProgress.h"
 #include "STKTCProject_p.h"
 #include "STKTCPrompt.h"
 #include "STKTCReportState.h"
@@ -88,12 +89,20 @@ void STKTCProjectPrivate::warn(const QString& text)
     STKTCPrompt::instance()->warning(mainWindow, QStringLiteral("提示"), STKTCFileErrors::userText(text));
 }
 
-void STKTCProjectPrivate::runLong(const std::function<void()>& work)
+void STKTCProjectPrivate::runLong(const std::function<void()>& work, const TBLModel& rowsOf)
 {
-    if (progress)
-        progress->during(work);
-    else
+    if (!progress) {
         work();
+        return;
+    }
+    std::function<double()> share;
+    if (!rowsOf.isNull())
+        share = [rows = TBLStorageProgress(rowsOf)] {
+            qint64 done = 0, total = 0;
+            rows.rows(&done, &total);
+            return total > 0 ? double(done) / double(total) : 0.0;
+        };
+    progress->during(work, share);
 }
 
 bool STKTCProjectPrivate::guarded(const std::function<bool()>& body)

@@ -84,7 +84,7 @@ void STKTCProjectPrivate::writeLoadedProject(bool writeBack)
     // A file the load left as it was is not written again (a 1M-row project takes seconds).
     const bool changed = loadChangedModel();
     if (writeBack && changed)
-        runLong([&] { writeModel(projectModel, loadedPath); });
+        runLong([&] { writeModel(projectModel, loadedPath); }, projectModel);
     if (newProject)
         return;
     // The file holds the same state; copying it is cheaper than a second save.
@@ -94,7 +94,7 @@ void STKTCProjectPrivate::writeLoadedProject(bool writeBack)
     if (fileIsModel)
         runLong([&] { copied = copyFile(loadedPath, backup, false); });
     if (!copied)
-        runLong([&] { writeModel(projectModel, backup); });
+        runLong([&] { writeModel(projectModel, backup); }, projectModel);
 }
 
 void STKTCProjectPrivate::addRecentProject(const QString& path)
@@ -162,7 +162,7 @@ QString STKTCProjectPrivate::probe(const QString& path)
     TBLModel model = newModel(1);
     try {
         // A model nobody else sees yet: loaded while the box moves.
-        runLong([&] { loadModel(model, path); });
+        runLong([&] { loadModel(model, path); }, model);
     } catch (const TBXException& e) {
         return STKTCFileErrors::openRefusal(e.message());
     }
@@ -367,7 +367,7 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
 bool STKTCProjectPrivate::writeProjectFile(const QString& path)
 {
     try {
-        runLong([&] { writeModel(projectModel, path); });
+        runLong([&] { writeModel(projectModel, path); }, projectModel);
     } catch (const TBXException& e) {
         warn(QStringLiteral("工程保存失败：") + e.message());
         return false;

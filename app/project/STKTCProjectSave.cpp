@@ -33,7 +33,7 @@ static QString writeSnapshot(STKTCProjectPrivate* d, const QString& savedFile, c
         if (!savedFile.isEmpty())
             d->runLong([&] { copied = copyFile(savedFile, snapshot, false); });
         if (!copied)
-            d->runLong([&] { STKTCProjectPrivate::writeModel(d->projectModel, snapshot); });
+            d->runLong([&] { STKTCProjectPrivate::writeModel(d->projectModel, snapshot); }, d->projectModel);
     } catch (const TBXException& e) {
         return STKTCFileErrors::userText(e.message());
     }
@@ -47,7 +47,7 @@ static QString writeBackup(STKTCProjectPrivate* d, const QString& savedFile)
         bool copied = false;
         d->runLong([&] { copied = copyFile(savedFile, backup, false); });
         if (!copied)
-            d->runLong([&] { STKTCProjectPrivate::writeModel(d->projectModel, backup); });
+            d->runLong([&] { STKTCProjectPrivate::writeModel(d->projectModel, backup); }, d->projectModel);
     } catch (const TBXException& e) {
         return STKTCFileErrors::userText(e.message());
     }

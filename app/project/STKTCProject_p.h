@@ -51,7 +51,8 @@ public:
     void warn(const QString& text);
     // A long load or write of the open or save under way: through the shown
     // progress box (STKTCOpenProgress::during), else here.
-    void runLong(const std::function<void()>& work);
+    // The bar follows the rows the engine has read or written of rowsOf's file.
+    void runLong(const std::function<void()>& work, const TBLModel& rowsOf = TBLModel());
     // Runs a slot's body; engine errors are shown instead of crossing the event loop.
     bool guarded(const std::function<bool()>& body);
     // Why path cannot be opened, empty when it can; keeps the loaded model for load.

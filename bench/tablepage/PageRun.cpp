@@ -21,14 +21,19 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <thread>
+#include <time.h>
 #include <vector>
 
 #include "BenchProject.h"
 #include "GridEditor.h"
 #include "QtBaseline.h"
+#include "SqliteBaseline.h"
 #include "STKTCAppFolders.h"
 #include "STKTCElementListWidget.h"
 #include "STKTCInputTableWidget.h"
@@ -37,6 +42,7 @@
 #include "STKTCPrompt.h"
 #include "STKTInputColumns.h"
 #include "TBLDataSource.h"
+#include "TBLDatabase.h"
 #include "TBLDataSourceModel.h"
 #include "TBLEngineRoot.h"
 #include "TBLEngineUtils.h"
@@ -354,49 +360,115 @@ public:
     std::unique_ptr<STKTCMainForm> window;
 };
 
-// The longest time without a repaint of a progress box over a command: from
-// its start to the first paint, between paints, and from the last to its end.
-class PaintGaps : public QObject
+// The longest time the GUI thread's event loop leaves an event posted to it
+// unanswered over a command: a helper thread posts one every few milliseconds
+// and each is timed from its post to its delivery; one still waiting at the end
+// counts to the end. Paints of a progress box are counted beside.
+class Unanswered : public QObject
 {
 public:
+    ~Unanswered() override { stopPosting(); }
+
     void begin()
     {
         m_clock.start();
-        m_last = 0;
         m_longest = 0;
         m_paints = 0;
+        m_posted = m_answered = 0;
         qApp->installEventFilter(this);
+        m_stop = false;
+        m_poster = std::thread([this] {
+            while (!m_stop) {
+                const qint64 at = m_clock.nsecsElapsed();
+                m_lastPost = at;
+                ++m_posted;
+                QCoreApplication::postEvent(this, new Ping(at));
+                std::this_thread::sleep_for(std::chrono::milliseconds(postMs));
+            }
+        });
     }
-    // The longest gap, in milliseconds; the filter is gone.
+    // The longest delay, in milliseconds.
     double end()
     {
+        const double now = m_clock.nsecsElapsed() / 1e6;
+        stopPosting();
         qApp->removeEventFilter(this);
-        note(m_clock.nsecsElapsed() / 1e6);
+        if (m_answered < m_posted)
+            m_longest = std::max(m_longest, now - m_oldestWaiting / 1e6);
+        QCoreApplication::removePostedEvents(this, Ping::kind());
         return m_longest;
     }
     int paints() const { return m_paints; }
 
 protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != Ping::kind())
+            return QObject::event(e);
+        const qint64 at = static_cast<Ping*>(e)->at;
+        m_longest = std::max(m_longest, (m_clock.nsecsElapsed() - at) / 1e6);
+        ++m_answered;
+        m_oldestWaiting = m_clock.nsecsElapsed();
+        return true;
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint && watched->isWidgetType()
-            && qobject_cast<QProgressDialog*>(static_cast<QWidget*>(watched)->window())) {
-            note(m_clock.nsecsElapsed() / 1e6);
+            && qobject_cast<QProgressDialog*>(static_cast<QWidget*>(watched)->window()))
             ++m_paints;
-        }
         return false;
     }
 
 private:
-    void note(double now)
+    struct Ping : QEvent {
+        explicit Ping(qint64 at) : QEvent(kind()), at(at) {}
+        static Type kind()
+        {
+            static const Type t = Type(registerEventType());
+            return t;
+        }
+        qint64 at;
+    };
+    static constexpr int postMs = 5;
+
+    void stopPosting()
     {
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
+        m_stop = true;
+        if (m_poster.joinable())
+            m_poster.join();
     }
+
     QElapsedTimer m_clock;
-    double m_last = 0, m_longest = 0;
+    std::thread m_poster;
+    std::atomic<bool> m_stop{true};
+    std::atomic<qint64> m_lastPost{0};
+    std::atomic<int> m_posted{0};
+    int m_answered = 0;
+    // After an answer, the next post waits from no earlier than then.
+    qint64 m_oldestWaiting = 0;
+    double m_longest = 0;
     int m_paints = 0;
 };
+
+// The records of every top-level table of a model.
+qint64 recordsOf(const TBLModel& m)
+{
+    qint64 n = 0;
+    for (int d = 0; d < m.databaseCount(); ++d) {
+        const TBLTables tables = m.database(d).tables();
+        for (int t = 0; t < tables.count(); ++t)
+            n += tables.table(t).recordCount();
+    }
+    return n;
+}
+
+// Process CPU time in milliseconds, every thread's.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 bool isDetail(const TBLRecord& r)
 {
@@ -920,28 +992,43 @@ private:
         }
     }
 
-    // Close and open again through the window, to the first table shown; the
-    // engine's plain load of the same file; and the first edit after the open
+    // Close and open again through the window, to the first table shown, with its
+    // CPU time and the longest its event loop leaves a posted event unanswered; the
+    // engine's plain load of the same file; SQLite's scan of every table of it
+    // into Qt values; and the first edit after the open
     // against the next ten.
     void openRounds()
     {
         for (int round = 0; round < rounds; ++round) {
+            qint64 engineRows = 0;
             {
                 const TBLModel m = tbl::getEngine().createModel(1);
                 QElapsedTimer t;
                 t.start();
                 TBLModelStorage(m).loadFromFile(file, 0, 0);
                 value("engine", ms(t));
+                engineRows = recordsOf(m);
+            }
+            {
+                const double cpu = cpuMs();
+                QElapsedTimer t;
+                t.start();
+                const QVector<SqliteBaseline::Table> scanned = SqliteBaseline::scan(file);
+                value("sqlite", ms(t));
+                value("sqlite_cpu", cpuMs() - cpu);
+                require(SqliteBaseline::rowCount(scanned) >= engineRows, QStringLiteral("the scan read too few rows"));
             }
             page.close();
             require(!page.project()->isLoaded(), QStringLiteral("the project did not close"));
             start();
-            PaintGaps gaps;
+            Unanswered gaps;
             gaps.begin();
+            const double cpu = cpuMs();
             QElapsedTimer t;
             t.start();
             page.open();
             value("page", ms(t));
+            value("page_cpu", cpuMs() - cpu);
             value("gap", gaps.end());
             require(page.project()->isLoaded(), QStringLiteral("the project did not open"));
             require(gaps.paints() > 0, QStringLiteral("the open painted no progress box"));
@@ -966,8 +1053,9 @@ private:
         }
     }
 
-    // Ctrl+S on the table page: the whole command, its longest time without a
-    // repaint of its progress box, and the engine's own save of the model.
+    // Ctrl+S on the table page: the whole command, the longest its event loop
+    // leaves a posted event unanswered, the engine's own save of the model, and
+    // SQLite's write of the same rows into a new file.
     void saves()
     {
         const TakeoffChoice c = TakeoffProject::largeChoice();
@@ -980,7 +1068,7 @@ private:
             const QDateTime startedAt = QDateTime::currentDateTime();
             page.activate();
             start();
-            PaintGaps gaps;
+            Unanswered gaps;
             gaps.begin();
             QElapsedTimer t;
             t.start();
@@ -997,6 +1085,15 @@ private:
             e.start();
             TBLModelStorage(page.model()).saveToFile(plain.filePath(QStringLiteral("plain.stkt")), 1, 1);
             value("engine", ms(e));
+            // The same rows and columns the save wrote, through SQLite into a new file.
+            const QVector<SqliteBaseline::Table> scanned = SqliteBaseline::scan(path);
+            require(SqliteBaseline::rowCount(scanned) >= recordsOf(page.model()),
+                    QStringLiteral("the save's file holds too few rows"));
+            QElapsedTimer w;
+            w.start();
+            require(SqliteBaseline::write(scanned, plain.filePath(QStringLiteral("sqlite.db"))),
+                    QStringLiteral("SQLite could not write the rows"));
+            value("sqlite", ms(w));
             page.checkShown(c, QStringLiteral("after the save"));
         }
     }

@@ -15,8 +15,9 @@
 // child process over the saved project; one that passes --cap seconds (300) is
 // stopped, and its ratio is printed as the lower bound the cap gives, marked so.
 // Without 1m in --sizes, the figures of 1m are taken at the largest size run and
-// named NAME@SIZE; a figure whose table the sizes run do not hold is printed as
-// "ratio NAME skipped: WHY". Projects are made once into --projects (a temporary folder).
+// named NAME@SIZE; without 100k, those of 100k at the smallest, named likewise; a
+// figure whose table the sizes run do not hold is printed as "ratio NAME skipped:
+// WHY". Projects are made once into --projects (a temporary folder).
 // Medians of --rounds rounds (5); the open and the first edit after it, three at 1m;
 // each first edit after an open in a child run of its own.
 #include <QCommandLineParser>
@@ -182,8 +183,13 @@ public:
                const QString& denFig, const QString& denKey, double denScale = 1)
     {
         QString label = QLatin1String(name);
-        if (large != QLatin1String("1m") && (numFig.startsWith(large) || denFig.startsWith(large)))
+        const QString size = numFig.section('/', 0, 0);
+        if (label.contains(QLatin1String("_100k"))) {
+            if (size != QLatin1String("100k"))
+                label = label.remove(QLatin1String("_100k")) + '@' + size;
+        } else if (large != QLatin1String("1m") && (numFig.startsWith(large) || denFig.startsWith(large))) {
             label = label.remove(QLatin1String("_1m")) + '@' + large;
+        }
         const Measured n = r.value(numFig), d = r.value(denFig);
         if (!n.failure.isEmpty() || !d.failure.isEmpty()) {
             out(QStringLiteral("failed %1: %2").arg(label, n.failure.isEmpty() ? d.failure : n.failure));
@@ -275,7 +281,10 @@ int main(int argc, char** argv)
         {"first_edit_after_open", "firstedit"}, {"open_1m_vs_engine_load", "open"}, {"memory_1m_tablepage", "memory"},
         {"edit_vs_tuned_qtableview_1m", "edit"}, {"delete_element_10k_vs_paste", "element10k"},
         {"undo_paste_10k_vs_paste", "paste10k"}, {"paste_1k_into_1m_shown", "shown"}, {"undo_1k_into_1m_shown", "shown"},
-        {"open_1m_longest_gap", "open"}, {"save_1m_longest_gap", "save"}, {"save_1m_vs_engine_save", "save"}};
+        {"save_1m_vs_engine_save", "save"}, {"open_100k_vs_sqlite_scan", "open"}, {"open_1m_vs_sqlite_scan", "open"},
+        {"open_1m_cpu_vs_sqlite_scan", "open"}, {"save_100k_vs_sqlite_write", "save"},
+        {"save_1m_vs_sqlite_write", "save"}, {"open_1m_longest_unanswered", "open"},
+        {"save_1m_longest_unanswered", "save"}};
     for (const QString& w : QStringList(wanted))
         if (stems.contains(w))
             wanted << stems.value(w);
@@ -286,6 +295,8 @@ int main(int argc, char** argv)
     const QString folder = parser.isSet("projects") ? parser.value("projects") : temporary.path();
     QDir().mkpath(folder);
     const int largest = sizes.last(), smallest = sizes.first();
+    // The figures of 100k: at 100k, else at the smallest size run.
+    const int middle = sizes.contains(100000) ? 100000 : smallest;
     Results results;
     const auto made = [&](int rows, const QString& file, const char* shape) {
         if (QFileInfo::exists(file))
@@ -328,11 +339,12 @@ int main(int argc, char** argv)
         if (want("firstedit") && isLarge)
             for (int i = 0; i < (rows >= 1000000 ? qMin(rounds, 3) : rounds); ++i)
                 runChildren(file, rows, {"firstedit"}, 1, cap, results, homes);
-        if (isLarge && want("open"))
+        const bool openAndSave = sizes.size() > 1 && (isLarge || rows == middle);
+        if (openAndSave && want("open"))
             runChildren(file, rows, {"open"}, rows >= 1000000 ? qMin(rounds, 3) : rounds, cap, results, homes);
         if (isLarge && want("memory"))
             runChildren(file, rows, {"memory"}, 1, cap, results, homes);
-        if (isLarge && want("save"))
+        if (openAndSave && want("save"))
             runChildren(file, rows, {"save"}, rounds, cap, results, homes);
         // The same paste into a table of every row of a project of one floor and type.
         if (isLarge && want("shown")) {
@@ -352,7 +364,7 @@ int main(int argc, char** argv)
                     .arg(m.median(v.first), 0, 'f', 3).arg(v.second.size()));
         }
 
-    const QString big = sizeName(largest), small = sizeName(smallest);
+    const QString big = sizeName(largest), small = sizeName(smallest), mid = sizeName(middle);
     Report report(results, big, cap);
     const auto at = [](const QString& size, const char* figure) { return size + '/' + QLatin1String(figure); };
     if (sizes.size() > 1) {
@@ -400,11 +412,17 @@ int main(int argc, char** argv)
                     .arg(results.value(at(big, "open")).values.at("first").size()));
         if (want("open")) {
             report.print("open_1m_vs_engine_load", "<= 3", at(big, "open"), "page", at(big, "open"), "engine");
-            report.print("open_1m_longest_gap", "<= 0.1", at(big, "open"), "gap", at(big, "open"), "page");
+            report.print("open_100k_vs_sqlite_scan", "<= 2.5", at(mid, "open"), "page", at(mid, "open"), "sqlite");
+            report.print("open_1m_vs_sqlite_scan", "<= 2.5", at(big, "open"), "page", at(big, "open"), "sqlite");
+            report.print("open_1m_cpu_vs_sqlite_scan", "<= 2.5", at(big, "open"), "page_cpu", at(big, "open"),
+                         "sqlite_cpu");
+            report.print("open_1m_longest_unanswered", "<= 0.1", at(big, "open"), "gap", at(big, "open"), "page");
         }
         if (want("save")) {
-            report.print("save_1m_longest_gap", "<= 0.1", at(big, "save"), "gap", at(big, "save"), "page");
             report.print("save_1m_vs_engine_save", "<= 1.5", at(big, "save"), "page", at(big, "save"), "engine");
+            report.print("save_100k_vs_sqlite_write", "<= 2", at(mid, "save"), "page", at(mid, "save"), "sqlite");
+            report.print("save_1m_vs_sqlite_write", "<= 2", at(big, "save"), "page", at(big, "save"), "sqlite");
+            report.print("save_1m_longest_unanswered", "<= 0.1", at(big, "save"), "gap", at(big, "save"), "page");
         }
         if (want("memory"))
             report.print("memory_1m_tablepage", "<= 8", at(big, "memory"), "rss_kb", at(big, "memory"), "file_bytes",

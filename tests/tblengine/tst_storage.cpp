@@ -11,7 +11,12 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <sqlite3.h>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <iterator>
+#include <thread>
+#include <vector>
 #include <limits>
 #include <csignal>
 #include <cstdio>
@@ -609,9 +614,8 @@ TEST(TblengineCoreStorage, TextsAreStoredAsTheirUtf8)
     }
 }
 
-// Large tables are read in parts side by side: the records come back in table
-// order, and damage in any part is found.
-TEST(TblengineCoreStorage, LargeTablesReadInPartsKeepTheirOrder)
+// A large table comes back in table order, and damage anywhere in it is found.
+TEST(TblengineCoreStorage, LargeTablesKeepTheirOrderAndTheirDamageIsFound)
 {
     QTemporaryDir dir;
     TestModel m;
@@ -655,4 +659,70 @@ TEST(TblengineCoreStorage, LargeTablesReadInPartsKeepTheirOrder)
         }
         EXPECT_TRUE(message.startsWith(QString("File [%1] is damaged: ").arg(copy))) << message.toStdString();
     }
+}
+
+// A load and a save tell the rows they have read or written over the file's
+// rows, rising while they run (watched from another thread, as the window
+// watches them) and ending at all of them, nested tables' records included.
+TEST(TblengineCoreStorage, LoadAndSaveTellTheRowsDoneOverTheFilesRows)
+{
+    QTemporaryDir dir;
+    TestModel m;
+    Ref<ITBLTable> t = m.addTable("T", {{"N", tbl::FieldData, tbl::DataInt32}, {"Sub", tbl::FieldNestedTable, tbl::DataText}});
+    Ref<ITBLTableSchema> nested = Ref<ITBLFieldSchema>(t->tableSchema()->fieldByName("Sub"))->nestedTableSchema();
+    Ref<ITBLFieldSchema> w = nested->insertFieldSchema(1, tbl::FieldData);
+    w->setFieldName("W");
+    w->setDataType(tbl::DataDouble);
+    const int rows = 60000, owners = 3, children = 5;
+    for (int i = 0; i < rows; ++i)
+        m.append(t.get(), {i, QVariant()});
+    for (int i = 0; i < owners; ++i) {
+        Ref<ITBLTable> child = Ref<ITBLField>(Ref<ITBLRecord>(t->record(i))->field(2))->nestedTable();
+        for (int k = 0; k < children; ++k) {
+            Ref<ITBLRecord> c = child->newRecord();
+            c->setAsFloat("W", k);
+            child->append(c.get());
+        }
+    }
+    const qint64 all = rows + owners * children;
+
+    // Every value seen by a watcher while work runs, then the last.
+    const auto watched = [](ITBLModel* model, const std::function<void()>& work) {
+        void* face = nullptr;
+        EXPECT_EQ(model->QueryInterface(IID_ITBLStorageProgress, &face), S_OK);
+        Ref<ITBLStorageProgress> progress(static_cast<ITBLStorageProgress*>(face));
+        std::vector<std::pair<int64_t, int64_t>> seen;
+        std::atomic<bool> done{false};
+        std::thread watcher([&] {
+            while (!done) {
+                int64_t d = 0, n = 0;
+                progress->storageProgress(&d, &n);
+                seen.emplace_back(d, n);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+        work();
+        done = true;
+        watcher.join();
+        int64_t d = 0, n = 0;
+        progress->storageProgress(&d, &n);
+        seen.emplace_back(d, n);
+        return seen;
+    };
+    const auto check = [all](const std::vector<std::pair<int64_t, int64_t>>& seen) {
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), std::make_pair(int64_t(all), int64_t(all)));
+        for (size_t i = 1; i < seen.size(); ++i) {
+            // Within one run done only grows and never passes the total.
+            if (seen[i].second == seen[i - 1].second)
+                EXPECT_GE(seen[i].first, seen[i - 1].first) << i;
+            EXPECT_LE(seen[i].first, std::max<int64_t>(seen[i].second, 0)) << i;
+        }
+    };
+    const QString file = dir.filePath("p.tbl");
+    check(watched(m.model.get(), [&] { m.save(file); }));
+
+    TestModel back;
+    check(watched(back.model.get(), [&] { ASSERT_EQ(back.load(file), tbl::Loaded); }));
+    EXPECT_EQ(Ref<ITBLTable>(back.model->findTable("T", "DB"))->recordCount(), rows);
 }

@@ -10,6 +10,7 @@ template <> inline const IID& tblInterfaceId<IUnknown>() { return IID_IUnknown; 
 template <> inline const IID& tblInterfaceId<ITBLList>() { return IID_ITBLList; }
 template <> inline const IID& tblInterfaceId<ITBLEngineRoot>() { return IID_ITBLEngineRoot; }
 template <> inline const IID& tblInterfaceId<ITBLModelStorage>() { return IID_ITBLModelStorage; }
+template <> inline const IID& tblInterfaceId<ITBLStorageProgress>() { return IID_ITBLStorageProgress; }
 template <> inline const IID& tblInterfaceId<ITBLModel>() { return IID_ITBLModel; }
 template <> inline const IID& tblInterfaceId<ITBLDatabase>() { return IID_ITBLDatabase; }
 template <> inline const IID& tblInterfaceId<ITBLTables>() { return IID_ITBLTables; }

@@ -64,6 +64,8 @@ HRESULT Model::QueryInterface(REFIID iid, void** out)
         return answer(static_cast<ITBLModel*>(this), out);
     if (iid == IID_ITBLModelStorage)
         return answer(static_cast<ITBLModelStorage*>(this), out);
+    if (iid == IID_ITBLStorageProgress)
+        return answer(static_cast<ITBLStorageProgress*>(this), out);
     return noInterface(out);
 }
 
@@ -200,6 +202,7 @@ void Model::replaceDatabases(const QVector<Database*>& loaded)
 int32_t Model::loadFromFile(const QString& fileName, int32_t, int32_t)
 {
     UpdateBracket bracket(this);
+    m_storageRows.start(0);
     const int r = loadModelFile(this, fileName);
     if (r == tbl::Loaded) {
         m_name = QFileInfo(fileName).completeBaseName();
@@ -211,9 +214,18 @@ int32_t Model::loadFromFile(const QString& fileName, int32_t, int32_t)
 
 int32_t Model::saveToFile(const QString& fileName, int32_t, int32_t)
 {
+    m_storageRows.start(0);
     saveModelFile(this, fileName);
     m_name = QFileInfo(fileName).completeBaseName();
     return tbl::Saved;
+}
+
+void Model::storageProgress(int64_t* done, int64_t* total)
+{
+    if (total)
+        *total = m_storageRows.total.load(std::memory_order_relaxed);
+    if (done)
+        *done = m_storageRows.done.load(std::memory_order_relaxed);
 }
 
 // ---------------------------------------------------------------- Database

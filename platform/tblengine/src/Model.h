@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include "RefCounted.h"
+#include "Storage.h"
 
 namespace tblengine {
 
@@ -15,7 +16,7 @@ class Table;
 class ObserverList;
 class CommandStore;
 
-class Model final : public RefCounted<ITBLModel, ITBLModelStorage>
+class Model final : public RefCounted<ITBLModel, ITBLModelStorage, ITBLStorageProgress>
 {
 public:
     Model(EngineRoot* root, int kind);
@@ -50,6 +51,9 @@ public:
     int32_t loadFromFile(const QString& fileName, int32_t a, int32_t b) override;
     int32_t saveToFile(const QString& fileName, int32_t a, int32_t b) override;
 
+    // ITBLStorageProgress
+    void storageProgress(int64_t* done, int64_t* total) override;
+
     // Engine side
     const QVector<Database*>& databases() const { return m_databases; }
     Database* findDatabase(const QString& name) const;
@@ -65,6 +69,7 @@ public:
     void setKind(int kind) { m_kind = kind; }
     bool inBracket() const { return m_depth > 0; }
     CommandStore*& commandStore() { return m_commands; }
+    StorageRows& storageRows() { return m_storageRows; }
 
 private:
     EngineRoot* m_root;
@@ -77,6 +82,7 @@ private:
     int m_depth = 0;
     QVector<QPair<ObserverList*, ITBLViewObserver*>> m_bracketed;
     CommandStore* m_commands = nullptr;
+    StorageRows m_storageRows;
 };
 
 class Database final : public RefCounted<ITBLDatabase, ITBLTables, ITBLList>

@@ -75,26 +75,48 @@ void RecordValues::move(int from, int to)
     assign(all);
 }
 
-void RecordValues::assign(const QVector<QVariant>& values)
+int RecordValues::markHeld(const QVector<QVariant>& values)
 {
     m_count = values.size();
     m_held = 0;
+    int held = 0;
+    if (packed())
+        for (int i = 0; i < m_count; ++i)
+            if (values.at(i).isValid()) {
+                m_held |= quint64(1) << i;
+                ++held;
+            }
+    return held;
+}
+
+void RecordValues::assign(const QVector<QVariant>& values)
+{
+    const int held = markHeld(values);
     if (!packed()) {
         m_items = values;
         return;
     }
-    int held = 0;
-    for (int i = 0; i < m_count; ++i)
-        if (values.at(i).isValid()) {
-            m_held |= quint64(1) << i;
-            ++held;
-        }
     QVector<QVariant> items;
     items.reserve(held);
     for (const QVariant& v : values)
         if (v.isValid())
             items.append(v);
     m_items = std::move(items);
+}
+
+void RecordValues::take(QVector<QVariant>& values)
+{
+    const int held = markHeld(values);
+    if (!packed()) {
+        m_items = std::move(values);
+        values = QVector<QVariant>(m_count);
+        return;
+    }
+    m_items.clear();
+    m_items.reserve(held);
+    for (QVariant& v : values)
+        if (v.isValid())
+            m_items.append(std::move(v));
 }
 
 QVector<QVariant> RecordValues::toVector() const

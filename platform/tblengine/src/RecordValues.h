@@ -31,12 +31,16 @@ public:
     void remove(int i);
     void move(int from, int to);
     void assign(const QVector<QVariant>& values);
+    // As assign, the values moved out: values keeps its size, every one null.
+    void take(QVector<QVariant>& values);
     QVector<QVariant> toVector() const;
 
 private:
     bool packed() const { return m_count <= 64; }
     int slotOf(int i) const { return __builtin_popcountll(m_held & ((quint64(1) << i) - 1)); }
     static const QVariant& null();
+    // Takes the count and, packed, the bits of the valid values; answers how many.
+    int markHeld(const QVector<QVariant>& values);
 
     QVector<QVariant> m_items;
     quint64 m_held = 0;

@@ -6,15 +6,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-#include <QThread>
 #include <QUuid>
 #include <sqlite3.h>
 
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <limits>
-#include <thread>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -303,6 +300,9 @@ QPair<QByteArray, QByteArray> dataTableSql(const QString& name, TableSchema* sch
     return {create + ")", insert + ")"};
 }
 
+// Progress is told every so many rows, not at each.
+constexpr int progressStride = 4096;
+
 // ---------------------------------------------------------------- saving
 
 class Writer
@@ -344,10 +344,11 @@ private:
 class ModelWriter
 {
 public:
-    explicit ModelWriter(sqlite3* db) : w(db) {}
+    ModelWriter(sqlite3* db, StorageRows& rows) : w(db), rows(rows) {}
 
     void write(Model* model)
     {
+        rows.start(rowsOf(model));
         w.exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA cache_size=-2048;");
         w.exec(holdsMuch(model) ? "PRAGMA page_size=16384" : "PRAGMA page_size=4096");
         w.exec(layout::schema);
@@ -381,6 +382,25 @@ private:
             for (Table* t : d->tableList())
                 values += qint64(t->records().size()) * t->schema()->size();
         return values > 300000;
+    }
+
+    // Every record written: the top-level tables' and their nested ones'.
+    static qint64 rowsOf(Model* model)
+    {
+        qint64 n = 0;
+        for (Database* d : model->databases())
+            for (Table* t : d->tableList()) {
+                n += t->records().size();
+                TableSchema* schema = t->schema();
+                for (int f = 0; f < schema->size(); ++f) {
+                    if (schema->at(f)->props().fieldType != tbl::FieldNestedTable || !schema->at(f)->nested())
+                        continue;
+                    for (Record* r : t->records())
+                        if (Table* child = r->nestedIfMade(f))
+                            n += child->records().size();
+                }
+            }
+        return n;
     }
 
     void writeFileInfo(int modelKind)
@@ -445,7 +465,10 @@ private:
             sqlite3_bind_int(rs, 4, r->id());
             sqlite3_bind_blob(rs, 5, blob.constData(), blob.size(), SQLITE_STATIC);
             w.step(rs);
+            if ((i + 1) % progressStride == 0)
+                rows.add(progressStride);
         }
+        rows.add(list.size() % progressStride);
     }
 
     void writeDataTable(const QString& dataTable, Table* table, const QVector<int>& types)
@@ -463,7 +486,10 @@ private:
             for (int f = 0; f < types.size(); ++f)
                 bindColumn(ins, f + 2, r->value(f), types.at(f), scratch[f]);
             w.step(ins);
+            if ((i + 1) % progressStride == 0)
+                rows.add(progressStride);
         }
+        rows.add(records.size() % progressStride);
     }
 
     // Each nested-table field gets a table row of its own; the child records
@@ -512,6 +538,7 @@ private:
     }
 
     Writer w;
+    StorageRows& rows;
     Stmt dbSt, tableSt, recSt;
     sqlite3_stmt* ds = nullptr;
     sqlite3_stmt* ts = nullptr;
@@ -527,22 +554,8 @@ private:
 
 // ---------------------------------------------------------------- loading
 
-// The bytes of a file opened as a database in memory.
-struct FileImage {
-    unsigned char* bytes;
-    sqlite3_int64 size;
-};
 
-// Rows from to to (by "@Row") of a data table, read apart from the table.
-struct RowBlock {
-    qint64 from = 0;
-    qint64 to = 0;
-    QVector<RecordValues> rows;
-    int badField = -1;   // a value of the wrong type
-    QString error;       // anything else
-};
-
-// The text fields' pools of one block of rows.
+// The text fields' pools of one table's rows.
 class TextPools
 {
 public:
@@ -562,46 +575,6 @@ private:
     std::vector<TextPool> m_pools;
 };
 
-void readRows(sqlite3* db, const QByteArray& sql, const QVector<int>& types, RowBlock& b)
-{
-    TextPools pool(types);
-    Stmt s;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
-        b.error = QString::fromUtf8(sqlite3_errmsg(db));
-        return;
-    }
-    sqlite3_stmt* st = s.st;
-    if (sqlite3_column_count(st) != types.size() + 1) {
-        b.error = QStringLiteral("the columns are not its fields");
-        return;
-    }
-    sqlite3_bind_int64(st, 1, b.from);
-    sqlite3_bind_int64(st, 2, b.to);
-    b.rows.reserve(int(b.to - b.from));
-    qint64 expected = b.from;
-    int rc;
-    // Read into one full row, kept with its nulls left out.
-    QVector<QVariant> values(types.size());
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        for (int f = 0; f < types.size(); ++f) {
-            if (!readColumn(st, f + 1, types.at(f), values[f])) {
-                b.badField = f;
-                return;
-            }
-        }
-        if (sqlite3_column_int64(st, 0) != expected++ || types.isEmpty() || !values.at(0).isValid()) {
-            b.error = QStringLiteral("rows out of order or without key");
-            return;
-        }
-        pool.share(values);
-        b.rows.append(RecordValues(values));
-    }
-    if (rc != SQLITE_DONE)
-        b.error = QString::fromUtf8(sqlite3_errmsg(db));
-    else if (expected != b.to)
-        b.error = QStringLiteral("rows out of order or without key");
-}
-
 struct Loaded {
     QVector<Database*> dbs;
     ~Loaded() { for (Database* d : dbs) d->Release(); }
@@ -614,8 +587,8 @@ struct Loaded {
 class ModelReader
 {
 public:
-    ModelReader(Model* model, sqlite3* db, const FileImage& image, Loaded& out)
-        : model(model), db(db), image(image), out(out)
+    ModelReader(Model* model, sqlite3* db, Loaded& out)
+        : model(model), db(db), rows(model->storageRows()), out(out)
     {
     }
 
@@ -625,6 +598,10 @@ public:
         checkIntegrity();
         readDatabases();
         readTables();
+        qint64 total = recordRowCount();
+        for (const auto& dt : qAsConst(dataTables))
+            total += rowCount(dt.second);
+        rows.start(total);
         for (const auto& dt : qAsConst(dataTables))
             readDataTable(dt.first, dt.second);
         readRecords();
@@ -747,79 +724,59 @@ private:
             dataTables.append({t, columnText(st, 10)});
     }
 
-    qint64 rowCount(Table* t, const QString& dataTable)
+    // Data-table rows are numbered from 0 without a gap (readDataTable checks
+    // it), so the last number tells their count without a scan.
+    qint64 rowCount(const QString& dataTable)
     {
+        const QByteArray row = quoted(QString::fromLatin1(layout::rowColumn));
         Stmt s;
-        if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + quoted(dataTable)).constData(), -1, &s.st, nullptr)
+        if (sqlite3_prepare_v2(db, ("SELECT max(" + row + ") FROM " + quoted(dataTable)).constData(), -1, &s.st, nullptr)
             != SQLITE_OK)
-            damaged(msg("the records of table [%1]: %2", t->name(), QString::fromUtf8(sqlite3_errmsg(db))));
-        return stepRow(s.st) ? sqlite3_column_int64(s.st, 0) : 0;
+            return 0;
+        return stepRow(s.st) ? sqlite3_column_int64(s.st, 0) + 1 : 0;
     }
 
-    // Large tables are read in parts, each by a connection of its own in a
-    // thread of its own; the records join the table in order afterwards.
+    qint64 recordRowCount()
+    {
+        Stmt s;
+        return stepRow(prepare(s, "SELECT count(*) FROM tbl_record")) ? sqlite3_column_int64(s.st, 0) : 0;
+    }
+
+    // One pass over the rows in order, each row's values moved into its record:
+    // the read buffer keeps its room, and the record's takes one allocation.
     void readDataTable(Table* t, const QString& dataTable)
     {
         const QVector<int> types = dataTypesOf(t->schema());
-        const qint64 rows = rowCount(t, dataTable);
-        const int parts = int(qBound<qint64>(1, rows / 25000, qMax(1, qMin(4, QThread::idealThreadCount()))));
-        QVector<RowBlock> blocks(parts);
-        const QByteArray row = quoted(QString::fromLatin1(layout::rowColumn));
-        const QByteArray sql = "SELECT * FROM " + quoted(dataTable) + " WHERE " + row + " >= ? AND " + row
-            + " < ? ORDER BY " + row;
-        auto readPart = [&](int k, sqlite3* con) {
-            RowBlock& b = blocks[k];
-            b.from = rows * k / parts;
-            b.to = rows * (k + 1) / parts;
-            readRows(con, sql, types, b);
-        };
-        std::vector<std::thread> workers;
-        for (int k = 1; k < parts; ++k)
-            workers.emplace_back([&, k] {
-                // The same bytes, read-only and owned by the first connection.
-                Db con;
-                if (sqlite3_open_v2(":memory:", &con.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
-                    || sqlite3_deserialize(con.db, "main", image.bytes, image.size, image.size,
-                                           SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
-                    blocks[k].error = QStringLiteral("cannot open a reader");
-                    return;
-                }
-                sqlite3_exec(con.db, "PRAGMA mmap_size=1099511627776", nullptr, nullptr, nullptr);
-                try {
-                    readPart(k, con.db);
-                } catch (...) {
-                    blocks[k].error = QStringLiteral("out of memory");
-                }
-            });
-        // The readers finish before anything leaves this frame.
-        std::exception_ptr failure;
-        try {
-            readPart(0, db);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        for (std::thread& w : workers)
-            w.join();
-        if (failure)
-            std::rethrow_exception(failure);
-        for (RowBlock& b : blocks)
-            appendBlock(t, b);
-    }
-
-    void appendBlock(Table* t, RowBlock& b)
-    {
-        if (b.badField >= 0)
-            damaged(msg("a value of field [%1] in table [%2] has the wrong type",
-                        t->schema()->at(b.badField)->props().name, t->name()));
-        if (!b.error.isEmpty())
-            damaged(msg("the records of table [%1]: %2", t->name(), b.error));
-        for (RecordValues& values : b.rows) {
+        const QByteArray sql = "SELECT * FROM " + quoted(dataTable) + " ORDER BY "
+            + quoted(QString::fromLatin1(layout::rowColumn));
+        Stmt s;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK)
+            damaged(msg("the records of table [%1]: %2", t->name(), QString::fromUtf8(sqlite3_errmsg(db))));
+        sqlite3_stmt* st = s.st;
+        if (sqlite3_column_count(st) != types.size() + 1 || types.isEmpty())
+            damaged(msg("the records of table [%1]: %2", t->name(), QStringLiteral("the columns are not its fields")));
+        TextPools pool(types);
+        QVector<QVariant> values(types.size());
+        t->reserveLoaded(int(qMin<qint64>(rowCount(dataTable), std::numeric_limits<int>::max() / 2)));
+        qint64 expected = 0;
+        while (stepRow(st)) {
+            for (int f = 0; f < types.size(); ++f)
+                if (!readColumn(st, f + 1, types.at(f), values[f]))
+                    damaged(msg("a value of field [%1] in table [%2] has the wrong type",
+                                t->schema()->at(f)->props().name, t->name()));
+            if (sqlite3_column_int64(st, 0) != expected++ || !values.at(0).isValid())
+                damaged(msg("the records of table [%1]: %2", t->name(), QStringLiteral("rows out of order or without key")));
+            pool.share(values);
             const int rid = values.at(0).toInt();
             if (t->byId(rid))
                 damaged(msg("duplicate record identifier %1 in table [%2]", QString::number(rid), t->name()));
-            appendKeepingCounter(t, rid, std::move(values));
+            RecordValues record;
+            record.take(values);
+            appendKeepingCounter(t, rid, std::move(record));
+            if (expected % progressStride == 0)
+                rows.add(progressStride);
         }
-        b.rows = QVector<RecordValues>();
+        rows.add(expected % progressStride);
     }
 
     // The stored counter is kept unless a record proves it too low.
@@ -859,7 +816,10 @@ private:
         QVector<int> types;
         QVector<QVariant> values;
         int currentOwnerRid = -1;
+        qint64 read = 0;
         while (stepRow(st)) {
+            if (++read % progressStride == 0)
+                rows.add(progressStride);
             const int no = sqlite3_column_int(st, 0);
             const int ownerRid = sqlite3_column_int(st, 3);
             if (no != currentNo || ownerRid != currentOwnerRid) {
@@ -876,13 +836,16 @@ private:
                 damaged(msg("record %1 of table [%2] cannot be decoded", QString::number(rid), current->name()));
             if (values.isEmpty() || values.at(0) != QVariant(rid))
                 damaged(msg("record %1 of table [%2] has a wrong key", QString::number(rid), current->name()));
-            appendKeepingCounter(current, rid, RecordValues(values));
+            RecordValues record;
+            record.take(values);
+            appendKeepingCounter(current, rid, std::move(record));
         }
+        rows.add(read % progressStride);
     }
 
     Model* model;
     sqlite3* db;
-    const FileImage& image;
+    StorageRows& rows;
     Loaded& out;
     QHash<int, Database*> dbByNo;
     QHash<int, Table*> tableByNo;
@@ -890,9 +853,9 @@ private:
     QVector<QPair<Table*, QString>> dataTables;
 };
 
-void readModel(Model* model, sqlite3* db, const FileImage& image, Loaded& out, int* storedKind)
+void readModel(Model* model, sqlite3* db, Loaded& out, int* storedKind)
 {
-    ModelReader(model, db, image, out).read(storedKind);
+    ModelReader(model, db, out).read(storedKind);
 }
 
 } // namespace
@@ -908,7 +871,7 @@ void saveModelFile(Model* model, const QString& fileName)
         if (!database.db())
             file.fail(QStringLiteral("cannot open a database on it"));
         try {
-            ModelWriter(database.db()).write(model);
+            ModelWriter(database.db(), model->storageRows()).write(model);
         } catch (...) {
             if (database.lastError())
                 file.fail(database.lastError());
@@ -960,7 +923,7 @@ int loadModelFile(Model* model, const QString& fileName, int* storedKind)
 
     Loaded loaded;
     try {
-        readModel(model, db.db, FileImage{bytes, size}, loaded, storedKind);
+        readModel(model, db.db, loaded, storedKind);
     } catch (const LoadError& e) {
         switch (e.kind) {
         case LoadError::NotOurs: fail(notOurs);

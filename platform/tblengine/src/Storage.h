@@ -4,9 +4,24 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+
 namespace tblengine {
 
 class Model;
+
+// Rows read or written by a model's load or save: written by the thread doing
+// it, read by any.
+struct StorageRows {
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+    void start(qint64 rows)
+    {
+        done.store(0, std::memory_order_relaxed);
+        total.store(rows, std::memory_order_relaxed);
+    }
+    void add(qint64 rows) { done.fetch_add(rows, std::memory_order_relaxed); }
+};
 
 // tbl::Loaded, or tbl::FileMissing with the model unchanged; raises for every
 // other failure, leaving the model as it was.

@@ -148,6 +148,8 @@ public:
 
     // Loading and copying: records made with their ids and values, no notifications.
     Record* appendLoaded(int id, RecordValues&& values);
+    // Room for that many records in all before a load appends them.
+    void reserveLoaded(int count) { if (count > m_records.capacity()) m_records.reserve(count); }
     void setNextIdRaw(int next) { m_nextId = next; }
     // The next identifier comes after id (and stays at the largest one).
     void followId(int id)

@@ -77,6 +77,16 @@ protected:
     ~ITBLModelStorage() = default;
 };
 
+// A face of the model, reached by QueryInterface: how far the load or save
+// running on it (or its last one) has gone. The one call that may come from
+// another thread while that load or save runs.
+struct ITBLStorageProgress : IUnknown {
+    // Rows read or written so far, and the rows of the whole file.
+    virtual void storageProgress(int64_t* done, int64_t* total) = 0;
+protected:
+    ~ITBLStorageProgress() = default;
+};
+
 struct ITBLModel : IUnknown {
     virtual ITBLDatabase* createDatabase(const QString& name, const QString& caption) = 0;
     virtual void addDatabase(ITBLDatabase* database) = 0;
