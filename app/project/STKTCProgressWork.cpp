@@ -1,6 +1,6 @@
 #include "STKTCProgressWork.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
@@ -26,12 +26,15 @@ bool running = false;
 class InputRefusal : public QObject
 {
 public:
-    InputRefusal() { QCoreApplication::instance()->installEventFilter(this); }
-    ~InputRefusal() override { QCoreApplication::instance()->removeEventFilter(this); }
+    InputRefusal() { qApp->installEventFilter(this); }
+    ~InputRefusal() override { qApp->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
+        // A modal box opened meanwhile takes its answers; Qt keeps them from the rest.
+        if (QApplication::activeModalWidget())
+            return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
         case QEvent::Wheel: case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride:

@@ -10,9 +10,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 
+#include "STKTCProgressWork.h"
 #include "STKTCPrompt.h"
 #include "STKTCSession.h"
 #include "TBXException.h"
@@ -136,6 +138,12 @@ QStringList STKTCProject::unsavedWorkOfLastRun() const
 
 bool STKTCProject::offerUnsavedWork()
 {
+    // Asked while a load or save runs under its box: asked once it is done, since
+    // an answer opens a project. Timers wait for that end.
+    if (STKTCProgressWork::isRunning()) {
+        QTimer::singleShot(100, this, [this] { offerUnsavedWork(); });
+        return false;
+    }
     const QList<STKTCProjectPrivate::Offer> offers = d->offers;
     d->offers.clear();
     bool opened = false;

@@ -7,13 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
+#include "STKTCProgressWork.h"
 #include "STKTCProject.h"
 #include "TBLEngineRoot.h"
 #include "TBLEngineUtils.h"
@@ -113,6 +116,37 @@ protected:
     std::vector<std::unique_ptr<QProcess>> children;
 };
 
+}
+
+// The offer comes when the window is first shown; one that comes while a load or
+// save runs under its box (whose loop answers posted calls) waits for its end,
+// since taking it opens a project.
+TEST_F(Recovery, AnOfferDuringALoadOrSaveComesAfterIt)
+{
+    const QString file = projectFile("jobW.stkt");
+    kill(start("autosave", file));
+    ASSERT_EQ(autoSaves().size(), 1);
+    QWidget window;
+    QProgressDialog box(&window);
+    box.setMinimumDuration(0);
+    window.show();
+    box.show();
+    ASSERT_TRUE(testwait::waitFor("the box shown", [&] { return box.isVisible(); }));
+    std::atomic<bool> asked{false};
+    bool answered = true;
+    int choicesDuring = -1;
+    STKTCProgressWork::run(&box, 100, [&] {
+        QMetaObject::invokeMethod(&window, [&] {
+            answered = project().offerUnsavedWork();
+            choicesDuring = prompt.choices.size();
+            asked = true;
+        }, Qt::QueuedConnection);
+        EXPECT_TRUE(testwait::pollFor("the offer asked for", [&] { return bool(asked); }));
+    });
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(choicesDuring, 0);
+    prompt.choiceAnswers << 1;
+    EXPECT_TRUE(testwait::waitFor("the offer made after the run", [&] { return prompt.choices.size() == 1; }));
 }
 
 // Killed after its automatic save: the offer names the project and both times, and
