@@ -6,8 +6,6 @@
 #include <QProgressDialog>
 #include <QWindow>
 
-#include <cmath>
-
 #include "STKTCProgressWork.h"
 
 STKTCOpenProgress::STKTCOpenProgress(QWidget* mainWindow, const QString& path, Kind kind)
@@ -58,7 +56,6 @@ void STKTCOpenProgress::step(int value)
         m_dialog->resize(360, 90);
     }
     m_step = value;
-    m_inStep.start();
     shownBox = this;
     m_dialog->setValue(value * stepUnits);
     if (!m_dialog->isVisible()) {
@@ -88,12 +85,7 @@ void STKTCOpenProgress::tick()
     STKTCOpenProgress* box = shownBox;
     if (!box || !box->m_dialog || !box->m_dialog->isVisible() || box->m_sinceDrawn.elapsed() < 100)
         return;
-    // Half the rest of the step each 1.5 s, as during() moves it.
-    const int start = box->m_step * stepUnits;
-    const double share = 1 - std::pow(0.5, box->m_inStep.elapsed() / 1500.0);
-    const int value = start + int((stepUnits - 1) * share);
-    if (value > box->m_dialog->value())
-        box->m_dialog->setValue(value);
+    // No count of this work is known: the bar stays where the work done left it.
     box->m_dialog->repaint();
     box->m_sinceDrawn.start();
 }

@@ -12,7 +12,7 @@ class QWidget;
 
 // What a user sees while a project opens: the main window drawn at once and a
 // box "正在打开工程…" with the file's name, moved on between the open's steps
-// and, through a long load or write of the open, on its own. It takes no input
+// and, through a long load or write of the open, by the rows done. It takes no input
 // and is gone before any question or message of the open. A save shows the
 // same box with its own title and text.
 class STKTCOpenProgress
@@ -35,8 +35,8 @@ public:
     void during(const std::function<void()>& work, const std::function<double()>& share = {});
 
     // Called now and then by long work of the GUI thread inside an open or save
-    // (building the pages, updating the data): the shown box is repainted, its
-    // bar moved on, when a tenth of a second has passed since it was drawn.
+    // (building the pages, updating the data): the shown box is repainted when a
+    // tenth of a second has passed since it was drawn.
     static void tick();
 
     static constexpr int steps = 3;
@@ -56,7 +56,6 @@ private:
     Kind m_kind;
     int m_step = 0;
     QElapsedTimer m_sinceDrawn;
-    QElapsedTimer m_inStep;
     QPointer<QProgressDialog> m_dialog;
     // The window active before the box: active again once it goes.
     QPointer<QWidget> m_active;
