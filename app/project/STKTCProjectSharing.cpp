@@ -26,13 +26,18 @@ QString realPath(const QString& path)
 
 QByteArray STKTCProjectPrivate::diskStateOf(const QString& path)
 {
-    // A save that replaces the file gives it a new inode; one that writes in place a new time.
+    // A save that replaces the file gives it a new inode, one that writes in place a
+    // new time; the change time no tool can set back, whatever it does to the other.
+    // These stand in for a hash of the contents, which would read a large project
+    // again on every open and save.
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return QByteArray();
-    return QByteArray::number(qulonglong(st.st_dev)) + u':' + QByteArray::number(qulonglong(st.st_ino)) + u':'
-           + QByteArray::number(qlonglong(st.st_size)) + u':' + QByteArray::number(qlonglong(st.st_mtim.tv_sec))
-           + u'.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec));
+    const auto time = [](const struct timespec& t) {
+        return QByteArray::number(qlonglong(t.tv_sec)) + '.' + QByteArray::number(qlonglong(t.tv_nsec));
+    };
+    return QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino)) + ':'
+           + QByteArray::number(qlonglong(st.st_size)) + ':' + time(st.st_mtim) + ':' + time(st.st_ctim);
 }
 
 bool STKTCProjectPrivate::mayOpenShared(const QString& path, std::unique_ptr<STKTCProjectLock>& hold,

@@ -16,6 +16,10 @@
 #include "TBLTable.h"
 #include "TestWait.h"
 
+// After the engine's headers, as in the recovery tests.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 QStringList floorsInFile(const QString& file)
@@ -177,4 +181,32 @@ TEST_F(Sharing, AFileChangedOnDiskIsNotSavedOverWithoutAWord)
     EXPECT_TRUE(floorsInFile(copy).contains("本窗口三"));
     EXPECT_TRUE(floorsInFile(file).contains("别人的"));
     EXPECT_FALSE(project().isModified());
+}
+
+// Rewritten in place with its size and modification time kept, as a copy that keeps
+// times does: still a change somebody else made.
+TEST_F(Sharing, ARewriteThatKeepsSizeAndTimeIsStillSeen)
+{
+    const QString file = projectFile("jobA.stkt");
+    ASSERT_TRUE(project().open(file));
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        ASSERT_TRUE(f.seek(0));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    struct stat after;
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
+    ASSERT_TRUE(after.st_ino == before.st_ino && after.st_size == before.st_size
+                && after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec);
+    addFloor(project(), "本窗口");
+    prompt.choiceAnswers << 1;
+    EXPECT_FALSE(project().save());
+    EXPECT_EQ(prompt.choices.size(), 1);
+    EXPECT_FALSE(floorsInFile(file).contains("本窗口"));
 }
