@@ -74,7 +74,7 @@ void STKTCElementListWidgetPrivate::confirmDeleteElement()
     if (rows > 0)
         text += u'\n' + QStringLiteral("它的 %1 行明细将一并删除。").arg(rows);
     const int answer = STKTCPrompt::instance()->choice(q, QStringLiteral("确认"), text,
-                                                       {QStringLiteral("确定"), QStringLiteral("取消")}, 1);
+                                                       {QStringLiteral("确定"), QStringLiteral("取消")}, 1, 1);
     if (answer == 0)
         deleteCurrentElement(currentElementIndex.row());
 }

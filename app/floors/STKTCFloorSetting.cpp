@@ -360,7 +360,7 @@ bool STKTCFloorSetting::confirmDelete(const QString& floorName, int elementCount
     const QString text = QStringLiteral("是否确定删除楼层“%1”？").arg(floorName) + u'\n'
                          + QStringLiteral("楼层中的 %1 个构件及其 %2 行明细将一并删除。").arg(elementCount).arg(rowCount);
     return STKTCPrompt::instance()->choice(this, QStringLiteral("提示"), text,
-                                           {QStringLiteral("确定"), QStringLiteral("取消")}, 1)
+                                           {QStringLiteral("确定"), QStringLiteral("取消")}, 1, 1)
            == 0;
 }
 

@@ -215,7 +215,7 @@ void STKTCDefaultPage::openRecent(int row)
                          + u'\n' + QStringLiteral("是否将它从最近编辑的工程中移除？");
     const int answer = STKTCPrompt::instance()->choice(
         this, QStringLiteral("提示"), text,
-        {QStringLiteral("移除"), QStringLiteral("保留")}, 0);
+        {QStringLiteral("移除"), QStringLiteral("保留")}, 0, 1);
     if (answer != 0)
         return;
     m_mainIntf->getProject()->removeRecentProject(path);

@@ -308,6 +308,12 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
     QString upgradedFrom;
     if (!readyToOpen(path, !backup, &upgradedFrom))
         return false;
+    std::unique_ptr<STKTCProjectLock> hold;
+    bool readOnlyHere = false;
+    if (!backup && !mayOpenShared(path, hold, readOnlyHere)) {
+        probeModel = TBLModel();
+        return false;
+    }
     if (!q->close()) {
         probeModel = TBLModel();
         return false;
@@ -318,7 +324,8 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
         if (!newFrom(path, projectNameOfBackup(path)))
             return false;
     } else {
-        if (!upgradedFrom.isEmpty()) {
+        // Another window's file is not written here, not even brought up to date.
+        if (!upgradedFrom.isEmpty() && !readOnlyHere) {
             try {
                 STKProjectUpgrader::writeUpgraded(probeModel, path, upgradedFrom);
             } catch (const TBXException& e) {
@@ -337,7 +344,8 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
         progress.step(1);
         newProject = false;
         // A file the user may not write is shown, never written back nor backed up.
-        readOnly = !isWritableFile(path);
+        heldElsewhere = readOnlyHere;
+        readOnly = !isWritableFile(path) || heldElsewhere;
         deferBackup = true;
         q->load(path);
         deferBackup = false;
@@ -353,6 +361,7 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
             progress.hide();
             warn(QStringLiteral("工程已打开，但有文件未能写入：") + e.message());
         }
+        holdOpened(path, std::move(hold));
         progress.hide();
     }
     // The table page built for the load has brought the data up to date; a
@@ -492,6 +501,7 @@ bool STKTCProjectPrivate::newFrom(const QString& source, const QString& name)
     emit q->projectNameChanged(name, name, 1);
     newProject = true;
     readOnly = false;
+    heldElsewhere = false;
     // A template left by an older program is brought up to date like an opened file.
     openPath = working;
     upgradeError.clear();
@@ -520,6 +530,12 @@ STKTCProjectPrivate::Recovery STKTCProjectPrivate::recover(const QString& saved,
     // An older program's save is brought up to date in memory or in the new project's copy.
     if (!readyToOpen(saved, !asNew, nullptr))
         return Refused;
+    std::unique_ptr<STKTCProjectLock> hold;
+    bool readOnlyHere = false;
+    if (!asNew && !mayOpenShared(project, hold, readOnlyHere)) {
+        probeModel = TBLModel();
+        return Kept;
+    }
     if (!q->close()) {
         probeModel = TBLModel();
         return Kept;
@@ -533,7 +549,8 @@ STKTCProjectPrivate::Recovery STKTCProjectPrivate::recover(const QString& saved,
         lastAutoSave = isOwnAutoSave(saved) ? saved : workingCopy;
     } else {
         newProject = false;
-        readOnly = QFileInfo::exists(project) && !isWritableFile(project);
+        heldElsewhere = readOnlyHere;
+        readOnly = (QFileInfo::exists(project) && !isWritableFile(project)) || heldElsewhere;
         // Nothing is written: the project file keeps its state until the user saves.
         deferBackup = true;
         loadAs = project;
@@ -543,6 +560,7 @@ STKTCProjectPrivate::Recovery STKTCProjectPrivate::recover(const QString& saved,
         probeModel = TBLModel();
         if (!loaded || filePath != project)
             return Refused;
+        holdOpened(project, std::move(hold));
         dropPendingChanges();
         lastAutoSave = saved;
     }

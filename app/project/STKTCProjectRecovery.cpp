@@ -16,6 +16,7 @@
 
 #include "STKTCProgressWork.h"
 #include "STKTCPrompt.h"
+#include "STKTCRecoveryDialog.h"
 #include "STKTCSession.h"
 #include "TBXException.h"
 
@@ -136,6 +137,43 @@ QStringList STKTCProject::unsavedWorkOfLastRun() const
     return saves;
 }
 
+namespace {
+
+QString offerText(const STKTCProjectPrivate::Offer& offer)
+{
+    if (offer.project.isEmpty())
+        return QStringLiteral("程序上次没有正常退出，留下了一个从未保存的新工程，自动保存于 %1：\n%2")
+            .arg(when(offer.autoSave), offer.autoSave);
+    const QString saved = QFileInfo::exists(offer.project)
+                              ? QStringLiteral("工程文件保存于 %1：%2").arg(when(offer.project), offer.project)
+                              : QStringLiteral("工程文件已不存在：%1").arg(offer.project);
+    return QStringLiteral("程序上次没有正常退出，工程“%1”留下了没有保存的工作。\n自动保存于 %2：%3\n%4")
+        .arg(STKTCProjectPrivate::fileNameOf(offer.project), when(offer.autoSave), offer.autoSave, saved);
+}
+
+}
+
+bool STKTCProjectPrivate::settleOffer(const Offer& offer, int answer)
+{
+    bool opened = false;
+    if (answer == 0) {
+        const Recovery how = recover(offer.autoSave, offer.project);
+        if (how == Kept) {
+            session->giveBack(offer.id);
+            return false;
+        }
+        opened = how == Recovered;
+    } else if (answer != 1) {
+        session->giveBack(offer.id);
+        return false;
+    }
+    // Automatic saves are never deleted; a working copy nobody wants is.
+    if (!offer.workingCopy.isEmpty() && offer.workingCopy != workingCopy)
+        QFile::remove(offer.workingCopy);
+    session->forget(offer.id);
+    return opened;
+}
+
 bool STKTCProject::offerUnsavedWork()
 {
     // Asked while a load or save runs under its box: asked once it is done, since
@@ -144,41 +182,41 @@ bool STKTCProject::offerUnsavedWork()
         QTimer::singleShot(100, this, [this] { offerUnsavedWork(); });
         return false;
     }
+    // Taken first: a start that asks again meanwhile finds nothing to offer twice.
     const QList<STKTCProjectPrivate::Offer> offers = d->offers;
     d->offers.clear();
-    bool opened = false;
+    if (offers.size() == 1) {
+        const STKTCProjectPrivate::Offer& offer = offers.first();
+        const QString text = offerText(offer) + QStringLiteral("\n\n")
+                             + (offer.project.isEmpty() ? QStringLiteral("打开它（作为新工程，第一次保存时起名），还是丢弃？")
+                                                        : QStringLiteral("打开它（作为这个工程，保存时写入工程文件），还是丢弃？"));
+        // Escape and the close button leave it for the next start.
+        const int answer = STKTCPrompt::instance()->choice(d->mainWindow, QStringLiteral("恢复未保存的工作"), text,
+                                                           {QStringLiteral("打开"), QStringLiteral("丢弃")}, 0,
+                                                           STKTCPrompt::EscapeCloses);
+        return d->settleOffer(offer, answer);
+    }
+    if (offers.isEmpty())
+        return false;
+    // Several runs' work in one list, rather than one question after another.
+    QList<STKTCRecoveryDialog::Item> items;
     for (const STKTCProjectPrivate::Offer& offer : offers) {
-        QString text;
-        if (offer.project.isEmpty()) {
-            text = QStringLiteral("程序上次没有正常退出，留下了一个从未保存的新工程，自动保存于 %1：\n%2\n\n"
-                       "打开它（作为新工程，第一次保存时起名），还是丢弃？")
-                       .arg(when(offer.autoSave), offer.autoSave);
-        } else {
-            const QString saved = QFileInfo::exists(offer.project)
-                                      ? QStringLiteral("工程文件保存于 %1：%2").arg(when(offer.project), offer.project)
-                                      : QStringLiteral("工程文件已不存在：%1").arg(offer.project);
-            text = QStringLiteral("程序上次没有正常退出，工程“%1”留下了没有保存的工作。\n自动保存于 %2：%3\n%4\n\n"
-                       "打开它（作为这个工程，保存时写入工程文件），还是丢弃？")
-                       .arg(STKTCProjectPrivate::fileNameOf(offer.project), when(offer.autoSave), offer.autoSave, saved);
-        }
-        const int answer = STKTCPrompt::instance()->choice(
-            d->mainWindow, QStringLiteral("恢复未保存的工作"), text,
-            {QStringLiteral("打开"), QStringLiteral("丢弃")}, 0);
-        if (answer == 0) {
-            const STKTCProjectPrivate::Recovery how = d->recover(offer.autoSave, offer.project);
-            if (how == STKTCProjectPrivate::Kept) {
-                d->session->giveBack(offer.id);
-                continue;
-            }
-            opened = opened || how == STKTCProjectPrivate::Recovered;
-        } else if (answer != 1) {
-            d->session->giveBack(offer.id);
-            continue;
-        }
-        // Automatic saves are never deleted; a working copy nobody wants is.
-        if (!offer.workingCopy.isEmpty() && offer.workingCopy != d->workingCopy)
-            QFile::remove(offer.workingCopy);
-        d->session->forget(offer.id);
+        const QString name = offer.project.isEmpty() ? STKTCProjectPrivate::fileNameOf(offer.autoSave)
+                                                     : STKTCProjectPrivate::fileNameOf(offer.project);
+        items << STKTCRecoveryDialog::Item{offer.project, name, when(offer.autoSave), offerText(offer)};
+    }
+    STKTCRecoveryDialog dialog(items, d->mainWindow);
+    STKTCPrompt::instance()->execDialog(&dialog);
+    const STKTCRecoveryDialog::Choice choice = dialog.choice();
+    const int chosen = dialog.chosen();
+    bool opened = false;
+    for (int i = 0; i < offers.size(); ++i) {
+        int answer = -1;
+        if (choice == STKTCRecoveryDialog::DiscardAll)
+            answer = 1;
+        else if (choice == STKTCRecoveryDialog::Open && i == chosen)
+            answer = 0;
+        opened = d->settleOffer(offers.at(i), answer) || opened;
     }
     return opened;
 }

@@ -81,6 +81,9 @@ bool STKTCProject::save()
         QString path = d->filePath;
         if (!path.toUpper().endsWith(QStringLiteral(".STKT")))
             path += QStringLiteral(".stkt");
+        std::unique_ptr<STKTCProjectLock> hold;
+        if (const auto check = d->checkWrite(path, hold); check != STKTCProjectPrivate::WriteIt)
+            return check == STKTCProjectPrivate::WriteElsewhere && saveAs(true);
         // A box that moves while the file and its copies are written.
         STKTCOpenProgress progress(d->mainWindow, path, STKTCOpenProgress::Save);
         const auto shown = qScopeGuard([this, old = d->progress] { d->progress = old; });
@@ -89,6 +92,7 @@ bool STKTCProject::save()
         // Written first: a failed write changes nothing and announces nothing.
         if (!d->writeProjectFile(path))
             return false;
+        d->holdWritten(path, std::move(hold));
         d->readOnly = false;
         d->filePath = path;
         announceProjectName(path, 0);
@@ -131,12 +135,16 @@ bool STKTCProject::saveAs(bool isSaveAs)
         }
         if (!target.toUpper().contains(QStringLiteral(".STKT")))
             target += QStringLiteral(".stkt");
+        std::unique_ptr<STKTCProjectLock> hold;
+        if (const auto check = d->checkWrite(target, hold); check != STKTCProjectPrivate::WriteIt)
+            return check == STKTCProjectPrivate::WriteElsewhere && saveAs(true);
         STKTCOpenProgress progress(d->mainWindow, target, STKTCOpenProgress::Save);
         const auto shown = qScopeGuard([this, old = d->progress] { d->progress = old; });
         d->progress = &progress;
         progress.step(0);
         if (!d->writeProjectFile(target))
             return false;
+        d->holdWritten(target, std::move(hold));
         d->readOnly = false;
         d->filePath = target;
         const QString name = STKTCProjectPrivate::fileNameOf(target);
@@ -193,6 +201,7 @@ bool STKTCProject::close()
         d->loaded = false;
         d->modified = false;
         d->readOnly = false;
+        d->letGoOfFile();
         announceProjectName(QString(), 0);
         setReportsOutdated(true);
         // A new project closed unsaved has no use for its working copy any more.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "STKTCProjectLock.h"
 #include "STKTCSession.h"
 #include "TBLEngineRoot.h"
 
@@ -94,6 +95,27 @@ public:
         QString project;
         QString workingCopy;
     };
+    // Settles one offer by the answer to it: 0 open, 1 discard, any other left for a later start.
+    bool settleOffer(const Offer& offer, int answer);
+
+    // Other windows of the program on this machine: a project one of them has open
+    // is opened here read-only, if the user wants it; a save never writes over a file
+    // another window holds or that changed on disk since this window read or wrote it.
+    QString lockFolder() const { return stktFolder() + QStringLiteral("open/"); }
+    // Before the current project closes for path: false when the user would rather
+    // not open it; hold is the lock to keep once it is open, none when it opens
+    // read-only (readOnlyHere) or is the one open here already.
+    bool mayOpenShared(const QString& path, std::unique_ptr<STKTCProjectLock>& hold, bool& readOnlyHere);
+    // Once path is open: the lock kept and the file's state on disk noted.
+    void holdOpened(const QString& path, std::unique_ptr<STKTCProjectLock> hold);
+    enum WriteCheck { WriteIt, WriteElsewhere, WriteNothing };
+    // Before a save writes target: whether it may, or the user goes to save as, or
+    // saves nothing; hold is the lock of a target not held yet.
+    WriteCheck checkWrite(const QString& target, std::unique_ptr<STKTCProjectLock>& hold);
+    // Once target is written: it is the project's own file, held here.
+    void holdWritten(const QString& target, std::unique_ptr<STKTCProjectLock> hold);
+    void letGoOfFile();
+    static QByteArray diskStateOf(const QString& path);
 
     STKTCProject* q;
     QString filePath;
@@ -141,6 +163,13 @@ public:
     QList<Offer> offers;
     // Set while load reads a file for the project at this path (a recovered automatic save).
     QString loadAs;
+    // The project's file marked open in this window; none while another window has it.
+    std::unique_ptr<STKTCProjectLock> projectLock;
+    // Open read-only because another window has it open.
+    bool heldElsewhere = false;
+    // The project's file (its real path) as this window last read or wrote it.
+    QString diskPath;
+    QByteArray diskState;
 };
 
 #endif

@@ -329,7 +329,7 @@ void STKTCSectionPolyDlgPrivate::onDeleteCustomSection()
                    QStringLiteral("自定义截面 %1 正被 %2 行零件使用，删除后这些零件保留现有的延米重、重量和面积。\n确定删除吗？")
                        .arg(norm)
                        .arg(used),
-                   {QStringLiteral("删除"), QStringLiteral("取消")}, 1)
+                   {QStringLiteral("删除"), QStringLiteral("取消")}, 1, 1)
                    != 0)
             return;
         if (bool(view) && view.recordCount()) {

@@ -91,7 +91,7 @@ int STKTCPrompt::choice(QWidget* parent, const QString& title, const QString& te
     const int escape = std::exchange(m_escapeButton, -1);  // not for a box opened from inside this one
     if (escape >= 0 && escape < buttons.size()) {
         box.setEscapeButton(buttons.at(escape));
-    } else if (buttons.size() == 1) {
+    } else if (buttons.size() == 1 || escape == EscapeCloses) {
         QPushButton* none = box.addButton(QString(), QMessageBox::RejectRole);
         none->hide();
         box.setEscapeButton(none);

@@ -37,7 +37,9 @@ public:
     // Escape closes a box of one, answering -1.
     virtual int choice(QWidget* parent, const QString& title, const QString& text,
                        const QStringList& buttonTexts, int defaultButton);
-    // The same box, in which Escape presses the button escapeButton.
+    // The same box, in which Escape presses the button escapeButton; with
+    // EscapeCloses, Escape and the title bar's close answer -1.
+    enum { EscapeCloses = -2 };
     int choice(QWidget* parent, const QString& title, const QString& text, const QStringList& buttonTexts,
                int defaultButton, int escapeButton);
     // The colour dialog with its custom colours; an invalid colour when cancelled.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -187,26 +188,29 @@ TEST_F(ElementCommands, DeleteMiddleLastAndOnly)
         EXPECT_EQ(a->isEnabled(), a->text() == "新建") << a->text().toStdString();
 }
 
-TEST_F(ElementCommands, ReturnInTheDeleteQuestionAnswersCancel)
+TEST_F(ElementCommands, ReturnAndEscapeInTheDeleteQuestionAnswerCancel)
 {
     STKTCPrompt::setInstance(nullptr);
-    QString asked;
-    bool escaped = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        ASSERT_TRUE(qobject_cast<QMessageBox*>(box));
-        asked = static_cast<QMessageBox*>(box)->text();
-        QTest::keyClick(box, Qt::Key_Escape);
-        escaped = box->isVisible();
-        QTest::keyClick(box, Qt::Key_Return);
-    });
-    list->onDeleteElement();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
+        QString asked;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_TRUE(qobject_cast<QMessageBox*>(box));
+            asked = static_cast<QMessageBox*>(box)->text();
+            QTest::keyClick(box, key);
+            if (box->isVisible()) {
+                ADD_FAILURE() << "the key left the box open";
+                static_cast<QMessageBox*>(box)->buttons().last()->click();
+            }
+        });
+        list->onDeleteElement();
+        // The element is named with the rows that would go with it.
+        EXPECT_EQ(asked, "是否删除当前构件“GZ-1”？\n它的 1 行明细将一并删除。");
+        EXPECT_EQ(count("Element", "ElementID == 1"), 1);
+        EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-3"}));
+    }
     STKTCPrompt::setInstance(&elementPrompt);
-    // The element is named with the rows that would go with it.
-    EXPECT_EQ(asked, "是否删除当前构件“GZ-1”？\n它的 1 行明细将一并删除。");
-    EXPECT_TRUE(escaped);  // no escape button
-    EXPECT_EQ(count("Element", "ElementID == 1"), 1);
-    EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-3"}));
 }
 
 TEST_F(ElementCommands, RenameTrimsAndRefusesDuplicates)

@@ -119,7 +119,7 @@ TEST_F(StartPageTest, DoubleClickOnTheDateOpensThatRowsProject)
 }
 
 // A project moved away after the list was filled: its double-click says so and
-// offers to take it off the list; 保留 keeps it, 移除 takes it off for good.
+// offers to take it off the list; 保留 and Escape keep it, 移除 takes it off for good.
 TEST_F(StartPageTest, DoubleClickOnAMovedProjectSaysSoAndOffersToRemoveIt)
 {
     const QString moved = makeProjectFile(QStringLiteral("moved.stkt"));
@@ -132,7 +132,7 @@ TEST_F(StartPageTest, DoubleClickOnAMovedProjectSaysSoAndOffersToRemoveIt)
     ASSERT_EQ(cell(0, 0), moved);
     ASSERT_TRUE(QFile::rename(moved, moved + ".away"));
 
-    QStringList answers = {"保留", "移除"};
+    QStringList answers = {"保留", "Escape", "移除"};
     QStringList texts;
     QList<QStringList> buttons;
     ModalHandler handler([&](QWidget* modal) {
@@ -145,6 +145,8 @@ TEST_F(StartPageTest, DoubleClickOnAMovedProjectSaysSoAndOffersToRemoveIt)
             captions << b->text();
         buttons << captions;
         const QString answer = answers.takeFirst();
+        if (answer == "Escape")
+            return QTest::keyClick(box, Qt::Key_Escape);
         for (QAbstractButton* b : box->buttons())
             if (b->text() == answer)
                 return b->click();
@@ -163,7 +165,12 @@ TEST_F(StartPageTest, DoubleClickOnAMovedProjectSaysSoAndOffersToRemoveIt)
     EXPECT_EQ(recent.recordCount(), 2);
 
     doubleClick();
-    ASSERT_TRUE(testwait::waitFor("the second question", [&] { return texts.size() == 2; }));
+    ASSERT_TRUE(testwait::waitFor("the question escaped", [&] { return texts.size() == 2; }));
+    ASSERT_TRUE(testwait::waitFor("the box gone", [&] { return !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(recent.recordCount(), 2);
+
+    doubleClick();
+    ASSERT_TRUE(testwait::waitFor("the third question", [&] { return texts.size() == 3; }));
     ASSERT_TRUE(testwait::waitFor("the entry taken off", [&] { return recent.recordCount() == 1; }));
     EXPECT_EQ(recent.record(0).asString(QStringLiteral("path")), other);
     EXPECT_EQ(cell(0, 0), other);

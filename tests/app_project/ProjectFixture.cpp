@@ -145,6 +145,10 @@ void ProjectTest::SetUp()
 
 void ProjectTest::TearDown()
 {
+    for (auto& child : children) {
+        child->kill();
+        child->waitForFinished(testwait::deadlineMs());
+    }
     // The pages go while their project is still there.
     if (mainForm && !mainForm->pages.isEmpty())
         mainForm->closePages();
@@ -169,4 +173,23 @@ void ProjectTest::resetProject()
         mainForm->closePages();
     m_project.reset();
     mainForm->setProject(nullptr);
+}
+
+QProcess* ProjectTest::startSaver(const QString& mode, const QString& file)
+{
+    children.emplace_back(new QProcess);
+    QProcess* child = children.back().get();
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef SAVER_PROGRAM
+    child->start(QStringLiteral(SAVER_PROGRAM), {program.path(), docs("").chopped(1), file, mode});
+#else
+    // Only the project suite builds the saver; the others share this fixture without it.
+    ADD_FAILURE() << "no saver program in this suite";
+#endif
+    const bool said = testwait::waitFor("the saver to say it saved", [&] {
+        child->waitForReadyRead(200);
+        return child->readAllStandardOutput().contains("saved") || child->state() == QProcess::NotRunning;
+    });
+    EXPECT_TRUE(said && child->state() == QProcess::Running) << mode.toStdString();
+    return child;
 }

@@ -5,10 +5,13 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "STKTCPrompt.h"
 #include "STKTCRecordingMainForm.h"
@@ -40,6 +43,9 @@ public:
     void information(QWidget*, const QString&, const QString& text) override { informations << text; }
     QString openFileName(QWidget*, const QString&, const QString& folder, const QString&) override;
     QString saveFileName(QWidget*, const QString&, const QString& start, const QString&) override;
+    // Runs the program's own dialogs when set; otherwise they run as usual.
+    std::function<int(QDialog*)> dialogs;
+    int execDialog(QDialog* dialog) override { return dialogs ? dialogs(dialog) : STKTCPrompt::execDialog(dialog); }
     int choice(QWidget*, const QString&, const QString& text, const QStringList&, int) override
     {
         choices << text;
@@ -78,12 +84,15 @@ protected:
     QString docs(const QString& name) const { return documents.path() + QStringLiteral("/Documents/") + name; }
     STKTCProject& project();
     void resetProject();
+    // The saver child in one of its modes, once it has said "saved"; killed at the end.
+    QProcess* startSaver(const QString& mode, const QString& file);
 
     QTemporaryDir program;
     QTemporaryDir documents;
     ScriptedPrompt prompt;
     std::unique_ptr<STKTCRecordingMainForm> mainForm;
     std::unique_ptr<STKTCProject> m_project;
+    std::vector<std::unique_ptr<QProcess>> children;
 };
 
 QString programVersion();

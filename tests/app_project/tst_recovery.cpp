@@ -11,6 +11,13 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryFile>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <atomic>
 #include <functional>
@@ -48,6 +55,14 @@ QStringList floorsInFile(const QString& file)
     return floorsIn(m);
 }
 
+void clickButton(QDialog* dialog, const QString& text)
+{
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b->click();
+    ADD_FAILURE() << "no button " << text.toStdString();
+}
+
 // As the box shows it: in one piece, its date and time joined by a no-break space.
 QString minute(const QString& path)
 {
@@ -57,29 +72,7 @@ QString minute(const QString& path)
 class Recovery : public ProjectTest
 {
 protected:
-    void TearDown() override
-    {
-        for (auto& child : children) {
-            child->kill();
-            child->waitForFinished(testwait::deadlineMs());
-        }
-        ProjectTest::TearDown();
-    }
-
-    // The saver child in one of its modes, once it has said "saved".
-    QProcess* start(const QString& mode, const QString& file = QString())
-    {
-        children.emplace_back(new QProcess);
-        QProcess* child = children.back().get();
-        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child->start(QStringLiteral(SAVER_PROGRAM), {program.path(), docs("").chopped(1), file, mode});
-        const bool said = testwait::waitFor("the saver to say it saved", [&] {
-            child->waitForReadyRead(200);
-            return child->readAllStandardOutput().contains("saved") || child->state() == QProcess::NotRunning;
-        });
-        EXPECT_TRUE(said && child->state() == QProcess::Running) << mode.toStdString();
-        return child;
-    }
+    QProcess* start(const QString& mode, const QString& file = QString()) { return startSaver(mode, file); }
     void kill(QProcess* child)
     {
         child->kill();
@@ -112,8 +105,6 @@ protected:
         const TBLTable recent = project().getUserInfoModel().findTable("projectOpenInfo", "DB");
         return row < recent.recordCount() ? recent.record(row).asString("path") : QString();
     }
-
-    std::vector<std::unique_ptr<QProcess>> children;
 };
 
 }
@@ -266,8 +257,9 @@ TEST_F(Recovery, NothingIsOfferedThatWasSavedOrDiscarded)
 }
 
 // Two windows in one profile each record their own run; while they run nobody
-// else takes their work, and once both are killed each one's work is offered once.
-TEST_F(Recovery, EveryWindowRecordsItsOwnRunAndEachIsOfferedOnce)
+// else takes their work, and once both are killed both are offered in one list,
+// where one is opened and the other left for the next start.
+TEST_F(Recovery, EveryWindowRecordsItsOwnRunAndAllAreOfferedInOneList)
 {
     const QString file = projectFile("jobB.stkt");
     QProcess* first = start("new");
@@ -285,22 +277,111 @@ TEST_F(Recovery, EveryWindowRecordsItsOwnRunAndEachIsOfferedOnce)
     EXPECT_TRUE(other.unsavedWorkOfLastRun().isEmpty());
     ASSERT_EQ(project().unsavedWorkOfLastRun().size(), 2);
 
-    prompt.choiceAnswers << 0 << 0;
-    prompt.answers << STKTCPrompt::Yes;   // the first recovered, saved when the second opens
-    prompt.saveNames << docs("STKT/prj/first.stkt");
+    QStringList rows;
+    prompt.dialogs = [&](QDialog* dialog) {
+        auto* list = dialog->findChild<QTreeWidget*>();
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+            rows << list->topLevelItem(i)->text(0) + u'|' + list->topLevelItem(i)->text(2);
+            if (list->topLevelItem(i)->text(0) == "jobB.stkt")
+                list->setCurrentItem(list->topLevelItem(i));
+        }
+        clickButton(dialog, "打开");
+        return dialog->result();
+    };
     ASSERT_TRUE(project().offerUnsavedWork());
-    ASSERT_EQ(prompt.choices.size(), 2);
-    EXPECT_NE(prompt.choices[0], prompt.choices[1]);
-    const bool jobBFirst = prompt.choices[0].contains("jobB.stkt");
-    EXPECT_NE(jobBFirst, prompt.choices[1].contains("jobB.stkt"));
+    EXPECT_TRUE(prompt.choices.isEmpty()) << "no box per run";
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.filter("jobB.stkt|").size(), 1) << rows.join(' ').toStdString();
+    EXPECT_EQ(rows.filter("从未保存的新工程").size(), 1) << rows.join(' ').toStdString();
+    EXPECT_EQ(project().filePath(), file);
     EXPECT_TRUE(floorsIn(project().getProjectModel()).contains("第 9 层"));
-    const QString saved = jobBFirst ? file : docs("STKT/prj/first.stkt");
-    EXPECT_TRUE(floorsInFile(saved).contains("第 9 层")) << saved.toStdString();
 
+    // The one not chosen comes again, alone, and goes once discarded.
     mainForm->closePages();
     resetProject();
-    prompt.choices.clear();
+    prompt.dialogs = nullptr;
+    ASSERT_EQ(project().unsavedWorkOfLastRun().size(), 1);
+    prompt.choiceAnswers << 1;
+    EXPECT_FALSE(project().offerUnsavedWork());
+    ASSERT_EQ(prompt.choices.size(), 1);
+    EXPECT_TRUE(prompt.choices.first().contains("从未保存的新工程"));
+    resetProject();
     EXPECT_TRUE(project().unsavedWorkOfLastRun().isEmpty());
+}
+
+// Several runs of one project: the list says which save is the newest and when
+// each was made; Escape leaves them all for the next start, 全部丢弃 none, and
+// the automatic saves stay where they are.
+TEST_F(Recovery, SeveralSavesOfOneProjectSayWhichIsNewest)
+{
+    const QString file = projectFile("jobC.stkt");
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto aged = [](const QString& path, const QDateTime& when) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    aged(file, now.addSecs(-3 * 3600));
+    const QString older = docs("STKT/prj/jobC-2026-01-01-10-00.stkt");
+    const QString newer = docs("STKT/prj/jobC-2026-01-01-11-00.stkt");
+    for (const auto& [save, when] : {std::pair{older, now.addSecs(-2 * 3600)}, std::pair{newer, now.addSecs(-60)}}) {
+        buildTbl(projectJson(programVersion()), save);
+        aged(save, when);
+    }
+    leaveRecord("session-older", {{"autoSave", older}, {"project", file}}, nullptr);
+    leaveRecord("session-newer", {{"autoSave", newer}, {"project", file}}, nullptr);
+
+    QStringList rows;
+    QString escaped;
+    prompt.dialogs = [&](QDialog* dialog) {
+        rows.clear();
+        auto* list = dialog->findChild<QTreeWidget*>();
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+            rows << QStringList{list->topLevelItem(i)->text(0), list->topLevelItem(i)->text(1),
+                                list->topLevelItem(i)->text(2)}
+                        .join(u'|');
+        QTimer::singleShot(0, dialog, [dialog, &escaped] {
+            escaped = escaped.isEmpty() ? "Escape" : "全部丢弃";
+            if (escaped == "Escape")
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                clickButton(dialog, "全部丢弃");
+        });
+        return dialog->exec();
+    };
+    EXPECT_FALSE(project().offerUnsavedWork());
+    const QString newerTime = minute(newer), olderTime = minute(older);
+    EXPECT_EQ(rows, QStringList({"jobC.stkt|" + newerTime + "|本工程最新", "jobC.stkt|" + olderTime + "|较早"}));
+    resetProject();
+    ASSERT_EQ(project().unsavedWorkOfLastRun(), QStringList({newer, older}));
+
+    EXPECT_FALSE(project().offerUnsavedWork());
+    EXPECT_EQ(escaped, "全部丢弃");
+    resetProject();
+    EXPECT_TRUE(project().unsavedWorkOfLastRun().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(older) && QFileInfo::exists(newer));
+}
+
+// Escape in the box of one offer, as its close button, leaves the work for the next start.
+TEST_F(Recovery, EscapeLeavesTheOfferForTheNextStart)
+{
+    const QString file = projectFile("jobD.stkt");
+    kill(start("autosave", file));
+    ASSERT_EQ(project().unsavedWorkOfLastRun().size(), 1);
+    STKTCPrompt::setInstance(nullptr);
+    QString asked;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        asked = box->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(project().offerUnsavedWork());
+    STKTCPrompt::setInstance(&prompt);
+    EXPECT_TRUE(asked.contains("jobD.stkt")) << asked.toStdString();
+    EXPECT_FALSE(project().isLoaded());
+    resetProject();
+    EXPECT_EQ(project().unsavedWorkOfLastRun().size(), 1);
 }
 
 // Only the program's own automatic saves and working copies, where it makes them,

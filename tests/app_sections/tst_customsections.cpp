@@ -1,6 +1,10 @@
 #include "SectionFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,6 +116,26 @@ TEST_F(SectionTest, ASectionThatRowsUseIsRefiguredOnSaveAndDeletedOnlyWhenConfir
     EXPECT_DOUBLE_EQ(custom.record(0).asFloat("WeightPerM"), 20);
     ASSERT_EQ(info.infos.size(), 1);
     EXPECT_TRUE(info.infos.takeFirst().contains(QStringLiteral("2 行零件")));
+
+    // Escape in the real box answers 取消.
+    STKTCPrompt::setInstance(nullptr);
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        for (QAbstractButton* b : box->buttons())
+            buttons << b->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+        if (box->isVisible()) {
+            ADD_FAILURE() << "Escape left the box open";
+            box->buttons().last()->click();
+        }
+    });
+    t->setCurrentCell(0, 0);
+    t->actions().at(0)->trigger();
+    STKTCPrompt::setInstance(&info);
+    EXPECT_EQ(buttons, QStringList({"删除", "取消"}));
+    EXPECT_EQ(custom.recordCount(), 1);
 
     // Asked, cancelled: the section stays; asked again, deleted.
     info.choices = {1, 0};

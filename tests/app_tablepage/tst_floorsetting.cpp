@@ -222,18 +222,29 @@ TEST_F(FloorEditor, DeletingAFloorWithElementsAsksAndOneUndoBringsEverythingBack
             buttons.clear();
             for (QAbstractButton* b : box->buttons())
                 buttons << b->text();
+            if (button == "Escape") {
+                QTest::keyClick(box, Qt::Key_Escape);
+                if (box->isVisible())
+                    ADD_FAILURE() << "Escape left the box open";
+                else
+                    return;
+            }
             for (QAbstractButton* b : box->buttons())
-                if (b->text() == button)
+                if (b->text() == button || (button == "Escape" && b->text() == "取消"))
                     return b->click();
         });
     };
-    answerWith("取消");
-    remove->click();
-    EXPECT_EQ(asked, "是否确定删除楼层“2”？\n楼层中的 2 个构件及其 6 行明细将一并删除。");
-    EXPECT_EQ(buttons, QStringList({"确定", "取消"}));
-    EXPECT_EQ(all("Floor").size(), 5);
-    EXPECT_EQ(elementsOn(two).size(), 2);
-    EXPECT_FALSE(project().isModified());
+    for (const char* harmless : {"取消", "Escape"}) {
+        SCOPED_TRACE(harmless);
+        asked.clear();
+        answerWith(harmless);
+        remove->click();
+        EXPECT_EQ(asked, "是否确定删除楼层“2”？\n楼层中的 2 个构件及其 6 行明细将一并删除。");
+        EXPECT_EQ(buttons, QStringList({"确定", "取消"}));
+        EXPECT_EQ(all("Floor").size(), 5);
+        EXPECT_EQ(elementsOn(two).size(), 2);
+        EXPECT_FALSE(project().isModified());
+    }
 
     answerWith("确定");
     remove->click();
