@@ -155,8 +155,7 @@ void STKTCProjectPrivate::clearHistory(bool announce)
 
 QString STKTCProjectPrivate::probe(const QString& path)
 {
-    probePath.clear();
-    probeModel = TBLModel();
+    probed.clear();
     if (!QFileInfo(path).isFile())
         return QStringLiteral("文件不存在，可能已被移动或删除。");
     TBLModel model = newModel(1);
@@ -168,8 +167,7 @@ QString STKTCProjectPrivate::probe(const QString& path)
     }
     if (model.databaseByName(QStringLiteral("DB")).isNull())
         return QStringLiteral("文件不是本程序的工程文件（其中没有工程数据）。");
-    probePath = path;
-    probeModel = model;
+    probed.hold(path, model);
     return QString();
 }
 
@@ -220,7 +218,7 @@ void STKTCProjectPrivate::refuseOpen(const QString& path, const QString& reason)
 
 bool STKTCProjectPrivate::readyToOpen(const QString& path, bool upgradeHere, QString* upgradedFrom)
 {
-    QString refusal = probePath == path && !probeModel.isNull() ? QString() : probe(path);
+    QString refusal = probed.holds(path) ? QString() : probe(path);
     if (!refusal.isEmpty()) {
         refuseOpen(path, refusal);
         return false;
@@ -232,7 +230,6 @@ bool STKTCProjectPrivate::readyToOpen(const QString& path, bool upgradeHere, QSt
     if (order > 0) {
         // The window that says so, and offers the newer program.
         q->checkVersion();
-        probeModel = TBLModel();
         return false;
     }
     if (order < 0 && !upgradeHere)
@@ -250,17 +247,16 @@ bool STKTCProjectPrivate::readyToOpen(const QString& path, bool upgradeHere, QSt
         } catch (const std::exception& e) {
             refusal = QStringLiteral("工程升级失败：") + QString::fromLocal8Bit(e.what());
         }
-        probeModel = upgraded;
+        probed.hold(path, upgraded);
         if (upgradedFrom)
             *upgradedFrom = version;
     }
     if (refusal.isEmpty()) {
-        const QString missing = missingPart(probeModel);
+        const QString missing = missingPart(probed.model());
         if (!missing.isEmpty())
             refusal = QStringLiteral("文件不完整或已损坏，不能作为工程打开（%1）。").arg(missing);
     }
     if (!refusal.isEmpty()) {
-        probeModel = TBLModel();
         refuseOpen(path, refusal);
         return false;
     }
@@ -292,6 +288,7 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
 {
     STKTCOpenProgress progress(mainWindow, path);
     const auto shown = qScopeGuard([this, old = this->progress] { this->progress = old; });
+    const auto forget = qScopeGuard([this] { probed.clear(); });
     this->progress = &progress;
     progress.step(0);
     // A backup is only read: it opens as a new project, saved where the user says.
@@ -310,26 +307,20 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
         return false;
     std::unique_ptr<STKTCProjectLock> hold;
     bool readOnlyHere = false;
-    if (!backup && !mayOpenShared(path, hold, readOnlyHere)) {
-        probeModel = TBLModel();
+    if (!backup && !mayOpenShared(path, hold, readOnlyHere))
         return false;
-    }
-    if (!q->close()) {
-        probeModel = TBLModel();
+    if (!q->close())
         return false;
-    }
     const int updates = STKTCDataUpdater::runCount();
     if (backup) {
-        probeModel = TBLModel();
         if (!newFrom(path, projectNameOfBackup(path)))
             return false;
     } else {
         // Another window's file is not written here, not even brought up to date.
         if (!upgradedFrom.isEmpty() && !readOnlyHere) {
             try {
-                STKProjectUpgrader::writeUpgraded(probeModel, path, upgradedFrom);
+                STKProjectUpgrader::writeUpgraded(probed.model(), path, upgradedFrom);
             } catch (const TBXException& e) {
-                probeModel = TBLModel();
                 refuseOpen(path, QStringLiteral("工程升级失败：") + e.message());
                 return false;
             }
@@ -346,10 +337,9 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
         // A file the user may not write is shown, never written back nor backed up.
         heldElsewhere = readOnlyHere;
         readOnly = !isWritableFile(path) || heldElsewhere;
-        deferBackup = true;
-        q->load(path);
-        deferBackup = false;
-        probeModel = TBLModel();
+        LoadMode mode;
+        mode.deferBackup = true;
+        load(path, mode);
         if (!loaded || filePath != path)
             return false;
         progress.step(2);
@@ -414,51 +404,54 @@ void STKTCProject::removeCommandLogFile()
 
 void STKTCProject::load(const QString& path)
 {
+    d->load(path, STKTCProjectPrivate::LoadMode());
+}
+
+void STKTCProjectPrivate::load(const QString& path, const LoadMode& mode)
+{
     bool pagesBuilt = false;
-    const bool done = d->guarded([&] {
+    const bool done = guarded([&] {
         if (!QFileInfo::exists(path))
             return true;
-        d->filePath = d->loadAs.isEmpty() ? path : d->loadAs;
-        if (d->probePath == path && !d->probeModel.isNull()) {
-            d->projectModel = d->probeModel;
+        filePath = mode.as.isEmpty() ? path : mode.as;
+        if (probed.holds(path)) {
+            projectModel = probed.model();
         } else {
             TBLModel model = STKTCProjectPrivate::newModel(1);
             STKTCProjectPrivate::loadModel(model, path);
-            d->projectModel = model;
+            projectModel = model;
         }
-        d->probePath.clear();
-        d->probeModel = TBLModel();
-        if (d->projectModel.mode() != 2)
-            d->projectModel.setMode(2);
-        d->loadedChanges = d->projectModel.changeCount();
-        d->loadedPath = d->filePath;
-        d->fileBacked = 1;
-        if (containsStkt(d->loadedPath))
-            announceProjectName(d->loadedPath, 0);
-        removeCommandLogFile();
-        const QString gridError = STKTCCommandLog::instance(d->projectModel, false)->gridSettingError();
+        if (projectModel.mode() != 2)
+            projectModel.setMode(2);
+        loadedChanges = projectModel.changeCount();
+        loadedPath = filePath;
+        fileBacked = 1;
+        if (containsStkt(loadedPath))
+            q->announceProjectName(loadedPath, 0);
+        q->removeCommandLogFile();
+        const QString gridError = STKTCCommandLog::instance(projectModel, false)->gridSettingError();
         if (!gridError.isEmpty())
-            d->warn(gridError);
-        if (d->mainIntf) {
+            warn(gridError);
+        if (mainIntf) {
             pagesBuilt = true;
-            d->mainIntf->initPages();
+            mainIntf->initPages();
             STKTCOpenProgress::tick();
         }
-        d->loaded = true;
-        if (d->mainIntf)
-            d->mainIntf->notifyStateListeners(StateElementTypeSelected, QVariant(1), QVariant(0));
-        d->stampVersion();
-        d->dropPendingChanges();
-        if (!d->deferBackup)
-            d->writeLoadedProject(false);
+        loaded = true;
+        if (mainIntf)
+            mainIntf->notifyStateListeners(StateElementTypeSelected, QVariant(1), QVariant(0));
+        stampVersion();
+        dropPendingChanges();
+        if (!mode.deferBackup)
+            writeLoadedProject(false);
         return true;
     });
-    if (!done && !d->loaded) {
+    if (!done && !loaded) {
         // A load that failed half-way leaves no half-open project behind.
-        if (pagesBuilt && d->mainIntf)
-            d->mainIntf->closePages();
-        d->projectModel = TBLModel();
-        announceProjectName(QString(), 0);
+        if (pagesBuilt && mainIntf)
+            mainIntf->closePages();
+        projectModel = TBLModel();
+        q->announceProjectName(QString(), 0);
     }
 }
 
@@ -512,7 +505,7 @@ bool STKTCProjectPrivate::newFrom(const QString& source, const QString& name)
         q->announceProjectName(QString(), 0);
         return false;
     }
-    q->load(working);
+    load(working, LoadMode());
     if (!loaded) {
         QFile::remove(working);
         return false;
@@ -528,20 +521,16 @@ STKTCProjectPrivate::Recovery STKTCProjectPrivate::recover(const QString& saved,
 {
     const bool asNew = project.isEmpty();
     // An older program's save is brought up to date in memory or in the new project's copy.
+    const auto forget = qScopeGuard([this] { probed.clear(); });
     if (!readyToOpen(saved, !asNew, nullptr))
         return Refused;
     std::unique_ptr<STKTCProjectLock> hold;
     bool readOnlyHere = false;
-    if (!asNew && !mayOpenShared(project, hold, readOnlyHere)) {
-        probeModel = TBLModel();
+    if (!asNew && !mayOpenShared(project, hold, readOnlyHere))
         return Kept;
-    }
-    if (!q->close()) {
-        probeModel = TBLModel();
+    if (!q->close())
         return Kept;
-    }
     if (asNew) {
-        probeModel = TBLModel();
         // Its own copy: the automatic save stays as it was.
         if (!newFrom(saved, QStringLiteral("工程1")))
             return Refused;
@@ -552,12 +541,10 @@ STKTCProjectPrivate::Recovery STKTCProjectPrivate::recover(const QString& saved,
         heldElsewhere = readOnlyHere;
         readOnly = (QFileInfo::exists(project) && !isWritableFile(project)) || heldElsewhere;
         // Nothing is written: the project file keeps its state until the user saves.
-        deferBackup = true;
-        loadAs = project;
-        q->load(saved);
-        loadAs.clear();
-        deferBackup = false;
-        probeModel = TBLModel();
+        LoadMode mode;
+        mode.as = project;
+        mode.deferBackup = true;
+        load(saved, mode);
         if (!loaded || filePath != project)
             return Refused;
         holdOpened(project, std::move(hold));

@@ -48,8 +48,8 @@ int compareVersions(const QString& a, const QString& b)
 QString STKTCProject::readProjectVersion()
 {
     TBLModel model;
-    if (d->probePath == d->openPath && !d->probeModel.isNull()) {
-        model = d->probeModel;
+    if (d->probed.holds(d->openPath)) {
+        model = d->probed.model();
     } else {
         model = STKTCProjectPrivate::newModel(1);
         STKTCProjectPrivate::loadModel(model, d->openPath);
@@ -90,9 +90,6 @@ bool STKTCProject::checkVersion()
 
 bool STKTCProject::upgradeProject(TBLModel templateModel)
 {
-    // The file changes under the model checked before.
-    d->probePath.clear();
-    d->probeModel = TBLModel();
     TBLModel oldModel = STKTCProjectPrivate::newModel(1);
     STKTCProjectPrivate::loadModel(oldModel, d->openPath);
     const int mode = oldModel.mode();

@@ -20,6 +20,30 @@ class STKTCMainFormIntf;
 class STKTCProject;
 class TBLTable;
 
+
+// The file an open checks, loaded once for the check, the version and the load.
+// The open that probes owns it and lets go of it when it ends, however it ends.
+class STKTCProbedFile
+{
+public:
+    void hold(const QString& path, const TBLModel& model)
+    {
+        m_path = path;
+        m_model = model;
+    }
+    bool holds(const QString& path) const { return !m_model.isNull() && m_path == path; }
+    const TBLModel& model() const { return m_model; }
+    void clear()
+    {
+        m_path.clear();
+        m_model = TBLModel();
+    }
+
+private:
+    QString m_path;
+    TBLModel m_model;
+};
+
 class STKTCProjectPrivate
 {
 public:
@@ -62,7 +86,7 @@ public:
     QString missingPart(const TBLModel& model);
     void refuseOpen(const QString& path, const QString& reason);
     // Refuses the file with its reason, or makes it ready: probed, and an older one
-    // brought up to date in probeModel (upgradeHere) with the version it had in
+    // brought up to date in probed (upgradeHere) with the version it had in
     // upgradedFrom. Writes nothing.
     bool readyToOpen(const QString& path, bool upgradeHere, QString* upgradedFrom);
     bool isBackup(const QString& path) const;
@@ -70,6 +94,16 @@ public:
     static QString projectNameOfBackup(const QString& path);
     // Checks the file, closes the current project and loads the file.
     bool openFile(const QString& path, bool withDialog);
+    // How a load is made: by default the file is the project, and is written back
+    // and backed up once loaded.
+    struct LoadMode {
+        // The project the file is read for (a recovered automatic save), else the file.
+        QString as;
+        // Nothing written: the open writes the file back and copies the backup itself,
+        // or the project file keeps its state until the user saves.
+        bool deferBackup = false;
+    };
+    void load(const QString& path, const LoadMode& mode);
     bool writeProjectFile(const QString& path);
 
     // The run's record of what it has not saved, for the start after a crash.
@@ -143,12 +177,9 @@ public:
     QString documents;
 
     // The file checked by probe, loaded once for the check, the version and the load.
-    QString probePath;
-    TBLModel probeModel;
+    STKTCProbedFile probed;
     // The program's project template, read once for the checks of opened files.
     TBLModel templateModel;
-    // Set while an open loads: it writes the file back first and copies the backup from it.
-    bool deferBackup = false;
     // The model's change count as the file left it.
     qint64 loadedChanges = 0;
     // Why the last upgrade failed.
@@ -161,8 +192,6 @@ public:
     QString lastAutoSaveFile;
     std::unique_ptr<STKTCSession> session;
     QList<Offer> offers;
-    // Set while load reads a file for the project at this path (a recovered automatic save).
-    QString loadAs;
     // The project's file marked open in this window; none while another window has it.
     std::unique_ptr<STKTCProjectLock> projectLock;
     // Open read-only because another window has it open.
