@@ -456,7 +456,7 @@ void STKTCSelEleFrm::onOk()
         const QString text = QStringLiteral("删除或者更改自定义构件名的操作会同步更新到您已经创建\n"
                                             "的自定义构建中，点击确定继续，点击取消返回。");
         if (STKTCPrompt::instance()->choice(this, QStringLiteral("提示"), text,
-                                            {QStringLiteral("确定"), QStringLiteral("取消")}, 0)
+                                            {QStringLiteral("确定"), QStringLiteral("取消")}, 0, 1)
             != 0)
             return;
     }

@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 
 #include "STKLineEdit.h"
 #include "STKTCSelEleFrm.h"
@@ -169,6 +173,20 @@ TEST_F(SelEleFrm, SearchOkAndSelectAll)
     f->onOk();
     EXPECT_FALSE(f->isOk());
     EXPECT_EQ(elementPrompt.choiceTexts.size(), 1);
+    // In the real box, Escape answers 取消 as well.
+    STKTCPrompt::setInstance(nullptr);
+    QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_TRUE(qobject_cast<QMessageBox*>(box));
+        QTest::keyClick(box, Qt::Key_Escape);
+        if (box->isVisible()) {
+            ADD_FAILURE() << "Escape left the box open";
+            static_cast<QMessageBox*>(box)->buttons().last()->click();
+        }
+    });
+    f->onOk();
+    STKTCPrompt::setInstance(&elementPrompt);
+    EXPECT_FALSE(f->isOk());
     f->onOk();
     EXPECT_TRUE(f->isOk());
     EXPECT_EQ(elementPrompt.choiceTexts.size(), 2);
