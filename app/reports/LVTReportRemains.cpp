@@ -16,6 +16,8 @@ namespace {
 
 // Each step frees for this long, then lets the window draw and answer.
 constexpr int stepBudgetMs = 20;
+// How often a run inside a step is asked whether it is over.
+constexpr int stepWaitMs = 20;
 
 // The grid first, the engine last, since each one's objects point into the
 // next; the order is the release's, whatever the members' order.
@@ -24,10 +26,15 @@ struct Remains {
     LVTComPtr<ILVTMetaData2> metaData;
     LVTComPtr<ILVTDataStore> dataStore;
     LVTComPtr<ILVTEngine> engine;
+    // A run still inside a step when its widget went: nothing goes before the
+    // step is over, the template's bindings (unbind) first.
+    LVTComPtr<ILVTSteppedPageBuilder> running;
+    std::function<void()> unbind;
 
     Remains(LVTComPtr<ILVTSteppedRelease> g, LVTComPtr<ILVTMetaData2> m, LVTComPtr<ILVTDataStore> s,
-            LVTComPtr<ILVTEngine> e)
+            LVTComPtr<ILVTEngine> e, LVTComPtr<ILVTSteppedPageBuilder> r, std::function<void()> u)
         : grid(std::move(g)), metaData(std::move(m)), dataStore(std::move(s)), engine(std::move(e))
+        , running(std::move(r)), unbind(std::move(u))
     {
     }
     Remains(Remains&&) = default;
@@ -36,6 +43,8 @@ struct Remains {
 
     void release()
     {
+        running = LVTComPtr<ILVTSteppedPageBuilder>();
+        unbind = nullptr;
         grid = LVTComPtr<ILVTSteppedRelease>();
         metaData = LVTComPtr<ILVTMetaData2>();
         dataStore = LVTComPtr<ILVTDataStore>();
@@ -63,7 +72,6 @@ LVTReportRemains::LVTReportRemains(QObject* parent)
     , d(new LVTReportRemainsPrivate)
 {
     d->timer.setSingleShot(true);
-    d->timer.setInterval(0);
     connect(&d->timer, &QTimer::timeout, this, &LVTReportRemains::step);
     // Freed while the program still runs whole, not in the application's destructor.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &LVTReportRemains::releaseAll);
@@ -83,13 +91,17 @@ LVTReportRemains* LVTReportRemains::instance()
 }
 
 void LVTReportRemains::keep(const LVTComPtr<ILVTSteppedRelease>& grid, const LVTComPtr<ILVTMetaData2>& metaData,
-                            const LVTComPtr<ILVTDataStore>& dataStore, const LVTComPtr<ILVTEngine>& engine)
+                            const LVTComPtr<ILVTDataStore>& dataStore, const LVTComPtr<ILVTEngine>& engine,
+                            const LVTComPtr<ILVTSteppedPageBuilder>& running, const std::function<void()>& unbind)
 {
-    LVTReportRemains* remains = grid ? instance() : nullptr;
-    if (!remains)
+    LVTReportRemains* remains = grid || running ? instance() : nullptr;
+    if (!remains) {
+        if (unbind)
+            unbind();
         return;
-    remains->d->queue.emplace_back(grid, metaData, dataStore, engine);
-    remains->d->timer.start();
+    }
+    remains->d->queue.emplace_back(grid, metaData, dataStore, engine, running, unbind);
+    remains->d->timer.start(0);
 }
 
 int LVTReportRemains::pendingCount()
@@ -104,6 +116,10 @@ void LVTReportRemains::releaseAll()
     if (!remains)
         return;
     remains->d->timer.stop();
+    for (Remains& each : remains->d->queue) {
+        if (each.unbind)
+            each.unbind();
+    }
     remains->d->queue.clear();
 }
 
@@ -113,6 +129,16 @@ void LVTReportRemains::step()
         return;
     // The grid in steps, then the template a step, then the rest.
     Remains& front = d->queue.front();
+    if (front.running && front.running->isStepping()) {
+        d->timer.start(stepWaitMs);
+        return;
+    }
+    if (front.unbind) {
+        const std::function<void()> unbind = std::move(front.unbind);
+        front.unbind = nullptr;
+        unbind();
+    }
+    front.running = LVTComPtr<ILVTSteppedPageBuilder>();
     if (front.grid) {
         if (front.grid->releaseStep(stepBudgetMs))
             front.grid = LVTComPtr<ILVTSteppedRelease>();
@@ -122,5 +148,5 @@ void LVTReportRemains::step()
         d->queue.pop_front();
     }
     if (!d->queue.empty())
-        d->timer.start();
+        d->timer.start(0);
 }

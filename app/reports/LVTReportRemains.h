@@ -3,12 +3,14 @@
 
 #include <QObject>
 
+#include <functional>
+
 #include "lvtengine/LVTComPtr.h"
+#include "lvtengine/LVTPageBuilderIntf.h"
 
 struct ILVTDataStore;
 struct ILVTEngine;
 struct ILVTMetaData2;
-struct ILVTSteppedRelease;
 class LVTReportRemainsPrivate;
 
 // What a report widget leaves when it goes: the grid of its last run, freed a
@@ -22,8 +24,13 @@ class LVTReportRemains : public QObject
 
 public:
     // Without an application (or a grid) everything goes at once.
+    // A widget that goes while its run is inside a step (a progress box let events
+    // in) leaves that run too: nothing is freed, and unbind does not run, before
+    // the step is over.
     static void keep(const LVTComPtr<ILVTSteppedRelease>& grid, const LVTComPtr<ILVTMetaData2>& metaData,
-                     const LVTComPtr<ILVTDataStore>& dataStore, const LVTComPtr<ILVTEngine>& engine);
+                     const LVTComPtr<ILVTDataStore>& dataStore, const LVTComPtr<ILVTEngine>& engine,
+                     const LVTComPtr<ILVTSteppedPageBuilder>& running = LVTComPtr<ILVTSteppedPageBuilder>(),
+                     const std::function<void()>& unbind = std::function<void()>());
     // Reports whose remains are not yet all freed.
     static int pendingCount();
     // Frees every remain now; at the program's end too.

@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
-#include <QScopedValueRollback>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -13,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "CLVTTBLDataSource.h"
 #include "lvtengine/LVTComPtr.h"
@@ -185,6 +185,10 @@ LVTComPtr<ILVTPagePainter> pagePainter(ILVTPreview* preview)
     return queried<ILVTPagePainter>(preview, IID_ILVTPagePainter);
 }
 
+// How long a run goes before its progress box shows and lets events in, and how
+// often it lets them in after.
+qint64 progressDelayMs = 1000, progressIntervalMs = 100;
+
 // A page larger than the sheet (a report turned by the dialog, a smaller paper)
 // is shrunk to fit; a smaller one keeps its size.
 qreal fitScale(const QSizeF& page, const QSizeF& sheet)
@@ -229,12 +233,14 @@ public:
         m_clock.invalidate();
     }
 
+    // The events may take the widget, and this sink with it: nothing is touched
+    // after them.
     void notify(const QString& text, int32_t, int32_t, int32_t) override
     {
         if (!m_clock.isValid())
             return;
         const qint64 now = m_clock.elapsed();
-        if (now < firstShow || (m_shown >= 0 && now - m_shown < interval))
+        if (now < progressDelayMs || (m_shown >= 0 && now - m_shown < progressIntervalMs))
             return;
         m_shown = now;
         if (!m_dialog)
@@ -247,8 +253,6 @@ public:
     QProgressDialog* dialog() const { return m_dialog.data(); }
 
 private:
-    static constexpr qint64 firstShow = 1000, interval = 100;
-
     // The window the user works in: the owner's own, else the active one.
     QWidget* mainWindow() const
     {
@@ -304,6 +308,21 @@ public:
     bool inStep = false;
     int shownPages = 0;
 
+    // The builder's steps, whether or not startPages began the run.
+    LVTComPtr<ILVTSteppedPageBuilder> anyStepped() const
+    {
+        return stepped ? stepped : queried<ILVTSteppedPageBuilder>(builder.get(), IID_ILVTSteppedPageBuilder);
+    }
+    // A step of this widget's run is under way further up the stack (its own,
+    // or one made by another page finishing it, or the whole build of updatePage).
+    bool runInStep() const
+    {
+        if (inStep)
+            return true;
+        const auto steps = anyStepped();
+        return steps && steps->isStepping();
+    }
+
     void dropBuilder()
     {
         stepped = LVTComPtr<ILVTSteppedPageBuilder>();
@@ -319,8 +338,9 @@ public:
     }
 
     // The template goes last: its pages, the builder and its parsers' bindings
-    // refer to objects it owns.
-    void dropTemplate()
+    // refer to objects it owns. Inside a step of the run the bindings stay for
+    // whoever unbinds them after it.
+    void dropTemplate(bool unbindNow = true)
     {
         if (preview) {
             if (auto list = adopt(preview->pageContainer()))
@@ -328,7 +348,7 @@ public:
         }
         container = LVTComPtr<ILVTPageContainer>();
         dropBuilder();
-        if (metaData)
+        if (metaData && unbindNow)
             runGuarded([this] { unbindTemplate(metaData.get()); });
         metaData = LVTComPtr<ILVTMetaData2>();
     }
@@ -350,12 +370,24 @@ LVTReportWidget::LVTReportWidget(const QString& engineFileName, QWidget* parent)
 LVTReportWidget::~LVTReportWidget()
 {
     // The last run's grid goes in steps after the widget, with what it points into.
+    // Inside a step of the run (a progress box let events in) the step goes on with
+    // them: the run ends when it returns, and only then is anything unbound or freed.
+    const bool inStep = d->runInStep();
     if (d->builder) {
         auto grid = adopt(d->builder->extendMatrix());
+        LVTComPtr<ILVTSteppedPageBuilder> running;
+        std::function<void()> unbind;
+        if (inStep) {
+            d->builder->setProgressEvent(nullptr);
+            running = d->anyStepped();
+            LVTComPtr<ILVTMetaData2> metaData = d->metaData;
+            if (metaData)
+                unbind = [metaData] { runGuarded([metaData] { unbindTemplate(metaData.get()); }); };
+        }
         LVTReportRemains::keep(queried<ILVTSteppedRelease>(grid.get(), IID_ILVTSteppedRelease), d->metaData,
-                               d->dataStore, d->engine);
+                               d->dataStore, d->engine, running, unbind);
     }
-    d->dropTemplate();
+    d->dropTemplate(!inStep);
     d->dataStore = LVTComPtr<ILVTDataStore>();
     d->exporter = LVTComPtr<ILVTPageExporter>();
     d->preview = LVTComPtr<ILVTPreview>();
@@ -450,13 +482,19 @@ bool LVTReportWidget::updatePage(ILVTParameters* parameters)
 {
     if (!prepareBuild(parameters))
         return false;
+    // The progress box's events may take the widget; what follows is then gone too.
+    const QPointer<LVTReportWidget> alive(this);
     try {
         d->builder->buildPages(nullptr);
     } catch (...) {
-        d->builder->setProgressEvent(nullptr);
-        d->progress.finish();
+        if (alive) {
+            d->builder->setProgressEvent(nullptr);
+            d->progress.finish();
+        }
         throw;
     }
+    if (!alive)
+        return false;
     d->builder->setProgressEvent(nullptr);
     d->progress.finish();
     showBuiltPages();
@@ -491,13 +529,19 @@ bool LVTReportWidget::startPages(ILVTParameters* parameters)
         d->builder->setProgressEvent(nullptr);
         return updatePage(parameters);
     }
+    // Finishing another page's run lets its progress box's events in.
+    const QPointer<LVTReportWidget> alive(this);
     try {
         stepped->beginPages();
     } catch (...) {
-        d->builder->setProgressEvent(nullptr);
-        d->progress.finish();
+        if (alive) {
+            d->builder->setProgressEvent(nullptr);
+            d->progress.finish();
+        }
         throw;
     }
+    if (!alive)
+        return false;
     d->stepped = stepped;
     d->growing = growing;
     d->shownPages = 0;
@@ -505,16 +549,44 @@ bool LVTReportWidget::startPages(ILVTParameters* parameters)
     try {
         advance(firstBudgetMs);
     } catch (...) {
-        publishPages(true);
+        if (alive)
+            publishPages(true);
         throw;
     }
-    return true;
+    return bool(alive);
+}
+
+bool LVTReportWidget::isInStep() const
+{
+    return d->runInStep();
+}
+
+void LVTReportWidget::deleteWhenIdle()
+{
+    if (!d->runInStep()) {
+        delete this;
+        return;
+    }
+    hide();
+    setParent(nullptr);
+    auto* wait = new QTimer(this);
+    connect(wait, &QTimer::timeout, this, [this] {
+        if (!d->runInStep())
+            deleteLater();
+    });
+    wait->start(20);
 }
 
 void LVTReportWidget::setStepBudgets(int firstMs, int stepMs)
 {
     firstBudgetMs = firstMs;
     stepBudgetMs = stepMs;
+}
+
+void LVTReportWidget::setProgressDelay(int firstMs, int everyMs)
+{
+    progressDelayMs = firstMs;
+    progressIntervalMs = everyMs;
 }
 
 bool LVTReportWidget::isBuilding() const
@@ -533,37 +605,60 @@ void LVTReportWidget::finishPages()
 {
     if (!d->stepped)
         return;
+    // Asked from inside a step of the run (a box it let in), the rest cannot be
+    // made now: print and export refuse rather than take part of the pages.
+    if (d->runInStep())
+        throw std::runtime_error("报表正在生成，请稍后再试");
     d->stepTimer->stop();
     d->progress.start();
+    const QPointer<LVTReportWidget> alive(this);
     try {
         advance(-1);
     } catch (...) {
-        publishPages(true);
+        if (alive)
+            publishPages(true);
         throw;
     }
+    if (!alive)
+        throw std::runtime_error("报表已关闭");
 }
 
 void LVTReportWidget::buildStep()
 {
     if (d->inStep || !d->stepped)
         return;
+    const QPointer<LVTReportWidget> alive(this);
     const QString failure = runGuarded([this] { advance(stepBudgetMs); });
-    if (failure.isEmpty())
+    if (failure.isEmpty() || !alive)
         return;
     publishPages(true);
     STKTCPrompt::instance()->warning(this, QStringLiteral("报表"), failure);
 }
 
-// A progress box may let events in: a step never starts inside another.
+// A progress box may let events in: a step never starts inside another, whoever
+// made the outer one (this widget, or another page finishing this run first).
+// The widget may go during the step; nothing of it is touched then.
 void LVTReportWidget::advance(int budgetMs)
 {
     if (d->inStep || !d->stepped)
         return;
-    bool ended = false;
-    {
-        const QScopedValueRollback<bool> stepping(d->inStep, true);
-        ended = d->stepped->stepPages(budgetMs);
+    if (d->stepped->isStepping()) {
+        d->stepTimer->start();
+        return;
     }
+    const QPointer<LVTReportWidget> alive(this);
+    bool ended = false;
+    d->inStep = true;
+    try {
+        ended = d->stepped->stepPages(budgetMs);
+    } catch (...) {
+        if (alive)
+            d->inStep = false;
+        throw;
+    }
+    if (!alive)
+        return;
+    d->inStep = false;
     publishPages(ended);
     if (!ended)
         d->stepTimer->start();

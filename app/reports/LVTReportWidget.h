@@ -42,8 +42,17 @@ public:
     // one in a later step is shown and ends the build with the pages made.
     bool startPages(ILVTParameters* parameters);
     bool isBuilding() const;
+    // True while a step of its run is under way further up the stack: its own, one
+    // made by another widget finishing the run first, or updatePage's whole build.
+    bool isInStep() const;
+    // Deletes the widget now, or, inside a step of its run (a box that step let
+    // in closed the page), hides it and deletes it once the step is over.
+    void deleteWhenIdle();
     // How long startPages works at once (200 ms) and per later step (50 ms).
     static void setStepBudgets(int firstMs, int stepMs);
+    // How long a run goes before its progress box shows and lets events in (1 s),
+    // and how often it lets them in after (100 ms).
+    static void setProgressDelay(int firstMs, int everyMs);
     // Makes the rest of a build begun by startPages now. Print and export do
     // so first: they take every page.
     void finishPages();

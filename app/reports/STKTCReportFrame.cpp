@@ -252,7 +252,11 @@ void STKTCReportFrame::tearDown()
     disconnect(m_exportConnection);
     if (m_layout && m_widget)
         m_layout->removeWidget(m_widget);
-    delete m_widget.data();
+    // A page closed from inside a step of its run: the widget waits for the step.
+    if (STKTCReportWidget* widget = m_widget.data()) {
+        m_widget.clear();
+        widget->deleteWhenIdle();
+    }
     delete m_notice.data();
     delete m_behind.data();
     delete m_toolBar.data();

@@ -13,7 +13,9 @@
 #include "LVTParameters.h"
 #include "LVTQueryFace.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -65,7 +67,7 @@ public:
             grid = own.get();
             if (own)
                 ownGrids.append(own);
-            if (!grid)
+            if (!grid || endAfterStep)
                 return end(false);
             beginSplit();
             if (deadline.hasExpired())
@@ -94,11 +96,49 @@ public:
     }
 
     // An input changed under a run ends the run first: its parts point into the old one.
+    // Inside a step (its progress sink let events in) the step still works on the
+    // old inputs: the change waits for the step's end, which ends the run.
     template <class T, class Face>
     void input(LVTComPtr<T>& field, Face* face)
     {
+        LVTComPtr<T> next(dynamic_cast<T*>(face));
+        if (stepping) {
+            endInsideStep();
+            afterStep.push_back([&field, next] { field = next; });
+            return;
+        }
         drop();
-        field.reset(dynamic_cast<T*>(face));
+        field = next;
+    }
+
+    // The run asked to end while a step is under way: the step stops at its next
+    // test of the abort flags, which only this run reads (one runs at a time).
+    void endInsideStep()
+    {
+        if (endAfterStep || !(stage == Translate || stage == Split))
+            return;
+        endAfterStep = true;
+        abortedToEnd = !reportAborted;
+        if (abortedToEnd)
+            owner->setAborted(true);
+    }
+
+    // After the outermost step: what waited for it. True when the run was ended.
+    bool settleStep()
+    {
+        const bool ended = endAfterStep;
+        if (endAfterStep) {
+            endAfterStep = false;
+            drop();
+            if (abortedToEnd)
+                owner->setAborted(false);
+            abortedToEnd = false;
+        }
+        const std::vector<std::function<void()>> waiting = std::move(afterStep);
+        afterStep.clear();
+        for (const auto& apply : waiting)
+            apply();
+        return ended;
     }
 
     // Ends a run without its completion report; what it made stays.
@@ -121,6 +161,10 @@ public:
     CLVTPageBuilder* owner = nullptr;
     int stage = Idle;
     bool completed = false;
+    bool stepping = false;
+    bool endAfterStep = false;
+    bool abortedToEnd = false;
+    std::vector<std::function<void()>> afterStep;
     std::unique_ptr<CLVTTranslatorSession> session;
     std::unique_ptr<CLVTPageSplitter> splitter;
     LVTComPtr<CLVTMetaData> meta;
@@ -195,11 +239,14 @@ void CLVTPageBuilder::setAborted(bool aborted)
 
 bool CLVTPageBuilder::buildPages(ILVTExtendMatrix2* grid)
 {
+    // The sink's events may let the caller's last reference go.
+    const LVTComPtr<CLVTPageBuilder> self(this);
     if (!grid) {
         beginPages();
     } else {
         if (!d->container)
             LVTException::raise(QStringLiteral("PageContainer不能为空"), -1);
+        refuseInsideStep();
         finishRunning(this);
         d->drop();
         // The caller's grid is used as it is, without a reference.
@@ -227,6 +274,7 @@ void CLVTPageBuilder::beginPages()
     // Without a container the pages would have nowhere to go: refuse before expanding.
     if (!d->container)
         LVTException::raise(QStringLiteral("PageContainer不能为空"), -1);
+    refuseInsideStep();
     finishRunning(this);
     d->drop();
     CLVTDesignMatrix* design = d->meta->detailBand() ? d->meta->detailBand()->firstItemMatrix() : nullptr;
@@ -243,13 +291,38 @@ void CLVTPageBuilder::beginPages()
 
 bool CLVTPageBuilder::stepPages(int32_t budgetMs)
 {
+    // A step asked for inside a step of this run (events its sink let in, whoever
+    // asks) does nothing: the run goes on when the outer step returns.
+    if (d->stepping)
+        return false;
+    // Whatever those events do with the builder, it lives until its step is over.
+    const LVTComPtr<CLVTPageBuilder> self(this);
     const QDeadlineTimer deadline = budgetMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(budgetMs);
+    bool ended = false;
+    d->stepping = true;
     try {
-        return d->step(deadline);
+        ended = d->step(deadline);
     } catch (...) {
+        d->stepping = false;
         d->drop();
+        d->settleStep();
         throw;
     }
+    d->stepping = false;
+    return d->settleStep() || ended;
+}
+
+bool CLVTPageBuilder::isStepping()
+{
+    return d->stepping;
+}
+
+// A run inside a step cannot be finished or replaced from within it: two
+// translators never interleave.
+void CLVTPageBuilder::refuseInsideStep() const
+{
+    if (d->stepping || (runningBuilder && runningBuilder->d->stepping))
+        LVTException::raise(QStringLiteral("报表正在生成，请稍后再试"), -1);
 }
 
 bool CLVTPageBuilder::isBuilding()
@@ -274,6 +347,7 @@ void CLVTPageBuilder::finishRunning(CLVTPageBuilder* except)
     CLVTPageBuilder* other = runningBuilder;
     if (!other || other == except)
         return;
+    const LVTComPtr<CLVTPageBuilder> hold(other);
     try {
         while (!other->stepPages(-1)) {
         }
@@ -285,6 +359,7 @@ void CLVTPageBuilder::finishRunning(CLVTPageBuilder* except)
 void CLVTPageBuilder::extend(ILVTExtendMatrix2** out)
 {
     d->checkInputs();
+    refuseInsideStep();
     // The run under way, this builder's too, goes first: one translator at a time.
     finishRunning(nullptr);
     auto grid = LVTComPtr<CLVTExtendMatrix>::adopt(d->translateAndExtend());

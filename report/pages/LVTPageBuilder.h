@@ -42,6 +42,7 @@ public:
     bool isBuilding() override;
     int32_t readyPageCount() override;
     bool isCompleted() override;
+    bool isStepping() override;
 
     // The process-wide abort request that the splitter tests before each row.
     static bool isReportAborted();
@@ -49,6 +50,7 @@ public:
 private:
     // Runs the rest of a run begun by another builder, so that two never interleave.
     static void finishRunning(CLVTPageBuilder* except);
+    void refuseInsideStep() const;
     Q_DISABLE_COPY(CLVTPageBuilder)
     CLVTPageBuilderPrivate* d;
 };

@@ -3,19 +3,26 @@
 // choice, with no message on the way.
 #include "JourneyTest.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
 
 #include "JourneyDriver.h"
+#include "LVTReportWidget.h"
+#include "ReportPace.h"
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
+#include "STKTCReportFrame.h"
+#include "STKTCReportPages.h"
 #include "STKTCPrompt.h"
 #include "STKTInputColumns.h"
 #include "TBLModel.h"
@@ -23,6 +30,8 @@
 #include "TBLRowNode.h"
 #include "TBLTable.h"
 #include "TBLTableView.h"
+#include "TestWait.h"
+#include "lvtengine/LVTPageContainerIntf.h"
 
 using namespace journey;
 
@@ -248,4 +257,55 @@ TEST_F(JourneyTest, EveryFloorAndTypeOfALargeProjectShowsItsRows)
         EXPECT_EQ(grid()->currentIndex().row(), grid()->indexOfRecord(edited, InputColumn::Length).row());
     }
     EXPECT_EQ(unexpectedWindows->unexpected.size(), 0) << unexpectedWindows->unexpected.join(u'\n').toStdString();
+}
+
+// 汇总报表 over a large project, then the report pages clicked one after the
+// other, twice round, each while the one before is still being built: the page
+// left is finished under its progress box, whose events let its own step timer
+// in. Every page then comes up whole, with no box but the calculation's.
+TEST_F(JourneyTest, ReportPagesClickedWhileTheyBuildComeUpWhole)
+{
+    const QString file = documents(QStringLiteral("reports.stkt"));
+    writeProject(file, 3, {{1, "钢柱"}, {2, "钢梁"}, {14, "次梁"}}, 20000, 4, 0);
+    window().openProjectFile(file);
+    ASSERT_TRUE(project() && project()->isLoaded());
+    settle();
+    const ShortestReportSteps pace;
+
+    DialogScript calculation;
+    calculation.then([](QWidget* dialog) { clickButton(dialog, QStringLiteral("汇总生成报表")); });
+    calculation.then([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    ASSERT_TRUE(clickButton(&window(), QStringLiteral("汇总报表")));
+    ASSERT_TRUE(calculation.waitDone());
+    EXPECT_EQ(calculation.seen.value(1), QStringLiteral("提示: 生成新报表成功!"));
+
+    auto* pages = window().findChild<QToolBar*>(QStringLiteral("pageToolBar"));
+    ASSERT_NE(pages, nullptr);
+    const auto frameOf = [this](const STKTCReportPage& page) -> STKTCReportFrame* {
+        for (STKTCReportFrame* f : window().findChildren<STKTCReportFrame*>())
+            if (f->getFrameName() == *page.frameName)
+                return f;
+        return nullptr;
+    };
+    int clickedWhileBuilding = 0;
+    STKTCReportFrame* left = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        for (const STKTCReportPage& page : stktcReportPages) {
+            clickedWhileBuilding += left && left->reportWidget() && left->reportWidget()->isBuilding();
+            ASSERT_TRUE(clickAction(pages, QString::fromUtf8(page.title))) << page.title;
+            left = frameOf(page);
+            QApplication::processEvents();
+        }
+    }
+    EXPECT_GT(clickedWhileBuilding, 0);
+    for (const STKTCReportPage& page : stktcReportPages) {
+        SCOPED_TRACE(page.title);
+        ASSERT_TRUE(clickAction(pages, QString::fromUtf8(page.title)));
+        STKTCReportFrame* frame = frameOf(page);
+        ASSERT_TRUE(frame && frame->reportWidget());
+        QPointer<STKTCReportWidget> report = frame->reportWidget();
+        ASSERT_TRUE(testwait::waitFor("the page built", [&] { return report && !report->isBuilding(); }));
+        EXPECT_GT(report->pageContainer()->pageCount(), 0);
+        EXPECT_EQ(report->shownPageCount(), int(report->pageContainer()->pageCount()));
+    }
 }

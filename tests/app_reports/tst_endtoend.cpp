@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -34,6 +35,7 @@
 #include "TBLModel.h"
 #include "TBLRecord.h"
 #include "TBLTable.h"
+#include "TestWait.h"
 #include "lvtengine/LVTPageContainerIntf.h"
 
 namespace {
@@ -172,7 +174,10 @@ TEST_F(ReportsEndToEnd, CalculateShowPrintAndExport)
             page = f;
     ASSERT_NE(page, nullptr);
     ASSERT_NE(page->reportWidget(), nullptr) << boxes.join('\n').toStdString() << prompt.warnings.join('\n').toStdString();
-    const int pages = page->reportWidget()->pageContainer()->pageCount();
+    // The pages are made in steps under the event loop; a slow machine is still at it.
+    QPointer<STKTCReportWidget> report = page->reportWidget();
+    ASSERT_TRUE(testwait::waitFor("the report built", [&] { return report && !report->isBuilding(); }));
+    const int pages = report->pageContainer()->pageCount();
     ASSERT_GE(pages, 4);
     QApplication::processEvents();
     EXPECT_TRUE(saveScreenshot(&w, "report_page1"));

@@ -4,10 +4,15 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
+#include <functional>
+
+#include "LVTReportRemains.h"
 #include "LVTReportWidget.h"
 #include "ReportFiles.h"
+#include "ReportPace.h"
 #include "ReportUiFixture.h"
 #include "STKCustomToolButton.h"
 #include "STKTCProject.h"
@@ -370,6 +375,81 @@ TEST_F(ReportPageTest, TheFirstPagesShowWhileTheRestAreMadeAndPrintAndExportTake
     EXPECT_EQ(p->reportWidget(), w.data());
     EXPECT_TRUE(testwait::waitUntil([&] { return w->shownPageCount() == w->pageContainer()->pageCount(); }));
     EXPECT_GT(w->pageContainer()->pageCount(), early + 30);
+}
+
+// A page left while its report is still translating is finished by the next
+// page visited, under its progress box, which lets the first page's own step
+// timer in: that step waits for the one under way instead of running inside it.
+// A page closed, or its widget deleted, from inside that step (a box the step
+// let in) goes without freeing what the step works with.
+TEST_F(ReportPageTest, APageFinishedByTheNextOneIsNeverSteppedInsideItsOwnStep)
+{
+    const ShortestReportSteps pace;
+    writeReportDatabase(2000);
+    setReportsOutdated(false);
+    STKTCReportWidget whole;
+    page(1)->setupPaths();
+    whole.load(page(1)->templatePath(), page(1)->databasePath());
+    const int pages = whole.pageContainer()->pageCount();
+    ASSERT_GT(pages, 30);
+
+    // Page 1 begun, then page next shown while page 1 still translates; during
+    // the step that finishes page 1, inside runs once from the events let in.
+    // Whether it ran.
+    const auto leaveWhileTranslating = [&](int next, const std::function<void(STKTCReportWidget*)>& inside) {
+        setReportsOutdated(false);
+        QPointer<STKTCReportWidget> first = show(1)->reportWidget();
+        EXPECT_TRUE(first && first->isBuilding() && first->shownPageCount() == 0);
+        bool ran = false;
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (ran || !first || !first->isInStep())
+                return;
+            ran = true;
+            inside(first.data());
+        });
+        probe.start();
+        show(next);
+        return ran;
+    };
+    for (int next : {2, 3, 2}) {
+        SCOPED_TRACE(next);
+        ASSERT_TRUE(leaveWhileTranslating(next, [](STKTCReportWidget*) {}));
+        ASSERT_TRUE(page(next)->reportWidget());
+        EXPECT_FALSE(page(1)->reportWidget()->isBuilding());
+        ASSERT_TRUE(testwait::waitUntil([&] { return !page(next)->reportWidget()->isBuilding(); }));
+        QPointer<STKTCReportWidget> first = page(1)->reportWidget();
+        show(1);
+        ASSERT_EQ(page(1)->reportWidget(), first.data());
+        EXPECT_EQ(first->pageContainer()->pageCount(), pages);
+        EXPECT_EQ(first->shownPageCount(), pages);
+        show(next);
+    }
+
+    const std::function<void(STKTCReportWidget*)> closers[] = {
+        [this](STKTCReportWidget* w) {
+            const QPointer<STKTCReportWidget> widget(w);
+            setReportsOutdated(true);
+            page(1)->activate();
+            EXPECT_EQ(page(1)->reportWidget(), nullptr);
+            // Gone from the page, kept for the step under way.
+            EXPECT_TRUE(widget && widget->isHidden());
+        },
+        [](STKTCReportWidget* w) { delete w; },
+    };
+    for (const auto& close : closers) {
+        QPointer<STKTCReportWidget> closed;
+        ASSERT_TRUE(leaveWhileTranslating(2, [&](STKTCReportWidget* w) {
+            closed = w;
+            close(w);
+        }));
+        EXPECT_TRUE(testwait::waitUntil([&] { return closed.isNull(); }));
+        EXPECT_TRUE(testwait::waitUntil([] { return LVTReportRemains::pendingCount() == 0; }));
+        ASSERT_TRUE(page(2)->reportWidget());
+        EXPECT_TRUE(testwait::waitUntil([&] { return !page(2)->reportWidget()->isBuilding(); }));
+        EXPECT_GT(page(2)->reportWidget()->pageContainer()->pageCount(), 0);
+    }
 }
 
 TEST_F(ReportPageTest, ADamagedTemplateIsShownAndThePageStaysEmpty)

@@ -66,6 +66,10 @@ struct ILVTSteppedPageBuilder : IUnknown {
     virtual int32_t readyPageCount() = 0;
     // False when the run ended aborted; meaningful once it has ended.
     virtual bool isCompleted() = 0;
+    // True while a step of the run is under way (its progress sink is running
+    // events, say). A step asked for meanwhile does nothing; a run begun then
+    // throws; input changes end the run when the step returns.
+    virtual bool isStepping() = 0;
 
 protected:
     ~ILVTSteppedPageBuilder() = default;

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <functional>
 #include <ostream>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,9 @@ public:
     void notify(const QString& text, int32_t rows, int32_t pages, int32_t finished) override
     {
         reports.push_back(Report{text, rows, pages, finished});
+        // What a sink that lets events in may do in the middle of a step.
+        if (duringStep)
+            duringStep();
     }
     QStringList texts() const
     {
@@ -56,6 +60,7 @@ public:
 
     std::vector<Report> reports;
     int unexpectedCalls = 0;
+    std::function<void()> duringStep;
 };
 
 // A builder with a fresh container, a store and parameters of its own.

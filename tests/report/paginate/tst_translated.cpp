@@ -529,3 +529,82 @@ TEST(Translated, AStepwiseRunReadiesItsFirstPagesEarlyAndEndsAsOneCallWould)
     EXPECT_EQ(first.run.dump(), whole.run.dump());
     EXPECT_EQ(second.run.container->pageCount(), 2);
 }
+
+// A sink that lets events in may, in the middle of a step, ask the same run for
+// a step, begin another run or change the run's inputs. The step goes on with
+// what it began with: a step inside it does nothing, another run is refused, and
+// an input changed ends the run once the step is over.
+TEST(Translated, WhatASinkAsksInsideAStepWaitsForThatStep)
+{
+    ListReport whole(600);
+    ASSERT_TRUE(whole.build());
+
+    const auto prepare = [](ListReport& r) {
+        r.run.builder->setMetaData(r.meta);
+        r.run.builder->setDataStore(r.run.store);
+        r.run.builder->setParameters(&r.run.params);
+        r.run.builder->setPageContainer(r.run.container);
+        r.run.builder->setProgressEvent(&r.run.sink);
+    };
+    ListReport stepped(600), other(60);
+    prepare(stepped);
+    prepare(other);
+    CLVTPageBuilder* builder = stepped.run.builder;
+    int nested = 0;
+    stepped.run.sink.duringStep = [&] {
+        if (!builder->isBuilding())
+            return;
+        ++nested;
+        EXPECT_TRUE(builder->isStepping());
+        EXPECT_FALSE(builder->stepPages(0));
+        EXPECT_FALSE(builder->stepPages(-1));
+        EXPECT_ANY_THROW(other.run.builder->beginPages());
+        EXPECT_ANY_THROW(builder->beginPages());
+    };
+    builder->beginPages();
+    int steps = 0;
+    while (!builder->stepPages(0))
+        ASSERT_LT(++steps, 100000);
+    EXPECT_GT(nested, 0);
+    EXPECT_FALSE(builder->isStepping());
+    EXPECT_TRUE(builder->isCompleted());
+    EXPECT_EQ(stepped.run.dump(), whole.run.dump());
+    EXPECT_EQ(other.run.container->pageCount(), 0);
+
+    // The page closed from inside a step, while translating and while splitting:
+    // the step ends the run on its return, the pages made stay readable.
+    for (bool splitting : {false, true}) {
+        SCOPED_TRACE(splitting ? "splitting" : "translating");
+        ListReport closed(600);
+        prepare(closed);
+        CLVTPageBuilder* b = closed.run.builder;
+        bool asked = false;
+        closed.run.sink.duringStep = [&] {
+            const bool split = closed.run.sink.reports.back().text.startsWith(QStringLiteral("正在分页"));
+            if (asked || split != splitting)
+                return;
+            asked = true;
+            b->setPageContainer(nullptr);
+            b->setDataStore(nullptr);
+            EXPECT_TRUE(b->isBuilding());
+        };
+        b->beginPages();
+        int n = 0;
+        while (!b->stepPages(0))
+            ASSERT_LT(++n, 100000);
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(b->isBuilding());
+        EXPECT_FALSE(b->isCompleted());
+        EXPECT_FALSE(b->isAborted());
+        EXPECT_EQ(b->pageContainer(), nullptr);
+        const int made = closed.run.container->pageCount();
+        EXPECT_LT(made, whole.run.container->pageCount());
+        if (!splitting)
+            EXPECT_EQ(made, 0);
+        EXPECT_FALSE(lvtPageDump(closed.run.container).isNull());
+    }
+    // The abort that ended those runs was theirs alone: the next run completes.
+    ListReport after(60);
+    ASSERT_TRUE(after.build());
+    EXPECT_EQ(after.run.container->pageCount(), 2);
+}
