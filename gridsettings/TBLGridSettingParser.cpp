@@ -9,6 +9,7 @@
 #include "TBLGridSetting.h"
 #include "TBLGridTotalExpr.h"
 #include "TBLTableSettings.h"
+#include "TBLTextBudgetScope.h"
 #include "TBXColSettings.h"
 #include "TBXConsts.h"
 #include "TBXException.h"
@@ -21,7 +22,8 @@ TBLQueryGridVarValueEvent::~TBLQueryGridVarValueEvent() = default;
 // ---- the sink object
 
 TBLExpressionSink::TBLExpressionSink(const XPREngine& expressionEngine, const QString& expressionText)
-    : m_xprParser(expressionEngine.createParser())
+    : m_engine(expressionEngine)
+    , m_xprParser(expressionEngine.createParser())
     , m_expressionText(expressionText)
 {
     m_xprParser.setSquareBracketChars('[', ']');
@@ -68,6 +70,9 @@ void TBLExpressionSink::evaluate()
     // A failed evaluation must not leave the value of an earlier row behind.
     m_result = XPRData();
     m_xprParser.setEventHandler(static_cast<IXPRQueryVarValueEvent*>(this));
+    // Each evaluation has a budget of its own: a grid evaluates its cells again at every paint.
+    XPRTextBudget budget{TBLExpressionTextBudget, false};
+    const TBLTextBudgetScope scope(m_engine, &budget);
     XPRData result;
     m_xprParser.execute(TBLInterfacePtr(), 0, result);
     m_result = result;

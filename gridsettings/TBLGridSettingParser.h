@@ -82,6 +82,7 @@ private:
     void queryVarDataType(IXPRVarNode* node, uint8_t& type, void* info) override;
     void queryVarValue(IXPRVarNode* node, void* info) override;
 
+    XPREngine m_engine;
     XPRParser m_xprParser;
     QString m_expressionText;
     XPRData m_result;

@@ -17,6 +17,7 @@
 #include "LVTSysParamVar.h"
 #include "LVTParserContext.h"
 #include "LVTQueryFace.h"
+#include "TBLTextBudgetScope.h"
 #include "TBXException.h"
 
 namespace {
@@ -350,15 +351,16 @@ CLVTDataReader* CLVTCustomExprParser::runEvaluation(const QString& text)
         // An inner parser has reported it with its own cells and text already.
         if (e.message().startsWith(evaluationPrefix))
             throw;
-        QString message = format(QStringLiteral("Extend Cell %s, Design Cell %s:"), m_context->extendCellName(),
-                                 QStringLiteral("%s"));
-        message = format(message, m_context->designCellName(), QStringLiteral("%s"));
+        QString message = evaluationCells();
         message += format(QStringLiteral("单元格表达式 %s 计算失败"), m_text, QStringLiteral("%s"));
         LVTException::raise(message + QLatin1Char('[') + e.message() + QLatin1Char(']'));
     } catch (const std::bad_alloc&) {
         // Out of memory no cell goes on: the whole run ends with its error.
         throw;
     } catch (const TBXException& e) {
+        // Past the run's text budget no cell goes on either.
+        if (TBLTextBudgetScope::spent(getExpressionEngine()))
+            raiseTextBudgetSpent();
         // The report goes on past one bad cell, but the failure is not hidden.
         qWarning().noquote() << QStringLiteral("Extend Cell %1, Design Cell %2: %3 [%4]")
                                     .arg(m_context->extendCellName(), m_context->designCellName(), m_text,
@@ -370,6 +372,20 @@ CLVTDataReader* CLVTCustomExprParser::runEvaluation(const QString& text)
     }
     setLastResult(nullptr);
     return nullptr;
+}
+
+QString CLVTCustomExprParser::evaluationCells() const
+{
+    const QString message = format(QStringLiteral("Extend Cell %s, Design Cell %s:"), m_context->extendCellName(),
+                                   QStringLiteral("%s"));
+    return format(message, m_context->designCellName(), QStringLiteral("%s"));
+}
+
+void CLVTCustomExprParser::raiseTextBudgetSpent() const
+{
+    LVTException::raise(evaluationCells()
+                        + QStringLiteral("报表算出的文字超过 %1 个字符的上限，报表已停止生成")
+                              .arg(QString::number(TBLReportTextBudget)));
 }
 
 void CLVTCustomExprParser::setLastResult(IXPRData* data)

@@ -144,6 +144,10 @@ private:
     CLVTDataReader* runEvaluation(const QString& text);
     // Not owned: the engine parser keeps its last result until the next run.
     void setLastResult(IXPRData* data);
+    // "Extend Cell …, Design Cell …:", the cells of the evaluation under way.
+    QString evaluationCells() const;
+    // Ends the run: the text budget of this thread's evaluations has run out.
+    [[noreturn]] void raiseTextBudgetSpent() const;
 
     XPRParser m_engineParser;
     CLVTParserContext* m_context;

@@ -216,6 +216,19 @@ void CLVTExtendCell::setText(const QString& text)
     d->text = text;
 }
 
+bool CLVTExtendCell::holdsZero(bool fromValue, int32_t ownType) const
+{
+    if (fromValue && (ownType == ldtInteger || ownType == ldtFloat))
+        return d->value.asFloat() == 0.0;
+    const QString held = (fromValue ? d->value.asString() : d->text).trimmed();
+    // Nothing held shows as zero where null values are formatted.
+    if (held.isEmpty())
+        return true;
+    bool ok = false;
+    const double x = held.toDouble(&ok);
+    return ok && x == 0.0;
+}
+
 QString CLVTExtendCell::displayText()
 {
     QString t = d->text;
@@ -245,7 +258,9 @@ QString CLVTExtendCell::displayText()
     } else if (fromValue) {
         t = d->value.asString();
     }
-    if (number && reportOption(this, 7) && t.toDouble() == 0.0)
+    // Zero is told by what the cell holds: its formatted text ("1,234.5", "12.3%")
+    // need not read back as a number.
+    if (number && reportOption(this, 7) && holdsZero(fromValue, own))
         t.clear();
     return t;
 }

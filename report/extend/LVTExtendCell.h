@@ -143,6 +143,8 @@ private:
     void putFormat(CLVTCellFormat* format, bool owned);
     // The non-null result into the value: a single value, or a list's own item.
     void storeResult(CLVTDataReader* r);
+    // The value (shown from the value) or the text holds a number equal to 0, or nothing.
+    bool holdsZero(bool fromValue, int32_t ownType) const;
 
     CLVTExtendCellPrivate* d;
 };

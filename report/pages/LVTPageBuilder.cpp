@@ -4,6 +4,7 @@
 #include "CLVTDataStore.h"
 #include "lvtengine/LVTComPtr.h"
 #include "LVTException.h"
+#include "LVTExpressionEngine.h"
 #include "LVTExtendMatrix.h"
 #include "LVTMetaData.h"
 #include "LVTPageBuilderAttribs.h"
@@ -12,6 +13,7 @@
 #include "LVTPageSplitter.h"
 #include "LVTParameters.h"
 #include "LVTQueryFace.h"
+#include "TBLTextBudgetScope.h"
 
 #include <functional>
 #include <memory>
@@ -179,6 +181,10 @@ public:
     CLVTExtendMatrix* grid = nullptr;
     CLVTPageBuilderAttribs attribs;
     ILVTProgressEvent* progress = nullptr;
+    // What the run's expressions may still make of texts, its expansion, bands and pages
+    // together, and the engine it is installed on, empty for a run that evaluates nothing.
+    XPRTextBudget textBudget;
+    XPREngine engine;
 };
 
 CLVTPageBuilder::CLVTPageBuilder()
@@ -256,7 +262,10 @@ bool CLVTPageBuilder::buildPages(ILVTExtendMatrix2* grid)
             d->end(false);
             return false;
         }
+        d->textBudget = XPRTextBudget{TBLReportTextBudget, false};
+        d->engine = loadedExpressionEngine();
         try {
+            const TBLTextBudgetScope budget(d->engine, &d->textBudget);
             d->beginSplit();
         } catch (...) {
             d->drop();
@@ -284,6 +293,8 @@ void CLVTPageBuilder::beginPages()
         d->end(false);
         return;
     }
+    d->textBudget = XPRTextBudget{TBLReportTextBudget, false};
+    d->engine = getExpressionEngine();
     d->session.reset(new CLVTTranslatorSession(d->store.get(), d->params.get(), d->meta.get(), d->progress));
     d->session->begin(design);
     d->stage = CLVTPageBuilderPrivate::Translate;
@@ -301,6 +312,7 @@ bool CLVTPageBuilder::stepPages(int32_t budgetMs)
     bool ended = false;
     d->stepping = true;
     try {
+        const TBLTextBudgetScope budget(d->engine, &d->textBudget);
         ended = d->step(deadline);
     } catch (...) {
         d->stepping = false;

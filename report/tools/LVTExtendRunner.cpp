@@ -1,5 +1,7 @@
 #include "LVTExtendRunner.h"
 
+#include <new>
+
 #include <QFileInfo>
 
 #include "CLVTDataStore.h"
@@ -127,5 +129,8 @@ QString CLVTExtendRunner::dump(ILVTProgressEvent* sink)
         return dumpExtendMatrix(grid.get());
     } catch (const TBXException& e) {
         return QStringLiteral("error: ") + e.message() + QLatin1Char('\n');
+    } catch (const std::bad_alloc&) {
+        // The grid that did not fit has gone with the stack; the message fits.
+        return QStringLiteral("error: out of memory\n");
     }
 }

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <new>
 
 #include "LVTExtendRunner.h"
 
@@ -25,7 +26,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lvtextend: %s\n", qPrintable(error));
         return 1;
     }
-    const QString text = runner.dump();
-    std::fputs(text.toUtf8().constData(), stdout);
-    return text.startsWith(QLatin1String("error: ")) ? 1 : 0;
+    try {
+        const QString text = runner.dump();
+        std::fputs(text.toUtf8().constData(), stdout);
+        return text.startsWith(QLatin1String("error: ")) ? 1 : 0;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "lvtextend: out of memory\n");
+        return 1;
+    }
 }

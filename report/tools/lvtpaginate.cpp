@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <new>
 
 #include "CLVTDataStore.h"
 #include "lvtengine/LVTComPtr.h"
@@ -53,6 +54,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lvtpaginate: wrote %s\n", qPrintable(output));
     } catch (const TBXException& e) {
         std::fprintf(stderr, "lvtpaginate: %s\n", qPrintable(e.message()));
+        status = 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "lvtpaginate: out of memory\n");
         status = 1;
     }
     return status;

@@ -32,7 +32,9 @@
 #include "LVTListTranslator.h"
 #include "LVTMetaData.h"
 #include "LVTParameters.h"
+#include "LVTExpressionEngine.h"
 #include "TBLGraph.h"
+#include "TBLTextBudgetScope.h"
 #include "TBXConvert.h"
 #include "TBXException.h"
 #include "lvtengine/LVTPageBuilderIntf.h"
@@ -158,6 +160,7 @@ void CLVTTranslator::beginTranslate(CLVTDesignMatrix* grid)
     run.stage = CLVTTranslatorRun::Prepare;
     run.row = 1;
     run.result = LVTComPtr<CLVTExtendMatrix>();
+    run.textBudget = XPRTextBudget{TBLReportTextBudget, false};
     run.active = true;
 }
 
@@ -176,6 +179,10 @@ bool CLVTTranslator::stepTranslate(const QDeadlineTimer& deadline)
     if (!d->run.active)
         return true;
     CLVTDesignMatrix* grid = d->run.design;
+    // A page run's budget covers its expansion too; a run of its own brings its own.
+    const XPREngine engine = getExpressionEngine();
+    XPRTextBudget* outer = TBLTextBudgetScope::installed(engine);
+    const TBLTextBudgetScope budget(engine, outer ? outer : &d->run.textBudget);
     try {
         if (d->run.stage == CLVTTranslatorRun::Prepare) {
             if (d->dataStore)

@@ -9,6 +9,7 @@
 #include "lvtengine/LVTComPtr.h"
 #include "LVTCellExtender.h"
 #include "LVTExtendMatrix.h"
+#include "tblengine/XPREngine.h"
 
 class CLVTCellFormat;
 class CLVTCellOption;
@@ -35,6 +36,8 @@ struct CLVTTranslatorRun {
     QHash<CLVTDesignRow*, bool> expandedOf;
     QHash<QPair<CLVTCellOption*, bool>, CLVTCellOption*> plainOptions;
     QHash<QPair<CLVTCellFormat*, bool>, CLVTCellFormat*> plainFormats;
+    // What the run's evaluations may still make of texts, over all its steps.
+    XPRTextBudget textBudget;
     bool active = false;
 };
 

@@ -11,6 +11,7 @@
 #include "TBLGridSettingParser.h"
 #include "TBLTableSettings.h"
 #include "TBXException.h"
+#include "TextDoubling.h"
 
 using namespace griddata_test;
 
@@ -170,6 +171,20 @@ TEST_F(GridDataSourceTest, ExpressionsThatFailShowTheInvalidValueLabel)
     EXPECT_NO_THROW(shown = source.displayData(nullptr, 0, -1));
     EXPECT_EQ(shown, QVariant(QStringLiteral("#ERR")));
     EXPECT_EQ(source.displayData(nullptr, 1, 0), QVariant(3)) << "the other cells are unaffected";
+}
+
+TEST_F(GridDataSourceTest, ADisplayExpressionPastItsTextBudgetShowsTheInvalidValueLabel)
+{
+    const auto doubled = [](int depth) { return QStringLiteral("=Len(%1)").arg(doubledText(depth)); };
+    TBLGridSetting* setting = source.gridSetting();
+    for (const auto& c : {qMakePair(10, QVariant(1024)), qMakePair(24, QVariant(QStringLiteral("#ERR")))}) {
+        setting->setDesignState(true);
+        source.fieldSettingOf(source.childNode(nullptr, 1), 0)->setDisplayExpr(doubled(c.first));
+        setting->setDesignState(false);
+        // Every showing of the cell evaluates it again, each with a budget of its own.
+        for (int shown = 0; shown < 3; ++shown)
+            EXPECT_EQ(source.displayData(nullptr, 1, -2), c.second) << c.first;
+    }
 }
 
 TEST_F(GridDataSourceTest, TheGridTotalNamesTheShownRowsAndFollowsAnInsert)

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "TBLEngineUtils.h"
 #include "TBLGridSettingParser.h"
+#include "TextDoubling.h"
 
 namespace {
 
@@ -90,6 +92,26 @@ TEST_F(ParserTest, AFailedEvaluationLeavesNoEarlierValueBehind)
     EXPECT_EQ(parser->contextB(), -1);
     ASSERT_TRUE(parser->parseWith(&rows[2], 0));
     EXPECT_DOUBLE_EQ(parser->result().asFloat(), 5.0);
+}
+
+TEST_F(ParserTest, EachEvaluationHasATextBudgetOfItsOwnBesideAnyInstalled)
+{
+    const auto doubled = [](int depth) { return QStringLiteral("Len(%1)").arg(doubledText(depth)); };
+    // A spent budget of a run this evaluation happens inside (events run by its progress).
+    XPRTextBudget outer{0, true};
+    const XPREngine engine = tbl::getEngine(QString()).expressionEngine();
+    XPRTextBudget* const before = engine.exchangeTextBudget(&outer);
+    auto small = parsed(doubled(10), false);
+    auto large = parsed(doubled(24), false);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(small->parseWith(nullptr, 0));
+        EXPECT_EQ(small->result().asInteger(), 1024);
+        EXPECT_FALSE(large->parseWith(nullptr, 0));
+        EXPECT_TRUE(large->result().isNull());
+        EXPECT_EQ(large->lastError(), QStringLiteral("Text results past their budget"));
+    }
+    EXPECT_EQ(engine.exchangeTextBudget(before), &outer);
+    EXPECT_EQ(outer.left, 0);
 }
 
 TEST_F(ParserTest, SaveRulesKnowTheEditText)

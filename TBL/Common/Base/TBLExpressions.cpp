@@ -176,6 +176,10 @@ QString XPRParser::translate(IUnknown* handler, int flags) const { return d()->t
 void XPRParser::walk(int mode, IUnknown* handler, void* context) const { d()->walk(mode, handler, context); }
 
 XPRParser XPREngine::createParser() const { return tblAdopt<XPRParser>(d()->createParser()); }
+XPRTextBudget* XPREngine::exchangeTextBudget(XPRTextBudget* budget) const
+{
+    return d()->exchangeTextBudget(budget);
+}
 
 TBLInterfacePtr XPREngine::typeRegistry() const
 {

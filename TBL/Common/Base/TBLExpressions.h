@@ -128,6 +128,8 @@ public:
     XPRParser createParser() const;
     TBLInterfacePtr typeRegistry() const;
     TBLInterfacePtr functionRegistry() const;
+    // The budget of the calling thread's text results; see TBLTextBudgetScope.
+    XPRTextBudget* exchangeTextBudget(XPRTextBudget* budget) const;
 };
 
 // Base of an object that visits the nodes of a parsed expression; the owner

@@ -259,6 +259,11 @@ IXPRFunctionRegistry* ExprEngine::functionRegistry()
     return m_functions;
 }
 
+XPRTextBudget* ExprEngine::exchangeTextBudget(XPRTextBudget* budget)
+{
+    return expr::exchangeTextBudget(budget);
+}
+
 // Roots own one engine; tables hand out engines bound to themselves.
 IXPREngine* EngineRoot::expressionEngine()
 {

@@ -84,6 +84,7 @@ public:
     IXPRParser* createParser() override;
     IXPRTypeRegistry* typeRegistry() override;
     IXPRFunctionRegistry* functionRegistry() override;
+    XPRTextBudget* exchangeTextBudget(XPRTextBudget* budget) override;
 
     TypeRegistry* types() const { return m_types; }
     FunctionRegistry* functions() const { return m_functions; }

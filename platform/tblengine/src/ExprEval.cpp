@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "ExprTree.h"
 #include "XPRInterfaces.h"
+#include "tblengine/XPREngine.h"
 #include "Record.h"
 #include "Schema.h"
 #include "Table.h"
@@ -177,10 +178,29 @@ uint8_t binaryResultType(const QString& op, uint8_t l, uint8_t r)
     return widen(a, b);
 }
 
+namespace {
+thread_local XPRTextBudget* textBudget = nullptr;
+}
+
+XPRTextBudget* exchangeTextBudget(XPRTextBudget* budget)
+{
+    XPRTextBudget* before = textBudget;
+    textBudget = budget;
+    return before;
+}
+
 void checkTextLength(qint64 n)
 {
     if (n > MaxTextValue)
         raise(msg("Text longer than %1 characters", QString::number(MaxTextValue)));
+    XPRTextBudget* budget = textBudget;
+    if (!budget)
+        return;
+    if (budget->spent || n > budget->left) {
+        budget->spent = true;
+        raise(msg("Text results past their budget"));
+    }
+    budget->left -= n;
 }
 
 void integerOverflow(const QString& op)

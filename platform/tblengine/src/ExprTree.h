@@ -11,6 +11,8 @@
 
 #include "ExprValue.h"
 
+struct XPRTextBudget;
+
 namespace tblengine {
 
 class Table;
@@ -112,8 +114,11 @@ Value callBuiltin(int fn, const Node* call, Context& ctx);
 [[noreturn]] void raise(const QString& message);
 // The longest text the evaluator makes; longer results raise.
 constexpr qint64 MaxTextValue = 16 * 1024 * 1024;
-// Raises when a text of n characters would pass MaxTextValue.
+// Raises when a text of n characters would pass MaxTextValue or the thread's
+// text budget, which it is charged to otherwise.
 void checkTextLength(qint64 n);
+// The budget checkTextLength charges on this thread; null for none.
+XPRTextBudget* exchangeTextBudget(XPRTextBudget* budget);
 // The arithmetic error: an integer result outside its type's range.
 [[noreturn]] void integerOverflow(const QString& op);
 // An integer result of type t (UInt64 unsigned, the others 64-bit signed), or

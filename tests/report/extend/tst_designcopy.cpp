@@ -106,6 +106,55 @@ TEST(ExtendCopy, DisplayTextsFollowTheFormatTextAndTheReportOptions)
     }
 }
 
+TEST(ExtendCopy, ZerosShownBlankLeaveEveryOtherNumberAndTextAsFormatted)
+{
+    // A number cell with zeros shown blank: value, display text, format, shown.
+    struct Case {
+        int32_t type;
+        QVariant value;
+        QString text;
+        QString format;
+        QString shown;
+    };
+    const QString grouped = QStringLiteral("#,##0.0");
+    const QList<Case> cases = {
+        {3, 1234.5, QString(), grouped, QStringLiteral("1,234.5")},
+        {3, 1000.0, QString(), grouped, QStringLiteral("1,000.0")},
+        {3, -1234.5, QString(), grouped, QStringLiteral("-1,234.5")},
+        {3, -5.0, QString(), QStringLiteral("0.00;'neg '0.00"), QStringLiteral("neg 5.00")},
+        {3, 12.3, QString(), QStringLiteral("0.0'%'"), QStringLiteral("12.3%")},
+        {3, QVariant(), QStringLiteral("neg 5.00"), QString(), QStringLiteral("neg 5.00")},
+        {3, 1.0, QStringLiteral("12.3%"), QString(), QStringLiteral("12.3%")},
+        {2, 0, QString(), grouped, QString()},
+        {3, 0.0, QString(), grouped, QString()},
+        {3, 0.0, QString(), QStringLiteral("0.0;-0.0;'-'"), QString()},
+        {3, QVariant(), QStringLiteral("0"), QString(), QString()},
+        {3, QVariant(), QStringLiteral("0.00"), QString(), QString()},
+        {3, QVariant(), QStringLiteral("1,000.0"), QString(), QStringLiteral("1,000.0")},
+        {3, QVariant(), QString(), grouped, QString()},
+    };
+    for (const Case& c : cases) {
+        Held<CLVTDesignMatrix> design;
+        Held<CLVTMetaData> report;
+        CLVTDesignCell* source = design->designCell(1, 1);
+        source->setDataType(c.type);
+        source->setResultDataType(c.type);
+        source->cellFormat()->setFormatString(c.format);
+        report->getOptions()->getOption(7)->setAsBoolean(true);
+        report->getOptions()->getOption(17)->setAsBoolean(true);
+        Copy copy(design.get());
+        copy->setMetaData(report.get());
+        CLVTExtendCell* cell = copy->extendCell(1, 1);
+        if (c.value.isValid())
+            cell->value()->setAsVariant(c.value);
+        else
+            cell->value()->setNull(true);
+        cell->setText(c.text);
+        EXPECT_EQ(cell->displayText(), c.shown)
+            << c.value.toString().toStdString() << " " << c.text.toStdString() << " " << c.format.toStdString();
+    }
+}
+
 TEST(ExtendCopy, PictureCellsMeasureTheirPicture)
 {
     Held<CLVTDesignMatrix> design;

@@ -4,6 +4,9 @@
 #include "LVTDesignCell.h"
 #include "LVTDesignMatrix.h"
 #include "ListDesignFixture.h"
+#include "LVTExpressionEngine.h"
+#include "LVTExtendCell.h"
+#include "TextDoubling.h"
 #include "TranslateTestSupport.h"
 
 #include "LVTTestHeap.h"
@@ -60,4 +63,30 @@ TEST(ExtendMemory, RunningOutOfMemoryAnywhereInAnExpansionIsTheEnginesErrorAndTh
         testheap::failAt = -1;
         EXPECT_EQ(rowsOfARun(-1), rows);
     }
+}
+
+// Each cell makes about 16.7 million characters on its way to 8.4 million; four fit the
+// run's budget, the fifth stops the run with its name, and the next run has a budget of its own.
+TEST(ExtendMemory, TextPastTheRunsBudgetStopsTheRunNamingTheCell)
+{
+    ListDesignFixture f(tableOf(3).constData());
+    Held<CLVTDesignMatrix> grid;
+    grid->setColCount(8);
+    for (int col = 1; col <= 6; ++col)
+        grid->designCell(col, 1)->setValueExpr(QStringLiteral("Len(%1)").arg(doubledText(23)));
+    const XPREngine engine = getExpressionEngine();
+    XPRTextBudget* const before = engine.exchangeTextBudget(nullptr);
+    EXPECT_EQ(lvtMessageOf([&] { translateGrid(grid.get(), f.store); }),
+              QStringLiteral("Extend Cell E1, Design Cell E1:报表算出的文字超过 67108864 个字符的上限，报表已停止生成"));
+    // The run's budget went with it.
+    EXPECT_EQ(engine.exchangeTextBudget(nullptr), nullptr);
+
+    grid->designCell(5, 1)->setValueExpr(QStringLiteral("Len('a' + T.Name)"));
+    grid->designCell(6, 1)->setValueExpr(QString());
+    CLVTExtendMatrix* out = translateGrid(grid.get(), f.store);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->extendCell(4, 1)->displayText(), QStringLiteral("8388608"));
+    EXPECT_EQ(out->extendCell(5, 1)->displayText(), QStringLiteral("7"));
+    out->Release();
+    engine.exchangeTextBudget(before);
 }

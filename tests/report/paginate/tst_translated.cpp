@@ -9,6 +9,7 @@
 #include "LVTPaper.h"
 #include "LVTCellExprFormat.h"
 #include "LVTDesignCell.h"
+#include "LVTException.h"
 #include "LVTExtendMatrix.h"
 #include "LVTMetaData.h"
 #include "LVTPageBands.h"
@@ -18,6 +19,7 @@
 #include "LVTRegion.h"
 #include "LVTTableDesignMatrix.h"
 #include "PaginateHarness.h"
+#include "TextDoubling.h"
 #include "LVTMemoryData.h"
 #include "TBLDatabase.h"
 #include "TBLDefList.h"
@@ -204,6 +206,26 @@ TEST(Translated, ElementListWithPageNumbersInTheFooter)
         EXPECT_EQ(resultText(read), resultText(container)) << "packed " << packed;
         read->Release();
     }
+}
+
+// The page numbers are worked out again for every page: each time the footer below
+// makes 8.4 million characters on its way to an empty text, so the run's budget is
+// spent by the eighth page of twelve, whichever stage of the run makes them.
+TEST(Translated, PageTextsSpendTheRunsTextBudgetToo)
+{
+    ListReport report(49 * 12);
+    CLVTDesignMatrix* footer = report.meta->pageBands()->footer()->band(0)->firstItemMatrix();
+    footer->designCell(1, 1)->setValueExpr(QStringLiteral("'第 ' + @PageIndex + ' 页' + Mid(%1, 1, 0)").arg(doubledText(22)));
+    QString message;
+    try {
+        report.build();
+    } catch (const LVTException& e) {
+        message = e.message();
+    }
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Extend Cell "))) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("Design Cell A1:报表算出的文字超过 67108864 个字符的上限，报表已停止生成")))
+        << message.toStdString();
+    EXPECT_FALSE(report.run.builder->isBuilding());
 }
 
 TEST(Translated, APageTotalRowClosesEveryPageWithThatPagesSum)

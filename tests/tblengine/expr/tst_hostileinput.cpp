@@ -94,6 +94,38 @@ TEST(TblengineExprHostileInput, FormulasAnswerWithAValueOrAnError)
     }
 }
 
+// A text budget is shared by every evaluation it is installed for and refuses
+// a result before building it; the one installed before comes back.
+TEST(TblengineExprHostileInput, TextBudgetSpansEvaluationsAndRefusesBeforeBuilding)
+{
+    Site s;
+    Ref<IXPREngine> engine(s.element->expressionEngine());
+    XPRTextBudget budget;
+    budget.left = 20;
+    XPRTextBudget* before = engine->exchangeTextBudget(&budget);
+    EXPECT_EQ(before, nullptr);
+    const auto answer = [&](const QString& formula) {
+        QString text;
+        const QString error = errorOf([&] {
+            Ref<IXPRData> d = s.e1->evaluate(formula);
+            text = d->asString();
+        });
+        return error.isEmpty() ? text : error;
+    };
+    EXPECT_EQ(answer("'abcd' + 'efgh'"), "abcdefgh");
+    EXPECT_EQ(answer("Replace('abab', 'a', 'xx')"), "xxbxxb");
+    EXPECT_EQ(budget.left, 6);
+    EXPECT_FALSE(budget.spent);
+    // 2^30 characters would be asked for: refused at the first doubling past the budget.
+    EXPECT_EQ(answer("Len(" + nestedReplace(30) + ")"), "Text results past their budget");
+    EXPECT_TRUE(budget.spent);
+    EXPECT_EQ(answer("'a' + 'b'"), "Text results past their budget");
+    // Numbers cost nothing.
+    EXPECT_EQ(answer("1 + 2"), "3");
+    EXPECT_EQ(engine->exchangeTextBudget(before), &budget);
+    EXPECT_EQ(answer("'a' + 'b'"), "ab");
+}
+
 // A date far beyond the engine's dates is refused on its way into a field.
 TEST(TblengineExprHostileInput, DateBeyondTheRangeIsNotStored)
 {

@@ -111,10 +111,22 @@ protected:
     ~IXPRFunctionRegistry() = default;
 };
 
+// What the text results of one thread's evaluations (concatenation, Replace,
+// case mapping) may still make, in characters, summed over every evaluation it
+// is installed for; each result is charged before it is built.
+struct XPRTextBudget {
+    int64_t left = 0;
+    // Set by the first result that did not fit; every text result fails from then on.
+    bool spent = false;
+};
+
 struct IXPREngine : IUnknown {
     virtual IXPRParser* createParser() = 0;
     virtual IXPRTypeRegistry* typeRegistry() = 0;
     virtual IXPRFunctionRegistry* functionRegistry() = 0;
+    // Installs budget (null: none) for the calling thread's evaluations, of every
+    // engine; gives the one installed before, which the caller puts back.
+    virtual XPRTextBudget* exchangeTextBudget(XPRTextBudget* budget) = 0;
 protected:
     ~IXPREngine() = default;
 };
