@@ -111,7 +111,8 @@ public:
             return;
         try {
             TBLFileCommandLog::addCommand(command);
-            if (m_roomWhenEmptied >= 0 && newEpisode())
+            // A write that goes through ends a failure that was no full disk.
+            if (m_roomWhenEmptied >= 0 && (m_episodeReason != fileErrorReason(ENOSPC) || newEpisode()))
                 m_roomWhenEmptied = -1;
         } catch (const TBXException& e) {
             const QString reason = failureReason(e);
