@@ -10,6 +10,7 @@
 #include <QTreeView>
 
 #include "STKSelComponentFrm.h"
+#include "STKTCBatchScope.h"
 #include "STKTCElementGuard.h"
 #include "STKTCElementRenameModel.h"
 #include "STKTCElementUsage.h"

@@ -7,11 +7,11 @@
 #include <set>
 
 #include "STKSelComponentFrm.h"
+#include "STKTCBatchScope.h"
 #include "STKTCBillExport.h"
 #include "STKTCCommandLog.h"
 #include "STKTCDetailLookup.h"
 #include "STKTCElementDataHelper.h"
-#include "STKTCElementGuard.h"
 #include "STKTCInputTableRows.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "STKTCBatchScope.h"
 #include "STKTCCommandLog.h"
-#include "STKTCElementGuard.h"
 #include "STKTInputColumns.h"
 #include "STKTCInputSectionTarget.h"
 #include "STKTCInputTableRows.h"

@@ -4,8 +4,10 @@
 #include <QPair>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QVariant>
 
+#include <limits>
 #include <utility>
 
 #include "STKTCCellColorStore.h"
@@ -77,13 +79,15 @@ struct STKTCInputTableRows::FieldSlots
     TBLFieldSlot elementTypeName{QStringLiteral("ElementTypeName")};
 };
 
-// Watches the element and detail tables for the whole pass of the sums: an
-// engine observer, so that an undo's changes count as any other.
+// Which elements' sums may be out of date: those whose rows or fields were
+// written since they were last summed. An engine observer, so that an undo's
+// changes count as any other; where the element of a change is not known (a
+// record gone, a row given to another element), every element is.
 class STKTCInputTableRows::SumsWatch : public TBLViewObserverObject
 {
 public:
     ~SumsWatch() override { watch(TBLTable(), TBLTable()); }
-    // Watches these tables from now on; another table is a change.
+    // Watches these tables from now on; another table is a change of everything.
     void watch(const TBLTable& elements, const TBLTable& details)
     {
         if (elements.interfacePtr() == m_elements.interfacePtr() && details.interfacePtr() == m_details.interfacePtr())
@@ -93,32 +97,96 @@ public:
                 TBLView(table).observerList().remove(this);
         m_elements = elements;
         m_details = details;
+        m_elementId.clear();
         for (const TBLTable& table : {m_elements, m_details})
             if (!table.isNull())
                 TBLView(table).observerList().add(this);
-        changed = true;
+        noteAll();
     }
 
-    void recordInserted(ITBLView*, int32_t) override { note(); }
-    void recordDeleted(ITBLView*, int32_t) override { note(); }
-    void recordMoved(ITBLView*, int32_t, int32_t) override { note(); }
-    void fieldUpdated(ITBLView*, ITBLField*) override { note(); }
-    void reset(ITBLView*) override { note(); }
-    void schemaChanged(ITBLView*) override { note(); }
+    void recordInserted(ITBLView* view, int32_t index) override { noteRecord(view, index); }
+    void recordDeleted(ITBLView*, int32_t) override { noteAll(); }
+    void recordMoved(ITBLView* view, int32_t, int32_t to) override { noteRecord(view, to); }
+    void fieldUpdated(ITBLView* view, ITBLField* field) override
+    {
+        if (ownWrites || all || !field)
+            return;
+        const TBLRecord record = TBLField(field).record();
+        if (record.isNull())
+            return;
+        if (view != viewOf(m_details))
+            return note(record.id());
+        const int at = m_elementId.indexIn(m_details);
+        // A row given to another element changes one no longer known.
+        if (at < 0 || field->fieldIndex() == at)
+            return noteAll();
+        note(record.asIntegerAt(at));
+    }
+    void reset(ITBLView*) override { noteAll(); }
+    void schemaChanged(ITBLView*) override { noteAll(); }
 
-    bool changed = true;
+    // The element was summed from its rows as they are now.
+    void summed(int id)
+    {
+        touched.remove(id);
+        m_last = noElement;
+    }
+    void summedAll()
+    {
+        touched.clear();
+        all = false;
+        m_last = noElement;
+    }
+
+    QSet<int> touched;
+    bool all = true;
     // Set while the sums write an element's own sums.
     bool ownWrites = false;
 
 private:
-    void note()
+    static constexpr int noElement = std::numeric_limits<int>::min();
+    // Past this many elements one whole pass costs less than each on its own.
+    static constexpr int manyElements = 256;
+
+    static ITBLView* viewOf(const TBLTable& table)
     {
-        if (!ownWrites)
-            changed = true;
+        return table.isNull() ? nullptr : static_cast<ITBLView*>(table.interfacePtr());
+    }
+    void noteRecord(ITBLView* view, int index)
+    {
+        if (ownWrites || all)
+            return;
+        if (view == viewOf(m_elements))
+            return note(m_elements.record(index).id());
+        const int at = m_elementId.indexIn(m_details);
+        if (at < 0)
+            return noteAll();
+        note(m_details.record(index).asIntegerAt(at));
+    }
+    void note(int id)
+    {
+        // A pass over many rows writes one element's rows one after another.
+        if (ownWrites || all || id == m_last)
+            return;
+        m_last = id;
+        touched.insert(id);
+        if (touched.size() > manyElements)
+            noteAll();
+    }
+    void noteAll()
+    {
+        if (ownWrites)
+            return;
+        all = true;
+        touched.clear();
+        m_last = noElement;
     }
 
     TBLTable m_elements;
     TBLTable m_details;
+    // Found again after the detail table's fields change, as every slot is.
+    TBLFieldSlot m_elementId{QStringLiteral("ElementID")};
+    int m_last = noElement;
 };
 
 STKTCInputTableRows::STKTCInputTableRows(STKTCMainFormIntf* mainForm)
@@ -509,9 +577,30 @@ void STKTCInputTableRows::recalcRow(const TBLRecord& rec)
         return;
     }
     if (size.isEmpty() || lengthText.isEmpty() || countText.isEmpty() || weld) {
-        for (TBLFieldSlot* slot : {&f.weight, &f.sumWeight, &f.area, &f.sumArea, &f.weightFormula, &f.areaFormula,
-                                   &f.defaultValue})
-            row.clearValue(*slot, 1);
+        // A unit value the user typed where size and length give none (a
+        // connector's weight) is no figure of the emptied cell: it stays, as a
+        // retyped length keeps it; only what the emptied cell gave goes.
+        m_keptTyped = size.isEmpty() || weld ? KeptTyped() : typedUnitValues(row, size);
+        const struct {
+            bool kept;
+            TBLFieldSlot& unit;
+            TBLFieldSlot& sum;
+            TBLFieldSlot& formula;
+        } values[] = {{m_keptTyped.weight, f.weight, f.sumWeight, f.weightFormula},
+                      {m_keptTyped.area, f.area, f.sumArea, f.areaFormula}};
+        for (const auto& v : values) {
+            if (!v.kept) {
+                row.clearValue(v.unit, 1);
+                row.clearValue(v.formula, 1);
+            }
+            if (v.kept && !countText.isEmpty())
+                row.setAsFloat(v.sum, count * row.asFloat(v.unit));
+            else
+                row.clearValue(v.sum, 1);
+        }
+        // The size's own default stays beside a kept value, as after a retyped length.
+        if (!m_keptTyped.weight && !m_keptTyped.area)
+            row.clearValue(f.defaultValue, 1);
         setModified();
         rowSumsChanged(rec);
         return;
@@ -567,6 +656,22 @@ void STKTCInputTableRows::recalcRow(const TBLRecord& rec)
         rowSumsChanged(rec);
     }
     sizeKind = -1;
+}
+
+STKTCInputTableRows::KeptTyped STKTCInputTableRows::typedUnitValues(TBLRecordSlots& row, const QString& size) const
+{
+    // Plates, balls, panels and pattern plates get their unit values from the size
+    // (and length) alone; the per-metre rule leaves a typed one where the row has
+    // no per-metre value to give it again.
+    FieldSlots& f = *m_fieldSlots;
+    const bool plate = (sizeKind == -1 || sizeKind == 0) && size.at(0).isDigit();
+    if (plate || STKTCTableDataManager::isBallSize(row.asString(f.size)) || isPanelRow(row)
+        || STKTCTableDataManager::isPatternPlate(size))
+        return KeptTyped();
+    KeptTyped kept;
+    kept.weight = !row.asString(f.weightFormula).isEmpty() && row.asFloat(f.weightPerM) == 0;
+    kept.area = !row.asString(f.areaFormula).isEmpty() && row.asFloat(f.areaPerM) == 0;
+    return kept;
 }
 
 void STKTCInputTableRows::calculateSteelPlate(QString size, double length, int count)
@@ -635,8 +740,15 @@ void STKTCInputTableRows::updateElementSums()
     const TBLTable elements = elementTable();
     const TBLTable details = detailTable();
     m_sumsWatch->watch(elements, details);
-    if (totalsHold() && m_summedElement == -1 && !m_sumsWatch->changed)
+    if (totalsHold() && !m_sumsWatch->all) {
+        // Only the elements whose rows changed since they were summed, whoever
+        // changed them: the totals move by each one's difference.
+        const QSet<int> touched = std::exchange(m_sumsWatch->touched, QSet<int>());
+        for (int id : touched)
+            updateElementSums(id);
         return;
+    }
+    const QSet<int> touched = m_sumsWatch->all ? QSet<int>() : m_sumsWatch->touched;
     m_totals = Totals();
     if (elements.isNull())
         return;
@@ -673,9 +785,31 @@ void STKTCInputTableRows::updateElementSums()
         totals.typeName = f.elementTypeName.asString(e);
     }
     m_totals = totals;
-    m_summedElement = -1;
-    m_sumsWatch->changed = false;
+    // Elements changed on another floor or type are not shown, but read by the reports.
+    for (int id : touched)
+        if (!rowSums.contains(id))
+            recountElement(elements.recordByID(id));
+    m_sumsWatch->summedAll();
     showTotals();
+}
+
+STKTCInputTableRows::Sums STKTCInputTableRows::recountElement(const TBLRecord& e)
+{
+    if (e.isNull() || e.isDeleted())
+        return Sums();
+    // Summed in table order as the whole pass sums them: both give the same values.
+    FieldSlots& f = *m_fieldSlots;
+    double weight = 0;
+    double area = 0;
+    const TBLTable& details = detailTable();
+    STKTCDetailLookup::forEachRowOfElement(details, e.id(), [&](const TBLRecord& d) {
+        weight += f.sumWeight.asFloat(details, d);
+        area += f.sumArea.asFloat(details, d);
+    });
+    const int n = f.elementCount.asInteger(e);
+    writeElementSums(e, n * weight, n * area);
+    m_sumsWatch->summed(e.id());
+    return Sums{n, f.elementSumWeight.asFloat(e), f.elementSumArea.asFloat(e)};
 }
 
 bool STKTCInputTableRows::totalsHold() const
@@ -690,23 +824,10 @@ void STKTCInputTableRows::updateElementSums(int elementId)
     const TBLTable& elements = elementTable();
     const TBLRecord e = elements.isNull() ? TBLRecord() : elements.recordByID(elementId);
     FieldSlots& f = *m_fieldSlots;
-    Sums now;
-    bool shown = false;
-    if (!e.isNull() && !e.isDeleted()) {
-        // Summed in table order as the whole pass sums them: both give the same values.
-        double weight = 0;
-        double area = 0;
-        const TBLTable& details = detailTable();
-        STKTCDetailLookup::forEachRowOfElement(details, elementId, [&](const TBLRecord& d) {
-            weight += f.sumWeight.asFloat(details, d);
-            area += f.sumArea.asFloat(details, d);
-        });
-        const int n = f.elementCount.asInteger(e);
-        writeElementSums(e, n * weight, n * area);
-        shown = m_choice->isShown(e);
-        if (shown)
-            now = Sums{n, f.elementSumWeight.asFloat(e), f.elementSumArea.asFloat(e)};
-    }
+    m_sumsWatch->summed(elementId);
+    const Sums counted = recountElement(e);
+    const bool shown = !e.isNull() && !e.isDeleted() && m_choice->isShown(e);
+    const Sums now = shown ? counted : Sums();
     // The totals move by what the element counted before, whoever wrote its
     // sums since (an undo writes them back itself).
     const Sums before = m_totals.elements.value(elementId);
@@ -719,7 +840,6 @@ void STKTCInputTableRows::updateElementSums(int elementId)
     } else {
         m_totals.elements.remove(elementId);
     }
-    m_summedElement = elementId;
     showTotals();
 }
 

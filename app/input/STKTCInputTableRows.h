@@ -66,21 +66,15 @@ public:
     void setDefaultGroupSectionType(QString& strSize);
     void calculateSteelPlate(QString size, double length, int count);
     QString getProjectDensity() const;
-    // Every shown element's sums from one pass over the detail rows, and the
-    // shown totals: for loading, a refilter and a whole recalculation. A pass
-    // for the choice the totals are of, with no element or detail record
-    // changed since but by the sums themselves, would find what they hold: it
-    // is not run again.
+    // The element sums and shown totals after any command: for the choice the
+    // totals are of, only the elements whose rows or fields changed since they
+    // were summed are summed again (none when nothing changed); otherwise, or
+    // when the elements changed are not known, every shown element in one pass
+    // over the detail rows.
     void updateElementSums();
     // One element's sums from its own rows after some of them changed; the shown
     // totals move by the element's difference.
     void updateElementSums(int elementId);
-    // The shown totals are those of the floor and element type shown, kept in
-    // step by the element passes since the last whole pass.
-    bool totalsShown() const { return totalsHold(); }
-    // While a closed cell's refilter is told: the cell's element is summed
-    // already, and no other element's rows changed.
-    bool cellSummedItsElement() const { return m_cellSummed; }
     // Every row whose weight comes from the project density (plates, split
     // plates, balls) weighed again at the density the project holds now, with
     // its element's sums; a weight the user typed stays. The rows changed.
@@ -207,7 +201,6 @@ private:
     // welded size adds its plates one by one.
     int m_refilterHolds = 0;
     bool m_refilterPending = false;
-    bool m_cellSummed = false;
     void applySection(const TBLTable& table, const QString& idField, int id, bool shorten);
     // The section's norm and per-metre values written into the row, weighed
     // again when weigh (recalcDetail weighs a selection of one row only).
@@ -231,6 +224,9 @@ private:
         bool weight = false;
         bool area = false;
     } m_keptTyped;
+    // The unit values of the row the user typed where the recalculation gives none:
+    // they outlive an emptied or retyped length.
+    KeptTyped typedUnitValues(TBLRecordSlots& row, const QString& size) const;
     QList<TBLRecord> m_held;
     mutable STKTCTableCache m_projectTables;
     mutable STKTCTableCache m_sysTables;
@@ -267,12 +263,12 @@ private:
     Totals m_totals;
     // The totals are kept for the floor and element type shown.
     bool totalsHold() const;
-    // Whether an element or detail record changed since the last whole pass,
-    // other than by the element sums written by the passes.
+    // The elements changed since they were summed, other than by the element
+    // sums written by the passes.
     class SumsWatch;
     std::unique_ptr<SumsWatch> m_sumsWatch;
-    // The element the last pass of one element counted; -1 after a whole pass.
-    int m_summedElement = -1;
+    // The element's sums from its rows, written; what it counts now.
+    Sums recountElement(const TBLRecord& element);
 };
 
 #endif

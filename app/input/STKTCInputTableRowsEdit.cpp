@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <QScriptEngine>
 #include <QScriptValue>
 #include <QVariant>
@@ -289,18 +288,12 @@ bool STKTCInputTableRows::closeElementCell(const TBLRecord& rec, int column, QSt
 
 void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QString value)
 {
-    // A detail cell changes the rows of its own element only; once that element
-    // is summed, the refilter need not sum every shown element again.
-    bool summed = false;
     ++m_refilterHolds;
-    const auto refilterAtEnd = qScopeGuard([this, &summed] {
-        if (--m_refilterHolds == 0 && std::exchange(m_refilterPending, false)) {
-            const QScopedValueRollback<bool> told(m_cellSummed, summed);
+    const auto refilterAtEnd = qScopeGuard([this] {
+        if (--m_refilterHolds == 0 && std::exchange(m_refilterPending, false))
             refilter();
-        }
     });
     value = value.simplified();
-    m_summedElement = -1;
     if (isPropertyColumn(column)) {
         const QString field = propertyField(column);
         for (const TBLRecord& child : childRows(rec))
@@ -327,14 +320,9 @@ void STKTCInputTableRows::closeDetailCell(const TBLRecord& rec, int column, QStr
     default:
         break;
     }
-    // A length or count recalculated its row last and counted the row's
-    // element after the last write of a sum: counting again finds the same.
-    const int elementId = rec.asInteger(QStringLiteral("ElementID"));
-    const bool counted = (column == InputColumn::Length || column == InputColumn::Count) && m_summedElement == elementId
-                         && totalsHold();
-    if (!counted)
-        updateElementSums(elementId);
-    summed = true;
+    // The elements whose rows the cell changed; none again when its row's
+    // recalculation counted its element after the last write.
+    updateElementSums();
     if (column == InputColumn::Material && rec.asString(QStringLiteral("DetailTypeName")) == QStringLiteral("螺栓"))
         rec.setAsString(QStringLiteral("Meterial"), value);
     else if (mainForm())

@@ -1,7 +1,6 @@
 #include "STKTCInputTableWidget_p.h"
 #include "STKTInputColumns.h"
 
-#include <QScopedValueRollback>
 
 using namespace stktcinput;
 
@@ -131,12 +130,11 @@ void STKTCInputTableWidget::onStateChanged(int state, QVariant first, QVariant s
         break;
     }
     case StateElementTypeSelected:
-        // The same choice again is told after a change of its rows: their sums,
-        // but for a paste or a closed cell, which summed their element themselves.
+        // The same choice again is told after a change of its rows: the sums of
+        // those that changed.
         if (!d->rows->choice().set(first.toInt(), second.toInt())) {
             d->showNewElements();
-            if (!((d->pasteSummed || d->rows->cellSummedItsElement()) && d->rows->totalsShown()))
-                d->rows->updateElementSums();
+            d->rows->updateElementSums();
         }
         break;
     case StateUndone:
@@ -264,10 +262,7 @@ void STKTCInputTableWidget::clickPaste()
             d->pasteAction->setEnabled(false);
         }
         d->repaint();
-        {
-            const QScopedValueRollback<bool> summed(d->pasteSummed, !pastedFirst.isNull());
-            d->refresh();
-        }
+        d->refresh();
         // The view stays on what was pasted, its first row current.
         if (!pastedFirst.isNull())
             d->showRow(pastedFirst, STKTCInputTableWidgetPrivate::Selected::Row);
@@ -572,12 +567,7 @@ void STKTCInputTableWidgetPrivate::afterUndo(const STKTCChangedRows::Changes& ch
 {
     if (changed.structural)
         showNewElements();
-    if (changed.structural || changed.tooMany) {
-        rows->updateElementSums();
-    } else {
-        for (int id : changed.elements)
-            rows->updateElementSums(id);
-    }
+    rows->updateElementSums();
     TBLRecord row = changed.firstDetail;
     const TBLTable details = table(QStringLiteral("Detail"));
     if ((row.isNull() || row.isDeleted()) && changed.removedAt >= 0 && details.recordCount() > 0)

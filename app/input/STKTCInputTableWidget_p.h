@@ -21,6 +21,7 @@
 
 #include <utility>
 
+#include "STKTCBatchScope.h"
 #include "STKTCCellColorStore.h"
 #include "STKTCChangedRows.h"
 #include "STKTCCommandLog.h"
@@ -104,9 +105,6 @@ public:
     QAction* cutAction = nullptr;
     QAction* pasteAction = nullptr;
     QAction* addComponentAction = nullptr;
-    // Set while a paste that summed its element tells the others: the shown
-    // totals hold, and a whole pass over the shown rows would find them again.
-    bool pasteSummed = false;
     int clipboardMode = -1;
     QList<TBLRecord> copiedRecords;
     int copiedFloorId = -1;

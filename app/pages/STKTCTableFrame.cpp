@@ -26,8 +26,8 @@
 #include "STKTCProject.h"
 #include "STKTCProjectInfoDlg.h"
 #include "STKTCPrompt.h"
+#include "STKTCBatchScope.h"
 #include "STKTCCommandLog.h"
-#include "STKTCElementGuard.h"
 #include "STKTCInputTableRows.h"
 #include "STKTCSetTableColumn.h"
 #include "STKTCUsageLog.h"
@@ -447,19 +447,25 @@ void STKTCTableFrame::showProjectInfo()
                                                        : view.record(0).asString(QStringLiteral("Value"));
     };
     const QString before = density();
-    // The dialog's values and the rows weighed again are one undo step.
-    const STKTCBatchScope batch(project ? STKTCCommandLog::instance(project->getProjectModel(), false) : nullptr);
-    auto* dialog = new STKTCProjectInfoDlg(m_mainForm, nullptr);
-    dialog->exec();
-    delete dialog;
-    const QString after = density();
-    STKTCInputTableWidget* table = d->inputTable();
-    if (after == before || !table)
-        return;
-    const int rows = table->rows()->recalcDensityRows();
-    if (m_mainForm)
-        m_mainForm->notifyStateListeners(StateElementTypeSelected, QVariant(table->rows()->currentFloorId()),
-                                         QVariant(table->rows()->currentElementType()));
+    QString after;
+    int rows = 0;
+    {
+        // The dialog's values and the rows weighed again are one undo step; the
+        // dialog's own batch falls inside it.
+        const STKTCBatchScope batch(project ? STKTCCommandLog::instance(project->getProjectModel(), false) : nullptr);
+        auto* dialog = new STKTCProjectInfoDlg(m_mainForm, nullptr);
+        dialog->exec();
+        delete dialog;
+        after = density();
+        STKTCInputTableWidget* table = d->inputTable();
+        if (after == before || !table)
+            return;
+        rows = table->rows()->recalcDensityRows();
+        if (m_mainForm)
+            m_mainForm->notifyStateListeners(StateElementTypeSelected, QVariant(table->rows()->currentFloorId()),
+                                             QVariant(table->rows()->currentElementType()));
+    }
+    // Told once the step is closed: the box runs events.
     STKTCPrompt::instance()->information(
         nullptr, QStringLiteral("提示"),
         QStringLiteral("钢材密度已由 %1 改为 %2 kg/m3，%3 行零件（钢板、拆分钢板、球）的重量已重新计算。")

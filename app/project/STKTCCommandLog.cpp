@@ -42,6 +42,8 @@ std::shared_ptr<STKTCDetailDataSource> newDetailSource()
 constexpr int maxFileNameBytes = 255;
 // Less free room than this where the log lives is a full disk.
 constexpr qint64 minimumRoom = 1024 * 1024;
+// More room than the log had when a failure emptied it: space was freed since.
+constexpr qint64 freedRoom = 64 * 1024;
 
 // What the user is told of the program's grid setting that cannot be used: the file and
 // what to do. The reader's own words are for the developer, in the log.
@@ -89,7 +91,8 @@ QString gridSettingMisfit(const QString& path, const TBLModel& model)
 class STKTCCommandLog::File : public TBLFileCommandLog
 {
 public:
-    using Failed = std::function<void(const QString& reason, bool emptying)>;
+    // tell is false for a failure of the same full disk as the one before.
+    using Failed = std::function<void(const QString& reason, bool emptying, bool tell)>;
 
     File(const QString& fileName, const TBLModel& model, Failed failed)
         : TBLFileCommandLog(fileName, model), m_failed(std::move(failed))
@@ -108,19 +111,29 @@ public:
             return;
         try {
             TBLFileCommandLog::addCommand(command);
+            // A write that goes through ends a failure that was no full disk.
+            if (m_roomWhenEmptied >= 0 && (m_episodeReason != fileErrorReason(ENOSPC) || newEpisode()))
+                m_roomWhenEmptied = -1;
         } catch (const TBXException& e) {
             const QString reason = failureReason(e);
+            const bool fresh = newEpisode() || reason != m_episodeReason;
+            m_episodeReason = reason;
             // What the file holds can no longer be undone without the change just made.
             tryClear();
-            m_failed(reason, false);
+            m_roomWhenEmptied = room(0);
+            m_failed(reason, false, fresh);
         }
     }
 
     void clear() override
     {
         const bool wasWritable = !m_unwritable;
-        if (!tryClear() && wasWritable)
-            m_failed(m_lastReason, true);
+        if (!tryClear() && wasWritable) {
+            const bool fresh = m_roomWhenEmptied < 0 || m_lastReason != m_episodeReason;
+            m_episodeReason = m_lastReason;
+            m_roomWhenEmptied = room(0);
+            m_failed(m_lastReason, true, fresh);
+        }
     }
 
     bool tryClear()
@@ -136,6 +149,24 @@ public:
     }
 
 private:
+    // What the log could still take: what it holds and what is free beside it.
+    qint64 room(qint64 held) const
+    {
+        const QStorageInfo storage(QFileInfo(fileName()).path());
+        return held + (storage.isValid() ? qMax<qint64>(0, storage.bytesAvailable()) : 0);
+    }
+
+    // Emptying the log on a full disk makes room that the next edits take up
+    // again: a failure then is the same full disk, told already. Only room the
+    // log never had (space freed by the user), seen at a failure or at a write
+    // that went through, makes the next failure a new one.
+    bool newEpisode() const
+    {
+        if (m_roomWhenEmptied < 0)
+            return true;
+        return room(QFileInfo(fileName()).size()) > m_roomWhenEmptied + freedRoom;
+    }
+
     // The system's reason in the user's words; empty when it is not known. Read first
     // thing after the failure: the log's retries leave the last write's error behind.
     QString failureReason(const TBXException& e) const
@@ -154,6 +185,9 @@ private:
     }
 
     Failed m_failed;
+    // The room left when a failure emptied the log; -1 while nothing failed.
+    qint64 m_roomWhenEmptied = -1;
+    QString m_episodeReason;
     QString m_lastReason;
     bool m_suspended = false;
     bool m_unwritable = false;
@@ -275,8 +309,8 @@ void STKTCCommandLog::startFileLog()
     m_inBatch = false;
     m_batchLost = false;
     try {
-        m_fileLog.reset(new File(logFilePath(), m_model, [this](const QString& reason, bool emptying) {
-            logWriteFailed(reason, emptying);
+        m_fileLog.reset(new File(logFilePath(), m_model, [this](const QString& reason, bool emptying, bool tell) {
+            logWriteFailed(reason, emptying, tell);
         }));
     } catch (const TBXException& e) {
         // Without a file the project still opens and edits; only undo is gone.
@@ -364,16 +398,17 @@ void STKTCCommandLog::dropBatchesAfter(unsigned position)
             m_batches.removeAt(i);
 }
 
-void STKTCCommandLog::beginBatch()
+bool STKTCCommandLog::beginBatch()
 {
     if (m_inBatch)
-        return;
+        return false;
     // Changes not yet logged are a step of their own, not part of the batch.
     if (m_model)
         addToLog(m_model.takeCommand());
     syncBatches();
     m_openStart = m_fileLog ? m_fileLog->position() : 0;
     m_inBatch = true;
+    return true;
 }
 
 void STKTCCommandLog::endBatch()
@@ -402,7 +437,7 @@ void STKTCCommandLog::endBatch()
         std::rethrow_exception(failure);
 }
 
-void STKTCCommandLog::logWriteFailed(const QString& reason, bool emptying)
+void STKTCCommandLog::logWriteFailed(const QString& reason, bool emptying, bool tell)
 {
     // The file log is empty now: no batch of it is left to undo.
     forgetBatch();
@@ -411,7 +446,18 @@ void STKTCCommandLog::logWriteFailed(const QString& reason, bool emptying)
         m_batchLost = true;
         m_fileLog->setSuspended(true);
     }
-    tellUnwritable(reason, emptying);
+    if (tell) {
+        tellUnwritable(reason, emptying);
+        return;
+    }
+    // The undo controls follow all the same, after the command, as with a box.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_historyDropped)
+                m_historyDropped();
+        },
+        Qt::QueuedConnection);
 }
 
 void STKTCCommandLog::tellUnwritable(const QString& reason, bool emptying)

@@ -28,7 +28,8 @@
 // A command the file cannot take (a full disk) never throws at the caller: the
 // change has been made and stays, whole; the history before it could no longer be
 // undone without it and is emptied, the rest of a batch it fell in is not logged,
-// and the user is told once, after the command that met it.
+// and the user is told once, after the command that met it; failures of the same
+// full disk after that are not told again until space was freed.
 class STKTCCommandLog : public QObject, public TBLCustomCommandLog
 {
 public:
@@ -58,7 +59,9 @@ public:
     static QString encodedLogName(const QString& logName);
 
     void recordCommand(const TBLCommand& command, bool useGiven);
-    void beginBatch();
+    // False when a batch is open already: the caller's edits belong to that one,
+    // and only its opener ends it.
+    bool beginBatch();
     void endBatch();
     void setBatchUndo(bool on);
     bool isInBatch() const { return m_inBatch; }
@@ -97,7 +100,7 @@ private:
     void addToLog(const TBLCommand& command);
     void syncBatches();
     void dropBatchesAfter(unsigned position);
-    void logWriteFailed(const QString& reason, bool emptying);
+    void logWriteFailed(const QString& reason, bool emptying, bool tell);
     void tellUnwritable(const QString& reason, bool emptying);
 
     TBLModel m_model;

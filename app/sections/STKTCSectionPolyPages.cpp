@@ -15,6 +15,7 @@
 
 #include <cmath>
 
+#include "STKTCBatchScope.h"
 #include "STKTCCommandLog.h"
 #include "STKTCPrompt.h"
 #include "STKTCSectionTarget.h"
@@ -29,33 +30,6 @@
 namespace {
 
 const QString db = QStringLiteral("DB");
-
-// The project's writes of the scope as one undo step; inside a step already
-// open (a size cell closing) they belong to that one.
-class UndoStep
-{
-public:
-    explicit UndoStep(const TBLModel& model)
-    {
-        STKTCCommandLog* log = model.isNull() ? nullptr : STKTCCommandLog::instance(model, false);
-        if (log && !log->isInBatch()) {
-            m_log = log;
-            m_log->beginBatch();
-        }
-    }
-    ~UndoStep()
-    {
-        if (m_log) {
-            m_log->endBatch();
-            m_log->setBatchUndo(true);
-        }
-    }
-    UndoStep(const UndoStep&) = delete;
-    UndoStep& operator=(const UndoStep&) = delete;
-
-private:
-    STKTCCommandLog* m_log = nullptr;
-};
 
 QString trimmedNumber(double value)
 {
@@ -279,7 +253,9 @@ void STKTCSectionPolyDlgPrivate::onSaveCustomSection(QTableWidgetItem* normItem,
     int changed = 0;
     {
         // The section and the rows weighed with it are one undo step.
-        const UndoStep step(projectModel());
+        // Inside a step already open (a size cell closing) the writes belong to that one.
+        const STKTCBatchScope step(projectModel().isNull() ? nullptr
+                                                           : STKTCCommandLog::instance(projectModel(), false));
         TBLRecord record;
         QString before;
         if (view.recordCount()) {

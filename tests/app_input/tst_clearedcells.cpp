@@ -23,7 +23,7 @@ struct ClearCase
 
 }
 
-class ClearedCellTest : public WidgetTest, public ::testing::WithParamInterface<std::tuple<ClearCase, Clearing>>
+class ClearedCells : public WidgetTest
 {
 protected:
     // Every figure of the row, its split plates and its element, as text.
@@ -75,6 +75,10 @@ protected:
         QApplication::processEvents();
     }
     bool canUndo() const { return STKTCCommandLog::instance(project->getProjectModel(), false)->canUndo(); }
+};
+
+class ClearedCellTest : public ClearedCells, public ::testing::WithParamInterface<std::tuple<ClearCase, Clearing>>
+{
 };
 
 // Each family of row, its length or size cleared by Delete or by an emptied
@@ -138,3 +142,71 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name)
                + (std::get<1>(info.param) == Clearing::DeleteKey ? "ByDelete" : "ByEditor");
     });
+
+// A unit weight the user typed where size and length give none (a connector's)
+// outlives its row's length taken out and typed again: what the emptied cell
+// gave goes, the typed weight stays. Where the size and
+// length give the weight again (a rolled section, a plate), they do. Each
+// clearing and retyping is one undo step.
+TEST_F(ClearedCells, ATypedUnitWeightOutlivesAnEmptiedLength)
+{
+    const struct {
+        const char* name;
+        const char* part;
+        const char* size;
+        int column;
+        Clearing how;
+        const char* weight;  // typed
+        // Unit weight and weight with the cell emptied, then typed again (L 300, × 2).
+        double clearedUnit, clearedSum, retypedUnit, retypedSum;
+    } cases[] = {
+        {"turnbuckle", "花篮螺栓", "M20", Length, Clearing::DeleteKey, "1.5", 1.5, 3, 1.5, 3},
+        {"bolt", "螺栓", "M24", Length, Clearing::EmptiedEditor, "0.62", 0.62, 1.24, 0.62, 1.24},
+        {"stud", "栓钉", "19", Length, Clearing::DeleteKey, "0.338", 0.338, 0.676, 0.338, 0.676},
+        {"coupler", "钢筋连接器", "TD25", Length, Clearing::DeleteKey, "0.45", 0.45, 0.9, 0.45, 0.9},
+        {"pin", "销钉", "XD30", Length, Clearing::EmptiedEditor, "0.8", 0.8, 1.6, 0.8, 1.6},
+        // HW200*200: 49.9 kg/m × 0.3 m.
+        {"rolled section", "柱身", "HW200*200", Length, Clearing::DeleteKey, "60", 0, 0, 14.97, 29.94},
+        // 10 × 200 × 300 × 7.85e-6.
+        {"plate", "底板", "10*200", Length, Clearing::DeleteKey, "5", 0, 0, 4.71, 9.42},
+    };
+    element.setAsInteger("Count", 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TBLRecord rec = addDetail(QString::fromUtf8(c.part));
+        mainForm->notifyStateListeners(5, 1, 1);
+        ASSERT_TRUE(typeInGrid(rec, Size, QString::fromUtf8(c.size)));
+        ASSERT_TRUE(typeInGrid(rec, Length, "300"));
+        ASSERT_TRUE(typeInGrid(rec, Count, "2"));
+        ASSERT_TRUE(typeInGrid(rec, Weight, QString::fromLatin1(c.weight)));
+        const double typed = QString::fromLatin1(c.weight).toDouble();
+        ASSERT_NEAR(rec.asFloat("Weight"), typed, 1e-6);
+        ASSERT_NEAR(rec.asFloat("SumWeight"), 2 * typed, 1e-6);
+        const double others = element.asFloat("SumWeight") - rec.asFloat("SumWeight");
+        const QStringList before = figures(rec);
+
+        ASSERT_NO_FATAL_FAILURE(clear(rec, c.column, c.how));
+        EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.messages.join('\n').toStdString();
+        EXPECT_NEAR(rec.asFloat("Weight"), c.clearedUnit, 1e-6);
+        EXPECT_NEAR(rec.asFloat("SumWeight"), c.clearedSum, 1e-6);
+        EXPECT_NEAR(element.asFloat("SumWeight"), others + c.clearedSum, 1e-4);
+        const QStringList cleared = figures(rec);
+
+        ASSERT_TRUE(typeInGrid(rec, c.column, c.column == Length ? "300" : "2"));
+        EXPECT_NEAR(rec.asFloat("Weight"), c.retypedUnit, 1e-4);
+        EXPECT_NEAR(rec.asFloat("SumWeight"), c.retypedSum, 1e-4);
+        EXPECT_NEAR(element.asFloat("SumWeight"), others + c.retypedSum, 1e-3);
+        // A kept weight still reads as typed: its formula stays beside it.
+        EXPECT_EQ(rec.asString("WeightFormula").isEmpty(), c.clearedUnit == 0);
+
+        project->undo();
+        QApplication::processEvents();
+        EXPECT_EQ(figures(rec), cleared);
+        project->undo();
+        QApplication::processEvents();
+        EXPECT_EQ(figures(rec), before);
+        project->redo();
+        QApplication::processEvents();
+        EXPECT_EQ(figures(rec), cleared);
+    }
+}

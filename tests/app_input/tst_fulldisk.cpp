@@ -107,6 +107,30 @@ TEST_F(FullLogDiskTest, ATypedLengthIsWholeAndUndoTakesBackOnlyWhatTheLogHolds)
     EXPECT_EQ(prompt.messages.size(), 1) << prompt.messages.join('\n').toStdString();
 }
 
+// A burst of typing on the full disk is told once: the room the emptied log
+// makes is soon taken again, and its failures then are the same full disk. Once
+// space was freed, the next time the disk runs full is told again.
+TEST_F(FullLogDiskTest, ABurstOfTypingOnTheFullDiskIsToldOncePerFullDisk)
+{
+    const QList<TBLRecord> rows = plateRows(1);
+    ASSERT_TRUE(disk->fill());
+    int n = 0;
+    const auto typeOne = [&] { ASSERT_TRUE(typeInGrid(rows[0], InputColumn::Length, QString::number(1000 + ++n))); };
+    ASSERT_GT(untilRefused(typeOne), 0);
+    // Far more than the emptied log's room takes.
+    for (int i = 0; i < 150 && !HasFatalFailure(); ++i)
+        typeOne();
+    EXPECT_EQ(refusals().size(), 1) << prompt.messages.join('\n').toStdString();
+    EXPECT_EQ(rows[0].asFloat("Length"), double(1000 + n));
+
+    freeTheDisk();
+    typeOne();
+    ASSERT_TRUE(disk->fill());
+    prompt.messages.clear();
+    ASSERT_GT(untilRefused(typeOne), 0);
+    expectToldOnce();
+}
+
 // Delete, cut and paste that meet the full disk each end whole; the undo after
 // one takes all of it back or nothing, never a part, nor a command before it.
 TEST_F(FullLogDiskTest, DeleteCutAndPasteEndWholeOnTheFullDisk)
@@ -147,8 +171,11 @@ TEST_F(FullLogDiskTest, DeleteCutAndPasteEndWholeOnTheFullDisk)
              return before - some.size();
          }},
     };
+    int typed = 1000;
     for (const auto& command : commands) {
         SCOPED_TRACE(command.name);
+        // An edit logged with room again ends the full disk told before.
+        ASSERT_TRUE(typeInGrid(rows[0], InputColumn::Length, QString::number(++typed)));
         prompt.messages.clear();
         mainForm->notifyStateListeners(5, 1, 1);
         ASSERT_TRUE(disk->fill());

@@ -3,8 +3,8 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 
+#include "STKTCBatchScope.h"
 #include "STKTCAppFolders.h"
-#include "STKTCElementGuard.h"
 #include "STKTCElementListWidget.h"
 #include "STKTCStateListener.h"
 #include "TabrixHeaderView.h"

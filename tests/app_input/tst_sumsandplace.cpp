@@ -4,6 +4,8 @@
 
 #include <QScrollBar>
 
+#include <functional>
+
 #include "STKTInputColumns.h"
 #include "TBLRowNode.h"
 
@@ -37,6 +39,23 @@ protected:
                        .arg(elements.record(i).asFloat("SumArea"), 0, 'g', 17);
         out << lastStatus();
         return out;
+    }
+
+    // Every sum as a whole pass over the shown rows leaves it: the choice shown
+    // anew, from another floor.
+    void wholePass()
+    {
+        mainForm->notifyStateListeners(5, 2, 1);
+        mainForm->notifyStateListeners(5, 1, 1);
+    }
+    // The element's count times its rows' sums, from the tables.
+    double rowsWeight(const TBLRecord& e) const
+    {
+        const TBLView rows = table("Detail").createView(QStringLiteral("ElementID = %1").arg(e.id()));
+        double sum = 0;
+        for (int i = 0; i < rows.recordCount(); ++i)
+            sum += rows.record(i).asFloat("SumWeight");
+        return e.asInteger("Count") * sum;
     }
 
     TBLRecord currentRecord() const
@@ -96,8 +115,52 @@ TEST_F(SumsTest, SumsKeptByElementEqualAWholePass)
 
     const QStringList byElement = kept();
     EXPECT_NE(second.asFloat("SumWeight"), 0);
-    widget->rows()->updateElementSums();
+    wholePass();
     EXPECT_EQ(byElement, kept());
+}
+
+// A command that changed the rows of other elements beside its own (one shown,
+// one on another floor) leaves none of their sums stale, whatever the command
+// summed itself: each element's sums are its count times its rows' sums.
+TEST_F(SumsTest, EveryElementWhoseRowsACommandChangedIsSummed)
+{
+    const TBLRecord shown = newElement(1, "GZ-2", 3);
+    const TBLRecord away = newElement(2, "GZ-3", 2);
+    const QList<TBLRecord> a = addRows(element, 2);
+    const QList<TBLRecord> b = addRows(shown, 1);
+    const QList<TBLRecord> c = addRows(away, 1);
+    mainForm->notifyStateListeners(5, 1, 1);
+    for (const TBLRecord& row : a) {
+        ASSERT_TRUE(typeInGrid(row, InputColumn::Size, "10*200"));
+        ASSERT_TRUE(typeInGrid(row, InputColumn::Length, "1000"));
+    }
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } commands[] = {
+        {"typed length", [&] { ASSERT_TRUE(typeInGrid(a.at(0), InputColumn::Length, "1500")); }},
+        {"typed dictionary size", [&] { ASSERT_TRUE(typeInGrid(a.at(1), InputColumn::Size, "HW200*200")); }},
+        {"paste",
+         [&] {
+             selectRows({a.at(0)});
+             widget->clickCopy();
+             selectRows({a.at(1)});
+             widget->clickPaste();
+         }},
+    };
+    double weight = 10;
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        // What the same command wrote into the other elements' rows.
+        b.at(0).setAsFloat("SumWeight", weight += 7);
+        c.at(0).setAsFloat("SumWeight", weight += 7);
+        ASSERT_NO_FATAL_FAILURE(command.run());
+        for (const TBLRecord& e : {element, shown, away})
+            EXPECT_NEAR(e.asFloat("SumWeight"), rowsWeight(e), 1e-9) << e.asString("Name").toStdString();
+        const QStringList byCommand = kept();
+        wholePass();
+        EXPECT_EQ(byCommand, kept());
+    }
 }
 
 // An undo and a redo of a typed length far down a large element leave that

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -412,6 +413,23 @@ QString JourneyTest::setDensity(const QString& density)
     EXPECT_TRUE(info.waitDone());
     EXPECT_TRUE(info.unexpected.isEmpty()) << info.unexpected.join(u'\n').toStdString();
     return info.seen.value(1);
+}
+
+void JourneyTest::saveAndReopen(const QString& file)
+{
+    using namespace journey;
+    DialogScript save;
+    save.then(typeFileName(file));
+    pressKey(grid(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(save.waitDone());
+    ASSERT_TRUE(QFileInfo::exists(file));
+    ASSERT_TRUE(clickButton(&window(), QStringLiteral("关闭工程")));
+    ASSERT_FALSE(project()->isLoaded());
+    DialogScript open;
+    open.then(typeFileName(file));
+    ASSERT_TRUE(clickButton(&window(), QStringLiteral("打开")));
+    ASSERT_TRUE(open.waitDone());
+    ASSERT_TRUE(project()->isLoaded());
 }
 
 QDialog* JourneyTest::floorSetting()

@@ -80,6 +80,8 @@ protected:
     // 工程信息 on the table page, 钢材密度 typed on its 工程设置 tab, 确定, and the
     // box that follows closed with Return: the box's text ("title: text").
     QString setDensity(const QString& density);
+    // Ctrl+S saving under the path, 关闭工程, and 打开 of the file again.
+    void saveAndReopen(const QString& file);
     // The floor dialog, when it is open.
     QDialog* floorSetting();
     // The grid's rows as shown, a list of the cells' texts per row.

@@ -6,7 +6,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -239,20 +238,7 @@ TEST_F(Keys, CutRowPastedOnAnotherFloor)
     EXPECT_FALSE(inputTable()->canPaste()) << "a cut row is pasted once";
     screenshot("keys_cut_row_pasted_on_another_floor");
 
-    const QString file = documents(QStringLiteral("STKT/prj/moved.stkt"));
-    DialogScript save;
-    save.then(typeFileName(file));
-    pressKey(grid(), Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(save.waitDone());
-    ASSERT_TRUE(QFileInfo::exists(file));
-    DialogScript closing;
-    ASSERT_TRUE(clickButton(&window(), QStringLiteral("关闭工程")));
-    ASSERT_FALSE(project()->isLoaded());
-    DialogScript open;
-    open.then(typeFileName(file));
-    ASSERT_TRUE(clickButton(&window(), QStringLiteral("打开")));
-    ASSERT_TRUE(open.waitDone());
-    ASSERT_TRUE(project()->isLoaded());
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen(documents(QStringLiteral("STKT/prj/moved.stkt"))));
     EXPECT_FALSE(inputTable()->canPaste());
 
     ASSERT_TRUE(chooseInCombo(floorBox(), second));

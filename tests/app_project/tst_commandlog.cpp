@@ -6,9 +6,9 @@
 
 #include <functional>
 
+#include "STKTCBatchScope.h"
 #include "STKTCCommandLog.h"
 #include "STKTCEditBatch.h"
-#include "STKTCElementGuard.h"
 #include "STKTCGridDetailDataSource.h"
 #include "TBLGridDataSource.h"
 #include "STKTCProject.h"
@@ -145,6 +145,59 @@ TEST_F(ProjectHistory, ABatchGoesBackAndForthInOneStep)
     EXPECT_GT(log->redo(), 0);
     EXPECT_EQ(log->redo(), 0);
     EXPECT_EQ(count(), 6);
+}
+
+// A step opened inside another (a dialog's own edits inside the page's step
+// around it) ends nothing: the outer step's edits before and after it, its own
+// included, go back in one undo and come again in one redo, whichever scope
+// stands where.
+TEST_F(ProjectHistory, ANestedStepEndsOnlyWithTheStepAroundIt)
+{
+    using Scope = std::function<void(const std::function<void()>&)>;
+    const Scope dialog = [this](const std::function<void()>& body) { const STKTCEditBatch b(&project()); body(); };
+    const Scope scope = [this](const std::function<void()>& body) { const STKTCBatchScope b(log); body(); };
+    const struct {
+        const char* name;
+        Scope outer, inner;
+    } nestings[] = {
+        {"dialog batch in a scope", scope, dialog},
+        {"scope in a scope", scope, scope},
+        {"scope in a dialog batch", dialog, scope},
+        {"dialog batch in a dialog batch", dialog, dialog},
+    };
+    for (const auto& nesting : nestings) {
+        SCOPED_TRACE(nesting.name);
+        addFloor("before");
+        const int before = count();
+        nesting.outer([&] {
+            addFloor("a");
+            nesting.inner([&] { addFloor("b"); });
+            EXPECT_TRUE(log->isInBatch());
+            addFloor("c");
+        });
+        EXPECT_FALSE(log->isInBatch());
+        ASSERT_EQ(count(), before + 3);
+        EXPECT_EQ(log->undo(), 0);
+        EXPECT_EQ(count(), before);
+        EXPECT_EQ(log->redo(), 0);
+        EXPECT_EQ(count(), before + 3);
+        EXPECT_EQ(log->undo(), 0);
+        // The command before the outer step is a step of its own.
+        EXPECT_GT(log->undo(), 0);
+        EXPECT_EQ(count(), before - 1);
+        EXPECT_GT(log->redo(), 0);
+        EXPECT_EQ(log->redo(), 0);
+        EXPECT_EQ(count(), before + 3);
+    }
+    // A scope inside a batch the caller opened himself leaves it open for him.
+    ASSERT_TRUE(log->beginBatch());
+    EXPECT_FALSE(log->beginBatch());
+    scope([&] { addFloor("d"); });
+    EXPECT_TRUE(log->isInBatch());
+    addFloor("e");
+    log->endBatch();
+    EXPECT_EQ(log->undo(), 0);
+    EXPECT_EQ(count(), 2 + 4 * 4);
 }
 
 // Every batch stays one step, also behind later commands and batches; a command

@@ -87,7 +87,15 @@ void TablePageTest::SetUp()
     replaceTable(tables, tableJson("Element", {{"ElementID", key, integer}, {"FloorID", data, integer},
                                                {"ElementType", data, integer}, {"ElementTypeName", data, text},
                                                {"Name", data, text}, {"Count", data, integer},
-                                               {"SumWeight", data, real}},
+                                               {"SumWeight", data, real}, {"SumArea", data, real}},
+                                   QJsonArray()));
+    // The rows' sums, which the element sums read after every command.
+    replaceTable(tables, tableJson("Detail", {{"DetailID", key, integer}, {"ElementID", data, integer},
+                                              {"pID", data, integer}, {"Name", data, text},
+                                              {"DetailTypeName", data, text}, {"Length", data, real},
+                                              {"Weight", data, real}, {"Area", data, real}, {"KmPerM", data, real},
+                                              {"M2PerM", data, real}, {"SumWeight", data, real},
+                                              {"SumArea", data, real}},
                                    QJsonArray()));
     replaceTable(tables, tableJson("ProjectInfo", {{"ProjectInfoID", key, integer}, {"Name", data, text},
                                                    {"Value", data, text}, {"Remark", data, text},
