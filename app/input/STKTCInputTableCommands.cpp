@@ -204,7 +204,7 @@ void STKTCInputTableCommands::deleteRows()
     }
     if (!elements.isEmpty()
         && STKTCPrompt::instance()->choice(m_parent, QStringLiteral("提示"), QStringLiteral("选择行中包含零件，是否删除"),
-                                           {QStringLiteral("确定"), QStringLiteral("取消")}, 0)
+                                           {QStringLiteral("确定"), QStringLiteral("取消")}, 0, 1)
                != 0)
         return;
     STKTCProject* project = mainForm ? mainForm->getProject() : nullptr;
