@@ -517,6 +517,16 @@ void LVTReportWidget::setStepBudgets(int firstMs, int stepMs)
     stepBudgetMs = stepMs;
 }
 
+int LVTReportWidget::firstStepBudget()
+{
+    return firstBudgetMs;
+}
+
+int LVTReportWidget::laterStepBudget()
+{
+    return stepBudgetMs;
+}
+
 bool LVTReportWidget::isBuilding() const
 {
     return d->stepped && d->stepped->isBuilding();

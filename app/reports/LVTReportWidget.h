@@ -44,6 +44,8 @@ public:
     bool isBuilding() const;
     // How long startPages works at once (200 ms) and per later step (50 ms).
     static void setStepBudgets(int firstMs, int stepMs);
+    static int firstStepBudget();
+    static int laterStepBudget();
     // Makes the rest of a build begun by startPages now. Print and export do
     // so first: they take every page.
     void finishPages();
