@@ -589,6 +589,16 @@ void LVTReportWidget::setProgressDelay(int firstMs, int everyMs)
     progressIntervalMs = everyMs;
 }
 
+int LVTReportWidget::firstStepBudget()
+{
+    return firstBudgetMs;
+}
+
+int LVTReportWidget::laterStepBudget()
+{
+    return stepBudgetMs;
+}
+
 bool LVTReportWidget::isBuilding() const
 {
     return d->stepped && d->stepped->isBuilding();

@@ -53,6 +53,8 @@ public:
     // How long a run goes before its progress box shows and lets events in (1 s),
     // and how often it lets them in after (100 ms).
     static void setProgressDelay(int firstMs, int everyMs);
+    static int firstStepBudget();
+    static int laterStepBudget();
     // Makes the rest of a build begun by startPages now. Print and export do
     // so first: they take every page.
     void finishPages();

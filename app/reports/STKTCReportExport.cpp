@@ -1,14 +1,19 @@
 #include "STKTCReportExport.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QWindow>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -34,6 +39,19 @@ bool fileNameChar(QChar c)
 {
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
     return c.category() != QChar::Other_Control && !forbidden.contains(c);
+}
+
+// True while a batch runs: the events it lets through never start another.
+bool exporting = false;
+
+// Events until the box is on the screen and drawn, so that it shows before the
+// work that follows; bounded for a screen that never shows it.
+void drawBox(QWidget* box)
+{
+    const QDeadlineTimer deadline(2000);
+    while (!deadline.hasExpired() && !(box->windowHandle() && box->windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    box->repaint();
 }
 
 } // namespace
@@ -153,6 +171,8 @@ QString STKTCReportExport::folderRefusal(const QString& folder)
 
 void STKTCReportExport::onConfirm()
 {
+    if (exporting)
+        return;
     const QString chosen =
         STKTCPrompt::instance()->existingDirectory(nullptr, QStringLiteral("选择导出文件夹"), startFolder());
     if (chosen.isEmpty())
@@ -173,39 +193,33 @@ void STKTCReportExport::onConfirm()
             rows.append({i, root->child(i)->text(0)});
     close();
 
+    const QScopedValueRollback<bool> running(exporting, true);
     std::unique_ptr<QProgressDialog> progress(new QProgressDialog(nullptr, dialogFlags));
     progress->setFixedSize(280, 80);
     progress->setLabelText(QStringLiteral("正在导出..."));
     progress->setRange(0, rows.size());
-    progress->setWindowModality(Qt::WindowModal);
+    // Input waits while the reports are built under the event loop.
+    progress->setWindowModality(Qt::ApplicationModal);
     progress->setCancelButton(nullptr);
     progress->setContextMenuPolicy(Qt::NoContextMenu);
     progress->setWindowTitle(QStringLiteral("导出报表"));
     progress->setValue(0);
     progress->show();
+    drawBox(progress.get());
 
     STKTCProject* project = m_mainForm ? m_mainForm->getProject() : nullptr;
     const QString database = project ? project->getReportFilePath() : QString();
     QStringList failures;
     int done = 0;
     for (const auto& row : qAsConst(rows)) {
-        const QString templatePath = m_reports.value(row.first).second;
         const QString file = folder + u'/' + row.second + QStringLiteral(".xls");
-        std::unique_ptr<STKTCReportWidget> widget;
-        bool written = false;
-        QString failure = runGuarded([&] {
-            widget.reset(new STKTCReportWidget(this));
-            widget->load(templatePath, database);
-            widget->hide();
-            written = widget->exportTo(QStringLiteral("Provider=excelwriter;path=") + file
-                                       + QStringLiteral(";option=general;type=new"));
-        });
-        if (failure.isEmpty() && !written)
-            failure = QStringLiteral("未能写入文件");
+        const QString failure = writeReport(m_reports.value(row.first).second, database, file);
         if (!failure.isEmpty())
             failures << row.second + QStringLiteral("：") + failure;
-        widget.reset();
+        // The box's own call lets no events in before its minimum duration.
         progress->setValue(++done);
+        progress->repaint();
+        QCoreApplication::processEvents();
     }
     progress.reset();
 
@@ -217,4 +231,34 @@ void STKTCReportExport::onConfirm()
     if (answer == 0 && !win::shellOpenUrl(QUrl::fromLocalFile(folder).toString()))
         STKTCPrompt::instance()->warning(nullptr, QStringLiteral("导出报表"),
                                          QStringLiteral("无法打开文件夹“%1”：系统中没有可打开它的文件管理器。").arg(folder));
+}
+
+// One report built in steps under the event loop, so that the box answers, then
+// written; why it was not, empty when it was.
+QString STKTCReportExport::writeReport(const QString& templatePath, const QString& database, const QString& file)
+{
+    bool completed = true;
+    bool written = false;
+    std::unique_ptr<STKTCReportWidget> widget;
+    QString failure = runGuarded([&] {
+        widget.reset(new STKTCReportWidget(this));
+        widget->hide();
+        connect(widget.get(), &LVTReportWidget::pagesFinished, widget.get(), [&completed](bool whole) { completed = whole; });
+        // A report nobody looks at has no first page to show at once.
+        const int first = LVTReportWidget::firstStepBudget(), later = LVTReportWidget::laterStepBudget();
+        LVTReportWidget::setStepBudgets(later, later);
+        {
+            const auto restore = qScopeGuard([first, later] { LVTReportWidget::setStepBudgets(first, later); });
+            widget->startLoad(templatePath, database);
+        }
+        while (widget->isBuilding())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        // A step that failed was told by the widget; its part of the pages is no report.
+        written = completed
+                  && widget->exportTo(QStringLiteral("Provider=excelwriter;path=") + file
+                                      + QStringLiteral(";option=general;type=new"));
+    });
+    if (failure.isEmpty() && !written)
+        failure = QStringLiteral("未能写入文件");
+    return failure;
 }

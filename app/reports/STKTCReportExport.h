@@ -39,6 +39,7 @@ public slots:
 private:
     void buildUi();
     void fillTemplateList();
+    QString writeReport(const QString& templatePath, const QString& database, const QString& file);
 
     QTreeWidget* m_tree = nullptr;
     QPushButton* m_confirm = nullptr;

@@ -12,6 +12,9 @@
 
 #include <limits>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include "LVTReportWidget.h"
 #include "ReportGuard.h"
 #include "STKCustomToolButton.h"
@@ -27,9 +30,28 @@
 namespace {
 
 constexpr int zoomStep = 25, zoomMin = 25, zoomMax = 200;
-// Report pages left with their pages built; a large report holds its database
-// and every page, so only the last few visited keep them.
-constexpr int keptPageLimit = 2;
+// A share of the machine's memory that report pages left built may hold: a large
+// report holds its database and every page.
+qint64 machineKeptBudget()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return qint64(1) << 30;
+    return qint64(pages) * pageSize / 4;
+}
+
+qint64& keptBudget()
+{
+    static qint64 budget = machineKeptBudget();
+    return budget;
+}
+
+// The bytes the heap hands out now, over every arena.
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
+}
 
 // What a built report was made from: the same stamp on a later visit shows the
 // same pages.
@@ -55,6 +77,16 @@ STKTCReportFrame::STKTCReportFrame(STKTCMainFormIntf* mainForm, int number)
     , STKTCFrameIntf(mainForm)
     , m_number(number)
 {
+}
+
+void STKTCReportFrame::setKeptPageBudget(qint64 bytes)
+{
+    keptBudget() = bytes < 0 ? machineKeptBudget() : bytes;
+}
+
+qint64 STKTCReportFrame::keptPageBudget()
+{
+    return keptBudget();
 }
 
 STKTCReportFrame::~STKTCReportFrame()
@@ -137,12 +169,17 @@ void STKTCReportFrame::activate()
     }
     // A page left built (the flag set while it was shown) is replaced, not doubled.
     tearDown();
-    const QString failure = runGuarded([this] {
+    const qint64 heapBefore = heapInUse();
+    const QString failure = runGuarded([this, heapBefore] {
         m_widget = new STKTCReportWidget(this);
         // Pages cut short by a failure are not kept for the next visit.
-        connect(m_widget.data(), &LVTReportWidget::pagesFinished, this, [this](bool completed) {
+        connect(m_widget.data(), &LVTReportWidget::pagesFinished, this, [this, heapBefore](bool completed) {
             if (!completed)
                 m_builtStamp.clear();
+            // Other heap work in the steps blurs the measure; the database read is the least it holds.
+            m_keptBytes = qMax(heapInUse() - heapBefore, QFileInfo(m_databasePath).size());
+            // Later: the widget that tells it may be one of those to go.
+            QMetaObject::invokeMethod(this, [] { trimKeptPages(); }, Qt::QueuedConnection);
         });
         buildToolBar();
         buildLayout();
@@ -167,12 +204,24 @@ void STKTCReportFrame::deactivate()
         return;
     }
     QList<QPointer<STKTCReportFrame>>& kept = keptFrames();
-    kept.removeAll(nullptr);
     kept.removeAll(this);
     kept.append(this);
-    while (kept.size() > keptPageLimit) {
-        if (STKTCReportFrame* oldest = kept.takeFirst())
-            oldest->tearDown();
+    trimKeptPages();
+}
+
+// The least recently shown go first while the kept pages are over the budget; the
+// last page left stays whatever it holds.
+void STKTCReportFrame::trimKeptPages()
+{
+    QList<QPointer<STKTCReportFrame>>& kept = keptFrames();
+    kept.removeAll(nullptr);
+    qint64 total = 0;
+    for (const QPointer<STKTCReportFrame>& frame : qAsConst(kept))
+        total += frame->m_keptBytes;
+    while (kept.size() > 1 && total > keptBudget()) {
+        STKTCReportFrame* oldest = kept.takeFirst();
+        total -= oldest->m_keptBytes;
+        oldest->tearDown();
     }
 }
 
@@ -248,6 +297,7 @@ void STKTCReportFrame::connectSharedButtons()
 void STKTCReportFrame::tearDown()
 {
     m_builtStamp.clear();
+    m_keptBytes = 0;
     disconnect(m_printConnection);
     disconnect(m_exportConnection);
     if (m_layout && m_widget)

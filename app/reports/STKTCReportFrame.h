@@ -55,6 +55,13 @@ public:
     QLabel* behindProjectLabel() const { return m_behind.data(); }
     QToolBar* reportToolBar() const { return m_toolBar.data(); }
 
+    // What the report pages left built may hold together (a share of the
+    // machine's memory unless set; a negative size sets that share again).
+    static void setKeptPageBudget(qint64 bytes);
+    static qint64 keptPageBudget();
+    // What the shown pages hold, measured when their build ended; 0 before.
+    qint64 keptBytes() const { return m_keptBytes; }
+
     // The page's template file as written for it, relative to the program folder.
     static QString templateFile(int number);
 
@@ -70,6 +77,7 @@ private:
     void showNotCalculated();
     void showBehindNotice();
     static void dropStaleKeptPages();
+    static void trimKeptPages();
     // True when the report is current or the user goes on with the figures it has.
     bool goOnBehindProject(const QString& question);
 
@@ -79,6 +87,7 @@ private:
     QString m_databasePath;
     // What the shown pages were built from; empty while none are.
     QString m_builtStamp;
+    qint64 m_keptBytes = 0;
     QPointer<QVBoxLayout> m_layout;
     QPointer<QToolBar> m_toolBar;
     QPointer<STKTCReportWidget> m_widget;

@@ -6,7 +6,10 @@
 // Then, medians of five: the bolt table's page (the largest report) opened on its
 // tab at 100,000 and at 1,000,000 detail rows, and opened again with nothing
 // changed; the bill export at 1,000,000 rows against libxlsxwriter writing the
-// same cells, with the peak memory the export adds over its file's size.
+// same cells, with the peak memory the export adds over its file's size. At
+// 100,000 rows: the bolt table's first page built in steps against in one go,
+// its page visited again after the other nine, and the longest wait of the
+// window during the batch export.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,6 +30,7 @@
 #include "LVTReportWidget.h"
 #include "ReportBenchData.h"
 #include "ReportDataBuilder_p.h"
+#include "ReportPageFigures.h"
 #include "STKTCBillExport.h"
 #include "STKTCProject.h"
 #include "STKTCReportFrame.h"
@@ -118,60 +122,6 @@ bool resetPeak()
         return false;
     const bool ok = std::fputs("5", f) >= 0;
     return std::fclose(f) == 0 && ok;
-}
-
-// Runs work in a child that hands back what it measured; false when the child
-// failed or measured nothing.
-bool measuredInChild(const std::function<bool(double*)>& work, double* out, int count)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return false;
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeEnds[0]);
-        std::vector<double> values(count, -1);
-        const bool ok = work(values.data());
-        if (ok && write(pipeEnds[1], values.data(), sizeof(double) * count) < 0)
-            _exit(1);
-        std::fflush(nullptr);
-        _exit(ok ? 0 : 1);
-    }
-    close(pipeEnds[1]);
-    const ssize_t read = ::read(pipeEnds[0], out, sizeof(double) * count);
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && read == ssize_t(sizeof(double) * count);
-}
-
-// Runs the event loop until done answers true; the longest time between two of
-// its passes, or -1 after ten minutes.
-qint64 longestGap(const std::function<bool()>& done)
-{
-    QElapsedTimer t, pass;
-    t.start();
-    pass.start();
-    qint64 longest = 0;
-    while (!done()) {
-        if (t.elapsed() > 600000)
-            return -1;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        longest = qMax(longest, pass.restart());
-    }
-    return longest;
-}
-
-bool untilTrue(const std::function<bool()>& done)
-{
-    return longestGap(done) >= 0;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 void figure(const char* what, double ms)
@@ -271,7 +221,8 @@ int main(int argc, char** argv)
     // and painted; then the table page and back, nothing changed.
     const QString reportFolder = bench.programFolder() + QStringLiteral("/report");
     QDir().mkpath(reportFolder);
-    QFile::copy(boltTemplate, reportFolder + QStringLiteral("/ReportBolt.lvt"));
+    for (const QString& name : QDir(QStringLiteral(REPORT_TEMPLATES)).entryList({QStringLiteral("*.lvt")}, QDir::Files))
+        QFile::copy(QStringLiteral(REPORT_TEMPLATES "/") + name, reportFolder + u'/' + name);
     const QString shownDatabase = bench.project().getReportFilePath();
     QDir().mkpath(QFileInfo(shownDatabase).path());
     const auto boltPage = [&](const QString& source, double* out) {
@@ -336,6 +287,16 @@ int main(int argc, char** argv)
                 "included: 100k rows %.0f ms, 1M rows %.0f ms\n",
                 small[3], large[3]);
 
+    // The smaller project's report tables as the program shows and exports them.
+    double firstPage = 0, revisit = 0, batch = 0;
+    QFile::remove(shownDatabase);
+    if (!QFile::copy(smallDatabase, shownDatabase) || !firstPageVsUnstepped(boltTemplate, smallDatabase, rounds, &firstPage)
+        || !revisitAfterOthers(bench, rounds, &revisit)
+        || !batchExportLongestUnanswered(bench, rounds, &batch)) {
+        std::fprintf(stderr, "reportmillion_bench: the report pages of the smaller project failed\n");
+        return 1;
+    }
+
     // The bill of the million rows: the export and libxlsxwriter, each in a child
     // of its own per round, the export's added peak against its file.
     QuietPrompt quiet;
@@ -390,6 +351,9 @@ int main(int argc, char** argv)
 
     std::printf("ratio report_first_page_growth %.2f goal <= 1.5\n", large[0] / small[0]);
     std::printf("ratio report_revisit_vs_first %.3f goal <= 0.05\n", large[1] / large[0]);
+    std::printf("ratio report_first_page_100k_vs_unstepped %.2f goal <= 1.1\n", firstPage);
+    std::printf("ratio report_revisit_after_others_100k %.3f goal <= 0.05\n", revisit);
+    std::printf("ratio batch_export_100k_longest_unanswered %.3f goal <= 0.1\n", batch);
     std::printf("ratio bill_1m_vs_libxlsxwriter %.2f goal <= 0.5\n", exportMedian / xlsxMedian);
     std::printf("ratio bill_memory_1m %.2f goal <= 2\n", addedMb / fileMb);
     return 0;

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QApplication>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -263,6 +264,36 @@ TEST_F(BatchExportTest, TheResultBoxClosesWithEscapeAndTellsWhenNoFolderOpens)
     ASSERT_EQ(ui.choices, QStringList{"导出成功！"});
     EXPECT_EQ(ui.warnings,
               QStringList{QStringLiteral("无法打开文件夹“%1”：系统中没有可打开它的文件管理器。").arg(out.filePath("alpha_报表"))});
+}
+
+// The box is up before the first report is made and the event loop answers
+// under it; a confirm that comes in meanwhile starts no second batch.
+TEST_F(BatchExportTest, TheBoxShowsFirstAndAConfirmMeanwhileStartsNothing)
+{
+    ui.folders << out.path() << out.path();
+    ui.choiceAnswer = -1;
+    const QString folder = out.filePath("alpha_报表");
+    QStringList seen;
+    run([&](STKTCReportExport* d) {
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            const int written = QDir(folder).entryList({"*.xls"}, QDir::Files).size();
+            seen << QStringLiteral("%1/%2").arg(box->value()).arg(written);
+            if (seen.size() == 1)
+                d->onConfirm();
+        });
+        probe.start();
+        d->confirmButton()->click();
+    });
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), "0/0");
+    EXPECT_EQ(ui.folders, QStringList{out.path()});
+    EXPECT_EQ(ui.choices, QStringList{"导出成功！"});
+    EXPECT_EQ(QDir(folder).entryList({"*.xls"}, QDir::Files).size(), titles.size());
 }
 
 #include "tst_batchexport.moc"

@@ -260,7 +260,8 @@ TEST_F(ReportPageTest, DeactivationTearsDownWhatActivationBuilt)
 
 // A visit with nothing changed shows the pages built before, where the user left
 // them; an edit only adds the word above them; new tables (a calculation, or the
-// file written anew without one) build them again. Only the last pages left keep theirs.
+// file written anew without one) build them again. The pages left keep theirs
+// within a memory budget.
 TEST_F(ReportPageTest, KeptPagesFollowWhatTheyWereBuiltFrom)
 {
     STKTCReportFrame* p = show(1);
@@ -301,13 +302,27 @@ TEST_F(ReportPageTest, KeptPagesFollowWhatTheyWereBuiltFrom)
     ASSERT_NE(p->reportWidget(), nullptr);
     EXPECT_EQ(p->reportWidget()->pageContainer()->pageCount(), 2);
 
+    const auto holding = [this] {
+        QList<int> numbers;
+        for (int n = 1; n <= 10; ++n)
+            if (page(n)->reportWidget())
+                numbers << n;
+        return numbers;
+    };
+    // Within the budget every page visited keeps its pages; past it the least
+    // recently shown go first, the last one left stays.
     for (int n = 2; n <= 6; ++n)
         show(n);
-    int holding = 0;
-    for (int n = 1; n <= 10; ++n)
-        holding += page(n)->reportWidget() ? 1 : 0;
-    EXPECT_EQ(holding, 3);
-    EXPECT_NE(page(6)->reportWidget(), nullptr);
+    EXPECT_EQ(holding(), QList<int>({1, 2, 3, 4, 5, 6}));
+    EXPECT_GT(page(5)->keptBytes(), 0);
+    STKTCReportFrame::setKeptPageBudget(page(4)->keptBytes() + page(5)->keptBytes() + page(6)->keptBytes());
+    show(7);
+    QTRY_COMPARE_WITH_TIMEOUT(holding(), QList<int>({4, 5, 6, 7}), testwait::deadlineMs());
+    STKTCReportFrame::setKeptPageBudget(0);
+    show(8);
+    QTRY_COMPARE_WITH_TIMEOUT(holding(), QList<int>({7, 8}), testwait::deadlineMs());
+    STKTCReportFrame::setKeptPageBudget(-1);
+    EXPECT_GT(STKTCReportFrame::keptPageBudget(), qint64(1) << 28);
 }
 
 // A large report shows its first pages while the rest are made under the event

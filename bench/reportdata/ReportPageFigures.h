@@ -1,0 +1,34 @@
+#ifndef BENCH_REPORTDATA_REPORTPAGEFIGURES_H
+#define BENCH_REPORTDATA_REPORTPAGEFIGURES_H
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class BenchProject;
+
+namespace reportbench {
+
+// Runs work in a child that hands back what it measured; false when the child
+// failed or measured nothing.
+bool measuredInChild(const std::function<bool(double*)>& work, double* out, int count);
+// Runs the event loop until done answers true; the longest time between two of
+// its passes, or -1 after ten minutes.
+long long longestGap(const std::function<bool()>& done);
+bool untilTrue(const std::function<bool()>& done);
+double median(std::vector<double> v);
+
+// The bolt table's first page shown as the report page shows it, built in steps
+// under the event loop, over the same page built in one go; medians of the rounds.
+bool firstPageVsUnstepped(const QString& boltTemplate, const QString& database, int rounds, double* ratio);
+// The ten report pages visited in turn from the report tables at the project's
+// report path, then the bolt table's again: that visit over its first; medians of the rounds.
+bool revisitAfterOthers(BenchProject& bench, int rounds, double* ratio);
+// The batch export of the ten reports: the longest a posted event waited, over
+// the export's time; medians of the rounds.
+bool batchExportLongestUnanswered(BenchProject& bench, int rounds, double* ratio);
+
+} // namespace reportbench
+
+#endif
