@@ -17,6 +17,7 @@
 #include "STKCustomToolButton.h"
 #include "STKTCProject.h"
 #include "STKTCReportFrame.h"
+#include "STKTCReportPages.h"
 #include "STKTCReportState.h"
 #include "STKTCReportToolButtons.h"
 #include "TestWait.h"
@@ -304,9 +305,9 @@ TEST_F(ReportPageTest, KeptPagesFollowWhatTheyWereBuiltFrom)
 
     const auto holding = [this] {
         QList<int> numbers;
-        for (int n = 1; n <= 10; ++n)
-            if (page(n)->reportWidget())
-                numbers << n;
+        for (const STKTCReportPage& report : stktcReportPages)
+            if (page(report.number)->reportWidget())
+                numbers << report.number;
         return numbers;
     };
     // Within the budget every page visited keeps its pages; past it the least
