@@ -23,7 +23,7 @@ TSAN_ACCESS = re.compile(r'^  (?:Previous )?(?:atomic )?(?:read|write) of size',
 MODULE = re.compile(r'\((\S+?)\+0x[0-9a-f]+\)$')
 # The libraries whose own synchronisation the thread checker cannot see (they are
 # not built with it): a race whose every access they make is theirs alone.
-LIBRARY = re.compile(r'^lib(?:Qt5\w*|fontconfig|glib-2\.0|gobject-2\.0|gio-2\.0)\.so')
+LIBRARY = re.compile(r'^lib(?:Qt5\w*|fontconfig|glib-2\.0|gobject-2\.0|gio-2\.0|xcb(?:-[\w-]+)?)\.so')
 INSIDE = 'wholly inside the libraries'
 UNRESTORED = '[failed to restore the stack]'
 
@@ -95,6 +95,15 @@ def left_out(top, lines):
     return sum(1 for r in all_reports(top, lines) if r[1] == INSIDE)
 
 
+def reports_in(top, outputs):
+    """reports() of several outputs: a run's own and its report files."""
+    return [r for lines in outputs for r in reports(top, lines)]
+
+
+def left_out_in(top, outputs):
+    return sum(left_out(top, lines) for lines in outputs)
+
+
 def all_reports(top, lines):
     found = list(raw_reports(top, lines))
     # Indirect leaks hang off a direct one, unless only a cycle is left.
@@ -157,11 +166,13 @@ def cases(log):
 
 def tally(top, case_outputs, found, silent):
     """Adds each case's reports to found ({(kind, where): [case names]}) and
-    each failed case without one to silent; answers (cases, reports)."""
+    each failed case without one to silent; answers (cases, reports). A case
+    comes as (name, passed, outputs): its output and its report files, each a
+    list of lines."""
     ran = total = 0
-    for name, passed, out in case_outputs:
+    for name, passed, outputs in case_outputs:
         ran += 1
-        seen = list(reports(top, out))
+        seen = reports_in(top, outputs)
         total += len(seen)
         for key in seen:
             found.setdefault(key, [])
@@ -194,7 +205,7 @@ def main():
     found = {}
     silent_failures = []
     with open(logfile, errors='replace') as log:
-        ran, total = tally(top, cases(log), found, silent_failures)
+        ran, total = tally(top, ((name, passed, [out]) for name, passed, out in cases(log)), found, silent_failures)
     print_findings(label, found, silent_failures)
     print('%s: %d case(s) run, %d report(s), %d finding(s), %d other failure(s)'
           % (label, ran, total, len(found), len(silent_failures)))
