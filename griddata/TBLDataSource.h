@@ -201,6 +201,8 @@ protected:
     void buildTree();
     void buildRows(TBLViewNode* first, TBLCustomRowNode* parent);
     void buildTreeChildren(TBLViewNode* viewNode, TBLCustomRowNode* parent);
+    // The rows below a record row placed in place, as a build makes them.
+    void buildChildRows(TBLCustomRowNode* row);
     // A record row under parent at position (-1 appends).
     TBLCustomRowNode* createRecordRow(TBLViewNode* viewNode, TBLCustomRowNode* parent, const TBLRecord& record,
                                       int position);

@@ -85,7 +85,7 @@ void TBLDataSource::recordInserted(ITBLView* view, int32_t index)
             d->dirty = true;
             return;
         }
-        createRecordRow(node, parent, record, position);
+        buildChildRows(createRecordRow(node, parent, record, position));
         run = run.parent ? TBLDataSourcePrivate::PendingInsert{parent, run.first, run.last + 1}
                          : TBLDataSourcePrivate::PendingInsert{parent, position, position};
         // As a rebuild would: the record inserted last is current afterwards.
@@ -93,7 +93,9 @@ void TBLDataSource::recordInserted(ITBLView* view, int32_t index)
         d->placeCurrentPending = true;
         return;
     }
+    // A master's details (back with it on an undo) and header rows below it, as a rebuild hangs them.
     TBLCustomRowNode* row = createRecordRow(node, parent, record, position);
+    buildChildRows(row);
     if (parent->isRoot()) {
         setCurrentRow(row);
         d->observers.onRowsInserted(parent, position);

@@ -172,6 +172,18 @@ void TBLDataSource::buildNodeRows(TBLViewNode* node, TBLCustomRowNode* parent)
         createTotalRowNodes(node, parent);
 }
 
+void TBLDataSource::buildChildRows(TBLCustomRowNode* row)
+{
+    TBLViewNode* first = row->viewNode()->firstChild();
+    if (!first)
+        return;
+    buildRows(first, row);
+    // The hashes of filtered views go as after a build: the next change would
+    // find its rows through a stale one.
+    for (TBLViewNode* node : d_ptr->viewNodes.nodes())
+        node->freeHashes();
+}
+
 void TBLDataSource::buildTreeChildren(TBLViewNode* node, TBLCustomRowNode* parent)
 {
     const TBLRecord record = parent->record();

@@ -41,9 +41,10 @@ inline TBLEngineRoot testEngine()
 class EngineModel
 {
 public:
-    EngineModel()
+    // A project model keeps its changes as commands that undo them.
+    explicit EngineModel(int kind = tbl::ModelPlain)
         : root(testEngine())
-        , model(root.createModel(tbl::ModelPlain))
+        , model(root.createModel(kind))
         , database(model.createDatabase(QStringLiteral("DB")))
     {
         model.addDatabase(database);
