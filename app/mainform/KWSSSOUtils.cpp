@@ -72,6 +72,7 @@ KWSSSOUtils::~KWSSSOUtils()
 void KWSSSOUtils::loadComponent()
 {
     m_library.reset(new QLibrary(STKTCAppFolders::programFolder() + win::libraryFileName(QStringLiteral("Passgate"))));
+    win::keepMappedWhenSanitized(*m_library);
     if (!m_library->load())
         return;
     auto getClassObject = reinterpret_cast<DllGetClassObjectFunction>(m_library->resolve("DllGetClassObject"));

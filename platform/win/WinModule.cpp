@@ -35,7 +35,7 @@ QString librarySuffix()
 
 void keepMappedWhenSanitized(QLibrary& library)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     library.setLoadHints(library.loadHints() | QLibrary::PreventUnloadHint);
 #else
     Q_UNUSED(library);

@@ -16,9 +16,10 @@ QString libraryFileName(const QString& baseName);
 // The platform's library suffix, with its dot (".so" here).
 QString librarySuffix();
 
-// Under the address sanitizer a library that the program loads and unloads
-// stays mapped, so that the leak report at exit can still name its frames.
-// Elsewhere nothing changes.
+// Under the address and thread sanitizers a library that the program loads
+// and unloads stays mapped, so that a report naming its frames later (a leak
+// at exit, a race's earlier access) can still name them. Elsewhere nothing
+// changes.
 void keepMappedWhenSanitized(QLibrary& library);
 
 }

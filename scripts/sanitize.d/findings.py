@@ -24,6 +24,9 @@ MODULE = re.compile(r'\((\S+?)\+0x[0-9a-f]+\)$')
 # The libraries whose own synchronisation the thread checker cannot see (they are
 # not built with it): a race whose every access they make is theirs alone.
 LIBRARY = re.compile(r'^lib(?:Qt5\w*|fontconfig|glib-2\.0|gobject-2\.0|gio-2\.0|xcb(?:-[\w-]+)?)\.so')
+# Qt's own code from its headers (a connection's slot object), which Qt's
+# threads run and free wherever it was compiled.
+QT_TEMPLATE = re.compile(r'^\s*#\d+ (?:0x[0-9a-f]+ in )?QtPrivate::')
 INSIDE = 'wholly inside the libraries'
 UNRESTORED = '[failed to restore the stack]'
 
@@ -65,9 +68,16 @@ def stack_after(lines, i):
 
 
 def library_frames(stack):
-    """For each frame past the sanitizer's own: whether it is in one of LIBRARY."""
-    modules = [m.group(1) if m else '' for m in (MODULE.search(line) for line in stack)]
-    return [bool(LIBRARY.match(os.path.basename(m))) for m in modules if not os.path.basename(m).startswith('libtsan.so')]
+    """For each frame past the sanitizer's own: whether it is the libraries'
+    code, in one of LIBRARY or a template of Qt's compiled into our module."""
+    found = []
+    for line in stack:
+        m = MODULE.search(line)
+        module = os.path.basename(m.group(1)) if m else ''
+        if module.startswith('libtsan.so'):
+            continue
+        found.append(bool(LIBRARY.match(module) or QT_TEMPLATE.match(line)))
+    return found
 
 
 def race_inside_libraries(block):
@@ -77,11 +87,15 @@ def race_inside_libraries(block):
     with it; that the project started the thread or called the library does
     not make the race the project's."""
     stacks = [stack_after(block, i) for i, line in enumerate(block) if TSAN_ACCESS.match(line)]
-    # An access whose stack is lost cannot be told to be theirs.
-    if not stacks or any(stack is None for stack in stacks):
+    restored = [library_frames(stack) for stack in stacks if stack is not None]
+    if not restored:
         return False
-    stacks = [library_frames(stack) for stack in stacks]
-    return all(frames and frames[0] for frames in stacks) and any(all(frames) for frames in stacks)
+    if len(restored) < len(stacks):
+        # An access whose stack is lost is theirs only when the other is made
+        # on a thread of theirs, in their code alone (Qt's bearer thread
+        # freeing its connections): our code holds nothing of such a thread.
+        return all(frames and all(frames) for frames in restored)
+    return all(frames and frames[0] for frames in restored) and any(all(frames) for frames in restored)
 
 
 def reports(top, lines):

@@ -19,6 +19,9 @@ OURS = os.path.join(TOP, 'app', 'project', 'STKTCProgressWork.cpp')
 def frame(n, where):
     if where == 'ours':
         return '    #%d STKTCProgressWork::run() %s:40 (app_project_tests+0x1234)' % (n, OURS)
+    if where == 'qt template':
+        return ('    #%d QtPrivate::QSlotObject<void (QEventLoop::*)(), QtPrivate::List<>, void>::impl(int, '
+                'QtPrivate::QSlotObjectBase*, QObject*, void**, bool*) %s:415 (libPassgate.so+0x9c89)' % (n, OURS))
     return '    #%d f%d <null> (%s+0x%x)' % (n, n, where, 0x100 + n)
 
 
@@ -49,10 +52,14 @@ class Judge(unittest.TestCase):
             ("xcb's event reader against the main thread in xcb", race(XCB, ['libxcb.so.1', 'libQt5XcbQpa.so.5', 'ours']),
              True),
             ('glib on both sides', race(['libglib-2.0.so.0'], ['libglib-2.0.so.0', 'ours']), True),
+            ("Qt's slot object compiled into our module, freed by Qt's thread",
+             race(['qt template'] + QT, ['qt template', 'libQt5Core.so.5', 'libstdc++.so.6']), True),
             ('our code makes one access', race(QT, ['ours', 'libQt5Core.so.5']), False),
             ('our code makes both', race(['ours'], ['ours']), False),
             ('each thread runs our code too', race(QT + ['ours'], ['libQt5Gui.so.5', 'ours']), False),
-            ('an access whose stack is lost', race(QT, [], unrestored=True), False),
+            ("a thread of Qt's alone against an access whose stack is lost", race(QT, [], unrestored=True), True),
+            ('our code against an access whose stack is lost', race(['libQt5Core.so.5', 'ours'], [], unrestored=True),
+             False),
         ]
         for what, lines, inside in cases:
             with self.subTest(what):

@@ -2,9 +2,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMutexLocker>
+#include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 // The listening side, living on the fixture's thread.
 class HttpFixtureServer : public QTcpServer
@@ -67,32 +68,59 @@ HttpFixture::~HttpFixture()
 
 bool HttpFixture::start()
 {
-    if (m_server)
-        return true;
-    m_thread.start();
-    auto* server = new HttpFixtureServer(this);
-    server->moveToThread(&m_thread);
-    bool ok = false;
-    QMetaObject::invokeMethod(server, [&] { ok = server->listen(QHostAddress::LocalHost, 0); m_port = server->serverPort(); },
-                              Qt::BlockingQueuedConnection);
-    m_server = server;
-    return ok;
+    if (m_started)
+        return m_port != 0;
+    m_started = true;
+    m_stopping = false;
+    m_ready = false;
+    m_thread = std::thread([this] { serve(); });
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_listening.wait(lock, [this] { return m_ready; });
+    return m_port != 0;
+}
+
+void HttpFixture::serve()
+{
+    QEventLoop loop;
+    HttpFixtureServer server(this);
+    const bool ok = server.listen(QHostAddress::LocalHost, 0);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_port = ok ? server.serverPort() : 0;
+        m_ready = true;
+    }
+    m_listening.notify_all();
+    if (!ok)
+        return;
+    // The stop is polled: a call queued from the test's thread would be a
+    // hand-over the thread sanitizer cannot see.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (m_stopping)
+            loop.quit();
+    });
+    poll.start(10);
+    loop.exec();
 }
 
 void HttpFixture::stop()
 {
-    if (!m_server)
+    if (!m_started)
         return;
-    QObject* server = m_server;
-    m_server = nullptr;
-    QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
+    m_stopping = true;
+    m_thread.join();
+    m_started = false;
+}
+
+quint16 HttpFixture::port() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_port;
 }
 
 QString HttpFixture::hostAndPort() const
 {
-    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+    return QStringLiteral("127.0.0.1:%1").arg(port());
 }
 
 QString HttpFixture::url(const QString& path) const
@@ -102,19 +130,19 @@ QString HttpFixture::url(const QString& path) const
 
 void HttpFixture::route(const QByteArray& method, const QByteArray& path, const Reply& reply)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_routes.insert(method + ' ' + path, reply);
 }
 
 void HttpFixture::setHandler(std::function<bool(const Request&, Reply*)> handler)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_handler = std::move(handler);
 }
 
 QList<HttpFixture::Request> HttpFixture::requests() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_requests;
 }
 
@@ -140,14 +168,14 @@ HttpFixture::Reply HttpFixture::answerFor(const Request& request)
 {
     std::function<bool(const Request&, Reply*)> handler;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_requests << request;
         handler = m_handler;
     }
     Reply reply;
     if (handler && handler(request, &reply))
         return reply;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const QByteArray path = request.target.split('?').value(0);
     if (m_routes.contains(request.method + ' ' + request.target))
         return m_routes.value(request.method + ' ' + request.target);

@@ -4,12 +4,14 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QString>
-#include <QThread>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "TestWait.h"
 
@@ -18,7 +20,10 @@ class QTcpSocket;
 
 // An HTTP/1.1 server on 127.0.0.1 that answers canned routes and records every
 // request. It runs on a thread of its own, so callers that block while they wait
-// for an answer still get one. Unknown paths answer 404.
+// for an answer still get one. Unknown paths answer 404. The server is made,
+// run and freed on that thread, and everything the two threads share goes
+// through the standard library's locks, which the thread sanitizer sees
+// (Qt's queued calls hand over under locks of Qt's that it cannot see).
 class HttpFixture : public QObject
 {
     Q_OBJECT
@@ -41,7 +46,7 @@ public:
 
     bool start();
     void stop();
-    quint16 port() const { return m_port; }
+    quint16 port() const;
     // "127.0.0.1:port".
     QString hostAndPort() const;
     QString url(const QString& path) const;
@@ -61,9 +66,14 @@ private:
     friend class HttpFixtureServer;
     Reply answerFor(const Request& request);
 
-    mutable QMutex m_mutex;
-    QThread m_thread;
-    QObject* m_server = nullptr;
+    void serve();
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_listening;
+    std::thread m_thread;
+    std::atomic<bool> m_stopping{false};
+    bool m_started = false;
+    bool m_ready = false;
     quint16 m_port = 0;
     QHash<QByteArray, Reply> m_routes;
     QList<Request> m_requests;
