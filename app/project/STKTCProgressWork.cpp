@@ -1,5 +1,6 @@
 #include "STKTCProgressWork.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -51,17 +52,21 @@ protected:
     }
 };
 
-// Calls tick on the GUI thread every frame until stopped.
+// Calls tick on the GUI thread every frame until stopped. The thread asks
+// for it by a slot's name: a function handed to the GUI thread would be freed
+// by whichever thread lets go of it last, under Qt's count, which the thread
+// sanitizer cannot see.
 class Ticker
 {
 public:
     Ticker(QObject* context, std::function<void()> tick)
-        : m_thread([this, context, tick] {
+        : m_thread([this] {
               std::unique_lock<std::mutex> lock(m_lock);
               while (!m_wake.wait_for(lock, std::chrono::milliseconds(frameMs), [this] { return m_stopped; }))
-                  QMetaObject::invokeMethod(context, tick, Qt::QueuedConnection);
+                  QMetaObject::invokeMethod(&m_relay, "trigger", Qt::QueuedConnection);
           })
     {
+        QObject::connect(&m_relay, &QAction::triggered, context, std::move(tick));
     }
     ~Ticker()
     {
@@ -74,6 +79,8 @@ public:
     }
 
 private:
+    // Made before the thread that asks it, and freed after it.
+    QAction m_relay;
     std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_stopped = false;
