@@ -27,6 +27,10 @@ LIBRARY = re.compile(r'^lib(?:Qt5\w*|fontconfig|glib-2\.0|gobject-2\.0|gio-2\.0|
 # Qt's own code from its headers (a connection's slot object), which Qt's
 # threads run and free wherever it was compiled.
 QT_TEMPLATE = re.compile(r'^\s*#\d+ (?:0x[0-9a-f]+ in )?QtPrivate::')
+# The C library's start and end of the process, under every main-thread stack:
+# they access nothing themselves.
+PROCESS_EDGE = re.compile(r'^\s*#\d+ (?:0x[0-9a-f]+ in )?(?:__libc_start_call_main|__libc_start_main\w*|'
+                          r'__run_exit_handlers|exit|_start)\b')
 INSIDE = 'wholly inside the libraries'
 UNRESTORED = '[failed to restore the stack]'
 
@@ -74,7 +78,7 @@ def library_frames(stack):
     for line in stack:
         m = MODULE.search(line)
         module = os.path.basename(m.group(1)) if m else ''
-        if module.startswith('libtsan.so'):
+        if module.startswith('libtsan.so') or (module.startswith('libc.so') and PROCESS_EDGE.match(line)):
             continue
         found.append(bool(LIBRARY.match(module) or QT_TEMPLATE.match(line)))
     return found

@@ -22,6 +22,8 @@ def frame(n, where):
     if where == 'qt template':
         return ('    #%d QtPrivate::QSlotObject<void (QEventLoop::*)(), QtPrivate::List<>, void>::impl(int, '
                 'QtPrivate::QSlotObjectBase*, QObject*, void**, bool*) %s:415 (libPassgate.so+0x9c89)' % (n, OURS))
+    if where == 'process start':
+        return '    #%d __libc_start_call_main ../sysdeps/nptl/libc_start_call_main.h:58 (libc.so.6+0x27249)' % n
     return '    #%d f%d <null> (%s+0x%x)' % (n, n, where, 0x100 + n)
 
 
@@ -60,6 +62,10 @@ class Judge(unittest.TestCase):
             ("a thread of Qt's alone against an access whose stack is lost", race(QT, [], unrestored=True), True),
             ('our code against an access whose stack is lost', race(['libQt5Core.so.5', 'ours'], [], unrestored=True),
              False),
+            ("Qt's end of the process against an access whose stack is lost",
+             race(['libQt5Core.so.5', 'process start'], [], unrestored=True), True),
+            ('our code at the end of the process against a lost stack',
+             race(['libQt5Core.so.5', 'ours', 'process start'], [], unrestored=True), False),
         ]
         for what, lines, inside in cases:
             with self.subTest(what):
