@@ -77,6 +77,7 @@ STKTCInputTableWidget::STKTCInputTableWidget(STKTCMainFormIntf* mainForm)
         }
     }
     setShowFormulaOnEdit(true);
+    STKTCOpenProgress::tick();
     restoreCollapseState();
     using namespace InputColumn;
     for (int column : {BottomPaint, CleanRustLevel, TopPaint, MidPaint})

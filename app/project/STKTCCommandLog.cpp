@@ -66,7 +66,8 @@ QString gridSettingMisfit(const QString& path, const TBLModel& model)
         const TBLTable table = model ? model.findTable(QLatin1String(name), QStringLiteral("DB")) : TBLTable();
         if (table.isNull())
             return QString();
-        views.append(table.createView(table.tableSchema().keyFieldName() + QStringLiteral(" in [-1]")));
+        // A key equality is looked up, not tested on every record.
+        views.append(table.createView(table.tableSchema().keyFieldName() + QStringLiteral(" = -1")));
     }
     auto* probe = new TBLGridDataSource();
     probe->retain();
@@ -252,6 +253,9 @@ void STKTCCommandLog::release()
         m_detailSource->setActive(false);
         m_detailSource->assignRecords({});
     }
+    // Its grid setting holds the closed project's tables: they go with the project,
+    // not at the next open.
+    m_detailSource.reset();
 }
 
 void STKTCCommandLog::startLog(const QList<TBLRecord>& records)

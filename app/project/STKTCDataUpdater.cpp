@@ -152,6 +152,43 @@ void STKTCDataUpdater::updateBoltLevels()
         item.setAsString(name, current.right(4));
 }
 
+namespace {
+
+// The rows a colour may belong to. The colours are few and the rows up to
+// millions: a row is found by its key, and only a table keyed otherwise is
+// read whole.
+class Owners
+{
+public:
+    Owners(const TBLTable& table, const QString& field) : m_table(table)
+    {
+        if (table.isNull() || table.tableSchema().keyFieldName() == field)
+            return;
+        m_byField = true;
+        const FieldAt key(table.tableSchema().fieldSchemas(), field);
+        const int n = table.recordCount();
+        m_ids.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            if (i % 8192 == 0)
+                STKTCOpenProgress::tick();
+            m_ids.insert(key.integer(table.record(i)));
+        }
+    }
+    bool holds(int id) const
+    {
+        if (m_byField)
+            return m_ids.contains(id);
+        return !m_table.isNull() && !m_table.recordByID(id).isNull();
+    }
+
+private:
+    TBLTable m_table;
+    bool m_byField = false;
+    QSet<int> m_ids;
+};
+
+}
+
 void STKTCDataUpdater::removeOrphanCellColors()
 {
     const TBLModel model = m_mainIntf->getProject()->getProjectModel();
@@ -160,30 +197,16 @@ void STKTCDataUpdater::removeOrphanCellColors()
     const TBLTable element = model.findTable(QStringLiteral("Element"), db);
     if (colors.isNull())
         return;
-    // One pass over each owner table instead of a filtered view per colour.
-    auto idsOf = [](const TBLTable& table, const QString& field) {
-        QSet<int> ids;
-        if (table.isNull())
-            return ids;
-        const FieldAt key(table.tableSchema().fieldSchemas(), field);
-        const int n = table.recordCount();
-        ids.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            if (i % 8192 == 0)
-                STKTCOpenProgress::tick();
-            ids.insert(key.integer(table.record(i)));
-        }
-        return ids;
-    };
-    const QSet<int> details = idsOf(detail, QStringLiteral("DetailID"));
-    const QSet<int> elements = idsOf(element, QStringLiteral("ElementID"));
     const TBLFieldSchemas fields = colors.tableSchema().fieldSchemas();
     const FieldAt recordId(fields, QStringLiteral("RecordID")), recordType(fields, QStringLiteral("RecordType"));
+    const QList<TBLRecord> colored = colors.createView(QString()).records();
+    if (colored.isEmpty())
+        return;
+    const Owners details(detail, QStringLiteral("DetailID")), elements(element, QStringLiteral("ElementID"));
     QList<TBLRecord> orphans;
-    for (const TBLRecord& r : colors.createView(QString()).records()) {
+    for (const TBLRecord& r : colored) {
         const int id = recordId.integer(r);
-        const bool isDetail = recordType.integer(r) == 0;
-        if (!(isDetail ? details : elements).contains(id))
+        if (!(recordType.integer(r) == 0 ? details : elements).holds(id))
             orphans.append(r);
     }
     for (const TBLRecord& r : orphans)

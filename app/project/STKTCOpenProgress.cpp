@@ -85,7 +85,11 @@ void STKTCOpenProgress::tick()
     STKTCOpenProgress* box = shownBox;
     if (!box || !box->m_dialog || !box->m_dialog->isVisible() || box->m_sinceDrawn.elapsed() < 100)
         return;
-    // No count of this work is known: the bar stays where the work done left it.
+    // The window answers as through the open's load; no count of this work is
+    // known, so the bar stays where the work done left it.
+    STKTCProgressWork::answerEvents();
+    if (box != shownBox || !box->m_dialog)
+        return;
     box->m_dialog->repaint();
     box->m_sinceDrawn.start();
 }

@@ -35,8 +35,9 @@ public:
     void during(const std::function<void()>& work, const std::function<double()>& share = {});
 
     // Called now and then by long work of the GUI thread inside an open or save
-    // (building the pages, updating the data): the shown box is repainted when a
-    // tenth of a second has passed since it was drawn.
+    // (building the pages, updating the data): when a tenth of a second has
+    // passed since the shown box was drawn, the window answers its events (as
+    // STKTCProgressWork::answerEvents) and the box is repainted.
     static void tick();
 
     static constexpr int steps = 3;

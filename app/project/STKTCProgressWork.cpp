@@ -94,6 +94,18 @@ bool STKTCProgressWork::isRunning()
     return running;
 }
 
+void STKTCProgressWork::answerEvents()
+{
+    if (running)
+        return;
+    running = true;
+    struct Reset {
+        ~Reset() { running = false; }
+    } reset;
+    const InputRefusal refusal;
+    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+}
+
 void STKTCProgressWork::run(QProgressDialog* box, int end, const std::function<void()>& work,
                             const std::function<double()>& share)
 {

@@ -22,6 +22,11 @@ public:
     static void run(QProgressDialog* box, int end, const std::function<void()>& work,
                     const std::function<double()>& share = {});
 
+    // Long work of the GUI thread between two of its steps: the event loop turns
+    // once as under a run, input and closes refused, timers held. Nothing inside
+    // a run or another such turn.
+    static void answerEvents();
+
     // True while a run's event loop turns.
     static bool isRunning();
 };

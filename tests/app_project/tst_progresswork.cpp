@@ -6,6 +6,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -93,6 +95,47 @@ TEST(ProgressWork, AFailureOfTheWorkReachesTheCaller)
     EXPECT_THROW(STKTCProgressWork::run(&b.box, 200, [] { throw std::runtime_error("disk full"); }, [] { return 0.5; }),
                  std::runtime_error);
     EXPECT_FALSE(STKTCProgressWork::isRunning());
+    QTest::mouseClick(b.button, Qt::LeftButton);
+    EXPECT_EQ(b.clicks, 1);
+}
+
+// Long work of the GUI thread lets the window answer between its steps as under
+// a run: posted calls run, clicks and close requests are refused, timers wait
+// for the work's end, and a turn asked for inside one does nothing.
+TEST(ProgressWork, WorkOfTheGuiThreadLetsPostedCallsInButNoInputNorTimer)
+{
+    Boxed b;
+    bool posted = false, timerFired = false, stillShown = false, sawRunning = false;
+    int nested = 0;
+    // Due before the work lets the window in (a zero-time one is a posted call).
+    QTimer::singleShot(1, &b.window, [&] { timerFired = true; });
+    QElapsedTimer due;
+    due.start();
+    while (due.elapsed() < 10) {
+    }
+    QMetaObject::invokeMethod(&b.window, [&] {
+        QTest::mouseClick(b.button, Qt::LeftButton);
+        b.window.close();
+        stillShown = b.window.isVisible();
+        sawRunning = STKTCProgressWork::isRunning();
+        QMetaObject::invokeMethod(&b.window, [&] { ++nested; }, Qt::QueuedConnection);
+        // Inside a turn the call posted just now waits for the next turn.
+        STKTCProgressWork::answerEvents();
+        posted = true;
+    }, Qt::QueuedConnection);
+    STKTCProgressWork::answerEvents();
+
+    EXPECT_TRUE(posted);
+    EXPECT_FALSE(timerFired);
+    EXPECT_EQ(b.clicks, 0);
+    EXPECT_TRUE(stillShown);
+    EXPECT_TRUE(sawRunning);
+    EXPECT_EQ(nested, 0);
+    EXPECT_FALSE(STKTCProgressWork::isRunning());
+
+    STKTCProgressWork::answerEvents();
+    EXPECT_EQ(nested, 1);
+    EXPECT_TRUE(testwait::waitFor("the timer fired after the work", [&] { return timerFired; }));
     QTest::mouseClick(b.button, Qt::LeftButton);
     EXPECT_EQ(b.clicks, 1);
 }
