@@ -18,8 +18,8 @@
 // named NAME@SIZE; without 100k, those of 100k at the smallest, named likewise; a
 // figure whose table the sizes run do not hold is printed as "ratio NAME skipped:
 // WHY". Projects are made once into --projects (a temporary folder).
-// Medians of --rounds rounds (5); the open and the first edit after it, three at 1m;
-// each first edit after an open in a child run of its own.
+// Medians of --rounds rounds (5); the first edit after an open three at 1m, each
+// in a child run of its own.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -341,7 +341,7 @@ int main(int argc, char** argv)
                 runChildren(file, rows, {"firstedit"}, 1, cap, results, homes);
         const bool openAndSave = sizes.size() > 1 && (isLarge || rows == middle);
         if (openAndSave && want("open"))
-            runChildren(file, rows, {"open"}, rows >= 1000000 ? qMin(rounds, 3) : rounds, cap, results, homes);
+            runChildren(file, rows, {"open"}, rounds, cap, results, homes);
         if (isLarge && want("memory"))
             runChildren(file, rows, {"memory"}, 1, cap, results, homes);
         if (openAndSave && want("save"))
