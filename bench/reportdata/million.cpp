@@ -10,6 +10,9 @@
 // 100,000 rows: the bolt table's first page built in steps against in one go,
 // its page visited again after the other nine, and the longest wait of the
 // window during the batch export.
+// --first-page measures only the bolt table's page at both sizes (and its visit
+// again); --databases DIR keeps the two report databases there and takes them
+// from there on the next run, so that neither calculation runs again.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -136,11 +139,15 @@ int main(int argc, char** argv)
 {
     BenchProject::prepareEnvironment();
     QApplication app(argc, argv);
-    if (app.arguments().contains(QStringLiteral("--smoke"))) {
+    const QStringList arguments = app.arguments();
+    if (arguments.contains(QStringLiteral("--smoke"))) {
         copies = 2;
         smallCopies = 1;
         rounds = 1;
     }
+    const bool firstPageOnly = arguments.contains(QStringLiteral("--first-page"));
+    const int databasesAt = arguments.indexOf(QStringLiteral("--databases"));
+    const QString kept = databasesAt > 0 && databasesAt + 1 < arguments.size() ? arguments.at(databasesAt + 1) : QString();
     BenchProject bench;
     const QDir dir(bench.programFolder());
     if (!buildTables(bench, "reportmillion_bench"))
@@ -159,23 +166,33 @@ int main(int argc, char** argv)
                 peakKilobytes() / 1024.0);
 
     const QString smallDatabase = dir.filePath("Report100k.tbl");
-    const bool smallCalculated = inChild([&] {
+    const auto keptCopy = [&](const QString& file) { return kept.isEmpty() ? QString() : QDir(kept).filePath(QFileInfo(file).fileName()); };
+    const auto fromKept = [&](const QString& file) {
+        return !kept.isEmpty() && QFileInfo::exists(keptCopy(file)) && QFile::copy(keptCopy(file), file);
+    };
+    const bool smallCalculated = fromKept(smallDatabase) || inChild([&] {
         ReportDataBuilderPrivate builder(smallProject, sysInfo, load(REPORT_DATABASE), floors,
                                          [&](const TBLModel& m) { save(m, smallDatabase); });
         builder.buildAll();
         return true;
     });
-    const bool calculated = smallCalculated && inChild([&] {
+    const bool calculated = smallCalculated && (fromKept(database) || inChild([&] {
         QElapsedTimer t;
         t.start();
         ReportDataBuilderPrivate builder(project, sysInfo, report, floors, [&](const TBLModel& m) { save(m, database); });
         builder.buildAll();
         figure("report calculation", t.nsecsElapsed() / 1e6);
         return true;
-    });
+    }));
     if (!calculated || !QFileInfo::exists(database)) {
         std::fprintf(stderr, "reportmillion_bench: the calculation failed\n");
         return 1;
+    }
+    if (!kept.isEmpty()) {
+        QDir().mkpath(kept);
+        for (const QString& file : {smallDatabase, database})
+            if (!QFileInfo::exists(keptCopy(file)))
+                QFile::copy(file, keptCopy(file));
     }
     // The engine is found the way the program finds it, in the program folder.
     QDir::setCurrent(QFileInfo(LVTENGINE_LIBRARY).path());
@@ -186,7 +203,7 @@ int main(int argc, char** argv)
         widget.startLoad(boltTemplate, database);
         return untilTrue([&] { return widget.shownPageCount() > 0; });
     };
-    bool ok = inChild([&] {
+    bool ok = firstPageOnly || inChild([&] {
         QElapsedTimer t;
         t.start();
         STKTCReportWidget widget;
@@ -201,7 +218,7 @@ int main(int argc, char** argv)
                         widget.pageContainer()->pageCount(), gap);
         return shown && gap >= 0 && widget.shownPageCount() == widget.pageContainer()->pageCount();
     });
-    ok = inChild([&] {
+    ok = firstPageOnly || inChild([&] {
         STKTCReportWidget widget;
         if (!showBolts(widget))
             return false;
@@ -286,6 +303,14 @@ int main(int argc, char** argv)
     std::printf("bolt table page: the longest the window waited during a first visit, the tab click "
                 "included: 100k rows %.0f ms, 1M rows %.0f ms\n",
                 small[3], large[3]);
+    const auto pageRatios = [&] {
+        std::printf("ratio report_first_page_growth %.2f goal <= 1.5\n", large[0] / small[0]);
+        std::printf("ratio report_revisit_vs_first %.3f goal <= 0.05\n", large[1] / large[0]);
+    };
+    if (firstPageOnly) {
+        pageRatios();
+        return 0;
+    }
 
     // The smaller project's report tables as the program shows and exports them.
     double firstPage = 0, revisit = 0, batch = 0;
@@ -349,8 +374,7 @@ int main(int argc, char** argv)
                 "libxlsxwriter .xlsx %.0f ms (medians of %d)\n",
                 expectedCells, exportMedian, fileMb, addedMb, xlsxMedian, rounds);
 
-    std::printf("ratio report_first_page_growth %.2f goal <= 1.5\n", large[0] / small[0]);
-    std::printf("ratio report_revisit_vs_first %.3f goal <= 0.05\n", large[1] / large[0]);
+    pageRatios();
     std::printf("ratio report_first_page_100k_vs_unstepped %.2f goal <= 1.1\n", firstPage);
     std::printf("ratio report_revisit_after_others_100k %.3f goal <= 0.05\n", revisit);
     std::printf("ratio batch_export_100k_longest_unanswered %.3f goal <= 0.1\n", batch);
