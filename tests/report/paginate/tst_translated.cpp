@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "LVTBand.h"
@@ -489,6 +490,26 @@ QString footerText(ILVTPageContainer* container, int p)
     return text;
 }
 
+// The first page's part of a dump of pages as it shows: the header and footer
+// without the band cells they were made from, which a run lets go at its end.
+QString firstPageOf(const QString& dump)
+{
+    const int start = dump.indexOf(QStringLiteral("page 1 "));
+    const int next = dump.indexOf(QStringLiteral("\npage 2 "), start);
+    QStringList lines = (start < 0 ? QString() : dump.mid(start, next < 0 ? -1 : next - start)).split(u'\n');
+    bool band = false;
+    for (QString& line : lines) {
+        if (line.startsWith(QLatin1String(" grid "))) {
+            band = line.contains(QLatin1String(" header ")) || line.contains(QLatin1String(" footer "));
+            if (band)
+                line.replace(QRegularExpression(QStringLiteral(" cols \\S* widths")), QStringLiteral(" cols widths"));
+        } else if (band) {
+            line.replace(QRegularExpression(QStringLiteral("^  \\S+ h")), QStringLiteral("  - h"));
+        }
+    }
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 // A run in the shortest steps makes its first pages whole long before its last,
@@ -512,6 +533,7 @@ TEST(Translated, AStepwiseRunReadiesItsFirstPagesEarlyAndEndsAsOneCallWould)
     steps->beginPages();
     EXPECT_TRUE(steps->isBuilding());
     int ready = 0, stepsTaken = 0, readyWhileBuilding = 0;
+    QString firstShown;
     bool ended = false;
     while (!ended) {
         ended = steps->stepPages(0);
@@ -523,6 +545,7 @@ TEST(Translated, AStepwiseRunReadiesItsFirstPagesEarlyAndEndsAsOneCallWould)
             // A ready page is whole but for the count it cannot know yet.
             EXPECT_EQ(footerText(run.container, 0), QStringLiteral("第 1 页 共 ? 页"));
             EXPECT_LT(ready, pages);
+            firstShown = firstPageOf(run.dump());
         }
         ASSERT_LT(stepsTaken, 100000);
     }
@@ -532,6 +555,9 @@ TEST(Translated, AStepwiseRunReadiesItsFirstPagesEarlyAndEndsAsOneCallWould)
     EXPECT_EQ(steps->readyPageCount(), pages);
     EXPECT_EQ(footerText(run.container, 0), QStringLiteral("第 1 页 共 %1 页").arg(pages));
     EXPECT_EQ(run.dump(), whole.run.dump());
+    // The first page as shown early is the one the run ends with, its count filled in.
+    EXPECT_EQ(firstShown.replace(QStringLiteral("共 ? 页"), QStringLiteral("共 %1 页").arg(pages)),
+              firstPageOf(whole.run.dump()));
     EXPECT_EQ(run.sink.texts().last(), QStringLiteral("报表完成..."));
     steps->Release();
 
