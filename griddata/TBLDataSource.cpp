@@ -57,6 +57,11 @@ HRESULT TBLDataSource::queryInterface(REFIID iid, void** out)
         AddRef();
         return S_OK;
     }
+    if (out && iid == IID_ITBLRecordLeftViewEvent) {
+        *out = static_cast<ITBLRecordLeftViewEvent*>(this);
+        AddRef();
+        return S_OK;
+    }
     return GNoRefInterfaceObject::queryInterface(iid, out);
 }
 

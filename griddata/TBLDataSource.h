@@ -34,7 +34,10 @@ class TBLViewNodeList;
 //
 // Shared through retain()/releaseRef(); the COM-style counting of its
 // interface parts counts nothing.
-class TBLDataSource : public GNoRefInterfaceObject, public ITBLViewObserver, public ITBLRuleMatcherEvent
+class TBLDataSource : public GNoRefInterfaceObject,
+                      public ITBLViewObserver,
+                      public ITBLRecordLeftViewEvent,
+                      public ITBLRuleMatcherEvent
 {
 public:
     TBLDataSource();
@@ -100,6 +103,7 @@ public:
     // Engine view observer.
     void recordInserted(ITBLView* view, int32_t index) override;
     void recordDeleted(ITBLView* view, int32_t index) override;
+    void recordLeftView(ITBLView* view, int32_t index, ITBLRecord* record) override;
     void recordMoved(ITBLView* view, int32_t from, int32_t to) override;
     void fieldUpdated(ITBLView* view, ITBLField* field) override;
     void reset(ITBLView* view) override;
@@ -244,7 +248,9 @@ private:
     void forgetPendingRows();
     // Whether the rows of a view's deleted records can be swept out in place.
     bool sweepsDeletedRows(const TBLViewNode* viewNode) const;
+    void recordGone(ITBLView* view, ITBLRecord* record);
     void sweepDeletedRows(TBLCustomRowNode* parent);
+    void sweepRowsOf(const QVector<TBLRecord>& gone);
     void takeOutRows(TBLCustomRowNode* parent, int first, int last);
     void forgetRows(TBLCustomRowNode* row);
     TBLCustomRowNode* parentRowOfInserted(const TBLViewNode* viewNode, const TBLRecord& record) const;

@@ -51,6 +51,9 @@ namespace {
 
 // How far from an inserted record a sibling is looked for, in view order.
 constexpr int neighbourReach = 256;
+// The records a sweep takes the rows of one by one, at least; past them and an
+// eighth of the tree's rows, a pass over every row costs less.
+constexpr int namedSweepLimit = 64;
 
 } // namespace
 
@@ -178,12 +181,29 @@ int TBLDataSource::insertedRowPosition(const TBLView& view, int index, const TBL
 
 void TBLDataSource::recordDeleted(ITBLView* view, int32_t)
 {
+    recordGone(view, nullptr);
+}
+
+void TBLDataSource::recordLeftView(ITBLView* view, int32_t, ITBLRecord* record)
+{
+    recordGone(view, record);
+}
+
+void TBLDataSource::recordGone(ITBLView* view, ITBLRecord* record)
+{
     TBLDataSourcePrivate* d = d_ptr.get();
     rememberCurrentRecord(TBLRecord());
-    // The notice names no record: the rows of deleted records are swept out.
+    // The rows of deleted records are swept out: those of the records named,
+    // or every row where a notice named none.
     const TBLViewNode* node = d->dirty ? nullptr : d->viewNodes.nodeOfView(view);
     if (node && sweepsDeletedRows(node)) {
         d->sweepPending = true;
+        if (!record || d->goneRecords.size() >= qMax(namedSweepLimit, d->rowsByRecord.size() / 8)) {
+            d->sweepWholeTree = true;
+            d->goneRecords.clear();
+        } else if (!d->sweepWholeTree) {
+            d->goneRecords.append(TBLRecord(record));
+        }
         if (!node->viewIsTable())
             ++d->unsweptNotices[node];
         if (!defersRowReports())
@@ -215,6 +235,8 @@ void TBLDataSource::forgetPendingRows()
     TBLDataSourcePrivate* d = d_ptr.get();
     d->pendingInsert = {};
     d->sweepPending = false;
+    d->goneRecords.clear();
+    d->sweepWholeTree = false;
     d->unsweptNotices.clear();
     d->placeCurrentPending = false;
 }
@@ -240,7 +262,12 @@ void TBLDataSource::tellPendingRows()
         if (run.parent)
             d->observers.onRowRangeInserted(run.parent, run.first, run.last);
         if (std::exchange(d->sweepPending, false)) {
-            sweepDeletedRows(d->rootNode.get());
+            // Taken first: a notice from inside the sweep belongs to the next one.
+            const QVector<TBLRecord> gone = std::exchange(d->goneRecords, {});
+            if (std::exchange(d->sweepWholeTree, false))
+                sweepDeletedRows(d->rootNode.get());
+            else
+                sweepRowsOf(gone);
             d->survivorScan = {};
         }
         if (!defersRowReports()) {
@@ -280,6 +307,57 @@ void TBLDataSource::sweepDeletedRows(TBLCustomRowNode* parent)
         while (i > 0 && parent->child(i - 1)->holdsDeletedRecord())
             --i;
         takeOutRows(parent, i, last);
+    }
+}
+
+namespace {
+
+// Positions from the top down to the row: in pre-order a row comes after
+// every row whose path is a prefix of its own or sorts before it.
+QVector<int> pathOf(const TBLCustomRowNode* row)
+{
+    QVector<int> path;
+    for (; row && row->parent(); row = row->parent())
+        path.prepend(row->position());
+    return path;
+}
+
+bool underDeletedRow(const TBLCustomRowNode* row)
+{
+    for (const TBLCustomRowNode* up = row->parent(); up; up = up->parent())
+        if (up->holdsDeletedRecord())
+            return true;
+    return false;
+}
+
+} // namespace
+
+// The rows of the records the notices named, taken out as the whole sweep
+// takes them: runs of siblings, from the last row in pre-order back.
+void TBLDataSource::sweepRowsOf(const QVector<TBLRecord>& gone)
+{
+    TBLDataSourcePrivate* d = d_ptr.get();
+    QVector<QPair<QVector<int>, TBLCustomRowNode*>> rows;
+    const auto& byRecord = d->rowsByRecord.rows();
+    for (const TBLRecord& record : gone) {
+        for (auto it = byRecord.find(record.interfacePtr()); it != byRecord.end() && it.key() == record.interfacePtr();
+             ++it) {
+            TBLCustomRowNode* row = it.value();
+            // A row below a deleted record's row goes with that one.
+            if (row->holdsDeletedRecord() && !underDeletedRow(row))
+                rows.append({pathOf(row), row});
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+    rows.erase(std::unique(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.second == b.second; }),
+               rows.end());
+    for (int i = 0; i < rows.size() && !d->dirty;) {
+        TBLCustomRowNode* parent = rows.at(i).second->parent();
+        const int last = rows.at(i).second->position();
+        int first = last;
+        while (++i < rows.size() && rows.at(i).second->parent() == parent && rows.at(i).second->position() == first - 1)
+            --first;
+        takeOutRows(parent, first, last);
     }
 }
 

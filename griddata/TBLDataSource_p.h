@@ -75,6 +75,11 @@ public:
         int last = -1;
     } pendingInsert;
     bool sweepPending = false;
+    // The records the delete notices named since the last sweep, whose rows it
+    // takes out; past a share of the tree's rows, or for a notice naming none,
+    // it goes over the whole tree instead.
+    QVector<TBLRecord> goneRecords;
+    bool sweepWholeTree = false;
     // Per view node whose every record has a row: delete notices less the rows
     // swept, zero when each notice had its row.
     QHash<const TBLViewNode*, int> unsweptNotices;

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QVariant>
 
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -82,7 +83,7 @@ struct STKTCInputTableRows::FieldSlots
 // Which elements' sums may be out of date: those whose rows or fields were
 // written since they were last summed. An engine observer, so that an undo's
 // changes count as any other; where the element of a change is not known (a
-// record gone, a row given to another element), every element is.
+// record gone unnamed, a row given to another element), every element is.
 class STKTCInputTableRows::SumsWatch : public TBLViewObserverObject
 {
 public:
@@ -106,6 +107,14 @@ public:
 
     void recordInserted(ITBLView* view, int32_t index) override { noteRecord(view, index); }
     void recordDeleted(ITBLView*, int32_t) override { noteAll(); }
+    void recordLeft(ITBLView* view, int32_t, const TBLRecord& record) override
+    {
+        if (ownWrites || all)
+            return;
+        if (record.isNull())
+            return noteAll();
+        noteOf(view, record);
+    }
     void recordMoved(ITBLView* view, int32_t, int32_t to) override { noteRecord(view, to); }
     void fieldUpdated(ITBLView* view, ITBLField* field) override
     {
@@ -156,12 +165,17 @@ private:
     {
         if (ownWrites || all)
             return;
+        noteOf(view, view == viewOf(m_elements) ? m_elements.record(index) : m_details.record(index));
+    }
+    // The element of a record of either table: the element itself, or a row's own.
+    void noteOf(ITBLView* view, const TBLRecord& record)
+    {
         if (view == viewOf(m_elements))
-            return note(m_elements.record(index).id());
+            return note(record.id());
         const int at = m_elementId.indexIn(m_details);
         if (at < 0)
             return noteAll();
-        note(m_details.record(index).asIntegerAt(at));
+        note(record.asIntegerAt(at));
     }
     void note(int id)
     {
@@ -854,14 +868,25 @@ void STKTCInputTableRows::writeElementSums(const TBLRecord& e, double weight, do
         f.elementSumArea.setAsFloat(e, area);
 }
 
+namespace {
+
+// Totals moved by each element's difference and totals summed whole differ in
+// their last bits: on a grid far finer than shown, both read the same.
+double shownTotal(double total)
+{
+    return std::round(total * 1e6) / 1e6;
+}
+
+}
+
 void STKTCInputTableRows::showTotals()
 {
     const QString blanks = QStringLiteral("    ");
     const QString text = QStringLiteral("构件类型：") + m_totals.typeName + blanks + QStringLiteral("构件数量：")
                          + QString::number(m_totals.sums.count) + blanks + QStringLiteral("总重(kg)：")
-                         + QStringLiteral("%1").arg(m_totals.sums.weight, 0, 'f', 1) + blanks
+                         + QStringLiteral("%1").arg(shownTotal(m_totals.sums.weight), 0, 'f', 1) + blanks
                          + QStringLiteral("总面积(m2)：")
-                         + QStringLiteral("%1").arg(m_totals.sums.area, 0, 'f', 1) + blanks;
+                         + QStringLiteral("%1").arg(shownTotal(m_totals.sums.area), 0, 'f', 1) + blanks;
     if (m_mainForm)
         m_mainForm->setStatusText(QStringLiteral("提示信息："), text);
 }

@@ -119,9 +119,10 @@ TEST_F(SumsTest, SumsKeptByElementEqualAWholePass)
     EXPECT_EQ(byElement, kept());
 }
 
-// A command that changed the rows of other elements beside its own (one shown,
-// one on another floor) leaves none of their sums stale, whatever the command
-// summed itself: each element's sums are its count times its rows' sums.
+// A command, or its undo or redo, that changed the rows of other elements
+// beside its own (one shown, one on another floor), took rows away or brought
+// them back leaves none of their sums stale, whatever the command summed
+// itself: each element's sums are its count times its rows' sums.
 TEST_F(SumsTest, EveryElementWhoseRowsACommandChangedIsSummed)
 {
     const TBLRecord shown = newElement(1, "GZ-2", 3);
@@ -147,6 +148,19 @@ TEST_F(SumsTest, EveryElementWhoseRowsACommandChangedIsSummed)
              selectRows({a.at(1)});
              widget->clickPaste();
          }},
+        {"paste undone", [&] { project->undo(); }},
+        {"paste redone", [&] { project->redo(); }},
+        {"row deleted",
+         [&] {
+             selectRows({a.at(0)});
+             widget->deleteRows();
+         }},
+        {"delete undone", [&] { project->undo(); }},
+        {"cut", [&] {
+             selectRows({a.at(1)});
+             widget->clickCut();
+         }},
+        {"cut undone", [&] { project->undo(); }},
     };
     double weight = 10;
     for (const auto& command : commands) {

@@ -144,15 +144,6 @@ public:
     QVector<TBLTable> tables;
     QVector<TBLView> views;
 
-private:
-    TBLTable tableNamed(const char* name) const
-    {
-        for (int t = 0; t < tables.size(); ++t)
-            if (qstrcmp(layout.tables.at(t).name, name) == 0)
-                return tables.at(t);
-        return TBLTable();
-    }
-
     // A record of table t whose references point at a record of theirs, or
     // nowhere (null) now and then.
     TBLRecord newRecord(int t)
@@ -167,6 +158,15 @@ private:
                                     master.record(random.bounded(master.recordCount())).id());
         }
         return record;
+    }
+
+private:
+    TBLTable tableNamed(const char* name) const
+    {
+        for (int t = 0; t < tables.size(); ++t)
+            if (qstrcmp(layout.tables.at(t).name, name) == 0)
+                return tables.at(t);
+        return TBLTable();
     }
 
     int made = 0;
@@ -225,5 +225,52 @@ TEST(RowTreeLayouts, ChangesAndTheirUndoLeaveTheTreeARebuildBuilds)
                 return;
         }
         EXPECT_GT(inPlace, 0) << "some changes are made in place, which is what is compared";
+    }
+}
+
+// Many records going at once (more than the sweep takes one by one) and their
+// undo leave the tree a rebuild builds in every layout as a few do.
+TEST(RowTreeLayouts, ManyRecordsGoneAtOnceLeaveTheTreeARebuildBuilds)
+{
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        LayoutRun run(layout, 20261226);
+        const std::unique_ptr<TBLDataSource> source = run.open();
+        const int t = run.tables.size() - 1;
+        const TBLTable table = run.tables.at(t);
+        QList<TBLRecord> pasted;
+        for (int i = 0; i < 150; ++i)
+            pasted << run.newRecord(t);
+        const int at = table.recordCount() / 2;
+        source->holdDataChanges();
+        table.insertRecords(at, pasted);
+        source->releaseDataChanges();
+        const TBLCommand paste = run.m.model.takeCommand();
+        ASSERT_FALSE(paste.isNull());
+        const struct {
+            const char* name;
+            std::function<void()> run;
+        } steps[] = {
+            {"paste undone", [&] { paste.undo(); }},
+            {"paste redone", [&] { paste.redo(); }},
+            {"pasted rows deleted", [&] {
+                 QList<TBLRecord> doomed;
+                 for (int i = at; i < at + pasted.size(); ++i)
+                     doomed << table.record(i);
+                 source->holdDataChanges();
+                 table.deleteRecords(doomed);
+                 source->releaseDataChanges();
+             }},
+            {"delete undone", [&] { run.m.model.takeCommand().undo(); }},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.run();
+            source->beginUpdate();
+            source->endUpdate();
+            expectRebuiltTree(*source, run);
+            if (HasFatalFailure())
+                return;
+        }
     }
 }

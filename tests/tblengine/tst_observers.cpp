@@ -8,8 +8,12 @@
 namespace {
 
 // Records every call as one text; counts references like an engine client does.
-// As a field event handler it answers the before event only when asked to.
-class Recorder final : public ITBLViewObserver, public ITBLAfterUpdateFieldEvent, public ITBLBeforeUpdateFieldEvent
+// As a field event handler it answers the before event only when asked to, as
+// an observer the record that left a view only when made to.
+class Recorder final : public ITBLViewObserver,
+                       public ITBLAfterUpdateFieldEvent,
+                       public ITBLBeforeUpdateFieldEvent,
+                       public ITBLRecordLeftViewEvent
 {
 public:
     Recorder(QStringList* log, const QString& name) : m_log(log), m_name(name) {}
@@ -22,6 +26,8 @@ public:
             *out = static_cast<ITBLAfterUpdateFieldEvent*>(this);
         else if (iid == IID_ITBLBeforeUpdateFieldEvent && answersBefore)
             *out = static_cast<ITBLBeforeUpdateFieldEvent*>(this);
+        else if (iid == IID_ITBLRecordLeftViewEvent && answersLeft)
+            *out = static_cast<ITBLRecordLeftViewEvent*>(this);
         else {
             *out = nullptr;
             return E_NOINTERFACE;
@@ -37,6 +43,13 @@ public:
     {
         Ref<ITBLRecord> dummy;
         note(v, "deleted", i);
+        if (onDelete)
+            onDelete();
+    }
+    void recordLeftView(ITBLView* v, int32_t i, ITBLRecord* r) override
+    {
+        *m_log << m_name + ":" + viewName(v) + " left " + QString::number(i) + " N=" + r->asString("N")
+                      + (r->isDeleted() ? " deleted" : "");
         if (onDelete)
             onDelete();
     }
@@ -73,6 +86,7 @@ public:
     std::function<void()> onBefore;
     std::function<void()> onAfter;
     bool answersBefore = false;
+    bool answersLeft = false;
     bool veto = false;
     ULONG refs = 1;
 
@@ -145,6 +159,66 @@ TEST_F(TblengineCoreObservers, SingleChangesAreSentWithoutABracket)
     Ref<ITBLRecord> first = t->record(0);
     first->setAsInteger("N", 11);
     EXPECT_EQ(take(), "T:table field N=11 | V:view field N=11");
+}
+
+// An observer answering for the record that left a view is told it in place of
+// the plain notice, at the same place, its values readable; one that does not
+// answer hears the plain notice as before, and each face's reference goes with
+// the observer.
+TEST_F(TblengineCoreObservers, ObserversAnsweringForTheRecordThatLeftAreToldIt)
+{
+    Ref<ITBLView> big = t->createView("N > 15", nullptr);
+    Ref<ITBLViewObserverList> bl = big->observerList();
+    Recorder plain(&log, "P"), answering(&log, "Q");
+    plain.viewName = answering.viewName = onView.viewName;
+    answering.answersLeft = true;
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const char* log;
+    } cases[] = {
+        {"one record deleted", [&] { Ref<ITBLRecord> r = t->record(1); t->deleteRecord(r.get()); },
+         "T:table left 1 N=20 deleted | V:view left 1 N=20 deleted | P:view deleted 0 | Q:view left 0 N=20 deleted"},
+        {"two deleted at once, each at the place it had then",
+         [&] {
+             Ref<ITBLRecord> a = t->record(0), b = t->record(2);
+             t->deleteRecords({a.get(), b.get()});
+         },
+         "T:begin | V:begin | P:begin | Q:begin | T:table left 0 N=10 deleted | T:table left 1 N=30 deleted | "
+         "V:view left 0 N=10 deleted | V:view left 1 N=30 deleted | P:view deleted 1 | Q:view left 1 N=30 deleted | "
+         "T:end | V:end | P:end | Q:end"},
+        {"one written out of a filtered view",
+         [&] { Ref<ITBLRecord> r = t->record(2); r->setAsInteger("N", 5); },
+         "P:view deleted 1 | Q:view left 1 N=5 | T:table field N=5 | V:view field N=5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t->clear();
+        for (int i = 1; i <= 3; ++i)
+            m.append(t.get(), {i * 10});
+        Ref<ITBLViewObserverList> tl = t->observerList();
+        Ref<ITBLViewObserverList> vl = view->observerList();
+        tl->remove(&onTable);
+        vl->remove(&onView);
+        onTable.answersLeft = onView.answersLeft = true;
+        tl->add(&onTable);
+        vl->add(&onView);
+        bl->add(&plain);
+        bl->add(&answering);
+        take();
+        c.change();
+        EXPECT_EQ(take(), c.log);
+        bl->remove(&plain);
+        bl->remove(&answering);
+        EXPECT_EQ(answering.refs, 1u);
+        tl->remove(&onTable);
+        vl->remove(&onView);
+        EXPECT_EQ(onTable.refs, 1u);
+        EXPECT_EQ(onView.refs, 1u);
+        onTable.answersLeft = onView.answersLeft = false;
+        tl->add(&onTable);
+        vl->add(&onView);
+    }
 }
 
 TEST_F(TblengineCoreObservers, CompoundChangesAreBracketedOncePerObserver)

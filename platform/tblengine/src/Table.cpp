@@ -330,7 +330,7 @@ void Table::adoptInserted(const QVector<Record*>& added, const QVector<int>& pos
     EvaluatorMark mark(this);
 
     const HeldRefs<View> hold(m_views);
-    const QVector<ViewPositions> views = inViews(hold, added, &View::placeInserted, &View::placeInsertedMany);
+    const QVector<ViewPositions> views = inViews(hold, added);
     for (int pos : positions)
         m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordInserted(v, pos); });
     for (const ViewPositions& n : views)
@@ -356,28 +356,46 @@ void Table::detachRecord(Record* r)
 {
     const int pos = positionOf(r);
     const HeldRefs<View> hold(m_views);
-    const QVector<ViewPositions> views = inViews(hold, {r}, &View::takeRemoved, &View::takeRemovedMany);
+    const QVector<ViewPositions> views = outOfViews(hold, {r});
     m_records.remove(pos);
     m_columns->removed(pos, r);
     forgetRemoved({r}, {pos}, views);
 }
 
-QVector<Table::ViewPositions> Table::inViews(const HeldRefs<View>& views, const QVector<Record*>& records,
-                                             int (View::*one)(Record*),
-                                             QVector<int> (View::*many)(const QVector<Record*>&))
+QVector<Table::ViewPositions> Table::inViews(const HeldRefs<View>& views, const QVector<Record*>& records)
 {
     QVector<ViewPositions> out;
     for (View* v : views.items) {
         QVector<int> at;
         if (records.size() == 1) {
-            const int i = (v->*one)(records.first());
+            const int i = v->placeInserted(records.first());
             if (i >= 0)
                 at.append(i);
         } else {
-            at = (v->*many)(records);
+            at = v->placeInsertedMany(records);
         }
         if (!at.isEmpty())
-            out.append({v, std::move(at)});
+            out.append({v, std::move(at), {}});
+    }
+    return out;
+}
+
+QVector<Table::ViewPositions> Table::outOfViews(const HeldRefs<View>& views, const QVector<Record*>& records)
+{
+    QVector<ViewPositions> out;
+    for (View* v : views.items) {
+        ViewPositions n{v, {}, {}};
+        if (records.size() == 1) {
+            const int i = v->takeRemoved(records.first());
+            if (i >= 0) {
+                n.positions.append(i);
+                n.records.append(records.first());
+            }
+        } else {
+            n.positions = v->takeRemovedMany(records, n.records);
+        }
+        if (!n.positions.isEmpty())
+            out.append(std::move(n));
     }
     return out;
 }
@@ -406,15 +424,11 @@ void Table::forgetRemoved(const QVector<Record*>& gone, const QVector<int>& posi
     // Each told at the position it had when those before it were gone.
     for (int j = 0; j < gone.size(); ++j)
         changes::recordDeleted(this, gone.at(j), positions.at(j) - j);
-    for (int j = 0; j < gone.size(); ++j) {
-        const int pos = positions.at(j) - j;
-        m_observers->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordDeleted(v, pos); });
-    }
+    for (int j = 0; j < gone.size(); ++j)
+        m_observers->dispatchLeft(positions.at(j) - j, gone.at(j));
     for (const ViewPositions& n : views)
-        for (int j = 0; j < n.positions.size(); ++j) {
-            const int pos = n.positions.at(j) - j;
-            n.view->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordDeleted(v, pos); });
-        }
+        for (int j = 0; j < n.positions.size(); ++j)
+            n.view->observers()->dispatchLeft(n.positions.at(j) - j, n.records.at(j));
 }
 
 void Table::deleteRecord(ITBLRecord* record)
@@ -658,13 +672,12 @@ void Table::writeValue(Record* r, int index, const QVariant& stored)
         if (at >= 0)
             moves.append({v, at, inserted ? 1 : 0});
     }
-    for (const PendingNotice& n : moves)
-        n.view->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* v) {
-            if (n.b)
-                o->recordInserted(v, n.a);
-            else
-                o->recordDeleted(v, n.a);
-        });
+    for (const PendingNotice& n : moves) {
+        if (n.b)
+            n.view->observers()->dispatch([&](ITBLViewObserver* o, ITBLView* v) { o->recordInserted(v, n.a); });
+        else
+            n.view->observers()->dispatchLeft(n.a, r);
+    }
     for (View* v : hold.items)
         v->keyChanged(index);
     if (r->m_attached && r->m_table == this) {

@@ -176,12 +176,13 @@ private:
     struct ViewPositions {
         View* view;
         QVector<int> positions;
+        // A removal's records, one for each position.
+        QVector<Record*> records;
     };
-    // The views' part of a removal (before the table's arrays change) or of an
-    // insertion: one record alone, many in one pass per view.
-    static QVector<ViewPositions> inViews(const HeldRefs<View>& views, const QVector<Record*>& records,
-                                          int (View::*one)(Record*),
-                                          QVector<int> (View::*many)(const QVector<Record*>&));
+    // The views' part of an insertion: one record alone, many in one pass per view.
+    static QVector<ViewPositions> inViews(const HeldRefs<View>& views, const QVector<Record*>& records);
+    // The views' part of a removal, before the table's arrays change.
+    static QVector<ViewPositions> outOfViews(const HeldRefs<View>& views, const QVector<Record*>& records);
     // What a record removed from the arrays goes through, one or many alike:
     // its id, flags, key indexes, change record and every observer, told front
     // to back, each at the position it had then (positions: before the removal,

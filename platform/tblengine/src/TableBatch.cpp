@@ -72,7 +72,7 @@ void Table::removeRecords(const QVector<Record*>& records)
     }
 
     const HeldRefs<View> hold(m_views);
-    const QVector<ViewPositions> views = inViews(hold, gone, &View::takeRemoved, &View::takeRemovedMany);
+    const QVector<ViewPositions> views = outOfViews(hold, gone);
     int w = positions.first();
     for (int i = w, j = 0; i < m_records.size(); ++i) {
         if (j < k && positions.at(j) == i) {

@@ -22,6 +22,9 @@ bool KeyFilter::matches(Record* record)
 
 ObserverList::~ObserverList()
 {
+    for (ITBLRecordLeftViewEvent* face : m_leftFaces)
+        if (face)
+            face->Release();
     for (ITBLViewObserver* o : m_observers)
         o->Release();
 }
@@ -39,8 +42,12 @@ void ObserverList::add(ITBLViewObserver* observer)
 {
     if (!observer || m_observers.contains(observer))
         return;
+    void* face = nullptr;
+    if (FAILED(observer->QueryInterface(IID_ITBLRecordLeftViewEvent, &face)))
+        face = nullptr;
     observer->AddRef();
     m_observers.append(observer);
+    m_leftFaces.append(static_cast<ITBLRecordLeftViewEvent*>(face));
 }
 
 void ObserverList::remove(ITBLViewObserver* observer)
@@ -48,8 +55,36 @@ void ObserverList::remove(ITBLViewObserver* observer)
     const int i = m_observers.indexOf(observer);
     if (i < 0)
         return;
+    ITBLRecordLeftViewEvent* face = m_leftFaces.at(i);
     m_observers.remove(i);
+    m_leftFaces.remove(i);
+    if (face)
+        face->Release();
     observer->Release();
+}
+
+void ObserverList::dispatchLeft(int index, ITBLRecord* record)
+{
+    if (m_observers.isEmpty() || !m_view)
+        return;
+    const HeldRefs<ITBLViewObserver> snap(m_observers);
+    for (ITBLViewObserver* o : snap.items) {
+        const int at = m_observers.indexOf(o);
+        if (at < 0)
+            continue;
+        ITBLRecordLeftViewEvent* face = m_leftFaces.at(at);
+        if (!face) {
+            o->recordDeleted(m_view, index);
+            continue;
+        }
+        // Held through the call: the observer may leave the list from inside it.
+        face->AddRef();
+        struct Held {
+            ITBLRecordLeftViewEvent* face;
+            ~Held() { face->Release(); }
+        } held{face};
+        face->recordLeftView(m_view, index, record);
+    }
 }
 
 // ---------------------------------------------------------------- sorting
@@ -408,7 +443,7 @@ void compactOut(QVector<T>& list, const QVector<int>& positions)
 
 } // namespace
 
-QVector<int> View::takeRemovedMany(const QVector<Record*>& records)
+QVector<int> View::takeRemovedMany(const QVector<Record*>& records, QVector<Record*>& taken)
 {
     QVector<Record*> mine;
     if (allRecords()) {
@@ -435,6 +470,9 @@ QVector<int> View::takeRemovedMany(const QVector<Record*>& records)
             if (doomed.contains(m_records.at(i)))
                 at.append(i);
     }
+    taken.reserve(taken.size() + at.size());
+    for (int i : qAsConst(at))
+        taken.append(m_records.at(i));
     compactOut(m_records, at);
     if (!m_membersStale)
         for (Record* r : qAsConst(mine))

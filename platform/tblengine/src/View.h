@@ -80,10 +80,15 @@ public:
             if (m_observers.contains(o))
                 f(o, m_view);
     }
+    // The record at index left the view: told with the record to the observers
+    // that answer for it, as recordDeleted to the others, in one dispatch.
+    void dispatchLeft(int index, ITBLRecord* record);
 
 private:
     ITBLView* m_view;
     QVector<ITBLViewObserver*> m_observers;
+    // Beside each observer its face for records leaving, or null; one reference each.
+    QVector<ITBLRecordLeftViewEvent*> m_leftFaces;
 };
 
 // Sort keys of a sort text: a field index, or one of the pseudo fields.
@@ -128,8 +133,9 @@ public:
     int placeInserted(Record* r);
     int takeRemoved(Record* r);
     // The same for many records, given in table order; the answers are the
-    // view positions they held (removed) or hold now (inserted), ascending.
-    QVector<int> takeRemovedMany(const QVector<Record*>& records);
+    // view positions they held (removed, with the records there appended to
+    // taken) or hold now (inserted), ascending.
+    QVector<int> takeRemovedMany(const QVector<Record*>& records, QVector<Record*>& taken);
     QVector<int> placeInsertedMany(const QVector<Record*>& records);
     void relocate(Record* r, int* from, int* to);
     int retest(Record* r, int field, bool* inserted);

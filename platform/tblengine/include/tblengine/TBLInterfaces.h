@@ -515,6 +515,17 @@ protected:
     ~ITBLViewObserver() = default;
 };
 
+// Implemented by view observers that would know which record left a view; the
+// engine asks an observer for it by QueryInterface when the observer is added
+// and then calls it in place of ITBLViewObserver::recordDeleted, at the same
+// place among the notices. The record is borrowed: its values stay readable
+// during the call, and when it was deleted from its table isDeleted is true.
+struct ITBLRecordLeftViewEvent : IUnknown {
+    virtual void recordLeftView(ITBLView* view, int32_t index, ITBLRecord* record) = 0;
+protected:
+    ~ITBLRecordLeftViewEvent() = default;
+};
+
 struct ITBLViewObserverList : IUnknown {
     virtual bool contains(ITBLViewObserver* observer) = 0;
     virtual void add(ITBLViewObserver* observer) = 0;
