@@ -89,39 +89,62 @@ int TBLCustomRowNode::descendantCount() const
 
 int TBLCustomRowNode::rowNumber() const
 {
-    // Counted for the whole tree at once and kept until the tree changes, so a
-    // painted page of a long grid does not walk every row before it.
-    const TBLCustomRowNode* top = root();
-    if (top->m_numberedGeneration != top->m_generation) {
-        int number = 0;
-        for (const TBLCustomRowNode* n = top->child(0); n; n = n->nextNode())
-            n->m_rowNumber = ++number;
-        top->m_numberedGeneration = top->m_generation;
+    // From the sizes of the rows before it on each level: the cost of its depth,
+    // not of the rows before it, however the tree changed since.
+    if (!m_parent)
+        return 1;
+    int number = 0;
+    for (const TBLCustomRowNode* n = this; n->m_parent; n = n->m_parent)
+        number += 1 + n->m_parent->rowsBefore(n->m_position);
+    return number;
+}
+
+int TBLCustomRowNode::rowsBefore(int position) const
+{
+    // Siblings without rows below them are one row each.
+    if (m_branching == 0)
+        return position;
+    if (!m_prefixValid) {
+        m_prefix.resize(m_children.count());
+        int rows = 0;
+        for (int i = 0; i < m_children.count(); ++i) {
+            m_prefix[i] = rows;
+            rows += m_children.at(i)->m_size;
+        }
+        m_prefixValid = true;
     }
-    return m_parent ? m_rowNumber : 1;
+    return m_prefix.at(position);
 }
 
-TBLCustomRowNode* TBLCustomRowNode::root() const
+bool TBLCustomRowNode::isInParent() const
 {
-    const TBLCustomRowNode* n = this;
-    while (n->m_parent)
-        n = n->m_parent;
-    return const_cast<TBLCustomRowNode*>(n);
+    // Rows taken out keep their parent but are no longer its child there.
+    return m_parent && m_parent->child(m_position) == this;
 }
 
-void TBLCustomRowNode::treeChanged()
+void TBLCustomRowNode::resized(int delta)
 {
-    ++root()->m_generation;
+    m_size += delta;
+    m_prefixValid = false;
+    for (TBLCustomRowNode* n = this; n->isInParent(); n = n->m_parent) {
+        n->m_parent->m_size += delta;
+        n->m_parent->m_prefixValid = false;
+    }
 }
 
 void TBLCustomRowNode::insertChild(int position, TBLCustomRowNode* node)
 {
     if (position < 0 || position > m_children.count())
         position = m_children.count();
+    const bool wasLeaf = m_children.isEmpty();
     m_children.insert(position, node);
     node->m_parent = this;
     renumber(position, m_children.count() - 1);
-    treeChanged();
+    if (node->hasChildren())
+        ++m_branching;
+    if (wasLeaf && isInParent())
+        ++m_parent->m_branching;
+    resized(node->m_size);
 }
 
 void TBLCustomRowNode::moveChild(int from, int to)
@@ -130,7 +153,7 @@ void TBLCustomRowNode::moveChild(int from, int to)
         return;
     m_children.move(from, to);
     renumber(std::min(from, to), std::max(from, to));
-    treeChanged();
+    m_prefixValid = false;
 }
 
 QVector<TBLCustomRowNode*> TBLCustomRowNode::takeChildren(int first, int last)
@@ -138,7 +161,15 @@ QVector<TBLCustomRowNode*> TBLCustomRowNode::takeChildren(int first, int last)
     const QVector<TBLCustomRowNode*> taken = m_children.mid(first, last - first + 1);
     m_children.remove(first, last - first + 1);
     renumber(first, m_children.count() - 1);
-    treeChanged();
+    int rows = 0;
+    for (const TBLCustomRowNode* n : taken) {
+        rows += n->m_size;
+        if (n->hasChildren())
+            --m_branching;
+    }
+    if (m_children.isEmpty() && isInParent())
+        --m_parent->m_branching;
+    resized(-rows);
     return taken;
 }
 
@@ -146,8 +177,12 @@ void TBLCustomRowNode::clearChildren()
 {
     // Detach first so that a destructor reaching back into the tree sees no stale rows.
     const QVector<TBLCustomRowNode*> children = std::exchange(m_children, {});
-    if (!children.isEmpty())
-        treeChanged();
+    if (!children.isEmpty()) {
+        m_branching = 0;
+        if (isInParent())
+            --m_parent->m_branching;
+        resized(1 - m_size);
+    }
     for (TBLCustomRowNode* c : children)
         delete c;
 }

@@ -65,20 +65,26 @@ public:
 private:
     Q_DISABLE_COPY(TBLCustomRowNode)
     void renumber(int from, int to);
-    // Tells the root that pre-order numbers must be counted again.
-    void treeChanged();
-    TBLCustomRowNode* root() const;
+    // The rows of the subtrees of the children before position.
+    int rowsBefore(int position) const;
+    // A child where its parent has it, not one taken out.
+    bool isInParent() const;
+    // This row's subtree and those of its ancestors changed by delta rows.
+    void resized(int delta);
 
     TBLCustomRowNode* m_parent;
     TBLViewNode* m_viewNode;
     QVector<TBLCustomRowNode*> m_children;
+    // The children's rowsBefore, while m_prefixValid; counted when asked.
+    mutable QVector<int> m_prefix;
     int m_position = 0;
     bool m_expanded = true;
+    mutable bool m_prefixValid = false;
     qint16 m_height = -1;
-    // Pre-order number, valid while the root's two counters agree.
-    mutable int m_rowNumber = 0;
-    quint32 m_generation = 0;
-    mutable quint32 m_numberedGeneration = ~0u;
+    // This row and every row below it.
+    int m_size = 1;
+    // The children that have children.
+    int m_branching = 0;
 };
 
 // The row of one engine record.

@@ -173,12 +173,16 @@ private:
 };
 
 // The tree a source holds is the one a rebuild builds, and its rows are
-// consistent: each where its parent has it, each found by its record, none
-// of a deleted record, the current row the current record's.
+// consistent: each where its parent has it, numbered by its place in the
+// whole tree, each found by its record, none of a deleted record, the current
+// row the current record's.
 void expectRebuiltTree(const TBLDataSource& source, const LayoutRun& run)
 {
     const std::unique_ptr<TBLDataSource> fresh = run.open();
     ASSERT_EQ(outline(source).join(QLatin1Char('|')).toStdString(), outline(*fresh).join(QLatin1Char('|')).toStdString());
+    int number = 0;
+    for (const TBLCustomRowNode* row = source.rootNode()->child(0); row; row = row->nextNode())
+        ASSERT_EQ(row->rowNumber(), ++number) << qPrintable(nameOf(row));
     QVector<TBLCustomRowNode*> rows;
     source.allRows(rows);
     for (const TBLCustomRowNode* row : qAsConst(rows)) {
