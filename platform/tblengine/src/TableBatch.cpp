@@ -74,14 +74,16 @@ void Table::removeRecords(const QVector<Record*>& records)
     const HeldRefs<View> hold(m_views);
     const QVector<ViewPositions> views = outOfViews(hold, gone);
     int w = positions.first();
-    for (int i = w, j = 0; i < m_records.size(); ++i) {
+    // Detached once: the pass may cover a million records.
+    Record** kept = m_records.data();
+    for (int i = w, j = 0, n = m_records.size(); i < n; ++i) {
         if (j < k && positions.at(j) == i) {
             ++j;
             continue;
         }
-        Record* x = m_records.at(i);
+        Record* x = kept[i];
         x->m_pos = w;
-        m_records[w++] = x;
+        kept[w++] = x;
     }
     m_records.resize(w);
     m_columns->removedMany(positions, gone);
