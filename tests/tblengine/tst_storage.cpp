@@ -669,7 +669,8 @@ TEST(TblengineCoreStorage, LoadAndSaveTellTheRowsDoneOverTheFilesRows)
     QTemporaryDir dir;
     TestModel m;
     Ref<ITBLTable> t = m.addTable("T", {{"N", tbl::FieldData, tbl::DataInt32}, {"Sub", tbl::FieldNestedTable, tbl::DataText}});
-    Ref<ITBLTableSchema> nested = Ref<ITBLFieldSchema>(t->tableSchema()->fieldByName("Sub"))->nestedTableSchema();
+    Ref<ITBLTableSchema> nested =
+        Ref<ITBLFieldSchema>(Ref<ITBLTableSchema>(t->tableSchema())->fieldByName("Sub"))->nestedTableSchema();
     Ref<ITBLFieldSchema> w = nested->insertFieldSchema(1, tbl::FieldData);
     w->setFieldName("W");
     w->setDataType(tbl::DataDouble);
