@@ -27,7 +27,7 @@ public:
     // a run or another such turn.
     static void answerEvents();
 
-    // True while a run's event loop turns.
+    // True while a run's event loop turns, or answerEvents' turn.
     static bool isRunning();
 };
 

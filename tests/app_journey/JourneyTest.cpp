@@ -17,6 +17,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextStream>
+#include <QThread>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -29,6 +31,7 @@
 #include "STKTCProject.h"
 #include "STKTCTranslations.h"
 #include "TBLTableView.h"
+#include "TestWait.h"
 #include "TBXAbstractButtonEdit.h"
 #include "win/WinProcess.h"
 
@@ -205,6 +208,61 @@ QStringList JourneyTest::elementNames()
 QString JourneyTest::documents(const QString& name) const
 {
     return home.path() + QStringLiteral("/Documents/") + name;
+}
+
+void JourneyTest::startOtherWindow(OtherWindow& other, const char* variable, const QString& caseName,
+                                   const QByteArray& marker)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(variable), home.path() + QStringLiteral("/Documents"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    other.process.setProcessEnvironment(env);
+    other.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + caseName});
+    ASSERT_TRUE(other.process.waitForStarted(testwait::deadlineMs()));
+    QByteArray said;
+    ASSERT_TRUE(journey::waitFor(QStringLiteral("the other window to say ") + QString::fromLatin1(marker), [&] {
+        other.process.waitForReadyRead(200);
+        said += other.process.readAllStandardOutput();
+        return (said.split('\n').contains(marker) && said.count('\n') >= 4) || other.process.state() != QProcess::Running;
+    }));
+    ASSERT_EQ(other.process.state(), QProcess::Running) << said.toStdString();
+    const QList<QByteArray> lines = said.split('\n');
+    const int at = lines.indexOf(marker);
+    other.floor = QString::fromUtf8(lines.value(at + 1));
+    other.type = QString::fromUtf8(lines.value(at + 2));
+    other.element = QString::fromUtf8(lines.value(at + 3));
+    ASSERT_FALSE(other.element.isEmpty()) << said.toStdString();
+}
+
+void JourneyTest::saveNewProjectWithElement(const char* variable, const QString& fileName, QStringList& made)
+{
+    using namespace journey;
+    const QString shared = QString::fromLocal8Bit(qgetenv(variable));
+    ASSERT_FALSE(shared.isEmpty());
+    STKTCAppFolders::setDocumentsFolder(shared);
+    ASSERT_EQ(newProject().size(), 1);
+    DialogScript save;
+    save.then(typeFileName(shared + QStringLiteral("/STKT/prj/") + fileName));
+    pressKey(grid(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(save.waitDone());
+    const QString floor = floorBox()->currentText();
+    const QString type = typeNames().value(0);
+    const QString name = newElement(floor, type);
+    ASSERT_FALSE(name.isEmpty());
+    made = QStringList{floor, type, name};
+}
+
+void JourneyTest::tellAndWait(const QByteArray& marker, const QStringList& made)
+{
+    QTextStream out(stdout);
+    out << marker << '\n';
+    for (const QString& line : made)
+        out << line << '\n';
+    out << Qt::flush;
+    for (;;)
+        QThread::sleep(1);
 }
 
 QStringList JourneyTest::newProject(const QStringList& structureTypes)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QList>
+#include <QProcess>
 #include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -82,6 +83,20 @@ protected:
     QString setDensity(const QString& density);
     // Ctrl+S saving under the path, 关闭工程, and 打开 of the file again.
     void saveAndReopen(const QString& file);
+    // Another window of the program: this test program run again on one of its
+    // disabled cases, with this home's Documents told by the environment
+    // variable. The case makes an element and says marker, then the element's
+    // floor, type and name (see tellAndWait); started once it has said so.
+    struct OtherWindow {
+        QProcess process;
+        QString floor, type, element;
+    };
+    void startOtherWindow(OtherWindow& other, const char* variable, const QString& caseName, const QByteArray& marker);
+    // In the other window: the Documents it is told, a new project saved as
+    // STKT/prj/fileName there and a new element in it, its floor, type and name.
+    void saveNewProjectWithElement(const char* variable, const QString& fileName, QStringList& made);
+    // The other window's word to the test that started it; then it waits to be killed.
+    [[noreturn]] static void tellAndWait(const QByteArray& marker, const QStringList& made);
     // The floor dialog, when it is open.
     QDialog* floorSetting();
     // The grid's rows as shown, a list of the cells' texts per row.

@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTableWidget>
-#include <QThread>
 
 #include "JourneyDriver.h"
 #include "STKTCAppFolders.h"
@@ -43,54 +42,24 @@ class Recovery : public JourneyTest
 // automatic save every second; it says where the element is and waits to be killed.
 TEST_F(Recovery, DISABLED_TheWindowThatIsKilled)
 {
-    const QString shared = QString::fromLocal8Bit(qgetenv(documentsVariable));
-    ASSERT_FALSE(shared.isEmpty());
-    STKTCAppFolders::setDocumentsFolder(shared);
     QSettings().setValue(QStringLiteral("autoSaveSeconds"), 1);
-    ASSERT_EQ(newProject().size(), 1);
-    DialogScript save;
-    save.then(typeFileName(shared + QStringLiteral("/STKT/prj/jobR.stkt")));
-    pressKey(grid(), Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(save.waitDone());
-    const QString floor = floorBox()->currentText();
-    const QString type = typeNames().value(0);
-    const QString name = newElement(floor, type);
-    ASSERT_FALSE(name.isEmpty());
+    QStringList made;
+    ASSERT_NO_FATAL_FAILURE(saveNewProjectWithElement(documentsVariable, QStringLiteral("jobR.stkt"), made));
     ASSERT_TRUE(project()->isModified());
+    const QString shared = QString::fromLocal8Bit(qgetenv(documentsVariable));
     ASSERT_TRUE(waitFor(QStringLiteral("the automatic save"), [&] { return autoSaveRecorded(shared); }));
-    QTextStream(stdout) << "saved\n" << floor << '\n' << type << '\n' << name << Qt::endl;
-    for (;;)
-        QThread::sleep(1);
+    tellAndWait("saved", made);
 }
 
 TEST_F(Recovery, KilledAfterItsAutomaticSaveTheWorkComesBackIntoTheProject)
 {
     const QString file = documents(QStringLiteral("STKT/prj/jobR.stkt"));
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(documentsVariable), home.path() + QStringLiteral("/Documents"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=Recovery.DISABLED_TheWindowThatIsKilled")});
-    ASSERT_TRUE(child.waitForStarted(testwait::deadlineMs()));
-    QByteArray said;
-    ASSERT_TRUE(waitFor(QStringLiteral("the killed window to save automatically"), [&] {
-        child.waitForReadyRead(200);
-        said += child.readAllStandardOutput();
-        return (said.split('\n').contains("saved") && said.count('\n') >= 4) || child.state() != QProcess::Running;
-    }));
-    ASSERT_EQ(child.state(), QProcess::Running) << said.toStdString();
-    child.kill();
-    ASSERT_TRUE(child.waitForFinished(testwait::deadlineMs()));
-    const QList<QByteArray> lines = said.split('\n');
-    const int at = lines.indexOf("saved");
-    const QString floor = QString::fromUtf8(lines.value(at + 1));
-    const QString type = QString::fromUtf8(lines.value(at + 2));
-    const QString name = QString::fromUtf8(lines.value(at + 3));
-    ASSERT_FALSE(name.isEmpty()) << said.toStdString();
+    OtherWindow killed;
+    ASSERT_NO_FATAL_FAILURE(
+        startOtherWindow(killed, documentsVariable, QStringLiteral("Recovery.DISABLED_TheWindowThatIsKilled"), "saved"));
+    killed.process.kill();
+    ASSERT_TRUE(killed.process.waitForFinished(testwait::deadlineMs()));
+    const QString floor = killed.floor, type = killed.type, name = killed.element;
 
     DialogScript offer;
     QString offered;

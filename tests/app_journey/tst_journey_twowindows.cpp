@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
-#include <QThread>
 
 #include "JourneyDriver.h"
 #include "STKTCAppFolders.h"
@@ -57,48 +56,18 @@ protected:
 // since and not saved; it says where and waits to be killed.
 TEST_F(TwoWindows, DISABLED_TheFirstWindow)
 {
-    const QString shared = QString::fromLocal8Bit(qgetenv(documentsVariable));
-    ASSERT_FALSE(shared.isEmpty());
-    STKTCAppFolders::setDocumentsFolder(shared);
-    ASSERT_EQ(newProject().size(), 1);
-    DialogScript save;
-    save.then(typeFileName(shared + QStringLiteral("/STKT/prj/jobA.stkt")));
-    pressKey(grid(), Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(save.waitDone());
-    const QString floor = floorBox()->currentText();
-    const QString type = typeNames().value(0);
-    const QString name = newElement(floor, type);
-    ASSERT_FALSE(name.isEmpty());
-    QTextStream(stdout) << "opened\n" << floor << '\n' << type << '\n' << name << Qt::endl;
-    for (;;)
-        QThread::sleep(1);
+    QStringList made;
+    ASSERT_NO_FATAL_FAILURE(saveNewProjectWithElement(documentsVariable, QStringLiteral("jobA.stkt"), made));
+    tellAndWait("opened", made);
 }
 
 TEST_F(TwoWindows, TheSecondWindowReadsOnlyAndNoSaveWritesOverAnothersWork)
 {
     const QString file = documents(QStringLiteral("STKT/prj/jobA.stkt"));
-    QProcess first;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(documentsVariable), home.path() + QStringLiteral("/Documents"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    first.setProcessEnvironment(env);
-    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    first.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=TwoWindows.DISABLED_TheFirstWindow")});
-    ASSERT_TRUE(first.waitForStarted(testwait::deadlineMs()));
-    QByteArray said;
-    ASSERT_TRUE(waitFor(QStringLiteral("the first window to open the project"), [&] {
-        first.waitForReadyRead(200);
-        said += first.readAllStandardOutput();
-        return (said.split('\n').contains("opened") && said.count('\n') >= 4) || first.state() != QProcess::Running;
-    }));
-    ASSERT_EQ(first.state(), QProcess::Running) << said.toStdString();
-    const QList<QByteArray> lines = said.split('\n');
-    const int at = lines.indexOf("opened");
-    const QString floor = QString::fromUtf8(lines.value(at + 1));
-    const QString type = QString::fromUtf8(lines.value(at + 2));
-    const QString theirs = QString::fromUtf8(lines.value(at + 3));
+    OtherWindow first;
+    ASSERT_NO_FATAL_FAILURE(
+        startOtherWindow(first, documentsVariable, QStringLiteral("TwoWindows.DISABLED_TheFirstWindow"), "opened"));
+    const QString floor = first.floor, type = first.type, theirs = first.element;
     const QByteArray saved = bytesOf(file);
     ASSERT_FALSE(saved.isEmpty());
 
@@ -138,8 +107,8 @@ TEST_F(TwoWindows, TheSecondWindowReadsOnlyAndNoSaveWritesOverAnothersWork)
     EXPECT_FALSE(project()->isModified());
 
     // The first window goes without a word, its lock behind it: the file opens as usual.
-    first.kill();
-    ASSERT_TRUE(first.waitForFinished(testwait::deadlineMs()));
+    first.process.kill();
+    ASSERT_TRUE(first.process.waitForFinished(testwait::deadlineMs()));
     DialogScript again;
     again.then(typeFileName(file));
     ASSERT_NO_FATAL_FAILURE(reopen(file, again));
