@@ -106,25 +106,16 @@ void STKTCProgressWork::answerEvents()
     QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
 }
 
-void STKTCProgressWork::run(QProgressDialog* box, int end, const std::function<void()>& work,
-                            const std::function<double()>& share)
+namespace {
+
+// Runs work on a thread of its own while the GUI thread's loop answers,
+// calling tick every frame when given one; rethrows what work threw.
+void runOnThread(const std::function<void()>& work, QObject* tickContext, std::function<void()> tick)
 {
-    if (!box || !box->isVisible() || running) {
-        work();
-        return;
-    }
     running = true;
     struct Reset {
         ~Reset() { running = false; }
     } reset;
-    // What a tick still queued after the run finds: the run over.
-    struct Bar {
-        QPointer<QProgressDialog> box;
-        std::function<double()> share;
-        int start = 0, end = 0;
-        bool over = false;
-    };
-    const auto bar = std::make_shared<Bar>(Bar{box, share, box->value(), end});
     QEventLoop loop;
     std::atomic<bool> done{false};
     std::exception_ptr failure;
@@ -139,22 +130,54 @@ void STKTCProgressWork::run(QProgressDialog* box, int end, const std::function<v
         QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     {
-        const Ticker ticker(box, [bar] {
-            if (bar->over || !bar->share || !bar->box)
-                return;
-            const double part = std::clamp(bar->share(), 0.0, 1.0);
-            const int value = bar->start + int((bar->end - bar->start) * part);
-            if (value > bar->box->value())
-                bar->box->setValue(value);
-        });
+        const std::unique_ptr<Ticker> ticker(tickContext ? new Ticker(tickContext, std::move(tick)) : nullptr);
         // A nested loop of an event handler may have taken the quit: done says.
         while (!done)
             loop.exec(QEventLoop::X11ExcludeTimers);
     }
     worker.join();
-    bar->over = true;
     if (failure)
         std::rethrow_exception(failure);
+}
+
+}
+
+void STKTCProgressWork::run(QProgressDialog* box, int end, const std::function<void()>& work,
+                            const std::function<double()>& share)
+{
+    if (!box || !box->isVisible() || running) {
+        work();
+        return;
+    }
+    // What a tick still queued after the run finds: the run over.
+    struct Bar {
+        QPointer<QProgressDialog> box;
+        std::function<double()> share;
+        int start = 0, end = 0;
+        bool over = false;
+    };
+    const auto bar = std::make_shared<Bar>(Bar{box, share, box->value(), end});
+    struct Over {
+        Bar* bar;
+        ~Over() { bar->over = true; }
+    } over{bar.get()};
+    runOnThread(work, box, [bar] {
+        if (bar->over || !bar->share || !bar->box)
+            return;
+        const double part = std::clamp(bar->share(), 0.0, 1.0);
+        const int value = bar->start + int((bar->end - bar->start) * part);
+        if (value > bar->box->value())
+            bar->box->setValue(value);
+    });
     if (share)
         box->setValue(end);
+}
+
+void STKTCProgressWork::runAnswering(const std::function<void()>& work)
+{
+    if (running) {
+        work();
+        return;
+    }
+    runOnThread(work, nullptr, {});
 }

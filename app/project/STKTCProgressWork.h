@@ -22,6 +22,9 @@ public:
     static void run(QProgressDialog* box, int end, const std::function<void()>& work,
                     const std::function<double()>& share = {});
 
+    // The same without a bar, for work too short to want one.
+    static void runAnswering(const std::function<void()>& work);
+
     // Long work of the GUI thread between two of its steps: the event loop turns
     // once as under a run, input and closes refused, timers held. Nothing inside
     // a run or another such turn.

@@ -19,6 +19,7 @@
 #include "LVTEngineUtils.h"
 #include "LVTReportRemains.h"
 #include "ReportGuard.h"
+#include "STKTCProgressWork.h"
 #include "STKTCPrompt.h"
 #include "TBLDatabase.h"
 #include "TBLEngineRoot.h"
@@ -419,13 +420,19 @@ void LVTReportWidget::loadTemplate(const QString& path)
         mark->setFontColor(swapRedBlue(mark->getFontColor()));
 }
 
-void LVTReportWidget::loadReportDatabase(const QString& path)
+bool LVTReportWidget::loadReportDatabase(const QString& path)
 {
+    TBLModel model = tbl::getEngine().createModel(0);
+    // A large project's tables take a while to read: the window answers meanwhile,
+    // the pages shown so far still painted from what they were built of, and what
+    // it lets in may close this page.
+    const QPointer<LVTReportWidget> alive(this);
+    STKTCProgressWork::runAnswering([&model, &path] { TBLModelStorage(model).loadFromFile(path, 0, 0); });
+    if (!alive)
+        return false;
     d->dataStore = LVTComPtr<ILVTDataStore>();
     auto store = created(d->engine->createDataStore());
     d->dataStore = store;
-    TBLModel model = tbl::getEngine().createModel(0);
-    TBLModelStorage(model).loadFromFile(path, 0, 0);
     for (int i = 0; i < model.databaseCount(); ++i) {
         const TBLTables tables = model.database(i).tables();
         for (int t = 0; t < tables.count(); ++t) {
@@ -433,6 +440,7 @@ void LVTReportWidget::loadReportDatabase(const QString& path)
             store->addDataSource(source.get(), QString(), QString());
         }
     }
+    return true;
 }
 
 void LVTReportWidget::ensurePreview()
@@ -969,8 +977,10 @@ STKTCReportWidget::STKTCReportWidget(QWidget* parent)
 
 void STKTCReportWidget::load(const QString& templatePath, const QString& databasePath)
 {
+    // The tables first: the pages shown meanwhile need the template they came from.
+    if (!loadReportDatabase(databasePath))
+        return;
     loadTemplate(templatePath);
-    loadReportDatabase(databasePath);
     ensurePreview();
     updateFirstPage();
     setZoom(100);
@@ -978,8 +988,10 @@ void STKTCReportWidget::load(const QString& templatePath, const QString& databas
 
 void STKTCReportWidget::startLoad(const QString& templatePath, const QString& databasePath)
 {
+    // The tables first: the pages shown meanwhile need the template they came from.
+    if (!loadReportDatabase(databasePath))
+        return;
     loadTemplate(templatePath);
-    loadReportDatabase(databasePath);
     ensurePreview();
     startPages(nullptr);
     setZoom(100);

@@ -31,7 +31,8 @@ public:
 
     void init(const QString& engineFileName);
     void loadTemplate(const QString& path);
-    void loadReportDatabase(const QString& path);
+    // False when the widget went while the window answered during the read.
+    bool loadReportDatabase(const QString& path);
     void ensurePreview();
     // False without a template or a data store.
     bool updatePage(ILVTParameters* parameters);

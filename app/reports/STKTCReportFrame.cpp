@@ -170,6 +170,7 @@ void STKTCReportFrame::activate()
     // A page left built (the flag set while it was shown) is replaced, not doubled.
     tearDown();
     const qint64 heapBefore = heapInUse();
+    const QPointer<STKTCReportFrame> self(this);
     const QString failure = runGuarded([this, heapBefore] {
         m_widget = new STKTCReportWidget(this);
         // Pages cut short by a failure are not kept for the next visit.
@@ -185,9 +186,16 @@ void STKTCReportFrame::activate()
         buildLayout();
         m_widget->startLoad(m_templatePath, m_databasePath);
     });
+    // The window answered while the tables were read: the frame or its page may have gone.
+    if (!self)
+        return;
     if (!failure.isEmpty()) {
         tearDown();
         STKTCPrompt::instance()->warning(this, getFrameTitle(), failure);
+        return;
+    }
+    if (!m_widget) {
+        tearDown();
         return;
     }
     m_builtStamp = stamp;

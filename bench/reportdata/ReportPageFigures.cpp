@@ -25,44 +25,6 @@ namespace reportbench {
 
 namespace {
 
-// An event posted again each time it arrives: the longest wait of one is the
-// longest the event loop did not answer.
-class AnswerProbe : public QObject
-{
-public:
-    void start()
-    {
-        m_clock.start();
-        m_on = true;
-        post();
-    }
-    qint64 stop()
-    {
-        m_on = false;
-        return qMax(m_longest, m_clock.elapsed() - m_posted);
-    }
-
-protected:
-    void customEvent(QEvent*) override
-    {
-        m_longest = qMax(m_longest, m_clock.elapsed() - m_posted);
-        if (m_on)
-            post();
-    }
-
-private:
-    void post()
-    {
-        m_posted = m_clock.elapsed();
-        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
-    }
-
-    QElapsedTimer m_clock;
-    qint64 m_posted = 0;
-    qint64 m_longest = 0;
-    bool m_on = false;
-};
-
 // Confirms the batch dialog at once with every report checked, into one folder;
 // counts what it was told.
 class ExportPrompt : public QuietPrompt

@@ -1,6 +1,10 @@
 #ifndef BENCH_REPORTDATA_REPORTPAGEFIGURES_H
 #define BENCH_REPORTDATA_REPORTPAGEFIGURES_H
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -9,6 +13,44 @@
 class BenchProject;
 
 namespace reportbench {
+
+// An event posted again each time it arrives: the longest wait of one is the
+// longest the event loop did not answer.
+class AnswerProbe : public QObject
+{
+public:
+    void start()
+    {
+        m_clock.start();
+        m_on = true;
+        post();
+    }
+    qint64 stop()
+    {
+        m_on = false;
+        return qMax(m_longest, m_clock.elapsed() - m_posted);
+    }
+
+protected:
+    void customEvent(QEvent*) override
+    {
+        m_longest = qMax(m_longest, m_clock.elapsed() - m_posted);
+        if (m_on)
+            post();
+    }
+
+private:
+    void post()
+    {
+        m_posted = m_clock.elapsed();
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+
+    QElapsedTimer m_clock;
+    qint64 m_posted = 0;
+    qint64 m_longest = 0;
+    bool m_on = false;
+};
 
 // Runs work in a child that hands back what it measured; false when the child
 // failed or measured nothing.

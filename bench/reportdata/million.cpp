@@ -218,7 +218,7 @@ int main(int argc, char** argv)
                         widget.pageContainer()->pageCount(), gap);
         return shown && gap >= 0 && widget.shownPageCount() == widget.pageContainer()->pageCount();
     });
-    ok = firstPageOnly || inChild([&] {
+    ok = (firstPageOnly || inChild([&] {
         STKTCReportWidget widget;
         if (!showBolts(widget))
             return false;
@@ -230,7 +230,7 @@ int main(int argc, char** argv)
         figure("PDF export of the bolt table from its first page shown", t.nsecsElapsed() / 1e6);
         std::printf("bolt table PDF: %.1f MB\n", QFileInfo(pdf).size() / 1048576.0);
         return written && !widget.isBuilding();
-    }) && ok;
+    })) && ok;
     if (!ok)
         return 1;
 
@@ -253,14 +253,12 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         std::vector<double> first, again;
         int pages = 0;
-        qint64 gap = 0;
         for (int i = 0; i < rounds; ++i) {
             // What a calculation leaves: the tables new, the pages to be built.
             setReportsOutdated(false);
             QElapsedTimer t;
             t.start();
             frame.activate();
-            gap = qMax(gap, t.elapsed());
             STKTCReportWidget* built = frame.reportWidget();
             const qint64 toFirst = built ? longestGap([&] { return built->shownPageCount() > 0; }) : -1;
             if (toFirst < 0)
@@ -272,7 +270,6 @@ int main(int argc, char** argv)
             if (toLast < 0 || built->pageContainer()->pageCount() < 2
                 || built->shownPageCount() != built->pageContainer()->pageCount())
                 return false;
-            gap = qMax(gap, qMax(toFirst, toLast));
             pages = built->pageContainer()->pageCount();
             frame.deactivate();
             QApplication::processEvents();
@@ -285,6 +282,16 @@ int main(int argc, char** argv)
                 return false;
             frame.deactivate();
         }
+        // Once more, the longest a posted event waited from the tab click to the last page.
+        setReportsOutdated(false);
+        AnswerProbe probe;
+        probe.start();
+        frame.activate();
+        STKTCReportWidget* built = frame.reportWidget();
+        if (!built || !untilTrue([&] { return !built->isBuilding(); }))
+            return false;
+        const qint64 gap = probe.stop();
+        frame.deactivate();
         out[0] = median(first);
         out[1] = median(again);
         out[2] = pages;
@@ -300,8 +307,8 @@ int main(int argc, char** argv)
     std::printf("bolt table page, tab to first page painted: 100k rows %.0f ms (%.0f pages), 1M rows %.0f ms "
                 "(%.0f pages); again with nothing changed %.1f ms, %.1f ms (medians of %d)\n",
                 small[0], small[2], large[0], large[2], small[1], large[1], rounds);
-    std::printf("bolt table page: the longest the window waited during a first visit, the tab click "
-                "included: 100k rows %.0f ms, 1M rows %.0f ms\n",
+    std::printf("bolt table page: the longest a posted event waited during a first visit, from the tab "
+                "click to the last page: 100k rows %.0f ms, 1M rows %.0f ms\n",
                 small[3], large[3]);
     const auto pageRatios = [&] {
         std::printf("ratio report_first_page_growth %.2f goal <= 1.5\n", large[0] / small[0]);

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "STKTCProgressWork.h"
@@ -136,6 +137,29 @@ TEST(ProgressWork, WorkOfTheGuiThreadLetsPostedCallsInButNoInputNorTimer)
     STKTCProgressWork::answerEvents();
     EXPECT_EQ(nested, 1);
     EXPECT_TRUE(testwait::waitFor("the timer fired after the work", [&] { return timerFired; }));
+    QTest::mouseClick(b.button, Qt::LeftButton);
+    EXPECT_EQ(b.clicks, 1);
+}
+
+// Without a bar the work still runs beside the window: posted calls run while
+// clicks are refused, and what the work threw reaches the caller.
+TEST(ProgressWork, WorkWithoutABarRunsBesideTheAnsweringWindow)
+{
+    Boxed b;
+    std::atomic<bool> posted{false};
+    std::thread::id worker;
+    STKTCProgressWork::runAnswering([&] {
+        worker = std::this_thread::get_id();
+        QMetaObject::invokeMethod(&b.window, [&] {
+            QTest::mouseClick(b.button, Qt::LeftButton);
+            posted = true;
+        }, Qt::QueuedConnection);
+        EXPECT_TRUE(testwait::pollFor("the posted call run", [&] { return bool(posted); }));
+    });
+    EXPECT_NE(worker, std::this_thread::get_id());
+    EXPECT_EQ(b.clicks, 0);
+    EXPECT_THROW(STKTCProgressWork::runAnswering([] { throw std::runtime_error("disk full"); }), std::runtime_error);
+    EXPECT_FALSE(STKTCProgressWork::isRunning());
     QTest::mouseClick(b.button, Qt::LeftButton);
     EXPECT_EQ(b.clicks, 1);
 }

@@ -393,6 +393,36 @@ TEST_F(ReportPageTest, TheFirstPagesShowWhileTheRestAreMadeAndPrintAndExportTake
     EXPECT_GT(w->pageContainer()->pageCount(), early + 30);
 }
 
+// The window answers while a page's tables are read: a call posted before the
+// visit runs during the read, and a page whose widget it deletes stays empty
+// until the next visit builds it whole.
+TEST_F(ReportPageTest, TheWindowAnswersWhileAPagesTablesAreRead)
+{
+    writeReportDatabase(200);
+    setReportsOutdated(false);
+    bool duringRead = false;
+    QMetaObject::invokeMethod(qApp, [&] {
+        STKTCReportWidget* w = page(1)->reportWidget();
+        duringRead = w && !w->isBuilding() && w->shownPageCount() == 0;
+    }, Qt::QueuedConnection);
+    QPointer<STKTCReportWidget> w = show(1)->reportWidget();
+    EXPECT_TRUE(duringRead);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(testwait::waitUntil([&] { return !w->isBuilding() && w->shownPageCount() > 0; }));
+
+    show(2);
+    writeReportDatabase(190);
+    setReportsOutdated(false);
+    QMetaObject::invokeMethod(qApp, [&] { delete page(1)->reportWidget(); }, Qt::QueuedConnection);
+    EXPECT_EQ(show(1)->reportWidget(), nullptr);
+    show(2);
+    w = show(1)->reportWidget();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(testwait::waitUntil([&] { return !w->isBuilding(); }));
+    EXPECT_GT(w->pageContainer()->pageCount(), 0);
+    EXPECT_EQ(w->shownPageCount(), w->pageContainer()->pageCount());
+}
+
 // A page left while its report is still translating is finished by the next
 // page visited, under its progress box, which lets the first page's own step
 // timer in: that step waits for the one under way instead of running inside it.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPrintDialog>
@@ -80,6 +81,8 @@ TEST_F(ReportWidgetTest, LoadShowsTheFirstPageAtFullSize)
     EXPECT_EQ(shownContainers(), 1);
 
     // One page: nothing to go forward to.
+    QCoreApplication::processEvents();
+    log->take();
     writeItemsDatabase(database, 10);
     widget->load(fixtureTemplate(), database);
     EXPECT_EQ(widget->pageContainer()->pageCount(), 1);
