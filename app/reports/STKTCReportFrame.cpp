@@ -171,8 +171,12 @@ void STKTCReportFrame::activate()
     tearDown();
     const qint64 heapBefore = heapInUse();
     const QPointer<STKTCReportFrame> self(this);
-    const QString failure = runGuarded([this, heapBefore] {
+    bool made = false;
+    QPointer<STKTCReportWidget> widget;
+    const QString failure = runGuarded([this, heapBefore, &made, &widget] {
         m_widget = new STKTCReportWidget(this);
+        widget = m_widget;
+        made = true;
         // Pages cut short by a failure are not kept for the next visit.
         connect(m_widget.data(), &LVTReportWidget::pagesFinished, this, [this, heapBefore](bool completed) {
             if (!completed)
@@ -186,8 +190,9 @@ void STKTCReportFrame::activate()
         buildLayout();
         m_widget->startLoad(m_templatePath, m_databasePath);
     });
-    // The window answered while the tables were read: the frame or its page may have gone.
-    if (!self)
+    // The window answered while the tables were read: the frame or its page may
+    // have gone, or another visit begun that holds the page now.
+    if (!self || (made && m_widget != widget))
         return;
     if (!failure.isEmpty()) {
         tearDown();

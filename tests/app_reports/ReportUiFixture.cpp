@@ -44,6 +44,7 @@ QString fixtureTemplate()
 int ReportUiPrompt::execDialog(QDialog* dialog)
 {
     if (auto* print = qobject_cast<QPrintDialog*>(dialog)) {
+        ++printDialogs;
         print->printer()->setOutputFormat(QPrinter::PdfFormat);
         print->printer()->setOutputFileName(pdfFile);
         return QDialog::Accepted;

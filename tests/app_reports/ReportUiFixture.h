@@ -35,6 +35,7 @@ class ReportUiPrompt : public ScriptedPrompt
 {
 public:
     QString pdfFile;
+    int printDialogs = 0;
     std::function<void(QDialog*)> onDialog;
     QStringList folders;
     QStringList folderStarts;  // where each folder dialog started

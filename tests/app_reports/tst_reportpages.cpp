@@ -416,11 +416,27 @@ TEST_F(ReportPageTest, TheWindowAnswersWhileAPagesTablesAreRead)
     QMetaObject::invokeMethod(qApp, [&] { delete page(1)->reportWidget(); }, Qt::QueuedConnection);
     EXPECT_EQ(show(1)->reportWidget(), nullptr);
     show(2);
+
+    // A visit begun during the read holds the page; the one it replaced leaves it be.
+    QPointer<STKTCReportWidget> first, nested;
+    QMetaObject::invokeMethod(qApp, [&] {
+        first = page(1)->reportWidget();
+        page(1)->activate();
+        nested = page(1)->reportWidget();
+    }, Qt::QueuedConnection);
     w = show(1)->reportWidget();
-    ASSERT_TRUE(w);
+    EXPECT_TRUE(testwait::waitUntil([&] { return first.isNull(); }));
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(w, nested);
     ASSERT_TRUE(testwait::waitUntil([&] { return !w->isBuilding(); }));
     EXPECT_GT(w->pageContainer()->pageCount(), 0);
     EXPECT_EQ(w->shownPageCount(), w->pageContainer()->pageCount());
+    // Its buttons print it once.
+    ui.pdfFile = docs("nested.pdf");
+    ui.printDialogs = 0;
+    STKTCReportToolButtons::instance()->printButton()->click();
+    EXPECT_EQ(ui.printDialogs, 1);
+    EXPECT_EQ(pdfPageCount(ui.pdfFile), w->pageContainer()->pageCount());
 }
 
 // A page left while its report is still translating is finished by the next
