@@ -427,7 +427,8 @@ bool LVTReportWidget::loadReportDatabase(const QString& path)
     // the pages shown so far still painted from what they were built of, and what
     // it lets in may close this page.
     const QPointer<LVTReportWidget> alive(this);
-    STKTCProgressWork::runAnswering([&model, &path] { TBLModelStorage(model).loadFromFile(path, 0, 0); });
+    // The path may be a member of the page, changed by what the window lets in: the read takes its own copy.
+    STKTCProgressWork::runAnswering([&model, file = path] { TBLModelStorage(model).loadFromFile(file, 0, 0); });
     if (!alive)
         return false;
     d->dataStore = LVTComPtr<ILVTDataStore>();
