@@ -65,26 +65,18 @@ void ObserverList::remove(ITBLViewObserver* observer)
 
 void ObserverList::dispatchLeft(int index, ITBLRecord* record)
 {
-    if (m_observers.isEmpty() || !m_view)
-        return;
-    const HeldRefs<ITBLViewObserver> snap(m_observers);
-    for (ITBLViewObserver* o : snap.items) {
-        const int at = m_observers.indexOf(o);
-        if (at < 0)
-            continue;
-        ITBLRecordLeftViewEvent* face = m_leftFaces.at(at);
-        if (!face) {
-            o->recordDeleted(m_view, index);
-            continue;
-        }
+    dispatch([&](ITBLViewObserver* o, ITBLView* v) {
+        ITBLRecordLeftViewEvent* face = m_leftFaces.at(m_observers.indexOf(o));
+        if (!face)
+            return o->recordDeleted(v, index);
         // Held through the call: the observer may leave the list from inside it.
         face->AddRef();
         struct Held {
             ITBLRecordLeftViewEvent* face;
             ~Held() { face->Release(); }
         } held{face};
-        face->recordLeftView(m_view, index, record);
-    }
+        face->recordLeftView(v, index, record);
+    });
 }
 
 // ---------------------------------------------------------------- sorting
