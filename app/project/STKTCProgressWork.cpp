@@ -1,5 +1,7 @@
 #include "STKTCProgressWork.h"
 
+#include "STKTCEventTurns.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -102,6 +104,7 @@ void STKTCProgressWork::answerEvents()
     struct Reset {
         ~Reset() { running = false; }
     } reset;
+    const STKTCEventTurns::Scope turn("progress work");
     const InputRefusal refusal;
     QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
 }
@@ -116,6 +119,7 @@ void runOnThread(const std::function<void()>& work, QObject* tickContext, std::f
     struct Reset {
         ~Reset() { running = false; }
     } reset;
+    const STKTCEventTurns::Scope turn("progress work");
     QEventLoop loop;
     std::atomic<bool> done{false};
     std::exception_ptr failure;

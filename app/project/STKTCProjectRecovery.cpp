@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-#include "STKTCProgressWork.h"
+#include "STKTCEventTurns.h"
 #include "STKTCPrompt.h"
 #include "STKTCRecoveryDialog.h"
 #include "STKTCSession.h"
@@ -176,9 +176,9 @@ bool STKTCProjectPrivate::settleOffer(const Offer& offer, int answer)
 
 bool STKTCProject::offerUnsavedWork()
 {
-    // Asked while a load or save runs under its box: asked once it is done, since
-    // an answer opens a project. Timers wait for that end.
-    if (STKTCProgressWork::isRunning()) {
+    // Asked inside work that lets events in: asked once it is done, since an
+    // answer opens a project.
+    if (STKTCEventTurns::isLettingEventsIn()) {
         QTimer::singleShot(100, this, [this] { offerUnsavedWork(); });
         return false;
     }
