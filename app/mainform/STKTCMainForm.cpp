@@ -132,6 +132,10 @@ STKTCMainForm::~STKTCMainForm()
 
 void STKTCMainForm::openProjectFile(QString path)
 {
+    // What the last run left unsaved is settled first, never inside the open: work
+    // taken from it is what the window shows, and no file is opened over it.
+    if (d->project->offerUnsavedWork())
+        return;
     d->project->open(path);
 }
 

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTimerEvent>
 #include <QWidget>
@@ -107,6 +108,8 @@ void STKTCProjectPrivate::runLong(const std::function<void()>& work, const TBLMo
 
 bool STKTCProjectPrivate::guarded(const std::function<bool()>& body)
 {
+    ++fileWork;
+    const auto done = qScopeGuard([this] { --fileWork; });
     try {
         return body();
     } catch (const TBXException& e) {

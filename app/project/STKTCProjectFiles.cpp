@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -309,8 +310,17 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
     bool readOnlyHere = false;
     if (!backup && !mayOpenShared(path, hold, readOnlyHere))
         return false;
+    const QByteArray probedState = diskStateOf(path);
     if (!q->close())
         return false;
+    // The close may have saved into this very file (the same project opened again):
+    // what opens is the file as it is now, not as it was read before the question.
+    if (diskStateOf(path) != probedState) {
+        probed.clear();
+        upgradedFrom.clear();
+        if (!readyToOpen(path, !backup, &upgradedFrom))
+            return false;
+    }
     const int updates = STKTCDataUpdater::runCount();
     if (backup) {
         if (!newFrom(path, projectNameOfBackup(path)))
@@ -455,8 +465,20 @@ void STKTCProjectPrivate::load(const QString& path, const LoadMode& mode)
     }
 }
 
+bool STKTCProjectPrivate::refuseBusyOpen(const QString& what) const
+{
+    if (!isBusy())
+        return false;
+    // Asked from inside a question or an open (a posted call its loop let in):
+    // the user is answering for the project that is there now.
+    qWarning().noquote() << what << "refused: another file operation or the crash offer is under way";
+    return true;
+}
+
 void STKTCProject::newProj()
 {
+    if (d->refuseBusyOpen(QStringLiteral("new project")))
+        return;
     d->guarded([&] {
         if (!close())
             return false;
@@ -517,7 +539,8 @@ bool STKTCProjectPrivate::newFrom(const QString& source, const QString& name)
     return true;
 }
 
-STKTCProjectPrivate::Recovery STKTCProjectPrivate::recover(const QString& saved, const QString& project)
+STKTCProjectPrivate::Recovery STKTCProjectPrivate::recover(const QString& saved, const QString& project,
+                                                            const QString& newName)
 {
     const bool asNew = project.isEmpty();
     // An older program's save is brought up to date in memory or in the new project's copy.
@@ -532,7 +555,7 @@ STKTCProjectPrivate::Recovery STKTCProjectPrivate::recover(const QString& saved,
         return Kept;
     if (asNew) {
         // Its own copy: the automatic save stays as it was.
-        if (!newFrom(saved, QStringLiteral("工程1")))
+        if (!newFrom(saved, newName.isEmpty() ? QStringLiteral("工程1") : newName))
             return Refused;
         // Until this run saves or saves automatically, a crash offers the same work again.
         lastAutoSave = isOwnAutoSave(saved) ? saved : workingCopy;
@@ -559,6 +582,8 @@ STKTCProjectPrivate::Recovery STKTCProjectPrivate::recover(const QString& saved,
 
 void STKTCProject::open()
 {
+    if (d->refuseBusyOpen(QStringLiteral("open")))
+        return;
     d->guarded([&] {
         const QString path = STKTCPrompt::instance()->openFileName(
             d->mainWindow, QStringLiteral("打开工程"), d->documents + QStringLiteral("/STKT/prj/"),
@@ -571,6 +596,8 @@ void STKTCProject::open()
 
 bool STKTCProject::open(QString strFilename)
 {
+    if (d->refuseBusyOpen(QStringLiteral("open of ") + strFilename))
+        return false;
     return d->guarded([&] {
         return d->openFile(strFilename, false);
     });

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
 
@@ -50,6 +51,7 @@ void STKTCProjectPrivate::recordSession()
     record.project = loaded && !newProject ? filePath : QString();
     record.workingCopy = loaded && newProject ? workingCopy : QString();
     record.autoSave = lastAutoSave;
+    record.readOnly = loaded && !newProject && readOnly;
     session->write(record);
 }
 
@@ -91,7 +93,8 @@ void STKTCProjectPrivate::collectOffers()
     QSet<QString> offered;
     for (const STKTCSession::Record& record : session->leftBehind()) {
         const auto clean = [](const QString& path) { return path.isEmpty() ? path : QDir::cleanPath(path); };
-        Offer offer{record.id, clean(record.autoSave), clean(record.project), clean(record.workingCopy)};
+        Offer offer{record.id, clean(record.autoSave), clean(record.project), clean(record.workingCopy),
+                    record.readOnly};
         // Only what this program made, where it makes it, is offered or deleted.
         if (!offer.workingCopy.isEmpty() && !isOwnWorkingCopy(offer.workingCopy)) {
             qWarning().noquote() << "session record" << offer.id << "names" << offer.workingCopy
@@ -112,8 +115,9 @@ void STKTCProjectPrivate::collectOffers()
         }
         bool worth = !offer.autoSave.isEmpty() && isPlainFile(QFileInfo(offer.autoSave))
                      && !offered.contains(offer.autoSave);
-        // Saved since: the file holds the newer work.
-        if (worth && !offer.project.isEmpty() && QFileInfo::exists(offer.project))
+        // Saved since: the file holds the newer work. Not so for work the user left for
+        // later: saving the project meanwhile wrote the file's rows, not the copy's.
+        if (worth && !record.deferred && !offer.project.isEmpty() && QFileInfo::exists(offer.project))
             worth = QFileInfo(offer.autoSave).lastModified() > QFileInfo(offer.project).lastModified();
         if (!worth) {
             if (!offer.workingCopy.isEmpty() && isPlainFile(QFileInfo(offer.workingCopy)))
@@ -139,16 +143,36 @@ QStringList STKTCProject::unsavedWorkOfLastRun() const
 
 namespace {
 
+bool isOlderThanItsProject(const STKTCProjectPrivate::Offer& offer)
+{
+    return !offer.project.isEmpty() && QFileInfo::exists(offer.project)
+           && QFileInfo(offer.autoSave).lastModified() < QFileInfo(offer.project).lastModified();
+}
+
 QString offerText(const STKTCProjectPrivate::Offer& offer)
 {
     if (offer.project.isEmpty())
         return QStringLiteral("程序上次没有正常退出，留下了一个从未保存的新工程，自动保存于 %1：\n%2")
             .arg(when(offer.autoSave), offer.autoSave);
-    const QString saved = QFileInfo::exists(offer.project)
-                              ? QStringLiteral("工程文件保存于 %1：%2").arg(when(offer.project), offer.project)
-                              : QStringLiteral("工程文件已不存在：%1").arg(offer.project);
-    return QStringLiteral("程序上次没有正常退出，工程“%1”留下了没有保存的工作。\n自动保存于 %2：%3\n%4")
-        .arg(STKTCProjectPrivate::fileNameOf(offer.project), when(offer.autoSave), offer.autoSave, saved);
+    QString saved = QFileInfo::exists(offer.project)
+                        ? QStringLiteral("工程文件保存于 %1：%2").arg(when(offer.project), offer.project)
+                        : QStringLiteral("工程文件已不存在：%1").arg(offer.project);
+    if (isOlderThanItsProject(offer))
+        saved += u'\n' + QStringLiteral("工程文件在这次自动保存之后又保存过：这份自动保存比工程文件旧。");
+    const QString whose = offer.readOnly ? QStringLiteral("一个以只读方式打开工程“%1”的窗口留下了没有保存的工作。")
+                                         : QStringLiteral("工程“%1”留下了没有保存的工作。");
+    return QStringLiteral("程序上次没有正常退出，%1\n自动保存于 %2：%3\n%4")
+        .arg(whose.arg(STKTCProjectPrivate::fileNameOf(offer.project)), when(offer.autoSave), offer.autoSave, saved);
+}
+
+// A read-only window's work was never the file's: it comes back as a new project
+// named after the one it was read from.
+QString readOnlyCopyName(const QString& project)
+{
+    QString name = STKTCProjectPrivate::fileNameOf(project);
+    if (name.toUpper().endsWith(QStringLiteral(".STKT")))
+        name.chop(5);
+    return name + QStringLiteral("（只读窗口的副本）");
 }
 
 }
@@ -157,14 +181,15 @@ bool STKTCProjectPrivate::settleOffer(const Offer& offer, int answer)
 {
     bool opened = false;
     if (answer == 0) {
-        const Recovery how = recover(offer.autoSave, offer.project);
+        const Recovery how = offer.readOnly ? recover(offer.autoSave, QString(), readOnlyCopyName(offer.project))
+                                            : recover(offer.autoSave, offer.project);
         if (how == Kept) {
-            session->giveBack(offer.id);
+            session->giveBack(offer.id, true);
             return false;
         }
         opened = how == Recovered;
     } else if (answer != 1) {
-        session->giveBack(offer.id);
+        session->giveBack(offer.id, true);
         return false;
     }
     // Automatic saves are never deleted; a working copy nobody wants is.
@@ -176,20 +201,27 @@ bool STKTCProjectPrivate::settleOffer(const Offer& offer, int answer)
 
 bool STKTCProject::offerUnsavedWork()
 {
-    // Asked inside work that lets events in: asked once it is done, since an
-    // answer opens a project.
-    if (STKTCEventTurns::isLettingEventsIn()) {
+    if (d->offers.isEmpty())
+        return false;
+    // Asked inside work that lets events in, or inside an open, a save or their
+    // questions: asked once that is done, since an answer opens a project.
+    if (STKTCEventTurns::isLettingEventsIn() || d->isBusy()) {
         QTimer::singleShot(100, this, [this] { offerUnsavedWork(); });
         return false;
     }
     // Taken first: a start that asks again meanwhile finds nothing to offer twice.
     const QList<STKTCProjectPrivate::Offer> offers = d->offers;
     d->offers.clear();
+    d->offering = true;
+    const auto settled = qScopeGuard([this] { d->offering = false; });
     if (offers.size() == 1) {
         const STKTCProjectPrivate::Offer& offer = offers.first();
-        const QString text = offerText(offer) + QStringLiteral("\n\n")
-                             + (offer.project.isEmpty() ? QStringLiteral("打开它（作为新工程，第一次保存时起名），还是丢弃？")
-                                                        : QStringLiteral("打开它（作为这个工程，保存时写入工程文件），还是丢弃？"));
+        QString how = QStringLiteral("打开它（作为这个工程，保存时写入工程文件），还是丢弃？");
+        if (offer.project.isEmpty())
+            how = QStringLiteral("打开它（作为新工程，第一次保存时起名），还是丢弃？");
+        else if (offer.readOnly)
+            how = QStringLiteral("打开它（作为新工程，保存时须另存为其他文件，不写入原工程文件），还是丢弃？");
+        const QString text = offerText(offer) + QStringLiteral("\n\n") + how;
         // Escape and the close button leave it for the next start.
         const int answer = STKTCPrompt::instance()->choice(d->mainWindow, QStringLiteral("恢复未保存的工作"), text,
                                                            {QStringLiteral("打开"), QStringLiteral("丢弃")}, 0,
@@ -203,7 +235,17 @@ bool STKTCProject::offerUnsavedWork()
     for (const STKTCProjectPrivate::Offer& offer : offers) {
         const QString name = offer.project.isEmpty() ? STKTCProjectPrivate::fileNameOf(offer.autoSave)
                                                      : STKTCProjectPrivate::fileNameOf(offer.project);
-        items << STKTCRecoveryDialog::Item{offer.project, name, when(offer.autoSave), offerText(offer)};
+        STKTCRecoveryDialog::Item item;
+        item.project = offer.project;
+        item.name = name;
+        item.made = QFileInfo(offer.autoSave).lastModified();
+        item.save = STKTCProjectPrivate::fileNameOf(offer.autoSave);
+        if (!offer.project.isEmpty())
+            item.saved = QFileInfo::exists(offer.project) ? when(offer.project) : QStringLiteral("已不存在");
+        item.older = isOlderThanItsProject(offer);
+        item.readOnly = offer.readOnly;
+        item.details = offerText(offer);
+        items << item;
     }
     STKTCRecoveryDialog dialog(items, d->mainWindow);
     STKTCPrompt::instance()->execDialog(&dialog);

@@ -120,15 +120,22 @@ public:
     // A new project made from source (the template, a backup, an automatic save).
     bool newFrom(const QString& source, const QString& name);
     enum Recovery { Recovered, Kept, Refused };
-    // The content of saved opened as the project file project (empty: as a new project).
-    Recovery recover(const QString& saved, const QString& project);
+    // The content of saved opened as the project file project (empty: as a new project
+    // named newName, "工程1" when empty).
+    Recovery recover(const QString& saved, const QString& project, const QString& newName = QString());
 
     struct Offer {
         QString id;
         QString autoSave;
         QString project;
         QString workingCopy;
+        // Made by a window that had the project read-only: it opens as a new project.
+        bool readOnly = false;
     };
+    // While a file operation or the offer is under way nothing else may open a project:
+    // it would open inside it, over what it is about to open or to ask.
+    bool isBusy() const { return fileWork > 0 || offering; }
+    bool refuseBusyOpen(const QString& what) const;
     // Settles one offer by the answer to it: 0 open, 1 discard, any other left for a later start.
     bool settleOffer(const Offer& offer, int answer);
 
@@ -192,6 +199,9 @@ public:
     QString lastAutoSaveFile;
     std::unique_ptr<STKTCSession> session;
     QList<Offer> offers;
+    // The slots' bodies under way (guarded), and the offer being asked and settled.
+    int fileWork = 0;
+    bool offering = false;
     // The project's file marked open in this window; none while another window has it.
     std::unique_ptr<STKTCProjectLock> projectLock;
     // Open read-only because another window has it open.

@@ -115,6 +115,8 @@ void STKTCSessionPrivate::claimLeftBehind()
             record.project = ini.value(QStringLiteral("project")).toString();
             record.workingCopy = ini.value(QStringLiteral("workingCopy")).toString();
             record.autoSave = ini.value(QStringLiteral("autoSave")).toString();
+            record.readOnly = ini.value(QStringLiteral("readOnly")).toBool();
+            record.deferred = ini.value(QStringLiteral("deferred")).toBool();
         }
         leftBehind << record;
     }
@@ -161,6 +163,7 @@ void STKTCSession::write(const Record& record)
     ini.setValue(QStringLiteral("project"), record.project);
     ini.setValue(QStringLiteral("workingCopy"), record.workingCopy);
     ini.setValue(QStringLiteral("autoSave"), record.autoSave);
+    ini.setValue(QStringLiteral("readOnly"), record.readOnly);
     ini.sync();
 }
 
@@ -184,7 +187,13 @@ void STKTCSession::forget(const QString& id)
     d->drop(id, true);
 }
 
-void STKTCSession::giveBack(const QString& id)
+void STKTCSession::giveBack(const QString& id, bool deferred)
 {
+    // Written while the claim still holds it: no other start reads it half-written.
+    if (deferred && d->claims.contains(id) && QFileInfo(id).size() <= maxRecordSize) {
+        QSettings ini(id, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("deferred"), true);
+        ini.sync();
+    }
     d->drop(id, false);
 }

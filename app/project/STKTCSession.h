@@ -22,7 +22,9 @@ public:
         QString project;      // the project file; empty for a never-saved project
         QString workingCopy;  // a never-saved project's working copy
         QString autoSave;     // the newest automatic save since the project was last saved
+        bool readOnly = false;  // the run had the project read-only: its save is no state of the file's
         QString id;           // of a left-behind record: its file
+        bool deferred = false;  // of a left-behind record: a start has offered it and it was left for later
     };
 
     // Starts this run's record in folder and claims the records left behind there.
@@ -39,8 +41,8 @@ public:
     QList<Record> leftBehind() const;
     // The record is settled: it goes.
     void forget(const QString& id);
-    // Left for a later start.
-    void giveBack(const QString& id);
+    // Left for a later start; marked as offered and deferred when deferred.
+    void giveBack(const QString& id, bool deferred = false);
 
 private:
     Q_DISABLE_COPY(STKTCSession)

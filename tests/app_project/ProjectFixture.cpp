@@ -14,6 +14,8 @@
 STKTCPrompt::Answer ScriptedPrompt::question(QWidget*, const QString&, const QString& text, const QStringList&)
 {
     questions << text;
+    if (duringQuestion)
+        std::exchange(duringQuestion, nullptr)();
     return answers.isEmpty() ? Cancel : answers.takeFirst();
 }
 

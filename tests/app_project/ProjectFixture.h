@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "STKTCPrompt.h"
@@ -46,9 +47,14 @@ public:
     // Runs the program's own dialogs when set; otherwise they run as usual.
     std::function<int(QDialog*)> dialogs;
     int execDialog(QDialog* dialog) override { return dialogs ? dialogs(dialog) : STKTCPrompt::execDialog(dialog); }
+    // Run inside a box of choices or a question, as a call its event loop lets in.
+    std::function<void()> duringChoice;
+    std::function<void()> duringQuestion;
     int choice(QWidget*, const QString&, const QString& text, const QStringList&, int) override
     {
         choices << text;
+        if (duringChoice)
+            std::exchange(duringChoice, nullptr)();
         return choiceAnswers.isEmpty() ? -1 : choiceAnswers.takeFirst();
     }
 };

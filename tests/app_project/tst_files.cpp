@@ -664,3 +664,32 @@ TEST_F(ProjectFiles, ABackupOpensAsANewProjectAndIsNeverWritten)
     EXPECT_EQ(readBytes(backup), bytes);
 }
 
+
+// The open project opened again, by name or through the dialog, while it has
+// unsaved work: 是 saves it into its file, and what opens is that file as saved,
+// so that the window shows what the next save writes.
+TEST_F(ProjectFiles, OpeningTheOpenProjectAgainAfterSavingItShowsWhatWasSaved)
+{
+    const QString file = docs("STKT/prj/again.stkt");
+    buildTbl(projectJson(programVersion()), file);
+    for (const bool withDialog : {false, true}) {
+        SCOPED_TRACE(withDialog ? "打开工程" : "by name");
+        ASSERT_TRUE(project().open(file));
+        const QString floor = withDialog ? "第 12 层" : "第 11 层";
+        addRecord(project().getProjectModel(), "Floor", {{"Name", floor}, {"Order", 11}});
+        project().setModified();
+        prompt.questions.clear();
+        prompt.answers << STKTCPrompt::Yes;
+        if (withDialog) {
+            prompt.openNames << file;
+            project().open();
+        } else {
+            ASSERT_TRUE(project().open(file));
+        }
+        EXPECT_EQ(prompt.questions.size(), 1);
+        EXPECT_EQ(project().filePath(), file);
+        EXPECT_TRUE(namesIn(project().getProjectModel(), "Floor").contains(floor));
+        ASSERT_TRUE(project().save());
+        EXPECT_TRUE(namesIn(loadFile(file), "Floor").contains(floor));
+    }
+}

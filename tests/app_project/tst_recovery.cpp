@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryFile>
@@ -67,6 +68,13 @@ void clickButton(QDialog* dialog, const QString& text)
 QString minute(const QString& path)
 {
     return QFileInfo(path).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm")).replace(u' ', QChar::Nbsp);
+}
+
+void age(const QString& path, const QDateTime& when)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
 }
 
 class Recovery : public ProjectTest
@@ -281,7 +289,7 @@ TEST_F(Recovery, EveryWindowRecordsItsOwnRunAndAllAreOfferedInOneList)
     prompt.dialogs = [&](QDialog* dialog) {
         auto* list = dialog->findChild<QTreeWidget*>();
         for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
-            rows << list->topLevelItem(i)->text(0) + u'|' + list->topLevelItem(i)->text(2);
+            rows << list->topLevelItem(i)->text(0) + u'|' + list->topLevelItem(i)->text(3);
             if (list->topLevelItem(i)->text(0) == "jobB.stkt")
                 list->setCurrentItem(list->topLevelItem(i));
         }
@@ -316,17 +324,12 @@ TEST_F(Recovery, SeveralSavesOfOneProjectSayWhichIsNewest)
 {
     const QString file = projectFile("jobC.stkt");
     const QDateTime now = QDateTime::currentDateTime();
-    const auto aged = [](const QString& path, const QDateTime& when) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
-    };
-    aged(file, now.addSecs(-3 * 3600));
+    age(file, now.addSecs(-3 * 3600));
     const QString older = docs("STKT/prj/jobC-2026-01-01-10-00.stkt");
     const QString newer = docs("STKT/prj/jobC-2026-01-01-11-00.stkt");
     for (const auto& [save, when] : {std::pair{older, now.addSecs(-2 * 3600)}, std::pair{newer, now.addSecs(-60)}}) {
         buildTbl(projectJson(programVersion()), save);
-        aged(save, when);
+        age(save, when);
     }
     leaveRecord("session-older", {{"autoSave", older}, {"project", file}}, nullptr);
     leaveRecord("session-newer", {{"autoSave", newer}, {"project", file}}, nullptr);
@@ -338,7 +341,7 @@ TEST_F(Recovery, SeveralSavesOfOneProjectSayWhichIsNewest)
         auto* list = dialog->findChild<QTreeWidget*>();
         for (int i = 0; list && i < list->topLevelItemCount(); ++i)
             rows << QStringList{list->topLevelItem(i)->text(0), list->topLevelItem(i)->text(1),
-                                list->topLevelItem(i)->text(2)}
+                                list->topLevelItem(i)->text(2), list->topLevelItem(i)->text(3)}
                         .join(u'|');
         QTimer::singleShot(0, dialog, [dialog, &escaped] {
             escaped = escaped.isEmpty() ? "Escape" : "全部丢弃";
@@ -351,7 +354,9 @@ TEST_F(Recovery, SeveralSavesOfOneProjectSayWhichIsNewest)
     };
     EXPECT_FALSE(project().offerUnsavedWork());
     const QString newerTime = minute(newer), olderTime = minute(older);
-    EXPECT_EQ(rows, QStringList({"jobC.stkt|" + newerTime + "|本工程最新", "jobC.stkt|" + olderTime + "|较早"}));
+    const QString fileTime = minute(file);
+    EXPECT_EQ(rows, QStringList({"jobC.stkt|" + newerTime + '|' + fileTime + "|本工程最新",
+                                 "jobC.stkt|" + olderTime + '|' + fileTime + "|较早"}));
     resetProject();
     ASSERT_EQ(project().unsavedWorkOfLastRun(), QStringList({newer, older}));
 
@@ -458,4 +463,177 @@ TEST_F(Recovery, ALockWhoseHolderIsGoneIsStaleWhateverItHolds)
     resetProject();
     ::close(fd);
     EXPECT_EQ(project().unsavedWorkOfLastRun(), QStringList{autoSave});
+}
+
+// Work left for later, by Escape or by an open the user then cancelled, is offered
+// at every start until it is opened or discarded, even once the project has been
+// opened and saved again: the offer then says the copy is older than the file.
+TEST_F(Recovery, WorkLeftForLaterIsOfferedUntilOpenedOrDiscarded)
+{
+    const char* const ways[] = {"Escape", "its open cancelled"};
+    for (const char* way : ways) {
+        SCOPED_TRACE(way);
+        const bool cancelled = QByteArray(way) != "Escape";
+        const QString file = projectFile(QStringLiteral("left-%1.stkt").arg(cancelled));
+        const QStringList before = autoSaves();
+        kill(start("autosave", file));
+        QStringList made = autoSaves();
+        for (const QString& old : before)
+            made.removeAll(old);
+        ASSERT_EQ(made.size(), 1);
+        const QString autoSave = docs("STKT/prj/") + made.first();
+        if (cancelled) {
+            // Another project with unsaved work is open; its question is answered 取消.
+            ASSERT_TRUE(project().open(projectFile("other.stkt")));
+            project().setModified();
+            prompt.answers << STKTCPrompt::Cancel;
+            prompt.choiceAnswers << 0;
+        } else {
+            prompt.choiceAnswers << -1;
+        }
+        EXPECT_FALSE(project().offerUnsavedWork());
+        EXPECT_NE(project().filePath(), file);
+
+        resetProject();
+        ASSERT_TRUE(project().open(file));
+        ASSERT_TRUE(project().save());
+        ASSERT_FALSE(floorsInFile(file).contains("第 9 层"));
+        resetProject();
+        ASSERT_EQ(project().unsavedWorkOfLastRun(), QStringList{autoSave});
+        prompt.choices.clear();
+        prompt.choiceAnswers << 0;
+        ASSERT_TRUE(project().offerUnsavedWork());
+        const QString text = prompt.choices.value(0);
+        for (const QString& part : {minute(autoSave), minute(file), QStringLiteral("比工程文件旧")})
+            EXPECT_TRUE(text.contains(part)) << part.toStdString() << "\n" << text.toStdString();
+        EXPECT_EQ(project().filePath(), file);
+        EXPECT_TRUE(project().isModified());
+        EXPECT_TRUE(floorsIn(project().getProjectModel()).contains("第 9 层"));
+
+        resetProject();
+        EXPECT_TRUE(project().unsavedWorkOfLastRun().isEmpty()) << "opened: offered no more";
+        resetProject();
+    }
+}
+
+// A window that had the project read-only left work: its row says so and takes no
+// part in which save of the project is newest, and it opens as a new project whose
+// save asks for a name; the project file stays as it was.
+TEST_F(Recovery, AReadOnlyWindowsWorkOpensAsANewProject)
+{
+    const QString file = projectFile("jobF.stkt");
+    kill(start("autosave", file));
+    kill(start("autosave", file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    kill(start("autosave", file));
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    const QByteArray before = readBytes(file);
+    ASSERT_EQ(project().unsavedWorkOfLastRun().size(), 3);
+
+    QStringList notes;
+    prompt.dialogs = [&](QDialog* dialog) {
+        auto* list = dialog->findChild<QTreeWidget*>();
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+            notes << list->topLevelItem(i)->text(3);
+        list->setCurrentItem(list->topLevelItem(0));
+        clickButton(dialog, "打开");
+        return dialog->result();
+    };
+    ASSERT_TRUE(project().offerUnsavedWork());
+    ASSERT_EQ(notes.size(), 3);
+    EXPECT_TRUE(notes.at(0).startsWith("只读窗口的副本")) << notes.join(' ').toStdString();
+    EXPECT_TRUE(notes.at(1).startsWith("本工程最新")) << notes.join(' ').toStdString();
+    EXPECT_TRUE(notes.at(2).startsWith("较早")) << notes.join(' ').toStdString();
+    EXPECT_TRUE(project().isNewProject());
+    EXPECT_TRUE(project().isModified());
+    EXPECT_NE(project().filePath(), file);
+    EXPECT_TRUE(floorsIn(project().getProjectModel()).contains("第 9 层"));
+
+    const QString copy = docs("STKT/prj/jobF-copy.stkt");
+    prompt.saveNames << copy;
+    ASSERT_TRUE(project().save());
+    EXPECT_EQ(prompt.dialogStarts.size(), 1);
+    EXPECT_TRUE(floorsInFile(copy).contains("第 9 层"));
+    EXPECT_EQ(readBytes(file), before);
+    prompt.dialogs = nullptr;
+    resetProject();
+    EXPECT_EQ(project().unsavedWorkOfLastRun().size(), 2) << "the others left for later";
+}
+
+// Saves of one project made in the same minute, or the same second, read apart.
+TEST_F(Recovery, RowsOfTheSameTimeAreToldApart)
+{
+    const QString file = projectFile("jobG.stkt");
+    age(file, QDateTime(QDate(2025, 12, 1), QTime(9, 0)));
+    const QDateTime at(QDate(2026, 1, 1), QTime(10, 0, 5));
+    const struct {
+        const char* name;
+        QDateTime when;
+    } saves[] = {{"jobG-2026-01-01-10-00.stkt", at.addSecs(30)},
+                 {"jobG-2026-01-01-10-00-2.stkt", at.addSecs(30)},
+                 {"jobG-2026-01-01-10-00-3.stkt", at}};
+    for (const auto& save : saves) {
+        buildTbl(projectJson(programVersion()), docs("STKT/prj/") + save.name);
+        age(docs("STKT/prj/") + save.name, save.when);
+        leaveRecord(QStringLiteral("session-%1").arg(save.name), {{"autoSave", docs("STKT/prj/") + save.name}, {"project", file}},
+                    nullptr);
+    }
+    QStringList rows;
+    prompt.dialogs = [&](QDialog* dialog) {
+        auto* list = dialog->findChild<QTreeWidget*>();
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+            rows << list->topLevelItem(i)->text(0) + u'|' + list->topLevelItem(i)->text(1) + u'|'
+                        + list->topLevelItem(i)->text(3);
+        clickButton(dialog, "以后再说");
+        return dialog->result();
+    };
+    EXPECT_FALSE(project().offerUnsavedWork());
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()).size(), 3) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.at(2).contains(QStringLiteral("10:00:05"))) << rows.at(2).toStdString();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(rows.at(i).contains(QStringLiteral("10:00:35"))) << rows.at(i).toStdString();
+        EXPECT_TRUE(rows.filter(saves[i].name).size() == 1) << rows.join('\n').toStdString();
+    }
+}
+
+// One thing at a time: an open or a new project let in while the offer is asked
+// is refused, and an offer let in while an open asks its question comes after it.
+TEST_F(Recovery, NoOpenRunsInsideTheOfferNorTheOfferInsideAnOpen)
+{
+    const QString file = projectFile("jobH.stkt");
+    const QString other = projectFile("otherH.stkt");
+    kill(start("autosave", file));
+    bool openedInside = true;
+    prompt.duringChoice = [&] {
+        openedInside = project().open(other);
+        project().newProj();
+    };
+    prompt.choiceAnswers << 0;
+    ASSERT_TRUE(project().offerUnsavedWork());
+    EXPECT_FALSE(openedInside);
+    EXPECT_EQ(project().filePath(), file);
+    EXPECT_FALSE(project().isNewProject());
+    EXPECT_TRUE(floorsIn(project().getProjectModel()).contains("第 9 层"));
+    EXPECT_TRUE(prompt.questions.isEmpty());
+
+    resetProject();
+    kill(start("autosave", file));
+    ASSERT_EQ(project().unsavedWorkOfLastRun().size(), 1);
+    ASSERT_TRUE(project().open(other));
+    project().setModified();
+    bool answered = true;
+    int choicesInside = -1;
+    prompt.choices.clear();
+    prompt.duringQuestion = [&] {
+        answered = project().offerUnsavedWork();
+        choicesInside = prompt.choices.size();
+    };
+    prompt.answers << STKTCPrompt::No;
+    ASSERT_TRUE(project().open(file));
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(choicesInside, 0);
+    EXPECT_FALSE(floorsIn(project().getProjectModel()).contains("第 9 层"));
+    prompt.choiceAnswers << 1;
+    EXPECT_TRUE(testwait::waitFor("the offer made after the open", [&] { return prompt.choices.size() == 1; }));
 }
