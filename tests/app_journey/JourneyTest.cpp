@@ -125,6 +125,18 @@ STKTCMainForm& JourneyTest::window()
     return *m_window;
 }
 
+STKTCMainForm& JourneyTest::startWith(const QString& file)
+{
+    closeWindow();
+    m_window.reset(new STKTCMainForm);
+    m_window->resize(1600, 900);
+    m_window->show();
+    m_window->openProjectFile(file);
+    journey::activate(m_window.get());
+    journey::settle();
+    return *m_window;
+}
+
 void JourneyTest::closeWindow()
 {
     m_window.reset();

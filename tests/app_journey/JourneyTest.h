@@ -40,6 +40,9 @@ protected:
     void TearDown() override;
 
     STKTCMainForm& window();
+    // The window as the program's main starts it with a project file named on its
+    // command line: shown, and the file opened at once, before any event is let in.
+    STKTCMainForm& startWith(const QString& file);
     // Destroys the window, as leaving the program does.
     void closeWindow();
     STKTCProject* project();
