@@ -34,6 +34,7 @@ public:
     STKTCMainForm();
     ~STKTCMainForm() override;
 
+    // The project file named on the command line, once the last run's unsaved work is settled.
     void openProjectFile(QString path);
     void setProjectActionsEnabled(bool enabled);
     void launchUpdater();

@@ -84,6 +84,8 @@ public:
     // automatic save and its never-saved new project, newest first.
     QStringList unsavedWorkOfLastRun() const;
     // Offers each of those in turn, to open or to discard; true when one opened.
+    // Asked inside an open, a save or their questions, it is asked once they end;
+    // while it is asked, no open or new project starts.
     bool offerUnsavedWork();
 
     void load(const QString& path);
