@@ -48,12 +48,15 @@ bool containsStkt(const QString& path)
     return path.toUpper().contains(QStringLiteral(".STKT"));
 }
 
-// As the engine judges a target: a file without any write bit is read-only even for root.
+// As the engine judges a target: a file without any write bit is read-only even for root,
+// and its save writes a new file beside it.
 bool isWritableFile(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     struct stat st;
-    return ::stat(name.constData(), &st) == 0 && ::access(name.constData(), W_OK) == 0 && (st.st_mode & 0222) != 0;
+    return ::stat(name.constData(), &st) == 0 && ::access(name.constData(), W_OK) == 0 && (st.st_mode & 0222) != 0
+           && ::access(folder.constData(), W_OK) == 0;
 }
 
 }
@@ -83,8 +86,11 @@ void STKTCProjectPrivate::writeLoadedProject(bool writeBack)
 {
     // A file the load left as it was is not written again (a 1M-row project takes seconds).
     const bool changed = loadChangedModel();
-    if (writeBack && changed)
+    if (writeBack && changed) {
         runLong([&] { writeModel(projectModel, loadedPath); }, projectModel);
+        if (probed.holds(loadedPath))
+            probed.setState(diskStateOf(loadedPath));
+    }
     if (newProject)
         return;
     // The file holds the same state; copying it is cheaper than a second save.
@@ -159,6 +165,8 @@ QString STKTCProjectPrivate::probe(const QString& path)
     if (!QFileInfo(path).isFile())
         return QStringLiteral("文件不存在，可能已被移动或删除。");
     TBLModel model = newModel(1);
+    // Taken before the read: a change made while the rest of the open runs is one.
+    const QByteArray state = diskStateOf(path);
     try {
         // A model nobody else sees yet: loaded while the box moves.
         runLong([&] { loadModel(model, path); }, model);
@@ -167,7 +175,7 @@ QString STKTCProjectPrivate::probe(const QString& path)
     }
     if (model.databaseByName(QStringLiteral("DB")).isNull())
         return QStringLiteral("文件不是本程序的工程文件（其中没有工程数据）。");
-    probed.hold(path, model);
+    probed.hold(path, model, state);
     return QString();
 }
 
@@ -247,7 +255,7 @@ bool STKTCProjectPrivate::readyToOpen(const QString& path, bool upgradeHere, QSt
         } catch (const std::exception& e) {
             refusal = QStringLiteral("工程升级失败：") + QString::fromLocal8Bit(e.what());
         }
-        probed.hold(path, upgraded);
+        probed.hold(path, upgraded, probed.state());
         if (upgradedFrom)
             *upgradedFrom = version;
     }
@@ -344,8 +352,9 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
             return false;
         progress.step(2);
         try {
+            // Another program's change since the read stays, for the save to tell of.
             if (!readOnly)
-                writeLoadedProject(true);
+                writeLoadedProject(!probedFileChanged(path));
         } catch (const TBXException& e) {
             // The project stays open; its file just keeps the state it had.
             progress.hide();
