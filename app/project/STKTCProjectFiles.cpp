@@ -42,6 +42,15 @@
 namespace {
 
 const QString fileFilter = QStringLiteral("STKTC Files(*.stkt)");
+const QString upgradeFailed = QStringLiteral("工程升级失败：文件无法升级到本程序的版本。");
+
+// The engine's data types of text and memo fields, and its field type of a key.
+constexpr int textData = 0, memoData = 10, keyField = 0;
+
+bool isTextType(int dataType)
+{
+    return dataType == textData || dataType == memoData;
+}
 
 bool containsStkt(const QString& path)
 {
@@ -162,6 +171,8 @@ void STKTCProjectPrivate::clearHistory(bool announce)
 QString STKTCProjectPrivate::probe(const QString& path)
 {
     probed.clear();
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("这是一个文件夹，不是工程文件。");
     if (!QFileInfo(path).isFile())
         return QStringLiteral("文件不存在，可能已被移动或删除。");
     TBLModel model = newModel(1);
@@ -201,8 +212,16 @@ QString STKTCProjectPrivate::missingPart(const TBLModel& model)
         const TBLFieldSchemas wantedFields = wanted.tableSchema().fieldSchemas();
         for (int i = 0; i < wantedFields.count(); ++i) {
             const QString field = wantedFields.at(i).fieldName();
-            if (fields.fieldSchemaByName(field).isNull())
+            const TBLFieldSchema have = fields.fieldSchemaByName(field);
+            if (have.isNull())
                 return QStringLiteral("数据表“%1”缺少字段“%2”").arg(name, field);
+            // The pages find rows by their numbers: a number kept as text fails every look-up.
+            const bool numbers = wantedFields.at(i).fieldType() == keyField || field.endsWith(QLatin1String("ID"));
+            const bool text = isTextType(wantedFields.at(i).dataType());
+            if (numbers && text != isTextType(have.dataType()))
+                return QStringLiteral("数据表“%1”的字段“%2”类型不对：应为%3，文件中为%4")
+                    .arg(name, field, text ? QStringLiteral("文本") : QStringLiteral("数字"),
+                         text ? QStringLiteral("数字") : QStringLiteral("文本"));
         }
         const TBLDefList relations = table.tableSchema().relations();
         const TBLDefList wantedRelations = wanted.tableSchema().relations();
@@ -251,9 +270,9 @@ bool STKTCProjectPrivate::readyToOpen(const QString& path, bool upgradeHere, QSt
             loadModel(templateModel, STKTCAppFolders::programFolder() + QStringLiteral("ProjData.tbl"));
             STKProjectUpgrader::upgradeModel(upgraded, templateModel);
         } catch (const TBXException& e) {
-            refusal = QStringLiteral("工程升级失败：") + e.message();
+            refusal = STKTCFileErrors::withDetail(upgradeFailed, e.message());
         } catch (const std::exception& e) {
-            refusal = QStringLiteral("工程升级失败：") + QString::fromLocal8Bit(e.what());
+            refusal = STKTCFileErrors::withDetail(upgradeFailed, QString::fromLocal8Bit(e.what()));
         }
         probed.hold(path, upgraded, probed.state());
         if (upgradedFrom)
@@ -329,7 +348,7 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
             try {
                 STKProjectUpgrader::writeUpgraded(probed.model(), path, upgradedFrom);
             } catch (const TBXException& e) {
-                refuseOpen(path, QStringLiteral("工程升级失败：") + e.message());
+                refuseOpen(path, STKTCFileErrors::withDetail(upgradeFailed, e.message()));
                 return false;
             }
             // What is opened is the file as written.
@@ -419,6 +438,8 @@ void STKTCProject::load(const QString& path)
 void STKTCProjectPrivate::load(const QString& path, const LoadMode& mode)
 {
     bool pagesBuilt = false;
+    const auto framed = qScopeGuard([this, was = opening] { opening = was; });
+    opening = newProject ? QString() : (mode.as.isEmpty() ? path : mode.as);
     const bool done = guarded([&] {
         if (!QFileInfo::exists(path))
             return true;

@@ -86,8 +86,10 @@ public:
     // progress box (STKTCOpenProgress::during), else here.
     // The bar follows the rows the engine has read or written of rowsOf's file.
     void runLong(const std::function<void()>& work, const TBLModel& rowsOf = TBLModel());
-    // Runs a slot's body; engine errors are shown instead of crossing the event loop.
+    // Runs a slot's body; engine errors are shown instead of crossing the event loop,
+    // as the refusal of the file being opened while one is.
     bool guarded(const std::function<bool()>& body);
+    void failed(const QString& engineMessage);
     // Why path cannot be opened, empty when it can; keeps the loaded model for load.
     QString probe(const QString& path);
     // What the pages need of the project and the file lacks, empty when nothing.
@@ -192,6 +194,8 @@ public:
     QString loadedPath;
     QString documents;
 
+    // The project file a load reads until it is open: what fails meanwhile refuses it.
+    QString opening;
     // The file checked by probe, loaded once for the check, the version and the load.
     STKTCProbedFile probed;
     // The program's project template, read once for the checks of opened files.
