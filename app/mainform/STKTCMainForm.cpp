@@ -79,6 +79,11 @@ STKTCMainForm::STKTCMainForm() : QMainWindow(nullptr), d(new STKTCMainFormPrivat
     d->messageLabel->setObjectName(QStringLiteral("STKTCMainFormMessageLable"));
     statusBar()->addWidget(d->tipLabel, 0);
     statusBar()->addPermanentWidget(d->messageLabel, 0);
+    d->readOnlyLabel = new QLabel(QStringLiteral("只读：保存须另存为其他文件"));
+    d->readOnlyLabel->setObjectName(QStringLiteral("STKTCMainFormReadOnly"));
+    d->readOnlyLabel->setStyleSheet(QStringLiteral("QLabel{color:#b04000}"));
+    statusBar()->addPermanentWidget(d->readOnlyLabel, 0);
+    d->readOnlyLabel->hide();
 
     setWindowFlags(Qt::FramelessWindowHint);
     setContentsMargins(1, 1, 1, 1);
@@ -181,6 +186,17 @@ void STKTCMainFormPrivate::toggleMaximized()
     maxButton->setIcon(QIcon(image(maxIcon)));
 }
 
+void STKTCMainFormPrivate::markReadOnly(bool readOnly)
+{
+    // The title strip's colour stays: only the name is told apart.
+    projectNameLabel->setStyleSheet(readOnly ? QStringLiteral("QLabel{color:#ffd27f}")
+                                             : QStringLiteral("QLabel:!hover{color:#97b0f0}"));
+    if (readOnly)
+        projectNameLabel->setToolTip(projectNameLabel->toolTip() + u'\n'
+                                     + QStringLiteral("只读：这里不能保存到它，保存时须另存为其他文件。"));
+    readOnlyLabel->setVisible(readOnly);
+}
+
 void STKTCMainFormPrivate::buildTitleBar()
 {
     minButton = new QToolButton;
@@ -201,7 +217,10 @@ void STKTCMainFormPrivate::buildTitleBar()
     projectNameLabel->setStyleSheet(QStringLiteral("QLabel:!hover{color:#97b0f0}"));
     projectNameKind = 0;
     QObject::connect(project, &STKTCProject::projectNameChanged, q,
-                     [this](QString name, QString path, int type) { q->setLoginInfo(name, path, type); });
+                     [this](QString name, QString path, int type) {
+                         q->setLoginInfo(name, path, type);
+                         markReadOnly(!path.isEmpty() && project->isReadOnly());
+                     });
 
     auto* appButton = new QToolButton;
     appButton->setIcon(QIcon(image(QStringLiteral("images/UIIcons/Ferrotab.ico"))));

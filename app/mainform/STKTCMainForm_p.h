@@ -49,6 +49,8 @@ public:
     void createTopToolBars();
     QToolBar* topToolBar(const QString& objectName, bool hidden);
     void buildTitleBar();
+    // The name label and the status line say whether the project is shown read-only.
+    void markReadOnly(bool readOnly);
     void buildMainToolBar();
     void buildUserToolBar();
     void buildDropDownMenu();
@@ -112,6 +114,7 @@ public:
     QString maxIcon;
     QLabel* tipLabel = nullptr;
     QLabel* messageLabel = nullptr;
+    QLabel* readOnlyLabel = nullptr;
     STKTCDefaultPage* startPage = nullptr;
     QMdiSubWindow* startWindow = nullptr;
     STKTCStructTypeSelectDialog* structTypeDialog = nullptr;

@@ -49,3 +49,8 @@ QString STKTCFileErrors::openRefusal(const QString& engineMessage)
         return QStringLiteral("文件由更新版本的程序写入，请升级本程序后再打开。");
     return QStringLiteral("文件已损坏，无法读取其中的数据。");
 }
+
+QString STKTCFileErrors::withDetail(const QString& reason, const QString& engineMessage)
+{
+    return engineMessage.isEmpty() ? reason : reason + u'\n' + QStringLiteral("（详细信息：%1）").arg(userText(engineMessage));
+}

@@ -13,6 +13,8 @@ public:
     // Why the engine could not load a project file, without the file's name (the
     // caller names it once); the engine's own detail is not passed on.
     static QString openRefusal(const QString& engineMessage);
+    // The user's reason, then the engine's words as its detail.
+    static QString withDetail(const QString& reason, const QString& engineMessage);
     // The system's reason (the text of an errno) in Chinese; empty when unknown.
     static QString reasonText(const QString& systemReason);
 };

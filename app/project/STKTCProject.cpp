@@ -113,11 +113,20 @@ bool STKTCProjectPrivate::guarded(const std::function<bool()>& body)
     try {
         return body();
     } catch (const TBXException& e) {
-        warn(e.message());
+        failed(e.message());
     } catch (const std::exception& e) {
-        warn(QString::fromLocal8Bit(e.what()));
+        failed(QString::fromLocal8Bit(e.what()));
     }
     return false;
+}
+
+void STKTCProjectPrivate::failed(const QString& engineMessage)
+{
+    if (opening.isEmpty() || loaded)
+        warn(engineMessage);
+    else
+        refuseOpen(opening, STKTCFileErrors::withDetail(QStringLiteral("文件中的数据不合本程序的要求，工程无法使用。"),
+                                                        engineMessage));
 }
 
 STKTCProject::STKTCProject(QWidget* mainWindow)

@@ -43,18 +43,30 @@
 namespace {
 
 const QString fileFilter = QStringLiteral("STKTC Files(*.stkt)");
+const QString upgradeFailed = QStringLiteral("工程升级失败：文件无法升级到本程序的版本。");
+
+// The engine's data types of text and memo fields, and its field type of a key.
+constexpr int textData = 0, memoData = 10, keyField = 0;
+
+bool isTextType(int dataType)
+{
+    return dataType == textData || dataType == memoData;
+}
 
 bool containsStkt(const QString& path)
 {
     return path.toUpper().contains(QStringLiteral(".STKT"));
 }
 
-// As the engine judges a target: a file without any write bit is read-only even for root.
+// As the engine judges a target: a file without any write bit is read-only even for root,
+// and its save writes a new file beside it.
 bool isWritableFile(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     struct stat st;
-    return ::stat(name.constData(), &st) == 0 && ::access(name.constData(), W_OK) == 0 && (st.st_mode & 0222) != 0;
+    return ::stat(name.constData(), &st) == 0 && ::access(name.constData(), W_OK) == 0 && (st.st_mode & 0222) != 0
+           && ::access(folder.constData(), W_OK) == 0;
 }
 
 }
@@ -84,8 +96,11 @@ void STKTCProjectPrivate::writeLoadedProject(bool writeBack)
 {
     // A file the load left as it was is not written again (a 1M-row project takes seconds).
     const bool changed = loadChangedModel();
-    if (writeBack && changed)
+    if (writeBack && changed) {
         runLong([&] { writeModel(projectModel, loadedPath); }, projectModel);
+        if (probed.holds(loadedPath))
+            probed.setState(diskStateOf(loadedPath));
+    }
     if (newProject)
         return;
     // The file holds the same state; copying it is cheaper than a second save.
@@ -157,9 +172,13 @@ void STKTCProjectPrivate::clearHistory(bool announce)
 QString STKTCProjectPrivate::probe(const QString& path)
 {
     probed.clear();
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("这是一个文件夹，不是工程文件。");
     if (!QFileInfo(path).isFile())
         return QStringLiteral("文件不存在，可能已被移动或删除。");
     TBLModel model = newModel(1);
+    // Taken before the read: a change made while the rest of the open runs is one.
+    const QByteArray state = diskStateOf(path);
     try {
         // A model nobody else sees yet: loaded while the box moves.
         runLong([&] { loadModel(model, path); }, model);
@@ -168,7 +187,7 @@ QString STKTCProjectPrivate::probe(const QString& path)
     }
     if (model.databaseByName(QStringLiteral("DB")).isNull())
         return QStringLiteral("文件不是本程序的工程文件（其中没有工程数据）。");
-    probed.hold(path, model);
+    probed.hold(path, model, state);
     return QString();
 }
 
@@ -194,8 +213,16 @@ QString STKTCProjectPrivate::missingPart(const TBLModel& model)
         const TBLFieldSchemas wantedFields = wanted.tableSchema().fieldSchemas();
         for (int i = 0; i < wantedFields.count(); ++i) {
             const QString field = wantedFields.at(i).fieldName();
-            if (fields.fieldSchemaByName(field).isNull())
+            const TBLFieldSchema have = fields.fieldSchemaByName(field);
+            if (have.isNull())
                 return QStringLiteral("数据表“%1”缺少字段“%2”").arg(name, field);
+            // The pages find rows by their numbers: a number kept as text fails every look-up.
+            const bool numbers = wantedFields.at(i).fieldType() == keyField || field.endsWith(QLatin1String("ID"));
+            const bool text = isTextType(wantedFields.at(i).dataType());
+            if (numbers && text != isTextType(have.dataType()))
+                return QStringLiteral("数据表“%1”的字段“%2”类型不对：应为%3，文件中为%4")
+                    .arg(name, field, text ? QStringLiteral("文本") : QStringLiteral("数字"),
+                         text ? QStringLiteral("数字") : QStringLiteral("文本"));
         }
         const TBLDefList relations = table.tableSchema().relations();
         const TBLDefList wantedRelations = wanted.tableSchema().relations();
@@ -244,11 +271,11 @@ bool STKTCProjectPrivate::readyToOpen(const QString& path, bool upgradeHere, QSt
             loadModel(templateModel, STKTCAppFolders::programFolder() + QStringLiteral("ProjData.tbl"));
             STKProjectUpgrader::upgradeModel(upgraded, templateModel);
         } catch (const TBXException& e) {
-            refusal = QStringLiteral("工程升级失败：") + e.message();
+            refusal = STKTCFileErrors::withDetail(upgradeFailed, e.message());
         } catch (const std::exception& e) {
-            refusal = QStringLiteral("工程升级失败：") + QString::fromLocal8Bit(e.what());
+            refusal = STKTCFileErrors::withDetail(upgradeFailed, QString::fromLocal8Bit(e.what()));
         }
-        probed.hold(path, upgraded);
+        probed.hold(path, upgraded, probed.state());
         if (upgradedFrom)
             *upgradedFrom = version;
     }
@@ -331,7 +358,7 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
             try {
                 STKProjectUpgrader::writeUpgraded(probed.model(), path, upgradedFrom);
             } catch (const TBXException& e) {
-                refuseOpen(path, QStringLiteral("工程升级失败：") + e.message());
+                refuseOpen(path, STKTCFileErrors::withDetail(upgradeFailed, e.message()));
                 return false;
             }
             // What is opened is the file as written.
@@ -354,8 +381,9 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
             return false;
         progress.step(2);
         try {
+            // Another program's change since the read stays, for the save to tell of.
             if (!readOnly)
-                writeLoadedProject(true);
+                writeLoadedProject(!probedFileChanged(path));
         } catch (const TBXException& e) {
             // The project stays open; its file just keeps the state it had.
             progress.hide();
@@ -420,6 +448,8 @@ void STKTCProject::load(const QString& path)
 void STKTCProjectPrivate::load(const QString& path, const LoadMode& mode)
 {
     bool pagesBuilt = false;
+    const auto framed = qScopeGuard([this, was = opening] { opening = was; });
+    opening = newProject ? QString() : (mode.as.isEmpty() ? path : mode.as);
     const bool done = guarded([&] {
         if (!QFileInfo::exists(path))
             return true;

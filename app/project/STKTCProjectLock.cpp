@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "TBXFileUtils.h"
+
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -20,6 +24,8 @@ public:
     QString lockPath;
     int fd = -1;
     bool elsewhere = false;
+    // The errno of the last failure to mark the project, 0 when none.
+    int error = 0;
 };
 
 void STKTCProjectLockPrivate::take()
@@ -28,11 +34,16 @@ void STKTCProjectLockPrivate::take()
     // A holder letting go unlinks the file: a lock won on the unlinked one is retried on the new.
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int held = ::open(name.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
-        if (held < 0)
+        if (held < 0) {
+            error = errno;
             break;
+        }
         if (::flock(held, LOCK_EX | LOCK_NB) != 0) {
+            error = errno;
             ::close(held);
-            elsewhere = errno == EWOULDBLOCK;
+            elsewhere = error == EWOULDBLOCK;
+            if (elsewhere)
+                error = 0;
             return;
         }
         struct stat mine, named;
@@ -43,6 +54,7 @@ void STKTCProjectLockPrivate::take()
             if (::ftruncate(held, 0) == 0 && ::write(held, who.constData(), size_t(who.size())) < 0)
                 qWarning().noquote() << "lock" << lockPath << "holds no name";
             fd = held;
+            error = 0;
             return;
         }
         ::close(held);
@@ -84,4 +96,15 @@ bool STKTCProjectLock::heldElsewhere() const
 QString STKTCProjectLock::projectPath() const
 {
     return d->projectPath;
+}
+
+QString STKTCProjectLock::errorString() const
+{
+    if (d->fd >= 0 || d->elsewhere)
+        return QString();
+    const QString reason = fileErrorReason(d->error);
+    if (!reason.isEmpty())
+        return reason;
+    return d->error ? QStringLiteral("系统拒绝了此操作（%1）").arg(QString::fromLocal8Bit(std::strerror(d->error)))
+                    : QStringLiteral("打开标记一再被替换");
 }

@@ -23,6 +23,9 @@ public:
     // lock cannot be made, which holds nobody up).
     bool isHeld() const;
     bool heldElsewhere() const;
+    // Why the project could not be marked open (in the user's words), empty when
+    // it was or another window holds it: nobody is then told it is open here.
+    QString errorString() const;
     // The project's real path: a link or another spelling of it is the same project.
     QString projectPath() const;
 

@@ -123,7 +123,7 @@ bool STKTCProject::saveAs(bool isSaveAs)
                                          : QStringLiteral("保存工程");
         QString target;
         if (d->fileBacked == 1) {
-            target = isSaveAs ? STKTCPrompt::instance()->saveFileName(d->mainWindow, caption, d->loadedPath, fileFilter)
+            target = isSaveAs ? STKTCPrompt::instance()->saveFileName(d->mainWindow, caption, d->saveAsStart(), fileFilter)
                               : d->loadedPath;
         } else {
             target = STKTCPrompt::instance()->saveFileName(

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "STKTCOpenProgress.h"
 #include "STKTCPrompt.h"
@@ -70,9 +71,21 @@ void STKTCProjectPrivate::holdOpened(const QString& path, std::unique_ptr<STKTCP
 {
     if (!hold && !heldElsewhere)
         hold.reset(new STKTCProjectLock(lockFolder(), path));
+    // The project opens as it would have; only the user knows whether another window has it.
+    if (hold && !hold->isHeld() && !hold->heldElsewhere())
+        warn(QStringLiteral("无法确认工程“%1”是否已在另一个窗口中打开：打开标记无法写入文件夹 %2（%3）。\n"
+                            "工程照常打开；若另一个窗口也打开了它，两边的保存会互相替换。")
+                 .arg(fileNameOf(path), QDir::toNativeSeparators(lockFolder()), hold->errorString()));
     projectLock = std::move(hold);
     diskPath = realPath(path);
-    diskState = diskStateOf(path);
+    // The state the window's rows came from: a change since then is somebody else's.
+    diskState = probed.holds(path) ? probed.state() : diskStateOf(path);
+    refusedPath.clear();
+}
+
+bool STKTCProjectPrivate::probedFileChanged(const QString& path) const
+{
+    return probed.holds(path) && diskStateOf(path) != probed.state();
 }
 
 STKTCProjectPrivate::WriteCheck STKTCProjectPrivate::checkWrite(const QString& target,
@@ -81,13 +94,17 @@ STKTCProjectPrivate::WriteCheck STKTCProjectPrivate::checkWrite(const QString& t
     hold.reset(new STKTCProjectLock(lockFolder(), target));
     const QString real = hold->projectPath();
     const bool own = projectLock && projectLock->projectPath() == real;
-    // Read-only stays read-only, even once the other window has let go.
-    const bool readOnlyHere = heldElsewhere && real == diskPath;
+    // Read-only stays read-only, even once the other window has let go or the file
+    // became writable: the window said so when it opened it.
+    const bool readOnlyHere = readOnly && real == diskPath;
+    const bool elsewhere = (hold->heldElsewhere() && !own) || (readOnlyHere && heldElsewhere);
     QString text;
-    if ((hold->heldElsewhere() && !own) || readOnlyHere) {
+    if (elsewhere || readOnlyHere) {
         hold.reset();
-        text = QStringLiteral("工程“%1”已在另一个窗口中打开，这里不能保存到它，否则会替换那个窗口的工作。")
-                   .arg(fileNameOf(target));
+        text = elsewhere ? QStringLiteral("工程“%1”已在另一个窗口中打开，这里不能保存到它，否则会替换那个窗口的工作。")
+                               .arg(fileNameOf(target))
+                         : QStringLiteral("工程文件“%1”是只读的（文件或它所在的文件夹不能写入），这里不能保存到它。")
+                               .arg(QDir::toNativeSeparators(target));
     } else {
         if (own)
             hold.reset();
@@ -101,6 +118,7 @@ STKTCProjectPrivate::WriteCheck STKTCProjectPrivate::checkWrite(const QString& t
     }
     if (progress)
         progress->hide();
+    refusedPath = real;
     const int answer = STKTCPrompt::instance()->choice(
         mainWindow, QStringLiteral("保存工程"), text + u'\n' + QStringLiteral("是否另存为其他文件？"),
         {QStringLiteral("另存为"), QStringLiteral("取消")}, 0, 1);
@@ -115,6 +133,31 @@ void STKTCProjectPrivate::holdWritten(const QString& target, std::unique_ptr<STK
     }
     diskPath = realPath(target);
     diskState = diskStateOf(target);
+    refusedPath.clear();
+}
+
+QString STKTCProjectPrivate::saveAsStart() const
+{
+    const QString real = realPath(loadedPath);
+    if (real != refusedPath && !(readOnly && real == diskPath))
+        return loadedPath;
+    // Offered again, the refused file would only be refused again.
+    const QFileInfo info(loadedPath);
+    QString folder = info.absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        folder = QDir::cleanPath(documents + QStringLiteral("/STKT/prj"));
+    QString base = info.fileName();
+    if (base.toUpper().endsWith(QStringLiteral(".STKT")))
+        base.chop(5);
+    const QDir dir(folder);
+    QString name;
+    for (int n = 1; n < 100; ++n) {
+        name = dir.filePath(base + QStringLiteral("-副本") + (n > 1 ? QString::number(n) : QString())
+                            + QStringLiteral(".stkt"));
+        if (!QFileInfo::exists(name))
+            break;
+    }
+    return name;
 }
 
 void STKTCProjectPrivate::letGoOfFile()
@@ -123,4 +166,5 @@ void STKTCProjectPrivate::letGoOfFile()
     heldElsewhere = false;
     diskPath.clear();
     diskState.clear();
+    refusedPath.clear();
 }

@@ -1,6 +1,7 @@
 #ifndef APP_STKTCPROJECT_P_H
 #define APP_STKTCPROJECT_P_H
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -26,22 +27,29 @@ class TBLTable;
 class STKTCProbedFile
 {
 public:
-    void hold(const QString& path, const TBLModel& model)
+    // state: the file's state on disk before it was read.
+    void hold(const QString& path, const TBLModel& model, const QByteArray& state)
     {
         m_path = path;
         m_model = model;
+        m_state = state;
     }
     bool holds(const QString& path) const { return !m_model.isNull() && m_path == path; }
     const TBLModel& model() const { return m_model; }
+    const QByteArray& state() const { return m_state; }
+    // The file is the model again, written from it in this state.
+    void setState(const QByteArray& state) { m_state = state; }
     void clear()
     {
         m_path.clear();
         m_model = TBLModel();
+        m_state.clear();
     }
 
 private:
     QString m_path;
     TBLModel m_model;
+    QByteArray m_state;
 };
 
 class STKTCProjectPrivate
@@ -78,8 +86,10 @@ public:
     // progress box (STKTCOpenProgress::during), else here.
     // The bar follows the rows the engine has read or written of rowsOf's file.
     void runLong(const std::function<void()>& work, const TBLModel& rowsOf = TBLModel());
-    // Runs a slot's body; engine errors are shown instead of crossing the event loop.
+    // Runs a slot's body; engine errors are shown instead of crossing the event loop,
+    // as the refusal of the file being opened while one is.
     bool guarded(const std::function<bool()>& body);
+    void failed(const QString& engineMessage);
     // Why path cannot be opened, empty when it can; keeps the loaded model for load.
     QString probe(const QString& path);
     // What the pages need of the project and the file lacks, empty when nothing.
@@ -147,8 +157,12 @@ public:
     // not open it; hold is the lock to keep once it is open, none when it opens
     // read-only (readOnlyHere) or is the one open here already.
     bool mayOpenShared(const QString& path, std::unique_ptr<STKTCProjectLock>& hold, bool& readOnlyHere);
-    // Once path is open: the lock kept and the file's state on disk noted.
+    // Once path is open: the lock kept and the file's state on disk noted, as it
+    // was before the read when path is the file probed. Says once when the file
+    // could not be marked open, as nobody else is then told of it either.
     void holdOpened(const QString& path, std::unique_ptr<STKTCProjectLock> hold);
+    // Somebody wrote path since it was read for this open.
+    bool probedFileChanged(const QString& path) const;
     enum WriteCheck { WriteIt, WriteElsewhere, WriteNothing };
     // Before a save writes target: whether it may, or the user goes to save as, or
     // saves nothing; hold is the lock of a target not held yet.
@@ -156,6 +170,10 @@ public:
     // Once target is written: it is the project's own file, held here.
     void holdWritten(const QString& target, std::unique_ptr<STKTCProjectLock> hold);
     void letGoOfFile();
+    // Where save as starts: the loaded file, unless a save into it was refused
+    // or it is shown read-only; then a free name beside it, or in the project
+    // folder when its own cannot be written.
+    QString saveAsStart() const;
     static QByteArray diskStateOf(const QString& path);
 
     STKTCProject* q;
@@ -183,6 +201,8 @@ public:
     QString loadedPath;
     QString documents;
 
+    // The project file a load reads until it is open: what fails meanwhile refuses it.
+    QString opening;
     // The file checked by probe, loaded once for the check, the version and the load.
     STKTCProbedFile probed;
     // The program's project template, read once for the checks of opened files.
@@ -209,6 +229,8 @@ public:
     // The project's file (its real path) as this window last read or wrote it.
     QString diskPath;
     QByteArray diskState;
+    // The real path of the file a save was last refused, until the project has a file it may write.
+    QString refusedPath;
 };
 
 #endif

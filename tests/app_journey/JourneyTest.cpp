@@ -502,6 +502,23 @@ void JourneyTest::saveAndReopen(const QString& file)
     ASSERT_TRUE(project()->isLoaded());
 }
 
+void JourneyTest::reopen(const QString&, journey::DialogScript& script)
+{
+    if (project()->isLoaded()) {
+        ASSERT_TRUE(journey::clickButton(&window(), QStringLiteral("关闭工程")));
+        ASSERT_FALSE(project()->isLoaded());
+    }
+    ASSERT_TRUE(journey::clickButton(&window(), QStringLiteral("打开")));
+    ASSERT_TRUE(script.waitDone());
+    EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(u'\n').toStdString();
+}
+
+QByteArray JourneyTest::bytesOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QDialog* JourneyTest::floorSetting()
 {
     for (QWidget* w : QApplication::topLevelWidgets())

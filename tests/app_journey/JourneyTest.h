@@ -86,6 +86,10 @@ protected:
     QString setDensity(const QString& density);
     // Ctrl+S saving under the path, 关闭工程, and 打开 of the file again.
     void saveAndReopen(const QString& file);
+    // 关闭工程 when a project is open, then 打开, the file typed into the dialog by
+    // the script's first answer; then its other answers.
+    void reopen(const QString& file, journey::DialogScript& script);
+    static QByteArray bytesOf(const QString& file);
     // Another window of the program: this test program run again on one of its
     // disabled cases, with this home's Documents told by the environment
     // variable. The case makes an element and says marker, then the element's

@@ -23,29 +23,11 @@ namespace {
 
 const char documentsVariable[] = "STKT_JOURNEY_TWO_WINDOWS_DOCUMENTS";
 
-QByteArray bytesOf(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 }
 
 class TwoWindows : public JourneyTest
 {
 protected:
-    // 关闭工程, then 打开 with file typed into the dialog; then the answers given.
-    void reopen(const QString& file, DialogScript& script)
-    {
-        if (project()->isLoaded()) {
-            DialogScript closing;
-            ASSERT_TRUE(clickButton(&window(), QStringLiteral("关闭工程")));
-            ASSERT_FALSE(project()->isLoaded());
-        }
-        ASSERT_TRUE(clickButton(&window(), QStringLiteral("打开")));
-        ASSERT_TRUE(script.waitDone());
-        EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join(u'\n').toStdString();
-    }
     QStringList elementsOf(const QString& floor, const QString& type)
     {
         return chooseInCombo(floorBox(), floor) && clickTreeText(typeTree(), type) ? elementNames() : QStringList{"?"};

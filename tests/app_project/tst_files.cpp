@@ -435,8 +435,8 @@ TEST_F(ProjectFiles, OpeningShowsTheFileInAPaintedBoxThatGoesAfterwards)
 }
 
 // A project file of mode 444 in a folder the user may write opens read-only: no
-// write-back, no backup, a note in the name, and a save that answers with its
-// reason in Chinese and leaves the file as it was.
+// write-back, no backup, a note in the name, and a save that offers another file
+// instead of trying the write, and leaves the file as it was.
 TEST_F(ProjectFiles, AReadOnlyProjectStaysUntouched)
 {
     const QString file = docs("STKT/prj/r.stkt");
@@ -456,11 +456,11 @@ TEST_F(ProjectFiles, AReadOnlyProjectStaysUntouched)
 
     addRecord(project().getProjectModel(), "Floor", {{"Name", "x"}});
     project().setModified();
+    prompt.choiceAnswers << 1;  // 取消
     EXPECT_FALSE(project().save());
-    ASSERT_EQ(prompt.warnings.size(), 1);
-    // The reason in Chinese: the file is read-only.
-    EXPECT_EQ(prompt.warnings.first(),
-              QStringLiteral("工程保存失败：无法写入文件 [%1]：没有写入或读取的权限（文件或文件夹为只读）").arg(file));
+    EXPECT_TRUE(prompt.warnings.isEmpty()) << prompt.warnings.join('\n').toStdString();
+    ASSERT_EQ(prompt.choices.size(), 1);
+    EXPECT_TRUE(prompt.choices.first().contains("是只读的")) << prompt.choices.first().toStdString();
     EXPECT_TRUE(project().isModified());
     struct stat after;
     ASSERT_EQ(stat(file.toLocal8Bit().constData(), &after), 0);

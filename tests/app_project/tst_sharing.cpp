@@ -2,12 +2,17 @@
 // nothing another window or program saved is written over without a word.
 #include "ProjectFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 
+#include "SmallFileSystem.h"
 #include "STKTCProject.h"
 #include "TBLEngineRoot.h"
 #include "TBLEngineUtils.h"
@@ -18,7 +23,10 @@
 
 // After the engine's headers, as in the recovery tests.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +41,18 @@ QStringList floorsInFile(const QString& file)
     return out;
 }
 
+// Another program's save: from's project with one floor more, written to to.
+void saveWithFloor(const QString& from, const QString& to, const QString& floor)
+{
+    const TBLModel m = tbl::getEngine().createModel(1);
+    TBLModelStorage(m).loadFromFile(from, 0, 0);
+    const TBLTable floors = m.findTable("Floor", "DB");
+    const TBLRecord r = floors.newRecord();
+    r.setAsString("Name", floor);
+    floors.append(r);
+    TBLModelStorage(m).saveToFile(to, 1, 1);
+}
+
 void addFloor(STKTCProject& project, const QString& name)
 {
     const TBLTable floors = project.getProjectModel().findTable("Floor", "DB");
@@ -41,6 +61,19 @@ void addFloor(STKTCProject& project, const QString& name)
     floors.append(r);
     project.setModified();
 }
+
+// Its pages, the part of an open after the file is read, are built once beforePages has run.
+class HookedForm : public STKTCRecordingMainForm
+{
+public:
+    std::function<void()> beforePages;
+    void initPages() override
+    {
+        if (beforePages)
+            beforePages();
+        STKTCRecordingMainForm::initPages();
+    }
+};
 
 class Sharing : public ProjectTest
 {
@@ -156,13 +189,7 @@ TEST_F(Sharing, AFileChangedOnDiskIsNotSavedOverWithoutAWord)
     EXPECT_TRUE(prompt.choices.isEmpty()) << "its own save is no change by somebody else";
 
     // Another program writes the file.
-    const TBLModel theirs = tbl::getEngine().createModel(1);
-    TBLModelStorage(theirs).loadFromFile(file, 0, 0);
-    const TBLTable floors = theirs.findTable("Floor", "DB");
-    const TBLRecord r = floors.newRecord();
-    r.setAsString("Name", "别人的");
-    floors.append(r);
-    TBLModelStorage(theirs).saveToFile(file, 1, 1);
+    saveWithFloor(file, file, "别人的");
     const QByteArray bytes = readBytes(file);
 
     addFloor(project(), "本窗口三");
@@ -210,3 +237,236 @@ TEST_F(Sharing, ARewriteThatKeepsSizeAndTimeIsStillSeen)
     EXPECT_EQ(prompt.choices.size(), 1);
     EXPECT_FALSE(floorsInFile(file).contains("本窗口"));
 }
+
+namespace {
+
+struct DuringOpen {
+    const char* name;
+    // The open writes the file back: its version is stamped anew.
+    bool rewritten;
+    // Another program saves the file once the open has read it.
+    bool writer;
+};
+
+class ChangeDuringOpen : public Sharing, public ::testing::WithParamInterface<DuringOpen>
+{
+};
+
+}
+
+// The rows in the window are the file as the open read it: another program's save
+// after that read, while the open still runs, is a change like any later one. The
+// open does not write over it, and neither does a save without a word.
+TEST_P(ChangeDuringOpen, ASaveAfterTheReadCountsAsAChange)
+{
+    const QString file = docs("STKT/prj/jobA.stkt");
+    buildTbl(projectJson(GetParam().rewritten ? programVersion() + ".1" : programVersion()), file);
+    // Another program's save, made ready beforehand and put in place as a save does.
+    const QString theirs = docs("STKT/theirs.stkt");
+    saveWithFloor(file, theirs, "别人的");
+    auto* form = new HookedForm;
+    mainForm.reset(form);
+
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(file).constData(), IN_CLOSE_NOWRITE), 0);
+    std::atomic<bool> replaced{false};
+    std::thread writer;
+    if (GetParam().writer) {
+        writer = std::thread([&] {
+            // The engine has read the file's bytes once it closes it.
+            pollfd p{watch, POLLIN, 0};
+            if (::poll(&p, 1, testwait::deadlineMs()) == 1)
+                replaced = ::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(file).constData()) == 0;
+        });
+        form->beforePages = [&] { EXPECT_TRUE(testwait::pollFor("the other program's save", [&] { return bool(replaced); })); };
+    }
+    const bool opened = project().open(file);
+    if (writer.joinable())
+        writer.join();
+    ::close(watch);
+    ASSERT_TRUE(opened) << prompt.warnings.join('\n').toStdString();
+    EXPECT_TRUE(prompt.warnings.isEmpty()) << prompt.warnings.join('\n').toStdString();
+    EXPECT_EQ(floorsInFile(file).contains("别人的"), GetParam().writer) << "the open wrote over the other's save";
+
+    addFloor(project(), "本窗口");
+    prompt.choiceAnswers << 1;  // 取消
+    const bool saved = project().save();
+    if (!GetParam().writer) {
+        EXPECT_TRUE(saved);
+        EXPECT_TRUE(prompt.choices.isEmpty()) << "the file is as the open read or wrote it";
+        EXPECT_TRUE(floorsInFile(file).contains("本窗口"));
+        return;
+    }
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(prompt.choices.size(), 1);
+    EXPECT_TRUE(prompt.choices.first().contains("已被改动")) << prompt.choices.first().toStdString();
+    EXPECT_TRUE(floorsInFile(file).contains("别人的"));
+    EXPECT_FALSE(floorsInFile(file).contains("本窗口"));
+    EXPECT_TRUE(project().isModified());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ChangeDuringOpen,
+                         ::testing::Values(DuringOpen{"SavedMeanwhile", false, true},
+                                           DuringOpen{"SavedMeanwhileThoughTheOpenWouldWriteIt", true, true},
+                                           DuringOpen{"Untouched", false, false},
+                                           DuringOpen{"UntouchedWrittenByTheOpen", true, false}),
+                         [](const ::testing::TestParamInfo<DuringOpen>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct OpenFolder {
+    const char* name;
+    // What the user's open marks folder is made; false when this machine cannot.
+    std::function<bool(const QString& folder, std::unique_ptr<SmallFileSystem>& disk)> spoil;
+    const char* reason;
+};
+
+class UnusableOpenFolder : public Sharing, public ::testing::WithParamInterface<OpenFolder>
+{
+};
+
+}
+
+// Nobody can mark the project open: each window opening it is told once that
+// nobody can say whether another has it, and then works as it would have.
+TEST_P(UnusableOpenFolder, EachOpenSaysSoOnceAndGoesOn)
+{
+    const QString file = projectFile("jobA.stkt");
+    project();
+    std::unique_ptr<SmallFileSystem> disk;
+    if (!GetParam().spoil(docs("STKT/open"), disk))
+        GTEST_SKIP() << (disk ? disk->error().toStdString() : std::string("cannot spoil the folder"));
+    const QString told = QStringLiteral("无法确认工程“jobA.stkt”是否已在另一个窗口中打开");
+
+    ASSERT_TRUE(project().open(file));
+    ASSERT_EQ(prompt.warnings.size(), 1) << prompt.warnings.join('\n').toStdString();
+    EXPECT_TRUE(prompt.warnings.first().startsWith(told)) << prompt.warnings.first().toStdString();
+    EXPECT_TRUE(prompt.warnings.first().contains(GetParam().reason)) << prompt.warnings.first().toStdString();
+    EXPECT_FALSE(project().isReadOnly());
+
+    STKTCRecordingMainForm secondForm;
+    {
+        STKTCProject second(&secondForm);
+        secondForm.setProject(&second);
+        prompt.warnings.clear();
+        ASSERT_TRUE(second.open(file));
+        EXPECT_TRUE(prompt.choices.isEmpty()) << "no window could say it has the project";
+        ASSERT_EQ(prompt.warnings.size(), 1) << prompt.warnings.join('\n').toStdString();
+        EXPECT_TRUE(prompt.warnings.first().startsWith(told));
+        EXPECT_FALSE(second.isReadOnly());
+        addFloor(second, "窗口二");
+        EXPECT_TRUE(second.save());
+        EXPECT_EQ(prompt.warnings.size(), 1) << "a save says nothing more of it";
+        EXPECT_TRUE(floorsInFile(file).contains("窗口二"));
+        secondForm.closePages();
+        secondForm.setProject(nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, UnusableOpenFolder,
+    ::testing::Values(OpenFolder{"APlainFileInItsPlace",
+                                 [](const QString& folder, std::unique_ptr<SmallFileSystem>&) {
+                                     QDir(folder).removeRecursively();
+                                     QFile f(folder);
+                                     return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+                                 },
+                                 "路径中有一部分不是文件夹"},
+                      OpenFolder{"AReadOnlyDisk",
+                                 [](const QString& folder, std::unique_ptr<SmallFileSystem>& disk) {
+                                     QDir().mkpath(folder);
+                                     disk.reset(new SmallFileSystem(folder, 64));
+                                     return disk->isMounted() && disk->makeReadOnly();
+                                 },
+                                 "只读"}),
+    [](const ::testing::TestParamInfo<OpenFolder>& info) { return std::string(info.param.name); });
+
+namespace {
+
+enum class Shown { ReadOnlyFile, FileOnAReadOnlyDisk, HeldByAnotherWindow, ChangedOnDisk };
+
+struct Refused {
+    const char* name;
+    Shown shown;
+    const char* told;
+};
+
+class RefusedSave : public Sharing, public ::testing::WithParamInterface<Refused>
+{
+protected:
+    // Opens jobA.stkt as the case shows it; false when this machine cannot.
+    bool openAsShown(std::unique_ptr<SmallFileSystem>& disk)
+    {
+        const QString file = projectFile("jobA.stkt");
+        switch (GetParam().shown) {
+        case Shown::ReadOnlyFile:
+            return ::chmod(QFile::encodeName(file).constData(), 0444) == 0 && project().open(file);
+        case Shown::FileOnAReadOnlyDisk: {
+            const QString folder = docs("STKT/ro");
+            QDir().mkpath(folder);
+            disk.reset(new SmallFileSystem(folder, 256));
+            const QString there = folder + "/jobA.stkt";
+            return disk->isMounted() && QFile::copy(file, there) && QFile::remove(file) && disk->makeReadOnly()
+                   && project().open(there);
+        }
+        case Shown::HeldByAnotherWindow:
+            otherWindow(file);
+            prompt.choiceAnswers << 0;  // 只读打开
+            return project().open(file);
+        case Shown::ChangedOnDisk: {
+            if (!project().open(file))
+                return false;
+            saveWithFloor(file, file, "别人的");
+            return true;
+        }
+        }
+        return false;
+    }
+};
+
+}
+
+// Ctrl+S on a project the window may not write offers 另存为 or 取消 and tries no
+// write; 另存为 proposes a free name beside the file (in the project folder when
+// its own is read-only), never the refused file.
+TEST_P(RefusedSave, SaveOffersSaveAsWithAnotherName)
+{
+    std::unique_ptr<SmallFileSystem> disk;
+    if (!openAsShown(disk))
+        GTEST_SKIP() << (disk ? disk->error().toStdString() : std::string("cannot make the case"));
+    ASSERT_TRUE(project().isLoaded());
+    EXPECT_EQ(project().isReadOnly(), GetParam().shown != Shown::ChangedOnDisk);
+    const QString file = project().filePath();
+    const QByteArray bytes = readBytes(file);
+    const int asked = prompt.choices.size();
+    addFloor(project(), "本窗口");
+
+    prompt.choiceAnswers << 0;  // 另存为, then the dialog cancelled
+    EXPECT_FALSE(project().save());
+    EXPECT_TRUE(prompt.warnings.isEmpty()) << prompt.warnings.join('\n').toStdString();
+    ASSERT_EQ(prompt.choices.size(), asked + 1);
+    EXPECT_TRUE(prompt.choices.last().contains(GetParam().told)) << prompt.choices.last().toStdString();
+    const QString proposed = docs("STKT/prj/jobA-副本.stkt");
+    ASSERT_FALSE(prompt.dialogStarts.isEmpty());
+    EXPECT_EQ(prompt.dialogStarts.last(), proposed);
+    EXPECT_EQ(readBytes(file), bytes);
+    EXPECT_TRUE(project().isModified());
+
+    // 另存为 of its own proposes the same, and writes what it is given.
+    prompt.saveNames << proposed;
+    ASSERT_TRUE(project().saveAs());
+    EXPECT_EQ(prompt.dialogStarts.last(), proposed);
+    EXPECT_EQ(project().filePath(), proposed);
+    EXPECT_FALSE(project().isReadOnly());
+    EXPECT_TRUE(floorsInFile(proposed).contains("本窗口"));
+    EXPECT_EQ(readBytes(file), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Projects, RefusedSave,
+                         ::testing::Values(Refused{"AReadOnlyFile", Shown::ReadOnlyFile, "是只读的"},
+                                           Refused{"AFileOnAReadOnlyDisk", Shown::FileOnAReadOnlyDisk, "是只读的"},
+                                           Refused{"HeldByAnotherWindow", Shown::HeldByAnotherWindow,
+                                                   "已在另一个窗口中打开"},
+                                           Refused{"ChangedOnDisk", Shown::ChangedOnDisk, "已被改动"}),
+                         [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });

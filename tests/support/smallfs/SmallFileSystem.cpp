@@ -41,3 +41,9 @@ bool SmallFileSystem::fill(qint64 leave)
         filler.write(QByteArray(int(rest), 'x'));
     return true;
 }
+
+bool SmallFileSystem::makeReadOnly()
+{
+    return m_mounted
+           && ::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}

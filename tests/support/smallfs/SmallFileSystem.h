@@ -19,6 +19,8 @@ public:
     QString error() const { return m_error; }
     // Takes all the space but about the bytes given with a file named filler.
     bool fill(qint64 leave = 0);
+    // Mounted again read-only: even root can write nothing in it.
+    bool makeReadOnly();
     // What is free, in bytes.
     qint64 available() const;
 
