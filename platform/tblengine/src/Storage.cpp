@@ -573,6 +573,8 @@ public:
             if (types.at(f) == tbl::DataText || types.at(f) == tbl::DataMemo)
                 m_of[size_t(f)] = &m_pools[size_t(f)];
     }
+    TextPools(const TextPools&) = delete;
+    TextPools& operator=(const TextPools&) = delete;
     // Field f's pool, none for a field of another type.
     TextPool* of(int f) const { return m_of[size_t(f)]; }
 private:
