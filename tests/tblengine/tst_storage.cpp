@@ -264,6 +264,13 @@ TEST(TblengineCoreStorage, BadFilesGiveClearErrorsAndKeepTheOldContent)
         {"older version", Expect::Damaged,
          [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE tbl_file SET value='1' WHERE key='version'"); }},
         {"truncated", Expect::Damaged, [&](const QString& p) { writeBytes(p, goodBytes.left(goodBytes.size() / 2)); }},
+        // Pages no read of the rows comes to: only the integrity check sees them.
+        {"free-page count wrong", Expect::Damaged,
+         [&](const QString& p) {
+             QByteArray bytes = goodBytes;
+             bytes[39] = char(bytes.at(39) + 5);
+             writeBytes(p, bytes);
+         }},
         {"value of a wrong type", Expect::Damaged,
          [&](const QString& p) { writeBytes(p, goodBytes); execOn(p, "UPDATE \"T\" SET \"S\"=x'0100' WHERE \"@Row\"=3"); }},
         {"integer out of range", Expect::Damaged,
@@ -614,7 +621,8 @@ TEST(TblengineCoreStorage, TextsAreStoredAsTheirUtf8)
     }
 }
 
-// A large table comes back in table order, and damage anywhere in it is found.
+// A large table comes back in table order, its repeated texts sharing one
+// copy, and damage anywhere in it is found, at its end as at its start.
 TEST(TblengineCoreStorage, LargeTablesKeepTheirOrderAndTheirDamageIsFound)
 {
     QTemporaryDir dir;
@@ -641,10 +649,15 @@ TEST(TblengineCoreStorage, LargeTablesKeepTheirOrderAndTheirDamageIsFound)
         inOrder = a->id() == b->id() && a->asString("N") == b->asString("N") && a->asString("S") == b->asString("S");
     }
     EXPECT_TRUE(inOrder);
+    EXPECT_TRUE(Ref<ITBLRecord>(bt->record(1))->asString("S").isSharedWith(Ref<ITBLRecord>(bt->record(8))->asString("S")));
 
     for (const char* damage : {"UPDATE \"T\" SET \"S\"=x'00' WHERE \"@Row\"=100000",
                                "DELETE FROM \"T\" WHERE \"@Row\"=70000",
-                               "UPDATE \"T\" SET \"ID\"=5 WHERE \"@Row\"=90000"}) {
+                               "UPDATE \"T\" SET \"ID\"=5 WHERE \"@Row\"=90000",
+                               "UPDATE \"T\" SET \"@Row\"=120010 WHERE \"@Row\"=120000",
+                               "UPDATE \"T\" SET \"@Row\"=4000000000 WHERE \"@Row\"=120000",
+                               "UPDATE \"T\" SET \"@Row\"=-1 WHERE \"@Row\"=0",
+                               "INSERT INTO \"T\" VALUES(-1, 999999, 1, 'x')"}) {
         SCOPED_TRACE(damage);
         const QString copy = dir.filePath("damaged.tbl");
         QFile::remove(copy);
@@ -663,11 +676,13 @@ TEST(TblengineCoreStorage, LargeTablesKeepTheirOrderAndTheirDamageIsFound)
 
 // A load and a save tell the rows they have read or written over the file's
 // rows, rising while they run (watched from another thread, as the window
-// watches them) and ending at all of them, nested tables' records included.
+// watches them) and ending at all of them, nested tables' records included
+// and an empty table counting none.
 TEST(TblengineCoreStorage, LoadAndSaveTellTheRowsDoneOverTheFilesRows)
 {
     QTemporaryDir dir;
     TestModel m;
+    m.addTable("Empty", {{"N", tbl::FieldData, tbl::DataInt32}});
     Ref<ITBLTable> t = m.addTable("T", {{"N", tbl::FieldData, tbl::DataInt32}, {"Sub", tbl::FieldNestedTable, tbl::DataText}});
     Ref<ITBLTableSchema> nested =
         Ref<ITBLFieldSchema>(Ref<ITBLTableSchema>(t->tableSchema())->fieldByName("Sub"))->nestedTableSchema();

@@ -6,12 +6,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QThread>
 #include <QUuid>
 #include <sqlite3.h>
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -207,8 +211,9 @@ QString valueText(sqlite3_value* v)
     return QString::fromUtf8(static_cast<const char*>(p), sqlite3_value_bytes(v));
 }
 
-// False when the column does not hold a value of that data type.
-bool readColumn(sqlite3_stmt* st, int i, int dataType, QVariant& out)
+// False when the column does not hold a value of that data type. A text
+// field's pool, when given, supplies its texts.
+bool readColumn(sqlite3_stmt* st, int i, int dataType, QVariant& out, TextPool* pool = nullptr)
 {
     sqlite3_value* v = sqlite3_column_value(st, i);
     const int type = sqlite3_value_type(v);
@@ -218,7 +223,10 @@ bool readColumn(sqlite3_stmt* st, int i, int dataType, QVariant& out)
     }
     switch (dataType) {
     case tbl::DataText: case tbl::DataMemo:
-        out = valueText(v);
+        if (pool)
+            out = pool->text(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        else
+            out = valueText(v);
         return type == SQLITE_TEXT;
     case tbl::DataGUID: {
         const QString text = valueText(v);
@@ -559,21 +567,146 @@ private:
 class TextPools
 {
 public:
-    explicit TextPools(const QVector<int>& types) : m_pools(size_t(types.size()))
+    explicit TextPools(const QVector<int>& types) : m_of(size_t(types.size()), nullptr), m_pools(size_t(types.size()))
     {
         for (int f = 0; f < types.size(); ++f)
             if (types.at(f) == tbl::DataText || types.at(f) == tbl::DataMemo)
-                m_texts.push_back(f);
+                m_of[size_t(f)] = &m_pools[size_t(f)];
     }
-    void share(QVector<QVariant>& values)
-    {
-        for (int f : m_texts)
-            m_pools[size_t(f)].share(values[f]);
-    }
+    TextPools(const TextPools&) = delete;
+    TextPools& operator=(const TextPools&) = delete;
+    // Field f's pool, none for a field of another type.
+    TextPool* of(int f) const { return m_of[size_t(f)]; }
 private:
-    std::vector<int> m_texts;
+    std::vector<TextPool*> m_of;
     std::vector<TextPool> m_pools;
 };
+
+// The bytes of a file opened as a database in memory.
+struct FileImage {
+    unsigned char* bytes;
+    sqlite3_int64 size;
+};
+
+// Rows from to to (by "@Row") of a data table, read apart from the table.
+struct RowBlock {
+    qint64 from = 0;
+    qint64 to = 0;
+    QVector<RecordValues> rows;
+    int badField = -1;   // a value of the wrong type
+    QString error;       // anything else
+};
+
+// Another connection over the same bytes, read-only; the first one owns them.
+bool openReader(const FileImage& image, Db& con)
+{
+    if (sqlite3_open_v2(":memory:", &con.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK
+        || sqlite3_deserialize(con.db, "main", image.bytes, image.size, image.size, SQLITE_DESERIALIZE_READONLY)
+            != SQLITE_OK)
+        return false;
+    sqlite3_exec(con.db, "PRAGMA mmap_size=1099511627776", nullptr, nullptr, nullptr);
+    return true;
+}
+
+// "ok", or what SQLite's quick check of the database finds.
+QString integrityOf(sqlite3* db)
+{
+    Stmt s;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s.st, nullptr) != SQLITE_OK)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    switch (sqlite3_step(s.st)) {
+    case SQLITE_ROW: return columnText(s.st, 0);
+    case SQLITE_DONE: return QString();
+    default: return QString::fromUtf8(sqlite3_errmsg(db));
+    }
+}
+
+// The integrity check of a file's image, run by a connection of its own in a
+// thread of its own while the model is read: it walks every page, as long as
+// a read of all the rows.
+class IntegrityCheck
+{
+public:
+    explicit IntegrityCheck(const FileImage& image)
+    {
+        try {
+            m_thread = std::thread([this, &image] {
+                Db con;
+                if (openReader(image, con)) {
+                    m_result = integrityOf(con.db);
+                    m_done = true;
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: finish checks on its own.
+        }
+    }
+    ~IntegrityCheck()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Waits for the check (made on db when no other connection could be
+    // opened) and raises the damage it found.
+    void finish(sqlite3* db)
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (!m_done)
+            m_result = integrityOf(db);
+        if (m_result != QLatin1String("ok"))
+            damaged(m_result);
+    }
+
+private:
+    QString m_result;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+// Each row's values are moved into its record: the read buffer keeps its
+// room, and the record's takes one allocation.
+void readRows(sqlite3* db, const QByteArray& sql, const QVector<int>& types, RowBlock& b, StorageRows& done)
+{
+    Stmt s;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
+        b.error = QString::fromUtf8(sqlite3_errmsg(db));
+        return;
+    }
+    sqlite3_stmt* st = s.st;
+    if (sqlite3_column_count(st) != types.size() + 1 || types.isEmpty()) {
+        b.error = QStringLiteral("the columns are not its fields");
+        return;
+    }
+    sqlite3_bind_int64(st, 1, b.from);
+    sqlite3_bind_int64(st, 2, b.to);
+    b.rows.reserve(int(b.to - b.from));
+    TextPools pool(types);
+    QVector<QVariant> values(types.size());
+    qint64 expected = b.from;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int f = 0; f < types.size(); ++f)
+            if (!readColumn(st, f + 1, types.at(f), values[f], pool.of(f))) {
+                b.badField = f;
+                return;
+            }
+        if (sqlite3_column_int64(st, 0) != expected++ || !values.at(0).isValid()) {
+            b.error = QStringLiteral("rows out of order or without key");
+            return;
+        }
+        RecordValues record;
+        record.take(values);
+        b.rows.append(std::move(record));
+        if ((expected - b.from) % progressStride == 0)
+            done.add(progressStride);
+    }
+    done.add((expected - b.from) % progressStride);
+    if (rc != SQLITE_DONE)
+        b.error = QString::fromUtf8(sqlite3_errmsg(db));
+    else if (expected != b.to)
+        b.error = QStringLiteral("rows out of order or without key");
+}
 
 struct Loaded {
     QVector<Database*> dbs;
@@ -587,24 +720,31 @@ struct Loaded {
 class ModelReader
 {
 public:
-    ModelReader(Model* model, sqlite3* db, Loaded& out)
-        : model(model), db(db), rows(model->storageRows()), out(out)
+    ModelReader(Model* model, sqlite3* db, const FileImage& image, Loaded& out)
+        : model(model), db(db), image(image), rows(model->storageRows()), out(out)
     {
     }
 
     void read(int* storedKind)
     {
         readFileInfo(storedKind);
-        checkIntegrity();
-        readDatabases();
-        readTables();
-        qint64 total = recordRowCount();
-        for (const auto& dt : qAsConst(dataTables))
-            total += rowCount(dt.second);
-        rows.start(total);
-        for (const auto& dt : qAsConst(dataTables))
-            readDataTable(dt.first, dt.second);
-        readRecords();
+        // Damage the check finds is told before any the read runs into.
+        IntegrityCheck check(image);
+        try {
+            readDatabases();
+            readTables();
+            qint64 total = recordRowCount();
+            for (DataTable& dt : dataTables)
+                total += dt.rows = rowCount(dt);
+            rows.start(total);
+            for (const DataTable& dt : qAsConst(dataTables))
+                readDataTable(dt);
+            readRecords();
+        } catch (...) {
+            check.finish(db);
+            throw;
+        }
+        check.finish(db);
     }
 
 private:
@@ -612,6 +752,11 @@ private:
         int ownerNo;
         int field;
         int nextId;
+    };
+    struct DataTable {
+        Table* table;
+        QString name;
+        qint64 rows;
     };
 
     sqlite3_stmt* prepare(Stmt& s, const char* sql)
@@ -657,17 +802,6 @@ private:
             damaged(msg("format %1 is no longer read", QString::number(version)));
         if (storedKind)
             *storedKind = meta.value(QStringLiteral("modelKind")).toInt();
-    }
-
-    void checkIntegrity()
-    {
-        Stmt s;
-        sqlite3_stmt* st = prepare(s, "PRAGMA quick_check");
-        QString result;
-        if (stepRow(st))
-            result = columnText(st, 0);
-        if (result != QLatin1String("ok"))
-            damaged(result);
     }
 
     void readDatabases()
@@ -721,19 +855,33 @@ private:
         t->setNextIdRaw(sqlite3_column_int(st, 6));
         tableByNo.insert(sqlite3_column_int(st, 0), t);
         if (sqlite3_column_type(st, 10) != SQLITE_NULL)
-            dataTables.append({t, columnText(st, 10)});
+            dataTables.append({t, columnText(st, 10), 0});
     }
 
-    // Data-table rows are numbered from 0 without a gap (readDataTable checks
-    // it), so the last number tells their count without a scan.
-    qint64 rowCount(const QString& dataTable)
+    // Data-table rows are numbered from 0 without a gap (each part of the read
+    // checks it), so the first and the last number tell their count without a
+    // scan. A count of more rows than the file's bytes can hold is damage.
+    qint64 rowCount(const DataTable& dt)
     {
         const QByteArray row = quoted(QString::fromLatin1(layout::rowColumn));
-        Stmt s;
-        if (sqlite3_prepare_v2(db, ("SELECT max(" + row + ") FROM " + quoted(dataTable)).constData(), -1, &s.st, nullptr)
-            != SQLITE_OK)
+        const QByteArray from = " FROM " + quoted(dt.name);
+        const QByteArray firstSql = "SELECT min(" + row + ")" + from;
+        const QByteArray lastSql = "SELECT max(" + row + ")" + from;
+        Stmt first, last;
+        if (sqlite3_prepare_v2(db, firstSql.constData(), -1, &first.st, nullptr) != SQLITE_OK
+            || sqlite3_prepare_v2(db, lastSql.constData(), -1, &last.st, nullptr) != SQLITE_OK)
+            return 0;   // the read tells why
+        if (!stepRow(last.st) || sqlite3_column_type(last.st, 0) == SQLITE_NULL)
             return 0;
-        return stepRow(s.st) ? sqlite3_column_int64(s.st, 0) + 1 : 0;
+        // The smallest cell of a row: its pointer, sizes and number, and a
+        // header byte per column ("@Row" one of them).
+        const qint64 leastRowBytes = 5 + dt.table->schema()->size() + 1;
+        const sqlite3_int64 lastRow = sqlite3_column_int64(last.st, 0);
+        if (!stepRow(first.st) || sqlite3_column_int64(first.st, 0) != 0 || lastRow < 0
+            || lastRow >= image.size / leastRowBytes || lastRow >= std::numeric_limits<int>::max() / 2)
+            damaged(msg("the records of table [%1]: %2", dt.table->name(),
+                        QStringLiteral("rows out of order or without key")));
+        return lastRow + 1;
     }
 
     qint64 recordRowCount()
@@ -742,41 +890,73 @@ private:
         return stepRow(prepare(s, "SELECT count(*) FROM tbl_record")) ? sqlite3_column_int64(s.st, 0) : 0;
     }
 
-    // One pass over the rows in order, each row's values moved into its record:
-    // the read buffer keeps its room, and the record's takes one allocation.
-    void readDataTable(Table* t, const QString& dataTable)
+    // Large tables are read in parts, each by a connection of its own over the
+    // same bytes in a thread of its own; the records join the table in order
+    // afterwards.
+    void readDataTable(const DataTable& dt)
     {
-        const QVector<int> types = dataTypesOf(t->schema());
-        const QByteArray sql = "SELECT * FROM " + quoted(dataTable) + " ORDER BY "
-            + quoted(QString::fromLatin1(layout::rowColumn));
-        Stmt s;
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK)
-            damaged(msg("the records of table [%1]: %2", t->name(), QString::fromUtf8(sqlite3_errmsg(db))));
-        sqlite3_stmt* st = s.st;
-        if (sqlite3_column_count(st) != types.size() + 1 || types.isEmpty())
-            damaged(msg("the records of table [%1]: %2", t->name(), QStringLiteral("the columns are not its fields")));
-        TextPools pool(types);
-        QVector<QVariant> values(types.size());
-        t->reserveLoaded(int(qMin<qint64>(rowCount(dataTable), std::numeric_limits<int>::max() / 2)));
-        qint64 expected = 0;
-        while (stepRow(st)) {
-            for (int f = 0; f < types.size(); ++f)
-                if (!readColumn(st, f + 1, types.at(f), values[f]))
-                    damaged(msg("a value of field [%1] in table [%2] has the wrong type",
-                                t->schema()->at(f)->props().name, t->name()));
-            if (sqlite3_column_int64(st, 0) != expected++ || !values.at(0).isValid())
-                damaged(msg("the records of table [%1]: %2", t->name(), QStringLiteral("rows out of order or without key")));
-            pool.share(values);
+        const QVector<int> types = dataTypesOf(dt.table->schema());
+        const int parts = int(qBound<qint64>(1, dt.rows / 25000, qMax(1, qMin(4, QThread::idealThreadCount()))));
+        QVector<RowBlock> blocks(parts);
+        for (int k = 0; k < parts; ++k) {
+            blocks[k].from = dt.rows * k / parts;
+            blocks[k].to = dt.rows * (k + 1) / parts;
+        }
+        const QByteArray row = quoted(QString::fromLatin1(layout::rowColumn));
+        const QByteArray sql = "SELECT * FROM " + quoted(dt.name) + " WHERE " + row + " >= ? AND " + row
+            + " < ? ORDER BY " + row;
+        std::vector<std::thread> workers;
+        workers.reserve(size_t(parts - 1));
+        int here = 1;   // the first part read on this thread after the first
+        try {
+            for (; here < parts; ++here)
+                workers.emplace_back([&, k = here] {
+                    RowBlock& b = blocks[k];
+                    try {
+                        Db con;
+                        if (!openReader(image, con))
+                            b.error = QStringLiteral("cannot open a reader");
+                        else
+                            readRows(con.db, sql, types, b, rows);
+                    } catch (...) {
+                        b.error = QStringLiteral("out of memory");
+                    }
+                });
+        } catch (const std::system_error&) {
+            // The parts no thread could be had for are read here.
+        }
+        // The readers finish before anything leaves this frame.
+        std::exception_ptr failure;
+        try {
+            readRows(db, sql, types, blocks[0], rows);
+            for (int k = here; k < parts; ++k)
+                readRows(db, sql, types, blocks[k], rows);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        for (std::thread& w : workers)
+            w.join();
+        if (failure)
+            std::rethrow_exception(failure);
+        dt.table->reserveLoaded(int(dt.rows));
+        for (RowBlock& b : blocks)
+            appendBlock(dt.table, b);
+    }
+
+    void appendBlock(Table* t, RowBlock& b)
+    {
+        if (b.badField >= 0)
+            damaged(msg("a value of field [%1] in table [%2] has the wrong type",
+                        t->schema()->at(b.badField)->props().name, t->name()));
+        if (!b.error.isEmpty())
+            damaged(msg("the records of table [%1]: %2", t->name(), b.error));
+        for (RecordValues& values : b.rows) {
             const int rid = values.at(0).toInt();
             if (t->byId(rid))
                 damaged(msg("duplicate record identifier %1 in table [%2]", QString::number(rid), t->name()));
-            RecordValues record;
-            record.take(values);
-            appendKeepingCounter(t, rid, std::move(record));
-            if (expected % progressStride == 0)
-                rows.add(progressStride);
+            appendKeepingCounter(t, rid, std::move(values));
         }
-        rows.add(expected % progressStride);
+        b.rows = QVector<RecordValues>();
     }
 
     // The stored counter is kept unless a record proves it too low.
@@ -845,17 +1025,18 @@ private:
 
     Model* model;
     sqlite3* db;
+    const FileImage& image;
     StorageRows& rows;
     Loaded& out;
     QHash<int, Database*> dbByNo;
     QHash<int, Table*> tableByNo;
     QHash<int, NestedRow> nestedByNo;
-    QVector<QPair<Table*, QString>> dataTables;
+    QVector<DataTable> dataTables;
 };
 
-void readModel(Model* model, sqlite3* db, Loaded& out, int* storedKind)
+void readModel(Model* model, sqlite3* db, const FileImage& image, Loaded& out, int* storedKind)
 {
-    ModelReader(model, db, out).read(storedKind);
+    ModelReader(model, db, image, out).read(storedKind);
 }
 
 } // namespace
@@ -923,7 +1104,7 @@ int loadModelFile(Model* model, const QString& fileName, int* storedKind)
 
     Loaded loaded;
     try {
-        readModel(model, db.db, loaded, storedKind);
+        readModel(model, db.db, FileImage{bytes, size}, loaded, storedKind);
     } catch (const LoadError& e) {
         switch (e.kind) {
         case LoadError::NotOurs: fail(notOurs);

@@ -1,36 +1,60 @@
 #ifndef TBLENGINE_TEXTPOOL_H
 #define TBLENGINE_TEXTPOOL_H
 
-#include <QSet>
+#include <QByteArray>
 #include <QString>
-#include <QVariant>
+#include <QVector>
+
+#include <vector>
 
 namespace tblengine {
 
-// The texts of one field: they repeat from record to record (sizes, materials,
-// type names), so the records share one copy of each, up to a bound of
-// distinct texts.
+// The texts of one field, found by their stored UTF-8: they repeat from
+// record to record (sizes, materials, type names), so the records share one
+// copy of each, up to a bound of distinct texts, and a text met again is
+// neither decoded nor allocated again.
 class TextPool
 {
 public:
-    // Makes a text value share the pool's copy; other values stay as they are.
-    void share(QVariant& v)
-    {
-        if (v.userType() != QMetaType::QString)
-            return;
-        const QString& text = *static_cast<const QString*>(v.constData());
-        auto it = m_texts.constFind(text);
-        if (it != m_texts.constEnd())
-            v = *it;
-        else if (m_texts.size() < Distinct && text.size() <= Longest)
-            m_texts.insert(text);
-    }
-    void clear() { m_texts.clear(); }
+    // The text of size bytes of UTF-8 at utf8: the pool's copy when it has one.
+    QString text(const char* utf8, int size);
+    int distinct() const { return m_texts.size(); }
 
 private:
     static constexpr int Distinct = 4096;
     static constexpr int Longest = 256;
-    QSet<QString> m_texts;
+    // Probes a lookup makes before taking the bytes as new: texts that hash
+    // alike cost a bounded time, whatever a file holds.
+    static constexpr int Probes = 8;
+    // A full pool that finds fewer than one text in Rare of the last Window
+    // is asked no more: the field's texts do not repeat, and every lookup
+    // would be a miss in memory the rows' reading has long pushed out.
+    static constexpr int Window = 4096;
+    static constexpr int Rare = 16;
+
+    struct Slot {
+        quint32 hash = 0;
+        quint32 text = 0;   // 1 + its index in m_texts, 0 when free
+    };
+    struct Stored {
+        int offset;
+        int size;
+        QString text;
+    };
+
+    static quint32 hashOf(const char* utf8, int size);
+    bool sameBytes(const Stored& s, const char* utf8, int size) const;
+    const QString* find(quint32 hash, const char* utf8, int size) const;
+    void counted(bool found);
+    void insert(quint32 hash, const char* utf8, int size, const QString& text);
+    void grow();
+
+    std::vector<Slot> m_slots;
+    QVector<Stored> m_texts;
+    QByteArray m_bytes;   // every stored text's UTF-8, one after the other
+    int m_asked = 0;      // lookups and finds of the current window, once full
+    int m_found = 0;
+    bool m_closed = false;
 };
 
 } // namespace tblengine
