@@ -1,13 +1,10 @@
 #include "LVTReportWidget.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -17,6 +14,7 @@
 #include "CLVTTBLDataSource.h"
 #include "lvtengine/LVTComPtr.h"
 #include "LVTEngineUtils.h"
+#include "LVTReportProgress.h"
 #include "LVTReportRemains.h"
 #include "ReportGuard.h"
 #include "STKTCProgressWork.h"
@@ -186,10 +184,6 @@ LVTComPtr<ILVTPagePainter> pagePainter(ILVTPreview* preview)
     return queried<ILVTPagePainter>(preview, IID_ILVTPagePainter);
 }
 
-// How long a run goes before its progress box shows and lets events in, and how
-// often it lets them in after.
-qint64 progressDelayMs = 1000, progressIntervalMs = 100;
-
 // A page larger than the sheet (a report turned by the dialog, a smaller paper)
 // is shrunk to fit; a smaller one keeps its size.
 qreal fitScale(const QSizeF& page, const QSizeF& sheet)
@@ -201,91 +195,6 @@ qreal fitScale(const QSizeF& page, const QSizeF& sheet)
 }
 
 } // namespace
-
-// Shows the page builder's texts in a window-modal box once a run takes longer
-// than a second. The builder tells every step; the box shows the latest text on a
-// clock of its own, at a fixed size and over the middle of the main window, so a
-// step costs neither a layout nor a repaint. The engine never counts it.
-class LVTReportProgress : public ILVTProgressEvent
-{
-public:
-    explicit LVTReportProgress(QWidget* owner) : m_owner(owner) {}
-    virtual ~LVTReportProgress() { delete m_dialog.data(); }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override
-    {
-        if (out)
-            *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    void reserved1() override {}
-
-    void start()
-    {
-        m_clock.start();
-        m_shown = -1;
-    }
-    // The box goes and stays away until the next start.
-    void finish()
-    {
-        delete m_dialog.data();
-        m_clock.invalidate();
-    }
-
-    // The events may take the widget, and this sink with it: nothing is touched
-    // after them.
-    void notify(const QString& text, int32_t, int32_t, int32_t) override
-    {
-        if (!m_clock.isValid())
-            return;
-        const qint64 now = m_clock.elapsed();
-        if (now < progressDelayMs || (m_shown >= 0 && now - m_shown < progressIntervalMs))
-            return;
-        m_shown = now;
-        if (!m_dialog)
-            showDialog(text);
-        if (m_dialog->labelText() != text)
-            m_dialog->setLabelText(text);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-    QProgressDialog* dialog() const { return m_dialog.data(); }
-
-private:
-    // The window the user works in: the owner's own, else the active one.
-    QWidget* mainWindow() const
-    {
-        QWidget* window = m_owner ? m_owner->window() : nullptr;
-        if (window && window->isVisible())
-            return window;
-        return QApplication::activeWindow() ? QApplication::activeWindow() : window;
-    }
-
-    void showDialog(const QString& text)
-    {
-        QWidget* window = mainWindow();
-        m_dialog = new QProgressDialog(window, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        m_dialog->setWindowModality(Qt::WindowModal);
-        m_dialog->setCancelButton(nullptr);
-        m_dialog->setRange(0, 0);
-        m_dialog->setMinimumDuration(0);
-        m_dialog->setLabelText(text);
-        m_dialog->setFixedSize(m_dialog->sizeHint().expandedTo(QSize(360, 0)));
-        if (window) {
-            QRect box = m_dialog->frameGeometry();
-            box.moveCenter(window->frameGeometry().center());
-            m_dialog->move(box.topLeft());
-        }
-        m_dialog->show();
-    }
-
-    QPointer<QWidget> m_owner;
-    QPointer<QProgressDialog> m_dialog;
-    QElapsedTimer m_clock;
-    qint64 m_shown = -1;
-};
 
 class LVTReportWidgetPrivate
 {
@@ -594,8 +503,7 @@ void LVTReportWidget::setStepBudgets(int firstMs, int stepMs)
 
 void LVTReportWidget::setProgressDelay(int firstMs, int everyMs)
 {
-    progressDelayMs = firstMs;
-    progressIntervalMs = everyMs;
+    LVTReportProgress::setDelay(firstMs, everyMs);
 }
 
 int LVTReportWidget::firstStepBudget()
