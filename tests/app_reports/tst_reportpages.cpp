@@ -8,6 +8,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <future>
 
 #include "LVTReportRemains.h"
 #include "LVTReportWidget.h"
@@ -15,6 +16,7 @@
 #include "ReportPace.h"
 #include "ReportUiFixture.h"
 #include "STKCustomToolButton.h"
+#include "STKTCProgressWork.h"
 #include "STKTCProject.h"
 #include "STKTCReportFrame.h"
 #include "STKTCReportPages.h"
@@ -64,6 +66,39 @@ protected:
         QTest::keyClicks(e, text);
         QTest::keyClick(e, Qt::Key_Return);
     }
+};
+
+// Holds the thread of every read of a page's tables until release(), so that a
+// call posted before a visit runs while its read is under way, however late the
+// GUI thread reaches its loop.
+class HeldReads
+{
+public:
+    HeldReads()
+    {
+        STKTCProgressWork::setWorkGate([released = m_released.get_future().share()] {
+            released.wait_for(testwait::deadline());
+        });
+    }
+    ~HeldReads()
+    {
+        release();
+        STKTCProgressWork::setWorkGate({});
+    }
+    HeldReads(const HeldReads&) = delete;
+    HeldReads& operator=(const HeldReads&) = delete;
+
+    void release()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        m_released.set_value();
+    }
+
+private:
+    std::promise<void> m_released;
+    bool m_done = false;
 };
 
 } // namespace
@@ -401,11 +436,16 @@ TEST_F(ReportPageTest, TheWindowAnswersWhileAPagesTablesAreRead)
     writeReportDatabase(200);
     setReportsOutdated(false);
     bool duringRead = false;
-    QMetaObject::invokeMethod(qApp, [&] {
-        STKTCReportWidget* w = page(1)->reportWidget();
-        duringRead = w && !w->isBuilding() && w->shownPageCount() == 0;
-    }, Qt::QueuedConnection);
-    QPointer<STKTCReportWidget> w = show(1)->reportWidget();
+    QPointer<STKTCReportWidget> w;
+    {
+        HeldReads held;
+        QMetaObject::invokeMethod(qApp, [&] {
+            STKTCReportWidget* w = page(1)->reportWidget();
+            duringRead = w && !w->isBuilding() && w->shownPageCount() == 0;
+            held.release();
+        }, Qt::QueuedConnection);
+        w = show(1)->reportWidget();
+    }
     EXPECT_TRUE(duringRead);
     ASSERT_TRUE(w);
     ASSERT_TRUE(testwait::waitUntil([&] { return !w->isBuilding() && w->shownPageCount() > 0; }));
@@ -413,18 +453,28 @@ TEST_F(ReportPageTest, TheWindowAnswersWhileAPagesTablesAreRead)
     show(2);
     writeReportDatabase(190);
     setReportsOutdated(false);
-    QMetaObject::invokeMethod(qApp, [&] { delete page(1)->reportWidget(); }, Qt::QueuedConnection);
-    EXPECT_EQ(show(1)->reportWidget(), nullptr);
+    {
+        HeldReads held;
+        QMetaObject::invokeMethod(qApp, [&] {
+            delete page(1)->reportWidget();
+            held.release();
+        }, Qt::QueuedConnection);
+        EXPECT_EQ(show(1)->reportWidget(), nullptr);
+    }
     show(2);
 
     // A visit begun during the read holds the page; the one it replaced leaves it be.
     QPointer<STKTCReportWidget> first, nested;
-    QMetaObject::invokeMethod(qApp, [&] {
-        first = page(1)->reportWidget();
-        page(1)->activate();
-        nested = page(1)->reportWidget();
-    }, Qt::QueuedConnection);
-    w = show(1)->reportWidget();
+    {
+        HeldReads held;
+        QMetaObject::invokeMethod(qApp, [&] {
+            first = page(1)->reportWidget();
+            page(1)->activate();
+            nested = page(1)->reportWidget();
+            held.release();
+        }, Qt::QueuedConnection);
+        w = show(1)->reportWidget();
+    }
     EXPECT_TRUE(testwait::waitUntil([&] { return first.isNull(); }));
     ASSERT_TRUE(nested);
     EXPECT_EQ(w, nested);
