@@ -194,6 +194,20 @@ qreal fitScale(const QSizeF& page, const QSizeF& sheet)
     return qMin(sheet.width() / page.width(), sheet.height() / page.height());
 }
 
+// Counts a call of the widget under way that lets events in; its count is
+// shared, so the call may end after the widget has gone.
+class TurnHold
+{
+public:
+    explicit TurnHold(std::shared_ptr<int> count) : m_count(std::move(count)) { ++*m_count; }
+    ~TurnHold() { --*m_count; }
+    TurnHold(const TurnHold&) = delete;
+    TurnHold& operator=(const TurnHold&) = delete;
+
+private:
+    std::shared_ptr<int> m_count;
+};
+
 } // namespace
 
 class LVTReportWidgetPrivate
@@ -217,6 +231,10 @@ public:
     QTimer* stepTimer = nullptr;
     bool inStep = false;
     int shownPages = 0;
+    // Calls under way that let events in, and whether one of those events closed
+    // the widget: the calls stop at their next turn, and the widget goes after.
+    const std::shared_ptr<int> turning = std::make_shared<int>(0);
+    bool closing = false;
 
     // The builder's steps, whether or not startPages began the run.
     LVTComPtr<ILVTSteppedPageBuilder> anyStepped() const
@@ -225,6 +243,7 @@ public:
     }
     // A step of this widget's run is under way further up the stack (its own,
     // or one made by another page finishing it, or the whole build of updatePage).
+    bool inUse() const { return *turning > 0 || runInStep(); }
     bool runInStep() const
     {
         if (inStep)
@@ -336,9 +355,10 @@ bool LVTReportWidget::loadReportDatabase(const QString& path)
     // the pages shown so far still painted from what they were built of, and what
     // it lets in may close this page.
     const QPointer<LVTReportWidget> alive(this);
+    const TurnHold hold(d->turning);
     // The path may be a member of the page, changed by what the window lets in: the read takes its own copy.
     STKTCProgressWork::runAnswering([&model, file = path] { TBLModelStorage(model).loadFromFile(file, 0, 0); });
-    if (!alive)
+    if (!alive || d->closing)
         return false;
     d->dataStore = LVTComPtr<ILVTDataStore>();
     auto store = created(d->engine->createDataStore());
@@ -402,6 +422,7 @@ bool LVTReportWidget::updatePage(ILVTParameters* parameters)
         return false;
     // The progress box's events may take the widget; what follows is then gone too.
     const QPointer<LVTReportWidget> alive(this);
+    const TurnHold hold(d->turning);
     try {
         d->builder->buildPages(nullptr);
     } catch (...) {
@@ -411,7 +432,7 @@ bool LVTReportWidget::updatePage(ILVTParameters* parameters)
         }
         throw;
     }
-    if (!alive)
+    if (!alive || d->closing)
         return false;
     d->builder->setProgressEvent(nullptr);
     d->progress.finish();
@@ -447,8 +468,10 @@ bool LVTReportWidget::startPages(ILVTParameters* parameters)
         d->builder->setProgressEvent(nullptr);
         return updatePage(parameters);
     }
-    // Finishing another page's run lets its progress box's events in.
+    // Finishing another page's run lets its progress box's events in: they may
+    // close this widget, which then begins nothing of its own.
     const QPointer<LVTReportWidget> alive(this);
+    const TurnHold hold(d->turning);
     try {
         stepped->beginPages();
     } catch (...) {
@@ -458,7 +481,7 @@ bool LVTReportWidget::startPages(ILVTParameters* parameters)
         }
         throw;
     }
-    if (!alive)
+    if (!alive || d->closing)
         return false;
     d->stepped = stepped;
     d->growing = growing;
@@ -471,7 +494,7 @@ bool LVTReportWidget::startPages(ILVTParameters* parameters)
             publishPages(true);
         throw;
     }
-    return bool(alive);
+    return alive && !d->closing;
 }
 
 bool LVTReportWidget::isInStep() const
@@ -479,17 +502,23 @@ bool LVTReportWidget::isInStep() const
     return d->runInStep();
 }
 
+bool LVTReportWidget::isClosing() const
+{
+    return d->closing;
+}
+
 void LVTReportWidget::deleteWhenIdle()
 {
-    if (!d->runInStep()) {
+    if (!d->inUse()) {
         delete this;
         return;
     }
+    d->closing = true;
     hide();
     setParent(nullptr);
     auto* wait = new QTimer(this);
     connect(wait, &QTimer::timeout, this, [this] {
-        if (!d->runInStep())
+        if (!d->inUse())
             deleteLater();
     });
     wait->start(20);
@@ -754,7 +783,10 @@ void LVTReportWidget::print()
     QPrintDialog dialog(&printer, this);
     if (d->container)
         dialog.setMinMax(1, qMax(1, int(d->container->pageCount())));
-    if (STKTCPrompt::instance()->execDialog(&dialog) != QDialog::Accepted)
+    // The dialog lets events in, which may close the page.
+    const QPointer<LVTReportWidget> alive(this);
+    const TurnHold hold(d->turning);
+    if (STKTCPrompt::instance()->execDialog(&dialog) != QDialog::Accepted || !alive || d->closing)
         return;
     // A print into a file is written whole or not at all, as every file the program writes.
     const QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
@@ -887,21 +919,25 @@ STKTCReportWidget::STKTCReportWidget(QWidget* parent)
 void STKTCReportWidget::load(const QString& templatePath, const QString& databasePath)
 {
     // The tables first: the pages shown meanwhile need the template they came from.
+    const QPointer<STKTCReportWidget> alive(this);
     if (!loadReportDatabase(databasePath))
         return;
     loadTemplate(templatePath);
     ensurePreview();
-    updateFirstPage();
+    if (!updateFirstPage() && (!alive || isClosing()))
+        return;
     setZoom(100);
 }
 
 void STKTCReportWidget::startLoad(const QString& templatePath, const QString& databasePath)
 {
     // The tables first: the pages shown meanwhile need the template they came from.
+    const QPointer<STKTCReportWidget> alive(this);
     if (!loadReportDatabase(databasePath))
         return;
     loadTemplate(templatePath);
     ensurePreview();
-    startPages(nullptr);
+    if (!startPages(nullptr) && (!alive || isClosing()))
+        return;
     setZoom(100);
 }

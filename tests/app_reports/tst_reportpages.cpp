@@ -489,6 +489,77 @@ TEST_F(ReportPageTest, TheWindowAnswersWhileAPagesTablesAreRead)
     EXPECT_EQ(pdfPageCount(ui.pdfFile), w->pageContainer()->pageCount());
 }
 
+// A page deleted by a call its own visit let in (while its tables are read,
+// or while the build of the page left before, which its own build waits for,
+// lets events in) leaves the visit with nothing of the page touched, and the
+// other pages go on.
+TEST_F(ReportPageTest, APageDeletedInsideItsOwnVisitEndsTheVisit)
+{
+    const ShortestReportSteps pace;
+    writeReportDatabase(2000);
+    setReportsOutdated(false);
+    struct Moment {
+        const char* what;
+        std::function<void(const std::function<void()>&)> visitDeleting;
+    };
+    const Moment moments[] = {
+        {"while its tables are read", [this](const std::function<void()>& deletePage) {
+             HeldReads held;
+             QMetaObject::invokeMethod(qApp, [&] {
+                 deletePage();
+                 held.release();
+             }, Qt::QueuedConnection);
+             show(2);
+         }},
+        {"while the page left before finishes its build", [this](const std::function<void()>& deletePage) {
+             setReportsOutdated(false);
+             QPointer<STKTCReportWidget> before = show(1)->reportWidget();
+             ASSERT_TRUE(before && before->isBuilding());
+             bool deleted = false;
+             QTimer probe;
+             probe.setInterval(0);
+             QObject::connect(&probe, &QTimer::timeout, [&] {
+                 if (deleted || !before || !before->isInStep() || !page(2) || !page(2)->reportWidget())
+                     return;
+                 deleted = true;
+                 deletePage();
+             });
+             probe.start();
+             show(2);
+             EXPECT_TRUE(deleted);
+         }},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        const QPointer<STKTCReportFrame> deleted = page(2);
+        ASSERT_TRUE(deleted);
+        QPointer<STKTCReportWidget> widget;
+        m.visitDeleting([&] {
+            widget = page(2)->reportWidget();
+            mainForm->pages.removeAll(page(2));
+            delete deleted.data();
+        });
+        EXPECT_TRUE(deleted.isNull());
+        EXPECT_TRUE(testwait::waitUntil([&] { return widget.isNull(); }));
+        EXPECT_TRUE(testwait::waitUntil([] { return LVTReportRemains::pendingCount() == 0; }));
+        // The others still show their reports whole.
+        for (int other : {1, 3}) {
+            STKTCReportFrame* p = show(other);
+            ASSERT_TRUE(p && p->reportWidget());
+            ASSERT_TRUE(testwait::waitUntil([&] { return !p->reportWidget()->isBuilding(); }));
+            EXPECT_EQ(p->reportWidget()->shownPageCount(), p->reportWidget()->pageContainer()->pageCount());
+            EXPECT_GT(p->reportWidget()->pageContainer()->pageCount(), 30);
+        }
+        // A page made anew in its place shows its report again.
+        mainForm->initPages();
+        ASSERT_TRUE(page(2));
+        ASSERT_TRUE(show(2)->reportWidget());
+        ASSERT_TRUE(testwait::waitUntil([&] { return !page(2)->reportWidget()->isBuilding(); }));
+        EXPECT_GT(page(2)->reportWidget()->pageContainer()->pageCount(), 30);
+        show(3);
+    }
+}
+
 // A page left while its report is still translating is finished by the next
 // page visited, under its progress box, which lets the first page's own step
 // timer in: that step waits for the one under way instead of running inside it.
