@@ -241,9 +241,11 @@ public:
     {
         return stepped ? stepped : queried<ILVTSteppedPageBuilder>(builder.get(), IID_ILVTSteppedPageBuilder);
     }
+    // A call of the widget that lets events in, or a step of its run, is under
+    // way further up the stack: the widget is not freed now.
+    bool inUse() const { return *turning > 0 || runInStep(); }
     // A step of this widget's run is under way further up the stack (its own,
     // or one made by another page finishing it, or the whole build of updatePage).
-    bool inUse() const { return *turning > 0 || runInStep(); }
     bool runInStep() const
     {
         if (inStep)
