@@ -9,7 +9,8 @@
 #include "STKTCProgressWork.h"
 
 STKTCOpenProgress::STKTCOpenProgress(QWidget* mainWindow, const QString& path, Kind kind)
-    : m_mainWindow(mainWindow)
+    : m_turns(kind == Save ? "save" : "open")
+    , m_mainWindow(mainWindow)
     , m_path(path)
     , m_kind(kind)
 {

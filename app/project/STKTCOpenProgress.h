@@ -5,16 +5,19 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
+#include "STKTCEventTurns.h"
+
 class QProgressDialog;
 class QWidget;
-
-#include <functional>
 
 // What a user sees while a project opens: the main window drawn at once and a
 // box "正在打开工程…" with the file's name, moved on between the open's steps
 // and, through a long load or write of the open, by the rows done. It takes no input
 // and is gone before any question or message of the open. A save shows the
-// same box with its own title and text.
+// same box with its own title and text. From its making to its end the open
+// (or save) is work that lets events in ("open", "save"), its questions too.
 class STKTCOpenProgress
 {
 public:
@@ -52,6 +55,8 @@ private:
     // Bar units in a step, so that it moves within one.
     static constexpr int stepUnits = 100;
 
+    // First: the open is under way for as long as anything of the box lives.
+    const STKTCEventTurns::Scope m_turns;
     QWidget* m_mainWindow;
     QString m_path;
     Kind m_kind;

@@ -24,6 +24,16 @@ constexpr int frameMs = 100;
 
 bool running = false;
 
+// Set by a test on the GUI thread while runs' threads read it.
+std::mutex gateLock;
+std::function<void()> workGate;
+
+std::function<void()> currentGate()
+{
+    const std::lock_guard<std::mutex> guard(gateLock);
+    return workGate;
+}
+
 // Refuses the user's input and the window system's close requests to every
 // window while the work runs.
 class InputRefusal : public QObject
@@ -91,6 +101,12 @@ private:
 
 }
 
+void STKTCProgressWork::setWorkGate(std::function<void()> gate)
+{
+    const std::lock_guard<std::mutex> guard(gateLock);
+    workGate = std::move(gate);
+}
+
 bool STKTCProgressWork::isRunning()
 {
     return running;
@@ -124,8 +140,10 @@ void runOnThread(const std::function<void()>& work, QObject* tickContext, std::f
     std::atomic<bool> done{false};
     std::exception_ptr failure;
     const InputRefusal refusal;
-    std::thread worker([&] {
+    std::thread worker([&, gate = currentGate()] {
         try {
+            if (gate)
+                gate();
             work();
         } catch (...) {
             failure = std::current_exception();
@@ -173,8 +191,11 @@ void STKTCProgressWork::run(QProgressDialog* box, int end, const std::function<v
         if (value > bar->box->value())
             bar->box->setValue(value);
     });
-    if (share)
+    if (share) {
+        // A modal box turns the event loop in its setValue.
+        const STKTCEventTurns::Scope turn("progress work");
         box->setValue(end);
+    }
 }
 
 void STKTCProgressWork::runAnswering(const std::function<void()>& work)

@@ -32,6 +32,10 @@ public:
 
     // True while a run's event loop turns, or answerEvents' turn.
     static bool isRunning();
+
+    // For tests: called on a run's thread before its work, to hold the work
+    // until the test has seen the window answer; empty for none.
+    static void setWorkGate(std::function<void()> gate);
 };
 
 #endif

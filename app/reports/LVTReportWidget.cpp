@@ -1,13 +1,10 @@
 #include "LVTReportWidget.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -17,6 +14,7 @@
 #include "CLVTTBLDataSource.h"
 #include "lvtengine/LVTComPtr.h"
 #include "LVTEngineUtils.h"
+#include "LVTReportProgress.h"
 #include "LVTReportRemains.h"
 #include "ReportGuard.h"
 #include "STKTCProgressWork.h"
@@ -186,10 +184,6 @@ LVTComPtr<ILVTPagePainter> pagePainter(ILVTPreview* preview)
     return queried<ILVTPagePainter>(preview, IID_ILVTPagePainter);
 }
 
-// How long a run goes before its progress box shows and lets events in, and how
-// often it lets them in after.
-qint64 progressDelayMs = 1000, progressIntervalMs = 100;
-
 // A page larger than the sheet (a report turned by the dialog, a smaller paper)
 // is shrunk to fit; a smaller one keeps its size.
 qreal fitScale(const QSizeF& page, const QSizeF& sheet)
@@ -200,92 +194,21 @@ qreal fitScale(const QSizeF& page, const QSizeF& sheet)
     return qMin(sheet.width() / page.width(), sheet.height() / page.height());
 }
 
-} // namespace
-
-// Shows the page builder's texts in a window-modal box once a run takes longer
-// than a second. The builder tells every step; the box shows the latest text on a
-// clock of its own, at a fixed size and over the middle of the main window, so a
-// step costs neither a layout nor a repaint. The engine never counts it.
-class LVTReportProgress : public ILVTProgressEvent
+// Counts a call of the widget under way that lets events in; its count is
+// shared, so the call may end after the widget has gone.
+class TurnHold
 {
 public:
-    explicit LVTReportProgress(QWidget* owner) : m_owner(owner) {}
-    virtual ~LVTReportProgress() { delete m_dialog.data(); }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override
-    {
-        if (out)
-            *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    void reserved1() override {}
-
-    void start()
-    {
-        m_clock.start();
-        m_shown = -1;
-    }
-    // The box goes and stays away until the next start.
-    void finish()
-    {
-        delete m_dialog.data();
-        m_clock.invalidate();
-    }
-
-    // The events may take the widget, and this sink with it: nothing is touched
-    // after them.
-    void notify(const QString& text, int32_t, int32_t, int32_t) override
-    {
-        if (!m_clock.isValid())
-            return;
-        const qint64 now = m_clock.elapsed();
-        if (now < progressDelayMs || (m_shown >= 0 && now - m_shown < progressIntervalMs))
-            return;
-        m_shown = now;
-        if (!m_dialog)
-            showDialog(text);
-        if (m_dialog->labelText() != text)
-            m_dialog->setLabelText(text);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-
-    QProgressDialog* dialog() const { return m_dialog.data(); }
+    explicit TurnHold(std::shared_ptr<int> count) : m_count(std::move(count)) { ++*m_count; }
+    ~TurnHold() { --*m_count; }
+    TurnHold(const TurnHold&) = delete;
+    TurnHold& operator=(const TurnHold&) = delete;
 
 private:
-    // The window the user works in: the owner's own, else the active one.
-    QWidget* mainWindow() const
-    {
-        QWidget* window = m_owner ? m_owner->window() : nullptr;
-        if (window && window->isVisible())
-            return window;
-        return QApplication::activeWindow() ? QApplication::activeWindow() : window;
-    }
-
-    void showDialog(const QString& text)
-    {
-        QWidget* window = mainWindow();
-        m_dialog = new QProgressDialog(window, Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        m_dialog->setWindowModality(Qt::WindowModal);
-        m_dialog->setCancelButton(nullptr);
-        m_dialog->setRange(0, 0);
-        m_dialog->setMinimumDuration(0);
-        m_dialog->setLabelText(text);
-        m_dialog->setFixedSize(m_dialog->sizeHint().expandedTo(QSize(360, 0)));
-        if (window) {
-            QRect box = m_dialog->frameGeometry();
-            box.moveCenter(window->frameGeometry().center());
-            m_dialog->move(box.topLeft());
-        }
-        m_dialog->show();
-    }
-
-    QPointer<QWidget> m_owner;
-    QPointer<QProgressDialog> m_dialog;
-    QElapsedTimer m_clock;
-    qint64 m_shown = -1;
+    std::shared_ptr<int> m_count;
 };
+
+} // namespace
 
 class LVTReportWidgetPrivate
 {
@@ -308,12 +231,19 @@ public:
     QTimer* stepTimer = nullptr;
     bool inStep = false;
     int shownPages = 0;
+    // Calls under way that let events in, and whether one of those events closed
+    // the widget: the calls stop at their next turn, and the widget goes after.
+    const std::shared_ptr<int> turning = std::make_shared<int>(0);
+    bool closing = false;
 
     // The builder's steps, whether or not startPages began the run.
     LVTComPtr<ILVTSteppedPageBuilder> anyStepped() const
     {
         return stepped ? stepped : queried<ILVTSteppedPageBuilder>(builder.get(), IID_ILVTSteppedPageBuilder);
     }
+    // A call of the widget that lets events in, or a step of its run, is under
+    // way further up the stack: the widget is not freed now.
+    bool inUse() const { return *turning > 0 || runInStep(); }
     // A step of this widget's run is under way further up the stack (its own,
     // or one made by another page finishing it, or the whole build of updatePage).
     bool runInStep() const
@@ -427,9 +357,10 @@ bool LVTReportWidget::loadReportDatabase(const QString& path)
     // the pages shown so far still painted from what they were built of, and what
     // it lets in may close this page.
     const QPointer<LVTReportWidget> alive(this);
+    const TurnHold hold(d->turning);
     // The path may be a member of the page, changed by what the window lets in: the read takes its own copy.
     STKTCProgressWork::runAnswering([&model, file = path] { TBLModelStorage(model).loadFromFile(file, 0, 0); });
-    if (!alive)
+    if (!alive || d->closing)
         return false;
     d->dataStore = LVTComPtr<ILVTDataStore>();
     auto store = created(d->engine->createDataStore());
@@ -493,6 +424,7 @@ bool LVTReportWidget::updatePage(ILVTParameters* parameters)
         return false;
     // The progress box's events may take the widget; what follows is then gone too.
     const QPointer<LVTReportWidget> alive(this);
+    const TurnHold hold(d->turning);
     try {
         d->builder->buildPages(nullptr);
     } catch (...) {
@@ -502,7 +434,7 @@ bool LVTReportWidget::updatePage(ILVTParameters* parameters)
         }
         throw;
     }
-    if (!alive)
+    if (!alive || d->closing)
         return false;
     d->builder->setProgressEvent(nullptr);
     d->progress.finish();
@@ -538,8 +470,10 @@ bool LVTReportWidget::startPages(ILVTParameters* parameters)
         d->builder->setProgressEvent(nullptr);
         return updatePage(parameters);
     }
-    // Finishing another page's run lets its progress box's events in.
+    // Finishing another page's run lets its progress box's events in: they may
+    // close this widget, which then begins nothing of its own.
     const QPointer<LVTReportWidget> alive(this);
+    const TurnHold hold(d->turning);
     try {
         stepped->beginPages();
     } catch (...) {
@@ -549,7 +483,7 @@ bool LVTReportWidget::startPages(ILVTParameters* parameters)
         }
         throw;
     }
-    if (!alive)
+    if (!alive || d->closing)
         return false;
     d->stepped = stepped;
     d->growing = growing;
@@ -562,7 +496,7 @@ bool LVTReportWidget::startPages(ILVTParameters* parameters)
             publishPages(true);
         throw;
     }
-    return bool(alive);
+    return alive && !d->closing;
 }
 
 bool LVTReportWidget::isInStep() const
@@ -570,17 +504,23 @@ bool LVTReportWidget::isInStep() const
     return d->runInStep();
 }
 
+bool LVTReportWidget::isClosing() const
+{
+    return d->closing;
+}
+
 void LVTReportWidget::deleteWhenIdle()
 {
-    if (!d->runInStep()) {
+    if (!d->inUse()) {
         delete this;
         return;
     }
+    d->closing = true;
     hide();
     setParent(nullptr);
     auto* wait = new QTimer(this);
     connect(wait, &QTimer::timeout, this, [this] {
-        if (!d->runInStep())
+        if (!d->inUse())
             deleteLater();
     });
     wait->start(20);
@@ -594,8 +534,7 @@ void LVTReportWidget::setStepBudgets(int firstMs, int stepMs)
 
 void LVTReportWidget::setProgressDelay(int firstMs, int everyMs)
 {
-    progressDelayMs = firstMs;
-    progressIntervalMs = everyMs;
+    LVTReportProgress::setDelay(firstMs, everyMs);
 }
 
 int LVTReportWidget::firstStepBudget()
@@ -846,7 +785,10 @@ void LVTReportWidget::print()
     QPrintDialog dialog(&printer, this);
     if (d->container)
         dialog.setMinMax(1, qMax(1, int(d->container->pageCount())));
-    if (STKTCPrompt::instance()->execDialog(&dialog) != QDialog::Accepted)
+    // The dialog lets events in, which may close the page.
+    const QPointer<LVTReportWidget> alive(this);
+    const TurnHold hold(d->turning);
+    if (STKTCPrompt::instance()->execDialog(&dialog) != QDialog::Accepted || !alive || d->closing)
         return;
     // A print into a file is written whole or not at all, as every file the program writes.
     const QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
@@ -979,21 +921,25 @@ STKTCReportWidget::STKTCReportWidget(QWidget* parent)
 void STKTCReportWidget::load(const QString& templatePath, const QString& databasePath)
 {
     // The tables first: the pages shown meanwhile need the template they came from.
+    const QPointer<STKTCReportWidget> alive(this);
     if (!loadReportDatabase(databasePath))
         return;
     loadTemplate(templatePath);
     ensurePreview();
-    updateFirstPage();
+    if (!updateFirstPage() && (!alive || isClosing()))
+        return;
     setZoom(100);
 }
 
 void STKTCReportWidget::startLoad(const QString& templatePath, const QString& databasePath)
 {
     // The tables first: the pages shown meanwhile need the template they came from.
+    const QPointer<STKTCReportWidget> alive(this);
     if (!loadReportDatabase(databasePath))
         return;
     loadTemplate(templatePath);
     ensurePreview();
-    startPages(nullptr);
+    if (!startPages(nullptr) && (!alive || isClosing()))
+        return;
     setZoom(100);
 }

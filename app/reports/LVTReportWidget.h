@@ -46,9 +46,12 @@ public:
     // True while a step of its run is under way further up the stack: its own, one
     // made by another widget finishing the run first, or updatePage's whole build.
     bool isInStep() const;
-    // Deletes the widget now, or, inside a step of its run (a box that step let
-    // in closed the page), hides it and deletes it once the step is over.
+    // Deletes the widget now, or, inside a step of its run or a call of it that
+    // lets events in (a box they let in closed the page), hides it and deletes
+    // it once they are over; those calls stop at their next turn.
     void deleteWhenIdle();
+    // True once deleteWhenIdle waits for the widget's calls under way.
+    bool isClosing() const;
     // How long startPages works at once (200 ms) and per later step (50 ms).
     static void setStepBudgets(int firstMs, int stepMs);
     // How long a run goes before its progress box shows and lets events in (1 s),

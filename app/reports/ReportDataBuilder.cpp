@@ -9,6 +9,7 @@
 #include <new>
 
 #include "ReportDataBuilder_p.h"
+#include "STKTCEventTurns.h"
 #include "STKTCFileErrors.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
@@ -25,6 +26,9 @@ ReportDataBuilder::ReportDataBuilder(STKTCMainFormIntf* mainForm, const QList<in
     STKTCProject* project = m_mainForm && !m_floorIds.isEmpty() ? m_mainForm->getProject() : nullptr;
     if (!project)
         return;
+    // Its box lets every event in, and its end is told in boxes before the
+    // reports are marked current: the whole run is work that lets events in.
+    const STKTCEventTurns::Scope turns("calculation");
     STKTCUsageLog* usage = m_mainForm->getUsageLog();
     ReportDataBuilderPrivate::UsageSender sender;
     if (usage && usage->isValid())

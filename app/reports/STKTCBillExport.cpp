@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "STKTCEventTurns.h"
 #include "STKTCPrompt.h"
 #include "STKTInputColumns.h"
 #include "TBLFieldSchema.h"
@@ -15,6 +16,8 @@
 #include "libxl.h"
 
 namespace {
+
+int billProgressDelayMs = 1000;
 
 constexpr int billColumnCount = 21;
 // Rows 0 and 1 are a sheet's head; a .xls sheet holds 65,536 rows.
@@ -314,6 +317,11 @@ void warnFailed(const QString& path, const QString& reason)
 
 } // namespace
 
+void setBillProgressDelay(int ms)
+{
+    billProgressDelayMs = ms;
+}
+
 void exportBillToXls(TBLTable& floors, TBLTable& elements, TBLTable& details, TBLTable& cellColors,
                      QList<QPair<QString, QString>> columns, QString path)
 {
@@ -330,9 +338,11 @@ void exportBillToXls(TBLTable& floors, TBLTable& elements, TBLTable& details, TB
     for (const TBLRecord& e : recordsOf(elements))
         elementsOf[e.asInteger("FloorID")].append(e);
 
+    // Once shown, the modal box lets every event in at each of its moves.
+    const STKTCEventTurns::Scope turns("bill export");
     QProgressDialog progress(QStringLiteral("正在导出明细表..."), QString(), 0, std::max(1, elements.recordCount()));
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(1000);
+    progress.setMinimumDuration(billProgressDelayMs);
     progress.setCancelButton(nullptr);
     BillWriter writer(book, details, cellColors, columns);
     QString reason;

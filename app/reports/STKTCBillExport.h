@@ -14,5 +14,7 @@ class TBLTable;
 // a failed export leaves no file behind. columns: (field name, header text).
 void exportBillToXls(TBLTable& floors, TBLTable& elements, TBLTable& details, TBLTable& cellColors,
                      QList<QPair<QString, QString>> columns, QString path);
+// How long an export goes before its box shows (1 s).
+void setBillProgressDelay(int ms);
 
 #endif

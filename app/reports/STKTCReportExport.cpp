@@ -9,7 +9,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <QSettings>
 #include <QTreeWidget>
 #include <QUrl>
@@ -21,6 +20,7 @@
 #include "LVTReportWidget.h"
 #include "ReportGuard.h"
 #include "STKTCAppFolders.h"
+#include "STKTCEventTurns.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
 #include "STKTCReportPages.h"
@@ -40,9 +40,6 @@ bool fileNameChar(QChar c)
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
     return c.category() != QChar::Other_Control && !forbidden.contains(c);
 }
-
-// True while a batch runs: the events it lets through never start another.
-bool exporting = false;
 
 // Events until the box is on the screen and drawn, so that it shows before the
 // work that follows; bounded for a screen that never shows it.
@@ -171,7 +168,8 @@ QString STKTCReportExport::folderRefusal(const QString& folder)
 
 void STKTCReportExport::onConfirm()
 {
-    if (exporting)
+    // Inside work that lets events in (another batch among them) none starts.
+    if (STKTCEventTurns::isLettingEventsIn())
         return;
     const QString chosen =
         STKTCPrompt::instance()->existingDirectory(nullptr, QStringLiteral("选择导出文件夹"), startFolder());
@@ -193,7 +191,8 @@ void STKTCReportExport::onConfirm()
             rows.append({i, root->child(i)->text(0)});
     close();
 
-    const QScopedValueRollback<bool> running(exporting, true);
+    // Its box lets every event in, the steps of each report's build too.
+    const STKTCEventTurns::Scope turns("batch export");
     std::unique_ptr<QProgressDialog> progress(new QProgressDialog(nullptr, dialogFlags));
     progress->setFixedSize(280, 80);
     progress->setLabelText(QStringLiteral("正在导出..."));

@@ -1,30 +1,43 @@
 #include "STKTCEventTurns.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace {
 
-int depth = 0;
-const char* innermost = nullptr;
+STKTCEventTurns::Scope* innermost = nullptr;
+
+void assertGuiThread()
+{
+    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
+}
 
 }
 
-STKTCEventTurns::Scope::Scope(const char* place) : m_outer(innermost)
+STKTCEventTurns::Scope::Scope(const char* place) : m_place(place), m_outer(innermost)
 {
-    ++depth;
-    innermost = place;
+    assertGuiThread();
+    innermost = this;
 }
 
 STKTCEventTurns::Scope::~Scope()
 {
-    --depth;
-    innermost = m_outer;
+    assertGuiThread();
+    // A scope held by an object may end out of order: it leaves the chain
+    // wherever it is, the others stay.
+    Scope** link = &innermost;
+    while (*link && *link != this)
+        link = &(*link)->m_outer;
+    if (*link)
+        *link = m_outer;
 }
 
 bool STKTCEventTurns::isLettingEventsIn()
 {
-    return depth > 0;
+    return innermost != nullptr;
 }
 
 const char* STKTCEventTurns::place()
 {
-    return innermost;
+    return innermost ? innermost->m_place : nullptr;
 }

@@ -1,10 +1,38 @@
 #ifndef APP_STKTCEVENTTURNS_H
 #define APP_STKTCEVENTTURNS_H
 
-// The one answer to "work is letting events in now": every place of the GUI
-// thread that runs the event loop in the middle of its work holds a Scope for
-// that time, and every handler that must not start inside such work (the crash
-// offer, an open, a report run) asks isLettingEventsIn() and waits for the end.
+// The one answer to "work is letting events in now". The GUI thread's work that
+// runs the event loop before it is done holds a Scope for that time, and every
+// handler that must not start inside such work (the crash offer, an open, a
+// report run, a batch export) asks isLettingEventsIn() and waits for the end,
+// or refuses.
+//
+// The places, and what each lets in:
+// - "progress work": a load, save or report read on a thread of its own
+//   (STKTCProgressWork::run, runAnswering), and the turns of answerEvents
+//   (STKTCOpenProgress::tick, called from page construction and the data
+//   update of an open): posted calls, paints, the window system; no input,
+//   no close, no timers.
+// - "open", "save": the whole of an open or a save, from its box made to its
+//   box gone (STKTCOpenProgress). Its draws let in posted calls, paints and
+//   timers, no input; its questions are modal boxes that take input.
+// - "report build": a report's page builder telling its progress box
+//   (LVTReportProgress): posted calls, paints, timers; no input.
+// - "calculation": the report calculation and its box (ReportDataBuilder):
+//   everything, input to its own box only, its end told in modal boxes.
+// - "batch export": the reports written one after another (STKTCReportExport):
+//   everything, input to its application-modal box only.
+// - "bill export": the bill written to a workbook (exportBillToXls): everything
+//   at each move of its box, input to that box only.
+// A modal QProgressDialog turns the event loop in its own setValue once it has
+// been shown (Qt's processEvents there, every event let in): such a setValue
+// is a place too, and is called inside its work's scope.
+//
+// What a caller re-checks when such a turn returns: that its own object is
+// still alive (a QPointer taken before), that what it read before (a page, a
+// path, a count) still holds, and that no other visit of the same handler took
+// its place meanwhile (a nested call from a posted event).
+//
 // GUI thread only.
 class STKTCEventTurns
 {
@@ -19,7 +47,9 @@ public:
         Scope& operator=(const Scope&) = delete;
 
     private:
-        const char* m_outer;
+        friend class STKTCEventTurns;
+        const char* m_place;
+        Scope* m_outer;
     };
 
     static bool isLettingEventsIn();

@@ -8,6 +8,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <future>
 
 #include "LVTReportRemains.h"
 #include "LVTReportWidget.h"
@@ -15,6 +16,7 @@
 #include "ReportPace.h"
 #include "ReportUiFixture.h"
 #include "STKCustomToolButton.h"
+#include "STKTCProgressWork.h"
 #include "STKTCProject.h"
 #include "STKTCReportFrame.h"
 #include "STKTCReportPages.h"
@@ -64,6 +66,39 @@ protected:
         QTest::keyClicks(e, text);
         QTest::keyClick(e, Qt::Key_Return);
     }
+};
+
+// Holds the thread of every read of a page's tables until release(), so that a
+// call posted before a visit runs while its read is under way, however late the
+// GUI thread reaches its loop.
+class HeldReads
+{
+public:
+    HeldReads()
+    {
+        STKTCProgressWork::setWorkGate([released = m_released.get_future().share()] {
+            released.wait_for(testwait::deadline());
+        });
+    }
+    ~HeldReads()
+    {
+        release();
+        STKTCProgressWork::setWorkGate({});
+    }
+    HeldReads(const HeldReads&) = delete;
+    HeldReads& operator=(const HeldReads&) = delete;
+
+    void release()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        m_released.set_value();
+    }
+
+private:
+    std::promise<void> m_released;
+    bool m_done = false;
 };
 
 } // namespace
@@ -401,11 +436,16 @@ TEST_F(ReportPageTest, TheWindowAnswersWhileAPagesTablesAreRead)
     writeReportDatabase(200);
     setReportsOutdated(false);
     bool duringRead = false;
-    QMetaObject::invokeMethod(qApp, [&] {
-        STKTCReportWidget* w = page(1)->reportWidget();
-        duringRead = w && !w->isBuilding() && w->shownPageCount() == 0;
-    }, Qt::QueuedConnection);
-    QPointer<STKTCReportWidget> w = show(1)->reportWidget();
+    QPointer<STKTCReportWidget> w;
+    {
+        HeldReads held;
+        QMetaObject::invokeMethod(qApp, [&] {
+            STKTCReportWidget* w = page(1)->reportWidget();
+            duringRead = w && !w->isBuilding() && w->shownPageCount() == 0;
+            held.release();
+        }, Qt::QueuedConnection);
+        w = show(1)->reportWidget();
+    }
     EXPECT_TRUE(duringRead);
     ASSERT_TRUE(w);
     ASSERT_TRUE(testwait::waitUntil([&] { return !w->isBuilding() && w->shownPageCount() > 0; }));
@@ -413,18 +453,28 @@ TEST_F(ReportPageTest, TheWindowAnswersWhileAPagesTablesAreRead)
     show(2);
     writeReportDatabase(190);
     setReportsOutdated(false);
-    QMetaObject::invokeMethod(qApp, [&] { delete page(1)->reportWidget(); }, Qt::QueuedConnection);
-    EXPECT_EQ(show(1)->reportWidget(), nullptr);
+    {
+        HeldReads held;
+        QMetaObject::invokeMethod(qApp, [&] {
+            delete page(1)->reportWidget();
+            held.release();
+        }, Qt::QueuedConnection);
+        EXPECT_EQ(show(1)->reportWidget(), nullptr);
+    }
     show(2);
 
     // A visit begun during the read holds the page; the one it replaced leaves it be.
     QPointer<STKTCReportWidget> first, nested;
-    QMetaObject::invokeMethod(qApp, [&] {
-        first = page(1)->reportWidget();
-        page(1)->activate();
-        nested = page(1)->reportWidget();
-    }, Qt::QueuedConnection);
-    w = show(1)->reportWidget();
+    {
+        HeldReads held;
+        QMetaObject::invokeMethod(qApp, [&] {
+            first = page(1)->reportWidget();
+            page(1)->activate();
+            nested = page(1)->reportWidget();
+            held.release();
+        }, Qt::QueuedConnection);
+        w = show(1)->reportWidget();
+    }
     EXPECT_TRUE(testwait::waitUntil([&] { return first.isNull(); }));
     ASSERT_TRUE(nested);
     EXPECT_EQ(w, nested);
@@ -437,6 +487,77 @@ TEST_F(ReportPageTest, TheWindowAnswersWhileAPagesTablesAreRead)
     STKTCReportToolButtons::instance()->printButton()->click();
     EXPECT_EQ(ui.printDialogs, 1);
     EXPECT_EQ(pdfPageCount(ui.pdfFile), w->pageContainer()->pageCount());
+}
+
+// A page deleted by a call its own visit let in (while its tables are read,
+// or while the build of the page left before, which its own build waits for,
+// lets events in) leaves the visit with nothing of the page touched, and the
+// other pages go on.
+TEST_F(ReportPageTest, APageDeletedInsideItsOwnVisitEndsTheVisit)
+{
+    const ShortestReportSteps pace;
+    writeReportDatabase(2000);
+    setReportsOutdated(false);
+    struct Moment {
+        const char* what;
+        std::function<void(const std::function<void()>&)> visitDeleting;
+    };
+    const Moment moments[] = {
+        {"while its tables are read", [this](const std::function<void()>& deletePage) {
+             HeldReads held;
+             QMetaObject::invokeMethod(qApp, [&] {
+                 deletePage();
+                 held.release();
+             }, Qt::QueuedConnection);
+             show(2);
+         }},
+        {"while the page left before finishes its build", [this](const std::function<void()>& deletePage) {
+             setReportsOutdated(false);
+             QPointer<STKTCReportWidget> before = show(1)->reportWidget();
+             ASSERT_TRUE(before && before->isBuilding());
+             bool deleted = false;
+             QTimer probe;
+             probe.setInterval(0);
+             QObject::connect(&probe, &QTimer::timeout, [&] {
+                 if (deleted || !before || !before->isInStep() || !page(2) || !page(2)->reportWidget())
+                     return;
+                 deleted = true;
+                 deletePage();
+             });
+             probe.start();
+             show(2);
+             EXPECT_TRUE(deleted);
+         }},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        const QPointer<STKTCReportFrame> deleted = page(2);
+        ASSERT_TRUE(deleted);
+        QPointer<STKTCReportWidget> widget;
+        m.visitDeleting([&] {
+            widget = page(2)->reportWidget();
+            mainForm->pages.removeAll(page(2));
+            delete deleted.data();
+        });
+        EXPECT_TRUE(deleted.isNull());
+        EXPECT_TRUE(testwait::waitUntil([&] { return widget.isNull(); }));
+        EXPECT_TRUE(testwait::waitUntil([] { return LVTReportRemains::pendingCount() == 0; }));
+        // The others still show their reports whole.
+        for (int other : {1, 3}) {
+            STKTCReportFrame* p = show(other);
+            ASSERT_TRUE(p && p->reportWidget());
+            ASSERT_TRUE(testwait::waitUntil([&] { return !p->reportWidget()->isBuilding(); }));
+            EXPECT_EQ(p->reportWidget()->shownPageCount(), p->reportWidget()->pageContainer()->pageCount());
+            EXPECT_GT(p->reportWidget()->pageContainer()->pageCount(), 30);
+        }
+        // A page made anew in its place shows its report again.
+        mainForm->initPages();
+        ASSERT_TRUE(page(2));
+        ASSERT_TRUE(show(2)->reportWidget());
+        ASSERT_TRUE(testwait::waitUntil([&] { return !page(2)->reportWidget()->isBuilding(); }));
+        EXPECT_GT(page(2)->reportWidget()->pageContainer()->pageCount(), 30);
+        show(3);
+    }
 }
 
 // A page left while its report is still translating is finished by the next

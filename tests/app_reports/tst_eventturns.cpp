@@ -1,0 +1,270 @@
+// Every place of the GUI thread's work that lets events in says so through the
+// one query, asked by what must not start inside such work.
+#include <QApplication>
+#include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "BillFixture.h"
+#include "ReportDataBuilder.h"
+#include "ReportPace.h"
+#include "ReportUiFixture.h"
+#include "STKTCBillExport.h"
+#include "STKTCEventTurns.h"
+#include "STKTCInputTableCommands.h"
+#include "STKTCOpenProgress.h"
+#include "STKTCProgressWork.h"
+#include "STKTCReportExport.h"
+#include "STKTCReportFrame.h"
+#include "TBLEngineRoot.h"
+#include "TBLEngineUtils.h"
+#include "TBLModel.h"
+#include "TBLRecord.h"
+#include "TBLTable.h"
+#include "TestWait.h"
+
+namespace {
+
+// Posts itself again each time it runs: every turn of the event loop records
+// the work that was letting events in then.
+class TurnRecorder
+{
+public:
+    TurnRecorder() { post(); }
+    ~TurnRecorder() { *m_alive = false; }
+    TurnRecorder(const TurnRecorder&) = delete;
+    TurnRecorder& operator=(const TurnRecorder&) = delete;
+
+    QSet<QString> places;
+    // Read by work on a thread of its own.
+    std::atomic<int> runs{0};
+
+    // Until the recorder has run twice more, for work on a thread of its own.
+    void pollTwoTurns()
+    {
+        const int from = runs;
+        EXPECT_TRUE(testwait::pollFor("two turns of the event loop", [&] { return runs >= from + 2; }));
+    }
+
+private:
+    void post()
+    {
+        QMetaObject::invokeMethod(qApp, [this, alive = m_alive] {
+            if (!*alive)
+                return;
+            if (const char* place = STKTCEventTurns::place())
+                places.insert(QString::fromLatin1(place));
+            ++runs;
+            post();
+        }, Qt::QueuedConnection);
+    }
+
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+class EventTurnsTest : public ReportUiTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportUiTest::SetUp();
+        window.resize(400, 300);
+        window.show();
+        mainForm->setLoginInfo(QStringLiteral("alpha"), QString(), 1);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+        QSettings().clear();
+        // Only the first report, into the output folder; one script for every
+        // dialog, a nested one too.
+        ui.onDialog = [](QDialog* d) {
+            auto* dialog = qobject_cast<STKTCReportExport*>(d);
+            ASSERT_NE(dialog, nullptr);
+            QTreeWidgetItem* root = dialog->tree()->topLevelItem(0);
+            root->setCheckState(0, Qt::Unchecked);
+            dialog->onClicked(root, 0);
+            root->child(0)->setCheckState(0, Qt::Checked);
+            dialog->onClicked(root->child(0), 0);
+            dialog->confirmButton()->click();
+        };
+    }
+
+    // The batch export of the first report; false when it asked for no folder.
+    bool exportOneReport()
+    {
+        const int asked = ui.folderStarts.size();
+        ui.folders << out.path();
+        STKTCReportExport run(mainForm.get());
+        if (ui.folderStarts.size() > asked)
+            return true;
+        ui.folders.removeLast();
+        return false;
+    }
+
+    // The project's tables hold an element on each of two floors.
+    void addElementsOnTwoFloors()
+    {
+        const TBLTable elements = project().getProjectModel().findTable("Element", "DB");
+        for (int floor : {1, 2}) {
+            TBLRecord e = elements.newRecord();
+            e.setAsInteger("FloorID", floor);
+            e.setAsString("Name", QStringLiteral("GZ%1").arg(floor));
+            elements.append(e);
+        }
+    }
+
+    QWidget window;
+    QTemporaryDir settings;
+    QTemporaryDir out;
+};
+
+} // namespace
+
+// Each place, driven as the program drives it; a call posted meanwhile finds
+// the place letting events in, and nothing does once it returns.
+TEST_F(EventTurnsTest, EveryPlaceThatLetsEventsInSaysSoWhileItTurns)
+{
+    struct Place {
+        const char* what;
+        const char* place;
+        std::function<void(TurnRecorder&)> drive;
+    };
+    const Place places[] = {
+        {"a load under its bar", "progress work", [this](TurnRecorder& r) {
+             QProgressDialog box(&window);
+             box.setMinimumDuration(0);
+             box.setRange(0, 100);
+             box.show();
+             STKTCProgressWork::run(&box, 100, [&r] { r.pollTwoTurns(); }, [] { return 0.5; });
+         }},
+        {"a read without a bar", "progress work", [](TurnRecorder& r) {
+             STKTCProgressWork::runAnswering([&r] { r.pollTwoTurns(); });
+         }},
+        {"a turn between two steps", "progress work", [](TurnRecorder&) { STKTCProgressWork::answerEvents(); }},
+        {"an open's box drawn", "open", [this](TurnRecorder&) {
+             STKTCOpenProgress progress(&window, docs("a.stkt"));
+             progress.step(0);
+         }},
+        {"a save's box drawn", "save", [this](TurnRecorder&) {
+             STKTCOpenProgress progress(&window, docs("a.stkt"), STKTCOpenProgress::Save);
+             progress.step(1);
+         }},
+        {"page construction ticking inside an open", "progress work", [this](TurnRecorder& r) {
+             STKTCOpenProgress progress(&window, docs("a.stkt"));
+             progress.step(0);
+             // tick answers once a tenth of a second has passed since the draw.
+             EXPECT_TRUE(testwait::pollFor("a tick's turn", [&] {
+                 STKTCOpenProgress::tick();
+                 return r.places.contains("progress work");
+             }));
+         }},
+        {"a report's pages built under their box", "report build", [this](TurnRecorder&) {
+             const ShortestReportSteps pace;
+             writeReportDatabase(600);
+             STKTCReportWidget widget(&window);
+             widget.show();
+             widget.startLoad(fixtureTemplate(), project().getReportFilePath());
+             EXPECT_TRUE(testwait::waitFor("the pages built", [&] { return !widget.isBuilding(); }));
+         }},
+        {"the batch export", "batch export", [this](TurnRecorder&) { EXPECT_TRUE(exportOneReport()); }},
+        {"the report calculation", "calculation", [this](TurnRecorder&) {
+             // The calculation's own tables, not the page fixture's.
+             QFile::remove(project().getReportFilePath());
+             QFile::remove(programFile("report/Report.tbl"));
+             ASSERT_TRUE(QFile::copy(QStringLiteral(STKT_BUILD_DIR "/bin/report/Report.tbl"),
+                                     programFile("report/Report.tbl")));
+             resetProject();
+             project().newProj();
+             addElementsOnTwoFloors();
+             ReportDataBuilder(mainForm.get(), {1, 2});
+             EXPECT_EQ(ui.informations.value(0), "生成新报表成功!") << ui.warnings.join(u'\n').toStdString();
+         }},
+        {"the bill export", "bill export", [this](TurnRecorder&) {
+             buildTbl(projectJson(threeFloors()), out.filePath("project.tbl"));
+             TBLModel model = tbl::getEngine().createModel(0);
+             TBLModelStorage(model).loadFromFile(out.filePath("project.tbl"), 0, 0);
+             TBLTable f = model.findTable("Floor", "DB"), e = model.findTable("Element", "DB"),
+                      d = model.findTable("Detail", "DB"), c = model.findTable("CellColor", "DB");
+             setBillProgressDelay(0);
+             exportBillToXls(f, e, d, c, STKTCInputTableCommands::billColumns(), out.filePath("bill.xls"));
+             setBillProgressDelay(1000);
+             EXPECT_TRUE(ui.warnings.isEmpty()) << ui.warnings.join(u'\n').toStdString();
+         }},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.what);
+        ui.informations.clear();
+        {
+            TurnRecorder recorder;
+            p.drive(recorder);
+            EXPECT_FALSE(STKTCEventTurns::isLettingEventsIn());
+            EXPECT_TRUE(recorder.places.contains(QString::fromLatin1(p.place)))
+                << QStringList(recorder.places.values()).join(", ").toStdString();
+        }
+    }
+}
+
+// The crash offer relies on it: an open is work that lets events in from its
+// box made to its box gone, its questions (the box hidden) included.
+TEST_F(EventTurnsTest, AnOpenLetsEventsInFromItsBoxMadeToItsBoxGone)
+{
+    {
+        STKTCOpenProgress open(&window, docs("a.stkt"));
+        EXPECT_STREQ(STKTCEventTurns::place(), "open");
+        open.step(0);
+        open.hide();
+        EXPECT_STREQ(STKTCEventTurns::place(), "open");
+        {
+            // A save asked for inside the open, then gone first.
+            STKTCOpenProgress save(&window, docs("b.stkt"), STKTCOpenProgress::Save);
+            EXPECT_STREQ(STKTCEventTurns::place(), "save");
+        }
+        EXPECT_STREQ(STKTCEventTurns::place(), "open");
+        open.step(1);
+    }
+    EXPECT_FALSE(STKTCEventTurns::isLettingEventsIn());
+    EXPECT_EQ(STKTCEventTurns::place(), nullptr);
+
+    // Scopes held by objects may end out of order: the others stay.
+    auto outer = std::make_unique<STKTCEventTurns::Scope>("outer");
+    auto inner = std::make_unique<STKTCEventTurns::Scope>("inner");
+    outer.reset();
+    EXPECT_STREQ(STKTCEventTurns::place(), "inner");
+    inner.reset();
+    EXPECT_FALSE(STKTCEventTurns::isLettingEventsIn());
+}
+
+// A batch export asked for from a call let in by other work (another batch
+// export, an open's draw) asks for no folder and writes nothing.
+TEST_F(EventTurnsTest, ABatchExportInsideWorkThatLetsEventsInIsRefused)
+{
+    const struct {
+        const char* what;
+        std::function<void()> work;
+    } works[] = {
+        {"a batch export", [this] { EXPECT_TRUE(exportOneReport()); }},
+        {"an open", [this] {
+             STKTCOpenProgress progress(&window, docs("a.stkt"));
+             progress.step(0);
+         }},
+    };
+    for (const auto& w : works) {
+        SCOPED_TRACE(w.what);
+        bool ran = false, nestedAsked = true;
+        QMetaObject::invokeMethod(qApp, [&] {
+            ran = true;
+            nestedAsked = exportOneReport();
+        }, Qt::QueuedConnection);
+        w.work();
+        ASSERT_TRUE(ran);
+        EXPECT_FALSE(nestedAsked);
+    }
+    // Outside them it runs.
+    EXPECT_TRUE(exportOneReport());
+}
