@@ -256,7 +256,6 @@ void STKTCElementListWidgetPrivate::followUndoneTypeSettings()
         updateElementInfo();
         refreshElementTree();
     }
-    updateTypeIcons();
 }
 
 void STKTCElementListWidgetPrivate::updateTypeIcons()
@@ -358,6 +357,10 @@ void STKTCElementListWidgetPrivate::removeElementOfDetails(int elementId)
                     row = i;
         deleteCurrentElement(row);
         elementInfo.elementId = previous;
+        // The tree holds the type's elements on the floor: empty, the type went grey.
+        const QStandardItem* root = renameModel->item(0, 0);
+        if (!root || !root->hasChildren())
+            updateTypeIcons();
         tellChoice();
         return;
     }
@@ -632,6 +635,8 @@ void STKTCElementListWidget::onStateChanged(int code, QVariant value1, QVariant 
             d->updateElementInfo();
             d->followUndoneChange();
             d->groupView->setCurrentIndex(d->currentGroupIndex);
+            // A step taken back or again may empty a type or fill it.
+            d->updateTypeIcons();
             d->tellChoice();
             break;
         case StateDetailDeleted:

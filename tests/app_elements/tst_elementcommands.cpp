@@ -15,10 +15,12 @@
 #include <QTreeView>
 
 #include "STKSelComponentFrm.h"
+#include "STKTCBatchScope.h"
 #include "STKTCCommandLog.h"
 #include "STKTCElementListWidget.h"
 #include "STKTCProject.h"
 #include "STKTCSelEleFrm.h"
+#include "STKTCStateListener.h"
 #include "TBLRecord.h"
 #include "TBLView.h"
 
@@ -211,6 +213,54 @@ TEST_F(ElementCommands, ReturnAndEscapeInTheDeleteQuestionAnswerCancel)
         EXPECT_EQ(elementNodes(), QStringList({"GZ-1", "GZ-3"}));
     }
     STKTCPrompt::setInstance(&elementPrompt);
+}
+
+// The type node is black while the floor holds elements of its type and grey
+// otherwise, after each undo and redo too, also when another type is current
+// by then: a delete of the type's only element, from the list or from the
+// input table's rows, and an add to a type that had none.
+TEST_F(ElementCommands, TypeColourFollowsUndoAndRedo)
+{
+    const std::string black = "#000000", grey = "#4a5b86";
+    const struct {
+        const char* name;
+        int group, row;
+        std::function<void()> act;
+        std::string after;
+    } cases[] = {
+        {"delete", 0, 1, [&] {
+             select(0);
+             elementPrompt.choices = {0};
+             list->onDeleteElement();
+         }, grey},
+        {"rows deleted", 0, 1, [&] {
+             const STKTCBatchScope batch(STKTCCommandLog::instance(project().getProjectModel(), false));
+             mainForm->notifyStateListeners(StateElementDetailsDeleted, 1, 3);
+         }, grey},
+        {"new", 2, 0, [&] { list->onNewElement(); }, black},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto colour = [&] {
+            const QModelIndex group = groups()->model()->index(c.group, 0);
+            return groups()->model()->index(c.row, 0, group).data(Qt::ForegroundRole).value<QBrush>().color().name().toStdString();
+        };
+        const std::string before = c.after == grey ? black : grey;
+        clickType(c.group, c.row);
+        ASSERT_EQ(colour(), before);
+        c.act();
+        EXPECT_EQ(colour(), c.after);
+        project().undo();
+        EXPECT_EQ(colour(), before);
+        project().redo();
+        EXPECT_EQ(colour(), c.after);
+        clickType(1, 0);
+        project().undo();
+        EXPECT_EQ(colour(), before);
+        project().redo();
+        EXPECT_EQ(colour(), c.after);
+        project().undo();
+    }
 }
 
 TEST_F(ElementCommands, RenameTrimsAndRefusesDuplicates)
