@@ -60,6 +60,12 @@ protected:
         list->onDefineElements(groups()->model()->index(row, 0, g));
     }
     void select(int row) { emit elements()->clicked(elementNode(row)); }
+    QModelIndex typeNode(int group, int row) { return groups()->model()->index(row, 0, groups()->model()->index(group, 0)); }
+    // Black while the floor holds elements of the type, grey otherwise.
+    std::string typeColour(int group, int row)
+    {
+        return typeNode(group, row).data(Qt::ForegroundRole).value<QBrush>().color().name().toStdString();
+    }
     QStringList rowsOf(const QString& name, int floor = 1)
     {
         const int id = table("Element").createView(QStringLiteral("(Name = '%1') and (FloorID = %2)").arg(name).arg(floor)).record(0).id();
@@ -241,10 +247,7 @@ TEST_F(ElementCommands, TypeColourFollowsUndoAndRedo)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto colour = [&] {
-            const QModelIndex group = groups()->model()->index(c.group, 0);
-            return groups()->model()->index(c.row, 0, group).data(Qt::ForegroundRole).value<QBrush>().color().name().toStdString();
-        };
+        const auto colour = [&] { return typeColour(c.group, c.row); };
         const std::string before = c.after == grey ? black : grey;
         clickType(c.group, c.row);
         ASSERT_EQ(colour(), before);
@@ -316,9 +319,14 @@ TEST_F(ElementCommands, RenamedCustomTypeRenamesItsElementsInOneStep)
     EXPECT_EQ(names("Element", "ElementType = 1001", "ElementTypeName"), QStringList({"Y", "Y", "Y"}));
     EXPECT_EQ(names("CustomElements", ""), QStringList({"Y", "Z"}));
     EXPECT_TRUE(project().isModified());
+    // The node under its new name still holds the floor's elements.
+    EXPECT_EQ(typeNode(4, 0).data().toString(), "Y");
+    EXPECT_EQ(typeColour(4, 0), "#000000");
     project().undo();
     EXPECT_EQ(names("Element", "ElementType = 1001"), QStringList({"X-3", "X-3-1", "X-1"}));
     EXPECT_EQ(names("CustomElements", ""), QStringList({"X", "Z"}));
+    EXPECT_EQ(typeNode(4, 0).data().toString(), "X");
+    EXPECT_EQ(typeColour(4, 0), "#000000");
 }
 
 TEST_F(ElementCommands, DeletedAndNewCustomTypes)
