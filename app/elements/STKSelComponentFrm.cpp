@@ -191,6 +191,13 @@ void STKSelComponentFrm::fillTable()
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->resizeColumnsToContents();
     table->resizeRowsToContents();
+    // The vertical bar comes when the rows outgrow the dialog and is taken from
+    // the viewport's width: the table keeps room for it beside all its columns,
+    // whatever size the caller or the user gives the dialog.
+    int columns = 0;
+    for (int c = 0; c < table->columnCount(); ++c)
+        columns += table->columnWidth(c);
+    table->setMinimumWidth(columns + table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth());
     d->selectAllBox->setCheckState(full == rows && rows > 0 ? Qt::Checked
                                    : full == 0              ? Qt::Unchecked
                                                             : Qt::PartiallyChecked);

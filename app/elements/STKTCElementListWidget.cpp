@@ -256,24 +256,30 @@ void STKTCElementListWidgetPrivate::followUndoneTypeSettings()
         updateElementInfo();
         refreshElementTree();
     }
-    updateTypeIcons();
 }
 
 void STKTCElementListWidgetPrivate::updateTypeIcons()
 {
-    QSet<QString> present;
-    if (const TBLTable elements = projectTable("Element"))
-        for (const TBLRecord& r : elements.createView("FloorID = " + QString::number(elementInfo.floorId)).records())
-            present.insert(r.asString("ElementTypeName"));
-    const QIcon have(QStringLiteral("images/UIIcons/have.png"));
-    const QIcon haveNo(QStringLiteral("images/UIIcons/haveNo.png"));
+    const QString onFloor = "FloorID = " + QString::number(elementInfo.floorId);
+    const QStringList names = typesOnFloor.values(projectTable("Element"), onFloor);
+    const QSet<QString> present(names.cbegin(), names.cend());
+    if (haveIcon.isNull() || haveNoIcon.isNull()) {
+        haveIcon = QIcon(QStringLiteral("images/UIIcons/have.png"));
+        haveNoIcon = QIcon(QStringLiteral("images/UIIcons/haveNo.png"));
+    }
+    const QColor black(QStringLiteral("#000000"));
+    const QColor grey(QStringLiteral("#4A5B86"));
     for (int g = 0; g < groupModel->rowCount(); ++g) {
         QStandardItem* group = groupModel->item(g, 0);
         for (int t = 0; t < group->rowCount(); ++t) {
             QStandardItem* type = group->child(t, 0);
             const bool on = present.contains(type->text());
-            type->setIcon(on ? have : haveNo);
-            type->setForeground(QColor(on ? "#000000" : "#4A5B86"));
+            // A node keeps a mark that still holds: every new mark repaints the tree.
+            const QVariant shown = type->data(Qt::ForegroundRole);
+            if (shown.isValid() && shown.value<QBrush>().color() == (on ? black : grey))
+                continue;
+            type->setIcon(on ? haveIcon : haveNoIcon);
+            type->setForeground(on ? black : grey);
         }
     }
 }
@@ -358,6 +364,10 @@ void STKTCElementListWidgetPrivate::removeElementOfDetails(int elementId)
                     row = i;
         deleteCurrentElement(row);
         elementInfo.elementId = previous;
+        // The tree holds the type's elements on the floor: empty, the type went grey.
+        const QStandardItem* root = renameModel->item(0, 0);
+        if (!root || !root->hasChildren())
+            updateTypeIcons();
         tellChoice();
         return;
     }
@@ -632,6 +642,8 @@ void STKTCElementListWidget::onStateChanged(int code, QVariant value1, QVariant 
             d->updateElementInfo();
             d->followUndoneChange();
             d->groupView->setCurrentIndex(d->currentGroupIndex);
+            // A step taken back or again may empty a type or fill it.
+            d->updateTypeIcons();
             d->tellChoice();
             break;
         case StateDetailDeleted:

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QList>
 #include <QHash>
+#include <QIcon>
 #include <QMap>
 #include <QModelIndex>
 #include <QPersistentModelIndex>
@@ -15,6 +16,7 @@
 #include "GElementInfo.h"
 #include "STKTCCommandLog.h"
 #include "STKTCElementDataHelper.h"
+#include "STKTCElementNamesWatch.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCProject.h"
 #include "STKTCStateListener.h"
@@ -78,6 +80,11 @@ public:
     // floor box: the list tells its own once it shows them.
     std::shared_ptr<STKTCTableChoice> choice;
     int currentGroupRow = 0;
+    // Each undo and redo looks at the type nodes' marks again: the icons are read
+    // once, the floor's type names again only after its elements changed.
+    QIcon haveIcon;
+    QIcon haveNoIcon;
+    STKTCElementNamesWatch typesOnFloor{QStringLiteral("ElementTypeName")};
 
     STKTCProject* project() const { return mainForm->getProject(); }
     TBLModel projectModel() const { return project() ? project()->getProjectModel() : TBLModel(); }

@@ -3,6 +3,11 @@
 #include "STKTCTableChoice.h"
 #include "TBLRecord.h"
 
+STKTCElementNamesWatch::STKTCElementNamesWatch(const QString& field)
+    : m_name(field)
+{
+}
+
 STKTCElementNamesWatch::~STKTCElementNamesWatch()
 {
     stopWatching();
@@ -20,16 +25,20 @@ void STKTCElementNamesWatch::stopWatching()
 
 QStringList STKTCElementNamesWatch::names(const TBLTable& elements, int typeId, int floorId)
 {
+    return values(elements, STKTCTableChoice::elementFilter(floorId, typeId));
+}
+
+QStringList STKTCElementNamesWatch::values(const TBLTable& elements, const QString& filter)
+{
     if (elements.isNull()) {
         stopWatching();
         return QStringList();
     }
-    if (elements.interfacePtr() != m_table.interfacePtr() || typeId != m_typeId || floorId != m_floorId) {
+    if (elements.interfacePtr() != m_table.interfacePtr() || filter != m_filter) {
         stopWatching();
         m_table = elements;
-        m_typeId = typeId;
-        m_floorId = floorId;
-        m_view = elements.createView(STKTCTableChoice::elementFilter(floorId, typeId));
+        m_filter = filter;
+        m_view = elements.createView(filter);
         m_view.observerList().add(this);
     }
     if (m_stale) {
@@ -45,7 +54,7 @@ QStringList STKTCElementNamesWatch::names(const TBLTable& elements, int typeId, 
 
 void STKTCElementNamesWatch::fieldUpdated(ITBLView*, ITBLField* field)
 {
-    // Sums and the other fields of an element leave its name as it was.
+    // Sums and the other fields of an element leave the watched one as it was.
     const int name = m_name.indexIn(m_table);
     if (!field || name < 0 || field->fieldIndex() == name)
         m_stale = true;

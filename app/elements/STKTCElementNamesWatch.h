@@ -8,17 +8,19 @@
 #include "TBLView.h"
 #include "TBLViewObserverObject.h"
 
-// The names of one floor's elements of one type, in table order. They are read
-// from a live view once and again only after the engine reports that records
-// came, went or moved, or that a name was written: an undo of a typed length,
-// which rewrites only sums, reads no element at all.
+// The names of one floor's elements of one type, in table order, or another
+// field of the elements of a filter. They are read from a live view once and
+// again only after the engine reports that records came, went or moved, or that
+// the field was written: an undo of a typed length, which rewrites only sums,
+// reads no element at all.
 class STKTCElementNamesWatch : public TBLViewObserverObject
 {
 public:
-    STKTCElementNamesWatch() = default;
+    explicit STKTCElementNamesWatch(const QString& field = QStringLiteral("Name"));
     ~STKTCElementNamesWatch() override;
 
     QStringList names(const TBLTable& elements, int typeId, int floorId);
+    QStringList values(const TBLTable& elements, const QString& filter);
 
     void recordInserted(ITBLView*, int32_t) override { m_stale = true; }
     void recordDeleted(ITBLView*, int32_t) override { m_stale = true; }
@@ -33,9 +35,8 @@ private:
 
     TBLTable m_table;
     TBLView m_view;
-    int m_typeId = -1;
-    int m_floorId = -1;
-    TBLFieldSlot m_name{QStringLiteral("Name")};
+    QString m_filter;
+    TBLFieldSlot m_name;
     QStringList m_names;
     bool m_stale = true;
 };

@@ -15,10 +15,12 @@
 #include <QTreeView>
 
 #include "STKSelComponentFrm.h"
+#include "STKTCBatchScope.h"
 #include "STKTCCommandLog.h"
 #include "STKTCElementListWidget.h"
 #include "STKTCProject.h"
 #include "STKTCSelEleFrm.h"
+#include "STKTCStateListener.h"
 #include "TBLRecord.h"
 #include "TBLView.h"
 
@@ -58,6 +60,12 @@ protected:
         list->onDefineElements(groups()->model()->index(row, 0, g));
     }
     void select(int row) { emit elements()->clicked(elementNode(row)); }
+    QModelIndex typeNode(int group, int row) { return groups()->model()->index(row, 0, groups()->model()->index(group, 0)); }
+    // Black while the floor holds elements of the type, grey otherwise.
+    std::string typeColour(int group, int row)
+    {
+        return typeNode(group, row).data(Qt::ForegroundRole).value<QBrush>().color().name().toStdString();
+    }
     QStringList rowsOf(const QString& name, int floor = 1)
     {
         const int id = table("Element").createView(QStringLiteral("(Name = '%1') and (FloorID = %2)").arg(name).arg(floor)).record(0).id();
@@ -213,6 +221,51 @@ TEST_F(ElementCommands, ReturnAndEscapeInTheDeleteQuestionAnswerCancel)
     STKTCPrompt::setInstance(&elementPrompt);
 }
 
+// The type node is black while the floor holds elements of its type and grey
+// otherwise, after each undo and redo too, also when another type is current
+// by then: a delete of the type's only element, from the list or from the
+// input table's rows, and an add to a type that had none.
+TEST_F(ElementCommands, TypeColourFollowsUndoAndRedo)
+{
+    const std::string black = "#000000", grey = "#4a5b86";
+    const struct {
+        const char* name;
+        int group, row;
+        std::function<void()> act;
+        std::string after;
+    } cases[] = {
+        {"delete", 0, 1, [&] {
+             select(0);
+             elementPrompt.choices = {0};
+             list->onDeleteElement();
+         }, grey},
+        {"rows deleted", 0, 1, [&] {
+             const STKTCBatchScope batch(STKTCCommandLog::instance(project().getProjectModel(), false));
+             mainForm->notifyStateListeners(StateElementDetailsDeleted, 1, 3);
+         }, grey},
+        {"new", 2, 0, [&] { list->onNewElement(); }, black},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto colour = [&] { return typeColour(c.group, c.row); };
+        const std::string before = c.after == grey ? black : grey;
+        clickType(c.group, c.row);
+        ASSERT_EQ(colour(), before);
+        c.act();
+        EXPECT_EQ(colour(), c.after);
+        project().undo();
+        EXPECT_EQ(colour(), before);
+        project().redo();
+        EXPECT_EQ(colour(), c.after);
+        clickType(1, 0);
+        project().undo();
+        EXPECT_EQ(colour(), before);
+        project().redo();
+        EXPECT_EQ(colour(), c.after);
+        project().undo();
+    }
+}
+
 TEST_F(ElementCommands, RenameTrimsAndRefusesDuplicates)
 {
     QAbstractItemModel* model = elements()->model();
@@ -266,9 +319,14 @@ TEST_F(ElementCommands, RenamedCustomTypeRenamesItsElementsInOneStep)
     EXPECT_EQ(names("Element", "ElementType = 1001", "ElementTypeName"), QStringList({"Y", "Y", "Y"}));
     EXPECT_EQ(names("CustomElements", ""), QStringList({"Y", "Z"}));
     EXPECT_TRUE(project().isModified());
+    // The node under its new name still holds the floor's elements.
+    EXPECT_EQ(typeNode(4, 0).data().toString(), "Y");
+    EXPECT_EQ(typeColour(4, 0), "#000000");
     project().undo();
     EXPECT_EQ(names("Element", "ElementType = 1001"), QStringList({"X-3", "X-3-1", "X-1"}));
     EXPECT_EQ(names("CustomElements", ""), QStringList({"X", "Z"}));
+    EXPECT_EQ(typeNode(4, 0).data().toString(), "X");
+    EXPECT_EQ(typeColour(4, 0), "#000000");
 }
 
 TEST_F(ElementCommands, DeletedAndNewCustomTypes)

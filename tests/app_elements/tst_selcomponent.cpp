@@ -4,14 +4,17 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "STKSelComponentFrm.h"
 #include "STKTCProject.h"
 #include "TBLRecord.h"
 #include "TBLView.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -213,6 +216,60 @@ TEST_F(SelComponent, SizeFromRowsAndColumns)
     QMap<int, QStringList> parts;
     silent->collectChecked(names, parts);
     EXPECT_TRUE(names.isEmpty());
+}
+
+// The last column stays clear of the vertical bar at the size the callers give
+// the dialog and when it is made as short as it goes, also where the bar is
+// wider than the room a fixed allowance leaves. Long part names make the
+// columns, not the buttons below, set the dialog's width.
+TEST_F(SelComponent, LastColumnClearsTheVerticalBar)
+{
+    struct Sheet {
+        const QString old = qApp->styleSheet();
+        Sheet() { qApp->setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 40px; }")); }
+        ~Sheet() { qApp->setStyleSheet(old); }
+    } wideBars;
+    const TBLTable types = table("ComponentTypeDict");
+    for (int i = 0; i < 6; ++i) {
+        const TBLRecord r = types.newRecord();
+        r.setAsInteger("ElementTypeID", 1);
+        r.setAsString("Description", QStringLiteral("组件%1").arg(i));
+        types.append(r);
+    }
+    const TBLTable parts = table("DetailComponentDict");
+    for (const TBLRecord& component : types.createView("ElementTypeID == 1").records())
+        for (int k = 0; k < 2; ++k) {
+            const TBLRecord p = parts.newRecord();
+            p.setAsInteger("ElementTypeID", 1);
+            p.setAsInteger("ComponentTypeID", component.id());
+            p.setAsString("Description", QStringLiteral("很长很长的零件名称%1").arg(k));
+            parts.append(p);
+        }
+    const struct {
+        const char* name;
+        QString element;
+        int extraHeight;
+        bool shortened;
+    } cases[] = {{"add", "GZ-1", 0, false}, {"new", "", 10, false}, {"add, too short", "GZ-1", 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto f = dialog(1, true, c.element);
+        QTableWidget* t = grid(*f);
+        f->resize(f->tableWidth(), c.shortened ? 60 : f->tableHeight() + c.extraHeight);
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get(), testwait::deadlineMs()));
+        if (c.shortened)
+            ASSERT_TRUE(testwait::waitFor("the list to scroll", [&] { return t->verticalScrollBar()->isVisible(); }));
+        const int last = t->columnCount() - 1;
+        ASSERT_GE(last, 4);
+        for (bool bottom : {false, true}) {
+            if (bottom)
+                t->scrollToBottom();
+            EXPECT_FALSE(t->horizontalScrollBar()->isVisible());
+            EXPECT_LE(t->columnViewportPosition(last) + t->columnWidth(last), t->viewport()->width())
+                << "bar shown " << t->verticalScrollBar()->isVisible() << ", at the bottom " << bottom;
+        }
+    }
 }
 
 TEST_F(SelComponent, RendersForReview)
