@@ -9,11 +9,13 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QWidget>
 
 #include "STKTCAppFolders.h"
 #include "STKTCCommandLog.h"
+#include "STKTCEventTurns.h"
 #include "STKTCFileErrors.h"
 #include "STKTCMainFormIntf.h"
 #include "STKTCOwnFiles.h"
@@ -279,6 +281,23 @@ void STKTCProject::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() != d->timerId)
         return QObject::timerEvent(event);
+    autoSaveWhenIdle();
+}
+
+void STKTCProject::autoSaveWhenIdle()
+{
+    // Inside an open, a calculation or an export the model may be between two of
+    // its steps, or about to be replaced: saved once that work is over.
+    if (STKTCEventTurns::isLettingEventsIn()) {
+        if (!d->autoSaveWaiting) {
+            d->autoSaveWaiting = true;
+            QTimer::singleShot(250, this, [this] {
+                d->autoSaveWaiting = false;
+                autoSaveWhenIdle();
+            });
+        }
+        return;
+    }
     autoSave();
 }
 

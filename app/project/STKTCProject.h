@@ -117,6 +117,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    void autoSaveWhenIdle();
+
     Q_DISABLE_COPY(STKTCProject)
     friend class STKTCProjectPrivate;
     std::unique_ptr<STKTCProjectPrivate> d;

@@ -195,6 +195,8 @@ public:
     QString templatePath;
     QString reportDbPath;
     int timerId = 0;
+    // An automatic save that came inside work letting events in, waiting for its end.
+    bool autoSaveWaiting = false;
     int closeChoice = 1;
     QString openPath;
     int fileBacked = 0;

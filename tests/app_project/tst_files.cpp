@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressDialog>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTime>
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include <sys/stat.h>
 
 #include "STKTCCommandLog.h"
+#include "STKTCEventTurns.h"
 #include "SmallFileSystem.h"
 #include "STKTCProject.h"
 #include "STKTCReportState.h"
@@ -26,6 +29,7 @@
 #include "TBLRecord.h"
 #include "TBLTable.h"
 #include "TBLView.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -518,6 +522,35 @@ TEST_F(ProjectFiles, TheAutomaticSaveWritesANamedProjectBesideItAndAnUnnamedOneI
     EXPECT_TRUE(project().isModified());
     EXPECT_TRUE(project().isNewProject());
     EXPECT_EQ(project().filePath(), path);
+}
+
+// The timer's automatic save that comes inside work letting events in (an open's
+// box, a calculation, an export) writes nothing until that work is over.
+TEST_F(ProjectFiles, TheAutomaticSaveWaitsForTheEndOfWorkThatLetsEventsIn)
+{
+    QSettings().setValue(QStringLiteral("autoSaveSeconds"), 1);
+    const auto forget = qScopeGuard([] { QSettings().remove(QStringLiteral("autoSaveSeconds")); });
+    project().newProj();
+    project().setBaseName("north");
+    project().setModified();
+    const auto saves = [&] { return QDir(docs("STKT/prj")).entryList({QStringLiteral("north-*.stkt")}, QDir::Files); };
+
+    struct TimerCount : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Timer;
+            return false;
+        }
+    } timers;
+    project().installEventFilter(&timers);
+    {
+        const STKTCEventTurns::Scope turn("a test's work");
+        ASSERT_TRUE(testwait::waitFor("two ticks of the automatic save", [&] { return timers.count >= 2; }));
+        EXPECT_TRUE(saves().isEmpty());
+    }
+    EXPECT_TRUE(testwait::waitFor("the automatic save once the work is over", [&] { return !saves().isEmpty(); }));
+    project().removeEventFilter(&timers);
 }
 
 namespace {
