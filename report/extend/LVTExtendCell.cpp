@@ -21,6 +21,7 @@
 #include "LVTDataTypes.h"
 #include "LVTDesignCell.h"
 #include "LVTExtendMatrix.h"
+#include "LVTKeptTexts.h"
 #include "LVTImage.h"
 #include "GNumberFormatter.h"
 #include "TBXConvert.h"
@@ -565,7 +566,11 @@ void CLVTExtendCell::storeResult(CLVTDataReader* r)
         if (records)
             setDataWithRecord(records->entryAt(0));
     } else if (copyCount() == 0) {
-        setFromText(r->asString());
+        // The list as one text is made here, not by the expression, and kept.
+        const QString text = r->asString();
+        if (!CLVTKeptTexts::keep(text.size()))
+            CLVTKeptTexts::raiseKeptPastLimit(evaluationPrefix(name(), d->designCell->getCellName()));
+        setFromText(text);
     } else {
         // Each instance of an extension takes its own item.
         const int index = copyIndex();

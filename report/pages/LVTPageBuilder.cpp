@@ -4,8 +4,8 @@
 #include "CLVTDataStore.h"
 #include "lvtengine/LVTComPtr.h"
 #include "LVTException.h"
-#include "LVTExpressionEngine.h"
 #include "LVTExtendMatrix.h"
+#include "LVTKeptTexts.h"
 #include "LVTMetaData.h"
 #include "LVTPageBuilderAttribs.h"
 #include "LVTPageBuilderTranslate.h"
@@ -13,7 +13,6 @@
 #include "LVTPageSplitter.h"
 #include "LVTParameters.h"
 #include "LVTQueryFace.h"
-#include "TBLTextBudgetScope.h"
 
 #include <functional>
 #include <memory>
@@ -181,10 +180,8 @@ public:
     CLVTExtendMatrix* grid = nullptr;
     CLVTPageBuilderAttribs attribs;
     ILVTProgressEvent* progress = nullptr;
-    // What the run's expressions may still make of texts, its expansion, bands and pages
-    // together, and the engine it is installed on, empty for a run that evaluates nothing.
-    XPRTextBudget textBudget;
-    XPREngine engine;
+    // The texts the run's expressions made and kept, its expansion, bands and pages together.
+    CLVTKeptTexts keptTexts;
 };
 
 CLVTPageBuilder::CLVTPageBuilder()
@@ -262,10 +259,9 @@ bool CLVTPageBuilder::buildPages(ILVTExtendMatrix2* grid)
             d->end(false);
             return false;
         }
-        d->textBudget = XPRTextBudget{TBLReportTextBudget, false};
-        d->engine = loadedExpressionEngine();
+        d->keptTexts = CLVTKeptTexts();
         try {
-            const TBLTextBudgetScope budget(d->engine, &d->textBudget);
+            const CLVTKeptTexts::Scope kept(&d->keptTexts);
             d->beginSplit();
         } catch (...) {
             d->drop();
@@ -293,8 +289,7 @@ void CLVTPageBuilder::beginPages()
         d->end(false);
         return;
     }
-    d->textBudget = XPRTextBudget{TBLReportTextBudget, false};
-    d->engine = getExpressionEngine();
+    d->keptTexts = CLVTKeptTexts();
     d->session.reset(new CLVTTranslatorSession(d->store.get(), d->params.get(), d->meta.get(), d->progress));
     d->session->begin(design);
     d->stage = CLVTPageBuilderPrivate::Translate;
@@ -312,7 +307,7 @@ bool CLVTPageBuilder::stepPages(int32_t budgetMs)
     bool ended = false;
     d->stepping = true;
     try {
-        const TBLTextBudgetScope budget(d->engine, &d->textBudget);
+        const CLVTKeptTexts::Scope kept(&d->keptTexts);
         ended = d->step(deadline);
     } catch (...) {
         d->stepping = false;
