@@ -100,6 +100,25 @@ bool reportOption(CLVTExtendCell* cell, int32_t index)
     return option && option->asBoolean();
 }
 
+// The first number of a shown text ("-0.00", "0.0%", "0 kg", "neg 0.00") has digits,
+// all of them 0: the text prints a zero whatever words or marks stand around it.
+bool showsZero(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && !text.at(i).isDigit())
+        ++i;
+    if (i == text.size())
+        return false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isDigit() && c != QLatin1Char('0'))
+            return false;
+        if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char(','))
+            break;
+    }
+    return true;
+}
+
 CLVTCellRange ownArea(const CLVTExtendCell* cell)
 {
     auto* c = const_cast<CLVTExtendCell*>(cell);
@@ -259,9 +278,9 @@ QString CLVTExtendCell::displayText()
     } else if (fromValue) {
         t = d->value.asString();
     }
-    // Zero is told by what the cell holds: its formatted text ("1,234.5", "12.3%")
-    // need not read back as a number.
-    if (number && reportOption(this, 7) && holdsZero(fromValue, own))
+    // Zero is told by what the cell holds or by the number its text shows: a text that
+    // does not read back as a number ("1,234.5", "12.3%") is no zero for that.
+    if (number && reportOption(this, 7) && (holdsZero(fromValue, own) || showsZero(t)))
         t.clear();
     return t;
 }
