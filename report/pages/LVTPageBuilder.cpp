@@ -10,6 +10,7 @@
 #include "LVTPageBuilderAttribs.h"
 #include "LVTPageBuilderTranslate.h"
 #include "LVTPageContainer.h"
+#include "LVTPageSetting.h"
 #include "LVTPageSplitter.h"
 #include "LVTParameters.h"
 #include "LVTQueryFace.h"
@@ -37,6 +38,23 @@ public:
             LVTException::raise(QStringLiteral("Parameters不能为空"), -1);
         if (!meta)
             LVTException::raise(QStringLiteral("MetaData不能为空"), -1);
+    }
+
+    // A paper past any real one would be filled and laid out row by row for nothing.
+    void checkPaper() const
+    {
+        CLVTPageSetting* paper = meta ? meta->pageSetting() : nullptr;
+        if (!paper)
+            return;
+        const auto check = [](int32_t size, const QString& side) {
+            if (size > lvtLongestPaper && size != lvtEndlessPaper) {
+                LVTException::raise(QStringLiteral("页面设置的纸张%1 %2 超出了纸张的最大尺寸 %3（单位 0.1 毫米），报表无法分页")
+                                        .arg(side, QString::number(size), QString::number(lvtLongestPaper)),
+                                    -1);
+            }
+        };
+        check(paper->getPaperWidth(), QStringLiteral("宽度"));
+        check(paper->getPaperHeight(), QStringLiteral("高度"));
     }
 
     CLVTExtendMatrix* translateAndExtend() const
@@ -249,6 +267,7 @@ bool CLVTPageBuilder::buildPages(ILVTExtendMatrix2* grid)
     } else {
         if (!d->container)
             LVTException::raise(QStringLiteral("PageContainer不能为空"), -1);
+        d->checkPaper();
         refuseInsideStep();
         finishRunning(this);
         d->drop();
@@ -276,6 +295,7 @@ bool CLVTPageBuilder::buildPages(ILVTExtendMatrix2* grid)
 void CLVTPageBuilder::beginPages()
 {
     d->checkInputs();
+    d->checkPaper();
     // Without a container the pages would have nowhere to go: refuse before expanding.
     if (!d->container)
         LVTException::raise(QStringLiteral("PageContainer不能为空"), -1);
