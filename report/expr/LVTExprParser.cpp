@@ -341,6 +341,8 @@ qint64 madeTextKept(const XPRData& result, qint64 made)
 {
     if (made <= 0 || result.isNull())
         return 0;
+    // The engine's types: 1 null, 10, 17 and 70 integers, 11 float, 13 flag, 14 date,
+    // 19 GUID, 12 text; lists, objects and blobs may hold all that was made.
     switch (result.dataType()) {
     case 1: case 10: case 11: case 13: case 14: case 17: case 19: case 70:
         return 0;

@@ -1,6 +1,7 @@
 #include <QStringList>
 
 #include "LVTException.h"
+#include "LVTKeptTexts.h"
 #include "LVTMemoryData.h"
 #include "LVTMetaData.h"
 #include "PaginateHarness.h"
@@ -150,6 +151,7 @@ TEST(TextLimits, RunsKeepingLittleOfWhatTheyMakePassAndTemplatesComputingGigabyt
         for (int round = 0; round < (c.message.isEmpty() ? 1 : 2); ++round) {
             EXPECT_EQ(report.build(), c.message);
             EXPECT_FALSE(report.run.builder->isBuilding());
+            EXPECT_EQ(CLVTKeptTexts::Scope::installed(), nullptr);
         }
         if (c.message.isEmpty()) {
             EXPECT_EQ(report.bodyText(2, 1), c.shown);
