@@ -357,8 +357,11 @@ qint64 madeTextKept(const XPRData& result, qint64 made)
 
 CLVTDataReader* CLVTCustomExprParser::runEvaluation(const QString& text)
 {
-    // Each evaluation has its own share of text to make; what it keeps counts to the run.
+    // Each evaluation has its own share of text to make, within what the evaluation it
+    // runs inside (for a cell that one asks for) has left: the texts alive in nested
+    // evaluations stay within the one limit. What it keeps counts to the run.
     XPRTextBudget made{lvtEvaluationTextLimit, false};
+    qint64 share = lvtEvaluationTextLimit;
     try {
         if (!text.isEmpty())
             parse(text);
@@ -366,6 +369,9 @@ CLVTDataReader* CLVTCustomExprParser::runEvaluation(const QString& text)
         prepare();
         XPRData result;
         XPRParser& parser = engineParser();
+        if (const XPRTextBudget* outer = TBLTextBudgetScope::installed(m_engine))
+            share = qMin(share, qMax<qint64>(outer->left, 0));
+        made.left = share;
         {
             const TBLTextBudgetScope budget(m_engine, &made);
             // Handed to this call only: an installed handler would hold this parser
@@ -377,7 +383,7 @@ CLVTDataReader* CLVTCustomExprParser::runEvaluation(const QString& text)
             CLVTKeptTexts::raiseEvaluationPastLimit(evaluationCells());
         afterEvaluate();
         const XPRData last = parser.result();
-        if (!CLVTKeptTexts::keep(madeTextKept(last, lvtEvaluationTextLimit - made.left)))
+        if (!CLVTKeptTexts::keep(madeTextKept(last, share - made.left)))
             CLVTKeptTexts::raiseKeptPastLimit(evaluationCells());
         if (dynamic_cast<CXPRCustomData*>(last.interfacePtr()))
             setLastResult(last.interfacePtr());

@@ -134,6 +134,11 @@ TEST(TextLimits, RunsKeepingLittleOfWhatTheyMakePassAndTemplatesComputingGigabyt
          QStringLiteral("Extend Cell B1, Design Cell B1:") + madePastLimit, {}},
         {"doubling along cells", 100, QStringLiteral("T.ID[]"), doublingChain(), {},
          QStringLiteral("Extend Cell E9, Design Cell E1:") + keptPastLimit, {}},
+        // Each cell holds 4 Mi characters while it asks for the next: together past the limit.
+        {"doubling along nested cells", 3, QStringLiteral("T.ID[]"),
+         {QStringLiteral("Len(%1 + C1)").arg(doubledText(22)), QStringLiteral("Len(%1 + D1)").arg(doubledText(22)),
+          QStringLiteral("Len(%1 + E1)").arg(doubledText(22)), QStringLiteral("1")},
+         {}, QStringLiteral("Extend Cell D1, Design Cell D1:") + madePastLimit, {}},
         {"doubling in a condition", 3, QStringLiteral("T.ID[Len(%1) > 0]").arg(doubledText(40)),
          {QStringLiteral("T.Name")}, {}, QStringLiteral("Extend Cell A1, Design Cell A1:") + madePastLimit, {}},
         {"doubling in a page text", 3, QStringLiteral("T.ID[]"), {QStringLiteral("T.Name")},
