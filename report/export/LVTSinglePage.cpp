@@ -1,7 +1,5 @@
 #include "LVTSinglePage.h"
 
-#include <climits>
-
 #include "CLVTDataStore.h"
 #include "LVTExtendMatrix.h"
 #include "LVTMetaData.h"
@@ -30,14 +28,14 @@ void CLVTSinglePage::makeEndless(CLVTMetaData* copy)
     CLVTPageSetting* paper = copy->pageSetting();
     switch (paper->getOrientation()) {
     case 0:
-        paper->setPaperHeight(INT_MAX);
+        paper->setPaperHeight(lvtEndlessPaper);
         if (!fitToWidth)
-            paper->setPaperWidth(INT_MAX);
+            paper->setPaperWidth(lvtEndlessPaper);
         break;
     case 1:
-        paper->setPaperWidth(INT_MAX);
+        paper->setPaperWidth(lvtEndlessPaper);
         if (!fitToWidth)
-            paper->setPaperHeight(INT_MAX);
+            paper->setPaperHeight(lvtEndlessPaper);
         break;
     default:
         break;

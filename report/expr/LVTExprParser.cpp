@@ -15,6 +15,7 @@
 #include "LVTExpressionEngine.h"
 #include "LVTFieldVars.h"
 #include "LVTSysParamVar.h"
+#include "LVTKeptTexts.h"
 #include "LVTParserContext.h"
 #include "LVTQueryFace.h"
 #include "TBLTextBudgetScope.h"
@@ -165,7 +166,8 @@ XPRParser& CLVTCustomExprParser::engineParser()
 {
     // Made on first use: most parsers of a design cell stay empty.
     if (!m_engineParser) {
-        m_engineParser = getExpressionEngine().createParser();
+        m_engine = getExpressionEngine();
+        m_engineParser = m_engine.createParser();
         m_engineParser.setSquareBracketChars('[', ']');
         m_engineParser.setBraceChars('{', '}');
     }
@@ -331,21 +333,60 @@ CLVTCustomExprParser* CLVTCustomExprParser::fromNode(IXPRNode* node)
     return nullptr;
 }
 
+namespace {
+
+// What an evaluation that made `made` characters leaves to be kept: the text of
+// its result as far as it made it; none for a number, a flag or a date.
+qint64 madeTextKept(const XPRData& result, qint64 made)
+{
+    if (made <= 0 || result.isNull())
+        return 0;
+    // The engine's types: 1 null, 10, 17 and 70 integers, 11 float, 13 flag, 14 date,
+    // 19 GUID, 12 text; lists, objects and blobs may hold all that was made.
+    switch (result.dataType()) {
+    case 1: case 10: case 11: case 13: case 14: case 17: case 19: case 70:
+        return 0;
+    case 12:
+        return qMin(made, qint64(result.asString().size()));
+    default:
+        return made;
+    }
+}
+
+}
+
 CLVTDataReader* CLVTCustomExprParser::runEvaluation(const QString& text)
 {
+    // Each evaluation has its own share of text to make, within what the evaluation it
+    // runs inside (for a cell that one asks for) has left: the texts alive in nested
+    // evaluations stay within the one limit. What it keeps counts to the run.
+    XPRTextBudget made{lvtEvaluationTextLimit, false};
+    qint64 share = lvtEvaluationTextLimit;
     try {
         if (!text.isEmpty())
             parse(text);
         setLastResult(nullptr);
         prepare();
         XPRData result;
-        // Handed to this call only: an installed handler would hold this parser
-        // in a reference cycle with its own engine parser.
-        engineParser().execute(TBLInterfacePtr(static_cast<IXPRQueryVarValueEvent*>(this)), 0, result);
+        XPRParser& parser = engineParser();
+        if (const XPRTextBudget* outer = TBLTextBudgetScope::installed(m_engine))
+            share = qMin(share, qMax<qint64>(outer->left, 0));
+        made.left = share;
+        {
+            const TBLTextBudgetScope budget(m_engine, &made);
+            // Handed to this call only: an installed handler would hold this parser
+            // in a reference cycle with its own engine parser.
+            parser.execute(TBLInterfacePtr(static_cast<IXPRQueryVarValueEvent*>(this)), 0, result);
+        }
+        // A refusal something on the way caught still ends the run.
+        if (made.spent)
+            CLVTKeptTexts::raiseEvaluationPastLimit(evaluationCells());
         afterEvaluate();
-        IXPRData* last = engineParser().result().interfacePtr();
-        if (dynamic_cast<CXPRCustomData*>(last))
-            setLastResult(last);
+        const XPRData last = parser.result();
+        if (!CLVTKeptTexts::keep(madeTextKept(last, share - made.left)))
+            CLVTKeptTexts::raiseKeptPastLimit(evaluationCells());
+        if (dynamic_cast<CXPRCustomData*>(last.interfacePtr()))
+            setLastResult(last.interfacePtr());
         return m_reader.get();
     } catch (const LVTException& e) {
         // An inner parser has reported it with its own cells and text already.
@@ -358,9 +399,9 @@ CLVTDataReader* CLVTCustomExprParser::runEvaluation(const QString& text)
         // Out of memory no cell goes on: the whole run ends with its error.
         throw;
     } catch (const TBXException& e) {
-        // Past the run's text budget no cell goes on either.
-        if (TBLTextBudgetScope::spent(getExpressionEngine()))
-            raiseTextBudgetSpent();
+        // Past its text limit no cell goes on either.
+        if (made.spent)
+            CLVTKeptTexts::raiseEvaluationPastLimit(evaluationCells());
         // The report goes on past one bad cell, but the failure is not hidden.
         qWarning().noquote() << QStringLiteral("Extend Cell %1, Design Cell %2: %3 [%4]")
                                     .arg(m_context->extendCellName(), m_context->designCellName(), m_text,
@@ -379,13 +420,6 @@ QString CLVTCustomExprParser::evaluationCells() const
     const QString message = format(QStringLiteral("Extend Cell %s, Design Cell %s:"), m_context->extendCellName(),
                                    QStringLiteral("%s"));
     return format(message, m_context->designCellName(), QStringLiteral("%s"));
-}
-
-void CLVTCustomExprParser::raiseTextBudgetSpent() const
-{
-    LVTException::raise(evaluationCells()
-                        + QStringLiteral("报表算出的文字超过 %1 个字符的上限，报表已停止生成")
-                              .arg(QString::number(TBLReportTextBudget)));
 }
 
 void CLVTCustomExprParser::setLastResult(IXPRData* data)

@@ -146,9 +146,9 @@ private:
     void setLastResult(IXPRData* data);
     // "Extend Cell …, Design Cell …:", the cells of the evaluation under way.
     QString evaluationCells() const;
-    // Ends the run: the text budget of this thread's evaluations has run out.
-    [[noreturn]] void raiseTextBudgetSpent() const;
 
+    // The engine behind m_engineParser, whose evaluations take a text budget.
+    XPREngine m_engine;
     XPRParser m_engineParser;
     CLVTParserContext* m_context;
     std::vector<CLVTVar*> m_variables;

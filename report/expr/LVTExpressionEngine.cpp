@@ -19,8 +19,6 @@ CLVTLibraryRegistrar& registrar()
     return *r;
 }
 
-bool engineLoaded = false;
-
 }
 
 XPREngine getExpressionEngine()
@@ -32,13 +30,7 @@ XPREngine getExpressionEngine()
     // Registered after the engine loader's own statics, so it runs before them.
     if (registrar().registerOnce(functions.get(), types.get()))
         std::atexit(unregisterReportLibrary);
-    engineLoaded = true;
     return engine;
-}
-
-XPREngine loadedExpressionEngine()
-{
-    return engineLoaded ? getExpressionEngine() : XPREngine();
 }
 
 void unregisterReportLibrary()

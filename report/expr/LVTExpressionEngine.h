@@ -12,9 +12,6 @@ struct IXPRCustomFunction;
 // report functions and the record value factories with it, once per process;
 // they are removed at exit, before the engine library goes.
 XPREngine getExpressionEngine();
-// The same once a call of getExpressionEngine has loaded it, else empty: work that
-// evaluates nothing (a ready grid cut into pages) does not load the engine.
-XPREngine loadedExpressionEngine();
 
 // The report function library in registration order.
 void createReportFunctions(QList<LVTComPtr<IXPRCustomFunction>>& out);

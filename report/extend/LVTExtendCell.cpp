@@ -21,6 +21,7 @@
 #include "LVTDataTypes.h"
 #include "LVTDesignCell.h"
 #include "LVTExtendMatrix.h"
+#include "LVTKeptTexts.h"
 #include "LVTImage.h"
 #include "GNumberFormatter.h"
 #include "TBXConvert.h"
@@ -97,6 +98,25 @@ bool reportOption(CLVTExtendCell* cell, int32_t index)
     ILVTOptions* options = metaData ? metaData->getOptions() : nullptr;
     ILVTOption* option = options ? options->getOption(index) : nullptr;
     return option && option->asBoolean();
+}
+
+// The first number of a shown text ("-0.00", "0.0%", "0 kg", "neg 0.00") has digits,
+// all of them 0: the text prints a zero whatever words or marks stand around it.
+bool showsZero(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && !text.at(i).isDigit())
+        ++i;
+    if (i == text.size())
+        return false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isDigit() && c != QLatin1Char('0'))
+            return false;
+        if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char(','))
+            break;
+    }
+    return true;
 }
 
 CLVTCellRange ownArea(const CLVTExtendCell* cell)
@@ -258,9 +278,9 @@ QString CLVTExtendCell::displayText()
     } else if (fromValue) {
         t = d->value.asString();
     }
-    // Zero is told by what the cell holds: its formatted text ("1,234.5", "12.3%")
-    // need not read back as a number.
-    if (number && reportOption(this, 7) && holdsZero(fromValue, own))
+    // Zero is told by what the cell holds or by the number its text shows: a text that
+    // does not read back as a number ("1,234.5", "12.3%") is no zero for that.
+    if (number && reportOption(this, 7) && (holdsZero(fromValue, own) || showsZero(t)))
         t.clear();
     return t;
 }
@@ -565,7 +585,11 @@ void CLVTExtendCell::storeResult(CLVTDataReader* r)
         if (records)
             setDataWithRecord(records->entryAt(0));
     } else if (copyCount() == 0) {
-        setFromText(r->asString());
+        // The list as one text is made here, not by the expression, and kept.
+        const QString text = r->asString();
+        if (!CLVTKeptTexts::keep(text.size()))
+            CLVTKeptTexts::raiseKeptPastLimit(evaluationPrefix(name(), d->designCell->getCellName()));
+        setFromText(text);
     } else {
         // Each instance of an extension takes its own item.
         const int index = copyIndex();

@@ -5,7 +5,15 @@
 #include "lvtengine/LVTPageIntf.h"
 #include "lvtengine/LVTXMLIntf.h"
 
+#include <climits>
+
 class CLVTPageSettingPrivate;
+
+// Paper sides in tenths of a millimetre: the longest is past every sheet and roll a
+// report is printed on (5 m); the endless one is no paper but the single page of
+// an export, as long as its report.
+constexpr int32_t lvtLongestPaper = 50000;
+constexpr int32_t lvtEndlessPaper = INT_MAX;
 
 // The printed page of a report: element "PageSetting".
 class CLVTPageSetting : public GNoRefInterfaceObject, public ILVTPageSetting, public IXMLPersistent

@@ -4,16 +4,16 @@
 #include "CLVTDataStore.h"
 #include "lvtengine/LVTComPtr.h"
 #include "LVTException.h"
-#include "LVTExpressionEngine.h"
 #include "LVTExtendMatrix.h"
+#include "LVTKeptTexts.h"
 #include "LVTMetaData.h"
 #include "LVTPageBuilderAttribs.h"
 #include "LVTPageBuilderTranslate.h"
 #include "LVTPageContainer.h"
+#include "LVTPageSetting.h"
 #include "LVTPageSplitter.h"
 #include "LVTParameters.h"
 #include "LVTQueryFace.h"
-#include "TBLTextBudgetScope.h"
 
 #include <functional>
 #include <memory>
@@ -38,6 +38,23 @@ public:
             LVTException::raise(QStringLiteral("Parameters不能为空"), -1);
         if (!meta)
             LVTException::raise(QStringLiteral("MetaData不能为空"), -1);
+    }
+
+    // A paper past any real one would be filled and laid out row by row for nothing.
+    void checkPaper() const
+    {
+        CLVTPageSetting* paper = meta ? meta->pageSetting() : nullptr;
+        if (!paper)
+            return;
+        const auto check = [](int32_t size, const QString& side) {
+            if (size > lvtLongestPaper && size != lvtEndlessPaper) {
+                LVTException::raise(QStringLiteral("页面设置的纸张%1 %2 超出了纸张的最大尺寸 %3（单位 0.1 毫米），报表无法分页")
+                                        .arg(side, QString::number(size), QString::number(lvtLongestPaper)),
+                                    -1);
+            }
+        };
+        check(paper->getPaperWidth(), QStringLiteral("宽度"));
+        check(paper->getPaperHeight(), QStringLiteral("高度"));
     }
 
     CLVTExtendMatrix* translateAndExtend() const
@@ -181,10 +198,8 @@ public:
     CLVTExtendMatrix* grid = nullptr;
     CLVTPageBuilderAttribs attribs;
     ILVTProgressEvent* progress = nullptr;
-    // What the run's expressions may still make of texts, its expansion, bands and pages
-    // together, and the engine it is installed on, empty for a run that evaluates nothing.
-    XPRTextBudget textBudget;
-    XPREngine engine;
+    // The texts the run's expressions made and kept, its expansion, bands and pages together.
+    CLVTKeptTexts keptTexts;
 };
 
 CLVTPageBuilder::CLVTPageBuilder()
@@ -252,6 +267,7 @@ bool CLVTPageBuilder::buildPages(ILVTExtendMatrix2* grid)
     } else {
         if (!d->container)
             LVTException::raise(QStringLiteral("PageContainer不能为空"), -1);
+        d->checkPaper();
         refuseInsideStep();
         finishRunning(this);
         d->drop();
@@ -262,10 +278,9 @@ bool CLVTPageBuilder::buildPages(ILVTExtendMatrix2* grid)
             d->end(false);
             return false;
         }
-        d->textBudget = XPRTextBudget{TBLReportTextBudget, false};
-        d->engine = loadedExpressionEngine();
+        d->keptTexts = CLVTKeptTexts();
         try {
-            const TBLTextBudgetScope budget(d->engine, &d->textBudget);
+            const CLVTKeptTexts::Scope kept(&d->keptTexts);
             d->beginSplit();
         } catch (...) {
             d->drop();
@@ -280,6 +295,7 @@ bool CLVTPageBuilder::buildPages(ILVTExtendMatrix2* grid)
 void CLVTPageBuilder::beginPages()
 {
     d->checkInputs();
+    d->checkPaper();
     // Without a container the pages would have nowhere to go: refuse before expanding.
     if (!d->container)
         LVTException::raise(QStringLiteral("PageContainer不能为空"), -1);
@@ -293,8 +309,7 @@ void CLVTPageBuilder::beginPages()
         d->end(false);
         return;
     }
-    d->textBudget = XPRTextBudget{TBLReportTextBudget, false};
-    d->engine = getExpressionEngine();
+    d->keptTexts = CLVTKeptTexts();
     d->session.reset(new CLVTTranslatorSession(d->store.get(), d->params.get(), d->meta.get(), d->progress));
     d->session->begin(design);
     d->stage = CLVTPageBuilderPrivate::Translate;
@@ -312,7 +327,7 @@ bool CLVTPageBuilder::stepPages(int32_t budgetMs)
     bool ended = false;
     d->stepping = true;
     try {
-        const TBLTextBudgetScope budget(d->engine, &d->textBudget);
+        const CLVTKeptTexts::Scope kept(&d->keptTexts);
         ended = d->step(deadline);
     } catch (...) {
         d->stepping = false;

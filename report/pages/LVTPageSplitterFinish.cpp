@@ -12,6 +12,7 @@
 #include "LVTPage.h"
 #include "LVTPageBuilderAttribs.h"
 #include "LVTPageLayout.h"
+#include "LVTPageSetting.h"
 #include "LVTPageSplitterPrivate.h"
 #include "LVTPrevCell.h"
 #include "LVTPrevCellFormatAdapter.h"
@@ -120,7 +121,8 @@ void CLVTPageSplitterPrivate::fillEmptyRows(const CLVTBandRecords& band, int tot
         const int space = helper->remainingHeight(band.firstPage + j, band.bodyIndex) - totalsHeight;
         if (space < 0)
             continue;
-        const int count = space / (h + 1);
+        // No more than the longest paper holds: an endless page has no end to fill to.
+        const int count = qMin(space, lvtTenthMmToPixels(lvtLongestPaper)) / (h + 1);
         int nextId = body->maxMergeId();
         for (int i = 0; i < count; ++i) {
             const int r = body->insertRow(body->rowCount());

@@ -29,12 +29,11 @@
 #include "LVTExtendMatrix.h"
 #include "LVTFieldCondExprParser.h"
 #include "LVTFieldVars.h"
+#include "LVTKeptTexts.h"
 #include "LVTListTranslator.h"
 #include "LVTMetaData.h"
 #include "LVTParameters.h"
-#include "LVTExpressionEngine.h"
 #include "TBLGraph.h"
-#include "TBLTextBudgetScope.h"
 #include "TBXConvert.h"
 #include "TBXException.h"
 #include "lvtengine/LVTPageBuilderIntf.h"
@@ -160,7 +159,7 @@ void CLVTTranslator::beginTranslate(CLVTDesignMatrix* grid)
     run.stage = CLVTTranslatorRun::Prepare;
     run.row = 1;
     run.result = LVTComPtr<CLVTExtendMatrix>();
-    run.textBudget = XPRTextBudget{TBLReportTextBudget, false};
+    run.keptTexts = CLVTKeptTexts();
     run.active = true;
 }
 
@@ -179,10 +178,9 @@ bool CLVTTranslator::stepTranslate(const QDeadlineTimer& deadline)
     if (!d->run.active)
         return true;
     CLVTDesignMatrix* grid = d->run.design;
-    // A page run's budget covers its expansion too; a run of its own brings its own.
-    const XPREngine engine = getExpressionEngine();
-    XPRTextBudget* outer = TBLTextBudgetScope::installed(engine);
-    const TBLTextBudgetScope budget(engine, outer ? outer : &d->run.textBudget);
+    // A page run keeps the texts of its expansion too; a run of its own keeps its own.
+    CLVTKeptTexts* outer = CLVTKeptTexts::Scope::installed();
+    const CLVTKeptTexts::Scope kept(outer ? outer : &d->run.keptTexts);
     try {
         if (d->run.stage == CLVTTranslatorRun::Prepare) {
             if (d->dataStore)

@@ -231,6 +231,9 @@ void CLVTTranslator::extendQueuedCells(CLVTExtendMatrix* extend, const QDeadline
             if (extender->takeDeletedLines())
                 releaseContextCells(extend->designMatrix());
         } catch (const TBXException& e) {
+            // A run stopped past its text limits names its cell already.
+            if (dynamic_cast<const CLVTKeptTexts::PastLimit*>(&e))
+                throw;
             QString text = format(QStringLiteral("Extend Cell %s, Design Cell %s:扩展错误:%s "), cell->name(),
                                   QStringLiteral("%s"));
             text = format(text, cell->designCell() ? cell->designCell()->getCellName() : QString(), QStringLiteral("%s"));

@@ -9,7 +9,7 @@
 #include "lvtengine/LVTComPtr.h"
 #include "LVTCellExtender.h"
 #include "LVTExtendMatrix.h"
-#include "tblengine/XPREngine.h"
+#include "LVTKeptTexts.h"
 
 class CLVTCellFormat;
 class CLVTCellOption;
@@ -36,8 +36,8 @@ struct CLVTTranslatorRun {
     QHash<CLVTDesignRow*, bool> expandedOf;
     QHash<QPair<CLVTCellOption*, bool>, CLVTCellOption*> plainOptions;
     QHash<QPair<CLVTCellFormat*, bool>, CLVTCellFormat*> plainFormats;
-    // What the run's evaluations may still make of texts, over all its steps.
-    XPRTextBudget textBudget;
+    // The texts the run's evaluations made and kept, over all its steps.
+    CLVTKeptTexts keptTexts;
     bool active = false;
 };
 

@@ -5,12 +5,9 @@
 
 #include "TBLExpressions.h"
 
-// Characters of text results one report run may make over all its cells: a
-// shipped report over a million rows makes a few million, a template that
-// doubles a text in every nesting passes it within a fraction of a second.
-constexpr qint64 TBLReportTextBudget = 64 * 1024 * 1024;
-// The same for one evaluation of an expression of a grid setting, which the grid
-// repeats for every cell it shows: no cell shows a text of a million characters.
+// Characters of text results one evaluation of an expression of a grid setting
+// may make, which the grid repeats for every cell it shows: no cell shows a text
+// of a million characters.
 constexpr qint64 TBLExpressionTextBudget = 1024 * 1024;
 
 // Installs a text budget for the calling thread's evaluations while it lives and

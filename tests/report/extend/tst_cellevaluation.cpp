@@ -7,6 +7,7 @@
 #include "LVTException.h"
 #include "LVTExtendCell.h"
 #include "LVTExtendMatrix.h"
+#include "LVTKeptTexts.h"
 #include "LVTValueObject.h"
 
 namespace {
@@ -74,6 +75,40 @@ TEST(ExtendEvaluation, AOneItemListGivesThatItemToEveryInstance)
     a->evaluate(false);
     EXPECT_EQ(valueText(a), QStringLiteral("7"));
     EXPECT_EQ(run.grid->getRowCount(), 6);
+}
+
+// A cell that takes a list whole makes its text itself, and the run keeps it: with
+// room for it left the text is the value, with one character less the run stops.
+TEST(ExtendEvaluation, AListTakenWholeIsTextTheRunKeeps)
+{
+    ExtendRun run;
+    run.set(QStringLiteral("A2"), QStringLiteral("StrToStrList('ab,cd,ef', ',')"));
+    run.build();
+    CLVTExtendCell* a = run.at(QStringLiteral("A2"));
+    QString whole;
+    {
+        CLVTKeptTexts texts;
+        const CLVTKeptTexts::Scope kept(&texts);
+        a->evaluate(false);
+        whole = valueText(a);
+    }
+    ASSERT_EQ(whole, QStringLiteral("'ab', 'cd', 'ef'"));
+    for (const qint64 room : {qint64(whole.size()), qint64(whole.size() - 1)}) {
+        CLVTKeptTexts texts;
+        const CLVTKeptTexts::Scope kept(&texts);
+        ASSERT_TRUE(CLVTKeptTexts::keep(lvtKeptTextLimit - room));
+        a->value()->setAssigned(false);
+        QString message;
+        try {
+            a->evaluate(false);
+        } catch (const CLVTKeptTexts::PastLimit& e) {
+            message = e.message();
+        }
+        EXPECT_EQ(message, room == whole.size()
+                               ? QString()
+                               : QStringLiteral("Extend Cell A2, Design Cell A2:报表保存的算出文字超过 134217728 "
+                                                "个字符的上限，报表已停止生成"));
+    }
 }
 
 TEST(ExtendEvaluation, ACellThatNeedsItselfReportsTheLoopWithBothNames)

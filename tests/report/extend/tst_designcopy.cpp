@@ -22,6 +22,29 @@ struct Copy {
     CLVTExtendMatrix* grid;
 };
 
+// What a number cell of the given type shows with zeros shown blank and null values
+// formatted; an invalid value is a null one.
+QString shownWithZerosBlank(int32_t type, const QVariant& value, const QString& text, const QString& format)
+{
+    Held<CLVTDesignMatrix> design;
+    Held<CLVTMetaData> report;
+    CLVTDesignCell* source = design->designCell(1, 1);
+    source->setDataType(type);
+    source->setResultDataType(type);
+    source->cellFormat()->setFormatString(format);
+    report->getOptions()->getOption(7)->setAsBoolean(true);
+    report->getOptions()->getOption(17)->setAsBoolean(true);
+    Copy copy(design.get());
+    copy->setMetaData(report.get());
+    CLVTExtendCell* cell = copy->extendCell(1, 1);
+    if (value.isValid())
+        cell->value()->setAsVariant(value);
+    else
+        cell->value()->setNull(true);
+    cell->setText(text);
+    return cell->displayText();
+}
+
 }
 
 TEST(ExtendCopy, ATemplateGridGivesACellForCellCopyWithItsMasters)
@@ -134,25 +157,35 @@ TEST(ExtendCopy, ZerosShownBlankLeaveEveryOtherNumberAndTextAsFormatted)
         {3, QVariant(), QString(), grouped, QString()},
     };
     for (const Case& c : cases) {
-        Held<CLVTDesignMatrix> design;
-        Held<CLVTMetaData> report;
-        CLVTDesignCell* source = design->designCell(1, 1);
-        source->setDataType(c.type);
-        source->setResultDataType(c.type);
-        source->cellFormat()->setFormatString(c.format);
-        report->getOptions()->getOption(7)->setAsBoolean(true);
-        report->getOptions()->getOption(17)->setAsBoolean(true);
-        Copy copy(design.get());
-        copy->setMetaData(report.get());
-        CLVTExtendCell* cell = copy->extendCell(1, 1);
-        if (c.value.isValid())
-            cell->value()->setAsVariant(c.value);
-        else
-            cell->value()->setNull(true);
-        cell->setText(c.text);
-        EXPECT_EQ(cell->displayText(), c.shown)
+        EXPECT_EQ(shownWithZerosBlank(c.type, c.value, c.text, c.format), c.shown)
             << c.value.toString().toStdString() << " " << c.text.toStdString() << " " << c.format.toStdString();
     }
+}
+
+TEST(ExtendCopy, ZerosShownBlankTakeANumberThatPrintsAsZero)
+{
+    const QList<QVariant> values = {0.0, -0.001, 0.004, 1234.5, -5.0};
+    // Per format, what each value shows; an empty text is a zero shown blank.
+    const QList<QPair<QString, QStringList>> formats = {
+        {QStringLiteral("0.00"), {"", "", "", "1234.50", "-5.00"}},
+        {QStringLiteral("#,##0.0"), {"", "", "", "1,234.5", "-5.0"}},
+        {QStringLiteral("0.0\"%\""), {"", "", "", "1234.5%", "-5.0%"}},
+        {QStringLiteral("#,##0\" kg\""), {"", "", "", "1,235 kg", "-5 kg"}},
+        {QStringLiteral("0.00;'neg '0.00"), {"", "", "", "1234.50", "neg 5.00"}},
+        {QStringLiteral("#.00"), {"", "", "", "1234.50", "-5.00"}},
+        {QStringLiteral("0.00E+00"), {"", "-1.00E-03", "4.00E-03", "1.23E+03", "-5.00E+00"}},
+    };
+    for (const auto& f : formats) {
+        for (int i = 0; i < values.size(); ++i) {
+            EXPECT_EQ(shownWithZerosBlank(3, values.at(i), QString(), f.first), f.second.at(i))
+                << values.at(i).toDouble() << " " << f.first.toStdString();
+        }
+    }
+    // A display text reads the same way: its number, not its words, tells a zero.
+    for (const auto& c : {qMakePair(QStringLiteral("0 kg"), QString()), qMakePair(QStringLiteral("(0.00)"), QString()),
+                          qMakePair(QStringLiteral("0.5 kg"), QStringLiteral("0.5 kg")),
+                          qMakePair(QStringLiteral("no data"), QStringLiteral("no data"))})
+        EXPECT_EQ(shownWithZerosBlank(3, 1.0, c.first, QString()), c.second) << c.first.toStdString();
 }
 
 TEST(ExtendCopy, PictureCellsMeasureTheirPicture)

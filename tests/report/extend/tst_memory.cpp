@@ -4,9 +4,8 @@
 #include "LVTDesignCell.h"
 #include "LVTDesignMatrix.h"
 #include "ListDesignFixture.h"
-#include "LVTExpressionEngine.h"
+#include "LVTKeptTexts.h"
 #include "LVTExtendCell.h"
-#include "TextDoubling.h"
 #include "TranslateTestSupport.h"
 
 #include "LVTTestHeap.h"
@@ -65,28 +64,28 @@ TEST(ExtendMemory, RunningOutOfMemoryAnywhereInAnExpansionIsTheEnginesErrorAndTh
     }
 }
 
-// Each cell makes about 16.7 million characters on its way to 8.4 million; four fit the
-// run's budget, the fifth stops the run with its name, and the next run has a budget of its own.
-TEST(ExtendMemory, TextPastTheRunsBudgetStopsTheRunNamingTheCell)
+// The translator alone, as the extension tool runs it, keeps its own texts: every cell
+// keeps the 8 Mi characters it makes; sixteen fit, the seventeenth stops the run naming
+// it once, and the next run keeps its own.
+TEST(ExtendMemory, TextsKeptPastTheLimitStopTheRunNamingTheCell)
 {
     ListDesignFixture f(tableOf(3).constData());
     Held<CLVTDesignMatrix> grid;
     grid->setColCount(8);
-    for (int col = 1; col <= 6; ++col)
-        grid->designCell(col, 1)->setValueExpr(QStringLiteral("Len(%1)").arg(doubledText(23)));
-    const XPREngine engine = getExpressionEngine();
-    XPRTextBudget* const before = engine.exchangeTextBudget(nullptr);
+    grid->designCell(1, 1)->setValueExpr(QStringLiteral("T.ID[]"));
+    for (int col = 2; col <= 7; ++col) {
+        grid->designCell(col, 1)->setValueExpr(
+            QStringLiteral("Replace('%1', 'a', '%2')").arg(QString(8192, 'a'), QString(1024, 'a')));
+        grid->designCell(col, 1)->setLeftMaster(grid->designCell(1, 1));
+    }
     EXPECT_EQ(lvtMessageOf([&] { translateGrid(grid.get(), f.store); }),
-              QStringLiteral("Extend Cell E1, Design Cell E1:报表算出的文字超过 67108864 个字符的上限，报表已停止生成"));
-    // The run's budget went with it.
-    EXPECT_EQ(engine.exchangeTextBudget(nullptr), nullptr);
+              QStringLiteral("Extend Cell F3, Design Cell F1:报表保存的算出文字超过 134217728 个字符的上限，报表已停止生成"));
+    EXPECT_EQ(CLVTKeptTexts::Scope::installed(), nullptr);
 
-    grid->designCell(5, 1)->setValueExpr(QStringLiteral("Len('a' + T.Name)"));
-    grid->designCell(6, 1)->setValueExpr(QString());
+    grid->designCell(7, 1)->setValueExpr(QStringLiteral("Len(F1)"));
     CLVTExtendMatrix* out = translateGrid(grid.get(), f.store);
     ASSERT_NE(out, nullptr);
-    EXPECT_EQ(out->extendCell(4, 1)->displayText(), QStringLiteral("8388608"));
-    EXPECT_EQ(out->extendCell(5, 1)->displayText(), QStringLiteral("7"));
+    EXPECT_EQ(out->extendCell(6, 3)->displayText().size(), 8 << 20);
+    EXPECT_EQ(out->extendCell(7, 3)->displayText(), QStringLiteral("8388608"));
     out->Release();
-    engine.exchangeTextBudget(before);
 }

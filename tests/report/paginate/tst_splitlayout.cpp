@@ -3,9 +3,11 @@
 #include "LVTDesignCell.h"
 #include "LVTDesignMatrix.h"
 #include "LVTExtendCell.h"
+#include "LVTException.h"
 #include "LVTExtendMatrix.h"
 #include "LVTMetaData.h"
 #include "LVTPageBuilderAttribs.h"
+#include "LVTPageSetting.h"
 #include "LVTRimSetting.h"
 #include "LVTSyntheticGrid.h"
 #include "PaginateHarness.h"
@@ -164,6 +166,55 @@ TEST(SplitLayout, ANegativeFillerHeightCountsAsNone)
     // 1005 - 20 pixels left, one grid line per filler row.
     EXPECT_EQ(body.matrix->rowCount(), 2 + 985);
     EXPECT_EQ(body.matrix->rowHeight(body.matrix->rowCount() - 1), 0);
+}
+
+TEST(SplitLayout, APaperPastAnyRealOneIsRefusedNamingItsSide)
+{
+    struct Case {
+        int32_t width, height;
+        QString message;
+    };
+    const QString past = QStringLiteral("页面设置的纸张%1 %2 超出了纸张的最大尺寸 50000（单位 0.1 毫米），报表无法分页");
+    const QList<Case> cases = {
+        {2100, 20000000, past.arg(QStringLiteral("高度"), QStringLiteral("20000000"))},
+        {100000000, 2970, past.arg(QStringLiteral("宽度"), QStringLiteral("100000000"))},
+        {2100, 50001, past.arg(QStringLiteral("高度"), QStringLiteral("50001"))},
+        {2100, 50000, QString()},
+    };
+    for (const Case& c : cases) {
+        LVTSyntheticGrid grid({100}, 2);
+        grid.addRows(1, 18, 1);
+        setOption(grid.metaData(), "FullPaper", 1);
+        grid.metaData()->pageSetting()->setPaperWidth(c.width);
+        grid.metaData()->pageSetting()->setPaperHeight(c.height);
+        // Both ways in: the builder's own expansion and a grid expanded before.
+        const QList<ILVTExtendMatrix2*> ways = {nullptr, grid.grid()};
+        for (ILVTExtendMatrix2* expanded : ways) {
+            BuilderRun run;
+            QString message;
+            try {
+                run.paginate(grid.metaData(), expanded);
+            } catch (const LVTException& e) {
+                message = e.message();
+            }
+            EXPECT_EQ(message, c.message) << c.width << "x" << c.height;
+            EXPECT_EQ(run.container->pageCount(), c.message.isEmpty() ? 1 : 0);
+        }
+    }
+}
+
+// The single page of an export is endless; filled, it gets no more rows than the
+// longest paper holds: 18898 px of rows of 18 + 1.
+TEST(SplitLayout, AnEndlessPaperFillsNoMoreThanTheLongestOne)
+{
+    LVTSyntheticGrid grid({100}, 2);
+    grid.addRows(1, 18, 1);
+    setOption(grid.metaData(), "FullPaper", 1);
+    grid.metaData()->pageSetting()->setPaperHeight(lvtEndlessPaper);
+    BuilderRun run;
+    ASSERT_TRUE(run.paginate(grid.metaData(), grid.grid()));
+    Body body(run.container, 0);
+    EXPECT_EQ(body.matrix->rowCount(), 2 + 18898 / 19);
 }
 
 TEST(SplitLayout, PrintBlackTurnsCellsBlackOnWhite)

@@ -209,24 +209,25 @@ TEST(Translated, ElementListWithPageNumbersInTheFooter)
     }
 }
 
-// The page numbers are worked out again for every page: each time the footer below
-// makes 8.4 million characters on its way to an empty text, so the run's budget is
-// spent by the eighth page of twelve, whichever stage of the run makes them.
-TEST(Translated, PageTextsSpendTheRunsTextBudgetToo)
+// The page numbers are worked out three times for every page: each time the footer
+// below makes 12.6 million characters on its way to a text of a few, 150 million over
+// the four pages, and the run keeps only what the pages show.
+TEST(Translated, PageTextsKeepWhatTheyShowNotWhatTheyMade)
 {
-    ListReport report(49 * 12);
+    ListReport report(49 * 3 + 1);
     CLVTDesignMatrix* footer = report.meta->pageBands()->footer()->band(0)->firstItemMatrix();
-    footer->designCell(1, 1)->setValueExpr(QStringLiteral("'第 ' + @PageIndex + ' 页' + Mid(%1, 1, 0)").arg(doubledText(22)));
-    QString message;
-    try {
-        report.build();
-    } catch (const LVTException& e) {
-        message = e.message();
-    }
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Extend Cell "))) << message.toStdString();
-    EXPECT_TRUE(message.endsWith(QStringLiteral("Design Cell A1:报表算出的文字超过 67108864 个字符的上限，报表已停止生成")))
-        << message.toStdString();
-    EXPECT_FALSE(report.run.builder->isBuilding());
+    footer->designCell(1, 1)->setValueExpr(QStringLiteral("'第 ' + @PageIndex + ' 页' + Mid(%1, 1, 0) + Mid(%2, 1, 0)")
+                                                .arg(doubledText(22), doubledText(21)));
+    ASSERT_TRUE(report.build());
+    ILVTPageContainer* container = report.run.container;
+    ASSERT_EQ(container->pageCount(), 4);
+    ILVTPage* page = container->page(3);
+    ILVTPrevMatrix2* grid = page->matrix(1);
+    ILVTPrevCell2* cell = grid->cell(1, 1);
+    EXPECT_EQ(cell->value(), QStringLiteral("第 4 页"));
+    cell->Release();
+    grid->Release();
+    page->Release();
 }
 
 TEST(Translated, APageTotalRowClosesEveryPageWithThatPagesSum)
