@@ -157,15 +157,34 @@ TEST(TblengineCoreThreadedLoad, DisplayTextsStayRightOnTheMainThreadWhileAWorker
         expected << QString::number((1000.0 + 10 * i) * (1 + i % 4) / 1000) << QString::number(3 + 1 + i % 4);
     }
     Ref<ITBLExprEvaluator> total = row->createEvaluator("sum(Count)");
+    Refreshes heard;
+    total->addEvent(&heard, nullptr);
+    Ref<ITBLRecord> edited = row->record(0);
+    Ref<ITBLTables> tables = shown.db->tables();
 
-    auto shownTexts = [&] {
+    // What one repaint shows, with an edit undone and a page's table built and
+    // dropped: the shared lists and trees are written while the worker reads them.
+    auto shownTexts = [&](int pass) {
         QStringList texts;
         for (int i = 0; i < weights.size(); ++i)
             texts << weights.at(i)->displayText() << parts.at(i)->displayText();
+        texts << QString::number(Ref<IXPRData>(total->value())->asInteger());
+        edited->setAsInteger("Count", 99);
+        edited->setAsInteger("Count", 1);
+        Ref<ITBLTable> page = shown.addTable("Page", {{"N", tbl::FieldData, tbl::DataInt32},
+                                                      {"Shown", tbl::FieldData, tbl::DataInt32}});
+        setDisplayFormula(page.get(), "Shown", "N * 3 + Count(Row.Count)");
+        {
+            Ref<ITBLRecord> r = shown.append(page.get(), {pass, 0});
+            texts << Ref<ITBLField>(r->fieldByName("Shown"))->displayText();
+        }
+        tables->remove(tables->count() - 1);
         return texts;
     };
-    ASSERT_EQ(shownTexts(), expected);
-    const int sum = Ref<IXPRData>(total->value())->asInteger();
+    auto expectedAt = [&](int pass) {
+        return QStringList(expected) << QString::number(100) << QString::number(pass * 3 + 40);
+    };
+    ASSERT_EQ(shownTexts(0), expectedAt(0));
 
     Loads loads;
     std::atomic<bool> done{false};
@@ -173,18 +192,19 @@ TEST(TblengineCoreThreadedLoad, DisplayTextsStayRightOnTheMainThreadWhileAWorker
         loadOnWorker(files, 6, &loads);
         done = true;
     });
-    int passes = 0;
+    int passes = 1;
     QStringList firstWrong;
     const auto deadline = std::chrono::steady_clock::now() + testwait::deadline();
-    while ((!done || passes < 3) && std::chrono::steady_clock::now() < deadline) {
-        QStringList texts = shownTexts();
-        const int value = Ref<IXPRData>(total->value())->asInteger();
-        if (firstWrong.isEmpty() && (texts != expected || value != sum))
-            firstWrong = texts << QString::number(value);
+    while ((!done || passes < 4) && std::chrono::steady_clock::now() < deadline) {
+        QStringList texts = shownTexts(passes);
+        if (firstWrong.isEmpty() && texts != expectedAt(passes))
+            firstWrong = texts;
         ++passes;
     }
     worker.join();
 
+    EXPECT_EQ(heard.here, 2 * passes) << "each edit refreshed once, here";
+    EXPECT_EQ(heard.elsewhere, 0);
     EXPECT_TRUE(firstWrong.isEmpty()) << firstWrong.join(' ').toStdString();
     EXPECT_EQ(loads.loaded, 6);
     EXPECT_EQ(loads.refused, 6);
