@@ -12,6 +12,10 @@ class QProgressDialog;
 // meanwhile, so no stepped work of the window reaches the engine; the call must
 // still touch only what the caller holds (a model loading, or one being
 // written), and must not prompt.
+// The thread rule: the work may load a model that nobody else touches
+// meanwhile, or write one that the GUI thread meanwhile only reads (repaints);
+// everything else of the engine, the window and their handlers stays the GUI
+// thread's, and a loaded model is the GUI thread's once the run returned.
 class STKTCProgressWork
 {
 public:

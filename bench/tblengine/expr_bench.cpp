@@ -394,6 +394,48 @@ int main(int argc, char** argv)
         }
     });
 
+    // A grid's repaint: each shown record's display formula, its tree found again
+    // in the expression cache; the figure to hold while the cache is shared
+    // with a load on another thread.
+    {
+        Own<ITBLTable> shown(tables->createTable(tbl::TableOrdinary));
+        shown->setName("Shown");
+        {
+            Own<ITBLTableSchema> s(shown->tableSchema());
+            Own<ITBLFieldSchemas> fs(s->fieldSchemas());
+            Own<ITBLFieldSchema> l(addField(fs.p, "Length", tbl::FieldData, tbl::DataDouble));
+            Own<ITBLFieldSchema> c(addField(fs.p, "Count", tbl::FieldData, tbl::DataInt32));
+            Own<ITBLFieldSchema> w(addField(fs.p, "Weight", tbl::FieldData, tbl::DataDouble));
+            w->setExpressionKind(tbl::ExprDisplayFormula);
+            w->setExpressionText(6, "Length * Count / 1000");
+        }
+        tables->add(shown.p);
+        const int n = qMin(records, 20000);
+        QVector<ITBLField*> cells;
+        for (int i = 0; i < n; ++i) {
+            Own<ITBLRecord> r(shown->newRecord());
+            r->setAsFloat("Length", 1000 + i % 500);
+            r->setAsInteger("Count", 1 + i % 7);
+            shown->append(r.p);
+            cells.append(r->fieldByName("Weight"));
+        }
+        std::vector<double> runs;
+        qint64 chars = 0;
+        for (int run = 0; run < 15; ++run) {
+            QElapsedTimer t;
+            t.start();
+            for (ITBLField* f : cells)
+                chars += f->displayText().size();
+            runs.push_back(ms(t));
+        }
+        const double m = median(runs);
+        out << "display formula of " << n << " records: median " << m << " ms, " << m * 1e6 / n
+            << " ns a record (" << chars << " characters)\n";
+        for (ITBLField* f : cells)
+            f->Release();
+        tables->remove(tables->count() - 1);
+    }
+
     for (ITBLView* v : views)
         v->Release();
     for (ITBLExprEvaluator* e : evaluators)

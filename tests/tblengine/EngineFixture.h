@@ -65,4 +65,27 @@ struct TestModel {
 
 QString fieldsOf(ITBLTable* t, const QString& field);
 
+// A view observer that hears every notice and does nothing with it, not
+// counted: a case overrides the notices it listens to.
+class QuietViewObserver : public ITBLViewObserver
+{
+public:
+    virtual ~QuietViewObserver() = default;
+    HRESULT QueryInterface(REFIID iid, void** out) override
+    {
+        *out = iid == IID_IUnknown || iid == IID_ITBLViewObserver ? static_cast<ITBLViewObserver*>(this) : nullptr;
+        return *out ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    void recordInserted(ITBLView*, int32_t) override {}
+    void recordDeleted(ITBLView*, int32_t) override {}
+    void recordMoved(ITBLView*, int32_t, int32_t) override {}
+    void fieldUpdated(ITBLView*, ITBLField*) override {}
+    void reset(ITBLView*) override {}
+    void schemaChanged(ITBLView*) override {}
+    void beginUpdate() override {}
+    void endUpdate() override {}
+};
+
 #endif

@@ -426,26 +426,13 @@ namespace {
 // The table's record count at each insert or delete it tells: one figure
 // throughout when the records went at once, a rising or falling one when they
 // went one by one.
-class CountsHeard final : public ITBLViewObserver
+class CountsHeard final : public QuietViewObserver
 {
 public:
     explicit CountsHeard(ITBLView* view) : m_view(view) { Ref<ITBLViewObserverList>(view->observerList())->add(this); }
-    ~CountsHeard() { Ref<ITBLViewObserverList>(m_view->observerList())->remove(this); }
-    HRESULT QueryInterface(REFIID iid, void** out) override
-    {
-        *out = iid == IID_IUnknown || iid == IID_ITBLViewObserver ? static_cast<ITBLViewObserver*>(this) : nullptr;
-        return *out ? S_OK : E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
+    ~CountsHeard() override { Ref<ITBLViewObserverList>(m_view->observerList())->remove(this); }
     void recordInserted(ITBLView* v, int32_t) override { counts << v->recordCount(); }
     void recordDeleted(ITBLView* v, int32_t) override { counts << v->recordCount(); }
-    void recordMoved(ITBLView*, int32_t, int32_t) override {}
-    void fieldUpdated(ITBLView*, ITBLField*) override {}
-    void reset(ITBLView*) override {}
-    void schemaChanged(ITBLView*) override {}
-    void beginUpdate() override {}
-    void endUpdate() override {}
 
     // Empties the list and answers it.
     QVector<int> take() { return std::exchange(counts, {}); }

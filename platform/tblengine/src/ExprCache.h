@@ -6,6 +6,9 @@
 // the least recently used dropped beyond Capacity. A tree is handed out only
 // while the schemas and the table names it was parsed against are unchanged,
 // and it dies with the tables it points to. Evaluation never changes a tree.
+// Any thread may ask, each for the tables it alone works on (a load on a
+// worker beside the GUI thread's tables): the shared store is locked, and a
+// thread finds its last few trees again in a list of its own without the lock.
 
 #include <QPair>
 #include <QString>

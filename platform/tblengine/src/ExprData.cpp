@@ -87,10 +87,11 @@ namespace expr {
 
 namespace {
 
-// Derived fields being computed now, to catch formulas that reach themselves.
+// Derived fields being computed now on this thread, to catch formulas that
+// reach themselves; a load on another thread computes its own.
 QSet<QPair<Record*, int>>& active()
 {
-    static QSet<QPair<Record*, int>> s;
+    thread_local QSet<QPair<Record*, int>> s;
     return s;
 }
 
@@ -100,12 +101,13 @@ Value derived(Record* record, int index, const QString& formula, int depth, bool
         return Value::nul(TStr);
     const FieldProps& p = record->schemaAt(index)->props();
     const QPair<Record*, int> key(record, index);
-    if (active().contains(key))
+    QSet<QPair<Record*, int>>& computing = active();
+    if (computing.contains(key))
         raise(msg("Circular reference in field [%1]", p.name));
-    if (active().size() >= MaxFieldDepth)
+    if (computing.size() >= MaxFieldDepth)
         raise(msg("Expression nested too deeply"));
-    active().insert(key);
-    struct Leave { QPair<Record*, int> k; ~Leave() { active().remove(k); } } leave{key};
+    computing.insert(key);
+    struct Leave { QSet<QPair<Record*, int>>& s; QPair<Record*, int> k; ~Leave() { s.remove(k); } } leave{computing, key};
     SharedParsed c;
     try {
         c = ExprCache::get(record->tableImpl(), formula, true);

@@ -1,6 +1,8 @@
 #include <QHash>
 #include <QSet>
 #include <exception>
+#include <mutex>
+#include <thread>
 
 #include "Errors.h"
 #include "ExprBridge.h"
@@ -30,8 +32,12 @@ bool readsSys(const expr::Node* n, int which)
     return false;
 }
 
-// Evaluators are held weakly: they leave these lists when they die.
+// Evaluators are held weakly: they leave these lists when they die. The
+// tables a load reads on a worker come and go here beside the GUI thread's
+// evaluators, so every use holds the lock; an evaluator is refreshed only on
+// the thread whose change marked it, the one that works on its tables.
 struct Registry {
+    std::mutex lock;
     QHash<Table*, QVector<Evaluator*>> byTable;
     QVector<Evaluator*> marked;
 };
@@ -64,8 +70,12 @@ public:
 
     ~Evaluator() override
     {
-        detach();
-        registry().marked.removeAll(this);
+        {
+            Registry& reg = registry();
+            const std::lock_guard<std::mutex> lock(reg.lock);
+            detachLocked(reg);
+            reg.marked.removeAll(this);
+        }
         if (m_record)
             m_record->Release();
         m_table->Release();
@@ -112,7 +122,8 @@ public:
         return run(*m_parsed);
     }
 
-    void noteChange(Record* r)
+    // Both under the registry's lock.
+    void noteChange(Registry& reg, Record* r)
     {
         if (m_marked)
             return;
@@ -126,34 +137,55 @@ public:
                 return;
             m_seenStamp = stamp;
         }
-        m_marked = true;
-        registry().marked.append(this);
+        mark(reg);
     }
 
-    void noteTag(Record* r)
+    void noteTag(Registry& reg, Record* r)
     {
         if (m_marked || !m_readsTag || (m_ownRecordOnly && r != m_record))
             return;
-        m_marked = true;
-        registry().marked.append(this);
+        mark(reg);
+    }
+
+    // Under the registry's lock: the next refresh due on this thread, taken
+    // off the marked list with a reference for the caller.
+    static Evaluator* takeMarked(Registry& reg, Model* model)
+    {
+        const std::thread::id here = std::this_thread::get_id();
+        for (int i = 0; i < reg.marked.size(); ++i) {
+            Evaluator* e = reg.marked.at(i);
+            if (e->m_markedOn != here)
+                continue;
+            // Evaluators of other models stay marked until their own bracket ends.
+            if (e->model() == model || !e->model() || !e->model()->inBracket()) {
+                reg.marked.remove(i);
+                e->m_marked = false;
+                e->AddRef();
+                return e;
+            }
+        }
+        return nullptr;
     }
 
     Model* model() const { return m_table->modelImpl(); }
 
+    // The caller holds a reference.
     void refresh()
     {
-        m_marked = false;
-        AddRef();
-        struct Rel { Evaluator* e; ~Rel() { e->Release(); } } rel{this};
         const auto handlers = m_handlers;
         for (ITBLEvaluatorRefreshValueEvent* h : handlers)
             if (m_handlers.contains(h))
                 h->evaluatorRefreshValue(this);
     }
 
-    bool isMarked() const { return m_marked; }
-
 private:
+    void mark(Registry& reg)
+    {
+        m_marked = true;
+        m_markedOn = std::this_thread::get_id();
+        reg.marked.append(this);
+    }
+
     // The handler's refresh face, not counted: the handler ends with the evaluator, outlives it or removes itself.
     static ITBLEvaluatorRefreshValueEvent* refreshEvent(IUnknown* handler)
     {
@@ -186,8 +218,10 @@ private:
         m_readsPosition = c && c->root && readsSys(c->root.get(), SysIndex);
         m_readsTag = c && c->root && readsSys(c->root.get(), SysTag);
         m_seenStamp = m_table->schema()->stamp();
+        Registry& reg = registry();
+        const std::lock_guard<std::mutex> lock(reg.lock);
         for (Table* t : tables) {
-            registry().byTable[t].append(this);
+            reg.byTable[t].append(this);
             m_tables.append(t);
         }
     }
@@ -195,6 +229,12 @@ private:
     void detach()
     {
         Registry& reg = registry();
+        const std::lock_guard<std::mutex> lock(reg.lock);
+        detachLocked(reg);
+    }
+
+    void detachLocked(Registry& reg)
+    {
         for (Table* t : m_tables) {
             auto it = reg.byTable.find(t);
             if (it != reg.byTable.end()) {
@@ -216,7 +256,9 @@ private:
     bool m_readsPosition = false;
     bool m_readsTag = false;
     quint64 m_seenStamp = 0;
+    // Under the registry's lock.
     bool m_marked = false;
+    std::thread::id m_markedOn;
 };
 
 } // namespace
@@ -231,26 +273,30 @@ ITBLExprEvaluator* createTableEvaluator(Table* table, const QString& text)
     return new Evaluator(table, nullptr, text);
 }
 
-void noteTableChange(Table* table, Record* record)
+namespace {
+
+// note(registry, evaluator) for each evaluator reading table, under the lock.
+template <class F>
+void noteEvaluatorsOf(Table* table, F&& note)
 {
     Registry& reg = registry();
+    const std::lock_guard<std::mutex> lock(reg.lock);
     auto it = reg.byTable.find(table);
-    if (it != reg.byTable.end()) {
-        const QVector<Evaluator*> list = *it;
-        for (Evaluator* e : list)
-            e->noteChange(record);
-    }
+    if (it != reg.byTable.end())
+        for (Evaluator* e : qAsConst(*it))
+            note(reg, e);
+}
+
+} // namespace
+
+void noteTableChange(Table* table, Record* record)
+{
+    noteEvaluatorsOf(table, [record](Registry& reg, Evaluator* e) { e->noteChange(reg, record); });
 }
 
 void noteTagChange(Table* table, Record* record)
 {
-    Registry& reg = registry();
-    auto it = reg.byTable.find(table);
-    if (it != reg.byTable.end()) {
-        const QVector<Evaluator*> list = *it;
-        for (Evaluator* e : list)
-            e->noteTag(record);
-    }
+    noteEvaluatorsOf(table, [record](Registry& reg, Evaluator* e) { e->noteTag(reg, record); });
     flushEvaluators(table->modelImpl());
 }
 
@@ -270,17 +316,16 @@ void flushEvaluators(Model* model)
     if (model && model->inBracket())
         return;
     Registry& reg = registry();
-    while (!reg.marked.isEmpty()) {
-        // Evaluators of other models stay marked until their own bracket ends.
+    for (;;) {
         Evaluator* next = nullptr;
-        for (Evaluator* e : reg.marked)
-            if (e->model() == model || !e->model() || !e->model()->inBracket()) {
-                next = e;
-                break;
-            }
+        {
+            const std::lock_guard<std::mutex> lock(reg.lock);
+            next = Evaluator::takeMarked(reg, model);
+        }
         if (!next)
             return;
-        reg.marked.removeAll(next);
+        // Handlers run unlocked: they may make, drop and mark evaluators.
+        struct Rel { Evaluator* e; ~Rel() { e->Release(); } } rel{next};
         next->refresh();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QVarLengthArray>
+#include <atomic>
 
 #include "Errors.h"
 #include "ExprBridge.h"
@@ -39,7 +40,8 @@ int defaultDataType(int fieldType)
     return fieldType == tbl::FieldKey || fieldType == tbl::FieldReference ? tbl::DataInt32 : tbl::DataText;
 }
 
-quint64 g_schemaStamp = 0;
+// Moved by every schema of the process, loads on other threads included.
+std::atomic<quint64> g_schemaStamp{0};
 
 FieldSchema* fieldImpl(ITBLFieldSchema* f)
 {
@@ -53,7 +55,7 @@ FieldSchema* fieldImpl(ITBLFieldSchema* f)
 
 quint64 schemaStamp()
 {
-    return g_schemaStamp;
+    return g_schemaStamp.load(std::memory_order_relaxed);
 }
 
 bool FieldProps::operator==(const FieldProps& o) const
@@ -503,7 +505,7 @@ FieldSchema* TableSchema::newField(int fieldType)
 
 void TableSchema::touch()
 {
-    m_stamp = ++g_schemaStamp;
+    m_stamp = g_schemaStamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void TableSchema::detach()

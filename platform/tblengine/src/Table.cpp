@@ -598,8 +598,9 @@ ITBLKeyIndexList* Table::keyIndexes()
 const QVector<Record*>* Table::indexedRecords(int field, const QVariant& key)
 {
     if (field == 0) {
-        // The key field: the id hash answers; the caller copies the list at once.
-        static QVector<Record*> hit;
+        // The key field: the id hash answers; the caller copies the list at once,
+        // and a view built on another thread meanwhile has a list of its own.
+        thread_local QVector<Record*> hit;
         hit.clear();
         if (Record* r = key.isValid() ? byId(key.toInt()) : nullptr)
             hit.append(r);

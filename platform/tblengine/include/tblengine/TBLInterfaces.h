@@ -80,6 +80,13 @@ protected:
 // A face of the model, reached by QueryInterface: how far the load or save
 // running on it (or its last one) has gone. The one call that may come from
 // another thread while that load or save runs.
+//
+// Threads: a worker may load into a model, or save one, that no other thread
+// touches meanwhile (a save's model only read by the GUI thread, as a repaint
+// reads it); what the engine shares across the process (schema stamps, parsed
+// expressions, evaluators' lists) is locked or atomic for that. Every other
+// call on a model, and every handler and observer it calls, stays on the GUI
+// thread; a model loaded on a worker is handed to it once the load returned.
 struct ITBLStorageProgress : IUnknown {
     // Rows read or written so far, and the rows of the whole file.
     virtual void storageProgress(int64_t* done, int64_t* total) = 0;
