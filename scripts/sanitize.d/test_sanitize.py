@@ -16,8 +16,6 @@ import runner  # noqa: E402
 
 TOP = os.path.realpath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()
 OURS = os.path.join(TOP, 'app', 'project', 'STKTCProgressWork.cpp')
-
-
 QT_HEADERS = '/usr/include/x86_64-linux-gnu/qt5/QtCore/'
 STD_HEADERS = '/usr/include/c++/12/bits/'
 TASK = ('(anonymous namespace)::runOnThread(std::function<void ()> const&, QObject*, std::function<void ()>)'
@@ -28,8 +26,9 @@ FRAMES = {
     'qt template': ('QtPrivate::QSlotObject<void (QEventLoop::*)(), QtPrivate::List<>, void>::impl(int, '
                     'QtPrivate::QSlotObjectBase*, QObject*, void**, bool*) %s:415 (libPassgate.so+0x9c89)' % OURS),
     'qbytearray destructor': 'QByteArray::~QByteArray() %sqbytearray.h:520 (libPassgate.so+0x7e99)' % QT_HEADERS,
-    'qlist member': ('QList<QPair<QByteArray, QByteArray> >::node_destruct(QList<QPair<QByteArray, QByteArray> >::Node*, '
-                     'QList<QPair<QByteArray, QByteArray> >::Node*) %sqlist.h:521 (libPassgate.so+0x7e80)' % QT_HEADERS),
+    'qlist member': ('QList<QPair<QByteArray, QByteArray> >::node_destruct('
+                     'QList<QPair<QByteArray, QByteArray> >::Node*, QList<QPair<QByteArray, QByteArray> >::Node*) '
+                     '%sqlist.h:521 (libPassgate.so+0x7e80)' % QT_HEADERS),
     'qstring assignment': 'QString::operator=(QString const&) %sqstring.h:1022 (app_project_tests+0x2222)' % QT_HEADERS,
     'invokeMethod': ('QMetaObject::invokeMethod(QObject*, char const*, Qt::ConnectionType, QGenericArgument, '
                      'QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, '
@@ -38,8 +37,8 @@ FRAMES = {
     'our task': '%s::operator()() const %s:130 (app_project_tests+0x4444)' % (TASK, OURS),
     'std vector': ('std::vector<int, std::allocator<int> >::push_back(int const&) %sstl_vector.h:1283 '
                    '(app_project_tests+0x5555)' % STD_HEADERS),
-    'thread start': ['void std::__invoke_impl<void, %s>(std::__invoke_other, %s&&) %sinvoke.h:61 (app_project_tests+0x6661)'
-                     % (TASK, TASK, STD_HEADERS),
+    'thread start': ['void std::__invoke_impl<void, %s>(std::__invoke_other, %s&&) %sinvoke.h:61 '
+                     '(app_project_tests+0x6661)' % (TASK, TASK, STD_HEADERS),
                      'std::thread::_State_impl<std::thread::_Invoker<std::tuple<%s> > >::_M_run() %sstd_thread.h:211 '
                      '(app_project_tests+0x6662)' % (TASK, STD_HEADERS),
                      '<null> <null> (libstdc++.so.6+0xd44a2)'],
@@ -57,7 +56,8 @@ def stack(wheres):
     """Frames of FRAMES keys, modules or frames as written ("f (module+0x…)")."""
     lines = []
     for where in wheres:
-        found = FRAMES.get(where, where if '+0x' in where else 'f%d <null> (%s+0x%x)' % (len(lines), where, 0x100 + len(lines)))
+        made = where if '+0x' in where else 'f%d <null> (%s+0x%x)' % (len(lines), where, 0x100 + len(lines))
+        found = FRAMES.get(where, made)
         lines += [found] if isinstance(found, str) else found
     return ['    #%d %s' % (n, line) for n, line in enumerate(lines)]
 
@@ -103,8 +103,8 @@ class Judge(unittest.TestCase):
     def test_races_wholly_inside_the_libraries_are_left_out(self):
         self.judge([
             ('a pool thread of Qt against the main thread in Qt', race(QT, ['libQt5Gui.so.5'] + ['ours']), True),
-            ("xcb's event reader against the main thread in xcb", race(XCB, ['libxcb.so.1', 'libQt5XcbQpa.so.5', 'ours']),
-             True),
+            ("xcb's event reader against the main thread in xcb",
+             race(XCB, ['libxcb.so.1', 'libQt5XcbQpa.so.5', 'ours']), True),
             ('glib on both sides', race(['libglib-2.0.so.0'], ['libglib-2.0.so.0', 'ours']), True),
             ("Qt's slot object compiled into our module, freed by Qt's thread",
              race(['qt template'] + QT, ['qt template', 'libQt5Core.so.5', 'libstdc++.so.6']), True),
@@ -222,7 +222,8 @@ class UnnamedFrames(unittest.TestCase):
                 self.assertEqual(found[0][1] == findings.INSIDE, inside, found)
 
     def test_inlined_functions_are_named_innermost_first(self):
-        lines = findings.named(['    #1 <null> <null> (libSignOn.so+%s)' % self.qt, '    #2 <null> <null> (libGone.so+0x1)'])
+        lines = findings.named(['    #1 <null> <null> (libSignOn.so+%s)' % self.qt,
+                                '    #2 <null> <null> (libGone.so+0x1)'])
         self.assertEqual([findings.frame_function(line) for line in lines], ['QByteArray::~QByteArray()', 'signOn', ''])
         self.assertTrue(lines[0].startswith('    #1 QByteArray::~QByteArray() ' + self.scratch.name), lines)
         self.assertTrue(lines[0].endswith(' (libSignOn.so+%s)' % self.qt), lines)
