@@ -76,8 +76,9 @@ def named(lines):
         m = UNNAMED.match(line)
         path = m and module_path(m.group(2))
         if path and (path, m.group(3)) not in _names:
-            wanted.setdefault(path, []).append(m.group(3))
+            wanted.setdefault(path, {})[m.group(3)] = None
     for path, offsets in wanted.items():
+        offsets = list(offsets)
         try:
             out = subprocess.run(['addr2line', '-a', '-f', '-C', '-i', '-e', path], input='\n'.join(offsets) + '\n',
                                  capture_output=True, text=True, timeout=120).stdout.splitlines()
