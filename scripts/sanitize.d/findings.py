@@ -5,6 +5,7 @@ first frame in the project's own code, with the cases that showed it; and every
 failed case that printed no report. Exits 1 when there is any."""
 import os
 import re
+import subprocess
 import sys
 
 BUILD = '.'
@@ -24,15 +25,89 @@ MODULE = re.compile(r'\((\S+?)\+0x[0-9a-f]+\)$')
 # The libraries whose own synchronisation the thread checker cannot see (they are
 # not built with it): a race whose every access they make is theirs alone.
 LIBRARY = re.compile(r'^lib(?:Qt5\w*|fontconfig|glib-2\.0|gobject-2\.0|gio-2\.0|xcb(?:-[\w-]+)?)\.so')
-# Qt's own code from its headers (a connection's slot object), which Qt's
-# threads run and free wherever it was compiled.
-QT_TEMPLATE = re.compile(r'^\s*#\d+ (?:0x[0-9a-f]+ in )?QtPrivate::')
+# The first name of a frame's function that is Qt's (a class, a namespace, a
+# free function of its headers): in one of our modules, Qt's inline and
+# template code compiled there (QByteArray's destructor, QList's members,
+# QtPrivate's slot objects, QMetaObject::invokeMethod's inline overloads).
+QT_NAME = re.compile(r'^(?:Q[A-Z]\w*|Qt(?:[A-Z]\w*)?|q[A-Z]\w*|qobject_cast|qvariant_cast|qt_\w+)$')
 # The C library's start and end of the process, under every main-thread stack:
 # they access nothing themselves.
 PROCESS_EDGE = re.compile(r'^\s*#\d+ (?:0x[0-9a-f]+ in )?(?:__libc_start_call_main|__libc_start_main\w*|'
                           r'__run_exit_handlers|exit|_start)\b')
+# The C++ libraries' start of a thread under its first function (std::thread's
+# and Boost's run of the callable, the library's routine that calls it): no
+# access of their own either.
+THREAD_START = re.compile(r'^(?:std::thread::_(?:State_impl|Invoker)::|std::__invoke(?:_impl)?$'
+                          r'|boost::detail::thread_data::)')
+THREAD_START_MODULE = re.compile(r'^lib(?:stdc\+\+|boost_thread[\w.-]*)\.so')
+# A frame that the sanitizer's own symbolizer left unnamed: it reads the modules
+# mapped at its first use only, not the sign-on component loaded later:
+# "#2 <null> <null> (libPassgate.so+0x7e99)".
+UNNAMED = re.compile(r'^(\s*#\d+ )<null> <null> \((\S+?)\+(0x[0-9a-f]+)\)$')
+# "Location is heap block of size 24 at … allocated by main thread:", its stack below.
+HEAP_BLOCK = re.compile(r'^  Location is heap block ')
 INSIDE = 'wholly inside the libraries'
 UNRESTORED = '[failed to restore the stack]'
+
+
+_modules = {}
+_names = {}
+
+
+def module_path(name):
+    """The file in BUILD of a module that a report names by its file name."""
+    if BUILD not in _modules:
+        found = _modules[BUILD] = {}
+        for folder, dirs, files in os.walk(BUILD):
+            dirs[:] = [d for d in dirs if d not in ('CMakeFiles', 'Testing', 'sanitize-programs', '.git')]
+            for file in files:
+                found.setdefault(file, os.path.join(folder, file))
+    return _modules[BUILD].get(name)
+
+
+def named(lines):
+    """lines with each unnamed frame of a module built here named after the
+    fact, one frame for each function inlined at its place, innermost first,
+    as the sanitizer names them."""
+    if not any(UNNAMED.match(line) for line in lines):
+        return lines
+    wanted = {}
+    for line in lines:
+        m = UNNAMED.match(line)
+        path = m and module_path(m.group(2))
+        if path and (path, m.group(3)) not in _names:
+            wanted.setdefault(path, {})[m.group(3)] = None
+    for path, offsets in wanted.items():
+        offsets = list(offsets)
+        try:
+            out = subprocess.run(['addr2line', '-a', '-f', '-C', '-i', '-e', path], input='\n'.join(offsets) + '\n',
+                                 capture_output=True, text=True, timeout=120).stdout.splitlines()
+        except (OSError, subprocess.SubprocessError):
+            out = []
+        # "0x…" then a function and its place for each inlined level.
+        groups, current = [], None
+        for line in out:
+            if re.match(r'^0x[0-9a-f]+$', line):
+                current = []
+                groups.append(current)
+            elif current is not None:
+                current.append(line)
+        for offset, group in zip(offsets, groups):
+            frames = []
+            for func, place in zip(group[0::2], group[1::2]):
+                place = re.sub(r' \(discriminator \d+\)$', '', place)
+                if func != '??':
+                    frames.append((func, '<null>' if place.startswith('??') else place))
+            _names[(path, offset)] = frames
+    result = []
+    for line in lines:
+        m = UNNAMED.match(line)
+        frames = _names.get((module_path(m.group(2)), m.group(3))) if m else None
+        if frames:
+            result += ['%s%s %s (%s+%s)' % (m.group(1), func, place, m.group(2), m.group(3)) for func, place in frames]
+        else:
+            result.append(line)
+    return result
 
 
 def project_path(top, path):
@@ -71,35 +146,91 @@ def stack_after(lines, i):
     return out
 
 
-def library_frames(stack):
-    """For each frame past the sanitizer's own: whether it is the libraries'
-    code, in one of LIBRARY or a template of Qt's compiled into our module."""
+def qualified(func):
+    """A demangled function's qualified name without its template arguments,
+    return type and parameters: "QList::node_destruct" of
+    "QList<QPair<QByteArray, QByteArray> >::node_destruct(…)", "QObject::connect"
+    of "QMetaObject::Connection QObject::connect<…>(…)"."""
+    text = re.sub(r'operator(?:<<=|>>=|<<|>>|<=>|<=|>=|->\*|->|<|>|\(\))', 'operator', func)
+    text = text.replace('(anonymous namespace)', 'anonymous')
+    while True:
+        shorter = re.sub(r'<[^<>]*>', '', text)
+        if shorter == text:
+            break
+        text = shorter
+    name = text.split('(', 1)[0].split()
+    return name[-1] if name else ''
+
+
+def scope(func):
+    """The first name of a function's qualified name: "QList", "QObject"."""
+    return qualified(func).split('::', 1)[0]
+
+
+def frame_function(line):
+    """The function a TSan frame names ('' when it names none): the text
+    between its number and its place, "f(int) file.cpp:12 (module+0x…)"."""
+    text = re.sub(r'^\s*#\d+ (?:0x[0-9a-f]+ in )?', '', MODULE.sub('', line).rstrip())
+    func = text.rsplit(' ', 1)[0] if ' ' in text else text
+    return '' if func == '<null>' else func
+
+
+def frame_kinds(stack):
+    """For each frame past the sanitizer's own and the C and C++ libraries'
+    start of the process or of the thread: 'library' (in one of LIBRARY), 'qt'
+    (Qt's inline or template code compiled into our module, by its name) or
+    'ours'."""
     found = []
     for line in stack:
         m = MODULE.search(line)
         module = os.path.basename(m.group(1)) if m else ''
         if module.startswith('libtsan.so') or (module.startswith('libc.so') and PROCESS_EDGE.match(line)):
             continue
-        found.append(bool(LIBRARY.match(module) or QT_TEMPLATE.match(line)))
-    return found
+        func = frame_function(line)
+        if THREAD_START_MODULE.match(module) or THREAD_START.match(qualified(func)):
+            found.append('start')
+        elif LIBRARY.match(module):
+            found.append('library')
+        elif QT_NAME.match(scope(func)):
+            found.append('qt')
+        else:
+            found.append('ours')
+    # Only the frames at the foot of a stack are a thread's start.
+    while found and found[-1] == 'start':
+        found.pop()
+    return ['ours' if kind == 'start' else kind for kind in found]
+
+
+def allocated_by_us(block):
+    """Whether the race's memory is a heap block that our own code allocated
+    (not Qt's, inline or not)."""
+    for i, line in enumerate(block):
+        if HEAP_BLOCK.match(line):
+            kinds = frame_kinds(stack_after(block, i) or [])
+            return bool(kinds) and kinds[0] == 'ours'
+    return False
 
 
 def race_inside_libraries(block):
-    """A data race that the libraries make alone: each access is made by their
-    code, and one on a thread that runs nothing else (a thread of their own
-    pool). The thread checker cannot see the locks they take, not being built
-    with it; that the project started the thread or called the library does
-    not make the race the project's."""
+    """A data race that the libraries make alone: no access is made by our own
+    code, each by theirs (their compiled code, or Qt's inline code compiled
+    into ours); that the project started the thread or called the library does
+    not make the race the project's. The thread checker cannot see the locks
+    they take, not being built with it. Qt's inline code on a block of ours (a
+    QString member written on two threads) runs under no lock of Qt's: that
+    race is ours."""
     stacks = [stack_after(block, i) for i, line in enumerate(block) if TSAN_ACCESS.match(line)]
-    restored = [library_frames(stack) for stack in stacks if stack is not None]
+    restored = [frame_kinds(stack) for stack in stacks if stack is not None]
     if not restored:
         return False
     if len(restored) < len(stacks):
         # An access whose stack is lost is theirs only when the other is made
         # on a thread of theirs, in their code alone (Qt's bearer thread
         # freeing its connections): our code holds nothing of such a thread.
-        return all(frames and all(frames) for frames in restored)
-    return all(frames and frames[0] for frames in restored) and any(all(frames) for frames in restored)
+        return all(kinds and 'ours' not in kinds for kinds in restored)
+    if not all(kinds and kinds[0] != 'ours' for kinds in restored):
+        return False
+    return not (allocated_by_us(block) and any(kinds[0] == 'qt' for kinds in restored))
 
 
 def reports(top, lines):
@@ -123,7 +254,7 @@ def left_out_in(top, outputs):
 
 
 def all_reports(top, lines):
-    found = list(raw_reports(top, lines))
+    found = list(raw_reports(top, named(lines)))
     # Indirect leaks hang off a direct one, unless only a cycle is left.
     if any(kind == 'direct leak' for kind, _ in found):
         found = [r for r in found if r[0] != 'indirect leak']

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """test_sanitize.py TOP: the sanitizer run's judge and runner on made-up
-reports: which races are the libraries' alone, and reports read whole from the
-sanitizers' own files whatever the program prints meanwhile."""
+reports: which races are the libraries' alone, the frames of a module built
+here named after the run, and reports read whole from the sanitizers' own
+files whatever the program prints meanwhile."""
 import os
 import stat
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -14,68 +16,217 @@ import runner  # noqa: E402
 
 TOP = os.path.realpath(sys.argv.pop(1)) if len(sys.argv) > 1 else os.getcwd()
 OURS = os.path.join(TOP, 'app', 'project', 'STKTCProgressWork.cpp')
+QT_HEADERS = '/usr/include/x86_64-linux-gnu/qt5/QtCore/'
+STD_HEADERS = '/usr/include/c++/12/bits/'
+TASK = ('(anonymous namespace)::runOnThread(std::function<void ()> const&, QObject*, std::function<void ()>)'
+        '::{lambda()#1}')
+# Frames by what they are; the rest name a module and run a function of it.
+FRAMES = {
+    'ours': 'STKTCProgressWork::run() %s:40 (app_project_tests+0x1234)' % OURS,
+    'qt template': ('QtPrivate::QSlotObject<void (QEventLoop::*)(), QtPrivate::List<>, void>::impl(int, '
+                    'QtPrivate::QSlotObjectBase*, QObject*, void**, bool*) %s:415 (libPassgate.so+0x9c89)' % OURS),
+    'qbytearray destructor': 'QByteArray::~QByteArray() %sqbytearray.h:520 (libPassgate.so+0x7e99)' % QT_HEADERS,
+    'qlist member': ('QList<QPair<QByteArray, QByteArray> >::node_destruct('
+                     'QList<QPair<QByteArray, QByteArray> >::Node*, QList<QPair<QByteArray, QByteArray> >::Node*) '
+                     '%sqlist.h:521 (libPassgate.so+0x7e80)' % QT_HEADERS),
+    'qstring assignment': 'QString::operator=(QString const&) %sqstring.h:1022 (app_project_tests+0x2222)' % QT_HEADERS,
+    'invokeMethod': ('QMetaObject::invokeMethod(QObject*, char const*, Qt::ConnectionType, QGenericArgument, '
+                     'QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, '
+                     'QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument) %sqobjectdefs.h:479 '
+                     '(app_project_tests+0x3333)' % QT_HEADERS),
+    'our task': '%s::operator()() const %s:130 (app_project_tests+0x4444)' % (TASK, OURS),
+    'std vector': ('std::vector<int, std::allocator<int> >::push_back(int const&) %sstl_vector.h:1283 '
+                   '(app_project_tests+0x5555)' % STD_HEADERS),
+    'thread start': ['void std::__invoke_impl<void, %s>(std::__invoke_other, %s&&) %sinvoke.h:61 '
+                     '(app_project_tests+0x6661)' % (TASK, TASK, STD_HEADERS),
+                     'std::thread::_State_impl<std::thread::_Invoker<std::tuple<%s> > >::_M_run() %sstd_thread.h:211 '
+                     '(app_project_tests+0x6662)' % (TASK, STD_HEADERS),
+                     '<null> <null> (libstdc++.so.6+0xd44a2)'],
+    'boost thread start': ['boost::detail::thread_data<CTLMClientImp::CreateTransport()::{lambda()#1}>::run() '
+                           '/usr/include/boost/thread/detail/thread.hpp:120 (libTLMClient.so+0x7777)',
+                           '<null> <null> (libboost_thread.so.1.74.0+0x1254a)'],
+    # Of a module that the build holds no more.
+    'unnamed': '<null> <null> (libGone.so+0x10)',
+    'process start': '__libc_start_call_main ../sysdeps/nptl/libc_start_call_main.h:58 (libc.so.6+0x27249)',
+    'malloc': 'malloc ../../../../src/libsanitizer/tsan/tsan_interceptors_posix.cpp:647 (libtsan.so.2+0x3ebb8)',
+}
 
 
-def frame(n, where):
-    if where == 'ours':
-        return '    #%d STKTCProgressWork::run() %s:40 (app_project_tests+0x1234)' % (n, OURS)
-    if where == 'qt template':
-        return ('    #%d QtPrivate::QSlotObject<void (QEventLoop::*)(), QtPrivate::List<>, void>::impl(int, '
-                'QtPrivate::QSlotObjectBase*, QObject*, void**, bool*) %s:415 (libPassgate.so+0x9c89)' % (n, OURS))
-    if where == 'process start':
-        return '    #%d __libc_start_call_main ../sysdeps/nptl/libc_start_call_main.h:58 (libc.so.6+0x27249)' % n
-    return '    #%d f%d <null> (%s+0x%x)' % (n, n, where, 0x100 + n)
+def stack(wheres):
+    """Frames of FRAMES keys, modules or frames as written ("f (module+0x…)")."""
+    lines = []
+    for where in wheres:
+        made = where if '+0x' in where else 'f%d <null> (%s+0x%x)' % (len(lines), where, 0x100 + len(lines))
+        found = FRAMES.get(where, made)
+        lines += [found] if isinstance(found, str) else found
+    return ['    #%d %s' % (n, line) for n, line in enumerate(lines)]
 
 
-def race(first, second, unrestored=False):
-    """A data race report: each access's stack as module names ('ours' for the project's code)."""
+def race(first, second, unrestored=False, block=None):
+    """A data race report: each access's stack as module names or FRAMES keys,
+    and the stack that allocated its heap block, if given."""
     lines = ['==================', 'WARNING: ThreadSanitizer: data race (pid=42)',
              '  Write of size 8 at 0x7b0400000010 by thread T3:']
-    lines += [frame(n, where) for n, where in enumerate(first)]
+    lines += stack(first)
     lines += ['', '  Previous read of size 8 at 0x7b0400000010 by main thread:']
-    lines += ['    [failed to restore the stack]'] if unrestored else [frame(n, w) for n, w in enumerate(second)]
-    lines += ['', '  Thread T3 (tid=7, running) created by main thread at:',
-              '    #0 pthread_create <null> (libtsan.so.2+0x5e686)', frame(1, 'ours'),
-              'SUMMARY: ThreadSanitizer: data race', '==================']
+    lines += ['    [failed to restore the stack]'] if unrestored else stack(second)
+    if block is not None:
+        lines += ['', '  Location is heap block of size 24 at 0x7b0400000010 allocated by main thread:']
+        lines += stack(block)
+    lines += ['', '  Thread T3 (tid=7, running) created by main thread at:']
+    lines += stack(['libtsan.so.2', 'ours'])
+    lines += ['SUMMARY: ThreadSanitizer: data race', '==================']
     return lines
 
 
 QT = ['libQt5Gui.so.5', 'libQt5Core.so.5']
 XCB = ['libxcb.so.1', 'libQt5XcbQpa.so.5', 'libQt5Core.so.5']
+FREE = ['libtsan.so.2']
+# Qt's network thread, which runs Qt's code alone.
+NETWORK = ['libtsan.so.2', 'libQt5Network.so.5', 'libQt5Core.so.5']
 
 
 class Judge(unittest.TestCase):
     def setUp(self):
-        findings.BUILD = TOP
+        # A build that holds no module: the frames stay as they are written.
+        scratch = tempfile.TemporaryDirectory()
+        self.addCleanup(scratch.cleanup)
+        findings.BUILD = scratch.name
 
-    def test_races_wholly_inside_the_libraries_are_left_out(self):
-        cases = [
-            ('a pool thread of Qt against the main thread in Qt', race(QT, ['libQt5Gui.so.5'] + ['ours']), True),
-            ("xcb's event reader against the main thread in xcb", race(XCB, ['libxcb.so.1', 'libQt5XcbQpa.so.5', 'ours']),
-             True),
-            ('glib on both sides', race(['libglib-2.0.so.0'], ['libglib-2.0.so.0', 'ours']), True),
-            ("Qt's slot object compiled into our module, freed by Qt's thread",
-             race(['qt template'] + QT, ['qt template', 'libQt5Core.so.5', 'libstdc++.so.6']), True),
-            ('our code makes one access', race(QT, ['ours', 'libQt5Core.so.5']), False),
-            ('our code makes both', race(['ours'], ['ours']), False),
-            ('each thread runs our code too', race(QT + ['ours'], ['libQt5Gui.so.5', 'ours']), False),
-            ("a thread of Qt's alone against an access whose stack is lost", race(QT, [], unrestored=True), True),
-            ('our code against an access whose stack is lost', race(['libQt5Core.so.5', 'ours'], [], unrestored=True),
-             False),
-            ("Qt's end of the process against an access whose stack is lost",
-             race(['libQt5Core.so.5', 'process start'], [], unrestored=True), True),
-            ('our code at the end of the process against a lost stack',
-             race(['libQt5Core.so.5', 'ours', 'process start'], [], unrestored=True), False),
-        ]
+    def judge(self, cases):
         for what, lines, inside in cases:
             with self.subTest(what):
                 found = findings.all_reports(TOP, lines)
                 self.assertEqual(len(found), 1)
                 self.assertEqual(found[0][1] == findings.INSIDE, inside, found)
 
+    def test_races_wholly_inside_the_libraries_are_left_out(self):
+        self.judge([
+            ('a pool thread of Qt against the main thread in Qt', race(QT, ['libQt5Gui.so.5'] + ['ours']), True),
+            ("xcb's event reader against the main thread in xcb",
+             race(XCB, ['libxcb.so.1', 'libQt5XcbQpa.so.5', 'ours']), True),
+            ('glib on both sides', race(['libglib-2.0.so.0'], ['libglib-2.0.so.0', 'ours']), True),
+            ("Qt's slot object compiled into our module, freed by Qt's thread",
+             race(['qt template'] + QT, ['qt template', 'libQt5Core.so.5', 'libstdc++.so.6']), True),
+            ("Qt's code makes each access, called from ours on each thread",
+             race(QT + ['ours'], ['libQt5Gui.so.5', 'ours']), True),
+            ("a thread of Qt's alone against an access whose stack is lost", race(QT, [], unrestored=True), True),
+            ("Qt's end of the process against an access whose stack is lost",
+             race(['libQt5Core.so.5', 'process start'], [], unrestored=True), True),
+        ])
+
+    def test_qts_inline_code_compiled_into_our_modules_is_qts(self):
+        """Recognised by its name wherever it was compiled: a request's header
+        bytes freed by QByteArray's destructor in the sign-on component against
+        Qt's network thread; Qt's posted-event list that a worker's
+        invokeMethod and the main thread's loop share."""
+        self.judge([
+            ("QByteArray's destructor against Qt's network thread",
+             race(FREE + ['qbytearray destructor', 'qlist member', 'ours'], NETWORK), True),
+            ("QList's member against Qt's network thread", race(FREE + ['qlist member', 'ours'], NETWORK), True),
+            ("the header bytes Qt frees under the inline destructor, against Qt's network thread",
+             race(FREE + ['libQt5Core.so.5', 'qbytearray destructor', 'ours', 'ours'], NETWORK), True),
+            ("a worker's invokeMethod against the main thread's loop in Qt",
+             race(['libtsan.so.2', 'libQt5Core.so.5', 'our task', 'thread start'],
+                  ['libtsan.so.2', 'libQt5Core.so.5', 'ours', 'ours', 'process start']), True),
+            ("invokeMethod's inline part against the main thread's loop in Qt",
+             race(['libtsan.so.2', 'invokeMethod', 'our task', 'thread start'], ['libQt5Core.so.5', 'ours']), True),
+            ("a worker's thread of Qt's code alone but for its start, against an access whose stack is lost",
+             race(['libtsan.so.2', 'libQt5Core.so.5', 'thread start'], [], unrestored=True), True),
+            ("a Boost thread of Qt's code alone but for its start, against an access whose stack is lost",
+             race(['libQt5Core.so.5', 'boost thread start'], [], unrestored=True), True),
+            ("Qt's inline code on a block Qt allocated, on both threads",
+             race(['qstring assignment', 'ours'], ['qstring assignment', 'ours'],
+                  block=['malloc', 'libQt5Core.so.5', 'ours']), True),
+        ])
+
+    def test_a_race_that_our_own_code_makes_counts(self):
+        self.judge([
+            ('our code makes one access', race(QT, ['ours', 'libQt5Core.so.5']), False),
+            ('our code makes both', race(['ours'], ['ours']), False),
+            ("our code against Qt's network thread", race(FREE + ['ours', 'qbytearray destructor'], NETWORK), False),
+            ("our task's own access on a worker against Qt's loop",
+             race(['our task', 'thread start'], ['libQt5Core.so.5', 'ours']), False),
+            ("the C++ library's inline code on both threads, called from ours",
+             race(['std vector', 'ours', 'thread start'], ['std vector', 'ours']), False),
+            ("Qt's inline code on a block of ours: a QString member written on two threads",
+             race(['qstring assignment', 'ours', 'thread start'], ['qstring assignment', 'ours'],
+                  block=['malloc', 'ours']), False),
+            ('a frame that nothing names', race(FREE + ['unnamed', 'ours'], NETWORK), False),
+            ('our code against an access whose stack is lost', race(['libQt5Core.so.5', 'ours'], [], unrestored=True),
+             False),
+            ('our task on a worker against an access whose stack is lost',
+             race(['libQt5Core.so.5', 'our task', 'thread start'], [], unrestored=True), False),
+            ('our code at the end of the process against a lost stack',
+             race(['libQt5Core.so.5', 'ours', 'process start'], [], unrestored=True), False),
+        ])
+
     def test_a_counted_race_is_placed_at_the_first_project_frame(self):
         found = findings.reports(TOP, race(['ours'], ['ours']))
         self.assertEqual(found, [('data race', 'app/project/STKTCProgressWork.cpp:40 in STKTCProgressWork::run')])
+
+
+# A component loaded late, whose frames the sanitizer leaves unnamed: where it
+# calls from Qt's inline destructor and from an inline destructor of its own,
+# as the sanitizer prints a place (the instruction before the return).
+COMPONENT = r"""
+#include <dlfcn.h>
+#include <cstdio>
+extern "C" __attribute__((noinline)) void place()
+{
+    Dl_info info;
+    char* pc = static_cast<char*>(__builtin_return_address(0));
+    if (dladdr(pc, &info))
+        std::printf("0x%lx\n", static_cast<unsigned long>(pc - static_cast<char*>(info.dli_fbase) - 1));
+}
+struct QByteArray { __attribute__((always_inline)) inline ~QByteArray() { place(); } };
+struct Headers { __attribute__((always_inline)) inline ~Headers() { place(); } };
+extern "C" void signOn()
+{
+    { QByteArray bytes; }
+    { Headers headers; }
+}
+"""
+
+
+class UnnamedFrames(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        folder = cls.scratch.name
+        with open(os.path.join(folder, 'signon.cpp'), 'w') as f:
+            f.write(COMPONENT)
+        with open(os.path.join(folder, 'main.cpp'), 'w') as f:
+            f.write('extern "C" void signOn();\nint main() { signOn(); }\n')
+        subprocess.run(['g++', '-g', '-O1', '-fPIC', '-shared', '-o', os.path.join(folder, 'libSignOn.so'),
+                        os.path.join(folder, 'signon.cpp')], check=True)
+        subprocess.run(['g++', '-o', os.path.join(folder, 'main'), os.path.join(folder, 'main.cpp'), '-L' + folder,
+                        '-lSignOn', '-Wl,-rpath,' + folder], check=True)
+        cls.qt, cls.ours = subprocess.run([os.path.join(folder, 'main')], check=True, capture_output=True,
+                                          text=True).stdout.split()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def setUp(self):
+        findings.BUILD = self.scratch.name
+
+    def test_a_frame_of_a_module_built_here_is_named_after_the_run(self):
+        for what, offset, inside in [("Qt's inline destructor", self.qt, True),
+                                     ('an inline destructor of our own', self.ours, False)]:
+            with self.subTest(what):
+                late = '<null> <null> (libSignOn.so+%s)' % offset
+                found = findings.all_reports(TOP, race(FREE + [late, 'ours'], NETWORK))
+                self.assertEqual(len(found), 1)
+                self.assertEqual(found[0][1] == findings.INSIDE, inside, found)
+
+    def test_inlined_functions_are_named_innermost_first(self):
+        lines = findings.named(['    #1 <null> <null> (libSignOn.so+%s)' % self.qt,
+                                '    #2 <null> <null> (libGone.so+0x1)'])
+        self.assertEqual([findings.frame_function(line) for line in lines], ['QByteArray::~QByteArray()', 'signOn', ''])
+        self.assertTrue(lines[0].startswith('    #1 QByteArray::~QByteArray() ' + self.scratch.name), lines)
+        self.assertTrue(lines[0].endswith(' (libSignOn.so+%s)' % self.qt), lines)
 
 
 class ReportFiles(unittest.TestCase):

@@ -16,10 +16,16 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from runner import named_programs  # noqa: E402
 
-# A thread made or handed to a pool; a mere query (std::thread::id,
-# QThread::currentThread) starts none.
-START = re.compile(r'std::thread\b(?!::)|\bstd::async\b|\bpthread_create\b|\bQtConcurrent::|\bQThreadPool\b'
+# A thread made or handed to a pool: std's, Boost's (a thread, a group's, a
+# future run on one), POSIX's, C's and Qt's. A mere query (std::thread::id,
+# boost::thread::hardware_concurrency, QThread::currentThread) or Boost's
+# exception types start none.
+START = re.compile(r'\b(?:std|boost)::(?:j?thread|scoped_thread|strict_scoped_thread)\b(?!::)'
+                   r'|\b(?:std|boost)::async\b|\bboost::thread_group\b|\bcreate_thread\s*\(|\bboost::asio::thread_pool\b'
+                   r'|\bpthread_create\b|\bthrd_create\b|\bQtConcurrent::|\bQThreadPool\b'
                    r'|\bQThread::create\b|public\s+QThread\b|new\s+QThread\b|\bQThread\s+\w+\s*[;({]')
+# A string or character literal: a trace that names a call makes none.
+LITERAL = re.compile(r'"(?:\\.|[^"\\])*"|\'(?:\\.|[^\'\\])\'')
 SOURCE = re.compile(r'\.(?:c|cc|cpp|h|hpp)$')
 # The trees that hold no sources of the program: build folders and the harnesses.
 SKIP = re.compile(r'^(?:build[^/]*|\.git)$')
@@ -37,7 +43,7 @@ def thread_sites(top):
             path = os.path.join(folder, name)
             with open(path, errors='replace') as f:
                 for number, line in enumerate(f, 1):
-                    code = line.split('//', 1)[0]
+                    code = LITERAL.sub('""', line).split('//', 1)[0]
                     if START.search(code):
                         sites.setdefault(path, []).append(number)
     return sites
