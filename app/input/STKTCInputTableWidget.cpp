@@ -230,9 +230,11 @@ void STKTCInputTableWidget::clickPaste()
                 return;
             const TBLRecord sample = d->copiedRecords.first();
             if (elementTarget && isElementRow(sample) && d->copiedRecords.size() == 1) {
+                // The element list reads the copied element first, then its floor.
                 if (d->mainForm)
-                    d->mainForm->notifyStateListeners(StateElementPasted, d->copiedFloorId,
-                                                      sample.asInteger(QStringLiteral("ElementID")));
+                    d->mainForm->notifyStateListeners(StateElementPasted,
+                                                      sample.asInteger(QStringLiteral("ElementID")),
+                                                      d->copiedFloorId);
             } else if (!elementTarget && !isElementRow(sample)) {
                 const int elementId = target.asInteger(QStringLiteral("ElementID"));
                 const int start = d->insertPosition(target);

@@ -262,6 +262,46 @@ TEST_F(WidgetTest, OneUndoTakesBackExactlyThePaste)
     EXPECT_EQ(sizes("10*200"), 2);
 }
 
+// An element row pasted onto another element row is left to the element list:
+// the table tells it the copied element, then the floor it was copied from, and
+// adds no row itself. Onto a detail row the element is refused, untold.
+TEST_F(WidgetTest, APastedElementRowTellsTheElementThenItsFloor)
+{
+    // Ids apart from the floor's, so values sent the wrong way round show.
+    newElement(2, "GL-1", 1);
+    const TBLRecord copied = newElement(1, "GZ-2", 1);
+    ASSERT_NE(copied.id(), 1);
+    mainForm->notifyStateListeners(5, 1, 1);
+    ASSERT_TRUE(grid()->indexOfRecord(copied, ElementName).isValid());
+    const QStringList before = tableContents({table("Element"), table("Detail")});
+    const auto pasted = [&] {
+        QList<STKTCRecordingMainForm::Notice> out;
+        for (const STKTCRecordingMainForm::Notice& n : qAsConst(mainForm->notices))
+            if (n.code == StateElementPasted)
+                out << n;
+        return out;
+    };
+
+    selectRows({copied});
+    widget->clickCopy();
+    ASSERT_EQ(widget->clipboardMode(), 1);
+    selectRows({element});
+    mainForm->notices.clear();
+    widget->clickPaste();
+    const QList<STKTCRecordingMainForm::Notice> told = pasted();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first().value1.toInt(), copied.id());
+    EXPECT_EQ(told.first().value2.toInt(), 1);
+    EXPECT_EQ(tableContents({table("Element"), table("Detail")}), before);
+
+    selectRows({first});
+    mainForm->notices.clear();
+    widget->clickPaste();
+    EXPECT_TRUE(pasted().isEmpty());
+    EXPECT_EQ(prompt.messages.value(0), QString::fromUtf8("构件(零件)不可在零件(构件)位置粘贴"));
+    EXPECT_EQ(tableContents({table("Element"), table("Detail")}), before);
+}
+
 // The fill asks the prompt, colours each selected cell, keeps the dialog's
 // custom colours and is one undo step, recolouring included; a cancelled
 // dialog changes nothing.
