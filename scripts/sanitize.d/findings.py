@@ -332,11 +332,24 @@ def tally(top, case_outputs, found, silent):
     return ran, total
 
 
-def print_findings(label, found, silent):
+# The leak checker's own crash while it stops the threads at exit (its tracer
+# reading a thread's dynamic TLS of a bogus size): no report of the program's.
+TOOL_CRASH = ('Tracer caught signal', 'LeakSanitizer has encountered a fatal error')
+
+
+def leak_checker_crashed(outputs):
+    text = [line for lines in outputs for line in lines]
+    return all(any(mark in line for line in text) for mark in TOOL_CRASH)
+
+
+def print_findings(label, found, silent, tool_crashes=()):
     for (kind, where), names in sorted(found.items(), key=lambda kv: (kv[0][1], kv[0][0])):
         print('%s: %s at %s: %d case(s), e.g. %s' % (label, kind, where, len(names), names[0]))
     for name in silent:
         print('%s: %s failed without a sanitizer report' % (label, name))
+    for name in tool_crashes:
+        print('%s: note: the leak checker itself crashed at the end of %s; each of its cases, run alone,'
+              ' passed with its leaks checked' % (label, name))
 
 
 def main():

@@ -220,7 +220,7 @@ def main():
             print('%s: %s: %d case(s), exit %s, %d report(s)%s' % (label, name, len(programs[path]['cases']), code,
                                                                   len(seen), inside_note(inside)), flush=True)
             if seen or code != 0:
-                whole[path] = (code, seen)
+                whole[path] = (code, seen, outputs)
                 recheck.append(path)
 
     # Case by case: the flagged programs' cases, and every entry that is no GoogleTest case.
@@ -230,7 +230,8 @@ def main():
     total = findings.tally(top, by_case, found, silent)[1]
     # What a program showed only as a whole (an effect across its cases) still counts.
     named = set(found)
-    for path, (code, seen) in sorted(whole.items()):
+    tool_crashes = []
+    for path, (code, seen, outputs) in sorted(whole.items()):
         name = os.path.basename(path) + ' (whole program)'
         for key in seen:
             if key not in named:
@@ -238,9 +239,13 @@ def main():
                 total += 1
         failed_cases = [n for n, passed, _ in by_case if not passed and n in programs[path]['names']]
         if code != 0 and not seen and not failed_cases:
-            silent.append(name)
+            # Its cases were all run again alone, each with its own leak check.
+            if findings.leak_checker_crashed(outputs):
+                tool_crashes.append(name)
+            else:
+                silent.append(name)
 
-    findings.print_findings(label, found, silent)
+    findings.print_findings(label, found, silent, tool_crashes)
     print('%s: %d program(s), %d case(s) run, %d rerun case by case, %d report(s)%s, %d finding(s), %d other failure(s)'
           % (label, len(programs), ran, len(by_case), total, inside_note(left_out), len(found), len(silent)))
     return 1 if found or silent or ran == 0 else 0

@@ -229,6 +229,25 @@ class UnnamedFrames(unittest.TestCase):
         self.assertTrue(lines[0].endswith(' (libSignOn.so+%s)' % self.qt), lines)
 
 
+class LeakCheckerCrash(unittest.TestCase):
+    CRASH = ['[  PASSED  ] 10 tests.',
+             'Tracer caught signal 11: addr=0xda8 pc=0x7f249dae80f0 sp=0x7f249637dd10',
+             '==12862==LeakSanitizer has encountered a fatal error.',
+             '==12862==HINT: For debugging, try setting environment variable LSAN_OPTIONS=verbosity=1:log_threads=1']
+
+    def test_the_checkers_own_crash_at_exit_is_told_from_a_finding(self):
+        self.assertTrue(findings.leak_checker_crashed([self.CRASH]))
+        # The two lines may come apart, in the output and a report file.
+        self.assertTrue(findings.leak_checker_crashed([self.CRASH[:2], self.CRASH[2:]]))
+
+    def test_a_leak_or_a_plain_crash_is_no_checker_crash(self):
+        leak = ['==1==ERROR: LeakSanitizer: detected memory leaks',
+                'Direct leak of 8 byte(s) in 1 object(s) allocated from:']
+        crash = ['AddressSanitizer:DEADLYSIGNAL', '==1==ERROR: AddressSanitizer: SEGV on unknown address']
+        for lines in (leak, crash, self.CRASH[:2], []):
+            self.assertFalse(findings.leak_checker_crashed([lines]), lines)
+
+
 class ReportFiles(unittest.TestCase):
     def test_a_report_in_its_file_is_read_whole_whatever_the_output_says(self):
         """The program prints a stray line meanwhile, as Qt's plugins do: in the
