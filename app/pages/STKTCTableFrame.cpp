@@ -189,13 +189,18 @@ STKTCTableFrame::~STKTCTableFrame() = default;
 
 void STKTCTableFrame::initFrame()
 {
-    auto* layout = new QHBoxLayout;
+    // Each part is the frame's as soon as it is made: a part whose build throws
+    // (a project the pages cannot show) leaves nothing unowned behind.
+    auto* layout = new QHBoxLayout(this);
     layout->setMargin(1);
-    d->splitter = new QSplitter(Qt::Horizontal);
+    d->splitter = new QSplitter(Qt::Horizontal, this);
     d->splitter->setChildrenCollapsible(false);
+    layout->addWidget(d->splitter, 0);
     auto* list = new STKTCElementListWidget(m_mainForm);
+    d->splitter->addWidget(list);
     STKTCOpenProgress::tick();
     auto* table = new STKTCInputTableWidget(m_mainForm);
+    d->splitter->addWidget(table);
     STKTCOpenProgress::tick();
 
     connect(list, SIGNAL(refreshTable()), table, SLOT(refreshTableView()));
@@ -209,11 +214,7 @@ void STKTCTableFrame::initFrame()
     connect(table, SIGNAL(setTreeNamesIndex(int)), list, SLOT(setElementTreeIndex(int)));
     connect(table, SIGNAL(reSetMoveButtonState(bool, bool)), this, SLOT(setMoveButtonState(bool, bool)));
 
-    d->splitter->addWidget(list);
-    d->splitter->addWidget(table);
     d->splitter->setStretchFactor(1, 1);
-    layout->addWidget(d->splitter, 0);
-    setLayout(layout);
 
     d->floorCombo = new QComboBox(this);
     d->floorCombo->view()->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);

@@ -15,6 +15,7 @@ process, read whole: a line that the program or Qt prints meanwhile cannot cut
 a report's stack. The output is read too, for the reports of a child program
 started without the options."""
 import concurrent.futures
+import hashlib
 import json
 import os
 import re
@@ -167,6 +168,15 @@ def run_ctest(build, names, logroot, tag):
     return result
 
 
+def case_folder(name):
+    """A folder name for a case: a parameterised case's name, which carries its
+    parameter's bytes, may be longer than a file name can be."""
+    plain = re.sub(r'[^\w.-]', '_', name)
+    if len(plain) <= 120:
+        return plain
+    return plain[:100] + '-' + hashlib.sha1(name.encode()).hexdigest()[:12]
+
+
 def run_cases(programs, recheck, logroot, jobs, locks):
     """Each case of the flagged programs in a process of its own: (name, passed, outputs)."""
     jobs_list = [(path, case, name) for path in recheck
@@ -174,7 +184,7 @@ def run_cases(programs, recheck, logroot, jobs, locks):
     result = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         futures = {pool.submit(run_program, path, programs[path], [case],
-                               os.path.join(logroot, re.sub(r'[^\w.-]', '_', name)), locks, CASE_TIMEOUT): name
+                               os.path.join(logroot, case_folder(name)), locks, CASE_TIMEOUT): name
                    for path, case, name in jobs_list}
         for future in concurrent.futures.as_completed(futures):
             code, lines, files = future.result()

@@ -248,6 +248,17 @@ class LeakCheckerCrash(unittest.TestCase):
             self.assertFalse(findings.leak_checker_crashed([lines]), lines)
 
 
+class CaseFolders(unittest.TestCase):
+    def test_a_parameterised_cases_long_name_makes_a_folder_of_its_own(self):
+        param = '__GetParam_____48-byte_object__' + '_'.join('%02X-BE' % i for i in range(60))
+        first, second = 'app.Scenarios_Cases.Close_' + param + '0', 'app.Scenarios_Cases.Close_' + param + '1'
+        with tempfile.TemporaryDirectory() as scratch:
+            for name in (first, second):
+                os.makedirs(os.path.join(scratch, runner.case_folder(name)))
+            self.assertEqual(len(os.listdir(scratch)), 2)
+        self.assertEqual(runner.case_folder('base.Strings.Split'), 'base.Strings.Split')
+
+
 class ReportFiles(unittest.TestCase):
     def test_a_report_in_its_file_is_read_whole_whatever_the_output_says(self):
         """The program prints a stray line meanwhile, as Qt's plugins do: in the

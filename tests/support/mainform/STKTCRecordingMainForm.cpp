@@ -86,8 +86,10 @@ void STKTCRecordingMainForm::initPages()
             delete page;
             continue;
         }
-        page->initFrame();
+        // Listed first: a page whose build throws is released and freed with the
+        // others by the close of the load that failed.
         pages.append(page);
+        page->initFrame();
         auto* action = new QAction(page->getFrameTitle(), this);
         action->setData(name);
         action->setCheckable(true);
