@@ -7,6 +7,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -62,6 +63,15 @@ QString sourceStamp(const QString& templatePath, const QString& databasePath)
         return QStringLiteral("%1|%2|%3").arg(path).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
     };
     return QString::number(reportsGeneration()) + u'|' + file(templatePath) + u'|' + file(databasePath);
+}
+
+// The width that shows all of text in the edit, its frame, margins and cursor included.
+int widthShowing(const QLineEdit* edit, const QString& text)
+{
+    const QMargins margins = edit->textMargins();
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    // The line edit keeps 2 pixels of its own on each side of the text.
+    return edit->fontMetrics().horizontalAdvance(text + u'0') + 2 * frame + 4 + margins.left() + margins.right();
 }
 
 QList<QPointer<STKTCReportFrame>>& keptFrames()
@@ -365,7 +375,12 @@ void STKTCReportFrame::buildToolBar()
     pageEdit->setObjectName(QStringLiteral("reportPageEdit"));
     pageEdit->setAlignment(Qt::AlignCenter);
     pageEdit->setMaximumWidth(30);
-    pageEdit->setFixedWidth(int(iconWidth * 1.5));
+    const int narrowest = int(iconWidth * 1.5);
+    pageEdit->setFixedWidth(narrowest);
+    // Sized for a few digits; the pages of a long report run to more, and a number cut short names another page.
+    connect(pageEdit, &QLineEdit::textChanged, pageEdit, [pageEdit, narrowest](const QString& text) {
+        pageEdit->setFixedWidth(qMax(narrowest, widthShowing(pageEdit, text)));
+    });
     // Any page of a long report can be typed; the widget keeps the number within the pages.
     pageEdit->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), pageEdit));
     connect(w, &LVTReportWidget::currentPageIndex, pageEdit, &QLineEdit::setText);

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -261,6 +263,37 @@ TEST_F(ReportPageTest, TheToolBarPagesAndZooms)
     for (QAction* a : p->reportToolBar()->actions())
         order << (a->isSeparator() ? "|" : a->objectName().isEmpty() ? "edit" : a->objectName());
     EXPECT_EQ(order, QStringList({"First", "Previous", "edit", "Next", "Last", "|", "ZoomOut", "ZoomIn", "Zoom", "edit"}));
+}
+
+// The page box was sized for a few digits: a long report's page numbers show
+// whole, and a short one keeps the box as it was.
+TEST_F(ReportPageTest, ThePageBoxShowsEveryDigitOfTheNumberItHolds)
+{
+    STKTCReportFrame* p = show(1);
+    ASSERT_NE(p->reportWidget(), nullptr);
+    QLineEdit* pageEdit = edit(p, "reportPageEdit");
+    ASSERT_NE(pageEdit, nullptr);
+    const int narrowest = pageEdit->width();
+    // Where the line edit draws its text: its contents less its text margins and its own 2 pixels a side.
+    struct StyledEdit : QLineEdit
+    {
+        using QLineEdit::initStyleOption;
+    };
+    const auto room = [pageEdit] {
+        QStyleOptionFrame option;
+        static_cast<StyledEdit*>(pageEdit)->initStyleOption(&option);
+        option.rect = QRect(QPoint(), QSize(pageEdit->width(), pageEdit->height()));
+        const QRect contents = pageEdit->style()->subElementRect(QStyle::SE_LineEditContents, &option, pageEdit);
+        return contents.width() - pageEdit->textMargins().left() - pageEdit->textMargins().right() - 4;
+    };
+    for (const char* number : {"35716", "1234567", "2147483647"}) {
+        // As the preview tells the page it has come to.
+        emit p->reportWidget()->currentPageIndex(QString::fromLatin1(number));
+        EXPECT_EQ(pageEdit->text(), QString::fromLatin1(number));
+        EXPECT_GE(room(), pageEdit->fontMetrics().horizontalAdvance(QString::fromLatin1(number))) << number;
+    }
+    emit p->reportWidget()->currentPageIndex(QStringLiteral("3"));
+    EXPECT_EQ(pageEdit->width(), narrowest);
 }
 
 // A project closed while a report shows marks the tables outdated; leaving the page
