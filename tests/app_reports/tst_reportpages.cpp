@@ -275,14 +275,15 @@ TEST_F(ReportPageTest, ThePageBoxShowsEveryDigitOfTheNumberItHolds)
     ASSERT_NE(pageEdit, nullptr);
     const int narrowest = pageEdit->width();
     // Where the line edit draws its text: its contents less its text margins and its own 2 pixels a side.
-    struct StyledEdit : QLineEdit
-    {
-        using QLineEdit::initStyleOption;
-    };
     const auto room = [pageEdit] {
+        // The option the line edit paints with.
         QStyleOptionFrame option;
-        static_cast<StyledEdit*>(pageEdit)->initStyleOption(&option);
+        option.initFrom(pageEdit);
         option.rect = QRect(QPoint(), QSize(pageEdit->width(), pageEdit->height()));
+        option.lineWidth =
+            pageEdit->hasFrame() ? pageEdit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, pageEdit) : 0;
+        option.midLineWidth = 0;
+        option.state |= QStyle::State_Sunken;
         const QRect contents = pageEdit->style()->subElementRect(QStyle::SE_LineEditContents, &option, pageEdit);
         return contents.width() - pageEdit->textMargins().left() - pageEdit->textMargins().right() - 4;
     };
