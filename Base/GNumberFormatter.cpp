@@ -377,8 +377,9 @@ QString digitsText(const ScannedSection& section, bool negative, std::uint64_t w
 // the general conversion keeps its first exponent + places digits, at most 15
 // here so no precision cap applies, and rounds up on the next digit. The text is
 // then the integer part, padded to the mask's leading zeros, and the places up
-// to the last non-zero one or the mask's last '0'. Returns false outside that.
-bool fixedText(const ScannedSection& section, double x, QString& out)
+// to the last non-zero one or the mask's last '0'. Returns false outside that;
+// else zero tells whether every digit kept is 0.
+bool fixedText(const ScannedSection& section, double x, QString& out, bool& zero)
 {
     const double a = qAbs(x);
     if (!(a < 1e15))
@@ -398,6 +399,7 @@ bool fixedText(const ScannedSection& section, double x, QString& out)
         const std::uint64_t whole = truncated;
         if (whole >= tens[15 - places])
             return false;
+        zero = whole == 0;
         out = digitsText(section, x < 0 && whole > 0, whole, 0, qMin(least, places));
         return true;
     }
@@ -432,6 +434,7 @@ bool fixedText(const ScannedSection& section, double x, QString& out)
         ++kept;
     const std::uint64_t whole = kept / tens[places];
     std::uint64_t part = kept % tens[places];
+    zero = kept == 0;
     int shown = places;
     while (shown > least && part % 10 == 0) {
         part /= 10;
@@ -549,14 +552,17 @@ void Layout::appendExponent(QChar e, QChar sign, int width, int value)
 
 }
 
-QString formatFloat(double x, const QString& format)
+QString formatFloat(double x, const QString& format, bool* zero)
 {
+    bool unasked = false;
+    bool& printsZero = zero ? *zero : unasked;
+    printsZero = x == 0;
     if (!std::isfinite(x))
         return floatToStr(x);
     const ScannedFormat& scanned = scannedFormat(format);
     const ScannedSection& section = scanned.sections[x > 0 ? 0 : x < 0 ? 1 : 2];
     QString text;
-    if (!scanned.general && section.plain && fixedText(section, x, text))
+    if (!scanned.general && section.plain && fixedText(section, x, text, printsZero))
         return text;
     DigitRecord record;
     if (section.scientific)
@@ -565,6 +571,9 @@ QString formatFloat(double x, const QString& format)
         convertDigits(record, x, false, 16, section.digitCount - section.decimalIndex);
     if (scanned.general || (record.exponent >= 18 && !section.scientific))
         return floatToStr(x);
+    // The record holds the value's digits without trailing zeros; a section without
+    // placeholders shows none of them.
+    printsZero = printsZero || (record.length == 0 && section.digitCount > 0);
     return Layout(section, record).run();
 }
 

@@ -100,23 +100,39 @@ bool reportOption(CLVTExtendCell* cell, int32_t index)
     return option && option->asBoolean();
 }
 
-// The first number of a shown text ("-0.00", "0.0%", "0 kg", "neg 0.00") has digits,
-// all of them 0: the text prints a zero whatever words or marks stand around it.
+// A text shown as it is ("0 kg", "(0.00)", "-0.00E-01") shows a zero when it holds a
+// number and no number in it has a digit but 0 ahead of its exponent: a figure beside
+// a zero among its words ("第0批 1,234") is no zero.
 bool showsZero(const QString& text)
 {
-    int i = 0;
-    while (i < text.size() && !text.at(i).isDigit())
-        ++i;
-    if (i == text.size())
-        return false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isDigit() && c != QLatin1Char('0'))
+    const auto isExponent = [&text](int i) {
+        const QChar e = text.at(i);
+        if ((e != QLatin1Char('E') && e != QLatin1Char('e')) || i + 1 >= text.size())
             return false;
-        if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char(','))
-            break;
+        const QChar next = text.at(i + 1);
+        return next.isDigit() || next == QLatin1Char('+') || next == QLatin1Char('-');
+    };
+    bool number = false;
+    int i = 0;
+    while (i < text.size()) {
+        if (!text.at(i).isDigit()) {
+            ++i;
+            continue;
+        }
+        number = true;
+        for (; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c.isDigit() && c.digitValue() != 0)
+                return false;
+            if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char(','))
+                break;
+        }
+        if (i < text.size() && isExponent(i)) {
+            for (i += 2; i < text.size() && text.at(i).isDigit();)
+                ++i;
+        }
     }
-    return true;
+    return number;
 }
 
 CLVTCellRange ownArea(const CLVTExtendCell* cell)
@@ -268,9 +284,11 @@ QString CLVTExtendCell::displayText()
         && (hasValue || reportOption(this, 17));
     // A value of its own kind is formatted as it is, not through its text.
     const int32_t own = baseDataType(type);
+    bool printedZero = false;
     if (formatted && number) {
         const bool direct = fromValue && (own == ldtInteger || own == ldtFloat);
-        t = formatFloat(direct ? d->value.asFloat() : (fromValue ? d->value.asString() : t).toDouble(), formatText);
+        t = formatFloat(direct ? d->value.asFloat() : (fromValue ? d->value.asString() : t).toDouble(), formatText,
+                        &printedZero);
     } else if (formatted) {
         const bool direct = fromValue && own == ldtDateTime;
         const double day = direct ? d->value.asFloat() : strToDateTime(fromValue ? d->value.asString() : t);
@@ -278,9 +296,11 @@ QString CLVTExtendCell::displayText()
     } else if (fromValue) {
         t = d->value.asString();
     }
-    // Zero is told by what the cell holds or by the number its text shows: a text that
-    // does not read back as a number ("1,234.5", "12.3%") is no zero for that.
-    if (number && reportOption(this, 7) && (holdsZero(fromValue, own) || showsZero(t)))
+    // Zero is told by what the cell holds or by the number it shows: the digits a format
+    // printed for it, not the format's own text; a text that does not read back as a
+    // number ("1,234.5", "12.3%") is no zero for that.
+    if (number && reportOption(this, 7)
+        && (holdsZero(fromValue, own) || (formatted ? printedZero : showsZero(t))))
         t.clear();
     return t;
 }

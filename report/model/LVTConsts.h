@@ -219,6 +219,7 @@ inline QString txtExtArrayOutOfRange() { return QStringLiteral("Extend Cell %s, 
 inline QString txtExtCellFailed() { return QStringLiteral("Extend Cell %s, Design Cell %s:单元格表达式 %s 计算失败"); }
 inline QString txtExtCircular() { return QStringLiteral("Extend Cell %s, Design Cell %s:发生循环计算"); }
 inline QString txtExtError() { return QStringLiteral("Extend Cell %s, Design Cell %s:扩展错误:%s "); }
+inline QString txtExtOutOfMemory() { return QStringLiteral("内存不足，报表无法展开"); }
 
 // Attributes
 inline QString txtNotAnInteger() { return QStringLiteral("不能转换成整数的字符串"); }

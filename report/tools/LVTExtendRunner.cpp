@@ -7,6 +7,7 @@
 #include "CLVTDataStore.h"
 #include "CLVTTBLDataSource.h"
 #include "LVTBand.h"
+#include "LVTConsts.h"
 #include "lvtengine/LVTComPtr.h"
 #include "LVTExtendDump.h"
 #include "LVTExtendMatrix.h"
@@ -131,6 +132,6 @@ QString CLVTExtendRunner::dump(ILVTProgressEvent* sink)
         return QStringLiteral("error: ") + e.message() + QLatin1Char('\n');
     } catch (const std::bad_alloc&) {
         // The grid that did not fit has gone with the stack; the message fits.
-        return QStringLiteral("error: out of memory\n");
+        return QStringLiteral("error: ") + lvt::txtExtOutOfMemory() + QLatin1Char('\n');
     }
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <new>
 
+#include "LVTConsts.h"
 #include "LVTExtendRunner.h"
 
 int main(int argc, char** argv)
@@ -31,7 +32,7 @@ int main(int argc, char** argv)
         std::fputs(text.toUtf8().constData(), stdout);
         return text.startsWith(QLatin1String("error: ")) ? 1 : 0;
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "lvtextend: out of memory\n");
+        std::fprintf(stderr, "lvtextend: %s\n", lvt::txtExtOutOfMemory().toUtf8().constData());
         return 1;
     }
 }

@@ -12,6 +12,7 @@
 
 #include "CLVTDataStore.h"
 #include "lvtengine/LVTComPtr.h"
+#include "LVTConsts.h"
 #include "LVTException.h"
 #include "LVTMetaData.h"
 #include "LVTExtendRunner.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "lvtpaginate: %s\n", qPrintable(e.message()));
         status = 1;
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "lvtpaginate: out of memory\n");
+        std::fprintf(stderr, "lvtpaginate: %s\n", lvt::txtExtOutOfMemory().toUtf8().constData());
         status = 1;
     }
     return status;

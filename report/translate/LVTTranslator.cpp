@@ -16,6 +16,7 @@
 #include "LVTCellOption.h"
 #include "LVTCellEditStyleInfo.h"
 #include "LVTCellVars.h"
+#include "LVTConsts.h"
 #include "LVTDataTypes.h"
 #include "LVTCellReferences.h"
 #include "LVTDesignCell.h"
@@ -193,7 +194,7 @@ bool CLVTTranslator::stepTranslate(const QDeadlineTimer& deadline)
     } catch (const std::bad_alloc&) {
         // The grid made so far goes first, so the message finds room.
         endRun(false);
-        LVTException::raise(QStringLiteral("内存不足，报表无法展开"), -1);
+        LVTException::raise(lvt::txtExtOutOfMemory(), -1);
     } catch (...) {
         endRun(false);
         throw;

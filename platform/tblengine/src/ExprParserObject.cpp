@@ -531,11 +531,12 @@ void ParserObject::clearTree()
 
 NodeObject* ParserObject::wrap(Node* n)
 {
-    NodeObject*& o = m_nodes[n];
-    if (!o) {
-        o = new NodeObject(this, n);
-        o->AddRef(); // the parser's own reference, dropped in clearTree
-    }
+    if (NodeObject* known = m_nodes.value(n))
+        return known;
+    // Made before its entry, so a failed allocation leaves no empty entry for clearTree.
+    auto* o = new NodeObject(this, n);
+    o->AddRef(); // the parser's own reference, dropped in clearTree
+    m_nodes.insert(n, o);
     return o;
 }
 

@@ -6,10 +6,16 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include "CLVTDataStore.h"
 #include "Converter.h"
 #include "LVTCellFormat.h"
+#include "LVTExtendMatrix.h"
+#include "LVTMetaData.h"
+#include "LVTPageBuilder.h"
 #include "LVTPageContainer.h"
+#include "LVTParameters.h"
 #include "LVTPrevCellFormatAdapter.h"
+#include "LVTSyntheticGrid.h"
 #include "lvtengine/LVTPageContainerIntf.h"
 #include "lvtengine/LVTPageIntf.h"
 #include "lvtengine/LVTPrevIntf.h"
@@ -72,6 +78,18 @@ void merge(ILVTPrevMatrix2* grid, int firstCol, int lastCol, int firstRow, int l
     for (int r = firstRow; r <= lastRow; ++r)
         for (int c = firstCol; c <= lastCol; ++c)
             grid->cell(c, r)->setMergeId(id);
+}
+
+bool buildPages(const LVTSyntheticGrid& report, CLVTPageContainer* pages)
+{
+    LVTComPtr<CLVTDataStore> store(new CLVTDataStore);
+    CLVTParameters parameters;
+    LVTComPtr<CLVTPageBuilder> builder(new CLVTPageBuilder);
+    builder->setMetaData(report.metaData());
+    builder->setDataStore(store.get());
+    builder->setParameters(&parameters);
+    builder->setPageContainer(pages);
+    return builder->buildPages(report.grid());
 }
 
 QJsonArray readBook(const QString& path)

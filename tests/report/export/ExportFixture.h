@@ -10,6 +10,7 @@
 #include "lvtengine/LVTComPtr.h"
 
 class CLVTPageContainer;
+class LVTSyntheticGrid;
 struct ILVTPage;
 struct ILVTCellFormat;
 struct ILVTPrevMatrix2;
@@ -31,6 +32,9 @@ void setRow(ILVTPrevMatrix2* grid, int row, const QStringList& values, int dataT
 void setFormat(ILVTPrevMatrix2* grid, int firstCol, int lastCol, int firstRow, int lastRow,
                const std::function<void(ILVTCellFormat*)>& edit);
 void merge(ILVTPrevMatrix2* grid, int firstCol, int lastCol, int firstRow, int lastRow, int id);
+
+// The page builder's pages of a grid made by hand, over no data and no parameters.
+bool buildPages(const LVTSyntheticGrid& report, CLVTPageContainer* pages);
 
 // xlrd's reading of a book (sheets as written by dump_xls.py); empty and a
 // failure recorded when xlrd fails.

@@ -12,17 +12,14 @@
 #include <QSet>
 #include <QWidget>
 
-#include "CLVTDataStore.h"
 #include "ExportFixture.h"
 #include "LVTException.h"
 #include "LVTExtendMatrix.h"
 #include "LVTGridBackground.h"
 #include "LVTMetaData.h"
-#include "LVTPageBuilder.h"
 #include "LVTPageContainer.h"
 #include "LVTPageExporter.h"
 #include "LVTPaper.h"
-#include "LVTParameters.h"
 #include "LVTSyntheticGrid.h"
 
 using namespace exportfixture;
@@ -40,14 +37,7 @@ TEST(EndToEnd, AListReportOnPaperInAWorkbookAndAPdf)
 
     LVTComPtr<CLVTPageContainer> pages(new CLVTPageContainer);
     pages->setName(QStringLiteral("构件清单"));
-    LVTComPtr<CLVTDataStore> store(new CLVTDataStore);
-    CLVTParameters parameters;
-    LVTComPtr<CLVTPageBuilder> builder(new CLVTPageBuilder);
-    builder->setMetaData(report.metaData());
-    builder->setDataStore(store.get());
-    builder->setParameters(&parameters);
-    builder->setPageContainer(pages.get());
-    ASSERT_TRUE(builder->buildPages(report.grid()));
+    ASSERT_TRUE(buildPages(report, pages.get()));
     ASSERT_GT(pages->pageCount(), 1);
 
     const QString folder = buildFolder(QStringLiteral("export-e2e"));

@@ -188,6 +188,54 @@ TEST(ExtendCopy, ZerosShownBlankTakeANumberThatPrintsAsZero)
         EXPECT_EQ(shownWithZerosBlank(3, 1.0, c.first, QString()), c.second) << c.first.toStdString();
 }
 
+TEST(ExtendCopy, ZerosShownBlankReadTheFigureNotTheZerosOfTheFormatsText)
+{
+    // A number cell with zeros shown blank: value (or display text without a format),
+    // format, shown; an empty text is a zero shown blank.
+    struct Case {
+        QVariant value;
+        QString text;
+        QString format;
+        QString shown;
+    };
+    const QString quarter = QStringLiteral("\"Q0 \"0.00");
+    const QString batch = QStringLiteral("\"第0批 \"#,##0");
+    const QString bracketed = QStringLiteral("0.00;\"(\"0.00\")\"");
+    const QList<Case> cases = {
+        {5.0, QString(), quarter, QStringLiteral("Q0 5.00")},
+        {0.001, QString(), quarter, QString()},
+        {0.0, QString(), quarter, QString()},
+        {1234.0, QString(), batch, QStringLiteral("第0批 1,234")},
+        {0.4, QString(), batch, QString()},
+        {5.0, QString(), QStringLiteral("'0'0"), QStringLiteral("05")},
+        {0.004, QString(), QStringLiteral("0.00\" 10\""), QString()},
+        {0.004, QString(), QStringLiteral("0.00E+00\" Q0\""), QStringLiteral("4.00E-03 Q0")},
+        {-1e-17, QString(), QStringLiteral("0.00E-00"), QString()},
+        {-5.0, QString(), bracketed, QStringLiteral("(5.00)")},
+        {-0.001, QString(), bracketed, QString()},
+        {-0.001, QString(), QStringLiteral("0.00"), QString()},
+        {0.0004, QString(), QStringLiteral("0.0'%'"), QString()},
+        {0.3, QString(), QStringLiteral("0' kg'"), QString()},
+        {10.0, QString(), QStringLiteral("0"), QStringLiteral("10")},
+        {0.5, QString(), QStringLiteral("0.0"), QStringLiteral("0.5")},
+        {7.0, QString(), QStringLiteral("0000"), QStringLiteral("0007")},
+        {1000.0, QString(), QStringLiteral("#,##0.0"), QStringLiteral("1,000.0")},
+        {0.004, QString(), QStringLiteral("0.00E+00"), QStringLiteral("4.00E-03")},
+        {1.0, QStringLiteral("第0批 1,234"), QString(), QStringLiteral("第0批 1,234")},
+        {1.0, QStringLiteral("Q0 5.00"), QString(), QStringLiteral("Q0 5.00")},
+        {1.0, QStringLiteral("第0批 0"), QString(), QString()},
+        {1.0, QStringLiteral("-0.00E-01"), QString(), QString()},
+        {1.0, QStringLiteral("4.00E-03"), QString(), QStringLiteral("4.00E-03")},
+        {1.0, QStringLiteral("2026-01-05"), QString(), QStringLiteral("2026-01-05")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shownWithZerosBlank(3, c.value, c.text, c.format), c.shown)
+            << c.value.toDouble() << " " << c.text.toStdString() << " " << c.format.toStdString();
+    }
+    // A date, day 0 among them, is no number to blank.
+    EXPECT_EQ(shownWithZerosBlank(6, 0.0, QString(), QStringLiteral("yyyy-MM-dd")), QStringLiteral("1899-12-30"));
+}
+
 TEST(ExtendCopy, PictureCellsMeasureTheirPicture)
 {
     Held<CLVTDesignMatrix> design;

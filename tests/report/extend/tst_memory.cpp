@@ -6,6 +6,7 @@
 #include "ListDesignFixture.h"
 #include "LVTKeptTexts.h"
 #include "LVTExtendCell.h"
+#include "LVTExtendRunner.h"
 #include "TranslateTestSupport.h"
 
 #include "LVTTestHeap.h"
@@ -88,4 +89,35 @@ TEST(ExtendMemory, TextsKeptPastTheLimitStopTheRunNamingTheCell)
     EXPECT_EQ(out->extendCell(6, 3)->displayText().size(), 8 << 20);
     EXPECT_EQ(out->extendCell(7, 3)->displayText(), QStringLiteral("8388608"));
     out->Release();
+}
+
+// The extension tool's run says the engine's message wherever memory runs out: before the
+// expansion, in it, or in writing the dump of what it made. A run that gets past a failed
+// allocation (a sort's buffer) gives its whole dump.
+TEST(ExtendMemory, TheToolsRunOutOfMemorySaysTheEnginesMessage)
+{
+    const QString fixtures = QStringLiteral(STKT_EXTEND_FIXTURES "/grouplist");
+    CLVTExtendRunner runner;
+    QString error;
+    ASSERT_TRUE(runner.load(fixtures + QStringLiteral(".lvt"), fixtures + QStringLiteral(".data.json"), &error))
+        << error.toStdString();
+    const QString whole = runner.dump();
+    ASSERT_FALSE(whole.startsWith(QLatin1String("error: "))) << whole.toStdString();
+    // A second run needs what every later one does.
+    long long before = testheap::allocated.load();
+    EXPECT_EQ(runner.dump(), whole);
+    const long long needed = testheap::allocated.load() - before;
+
+    const QString message = QStringLiteral("error: 内存不足，报表无法展开\n");
+    for (const double part : {0.0, 0.1, 0.5, 0.9, 0.95, 0.99, 0.999}) {
+        SCOPED_TRACE(part);
+        testheap::failAt = testheap::allocated.load() + (long long)(part * double(needed));
+        const QString text = runner.dump();
+        testheap::failAt = -1;
+        if (part == 0.0)
+            EXPECT_EQ(text, message);
+        else if (text != whole)
+            EXPECT_EQ(text, message);
+    }
+    EXPECT_EQ(runner.dump(), whole);
 }
