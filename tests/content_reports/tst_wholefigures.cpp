@@ -108,20 +108,24 @@ TEST(WholeFigures, EveryFigureIsPaintedWholeOnItsPaper)
         CLVTPaper paper(new LVTGridBackground(&holder), &holder);
         paper.setPageContainer(run.pages.get());
         int checked = 0;
-        for (int p = 0; p < figures.size(); ++p) {
-            paper.setPageIndex(p);
-            LVTPaintedTexts device(paper.size());
-            paper.render(&device);
-            const QStringList painted = device.texts();
-            for (const QString& text : painted)
-                EXPECT_FALSE(QRegularExpression(QStringLiteral("^-?\\d[\\d,.]*…")).match(text).hasMatch())
-                    << "page " << p + 1 << ": " << text.toStdString();
-            for (const QString& figure : figures[p]) {
-                EXPECT_TRUE(painted.contains(figure)) << "page " << p + 1 << ": " << figure.toStdString();
-                ++checked;
+        // As shown, and zoomed out and in: fonts and widths round apart.
+        for (const int zoom : {100, 75, 150}) {
+            paper.setZoom(zoom);
+            for (int p = 0; p < figures.size(); ++p) {
+                paper.setPageIndex(p);
+                LVTPaintedTexts device(paper.size());
+                paper.render(&device);
+                const QStringList painted = device.texts();
+                for (const QString& text : painted)
+                    EXPECT_FALSE(QRegularExpression(QStringLiteral("^-?\\d[\\d,.]*…")).match(text).hasMatch())
+                        << "zoom " << zoom << ", page " << p + 1 << ": " << text.toStdString();
+                for (const QString& figure : figures[p]) {
+                    EXPECT_TRUE(painted.contains(figure)) << "zoom " << zoom << ", page " << p + 1 << ": " << figure.toStdString();
+                    ++checked;
+                }
+                if (zoom == 100 && p == figures.size() - 1)
+                    paper.grab().save(folder + QLatin1Char('/') + QLatin1String(r.file).chopped(4) + QStringLiteral("-last.png"));
             }
-            if (p == figures.size() - 1)
-                paper.grab().save(folder + QLatin1Char('/') + QLatin1String(r.file).chopped(4) + QStringLiteral("-last.png"));
         }
         EXPECT_GT(checked, 0);
     }
