@@ -76,13 +76,18 @@ libxl::Format* CLVTXLSFormatCache::format(ILVTCellFormat* cellFormat)
 
 libxl::Format* CLVTXLSFormatCache::withNumberFormat(libxl::Format* format, const QString& numberFormat)
 {
-    if (!format || numberFormat.isEmpty())
+    if (!format)
         return format;
     const QPair<libxl::Format*, QString> key(format, numberFormat);
     auto it = m_numbered.constFind(key);
     if (it == m_numbered.constEnd()) {
         libxl::Format* f = m_book->addFormat(format);
-        f->setNumFormat(m_book->addCustomNumFormat(numberFormat.toStdWString().c_str()));
+        if (!numberFormat.isEmpty())
+            f->setNumFormat(m_book->addCustomNumFormat(numberFormat.toStdWString().c_str()));
+        // A number wider than its column shows smaller rather than as "###" or
+        // wrapped: the spreadsheet program shrinks it only when it does not wrap.
+        f->setWrap(false);
+        f->setShrinkToFit(true);
         it = m_numbered.insert(key, f);
     }
     return it.value();

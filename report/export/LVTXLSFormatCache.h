@@ -39,8 +39,8 @@ public:
 
     // Raises the export error when the book refuses the font.
     libxl::Format* format(ILVTCellFormat* cellFormat);
-    // The format as it is with the number format of the text ("0.00"); the
-    // format itself for an empty text.
+    // The format of a number cell: as it is, with the number format of the text
+    // ("0.00", none for an empty text), shrunk to its column instead of wrapped.
     libxl::Format* withNumberFormat(libxl::Format* format, const QString& numberFormat);
     int count() const { return m_formats.size(); }
 

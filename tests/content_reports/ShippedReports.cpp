@@ -6,11 +6,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "CLVTDataStore.h"
 #include "LVTMetaData.h"
 #include "LVTPageBuilder.h"
 #include "LVTPageContainer.h"
+#include "LVTPageExporter.h"
 #include "LVTPageLayoutDump.h"
 #include "LVTParameters.h"
 #include "TBXException.h"
@@ -45,25 +47,53 @@ QByteArray readAll(const QString& path)
 
 namespace {
 
-QByteArray dataText(bool empty)
+enum class Rows { Hand, Empty, Million };
+
+// The columns that sum over the elements or parts of a project.
+bool grows(const QString& table, const QString& column)
+{
+    static const QSet<QString> summed = {"ElementCount", "Sum", "SumWeight", "SumArea", "BottomPaint", "MidPaint",
+                                         "TopPaint"};
+    if (summed.contains(column))
+        return true;
+    // A bolt's or stud's Count is per element; a fire-proofing row's Area is a sum.
+    if (column == QLatin1String("Count"))
+        return table != QLatin1String("BoltReport") && table != QLatin1String("StudReport");
+    return column == QLatin1String("Area") && table == QLatin1String("FireproofReport");
+}
+
+QJsonArray scaledRows(const QJsonObject& table)
+{
+    const QString name = table.value("name").toString();
+    const QJsonArray columns = table.value("columns").toArray();
+    QJsonArray rows = table.value("rows").toArray();
+    for (int r = 0; r < rows.size(); ++r) {
+        QJsonArray row = rows.at(r).toArray();
+        for (int c = 0; c < columns.size() && c < row.size(); ++c)
+            if (grows(name, columns.at(c).toObject().value("name").toString()))
+                row[c] = row.at(c).toDouble() * kMillionScale;
+        rows[r] = row;
+    }
+    return rows;
+}
+
+QByteArray dataText(Rows kind)
 {
     const QByteArray text = readAll(dataPath());
-    if (!empty)
+    if (kind == Rows::Hand)
         return text;
     QJsonObject data = QJsonDocument::fromJson(text).object();
     QJsonArray tables = data.value("tables").toArray();
     for (int i = 0; i < tables.size(); ++i) {
         QJsonObject t = tables.at(i).toObject();
-        t.insert("rows", QJsonArray());
+        t.insert("rows", kind == Rows::Empty ? QJsonArray() : scaledRows(t));
         tables[i] = t;
     }
     data.insert("tables", tables);
     return QJsonDocument(data).toJson();
 }
 
-} // namespace
-
-ReportRun paginate(const Report& report, bool empty)
+ReportRun paginateRows(const Report& report, Rows kind)
 {
     ReportRun run;
     run.meta = LVTComPtr<CLVTMetaData>(new CLVTMetaData(0));
@@ -74,7 +104,7 @@ ReportRun paginate(const Report& report, bool empty)
     try {
         run.meta->loadFromFile(templatePath(report));
         QString reason;
-        const QVector<LVTMemoryDataSource*> sources = LVTMemoryDataSource::fromJson(dataText(empty), &reason);
+        const QVector<LVTMemoryDataSource*> sources = LVTMemoryDataSource::fromJson(dataText(kind), &reason);
         if (sources.isEmpty())
             throw TBXException(QStringLiteral("report data: ") + reason);
         for (LVTMemoryDataSource* source : sources) {
@@ -91,6 +121,20 @@ ReportRun paginate(const Report& report, bool empty)
         run.error = e.message();
     }
     return run;
+}
+
+} // namespace
+
+ReportRun paginate(const Report& report, bool empty) { return paginateRows(report, empty ? Rows::Empty : Rows::Hand); }
+
+ReportRun paginateMillion(const Report& report) { return paginateRows(report, Rows::Million); }
+
+bool exportPages(CLVTPageContainer* pages, const QString& provider, const QString& path)
+{
+    QFile::remove(path);
+    LVTComPtr<CLVTPageExporter> exporter(new CLVTPageExporter);
+    exporter->setPageContainer(pages);
+    return exporter->exportPages(QStringLiteral("provider=%1;path=%2;type=new").arg(provider, path));
 }
 
 QStringList pageDumps(CLVTPageContainer* pages)

@@ -41,6 +41,15 @@ struct ReportRun {
     bool ok() const { return error.isEmpty() && pages.get(); }
 };
 ReportRun paginate(const Report& report, bool empty = false);
+// The same data with its totals grown to those of a project of a million
+// detail rows: every count of elements or parts and every summed weight and
+// area times 100,000 (the element weights then sum to 905,000,000.00 kg); unit
+// weights, areas, lengths and a bolt's or stud's count per element stay.
+ReportRun paginateMillion(const Report& report);
+constexpr double kMillionScale = 100000;
+
+// The pages written by the exporter of a provider ("pdfwriter", "excelwriter") to path.
+bool exportPages(CLVTPageContainer* pages, const QString& provider, const QString& path);
 
 // The page dump, one text per page, with the print date masked.
 QStringList pageDumps(CLVTPageContainer* pages);

@@ -19,21 +19,12 @@
 #include "Converter.h"
 #include "LVTGridBackground.h"
 #include "LVTPageContainer.h"
-#include "LVTPageExporter.h"
 #include "LVTPaper.h"
 #include "ShippedReports.h"
 
 using namespace shipped;
 
 namespace {
-
-bool exportTo(CLVTPageContainer* pages, const QString& provider, const QString& path)
-{
-    QFile::remove(path);
-    LVTComPtr<CLVTPageExporter> exporter(new CLVTPageExporter);
-    exporter->setPageContainer(pages);
-    return exporter->exportPages(QStringLiteral("provider=%1;path=%2;type=new").arg(provider, path));
-}
 
 TEST(ShippedExports, PdfPagesAreLandscapeExactlyForTheWideReports)
 {
@@ -45,7 +36,7 @@ TEST(ShippedExports, PdfPagesAreLandscapeExactlyForTheWideReports)
         const ReportRun run = paginate(r);
         ASSERT_TRUE(run.ok()) << run.error.toStdString();
         const QString pdf = folder + QLatin1Char('/') + QLatin1String(r.file).chopped(4) + QStringLiteral(".pdf");
-        ASSERT_TRUE(exportTo(run.pages.get(), QStringLiteral("pdfwriter"), pdf));
+        ASSERT_TRUE(exportPages(run.pages.get(), QStringLiteral("pdfwriter"), pdf));
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
         ASSERT_TRUE(info.waitForFinished(60000));
@@ -116,7 +107,7 @@ TEST(ShippedExports, TheElementWorkbookNamesItsSheetAndCarriesTheTitleAndPageNum
     ASSERT_TRUE(run.ok()) << run.error.toStdString();
     const QString folder = buildFolder(QStringLiteral("content_reports/xls"));
     const QString xls = folder + QStringLiteral("/ReportElement.xls");
-    ASSERT_TRUE(exportTo(run.pages.get(), QStringLiteral("excelwriter"), xls));
+    ASSERT_TRUE(exportPages(run.pages.get(), QStringLiteral("excelwriter"), xls));
 
     // The file as xlrd reads it: the sheet name, the header and footer codes.
     if (!converter::xlrdAvailable())

@@ -23,6 +23,7 @@ def font_of(sheet, r, c):
             "colour": book.colour_map.get(f.colour_index), "underline": f.underline_type,
             "fill": book.colour_map.get(xf.background.pattern_colour_index) if xf.background.fill_pattern else None,
             "halign": xf.alignment.hor_align, "valign": xf.alignment.vert_align, "wrap": xf.alignment.text_wrapped,
+            "shrink": bool(xf.alignment.shrink_to_fit),
             "borders": [xf.border.left_line_style, xf.border.top_line_style, xf.border.right_line_style,
                         xf.border.bottom_line_style], "diagonal": [xf.border.diag_down, xf.border.diag_up],
             "xf": sheet.cell_xf_index(r, c), "numfmt": book.format_map[xf.format_key].format_str}
