@@ -173,6 +173,7 @@ bool TabrixDefaultItemDelegate::lastCommitSucceeded() const { return d->lastComm
 int TabrixDefaultItemDelegate::textWrapMode() const { return d->textWrapMode; }
 void TabrixDefaultItemDelegate::setTextWrapMode(int mode) { d->textWrapMode = mode; }
 QVariant TabrixDefaultItemDelegate::displayValue() const { return d->displayValue; }
+int TabrixDefaultItemDelegate::longestLaidOutText() const { return d->longestLaidOutText; }
 
 QModelIndex TabrixDefaultItemDelegate::dataIndex(const QModelIndex &index) const
 {
