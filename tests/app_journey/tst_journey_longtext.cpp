@@ -9,11 +9,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeView>
 
 #include "JourneyDriver.h"
+#include "LVTReportWidget.h"
+#include "STKTCReportFrame.h"
 #include "STKTCMainForm.h"
 #include "STKTCProject.h"
 #include "STKTInputColumns.h"
@@ -21,6 +26,9 @@
 #include "TBLRowNode.h"
 #include "TBLTableView.h"
 #include "TBXDefaultItemDelegate.h"
+#include "TestWait.h"
+
+#include <algorithm>
 
 using namespace journey;
 using namespace InputColumn;
@@ -38,6 +46,15 @@ QString partName(TBLTableView* grid, int row)
 {
     const TBLCustomRowNode* node = grid->recordAt(row);
     return node && !node->record().isNull() ? node->record().asString("Name") : QString();
+}
+
+// A copy of the project beside the screenshots, for a walk in the real window.
+void keepForTheWalk(const QString& file)
+{
+    const QString copy = QStringLiteral(STKT_BUILD_DIR "/screenshots/") + QFileInfo(file).fileName();
+    QDir().mkpath(QFileInfo(copy).path());
+    QFile::remove(copy);
+    QFile::copy(file, copy);
 }
 
 } // namespace
@@ -95,9 +112,66 @@ TEST_F(JourneyTest, AMillionCharacterPartNameShowsALineAndTheWindowAnswers)
     clickIndex(grid(), grid()->model()->index(reopened, Size));
     EXPECT_EQ(grid()->currentIndex().row(), reopened);
     screenshot("longtext_reopened");
+    keepForTheWalk(file);
+    EXPECT_EQ(unexpectedWindows->unexpected.size(), 0) << unexpectedWindows->unexpected.join(u'\n').toStdString();
+}
+
+// A report page whose cell holds a text of 8 Mi characters (a 材质 written
+// elsewhere): 零件规格汇总表 shows a line of it, and the window answers.
+TEST_F(JourneyTest, AReportPageOfAnEightMiTextShowsALine)
+{
+    ASSERT_EQ(newProject().size(), 1);
+    const QString element = newElement(floorBox()->currentText(), typeNames().value(0));
+    ASSERT_FALSE(element.isEmpty());
+    ASSERT_TRUE(typeInCell(grid(), grid()->model()->index(elementRow(element), Count), QStringLiteral("1")));
+    const int row = elementRow(element) + 1;
+    ASSERT_TRUE(typeInCell(grid(), grid()->model()->index(row, Size), QStringLiteral("10*200")));
+    ASSERT_TRUE(typeInCell(grid(), grid()->model()->index(row, Length), QStringLiteral("1000")));
+    ASSERT_TRUE(typeInCell(grid(), grid()->model()->index(row, Count), QStringLiteral("2")));
+    const QString unit = QString::fromUtf8("Q235B 镀锌 ");
+    QString material;
+    material.reserve(8 << 20);
+    while (material.size() + unit.size() <= (8 << 20))
+        material += unit;
+    TBLRecord detail = grid()->recordAt(row)->record();
+    detail.setAsString("Meterial", material);
+    settle();
+
+    ASSERT_EQ(calculateReports(), QStringLiteral("提示: 生成新报表成功!"));
+
+    auto* pages = window().findChild<QToolBar*>(QStringLiteral("pageToolBar"));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_TRUE(clickAction(pages, QStringLiteral("零件规格汇总表")));
+    STKTCReportFrame* frame = nullptr;
+    for (STKTCReportFrame* f : window().findChildren<STKTCReportFrame*>())
+        if (f->reportWidget())
+            frame = f;
+    ASSERT_TRUE(frame);
+    QPointer<STKTCReportWidget> report = frame->reportWidget();
+    ASSERT_TRUE(testwait::waitFor("the page built", [&] { return report && !report->isBuilding(); }));
+    window().grab();
+    // A few thousand characters at most: what the page's widest cell can show.
+    int longest = 0;
+    for (QWidget* widget : QApplication::allWidgets())
+        for (QObject* child : widget->children())
+            if (child->inherits("TabrixDefaultItemDelegate"))
+                longest = std::max(longest, child->property("longestLaidOutText").toInt());
+    EXPECT_GT(longest, unit.size());
+    EXPECT_LE(longest, 16384);
+    screenshot("longtext_report");
+    // The window answers: back to the table, the row's cell made current.
+    ASSERT_TRUE(clickAction(pages, QStringLiteral("明细表")));
+    ASSERT_TRUE(clickTreeText(typeTree(), typeNames().value(0)));
+    const QModelIndex cell = grid()->model()->index(elementRow(element) + 1, Length);
+    clickIndex(grid(), cell);
+    EXPECT_EQ(grid()->currentIndex(), cell);
+    EXPECT_EQ(grid()->recordAt(cell.row())->record().asString("Meterial"), material);
     // The project for a walk in the real window.
-    QDir().mkpath(QStringLiteral(STKT_BUILD_DIR "/screenshots"));
-    QFile::remove(QStringLiteral(STKT_BUILD_DIR "/screenshots/longname.stkt"));
-    QFile::copy(file, QStringLiteral(STKT_BUILD_DIR "/screenshots/longname.stkt"));
+    const QString file = documents(QStringLiteral("STKT/prj/longreport.stkt"));
+    DialogScript save;
+    save.then(typeFileName(file));
+    pressKey(grid(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(save.waitDone());
+    keepForTheWalk(file);
     EXPECT_EQ(unexpectedWindows->unexpected.size(), 0) << unexpectedWindows->unexpected.join(u'\n').toStdString();
 }
