@@ -1,7 +1,7 @@
 // A 零件名称 as long as the cell's editor takes pasted into the table, and a
 // project whose 零件名称 holds a million characters opened: the grid shows a
 // line of each and the window answers every click; the whole text stays in the
-// project, in its saved file and after it is opened again.
+// project, in its saved file, after it is opened again and through its editor.
 #include "JourneyTest.h"
 
 #include <QApplication>
@@ -112,6 +112,17 @@ TEST_F(JourneyTest, AMillionCharacterPartNameShowsALineAndTheWindowAnswers)
     clickIndex(grid(), grid()->model()->index(reopened, Size));
     EXPECT_EQ(grid()->currentIndex().row(), reopened);
     screenshot("longtext_reopened");
+    // Its editor holds all of it: a character typed at the end is the only change.
+    clickIndex(grid(), grid()->model()->index(reopened, DetailName));
+    pressKey(grid(), Qt::Key_F2);
+    settle();
+    QLineEdit* reopenedEditor = gridEditor(grid());
+    ASSERT_NE(reopenedEditor, nullptr);
+    QTest::keyClick(reopenedEditor, Qt::Key_End);
+    QTest::keyClick(reopenedEditor, Qt::Key_A);
+    QTest::keyClick(reopenedEditor, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(partName(grid(), reopened), name + QLatin1Char('a'));
     keepForTheWalk(file);
     EXPECT_EQ(unexpectedWindows->unexpected.size(), 0) << unexpectedWindows->unexpected.join(u'\n').toStdString();
 }
