@@ -236,3 +236,29 @@ TEST(LongCellText, AShortTextIsLaidOutWhole)
         }
     }
 }
+
+// A text drawn with diameter symbols is bounded alike: its beginning shows as
+// before when aligned left; aligned right, its end is kept (where the whole
+// text's end fell depended on how far its measure and its drawing drifted apart).
+TEST(LongCellText, ASymbolTextLaysOutWhatTheCellShows)
+{
+    const QString text = repeated(QString::fromUtf8("2ΦB12+ΦC8 钢筋 "), 8000000);
+    for (int alignment : {int(Qt::AlignLeft | Qt::AlignVCenter), int(Qt::AlignRight | Qt::AlignVCenter)}) {
+        SCOPED_TRACE(alignment);
+        Cell cell;
+        QObject::connect(&cell.delegate, &TabrixDefaultItemDelegate::onQueryIndexDataType,
+                         [](QModelIndex, TabrixDefaultItemDelegate::GDataType &type) {
+                             type = TabrixDefaultItemDelegate::DiameterText;
+                         });
+        QStyleOptionViewItem opt = cell.option(QRect(0, 0, 160, 24));
+        cell.model.setData(cell.model.index(0, 0), alignment, Qt::TextAlignmentRole);
+        const QImage image = cell.paint(text, opt);
+        EXPECT_GT(cell.delegate.longestLaidOutText(), 0);
+        EXPECT_LE(cell.delegate.longestLaidOutText(), 2 * shownCellTextBound(opt.rect, opt.fontMetrics));
+        if (alignment & Qt::AlignLeft)
+            EXPECT_EQ(cell.paint(text.left(40000), opt), image);
+        else
+            EXPECT_GT(cell.delegate.longestLaidOutText(), shownCellTextBound(opt.rect, opt.fontMetrics));
+        EXPECT_NE(cell.paint(QString(), opt), image);
+    }
+}
