@@ -485,6 +485,17 @@ QString JourneyTest::setDensity(const QString& density)
     return info.seen.value(1);
 }
 
+QString JourneyTest::calculateReports()
+{
+    using namespace journey;
+    DialogScript script;
+    script.then([](QWidget* dialog) { clickButton(dialog, QStringLiteral("汇总生成报表")); });
+    script.then([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    if (!clickButton(&window(), QStringLiteral("汇总报表")) || !script.waitDone())
+        return QString();
+    return script.seen.value(1);
+}
+
 void JourneyTest::saveAndReopen(const QString& file)
 {
     using namespace journey;

@@ -84,6 +84,10 @@ protected:
     // 工程信息 on the table page, 钢材密度 typed on its 工程设置 tab, 确定, and the
     // box that follows closed with Return: the box's text ("title: text").
     QString setDensity(const QString& density);
+    // 汇总报表 on the main tool bar, 汇总生成报表 in its dialog, and the box that
+    // follows closed with Return: the box's text ("title: text"), empty when a
+    // step could not be taken.
+    QString calculateReports();
     // Ctrl+S saving under the path, 关闭工程, and 打开 of the file again.
     void saveAndReopen(const QString& file);
     // 关闭工程 when a project is open, then 打开, the file typed into the dialog by

@@ -293,14 +293,7 @@ TEST_F(Week, AReportPageCalculatedBeforeTheLastEditSaysSo)
     auto* pages = window().findChild<QToolBar*>(QStringLiteral("pageToolBar"));
     ASSERT_NE(pages, nullptr);
     const QString title = QStringLiteral("楼层构件汇总表");
-    const auto calculate = [&] {
-        DialogScript script;
-        script.then([](QWidget* dialog) { clickButton(dialog, QStringLiteral("汇总生成报表")); });
-        script.then([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
-        EXPECT_TRUE(clickButton(&window(), QStringLiteral("汇总报表")));
-        EXPECT_TRUE(script.waitDone());
-        EXPECT_EQ(script.seen.value(1), QStringLiteral("提示: 生成新报表成功!"));
-    };
+    const auto calculate = [&] { EXPECT_EQ(calculateReports(), QStringLiteral("提示: 生成新报表成功!")); };
     const auto shownPage = [&]() -> STKTCReportFrame* {
         for (STKTCReportFrame* f : window().findChildren<STKTCReportFrame*>())
             if (f->isVisible() && f->reportWidget())

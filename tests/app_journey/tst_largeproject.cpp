@@ -272,12 +272,7 @@ TEST_F(JourneyTest, ReportPagesClickedWhileTheyBuildComeUpWhole)
     settle();
     const ShortestReportSteps pace;
 
-    DialogScript calculation;
-    calculation.then([](QWidget* dialog) { clickButton(dialog, QStringLiteral("汇总生成报表")); });
-    calculation.then([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
-    ASSERT_TRUE(clickButton(&window(), QStringLiteral("汇总报表")));
-    ASSERT_TRUE(calculation.waitDone());
-    EXPECT_EQ(calculation.seen.value(1), QStringLiteral("提示: 生成新报表成功!"));
+    ASSERT_EQ(calculateReports(), QStringLiteral("提示: 生成新报表成功!"));
 
     auto* pages = window().findChild<QToolBar*>(QStringLiteral("pageToolBar"));
     ASSERT_NE(pages, nullptr);

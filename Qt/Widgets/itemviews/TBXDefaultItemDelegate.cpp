@@ -83,6 +83,22 @@ QString textOf(const QVariant &value)
     return value.isNull() ? QString() : value.toString();
 }
 
+// A line editor cuts what it is given at its length limit, by default Qt's
+// 32767 characters: a longer text would lose its end on a commit of the text as
+// it was. Only a limit nobody set is lifted.
+void fitLineEditors(QWidget *editor, const QVariant &value)
+{
+    const int defaultLimit = QLineEdit().maxLength();
+    if (value.userType() != QMetaType::QString || value.toString().size() <= defaultLimit)
+        return;
+    QList<QLineEdit *> lines = editor->findChildren<QLineEdit *>();
+    if (auto line = qobject_cast<QLineEdit *>(editor))
+        lines.prepend(line);
+    for (QLineEdit *line : qAsConst(lines))
+        if (line->maxLength() == defaultLimit)
+            line->setMaxLength(std::numeric_limits<int>::max());
+}
+
 void trimMargins(QWidget *editor)
 {
     QMargins margins = editor->contentsMargins();
@@ -173,6 +189,7 @@ bool TabrixDefaultItemDelegate::lastCommitSucceeded() const { return d->lastComm
 int TabrixDefaultItemDelegate::textWrapMode() const { return d->textWrapMode; }
 void TabrixDefaultItemDelegate::setTextWrapMode(int mode) { d->textWrapMode = mode; }
 QVariant TabrixDefaultItemDelegate::displayValue() const { return d->displayValue; }
+int TabrixDefaultItemDelegate::longestLaidOutText() const { return d->longestLaidOutText; }
 
 QModelIndex TabrixDefaultItemDelegate::dataIndex(const QModelIndex &index) const
 {
@@ -432,6 +449,7 @@ void TabrixDefaultItemDelegate::setEditorData(QWidget *editor, const QModelIndex
         return;
     d->workIndex = index;
     auto self = const_cast<TabrixDefaultItemDelegate *>(this);
+    fitLineEditors(editor, dataIndex(index).data(Qt::EditRole));
     self->loadEditor(editor, index, dataIndex(index));
 }
 

@@ -17,6 +17,8 @@ class TabrixDefaultItemDelegatePrivate;
 class TabrixDefaultItemDelegate : public QItemDelegate
 {
     Q_OBJECT
+    // Read by name where the delegate lives in another library's copy of this class.
+    Q_PROPERTY(int longestLaidOutText READ longestLaidOutText)
 public:
     enum GAspectRatioMode { StretchToCell = 0, KeepAspect = 1, KeepAspectByExpanding = 2, Unscaled = 3 };
     enum GDataType { OrdinaryData = 0, LinkText = 1, RtfText = 2, DiameterText = 3, ExponentText = 4 };
@@ -106,6 +108,8 @@ public:
                          const QStyleOptionViewItem &option, int &linesUsed) const;
     QString elideParagraph(const QRect &rect, const QString &text, const QStyleOptionViewItem &option) const;
     QString elideParagraphs(const QRect &rect, const QString &text, const QStyleOptionViewItem &option) const;
+    // The most characters of one cell's text laid out so far (for tests).
+    int longestLaidOutText() const;
 
 signals:
     void onQueryImageAspectRatioMode(QModelIndex index, TabrixDefaultItemDelegate::GAspectRatioMode &ratioMode);

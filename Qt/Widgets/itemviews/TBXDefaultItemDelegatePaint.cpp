@@ -4,6 +4,7 @@
 #include "TBXAbstractItemView.h"
 #include "TBXException.h"
 #include "TBXStyleOptions.h"
+#include "TabrixShownText.h"
 #include "TabrixSymbolText.h"
 #include "TextDocumentRtfOutput.h"
 #include "rtfreader.h"
@@ -380,7 +381,11 @@ void TabrixDefaultItemDelegate::paintTypedCell(QPainter *painter, const QStyleOp
     QStyleOptionViewItem opt = viewItemOption(index, option);
     auto make = [this](const QStyleOptionViewItem &o, const QVariant &v) { return decoration(o, v); };
     Decoration deco = decorationOf(this, opt, index, make);
-    const QString text = d->displayValue.toString();
+    // Only what the cell can show, as for a plain text: the end too where a line too wide is aligned right.
+    const Qt::Alignment alignment = opt.displayAlignment;
+    const bool endShows = type == DiameterText && !(alignment & Qt::AlignLeft) && (alignment & Qt::AlignRight);
+    const QString text = shownCellText(d->displayValue.toString(), opt.rect, opt.fontMetrics, endShows);
+    d->longestLaidOutText = qMax(d->longestLaidOutText, text.size());
     QRect textRect = textRectangle(painter, textLayoutBounds(opt), opt.font, text);
     QRect checkRect;
     doLayout(opt, &checkRect, &deco.rect, &textRect, false);

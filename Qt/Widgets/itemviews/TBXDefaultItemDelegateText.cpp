@@ -1,6 +1,7 @@
 #include "TBXDefaultItemDelegate_p.h"
 
 #include "TBXAbstractItemView.h"
+#include "TabrixShownText.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -99,7 +100,7 @@ void TabrixDefaultItemDelegate::drawCellText(QPainter *painter, const QStyleOpti
 }
 
 void TabrixDefaultItemDelegate::drawDisplayText(QPainter *painter, const QStyleOptionViewItem &option,
-                                                const QRect &rect, const QString &text) const
+                                                const QRect &rect, const QString &whole) const
 {
     const QPalette::ColorGroup group = textColorGroup(option.state);
     if (option.state & QStyle::State_Selected) {
@@ -108,7 +109,7 @@ void TabrixDefaultItemDelegate::drawDisplayText(QPainter *painter, const QStyleO
     } else {
         painter->setPen(option.palette.color(group, QPalette::Text));
     }
-    if (text.isEmpty())
+    if (whole.isEmpty())
         return;
     if (option.state & QStyle::State_Editing) {
         painter->save();
@@ -119,6 +120,10 @@ void TabrixDefaultItemDelegate::drawDisplayText(QPainter *painter, const QStyleO
     QStyle *style = option.widget ? option.widget->style() : QApplication::style();
     const int textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
     const QRect textRect = rect.adjusted(textMargin, 0, -textMargin, 0);
+    // Only what the cell can show is laid out: a text of millions of characters would stop the window.
+    const bool endShows = option.textElideMode == Qt::ElideLeft || option.textElideMode == Qt::ElideMiddle;
+    const QString text = shownCellText(whole, textRect, option.fontMetrics, endShows);
+    d->longestLaidOutText = qMax(d->longestLaidOutText, text.size());
 
     d->textOption.setWrapMode(QTextOption::WrapMode(d->textWrapMode));
     d->textOption.setTextDirection(option.direction);

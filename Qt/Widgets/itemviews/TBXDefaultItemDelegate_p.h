@@ -70,6 +70,8 @@ public:
     mutable QTextOption textOption;
     // Texts that fit their cell, laid out once: a repaint only draws their glyphs.
     mutable QCache<TabrixTextLayoutKey, TabrixLaidOutText> laidOutTexts{2048};
+    // The longest cell text handed to the layout so far.
+    mutable int longestLaidOutText = 0;
 };
 
 namespace tbxdelegate {
