@@ -1,0 +1,234 @@
+#include "DataTableReader.h"
+
+#include <QUuid>
+
+#include <sched.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "FileLayout.h"
+#include "Storage.h"
+#include "TextPool.h"
+#include "ValueCodec.h"
+#include "tblengine/TBLCodes.h"
+
+namespace tblengine {
+
+namespace {
+
+// The text fields' pools of one table's rows.
+class TextPools
+{
+public:
+    explicit TextPools(const QVector<int>& types) : m_of(size_t(types.size()), nullptr), m_pools(size_t(types.size()))
+    {
+        for (int f = 0; f < types.size(); ++f)
+            if (types.at(f) == tbl::DataText || types.at(f) == tbl::DataMemo)
+                m_of[size_t(f)] = &m_pools[size_t(f)];
+    }
+    TextPools(const TextPools&) = delete;
+    TextPools& operator=(const TextPools&) = delete;
+    // Field f's pool, none for a field of another type.
+    TextPool* of(int f) const { return m_of[size_t(f)]; }
+private:
+    std::vector<TextPool*> m_of;
+    std::vector<TextPool> m_pools;
+};
+
+// False when the column does not hold a value of that data type. A text
+// field's pool, when given, supplies its texts.
+bool readColumn(sqlite3_stmt* st, int i, int dataType, QVariant& out, TextPool* pool)
+{
+    sqlite3_value* v = sqlite3_column_value(st, i);
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_NULL) {
+        out = QVariant();
+        return true;
+    }
+    switch (dataType) {
+    case tbl::DataText: case tbl::DataMemo:
+        if (pool)
+            out = pool->text(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        else
+            out = valueText(v);
+        return type == SQLITE_TEXT;
+    case tbl::DataGUID: {
+        const QString text = valueText(v);
+        const QUuid u(text);
+        out = u;
+        return type == SQLITE_TEXT && u.toString() == text;
+    }
+    case tbl::DataBoolean: {
+        const sqlite3_int64 x = sqlite3_value_int64(v);
+        out = x != 0;
+        return type == SQLITE_INTEGER && (x == 0 || x == 1);
+    }
+    case tbl::DataDouble: case tbl::DataFloat: case tbl::DataDateTime:
+        if (type == SQLITE_BLOB) {
+            double x = 0;
+            if (sqlite3_value_bytes(v) != int(sizeof x))
+                return false;
+            std::memcpy(&x, sqlite3_value_blob(v), sizeof x);
+            out = x;
+            return true;
+        }
+        out = sqlite3_value_double(v);
+        return type == SQLITE_FLOAT || type == SQLITE_INTEGER;
+    case tbl::DataInt64:
+        out = qlonglong(sqlite3_value_int64(v));
+        return type == SQLITE_INTEGER;
+    case tbl::DataUInt64:
+        out = qulonglong(sqlite3_value_int64(v));
+        return type == SQLITE_INTEGER;
+    case tbl::DataBytes:
+        out = QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        return type == SQLITE_BLOB;
+    case tbl::DataVariant: {
+        if (type != SQLITE_BLOB)
+            return false;
+        QByteArray bytes(1, char(TagVariant));
+        bytes.append(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+        const char* p = bytes.constData();
+        const char* const end = p + bytes.size();
+        return decodeValue(p, end, dataType, out) && p == end;
+    }
+    default: {
+        const sqlite3_int64 x = sqlite3_value_int64(v);
+        out = int(x);
+        return type == SQLITE_INTEGER && x >= std::numeric_limits<qint32>::min()
+            && x <= std::numeric_limits<qint32>::max();
+    }
+    }
+}
+
+
+// Each row's values are moved into its record: the read buffer keeps its
+// room, and the record's takes one allocation.
+void readRows(sqlite3* db, const QByteArray& sql, const QVector<int>& types, RowBlock& b, StorageRows& done)
+{
+    SqlStatement s;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
+        b.error = QString::fromUtf8(sqlite3_errmsg(db));
+        return;
+    }
+    sqlite3_stmt* st = s.st;
+    if (sqlite3_column_count(st) != types.size() + 1 || types.isEmpty()) {
+        b.error = QStringLiteral("the columns are not its fields");
+        return;
+    }
+    sqlite3_bind_int64(st, 1, b.from);
+    sqlite3_bind_int64(st, 2, b.to);
+    b.rows.reserve(int(b.to - b.from));
+    TextPools pool(types);
+    QVector<QVariant> values(types.size());
+    qint64 expected = b.from;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (int f = 0; f < types.size(); ++f)
+            if (!readColumn(st, f + 1, types.at(f), values[f], pool.of(f))) {
+                b.badField = f;
+                return;
+            }
+        if (sqlite3_column_int64(st, 0) != expected++ || !values.at(0).isValid()) {
+            b.error = QStringLiteral("rows out of order or without key");
+            return;
+        }
+        RecordValues record;
+        record.take(values);
+        b.rows.append(std::move(record));
+        if ((expected - b.from) % progressStride == 0)
+            done.add(progressStride);
+    }
+    done.add((expected - b.from) % progressStride);
+    if (rc != SQLITE_DONE)
+        b.error = QString::fromUtf8(sqlite3_errmsg(db));
+    else if (expected != b.to)
+        b.error = QStringLiteral("rows out of order or without key");
+}
+
+} // namespace
+
+int usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return qMax(1, CPU_COUNT(&set));
+    // More CPUs than the fixed set holds.
+    for (int n = 2 * CPU_SETSIZE; n <= (1 << 16); n *= 2) {
+        cpu_set_t* wide = CPU_ALLOC(n);
+        if (!wide)
+            break;
+        const size_t size = CPU_ALLOC_SIZE(n);
+        CPU_ZERO_S(size, wide);
+        const bool ok = sched_getaffinity(0, size, wide) == 0;
+        const int count = ok ? CPU_COUNT_S(size, wide) : 0;
+        CPU_FREE(wide);
+        if (ok)
+            return qMax(1, count);
+        if (errno != EINVAL)
+            break;
+    }
+    return 1;
+}
+
+int dataTableParts(qint64 rows)
+{
+    return int(qBound<qint64>(1, rows / 25000, qMin(4, usableCores())));
+}
+
+QVector<RowBlock> readDataTableRows(sqlite3* db, const FileImage& image, const QString& table,
+                                    const QVector<int>& types, qint64 rows, StorageRows& done)
+{
+    const int parts = dataTableParts(rows);
+    QVector<RowBlock> blocks(parts);
+    for (int k = 0; k < parts; ++k) {
+        blocks[k].from = rows * k / parts;
+        blocks[k].to = rows * (k + 1) / parts;
+    }
+    const QByteArray row = quotedName(QString::fromLatin1(layout::rowColumn));
+    const QByteArray sql = "SELECT * FROM " + quotedName(table) + " WHERE " + row + " >= ? AND " + row
+        + " < ? ORDER BY " + row;
+    std::vector<std::thread> workers;
+    workers.reserve(size_t(parts - 1));
+    int here = 1;   // the first part read on this thread after the first
+    try {
+        for (; here < parts; ++here)
+            workers.emplace_back([&, k = here] {
+                RowBlock& b = blocks[k];
+                try {
+                    SqlDatabase con;
+                    if (!image.openReader(con))
+                        b.error = QStringLiteral("cannot open a reader");
+                    else
+                        readRows(con.db, sql, types, b, done);
+                } catch (...) {
+                    b.error = QStringLiteral("out of memory");
+                }
+            });
+    } catch (const std::system_error&) {
+        // The parts no thread could be had for are read here.
+    }
+    // The readers finish before anything leaves this frame.
+    std::exception_ptr failure;
+    try {
+        readRows(db, sql, types, blocks[0], done);
+        for (int k = here; k < parts; ++k)
+            readRows(db, sql, types, blocks[k], done);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    for (std::thread& w : workers)
+        w.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return blocks;
+}
+
+} // namespace tblengine

@@ -1,0 +1,40 @@
+#ifndef TBLENGINE_DATATABLEREADER_H
+#define TBLENGINE_DATATABLEREADER_H
+
+#include <QString>
+#include <QVector>
+
+#include "RecordValues.h"
+#include "StorageSql.h"
+
+namespace tblengine {
+
+struct StorageRows;
+
+// The cores the calling thread may run on (its affinity, which a process's
+// threads inherit), at least one.
+int usableCores();
+
+// How many parts a data table of that many rows is read in, each by a
+// thread of its own: one per 25,000 rows, at most four, at most one per
+// usable core.
+int dataTableParts(qint64 rows);
+
+// Rows from to to (by "@Row") of a data table, read apart from the table.
+struct RowBlock {
+    qint64 from = 0;
+    qint64 to = 0;
+    QVector<RecordValues> rows;
+    int badField = -1;   // a value of the wrong type
+    QString error;       // anything else
+};
+
+// The rows 0 to rows of a data table of fields of those types, in
+// dataTableParts(rows) blocks, in order: the first on db, the others each
+// by a connection of its own over the image in a thread of its own.
+QVector<RowBlock> readDataTableRows(sqlite3* db, const FileImage& image, const QString& table,
+                                    const QVector<int>& types, qint64 rows, StorageRows& done);
+
+} // namespace tblengine
+
+#endif

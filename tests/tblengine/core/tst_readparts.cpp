@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sqlite3.h>
+
+#include <thread>
+#include <vector>
+
+#include "DataTableReader.h"
+#include "Storage.h"
+#include "tblengine/TBLCodes.h"
+
+namespace {
+
+// The CPUs the test itself may run on.
+std::vector<int> allowedCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set))
+                cpus.push_back(c);
+    return cpus;
+}
+
+// A data table of one key column and that many rows, as the bytes of a file.
+struct TableImage {
+    sqlite3* db = nullptr;
+    tblengine::FileImage image{nullptr, 0};
+
+    explicit TableImage(int rows)
+    {
+        sqlite3* build = nullptr;
+        sqlite3_open(":memory:", &build);
+        sqlite3_exec(build, "CREATE TABLE \"T\"(\"@Row\" INTEGER PRIMARY KEY, \"ID\" INTEGER);"
+                            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 100000)"
+                            " INSERT INTO \"T\" SELECT i, i + 1 FROM n;", nullptr, nullptr, nullptr);
+        sqlite3_exec(build, QByteArray("DELETE FROM \"T\" WHERE \"@Row\" >= " + QByteArray::number(rows)).constData(),
+                     nullptr, nullptr, nullptr);
+        image.bytes = sqlite3_serialize(build, "main", &image.size, 0);
+        sqlite3_close(build);
+        sqlite3_open(":memory:", &db);
+        sqlite3_deserialize(db, "main", image.bytes, image.size, image.size, SQLITE_DESERIALIZE_READONLY);
+    }
+    ~TableImage()
+    {
+        sqlite3_close(db);
+        sqlite3_free(image.bytes);
+    }
+};
+
+} // namespace
+
+// A large table is read in one part per core the process may run on, up to
+// four: a process kept to fewer cores than the machine has (a container, a
+// pinned run) reads in as many parts as it has cores, not one per machine core.
+TEST(TblengineInternalReadParts, FollowTheCoresTheThreadMayRunOn)
+{
+    const std::vector<int> cpus = allowedCpus();
+    ASSERT_FALSE(cpus.empty());
+    const TableImage table(100000);
+    ASSERT_TRUE(table.image.bytes);
+    for (int cores : {1, 2, 3, 4, 6}) {
+        if (cores > int(cpus.size()))
+            break;
+        int seen = 0;
+        int parts = 0;
+        int rows = 0;
+        // A thread of its own takes the affinity; the readers it starts inherit it.
+        std::thread([&] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (int k = 0; k < cores; ++k)
+                CPU_SET(cpus[size_t(k)], &set);
+            if (sched_setaffinity(0, sizeof set, &set) != 0)
+                return;
+            seen = tblengine::usableCores();
+            tblengine::StorageRows done;
+            const QVector<tblengine::RowBlock> blocks = tblengine::readDataTableRows(
+                table.db, table.image, QStringLiteral("T"), {tbl::DataInt32}, 100000, done);
+            parts = blocks.size();
+            for (const tblengine::RowBlock& b : blocks) {
+                EXPECT_TRUE(b.error.isEmpty()) << b.error.toStdString();
+                rows += b.rows.size();
+            }
+        }).join();
+        EXPECT_EQ(seen, cores);
+        EXPECT_EQ(parts, qMin(cores, 4)) << cores << " cores";
+        EXPECT_EQ(rows, 100000) << cores << " cores";
+    }
+}
+
+// Small tables stay in one part whatever the cores: a thread costs more than
+// it saves below 25,000 rows a part.
+TEST(TblengineInternalReadParts, SmallTablesAreReadInOnePart)
+{
+    const struct {
+        qint64 rows;
+        int parts;   // given enough cores
+    } cases[] = {{0, 1}, {1, 1}, {49999, 1}, {50000, 2}, {99999, 3}, {100000, 4}, {10000000, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(tblengine::dataTableParts(c.rows), qMin(c.parts, tblengine::usableCores())) << c.rows;
+}
