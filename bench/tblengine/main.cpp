@@ -1,8 +1,9 @@
 // tblengine_bench [records] [folder]: times the engine's save and load of a model
 // of records x 40 fields and plain SQLite writing (from values prepared before the
 // clock, with the engine's durability: no journal, the file and then its
-// folder synced once, a rename) and reading the same rows in one
-// transaction, and prints the ratios.
+// folder synced once, a rename) and reading the same rows in the engine's
+// parts and threads, and prints the ratios: wall time, and the CPU time of
+// every thread of each side.
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,10 +12,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+#include <vector>
 #include <dlfcn.h>
 #include <sqlite3.h>
 
+#include "DataTableReader.h"
 #include "tblengine/TBLInterfaces.h"
 
 // After the engine's interfaces, whose stream names the POSIX headers define as macros.
@@ -64,6 +71,123 @@ void check(int rc, sqlite3* db)
     }
 }
 
+// CPU seconds of every thread of the process, ended ones included.
+double cpuSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// The rows of ids from to to, in one transaction on a connection of its own,
+// each as the variants of its columns.
+void readRange(const QString& file, qint64 from, qint64 to, QVector<QVector<QVariant>>& rows)
+{
+    sqlite3* sq = nullptr;
+    check(sqlite3_open_v2(QFile::encodeName(file).constData(), &sq, SQLITE_OPEN_READONLY, nullptr), sq);
+    check(sqlite3_exec(sq, "BEGIN", nullptr, nullptr, nullptr), sq);
+    sqlite3_stmt* sel = nullptr;
+    check(sqlite3_prepare_v2(sq, "SELECT * FROM element WHERE id >= ? AND id < ? ORDER BY id", -1, &sel, nullptr), sq);
+    sqlite3_bind_int64(sel, 1, from);
+    sqlite3_bind_int64(sel, 2, to);
+    rows.reserve(int(to - from));
+    while (sqlite3_step(sel) == SQLITE_ROW) {
+        QVector<QVariant> row(fieldCount);
+        row[0] = sqlite3_column_int(sel, 0);
+        for (int i = 1; i < fieldCount; ++i) {
+            switch (sqlite3_column_type(sel, i)) {
+            case SQLITE_TEXT:
+                row[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sel, i)),
+                                           sqlite3_column_bytes(sel, i));
+                break;
+            case SQLITE_FLOAT: row[i] = sqlite3_column_double(sel, i); break;
+            case SQLITE_INTEGER: row[i] = sqlite3_column_int(sel, i); break;
+            default: break;
+            }
+        }
+        rows.append(row);
+    }
+    sqlite3_finalize(sel);
+    sqlite3_exec(sq, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(sq);
+}
+
+
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Each figure's median on its own.
+Timing median(QVector<Timing> runs)
+{
+    auto mid = [&](double Timing::*f) {
+        std::sort(runs.begin(), runs.end(), [f](const Timing& a, const Timing& b) { return a.*f < b.*f; });
+        return runs.at(runs.size() / 2).*f;
+    };
+    Timing m;
+    m.wall = mid(&Timing::wall);
+    m.cpu = mid(&Timing::cpu);
+    return m;
+}
+
+// The engine's load of the file into a new model, as the program opens a project.
+Timing engineLoad(ITBLEngineRoot* root, const QString& file, int* records)
+{
+    Own<ITBLModel> model{root->createModel(tbl::ModelProject, nullptr)};
+    Own<ITBLModelStorage> storage;
+    model->QueryInterface(IID_ITBLModelStorage, reinterpret_cast<void**>(&storage.p));
+    QElapsedTimer t;
+    const double cpu = cpuSeconds();
+    t.start();
+    storage->loadFromFile(file, 0, 0);
+    Timing done{seconds(t), cpuSeconds() - cpu};
+    Own<ITBLTable> table{model->findTable("Element", "DB")};
+    *records = table.p ? table->recordCount() : -1;
+    return done;
+}
+
+// Plain SQLite reads the same rows in the parts the engine reads them in, the
+// first on this thread and each other one on a thread and connection of its
+// own, and joins them in order.
+Timing plainRead(const QString& file, int* rowCount, int* partCount)
+{
+    QElapsedTimer t;
+    const double cpu = cpuSeconds();
+    t.start();
+    QVector<QVector<QVariant>> rows;
+    sqlite3* sq = nullptr;
+    check(sqlite3_open_v2(QFile::encodeName(file).constData(), &sq, SQLITE_OPEN_READONLY, nullptr), sq);
+    sqlite3_stmt* range = nullptr;
+    check(sqlite3_prepare_v2(sq, "SELECT min(id), max(id) FROM element", -1, &range, nullptr), sq);
+    check(sqlite3_step(range), sq);
+    const qint64 first = sqlite3_column_int64(range, 0);
+    const qint64 span = sqlite3_column_int64(range, 1) - first + 1;
+    sqlite3_finalize(range);
+    sqlite3_close(sq);
+    const int parts = tblengine::dataTableParts(span);
+    QVector<QVector<QVector<QVariant>>> partRows(parts);
+    auto readPart = [&](int k) {
+        readRange(file, first + span * k / parts, first + span * (k + 1) / parts, partRows[k]);
+    };
+    std::vector<std::thread> readers;
+    for (int k = 1; k < parts; ++k)
+        readers.emplace_back(readPart, k);
+    readPart(0);
+    for (std::thread& r : readers)
+        r.join();
+    rows.reserve(int(span));
+    for (QVector<QVector<QVariant>>& part : partRows) {
+        for (QVector<QVariant>& row : part)
+            rows.append(std::move(row));
+        part = QVector<QVector<QVariant>>();
+    }
+    Timing done{seconds(t), cpuSeconds() - cpu};
+    *rowCount = rows.size();
+    *partCount = parts;
+    return done;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,7 +215,9 @@ int main(int argc, char** argv)
         lt.start();
         s->loadFromFile(qEnvironmentVariable("STKT_BENCH_LOAD_ONLY"), 0, 0);
         out << "load " << seconds(lt) << " s\n";
-        return 0;
+        out.flush();
+        // The model's teardown stays out of a profile of the load.
+        std::_Exit(0);
     }
 
     // The model, filled through the engine's interfaces.
@@ -127,13 +253,6 @@ int main(int argc, char** argv)
     t.start();
     storage->saveToFile(engineFile, 1, 1);
     const double engineSave = seconds(t);
-
-    Own<ITBLModel> loaded{root->createModel(tbl::ModelProject, nullptr)};
-    Own<ITBLModelStorage> loadedStorage;
-    loaded->QueryInterface(IID_ITBLModelStorage, reinterpret_cast<void**>(&loadedStorage.p));
-    t.restart();
-    loadedStorage->loadFromFile(engineFile, 0, 0);
-    const double engineLoad = seconds(t);
 
     // Plain SQLite: the same rows, one column per field, in one transaction,
     // from values prepared before the clock, with the engine's durability:
@@ -218,33 +337,17 @@ int main(int argc, char** argv)
     }
     const double plainWrite = seconds(t);
 
-    t.restart();
-    check(sqlite3_open_v2(QFile::encodeName(plainFile).constData(), &sq, SQLITE_OPEN_READONLY, nullptr), sq);
-    check(sqlite3_exec(sq, "BEGIN", nullptr, nullptr, nullptr), sq);
-    sqlite3_stmt* sel = nullptr;
-    check(sqlite3_prepare_v2(sq, "SELECT * FROM element ORDER BY id", -1, &sel, nullptr), sq);
-    QVector<QVector<QVariant>> readRows;
-    readRows.reserve(rows);
-    while (sqlite3_step(sel) == SQLITE_ROW) {
-        QVector<QVariant> row(fieldCount);
-        row[0] = sqlite3_column_int(sel, 0);
-        for (int i = 1; i < fieldCount; ++i) {
-            switch (sqlite3_column_type(sel, i)) {
-            case SQLITE_TEXT:
-                row[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sel, i)),
-                                           sqlite3_column_bytes(sel, i));
-                break;
-            case SQLITE_FLOAT: row[i] = sqlite3_column_double(sel, i); break;
-            case SQLITE_INTEGER: row[i] = sqlite3_column_int(sel, i); break;
-            default: break;
-            }
-        }
-        readRows.append(row);
+    // The engine's load and plain SQLite's read, taking turns, each side's
+    // median kept: other programs' load on the machine falls on both alike.
+    const int rounds = 5;
+    QVector<Timing> engineLoads, plainReads;
+    int loadedRecords = 0, readRowCount = 0, plainParts = 0;
+    for (int round = 0; round < rounds; ++round) {
+        engineLoads.append(engineLoad(root.p, engineFile, &loadedRecords));
+        plainReads.append(plainRead(plainFile, &readRowCount, &plainParts));
     }
-    sqlite3_finalize(sel);
-    sqlite3_exec(sq, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(sq);
-    const double plainRead = seconds(t);
+    const Timing load = median(engineLoads);
+    const Timing read = median(plainReads);
 
     // Detail views as the element code makes them: one per master record.
     double detailMs = 0;
@@ -282,16 +385,19 @@ int main(int argc, char** argv)
                    .arg(details).arg(detailMs, 0, 'f', 3).arg(seen);
     }
 
-    Own<ITBLTable> check2{loaded->findTable("Element", "DB")};
     out << QString("records %1 x %2 fields; loaded %3 records, sqlite read %4 rows\n")
-               .arg(rows).arg(fieldCount).arg(check2.p ? check2->recordCount() : -1).arg(readRows.size());
+               .arg(rows).arg(fieldCount).arg(loadedRecords).arg(readRowCount);
     const double engineSize = QFileInfo(engineFile).size();
     const double plainSize = QFileInfo(plainFile).size();
     out << QString("engine save %1 s, plain SQLite write %2 s\n").arg(engineSave, 0, 'f', 3).arg(plainWrite, 0, 'f', 3);
-    out << QString("engine load %1 s, plain SQLite read %2 s\n").arg(engineLoad, 0, 'f', 3).arg(plainRead, 0, 'f', 3);
+    out << QString("engine load %1 s, plain SQLite read %2 s, in %3 parts (medians)\n")
+               .arg(load.wall, 0, 'f', 3).arg(read.wall, 0, 'f', 3).arg(plainParts);
+    out << QString("engine load CPU %1 s, plain SQLite read CPU %2 s (every thread)\n")
+               .arg(load.cpu, 0, 'f', 3).arg(read.cpu, 0, 'f', 3);
     out << QString("file sizes: engine %1 bytes, plain %2 bytes\n").arg(engineSize, 0, 'f', 0).arg(plainSize, 0, 'f', 0);
     out << QString("ratio engine_save %1 goal <= 1.5\n").arg(engineSave / plainWrite, 0, 'f', 2);
-    out << QString("ratio engine_load %1 goal <= 1.0\n").arg(engineLoad / plainRead, 0, 'f', 2);
+    out << QString("ratio engine_load %1 goal <= 1.0\n").arg(load.wall / read.wall, 0, 'f', 2);
+    out << QString("ratio engine_load_cpu %1 goal <= 1.25\n").arg(load.cpu / read.cpu, 0, 'f', 2);
     out << QString("ratio engine_file_size %1 goal <= 1.25\n").arg(engineSize / plainSize, 0, 'f', 2);
     return 0;
 }
