@@ -212,11 +212,21 @@ int main(int argc, char** argv)
         Own<ITBLModelStorage> s;
         m->QueryInterface(IID_ITBLModelStorage, reinterpret_cast<void**>(&s.p));
         QElapsedTimer lt;
+        const double cpu = cpuSeconds();
         lt.start();
         s->loadFromFile(qEnvironmentVariable("STKT_BENCH_LOAD_ONLY"), 0, 0);
-        out << "load " << seconds(lt) << " s\n";
+        out << "load " << seconds(lt) << " s, CPU " << cpuSeconds() - cpu << " s\n";
         out.flush();
         // The model's teardown stays out of a profile of the load.
+        std::_Exit(0);
+    }
+
+    // Profiling aid: only read the given plain SQLite file as the baseline does.
+    if (!qEnvironmentVariableIsEmpty("STKT_BENCH_PLAIN_ONLY")) {
+        int rowCount = 0, parts = 0;
+        const Timing t = plainRead(qEnvironmentVariable("STKT_BENCH_PLAIN_ONLY"), &rowCount, &parts);
+        out << "read " << t.wall << " s, CPU " << t.cpu << " s\n";
+        out.flush();
         std::_Exit(0);
     }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <system_error>
 #include <thread>
@@ -48,7 +49,8 @@ bool readColumn(sqlite3_stmt* st, int i, int dataType, QVariant& out, TextPool* 
     sqlite3_value* v = sqlite3_column_value(st, i);
     const int type = sqlite3_value_type(v);
     if (type == SQLITE_NULL) {
-        out = QVariant();
+        if (out.isValid())
+            out = QVariant();
         return true;
     }
     switch (dataType) {
@@ -66,7 +68,7 @@ bool readColumn(sqlite3_stmt* st, int i, int dataType, QVariant& out, TextPool* 
     }
     case tbl::DataBoolean: {
         const sqlite3_int64 x = sqlite3_value_int64(v);
-        out = x != 0;
+        out.setValue(x != 0);
         return type == SQLITE_INTEGER && (x == 0 || x == 1);
     }
     case tbl::DataDouble: case tbl::DataFloat: case tbl::DataDateTime:
@@ -75,16 +77,16 @@ bool readColumn(sqlite3_stmt* st, int i, int dataType, QVariant& out, TextPool* 
             if (sqlite3_value_bytes(v) != int(sizeof x))
                 return false;
             std::memcpy(&x, sqlite3_value_blob(v), sizeof x);
-            out = x;
+            out.setValue(x);
             return true;
         }
-        out = sqlite3_value_double(v);
+        out.setValue(sqlite3_value_double(v));
         return type == SQLITE_FLOAT || type == SQLITE_INTEGER;
     case tbl::DataInt64:
-        out = qlonglong(sqlite3_value_int64(v));
+        out.setValue(qlonglong(sqlite3_value_int64(v)));
         return type == SQLITE_INTEGER;
     case tbl::DataUInt64:
-        out = qulonglong(sqlite3_value_int64(v));
+        out.setValue(qulonglong(sqlite3_value_int64(v)));
         return type == SQLITE_INTEGER;
     case tbl::DataBytes:
         out = QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
@@ -100,7 +102,7 @@ bool readColumn(sqlite3_stmt* st, int i, int dataType, QVariant& out, TextPool* 
     }
     default: {
         const sqlite3_int64 x = sqlite3_value_int64(v);
-        out = int(x);
+        out.setValue(int(x));
         return type == SQLITE_INTEGER && x >= std::numeric_limits<qint32>::min()
             && x <= std::numeric_limits<qint32>::max();
     }
@@ -183,8 +185,8 @@ int dataTableParts(qint64 rows)
     return int(qBound<qint64>(1, rows / 25000, qMin(4, usableCores())));
 }
 
-QVector<RowBlock> readDataTableRows(sqlite3* db, const FileImage& image, const QString& table,
-                                    const QVector<int>& types, qint64 rows, StorageRows& done)
+void readDataTableRows(sqlite3* db, const FileImage& image, const QString& table, const QVector<int>& types,
+                       qint64 rows, StorageRows& done, const std::function<void(RowBlock&)>& take)
 {
     const int parts = dataTableParts(rows);
     QVector<RowBlock> blocks(parts);
@@ -215,20 +217,26 @@ QVector<RowBlock> readDataTableRows(sqlite3* db, const FileImage& image, const Q
     } catch (const std::system_error&) {
         // The parts no thread could be had for are read here.
     }
-    // The readers finish before anything leaves this frame.
+    // Each block is taken while the later ones are still being read; the
+    // readers finish before anything leaves this frame.
     std::exception_ptr failure;
     try {
-        readRows(db, sql, types, blocks[0], done);
-        for (int k = here; k < parts; ++k)
-            readRows(db, sql, types, blocks[k], done);
+        for (int k = 0; k < parts; ++k) {
+            if (k == 0 || k >= here)
+                readRows(db, sql, types, blocks[k], done);
+            else
+                workers[size_t(k - 1)].join();
+            take(blocks[k]);
+            blocks[k] = RowBlock();
+        }
     } catch (...) {
         failure = std::current_exception();
     }
     for (std::thread& w : workers)
-        w.join();
+        if (w.joinable())
+            w.join();
     if (failure)
         std::rethrow_exception(failure);
-    return blocks;
 }
 
 } // namespace tblengine

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 #include "RecordValues.h"
 #include "StorageSql.h"
 
@@ -29,11 +31,13 @@ struct RowBlock {
     QString error;       // anything else
 };
 
-// The rows 0 to rows of a data table of fields of those types, in
-// dataTableParts(rows) blocks, in order: the first on db, the others each
-// by a connection of its own over the image in a thread of its own.
-QVector<RowBlock> readDataTableRows(sqlite3* db, const FileImage& image, const QString& table,
-                                    const QVector<int>& types, qint64 rows, StorageRows& done);
+// Reads the rows 0 to rows of a data table of fields of those types in
+// dataTableParts(rows) blocks, the first on db, the others each by a
+// connection of its own over the image in a thread of its own, and hands
+// each block to take on the calling thread, in order, as soon as it and
+// those before it are read. What take raises ends the read.
+void readDataTableRows(sqlite3* db, const FileImage& image, const QString& table, const QVector<int>& types,
+                       qint64 rows, StorageRows& done, const std::function<void(RowBlock&)>& take);
 
 } // namespace tblengine
 

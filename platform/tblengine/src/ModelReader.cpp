@@ -209,15 +209,13 @@ private:
         return stepRow(prepare(s, "SELECT count(*) FROM tbl_record")) ? sqlite3_column_int64(s.st, 0) : 0;
     }
 
-    // Large tables are read in parts; the records join the table in order
-    // afterwards.
+    // Large tables are read in parts; each part's records join the table, in
+    // order, while the later parts are still being read.
     void readDataTable(const DataTable& dt)
     {
-        QVector<RowBlock> blocks = readDataTableRows(db, image, dt.name, dataTypesOf(dt.table->schema()), dt.rows,
-                                                     rows);
         dt.table->reserveLoaded(int(dt.rows));
-        for (RowBlock& b : blocks)
-            appendBlock(dt.table, b);
+        readDataTableRows(db, image, dt.name, dataTypesOf(dt.table->schema()), dt.rows, rows,
+                          [&](RowBlock& b) { appendBlock(dt.table, b); });
     }
 
     void appendBlock(Table* t, RowBlock& b)

@@ -78,13 +78,13 @@ TEST(TblengineInternalReadParts, FollowTheCoresTheThreadMayRunOn)
                 return;
             seen = tblengine::usableCores();
             tblengine::StorageRows done;
-            const QVector<tblengine::RowBlock> blocks = tblengine::readDataTableRows(
-                table.db, table.image, QStringLiteral("T"), {tbl::DataInt32}, 100000, done);
-            parts = blocks.size();
-            for (const tblengine::RowBlock& b : blocks) {
-                EXPECT_TRUE(b.error.isEmpty()) << b.error.toStdString();
-                rows += b.rows.size();
-            }
+            tblengine::readDataTableRows(table.db, table.image, QStringLiteral("T"), {tbl::DataInt32}, 100000, done,
+                                         [&](tblengine::RowBlock& b) {
+                                             EXPECT_TRUE(b.error.isEmpty()) << b.error.toStdString();
+                                             EXPECT_EQ(b.from, rows);
+                                             rows += b.rows.size();
+                                             ++parts;
+                                         });
         }).join();
         EXPECT_EQ(seen, cores);
         EXPECT_EQ(parts, qMin(cores, 4)) << cores << " cores";
