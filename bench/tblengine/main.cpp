@@ -347,17 +347,20 @@ int main(int argc, char** argv)
     }
     const double plainWrite = seconds(t);
 
-    // The engine's load and plain SQLite's read, taking turns, each side's
-    // median kept: other programs' load on the machine falls on both alike.
-    const int rounds = 5;
-    QVector<Timing> engineLoads, plainReads;
+    // The engine's load and plain SQLite's read, taking turns: each ratio is
+    // the median of the turns' ratios, so that other programs' load on the
+    // machine falls on both sides of each alike.
+    const int rounds = 9;
+    QVector<Timing> engineLoads, plainReads, ratios;
     int loadedRecords = 0, readRowCount = 0, plainParts = 0;
     for (int round = 0; round < rounds; ++round) {
         engineLoads.append(engineLoad(root.p, engineFile, &loadedRecords));
         plainReads.append(plainRead(plainFile, &readRowCount, &plainParts));
+        ratios.append({engineLoads.last().wall / plainReads.last().wall, engineLoads.last().cpu / plainReads.last().cpu});
     }
     const Timing load = median(engineLoads);
     const Timing read = median(plainReads);
+    const Timing ratio = median(ratios);
 
     // Detail views as the element code makes them: one per master record.
     double detailMs = 0;
@@ -406,8 +409,8 @@ int main(int argc, char** argv)
                .arg(load.cpu, 0, 'f', 3).arg(read.cpu, 0, 'f', 3);
     out << QString("file sizes: engine %1 bytes, plain %2 bytes\n").arg(engineSize, 0, 'f', 0).arg(plainSize, 0, 'f', 0);
     out << QString("ratio engine_save %1 goal <= 1.5\n").arg(engineSave / plainWrite, 0, 'f', 2);
-    out << QString("ratio engine_load %1 goal <= 1.0\n").arg(load.wall / read.wall, 0, 'f', 2);
-    out << QString("ratio engine_load_cpu %1 goal <= 1.25\n").arg(load.cpu / read.cpu, 0, 'f', 2);
+    out << QString("ratio engine_load %1 goal <= 1.0\n").arg(ratio.wall, 0, 'f', 2);
+    out << QString("ratio engine_load_cpu %1 goal <= 1.25\n").arg(ratio.cpu, 0, 'f', 2);
     out << QString("ratio engine_file_size %1 goal <= 1.25\n").arg(engineSize / plainSize, 0, 'f', 2);
     return 0;
 }

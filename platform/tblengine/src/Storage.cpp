@@ -3,9 +3,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "AtomicFile.h"
+#include "DataTableReader.h"
 #include "Errors.h"
 #include "HandleDatabase.h"
 #include "Model.h"
@@ -15,6 +21,48 @@
 #include "tblengine/TBLCodes.h"
 
 namespace tblengine {
+
+namespace {
+
+// Reads bytes from to to of the file into place: "", or why not.
+QString readSpan(int fd, unsigned char* bytes, qint64 from, qint64 to)
+{
+    while (from < to) {
+        const ssize_t n = ::pread(fd, bytes + from, size_t(to - from), off_t(from));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        if (n == 0)
+            return QStringLiteral("the file ended before its size");
+        from += n;
+    }
+    return QString();
+}
+
+// Reads the file after its header: a large file's second half on a thread of
+// its own where the process has a core for it, since putting fresh memory
+// under the bytes costs as much as their copy and splits as well.
+QString readRest(int fd, unsigned char* bytes, qint64 size)
+{
+    constexpr qint64 header = 100;
+    constexpr qint64 large = qint64(8) << 20;
+    if (size < large || usableCores() < 2)
+        return readSpan(fd, bytes, header, size);
+    const qint64 half = size / 2;
+    QString second;
+    std::thread reader;
+    try {
+        reader = std::thread([&] { second = readSpan(fd, bytes, half, size); });
+    } catch (const std::system_error&) {
+        return readSpan(fd, bytes, header, size);
+    }
+    const QString first = readSpan(fd, bytes, header, half);
+    reader.join();
+    return first.isEmpty() ? second : first;
+}
+
+} // namespace
 
 // SQLite builds the database straight in the temporary that then takes the
 // target's place: the pages are written once, and the file has no name until
@@ -58,18 +106,12 @@ int loadModelFile(Model* model, const QString& fileName, int* storedKind)
     if (!bytes)
         fail(msg("Cannot read file [%1]: %2", fileName, QStringLiteral("out of memory")));
     std::memcpy(bytes, head.constData(), 100);
-    qint64 got = 100;
-    while (got < size) {
-        const qint64 n = file.read(reinterpret_cast<char*>(bytes) + got, size - got);
-        if (n <= 0)
-            break;
-        got += n;
-    }
+    const QString readError = readRest(file.handle(), bytes, size);
     file.close();
     SqlDatabase db;
-    if (got != size || sqlite3_open_v2(":memory:", &db.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (!readError.isEmpty() || sqlite3_open_v2(":memory:", &db.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         sqlite3_free(bytes);
-        fail(msg("Cannot read file [%1]: %2", fileName, got != size ? file.errorString() : QStringLiteral("out of memory")));
+        fail(msg("Cannot read file [%1]: %2", fileName, !readError.isEmpty() ? readError : QStringLiteral("out of memory")));
     }
     // The database owns the bytes from here on, even when this fails.
     if (sqlite3_deserialize(db.db, "main", bytes, size, size, SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY)
