@@ -2,7 +2,7 @@
 // of records x 40 fields and plain SQLite writing (from values prepared before the
 // clock, with the engine's durability: no journal, the file and then its
 // folder synced once, a rename) and reading the same rows in the engine's
-// parts and threads, and prints the ratios: wall time, and the CPU time of
+// blocks and threads, and prints the ratios: wall time, and the CPU time of
 // every thread of each side.
 
 #include <QCoreApplication>
@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -79,39 +80,50 @@ double cpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-// The rows of ids from to to, in one transaction on a connection of its own,
-// each as the variants of its columns.
-void readRange(const QString& file, qint64 from, qint64 to, QVector<QVector<QVariant>>& rows)
-{
+// A reader of the plain file: a read-only connection of its own, in one
+// transaction, its statement prepared once.
+struct PlainReader {
     sqlite3* sq = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(file).constData(), &sq, SQLITE_OPEN_READONLY, nullptr), sq);
-    check(sqlite3_exec(sq, "BEGIN", nullptr, nullptr, nullptr), sq);
     sqlite3_stmt* sel = nullptr;
-    check(sqlite3_prepare_v2(sq, "SELECT * FROM element WHERE id >= ? AND id < ? ORDER BY id", -1, &sel, nullptr), sq);
-    sqlite3_bind_int64(sel, 1, from);
-    sqlite3_bind_int64(sel, 2, to);
-    rows.reserve(int(to - from));
-    while (sqlite3_step(sel) == SQLITE_ROW) {
-        QVector<QVariant> row(fieldCount);
-        row[0] = sqlite3_column_int(sel, 0);
-        for (int i = 1; i < fieldCount; ++i) {
-            switch (sqlite3_column_type(sel, i)) {
-            case SQLITE_TEXT:
-                row[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sel, i)),
-                                           sqlite3_column_bytes(sel, i));
-                break;
-            case SQLITE_FLOAT: row[i] = sqlite3_column_double(sel, i); break;
-            case SQLITE_INTEGER: row[i] = sqlite3_column_int(sel, i); break;
-            default: break;
-            }
-        }
-        rows.append(row);
+    explicit PlainReader(const QString& file)
+    {
+        check(sqlite3_open_v2(QFile::encodeName(file).constData(), &sq, SQLITE_OPEN_READONLY, nullptr), sq);
+        check(sqlite3_exec(sq, "BEGIN", nullptr, nullptr, nullptr), sq);
+        check(sqlite3_prepare_v2(sq, "SELECT * FROM element WHERE id >= ? AND id < ? ORDER BY id", -1, &sel, nullptr),
+              sq);
     }
-    sqlite3_finalize(sel);
-    sqlite3_exec(sq, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(sq);
-}
+    ~PlainReader()
+    {
+        sqlite3_finalize(sel);
+        sqlite3_exec(sq, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(sq);
+    }
 
+    // The rows of ids from to to, each as the variants of its columns.
+    void read(qint64 from, qint64 to, QVector<QVector<QVariant>>& rows)
+    {
+        sqlite3_bind_int64(sel, 1, from);
+        sqlite3_bind_int64(sel, 2, to);
+        rows.reserve(int(to - from));
+        while (sqlite3_step(sel) == SQLITE_ROW) {
+            QVector<QVariant> row(fieldCount);
+            row[0] = sqlite3_column_int(sel, 0);
+            for (int i = 1; i < fieldCount; ++i) {
+                switch (sqlite3_column_type(sel, i)) {
+                case SQLITE_TEXT:
+                    row[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sel, i)),
+                                               sqlite3_column_bytes(sel, i));
+                    break;
+                case SQLITE_FLOAT: row[i] = sqlite3_column_double(sel, i); break;
+                case SQLITE_INTEGER: row[i] = sqlite3_column_int(sel, i); break;
+                default: break;
+                }
+            }
+            rows.append(row);
+        }
+        sqlite3_reset(sel);
+    }
+};
 
 struct Timing {
     double wall = 0;
@@ -147,10 +159,10 @@ Timing engineLoad(ITBLEngineRoot* root, const QString& file, int* records)
     return done;
 }
 
-// Plain SQLite reads the same rows in the parts the engine reads them in, the
-// first on this thread and each other one on a thread and connection of its
-// own, and joins them in order.
-Timing plainRead(const QString& file, int* rowCount, int* partCount)
+// Plain SQLite reads the same rows as the engine reads them: in the same
+// blocks by the same number of threads (this one among them), each block
+// taken by whichever thread is free, and joins them in order.
+Timing plainRead(const QString& file, int* rowCount, int* threadCount)
 {
     QElapsedTimer t;
     const double cpu = cpuSeconds();
@@ -165,26 +177,30 @@ Timing plainRead(const QString& file, int* rowCount, int* partCount)
     const qint64 span = sqlite3_column_int64(range, 1) - first + 1;
     sqlite3_finalize(range);
     sqlite3_close(sq);
-    const int parts = tblengine::dataTableParts(span);
-    QVector<QVector<QVector<QVariant>>> partRows(parts);
-    auto readPart = [&](int k) {
-        readRange(file, first + span * k / parts, first + span * (k + 1) / parts, partRows[k]);
+    const tblengine::ReadPlan plan = tblengine::dataTableReadPlan(span);
+    const int blocks = plan.blocks;
+    std::vector<QVector<QVector<QVariant>>> blockRows(static_cast<size_t>(blocks));
+    std::atomic<int> next{0};
+    auto readBlocks = [&] {
+        PlainReader reader(file);
+        for (int k; (k = next.fetch_add(1)) < blocks;)
+            reader.read(first + span * k / blocks, first + span * (k + 1) / blocks, blockRows[size_t(k)]);
     };
     std::vector<std::thread> readers;
-    for (int k = 1; k < parts; ++k)
-        readers.emplace_back(readPart, k);
-    readPart(0);
+    for (int k = 1; k < plan.threads; ++k)
+        readers.emplace_back(readBlocks);
+    readBlocks();
     for (std::thread& r : readers)
         r.join();
     rows.reserve(int(span));
-    for (QVector<QVector<QVariant>>& part : partRows) {
-        for (QVector<QVariant>& row : part)
+    for (QVector<QVector<QVariant>>& block : blockRows) {
+        for (QVector<QVariant>& row : block)
             rows.append(std::move(row));
-        part = QVector<QVector<QVariant>>();
+        block = QVector<QVector<QVariant>>();
     }
     Timing done{seconds(t), cpuSeconds() - cpu};
     *rowCount = rows.size();
-    *partCount = parts;
+    *threadCount = plan.threads;
     return done;
 }
 
@@ -223,8 +239,8 @@ int main(int argc, char** argv)
 
     // Profiling aid: only read the given plain SQLite file as the baseline does.
     if (!qEnvironmentVariableIsEmpty("STKT_BENCH_PLAIN_ONLY")) {
-        int rowCount = 0, parts = 0;
-        const Timing t = plainRead(qEnvironmentVariable("STKT_BENCH_PLAIN_ONLY"), &rowCount, &parts);
+        int rowCount = 0, threads = 0;
+        const Timing t = plainRead(qEnvironmentVariable("STKT_BENCH_PLAIN_ONLY"), &rowCount, &threads);
         out << "read " << t.wall << " s, CPU " << t.cpu << " s\n";
         out.flush();
         std::_Exit(0);
@@ -352,10 +368,10 @@ int main(int argc, char** argv)
     // machine falls on both sides of each alike.
     const int rounds = 9;
     QVector<Timing> engineLoads, plainReads, ratios;
-    int loadedRecords = 0, readRowCount = 0, plainParts = 0;
+    int loadedRecords = 0, readRowCount = 0, plainThreads = 0;
     for (int round = 0; round < rounds; ++round) {
         engineLoads.append(engineLoad(root.p, engineFile, &loadedRecords));
-        plainReads.append(plainRead(plainFile, &readRowCount, &plainParts));
+        plainReads.append(plainRead(plainFile, &readRowCount, &plainThreads));
         ratios.append({engineLoads.last().wall / plainReads.last().wall, engineLoads.last().cpu / plainReads.last().cpu});
     }
     const Timing load = median(engineLoads);
@@ -403,12 +419,13 @@ int main(int argc, char** argv)
     const double engineSize = QFileInfo(engineFile).size();
     const double plainSize = QFileInfo(plainFile).size();
     out << QString("engine save %1 s, plain SQLite write %2 s\n").arg(engineSave, 0, 'f', 3).arg(plainWrite, 0, 'f', 3);
-    out << QString("engine load %1 s, plain SQLite read %2 s, in %3 parts (medians)\n")
-               .arg(load.wall, 0, 'f', 3).arg(read.wall, 0, 'f', 3).arg(plainParts);
+    out << QString("engine load %1 s, plain SQLite read %2 s, by %3 threads each (medians)\n")
+               .arg(load.wall, 0, 'f', 3).arg(read.wall, 0, 'f', 3).arg(plainThreads);
     out << QString("engine load CPU %1 s, plain SQLite read CPU %2 s (every thread)\n")
                .arg(load.cpu, 0, 'f', 3).arg(read.cpu, 0, 'f', 3);
     out << QString("file sizes: engine %1 bytes, plain %2 bytes\n").arg(engineSize, 0, 'f', 0).arg(plainSize, 0, 'f', 0);
     out << QString("ratio engine_save %1 goal <= 1.5\n").arg(engineSave / plainWrite, 0, 'f', 2);
+    out << QString("ratios below: the median of the %1 turns' own ratios\n").arg(rounds);
     out << QString("ratio engine_load %1 goal <= 1.0\n").arg(ratio.wall, 0, 'f', 2);
     out << QString("ratio engine_load_cpu %1 goal <= 1.25\n").arg(ratio.cpu, 0, 'f', 2);
     out << QString("ratio engine_file_size %1 goal <= 1.25\n").arg(engineSize / plainSize, 0, 'f', 2);

@@ -5,10 +5,13 @@
 #include <sched.h>
 
 #include <cerrno>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -112,7 +115,8 @@ bool readColumn(sqlite3_stmt* st, int i, int dataType, QVariant& out, TextPool* 
 
 // Each row's values are moved into its record: the read buffer keeps its
 // room, and the record's takes one allocation.
-void readRows(sqlite3* db, const QByteArray& sql, const QVector<int>& types, RowBlock& b, StorageRows& done)
+void readRows(sqlite3* db, const QByteArray& sql, const QVector<int>& types, TextPools& pool, RowBlock& b,
+              StorageRows& done)
 {
     SqlStatement s;
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &s.st, nullptr) != SQLITE_OK) {
@@ -127,7 +131,6 @@ void readRows(sqlite3* db, const QByteArray& sql, const QVector<int>& types, Row
     sqlite3_bind_int64(st, 1, b.from);
     sqlite3_bind_int64(st, 2, b.to);
     b.rows.reserve(int(b.to - b.from));
-    TextPools pool(types);
     QVector<QVariant> values(types.size());
     qint64 expected = b.from;
     int rc;
@@ -180,61 +183,101 @@ int usableCores()
     return 1;
 }
 
-int dataTableParts(qint64 rows)
+ReadPlan dataTableReadPlan(qint64 rows)
 {
-    return int(qBound<qint64>(1, rows / 25000, qMin(4, usableCores())));
+    const int threads = int(qBound<qint64>(1, rows / 25000, qMin(4, usableCores())));
+    return {threads, threads == 1 ? 1 : threads * 8};
 }
 
 void readDataTableRows(sqlite3* db, const FileImage& image, const QString& table, const QVector<int>& types,
                        qint64 rows, StorageRows& done, const std::function<void(RowBlock&)>& take)
 {
-    const int parts = dataTableParts(rows);
-    QVector<RowBlock> blocks(parts);
-    for (int k = 0; k < parts; ++k) {
-        blocks[k].from = rows * k / parts;
-        blocks[k].to = rows * (k + 1) / parts;
+    const ReadPlan plan = dataTableReadPlan(rows);
+    const int count = plan.blocks;
+    std::vector<RowBlock> blocks(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        blocks[size_t(k)].from = rows * k / count;
+        blocks[size_t(k)].to = rows * (k + 1) / count;
     }
     const QByteArray row = quotedName(QString::fromLatin1(layout::rowColumn));
     const QByteArray sql = "SELECT * FROM " + quotedName(table) + " WHERE " + row + " >= ? AND " + row
         + " < ? ORDER BY " + row;
+
+    // Blocks go to whichever thread is free, so that one kept waiting (by the
+    // integrity check beside it, or by another program) holds none back.
+    std::atomic<int> next{0};
+    std::mutex mutex;
+    std::condition_variable readyChanged;
+    std::vector<char> ready(static_cast<size_t>(count), 0);
+    const auto markReady = [&](int k) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            ready[size_t(k)] = 1;
+        }
+        readyChanged.notify_all();
+    };
     std::vector<std::thread> workers;
-    workers.reserve(size_t(parts - 1));
-    int here = 1;   // the first part read on this thread after the first
+    workers.reserve(size_t(plan.threads - 1));
     try {
-        for (; here < parts; ++here)
-            workers.emplace_back([&, k = here] {
-                RowBlock& b = blocks[k];
+        for (int w = 1; w < plan.threads; ++w)
+            workers.emplace_back([&, w] {
+                int k = -1;
                 try {
                     SqlDatabase con;
-                    if (!image.openReader(con))
-                        b.error = QStringLiteral("cannot open a reader");
-                    else
-                        readRows(con.db, sql, types, b, done);
+                    const bool open = image.openReader(con);
+                    TextPools pool(types);
+                    while ((k = next.fetch_add(1)) < count) {
+                        RowBlock& b = blocks[size_t(k)];
+                        b.reader = w;
+                        if (!open)
+                            b.error = QStringLiteral("cannot open a reader");
+                        else
+                            readRows(con.db, sql, types, pool, b, done);
+                        markReady(k);
+                    }
                 } catch (...) {
-                    b.error = QStringLiteral("out of memory");
+                    // The block it held is told; the others go to the threads left.
+                    if (k >= 0 && k < count) {
+                        blocks[size_t(k)].error = QStringLiteral("out of memory");
+                        markReady(k);
+                    }
                 }
             });
     } catch (const std::system_error&) {
-        // The parts no thread could be had for are read here.
+        // Fewer threads: the blocks are shared among those there are.
     }
-    // Each block is taken while the later ones are still being read; the
-    // readers finish before anything leaves this frame.
+    // Each block is taken in order as soon as it is read, the others being
+    // read meanwhile; the readers finish before anything leaves this frame.
     std::exception_ptr failure;
     try {
-        for (int k = 0; k < parts; ++k) {
-            if (k == 0 || k >= here)
-                readRows(db, sql, types, blocks[k], done);
-            else
-                workers[size_t(k - 1)].join();
-            take(blocks[k]);
-            blocks[k] = RowBlock();
+        TextPools pool(types);
+        for (int taken = 0; taken < count;) {
+            bool isReady;
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                isReady = ready[size_t(taken)];
+            }
+            if (isReady) {
+                take(blocks[size_t(taken)]);
+                blocks[size_t(taken)] = RowBlock();
+                ++taken;
+                continue;
+            }
+            const int k = next.fetch_add(1);
+            if (k < count) {
+                readRows(db, sql, types, pool, blocks[size_t(k)], done);
+                markReady(k);
+                continue;
+            }
+            std::unique_lock<std::mutex> lock(mutex);
+            readyChanged.wait(lock, [&] { return ready[size_t(taken)] != 0; });
         }
     } catch (...) {
         failure = std::current_exception();
+        next.store(count);
     }
     for (std::thread& w : workers)
-        if (w.joinable())
-            w.join();
+        w.join();
     if (failure)
         std::rethrow_exception(failure);
 }

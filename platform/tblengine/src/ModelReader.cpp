@@ -237,9 +237,9 @@ private:
     // The stored counter is kept unless a record proves it too low.
     static void appendKeepingCounter(Table* t, int rid, RecordValues&& values)
     {
-        const int next = t->nextID().toInt();
+        const int next = t->nextIdRaw();
         t->appendLoaded(rid, std::move(values));
-        if (t->nextID().toInt() < next)
+        if (t->nextIdRaw() < next)
             t->setNextIdRaw(next);
     }
 

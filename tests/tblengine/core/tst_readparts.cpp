@@ -53,9 +53,10 @@ struct TableImage {
 
 } // namespace
 
-// A large table is read in one part per core the process may run on, up to
+// A large table is read by one thread per core the process may run on, up to
 // four: a process kept to fewer cores than the machine has (a container, a
-// pinned run) reads in as many parts as it has cores, not one per machine core.
+// pinned run) reads with as many threads as it has cores, not one per machine
+// core; every block comes back once, in order, whichever thread read it.
 TEST(TblengineInternalReadParts, FollowTheCoresTheThreadMayRunOn)
 {
     const std::vector<int> cpus = allowedCpus();
@@ -66,8 +67,10 @@ TEST(TblengineInternalReadParts, FollowTheCoresTheThreadMayRunOn)
         if (cores > int(cpus.size()))
             break;
         int seen = 0;
-        int parts = 0;
-        int rows = 0;
+        tblengine::ReadPlan plan{0, 0};
+        int blocks = 0;
+        int readers = 0;
+        qint64 rows = 0;
         // A thread of its own takes the affinity; the readers it starts inherit it.
         std::thread([&] {
             cpu_set_t set;
@@ -77,29 +80,40 @@ TEST(TblengineInternalReadParts, FollowTheCoresTheThreadMayRunOn)
             if (sched_setaffinity(0, sizeof set, &set) != 0)
                 return;
             seen = tblengine::usableCores();
+            plan = tblengine::dataTableReadPlan(100000);
             tblengine::StorageRows done;
             tblengine::readDataTableRows(table.db, table.image, QStringLiteral("T"), {tbl::DataInt32}, 100000, done,
                                          [&](tblengine::RowBlock& b) {
                                              EXPECT_TRUE(b.error.isEmpty()) << b.error.toStdString();
                                              EXPECT_EQ(b.from, rows);
-                                             rows += b.rows.size();
-                                             ++parts;
+                                             EXPECT_EQ(b.rows.size(), b.to - b.from);
+                                             if (!b.rows.isEmpty()) {
+                                                 EXPECT_EQ(b.rows.first().at(0).toInt(), int(b.from) + 1);
+                                             }
+                                             rows = b.to;
+                                             readers = qMax(readers, b.reader + 1);
+                                             ++blocks;
                                          });
         }).join();
         EXPECT_EQ(seen, cores);
-        EXPECT_EQ(parts, qMin(cores, 4)) << cores << " cores";
+        EXPECT_EQ(plan.threads, qMin(cores, 4)) << cores << " cores";
+        EXPECT_EQ(blocks, plan.blocks) << cores << " cores";
+        EXPECT_LE(readers, plan.threads) << cores << " cores";
         EXPECT_EQ(rows, 100000) << cores << " cores";
     }
 }
 
-// Small tables stay in one part whatever the cores: a thread costs more than
-// it saves below 25,000 rows a part.
-TEST(TblengineInternalReadParts, SmallTablesAreReadInOnePart)
+// Small tables are read by one thread whatever the cores: a thread costs more
+// than it saves below 25,000 rows; with one thread the table is one block.
+TEST(TblengineInternalReadParts, SmallTablesAreReadByOneThread)
 {
     const struct {
         qint64 rows;
-        int parts;   // given enough cores
+        int threads;   // given enough cores
     } cases[] = {{0, 1}, {1, 1}, {49999, 1}, {50000, 2}, {99999, 3}, {100000, 4}, {10000000, 4}};
-    for (const auto& c : cases)
-        EXPECT_EQ(tblengine::dataTableParts(c.rows), qMin(c.parts, tblengine::usableCores())) << c.rows;
+    for (const auto& c : cases) {
+        const tblengine::ReadPlan plan = tblengine::dataTableReadPlan(c.rows);
+        EXPECT_EQ(plan.threads, qMin(c.threads, tblengine::usableCores())) << c.rows;
+        EXPECT_EQ(plan.blocks == 1, plan.threads == 1) << c.rows;
+    }
 }
