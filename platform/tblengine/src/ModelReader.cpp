@@ -177,7 +177,7 @@ private:
             dataTables.append({t, columnText(st, 10), 0});
     }
 
-    // Data-table rows are numbered from 0 without a gap (each part of the read
+    // Data-table rows are numbered from 0 without a gap (each block of the read
     // checks it), so the first and the last number tell their count without a
     // scan. A count of more rows than the file's bytes can hold is damage.
     qint64 rowCount(const DataTable& dt)
@@ -209,8 +209,8 @@ private:
         return stepRow(prepare(s, "SELECT count(*) FROM tbl_record")) ? sqlite3_column_int64(s.st, 0) : 0;
     }
 
-    // Large tables are read in parts; each part's records join the table, in
-    // order, while the later parts are still being read.
+    // Large tables are read in blocks by several threads; each block's
+    // records join the table, in order, while later blocks are being read.
     void readDataTable(const DataTable& dt)
     {
         dt.table->reserveLoaded(int(dt.rows));
