@@ -1,8 +1,9 @@
 // tblengine_bench [records] [folder]: times the engine's save and load of a model
 // of records x 40 fields and plain SQLite writing (from values prepared before the
 // clock, with the engine's durability: no journal, the file and then its
-// folder synced once, a rename) and reading the same rows in one
-// transaction, and prints the ratios.
+// folder synced once, a rename) and reading the same rows in the engine's
+// blocks and threads, and prints the ratios: wall time, and the CPU time of
+// every thread of each side.
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,10 +12,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+#include <vector>
 #include <dlfcn.h>
 #include <sqlite3.h>
 
+#include "DataTableReader.h"
 #include "tblengine/TBLInterfaces.h"
 
 // After the engine's interfaces, whose stream names the POSIX headers define as macros.
@@ -64,6 +72,138 @@ void check(int rc, sqlite3* db)
     }
 }
 
+// CPU seconds of every thread of the process, ended ones included.
+double cpuSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// A reader of the plain file: a read-only connection of its own, in one
+// transaction, its statement prepared once.
+struct PlainReader {
+    sqlite3* sq = nullptr;
+    sqlite3_stmt* sel = nullptr;
+    explicit PlainReader(const QString& file)
+    {
+        check(sqlite3_open_v2(QFile::encodeName(file).constData(), &sq, SQLITE_OPEN_READONLY, nullptr), sq);
+        check(sqlite3_exec(sq, "BEGIN", nullptr, nullptr, nullptr), sq);
+        check(sqlite3_prepare_v2(sq, "SELECT * FROM element WHERE id >= ? AND id < ? ORDER BY id", -1, &sel, nullptr),
+              sq);
+    }
+    ~PlainReader()
+    {
+        sqlite3_finalize(sel);
+        sqlite3_exec(sq, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(sq);
+    }
+
+    // The rows of ids from to to, each as the variants of its columns.
+    void read(qint64 from, qint64 to, QVector<QVector<QVariant>>& rows)
+    {
+        sqlite3_bind_int64(sel, 1, from);
+        sqlite3_bind_int64(sel, 2, to);
+        rows.reserve(int(to - from));
+        while (sqlite3_step(sel) == SQLITE_ROW) {
+            QVector<QVariant> row(fieldCount);
+            row[0] = sqlite3_column_int(sel, 0);
+            for (int i = 1; i < fieldCount; ++i) {
+                switch (sqlite3_column_type(sel, i)) {
+                case SQLITE_TEXT:
+                    row[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sel, i)),
+                                               sqlite3_column_bytes(sel, i));
+                    break;
+                case SQLITE_FLOAT: row[i] = sqlite3_column_double(sel, i); break;
+                case SQLITE_INTEGER: row[i] = sqlite3_column_int(sel, i); break;
+                default: break;
+                }
+            }
+            rows.append(row);
+        }
+        sqlite3_reset(sel);
+    }
+};
+
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Each figure's median on its own.
+Timing median(QVector<Timing> runs)
+{
+    auto mid = [&](double Timing::*f) {
+        std::sort(runs.begin(), runs.end(), [f](const Timing& a, const Timing& b) { return a.*f < b.*f; });
+        return runs.at(runs.size() / 2).*f;
+    };
+    Timing m;
+    m.wall = mid(&Timing::wall);
+    m.cpu = mid(&Timing::cpu);
+    return m;
+}
+
+// The engine's load of the file into a new model, as the program opens a project.
+Timing engineLoad(ITBLEngineRoot* root, const QString& file, int* records)
+{
+    Own<ITBLModel> model{root->createModel(tbl::ModelProject, nullptr)};
+    Own<ITBLModelStorage> storage;
+    model->QueryInterface(IID_ITBLModelStorage, reinterpret_cast<void**>(&storage.p));
+    QElapsedTimer t;
+    const double cpu = cpuSeconds();
+    t.start();
+    storage->loadFromFile(file, 0, 0);
+    Timing done{seconds(t), cpuSeconds() - cpu};
+    Own<ITBLTable> table{model->findTable("Element", "DB")};
+    *records = table.p ? table->recordCount() : -1;
+    return done;
+}
+
+// Plain SQLite reads the same rows as the engine reads them: in the same
+// blocks by the same number of threads (this one among them), each block
+// taken by whichever thread is free, and joins them in order.
+Timing plainRead(const QString& file, int* rowCount, int* threadCount)
+{
+    QElapsedTimer t;
+    const double cpu = cpuSeconds();
+    t.start();
+    QVector<QVector<QVariant>> rows;
+    sqlite3* sq = nullptr;
+    check(sqlite3_open_v2(QFile::encodeName(file).constData(), &sq, SQLITE_OPEN_READONLY, nullptr), sq);
+    sqlite3_stmt* range = nullptr;
+    check(sqlite3_prepare_v2(sq, "SELECT min(id), max(id) FROM element", -1, &range, nullptr), sq);
+    check(sqlite3_step(range), sq);
+    const qint64 first = sqlite3_column_int64(range, 0);
+    const qint64 span = sqlite3_column_int64(range, 1) - first + 1;
+    sqlite3_finalize(range);
+    sqlite3_close(sq);
+    const tblengine::ReadPlan plan = tblengine::dataTableReadPlan(span);
+    const int blocks = plan.blocks;
+    std::vector<QVector<QVector<QVariant>>> blockRows(static_cast<size_t>(blocks));
+    std::atomic<int> next{0};
+    auto readBlocks = [&] {
+        PlainReader reader(file);
+        for (int k; (k = next.fetch_add(1)) < blocks;)
+            reader.read(first + span * k / blocks, first + span * (k + 1) / blocks, blockRows[size_t(k)]);
+    };
+    std::vector<std::thread> readers;
+    for (int k = 1; k < plan.threads; ++k)
+        readers.emplace_back(readBlocks);
+    readBlocks();
+    for (std::thread& r : readers)
+        r.join();
+    rows.reserve(int(span));
+    for (QVector<QVector<QVariant>>& block : blockRows) {
+        for (QVector<QVariant>& row : block)
+            rows.append(std::move(row));
+        block = QVector<QVector<QVariant>>();
+    }
+    Timing done{seconds(t), cpuSeconds() - cpu};
+    *rowCount = rows.size();
+    *threadCount = plan.threads;
+    return done;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -88,10 +228,22 @@ int main(int argc, char** argv)
         Own<ITBLModelStorage> s;
         m->QueryInterface(IID_ITBLModelStorage, reinterpret_cast<void**>(&s.p));
         QElapsedTimer lt;
+        const double cpu = cpuSeconds();
         lt.start();
         s->loadFromFile(qEnvironmentVariable("STKT_BENCH_LOAD_ONLY"), 0, 0);
-        out << "load " << seconds(lt) << " s\n";
-        return 0;
+        out << "load " << seconds(lt) << " s, CPU " << cpuSeconds() - cpu << " s\n";
+        out.flush();
+        // The model's teardown stays out of a profile of the load.
+        std::_Exit(0);
+    }
+
+    // Profiling aid: only read the given plain SQLite file as the baseline does.
+    if (!qEnvironmentVariableIsEmpty("STKT_BENCH_PLAIN_ONLY")) {
+        int rowCount = 0, threads = 0;
+        const Timing t = plainRead(qEnvironmentVariable("STKT_BENCH_PLAIN_ONLY"), &rowCount, &threads);
+        out << "read " << t.wall << " s, CPU " << t.cpu << " s\n";
+        out.flush();
+        std::_Exit(0);
     }
 
     // The model, filled through the engine's interfaces.
@@ -127,13 +279,6 @@ int main(int argc, char** argv)
     t.start();
     storage->saveToFile(engineFile, 1, 1);
     const double engineSave = seconds(t);
-
-    Own<ITBLModel> loaded{root->createModel(tbl::ModelProject, nullptr)};
-    Own<ITBLModelStorage> loadedStorage;
-    loaded->QueryInterface(IID_ITBLModelStorage, reinterpret_cast<void**>(&loadedStorage.p));
-    t.restart();
-    loadedStorage->loadFromFile(engineFile, 0, 0);
-    const double engineLoad = seconds(t);
 
     // Plain SQLite: the same rows, one column per field, in one transaction,
     // from values prepared before the clock, with the engine's durability:
@@ -218,33 +363,20 @@ int main(int argc, char** argv)
     }
     const double plainWrite = seconds(t);
 
-    t.restart();
-    check(sqlite3_open_v2(QFile::encodeName(plainFile).constData(), &sq, SQLITE_OPEN_READONLY, nullptr), sq);
-    check(sqlite3_exec(sq, "BEGIN", nullptr, nullptr, nullptr), sq);
-    sqlite3_stmt* sel = nullptr;
-    check(sqlite3_prepare_v2(sq, "SELECT * FROM element ORDER BY id", -1, &sel, nullptr), sq);
-    QVector<QVector<QVariant>> readRows;
-    readRows.reserve(rows);
-    while (sqlite3_step(sel) == SQLITE_ROW) {
-        QVector<QVariant> row(fieldCount);
-        row[0] = sqlite3_column_int(sel, 0);
-        for (int i = 1; i < fieldCount; ++i) {
-            switch (sqlite3_column_type(sel, i)) {
-            case SQLITE_TEXT:
-                row[i] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sel, i)),
-                                           sqlite3_column_bytes(sel, i));
-                break;
-            case SQLITE_FLOAT: row[i] = sqlite3_column_double(sel, i); break;
-            case SQLITE_INTEGER: row[i] = sqlite3_column_int(sel, i); break;
-            default: break;
-            }
-        }
-        readRows.append(row);
+    // The engine's load and plain SQLite's read, taking turns: each ratio is
+    // the median of the turns' ratios, so that other programs' load on the
+    // machine falls on both sides of each alike.
+    const int rounds = 9;
+    QVector<Timing> engineLoads, plainReads, ratios;
+    int loadedRecords = 0, readRowCount = 0, plainThreads = 0;
+    for (int round = 0; round < rounds; ++round) {
+        engineLoads.append(engineLoad(root.p, engineFile, &loadedRecords));
+        plainReads.append(plainRead(plainFile, &readRowCount, &plainThreads));
+        ratios.append({engineLoads.last().wall / plainReads.last().wall, engineLoads.last().cpu / plainReads.last().cpu});
     }
-    sqlite3_finalize(sel);
-    sqlite3_exec(sq, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(sq);
-    const double plainRead = seconds(t);
+    const Timing load = median(engineLoads);
+    const Timing read = median(plainReads);
+    const Timing ratio = median(ratios);
 
     // Detail views as the element code makes them: one per master record.
     double detailMs = 0;
@@ -282,16 +414,20 @@ int main(int argc, char** argv)
                    .arg(details).arg(detailMs, 0, 'f', 3).arg(seen);
     }
 
-    Own<ITBLTable> check2{loaded->findTable("Element", "DB")};
     out << QString("records %1 x %2 fields; loaded %3 records, sqlite read %4 rows\n")
-               .arg(rows).arg(fieldCount).arg(check2.p ? check2->recordCount() : -1).arg(readRows.size());
+               .arg(rows).arg(fieldCount).arg(loadedRecords).arg(readRowCount);
     const double engineSize = QFileInfo(engineFile).size();
     const double plainSize = QFileInfo(plainFile).size();
     out << QString("engine save %1 s, plain SQLite write %2 s\n").arg(engineSave, 0, 'f', 3).arg(plainWrite, 0, 'f', 3);
-    out << QString("engine load %1 s, plain SQLite read %2 s\n").arg(engineLoad, 0, 'f', 3).arg(plainRead, 0, 'f', 3);
+    out << QString("engine load %1 s, plain SQLite read %2 s, by %3 threads each (medians)\n")
+               .arg(load.wall, 0, 'f', 3).arg(read.wall, 0, 'f', 3).arg(plainThreads);
+    out << QString("engine load CPU %1 s, plain SQLite read CPU %2 s (every thread)\n")
+               .arg(load.cpu, 0, 'f', 3).arg(read.cpu, 0, 'f', 3);
     out << QString("file sizes: engine %1 bytes, plain %2 bytes\n").arg(engineSize, 0, 'f', 0).arg(plainSize, 0, 'f', 0);
     out << QString("ratio engine_save %1 goal <= 1.5\n").arg(engineSave / plainWrite, 0, 'f', 2);
-    out << QString("ratio engine_load %1 goal <= 1.0\n").arg(engineLoad / plainRead, 0, 'f', 2);
+    out << QString("ratios below: the median of the %1 turns' own ratios\n").arg(rounds);
+    out << QString("ratio engine_load %1 goal <= 1.0\n").arg(ratio.wall, 0, 'f', 2);
+    out << QString("ratio engine_load_cpu %1 goal <= 1.25\n").arg(ratio.cpu, 0, 'f', 2);
     out << QString("ratio engine_file_size %1 goal <= 1.25\n").arg(engineSize / plainSize, 0, 'f', 2);
     return 0;
 }

@@ -742,3 +742,43 @@ TEST(TblengineCoreStorage, LoadAndSaveTellTheRowsDoneOverTheFilesRows)
     check(watched(back.model.get(), [&] { ASSERT_EQ(back.load(file), tbl::Loaded); }));
     EXPECT_EQ(Ref<ITBLTable>(back.model->findTable("T", "DB"))->recordCount(), rows);
 }
+
+// A table large enough to be read in parts from a file large enough to be read
+// in halves comes back whole and in order; a repeated key in its last part is
+// damage, told as such, and the model keeps what it held.
+TEST(TblengineCoreStorage, ALargeTableReadInPartsComesBackWholeAndInOrder)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("large.stkt");
+    const int records = 60000;
+    const auto bytesOf = [](int i) { return QByteArray(200, char('a' + i % 26)) + QByteArray::number(i); };
+    {
+        TestModel m(tbl::ModelProject);
+        Ref<ITBLTable> t = m.addTable("T", {{"Blob", tbl::FieldData, tbl::DataBytes}});
+        for (int i = 0; i < records; ++i)
+            m.append(t.get(), {bytesOf(i)});
+        m.save(file);
+    }
+    ASSERT_GT(QFileInfo(file).size(), qint64(8) << 20);
+
+    TestModel b(tbl::ModelProject);
+    ASSERT_EQ(b.load(file), tbl::Loaded);
+    Ref<ITBLTable> t = b.model->findTable("T", "DB");
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->recordCount(), records);
+    for (int i = 0; i < records; ++i) {
+        Ref<ITBLRecord> r = t->record(i);
+        ASSERT_EQ(r->asVariantAt(1).toByteArray(), bytesOf(i)) << "record " << i;
+    }
+
+    execOn(file, "UPDATE \"T\" SET \"ID\"=1 WHERE \"@Row\"=59000");
+    try {
+        b.load(file);
+        ADD_FAILURE() << "the damaged file loaded";
+    } catch (const TBXException& e) {
+        EXPECT_EQ(e.message(), QString("File [%1] is damaged: duplicate record identifier 1 in table [T]").arg(file));
+    }
+    Ref<ITBLTable> kept = b.model->findTable("T", "DB");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->recordCount(), records);
+}

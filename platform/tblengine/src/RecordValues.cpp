@@ -107,7 +107,9 @@ void RecordValues::assign(const QVector<QVariant>& values)
 void RecordValues::take(QVector<QVariant>& values)
 {
     const int held = markHeld(values);
-    if (!packed()) {
+    // Every value held, as in most rows of a loaded table: the vector itself
+    // is the record's, and values starts anew.
+    if (!packed() || held == m_count) {
         m_items = std::move(values);
         values = QVector<QVariant>(m_count);
         return;

@@ -151,6 +151,7 @@ public:
     // Room for that many records in all before a load appends them.
     void reserveLoaded(int count) { if (count > m_records.capacity()) m_records.reserve(count); }
     void setNextIdRaw(int next) { m_nextId = next; }
+    int nextIdRaw() const { return m_nextId; }
     // The next identifier comes after id (and stays at the largest one).
     void followId(int id)
     {
