@@ -87,7 +87,7 @@ struct PlainReader {
     sqlite3_stmt* sel = nullptr;
     explicit PlainReader(const QString& file)
     {
-        check(sqlite3_open_v2(QFile::encodeName(file).constData(), &sq, SQLITE_OPEN_READONLY, nullptr), sq);
+        check(sqlite3_open_v2(QFile::encodeName(file).constData(), &sq, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr), sq);
         check(sqlite3_exec(sq, "BEGIN", nullptr, nullptr, nullptr), sq);
         check(sqlite3_prepare_v2(sq, "SELECT * FROM element WHERE id >= ? AND id < ? ORDER BY id", -1, &sel, nullptr),
               sq);
@@ -169,7 +169,7 @@ Timing plainRead(const QString& file, int* rowCount, int* threadCount)
     t.start();
     QVector<QVector<QVariant>> rows;
     sqlite3* sq = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(file).constData(), &sq, SQLITE_OPEN_READONLY, nullptr), sq);
+    check(sqlite3_open_v2(QFile::encodeName(file).constData(), &sq, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr), sq);
     sqlite3_stmt* range = nullptr;
     check(sqlite3_prepare_v2(sq, "SELECT min(id), max(id) FROM element", -1, &range, nullptr), sq);
     check(sqlite3_step(range), sq);
