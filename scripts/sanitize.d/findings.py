@@ -270,15 +270,15 @@ def container_of_ours(stack):
 
 def memory_of_ours(block):
     """Whether the race's memory is ours: a global or static of one of our
-    modules, or a heap block that code compiled into our modules allocated
-    (our own, or Qt's inline code there: a slot object, a private part)."""
+    modules, or a heap block that our own code allocated (not Qt's inline code
+    compiled into ours: a slot object that Qt hands to a thread of its own)."""
     for i, line in enumerate(block):
         m = GLOBAL.match(line)
         if m:
             return our_module(os.path.basename(m.group(1)))
         if HEAP_BLOCK.match(line):
             frames = [f for f in stack_after(block, i) or [] if not frame_module(f).startswith('libtsan.so')]
-            return bool(frames) and our_module(frame_module(frames[0]))
+            return bool(frames) and our_module(frame_module(frames[0])) and frame_kinds(frames[:1]) == ['ours']
     return False
 
 
