@@ -58,9 +58,11 @@ QT_HEADER = re.compile(r'/qt5/Qt\w*/')
 # The frame of the sanitizer's allocator in an access: the memory is new.
 FRESH_ALLOCATION = re.compile(r'^(?:malloc|calloc|operator new|aligned_alloc|posix_memalign|memalign)\b')
 # Qt's posting of a call or an event to another thread's loop, and its delivery there.
-POSTING = re.compile(r'^(?:QMetaObject::)?(?:invokeMethod(?:Impl)?|activate)$|^QCoreApplication::postEvent$'
-                     r'|^QObject::deleteLater$')
-DELIVERY = re.compile(r'^(?:QObject::event|QMetaCallEvent::\W?\w+|QCoreApplicationPrivate::sendPostedEvents)$')
+# The delivery passes the event filters first: the application's, the object's.
+POSTING = re.compile(r'^(?:QMetaObject::)?(?:invokeMethod(?:Impl)?|activate)$|^QMetaMethod::invoke$'
+                     r'|^QCoreApplication::postEvent$|^QObject::deleteLater$')
+DELIVERY = re.compile(r'^(?:QObject::event|QMetaCallEvent::\W?\w+|QCoreApplicationPrivate::sendPostedEvents'
+                      r'|QCoreApplicationPrivate::sendThrough(?:Application|Object)EventFilters)$')
 # Qt's out-of-line members of its containers and their shared storage, which
 # its inline container code calls.
 CONTAINER = re.compile(r'^(?:QArrayData|QListData|QHashData|QMapDataBase|QString|QByteArray|QStringList|QVariant)$')

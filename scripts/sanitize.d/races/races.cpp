@@ -173,5 +173,26 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    if (!std::strcmp(shape, "handover-filter")) {
+        // An event filter of the application sees the worker's queued call first.
+        struct Filter : QObject {
+            int seen = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                seen += event->type() == QEvent::MetaCall;
+                return false;
+            }
+        } filter;
+        QCoreApplication app(argc, argv);
+        app.installEventFilter(&filter);
+        std::thread worker([&] {
+            for (int i = 0; i < 50; ++i)
+                QMetaObject::invokeMethod(&app, "applicationNameChanged", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&app, "quit", Qt::QueuedConnection);
+        });
+        app.exec();
+        worker.join();
+        return filter.seen == 0;
+    }
     return 2;
 }
