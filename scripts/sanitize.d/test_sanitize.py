@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """test_sanitize.py TOP: the sanitizer run's judge and runner on made-up
-reports: which races are the libraries' alone, the frames of a module built
-here named after the run, and reports read whole from the sanitizers' own
-files whatever the program prints meanwhile."""
+reports and on real ones (races/): which races count by their threads and
+memory, which are Qt's hand-over or the libraries' alone, the frames of a
+module built here named after the run, and reports read whole from the
+sanitizers' own files whatever the program prints meanwhile."""
 import os
 import stat
 import subprocess
