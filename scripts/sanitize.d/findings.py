@@ -3,6 +3,7 @@
 prints one line per finding: a sanitizer report, told apart by its kind and the
 first frame in the project's own code, with the cases that showed it; and every
 failed case that printed no report. Exits 1 when there is any."""
+import collections
 import os
 import re
 import subprocess
@@ -24,7 +25,7 @@ TSAN_ACCESS = re.compile(r'^  (?:Previous )?(?:atomic )?(?:read|write) of size',
 MODULE = re.compile(r'\((\S+?)\+0x[0-9a-f]+\)$')
 # The libraries whose own synchronisation the thread checker cannot see (they are
 # not built with it): a race whose every access they make is theirs alone.
-LIBRARY = re.compile(r'^lib(?:Qt5\w*|fontconfig|glib-2\.0|gobject-2\.0|gio-2\.0|xcb(?:-[\w-]+)?)\.so')
+LIBRARY = re.compile(r'^lib(?:Qt5\w*|fontconfig|glib-2\.0|gobject-2\.0|gio-2\.0|dbus-1|xcb(?:-[\w-]+)?)\.so')
 # The first name of a frame's function that is Qt's (a class, a namespace, a
 # free function of its headers): in one of our modules, Qt's inline and
 # template code compiled there (QByteArray's destructor, QList's members,
@@ -46,7 +47,28 @@ THREAD_START_MODULE = re.compile(r'^lib(?:stdc\+\+|boost_thread[\w.-]*)\.so')
 UNNAMED = re.compile(r'^(\s*#\d+ )<null> <null> \((\S+?)\+(0x[0-9a-f]+)\)$')
 # "Location is heap block of size 24 at … allocated by main thread:", its stack below.
 HEAP_BLOCK = re.compile(r'^  Location is heap block ')
+# A thread's start: "Thread T3 'QThread' (tid=7, running) created by main thread at:".
+THREAD_CREATED = re.compile(r"^  Thread (T\d+)(?: '.*')? \(tid=\d+, \w+\) created by (?:main thread|thread T\d+) at:$")
+ACCESS_THREAD = re.compile(r' by (main thread|thread (T\d+))\b')
+# "Location is global 'table' of size 8 at 0x… (app_tests+0x1c2f0)".
+GLOBAL = re.compile(r"^  Location is global '.*' of size \d+ at 0x[0-9a-f]+ \((\S+?)\+0x[0-9a-f]+\)$")
+# Qt's headers, where its inline code that the sanitizer names briefly
+# ("impl", "invokeMethod<…>") comes from.
+QT_HEADER = re.compile(r'/qt5/Qt\w*/')
+# The frame of the sanitizer's allocator in an access: the memory is new.
+FRESH_ALLOCATION = re.compile(r'^(?:malloc|calloc|operator new|aligned_alloc|posix_memalign|memalign)\b')
+# Qt's posting of a call or an event to another thread's loop, and its delivery there.
+# The delivery passes the event filters first: the application's, the object's.
+POSTING = re.compile(r'^(?:QMetaObject::)?(?:invokeMethod(?:Impl)?|activate)$|^QMetaMethod::invoke$'
+                     r'|^QCoreApplication::postEvent$|^QObject::deleteLater$')
+DELIVERY = re.compile(r'^(?:QObject::event|QMetaCallEvent::\W?\w+|QCoreApplicationPrivate::sendPostedEvents'
+                      r'|QCoreApplicationPrivate::sendThrough(?:Application|Object)EventFilters)$')
+# Qt's out-of-line members of its containers and their shared storage, which
+# its inline container code calls.
+CONTAINER = re.compile(r'^(?:QArrayData|QListData|QHashData|QMapDataBase|QString|QByteArray|QStringList|QVariant)$')
 INSIDE = 'wholly inside the libraries'
+HANDOVER = "Qt's queued hand-over"
+LEFT_OUT = (INSIDE, HANDOVER)
 UNRESTORED = '[failed to restore the stack]'
 
 
@@ -175,6 +197,16 @@ def frame_function(line):
     return '' if func == '<null>' else func
 
 
+def frame_module(line):
+    m = MODULE.search(line)
+    return os.path.basename(m.group(1)) if m else ''
+
+
+def frame_file(line):
+    m = FRAME.match(line)
+    return m.group(2) if m else ''
+
+
 def frame_kinds(stack):
     """For each frame past the sanitizer's own and the C and C++ libraries'
     start of the process or of the thread: 'library' (in one of LIBRARY), 'qt'
@@ -191,7 +223,7 @@ def frame_kinds(stack):
             found.append('start')
         elif LIBRARY.match(module):
             found.append('library')
-        elif QT_NAME.match(scope(func)):
+        elif QT_NAME.match(scope(func)) or QT_HEADER.search(frame_file(line)):
             found.append('qt')
         else:
             found.append('ours')
@@ -201,47 +233,132 @@ def frame_kinds(stack):
     return ['ours' if kind == 'start' else kind for kind in found]
 
 
-def allocated_by_us(block):
-    """Whether the race's memory is a heap block that our own code allocated
-    (not Qt's, inline or not)."""
+def access_thread(line):
+    """The thread of a TSan access or heap block line: 'main' or "T3"."""
+    m = ACCESS_THREAD.search(line)
+    return (m.group(2) or 'main') if m else None
+
+
+def thread_owners(block):
+    """{thread: whether our code started it} for each thread a report
+    describes. A thread is the libraries' when a library (Qt's QThread::start,
+    glib) called the thread start; std's and Boost's start in the C++
+    libraries is our code's, since only our code calls them. The main
+    (GUI) thread is ours."""
+    owners = {'main': True}
     for i, line in enumerate(block):
+        m = THREAD_CREATED.match(line)
+        if not m:
+            continue
+        frames = [f for f in stack_after(block, i) or [] if not re.match(r'^libtsan\.so', frame_module(f))
+                  and not THREAD_START_MODULE.match(frame_module(f))]
+        owners[m.group(1)] = not (frames and LIBRARY.match(frame_module(frames[0])))
+    return owners
+
+
+def our_module(name):
+    """Whether a module is one this build made (not Qt's, not the system's)."""
+    return bool(name) and not LIBRARY.match(name) and module_path(name) is not None
+
+
+def container_of_ours(stack):
+    """Whether an access is made by Qt's out-of-line container code
+    (QString::append, QArrayData::reallocateUnaligned) called straight from
+    code compiled into our modules: a container of ours."""
+    frames = [f for f in stack if not frame_module(f).startswith('libtsan.so')]
+    return (len(frames) > 1 and bool(LIBRARY.match(frame_module(frames[0])))
+            and bool(CONTAINER.match(scope(frame_function(frames[0])))) and our_module(frame_module(frames[1])))
+
+
+def memory_of_ours(block):
+    """Whether the race's memory is ours: a global or static of one of our
+    modules, or a heap block that our own code allocated (not Qt's inline code
+    compiled into ours: a slot object that Qt hands to a thread of its own)."""
+    for i, line in enumerate(block):
+        m = GLOBAL.match(line)
+        if m:
+            return our_module(os.path.basename(m.group(1)))
         if HEAP_BLOCK.match(line):
-            kinds = frame_kinds(stack_after(block, i) or [])
-            return bool(kinds) and kinds[0] == 'ours'
+            frames = [f for f in stack_after(block, i) or [] if not frame_module(f).startswith('libtsan.so')]
+            return bool(frames) and our_module(frame_module(frames[0])) and frame_kinds(frames[:1]) == ['ours']
     return False
 
 
-def race_inside_libraries(block):
-    """A data race that the libraries make alone: no access is made by our own
-    code, each by theirs (their compiled code, or Qt's inline code compiled
-    into ours); that the project started the thread or called the library does
-    not make the race the project's. The thread checker cannot see the locks
-    they take, not being built with it. Qt's inline code on a block of ours (a
-    QString member written on two threads) runs under no lock of Qt's: that
-    race is ours."""
-    stacks = [stack_after(block, i) for i, line in enumerate(block) if TSAN_ACCESS.match(line)]
-    restored = [frame_kinds(stack) for stack in stacks if stack is not None]
+def handed_over(accesses, owners):
+    """Qt's queued hand-over between two threads of ours: one posts a call
+    or an event to the other's loop (its access is made inside Qt's posting,
+    or is the fresh allocation of what it hands over) and the other reads or
+    frees it under Qt's delivery (or, against Qt's posting, in Qt's own
+    code). Qt's event queue orders the two under a lock of Qt's that the
+    thread checker does not see."""
+    if len(accesses) != 2 or any(stack is None for _, stack in accesses):
+        return False
+    if not all(owners.get(thread, True) for thread, _ in accesses):
+        return False
+
+    def posting(stack):
+        return any(POSTING.match(qualified(frame_function(f)))
+                   and (QT_NAME.match(scope(frame_function(f))) or QT_HEADER.search(frame_file(f))) for f in stack)
+
+    def fresh(stack):
+        return bool(stack) and bool(FRESH_ALLOCATION.match(frame_function(stack[0])))
+
+    def delivery(stack):
+        return any(DELIVERY.match(qualified(frame_function(f))) for f in stack)
+
+    def in_qt(stack):
+        kinds = frame_kinds(stack)
+        return bool(kinds) and kinds[0] == 'library'
+
+    def sent_and_run(sender, runner):
+        return (posting(sender) and (delivery(runner) or in_qt(runner))) or (fresh(sender) and delivery(runner))
+
+    (_, first), (_, second) = accesses
+    return sent_and_run(first, second) or sent_and_run(second, first)
+
+
+def race_left_out(block):
+    """Why a data race is left out (None: it counts). A race counts when our
+    own code makes an access; when it is on memory of ours, whoever's code
+    makes the accesses; and when both threads are ours and either access is
+    made by code compiled into our modules, Qt's inline container code too
+    (QHash::insert on a worker against QHash::value on the GUI thread): our
+    threads meet under no lock of Qt's there. Left out are Qt's queued
+    hand-over (HANDOVER) and races the libraries make alone (INSIDE): on a
+    thread of theirs (Qt's network, D-Bus, file-dialog and image-pool threads)
+    or in their compiled code on both sides, on memory of theirs, where the
+    thread checker cannot see the locks they take, not being built with it."""
+    accesses = [(access_thread(line), stack_after(block, i)) for i, line in enumerate(block)
+                if TSAN_ACCESS.match(line)]
+    owners = thread_owners(block)
+    if handed_over(accesses, owners):
+        return HANDOVER
+    restored = [frame_kinds(stack) for _, stack in accesses if stack is not None]
     if not restored:
-        return False
-    if len(restored) < len(stacks):
-        # An access whose stack is lost is theirs only when the other is made
-        # on a thread of theirs, in their code alone (Qt's bearer thread
-        # freeing its connections): our code holds nothing of such a thread.
-        return all(kinds and 'ours' not in kinds for kinds in restored)
-    if not all(kinds and kinds[0] != 'ours' for kinds in restored):
-        return False
-    return not (allocated_by_us(block) and any(kinds[0] == 'qt' for kinds in restored))
+        return None
+    if any(kinds and kinds[0] == 'ours' for kinds in restored) or memory_of_ours(block):
+        return None
+    ours = all(owners.get(thread, True) for thread, _ in accesses)
+    lost = len(restored) < len(accesses)
+    compiled_here = [bool(kinds) and kinds[0] in ('ours', 'qt') for kinds in restored]
+    if ours and (lost or any(compiled_here) or all(here or container_of_ours(stack) for here, stack in
+                                                    zip(compiled_here, [s for _, s in accesses if s is not None]))):
+        return None
+    # An access whose stack is lost is theirs only when the other is made in
+    # their code alone: our code holds nothing of such a thread.
+    if lost and not all(kinds and 'ours' not in kinds for kinds in restored):
+        return None
+    return INSIDE
 
 
 def reports(top, lines):
-    """The reports of one output: (kind, where), without those wholly inside
-    the libraries."""
-    return [r for r in all_reports(top, lines) if r[1] != INSIDE]
+    """The reports of one output: (kind, where), without those left out."""
+    return [r for r in all_reports(top, lines) if r[1] not in LEFT_OUT]
 
 
 def left_out(top, lines):
-    """How many reports of one output are wholly inside the libraries."""
-    return sum(1 for r in all_reports(top, lines) if r[1] == INSIDE)
+    """How many reports of one output are left out, by why: {why: count}."""
+    return collections.Counter(r[1] for r in all_reports(top, lines) if r[1] in LEFT_OUT)
 
 
 def reports_in(top, outputs):
@@ -250,7 +367,7 @@ def reports_in(top, outputs):
 
 
 def left_out_in(top, outputs):
-    return sum(left_out(top, lines) for lines in outputs)
+    return sum((left_out(top, lines) for lines in outputs), collections.Counter())
 
 
 def all_reports(top, lines):
@@ -285,8 +402,9 @@ def raw_reports(top, lines):
                 if later.startswith('SUMMARY: ThreadSanitizer'):
                     break
                 block.append(later)
-            if m.group(1).startswith('data race') and race_inside_libraries(block):
-                yield m.group(1), INSIDE
+            why = race_left_out(block) if m.group(1).startswith('data race') else None
+            if why:
+                yield m.group(1), why
             elif UNRESTORED in (line.strip() for line in block):
                 # Its frames may be another stack's (a thread's start): said so.
                 yield m.group(1) + ', one access not restored', first_project_frame(top, block)

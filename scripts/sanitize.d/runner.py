@@ -192,8 +192,10 @@ def run_cases(programs, recheck, logroot, jobs, locks):
     return sorted(result)
 
 
-def inside_note(count):
-    return ' (and %d wholly inside the libraries, not counted)' % count if count else ''
+def inside_note(left_out):
+    """The reports left out, by why: " (and 3 wholly inside the libraries, 1 Qt's queued hand-over, not counted)"."""
+    told = ', '.join('%d %s' % (n, why) for why, n in sorted(left_out.items()) if n)
+    return ' (and %s, not counted)' % told if told else ''
 
 
 def main():
@@ -211,7 +213,7 @@ def main():
     os.makedirs(logdir)
 
     found, silent, recheck = {}, [], []
-    left_out = 0
+    left_out = findings.collections.Counter()
     whole = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         futures = {pool.submit(run_program, path, info, info['cases'],

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """test_sanitize.py TOP: the sanitizer run's judge and runner on made-up
-reports: which races are the libraries' alone, the frames of a module built
-here named after the run, and reports read whole from the sanitizers' own
-files whatever the program prints meanwhile."""
+reports and on real ones (races/): which races count by their threads and
+memory, which are Qt's hand-over or the libraries' alone, the frames of a
+module built here named after the run, and reports read whole from the
+sanitizers' own files whatever the program prints meanwhile."""
 import os
 import stat
 import subprocess
@@ -62,9 +63,19 @@ def stack(wheres):
     return ['    #%d %s' % (n, line) for n, line in enumerate(lines)]
 
 
-def race(first, second, unrestored=False, block=None):
+# The starts of a thread: Qt's (its pools, its network and D-Bus threads),
+# and std's and Boost's, which only our code calls.
+QT_START = ['libtsan.so.2', 'QThread::start(QThread::Priority) <null> (libQt5Core.so.5+0xcb85c)', 'ours']
+OUR_START = ['libtsan.so.2', 'libstdc++.so.6', 'ours']
+BOOST_START = ['libtsan.so.2', 'libboost_thread.so.1.74.0', 'ours']
+# The modules that the build made.
+OUR_MODULES = ('app_project_tests', 'libPassgate.so', 'libTLMClient.so', 'races')
+
+
+def race(first, second, unrestored=False, block=None, start=QT_START, location=None):
     """A data race report: each access's stack as module names or FRAMES keys,
-    and the stack that allocated its heap block, if given."""
+    the stack that allocated its heap block, if given, or its location's line
+    ("global 'x' … (module+0x…)"), and the start of the thread T3."""
     lines = ['==================', 'WARNING: ThreadSanitizer: data race (pid=42)',
              '  Write of size 8 at 0x7b0400000010 by thread T3:']
     lines += stack(first)
@@ -73,8 +84,10 @@ def race(first, second, unrestored=False, block=None):
     if block is not None:
         lines += ['', '  Location is heap block of size 24 at 0x7b0400000010 allocated by main thread:']
         lines += stack(block)
-    lines += ['', '  Thread T3 (tid=7, running) created by main thread at:']
-    lines += stack(['libtsan.so.2', 'ours'])
+    if location is not None:
+        lines += ['', '  Location is %s' % location]
+    lines += ['', "  Thread T3 'QThread' (tid=7, running) created by main thread at:"]
+    lines += stack(start)
     lines += ['SUMMARY: ThreadSanitizer: data race', '==================']
     return lines
 
@@ -86,19 +99,34 @@ FREE = ['libtsan.so.2']
 NETWORK = ['libtsan.so.2', 'libQt5Network.so.5', 'libQt5Core.so.5']
 
 
+def build_of_ours(test):
+    """A build folder that holds our modules (empty files) and no module that
+    the sanitizer left unnamed: the frames stay as they are written."""
+    scratch = tempfile.TemporaryDirectory()
+    test.addCleanup(scratch.cleanup)
+    for name in OUR_MODULES:
+        open(os.path.join(scratch.name, name), 'w').close()
+    findings.BUILD = scratch.name
+
+
+def why_left_out(lines):
+    """Why the one report of lines is left out; None when it counts."""
+    found = findings.all_reports(TOP, lines)
+    assert len(found) == 1, found
+    return found[0][1] if found[0][1] in findings.LEFT_OUT else None
+
+
 class Judge(unittest.TestCase):
     def setUp(self):
-        # A build that holds no module: the frames stay as they are written.
-        scratch = tempfile.TemporaryDirectory()
-        self.addCleanup(scratch.cleanup)
-        findings.BUILD = scratch.name
+        build_of_ours(self)
 
     def judge(self, cases):
+        """cases: (what, lines, True (wholly inside the libraries), False
+        (counts) or the reason it is left out)."""
         for what, lines, inside in cases:
             with self.subTest(what):
-                found = findings.all_reports(TOP, lines)
-                self.assertEqual(len(found), 1)
-                self.assertEqual(found[0][1] == findings.INSIDE, inside, found)
+                expected = findings.INSIDE if inside is True else None if inside is False else inside
+                self.assertEqual(why_left_out(lines), expected, findings.all_reports(TOP, lines))
 
     def test_races_wholly_inside_the_libraries_are_left_out(self):
         self.judge([
@@ -128,16 +156,21 @@ class Judge(unittest.TestCase):
              race(FREE + ['libQt5Core.so.5', 'qbytearray destructor', 'ours', 'ours'], NETWORK), True),
             ("a worker's invokeMethod against the main thread's loop in Qt",
              race(['libtsan.so.2', 'libQt5Core.so.5', 'our task', 'thread start'],
-                  ['libtsan.so.2', 'libQt5Core.so.5', 'ours', 'ours', 'process start']), True),
-            ("invokeMethod's inline part against the main thread's loop in Qt",
-             race(['libtsan.so.2', 'invokeMethod', 'our task', 'thread start'], ['libQt5Core.so.5', 'ours']), True),
-            ("a worker's thread of Qt's code alone but for its start, against an access whose stack is lost",
+                  ['libtsan.so.2', 'libQt5Core.so.5', 'ours', 'ours', 'process start'], start=OUR_START), True),
+            ("invokeMethod's inline part on a worker against the main thread's loop in Qt",
+             race(['libtsan.so.2', 'invokeMethod', 'our task', 'thread start'], ['libQt5Core.so.5', 'ours'],
+                  start=OUR_START), findings.HANDOVER),
+            ("a thread of Qt's code alone but for its start, against an access whose stack is lost",
              race(['libtsan.so.2', 'libQt5Core.so.5', 'thread start'], [], unrestored=True), True),
-            ("a Boost thread of Qt's code alone but for its start, against an access whose stack is lost",
-             race(['libQt5Core.so.5', 'boost thread start'], [], unrestored=True), True),
-            ("Qt's inline code on a block Qt allocated, on both threads",
+            ("Qt's slot object that its inline code allocated in our module, freed by Qt's thread",
+             race(['qt template'] + QT, ['qt template', 'libQt5Core.so.5'], block=['malloc', 'qt template', 'ours']),
+             True),
+            ("Qt's inline code on a block Qt allocated, on Qt's thread and ours",
              race(['qstring assignment', 'ours'], ['qstring assignment', 'ours'],
                   block=['malloc', 'libQt5Core.so.5', 'ours']), True),
+            ("Qt's compiled code on both sides on Qt's global, on our threads",
+             race(['libQt5Core.so.5', 'ours'], ['libQt5Core.so.5', 'ours'], start=OUR_START,
+                  location="global 'qt_global' of size 8 at 0x7f0000001000 (libQt5Core.so.5+0x4c0f00)"), True),
         ])
 
     def test_a_race_that_our_own_code_makes_counts(self):
@@ -152,6 +185,16 @@ class Judge(unittest.TestCase):
             ("Qt's inline code on a block of ours: a QString member written on two threads",
              race(['qstring assignment', 'ours', 'thread start'], ['qstring assignment', 'ours'],
                   block=['malloc', 'ours']), False),
+            ("Qt's inline code on a block Qt allocated, on two threads of ours",
+             race(['qstring assignment', 'ours', 'thread start'], ['qstring assignment', 'ours'],
+                  block=['malloc', 'libQt5Core.so.5', 'ours'], start=OUR_START), False),
+            ("Qt's compiled code on both sides on a global of ours, Qt's thread against ours",
+             race(['libQt5Core.so.5', 'ours'], ['libQt5Core.so.5', 'ours'],
+                  location="global 'table' of size 8 at 0x55550000a010 (app_project_tests+0xa010)"), False),
+            ("our worker in Qt's code alone but for its start, against an access whose stack is lost",
+             race(['libtsan.so.2', 'libQt5Core.so.5', 'thread start'], [], unrestored=True, start=OUR_START), False),
+            ("a Boost thread of ours in Qt's code alone, against an access whose stack is lost",
+             race(['libQt5Core.so.5', 'boost thread start'], [], unrestored=True, start=BOOST_START), False),
             ('a frame that nothing names', race(FREE + ['unnamed', 'ours'], NETWORK), False),
             ('our code against an access whose stack is lost', race(['libQt5Core.so.5', 'ours'], [], unrestored=True),
              False),
@@ -187,6 +230,42 @@ extern "C" void signOn()
     { Headers headers; }
 }
 """
+
+
+RACES = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'races')
+
+
+def real_reports():
+    """(expected, what, lines) of each real report in races/races.txt, made
+    by races/races.cpp under the thread sanitizer: "## counts: what", "##
+    handover: what" or "## inside: what" over the report."""
+    with open(os.path.join(RACES, 'races.txt')) as f:
+        text = f.read().replace('@HERE@', RACES)
+    for part in text.split('## ')[1:]:
+        head, body = part.split('\n', 1)
+        expected, what = head.split(': ', 1)
+        yield expected, what, body.splitlines()
+
+
+class RealReports(unittest.TestCase):
+    """Reports of real races against Qt: our threads through Qt's inline
+    container code count; Qt's own threads and its queued hand-over do not."""
+    EXPECTED = {'counts': None, 'handover': findings.HANDOVER, 'inside': findings.INSIDE}
+
+    def setUp(self):
+        build_of_ours(self)
+
+    def test_each_shape_is_judged_by_its_threads_and_memory(self):
+        shapes = list(real_reports())
+        self.assertEqual({expected for expected, _, _ in shapes}, set(self.EXPECTED))
+        for expected, what, lines in shapes:
+            with self.subTest(what):
+                self.assertEqual(why_left_out(lines), self.EXPECTED[expected], findings.all_reports(TOP, lines))
+
+    def test_a_race_of_our_threads_is_placed_in_our_code(self):
+        where = {what: findings.reports(TOP, lines) for _, what, lines in real_reports()}
+        self.assertEqual(where['our threads: QVector::replace against QVector::value'],
+                         [('data race', 'scripts/sanitize.d/races/races.cpp:54 in readRows')])
 
 
 class UnnamedFrames(unittest.TestCase):
@@ -287,7 +366,7 @@ class ReportFiles(unittest.TestCase):
             self.assertIn('This plugin does not support setting window masks', lines)
             self.assertEqual(len(files), 1)
             self.assertEqual(findings.reports_in(TOP, [lines] + files), [])
-            self.assertEqual(findings.left_out_in(TOP, [lines] + files), 1)
+            self.assertEqual(findings.left_out_in(TOP, [lines] + files), {findings.INSIDE: 1})
 
 
 if __name__ == '__main__':
