@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QSignalBlocker>
@@ -21,6 +22,18 @@
 #include "STKTConsts.h"
 
 namespace {
+
+// The height of the leading rows that fit into room, at least the first.
+int wholeRowsHeight(const QVector<int>& heights, int room)
+{
+    int sum = 0;
+    for (int h : heights) {
+        if (sum + h > room && sum > 0)
+            break;
+        sum += h;
+    }
+    return sum;
+}
 
 bool& option()
 {
@@ -198,6 +211,16 @@ void STKSelComponentFrm::fillTable()
     for (int c = 0; c < table->columnCount(); ++c)
         columns += table->columnWidth(c);
     table->setMinimumWidth(columns + table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth());
+    // Likewise every row shows whole at the size the callers give (their sum of
+    // 97 for the rest of the dialog is less than its bold heading and two-line
+    // foot take): the table is never lower than its rows, up to half the screen,
+    // and then a whole number of them.
+    QVector<int> heights;
+    for (int r = 0; r < table->rowCount(); ++r)
+        heights << table->rowHeight(r);
+    const QScreen* screen = table->screen();
+    const int room = screen ? screen->availableGeometry().height() / 2 : 480;
+    table->setMinimumHeight(wholeRowsHeight(heights, room) + 2 * table->frameWidth());
     d->selectAllBox->setCheckState(full == rows && rows > 0 ? Qt::Checked
                                    : full == 0              ? Qt::Unchecked
                                                             : Qt::PartiallyChecked);
