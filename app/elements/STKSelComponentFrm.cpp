@@ -211,16 +211,6 @@ void STKSelComponentFrm::fillTable()
     for (int c = 0; c < table->columnCount(); ++c)
         columns += table->columnWidth(c);
     table->setMinimumWidth(columns + table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth());
-    // Likewise every row shows whole at the size the callers give (their sum of
-    // 97 for the rest of the dialog is less than its bold heading and two-line
-    // foot take): the table is never lower than its rows, up to half the screen,
-    // and then a whole number of them.
-    QVector<int> heights;
-    for (int r = 0; r < table->rowCount(); ++r)
-        heights << table->rowHeight(r);
-    const QScreen* screen = table->screen();
-    const int room = screen ? screen->availableGeometry().height() / 2 : 480;
-    table->setMinimumHeight(wholeRowsHeight(heights, room) + 2 * table->frameWidth());
     d->selectAllBox->setCheckState(full == rows && rows > 0 ? Qt::Checked
                                    : full == 0              ? Qt::Unchecked
                                                             : Qt::PartiallyChecked);
@@ -273,8 +263,10 @@ void STKSelComponentFrm::reject()
 
 int STKSelComponentFrm::confirm()
 {
-    if (!d->newElementMode || d->elementInfo.showComponentDialog)
+    if (!d->newElementMode || d->elementInfo.showComponentDialog) {
+        fitRows();
         return STKTCPrompt::instance()->execDialog(this);
+    }
     if (!saveCheckStates()) {
         if (QTableWidgetItem* first = d->componentTable->item(0, 1)) {
             first->setCheckState(Qt::Checked);
@@ -282,6 +274,24 @@ int STKSelComponentFrm::confirm()
         }
     }
     return 1;
+}
+
+void STKSelComponentFrm::fitRows()
+{
+    // The callers' 97 for the rest of the dialog is less than its bold heading and
+    // two-line foot take: the dialog opens taller by what its rows lack, up to half
+    // the screen and then a whole number of them. The user may make it smaller.
+    QTableWidget* table = d->componentTable;
+    QVector<int> heights;
+    for (int r = 0; r < table->rowCount(); ++r)
+        heights << table->rowHeight(r);
+    const QScreen* screen = this->screen();
+    const int room = screen ? screen->availableGeometry().height() / 2 : 480;
+    if (layout())
+        layout()->activate();
+    const int lacking = wholeRowsHeight(heights, room) + 2 * table->frameWidth() - table->height();
+    if (lacking > 0)
+        resize(width(), height() + lacking);
 }
 
 bool STKSelComponentFrm::optionChecked() const
