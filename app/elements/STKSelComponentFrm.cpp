@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QSignalBlocker>
@@ -21,6 +22,18 @@
 #include "STKTConsts.h"
 
 namespace {
+
+// The height of the leading rows that fit into room, at least the first.
+int wholeRowsHeight(const QVector<int>& heights, int room)
+{
+    int sum = 0;
+    for (int h : heights) {
+        if (sum + h > room && sum > 0)
+            break;
+        sum += h;
+    }
+    return sum;
+}
 
 bool& option()
 {
@@ -250,8 +263,10 @@ void STKSelComponentFrm::reject()
 
 int STKSelComponentFrm::confirm()
 {
-    if (!d->newElementMode || d->elementInfo.showComponentDialog)
+    if (!d->newElementMode || d->elementInfo.showComponentDialog) {
+        fitRows();
         return STKTCPrompt::instance()->execDialog(this);
+    }
     if (!saveCheckStates()) {
         if (QTableWidgetItem* first = d->componentTable->item(0, 1)) {
             first->setCheckState(Qt::Checked);
@@ -259,6 +274,24 @@ int STKSelComponentFrm::confirm()
         }
     }
     return 1;
+}
+
+void STKSelComponentFrm::fitRows()
+{
+    // The callers' 97 for the rest of the dialog is less than its bold heading and
+    // two-line foot take: the dialog opens taller by what its rows lack, up to half
+    // the screen and then a whole number of them. The user may make it smaller.
+    QTableWidget* table = d->componentTable;
+    QVector<int> heights;
+    for (int r = 0; r < table->rowCount(); ++r)
+        heights << table->rowHeight(r);
+    const QScreen* screen = this->screen();
+    const int room = screen ? screen->availableGeometry().height() / 2 : 480;
+    if (layout())
+        layout()->activate();
+    const int lacking = wholeRowsHeight(heights, room) + 2 * table->frameWidth() - table->height();
+    if (lacking > 0)
+        resize(width(), height() + lacking);
 }
 
 bool STKSelComponentFrm::optionChecked() const

@@ -44,6 +44,8 @@ public slots:
 private:
     void fillTable();
     bool saveCheckStates();
+    // Makes the dialog tall enough for its rows to show whole.
+    void fitRows();
 
     std::unique_ptr<STKSelComponentFrmPrivate> d;
 };

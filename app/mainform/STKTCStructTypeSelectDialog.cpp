@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -71,6 +72,7 @@ STKTCStructTypeSelectDialog::STKTCStructTypeSelectDialog(STKTCMainFormIntf* main
     setMaximumSize(525, 260);
 
     connect(m_list, &QListWidget::itemClicked, this, &STKTCStructTypeSelectDialog::selectStructType);
+    m_list->installEventFilter(this);
     connect(ok, &QPushButton::clicked, this, &STKTCStructTypeSelectDialog::isSelectStructType);
 }
 
@@ -87,6 +89,20 @@ QList<int> STKTCStructTypeSelectDialog::checkedIds() const
         if (m_list->item(i)->data(onRole).toBool())
             ids << m_list->item(i)->data(idRole).toInt();
     return ids;
+}
+
+bool STKTCStructTypeSelectDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            // A held key switches once, as one press of the mouse does.
+            if (!key->isAutoRepeat())
+                selectStructType(m_list->currentItem());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void STKTCStructTypeSelectDialog::selectStructType(QListWidgetItem* pItem)

@@ -33,6 +33,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Space on the list's current type switches it, as a click does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Stores the choice; false when none is on (the dialog then stays).

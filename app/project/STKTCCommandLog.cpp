@@ -235,6 +235,7 @@ void STKTCCommandLog::setModel(const TBLModel& model)
     m_model = model;
     m_lastCommand = TBLCommand();
     forgetBatch();
+    m_held.clear();
     m_inBatch = false;
     m_batchLost = false;
     if (m_fileLog) {
@@ -310,6 +311,7 @@ void STKTCCommandLog::startFileLog()
     if (m_model)
         m_model.takeCommand();
     forgetBatch();
+    m_held.clear();
     m_inBatch = false;
     m_batchLost = false;
     try {
@@ -380,8 +382,30 @@ void STKTCCommandLog::addToLog(const TBLCommand& command)
     syncBatches();
     // The command replaces whatever could have been redone from here.
     dropBatchesAfter(m_fileLog->position());
+    const unsigned start = m_fileLog->position();
+    const int riding = m_held.size();
+    const bool whole = logHeld();
+    // Inside a batch they are a step before it; outside one they and the command are one.
+    if (riding > 0 && m_inBatch) {
+        if (whole && riding > 1)
+            m_batches.append({start, m_fileLog->position()});
+        m_openStart = m_fileLog->position();
+    }
+    const unsigned failures = m_failures;
     m_fileLog->addCommand(command);
     m_seenPosition = m_fileLog->position();
+    if (riding > 0 && !m_inBatch && whole && failures == m_failures)
+        m_batches.append({start, m_seenPosition});
+}
+
+bool STKTCCommandLog::logHeld()
+{
+    const unsigned failures = m_failures;
+    const QList<TBLCommand> held = std::exchange(m_held, {});
+    for (const TBLCommand& command : held)
+        m_fileLog->addCommand(command);
+    m_seenPosition = m_fileLog->position();
+    return failures == m_failures;
 }
 
 void STKTCCommandLog::syncBatches()
@@ -390,8 +414,11 @@ void STKTCCommandLog::syncBatches()
         return;
     // Logged behind this object's back (the grid logs some writes itself): the
     // redo tail that was there is gone.
-    if (m_fileLog->position() != m_seenPosition)
+    if (m_fileLog->position() != m_seenPosition) {
         dropBatchesAfter(m_seenPosition);
+        // Older than what was logged meanwhile, they cannot be undone in their place.
+        m_held.clear();
+    }
     m_seenPosition = m_fileLog->position();
 }
 
@@ -406,10 +433,14 @@ bool STKTCCommandLog::beginBatch()
 {
     if (m_inBatch)
         return false;
-    // Changes not yet logged are a step of their own, not part of the batch.
-    if (m_model)
-        addToLog(m_model.takeCommand());
+    // Changes not yet logged are a step of their own, not part of the batch: held
+    // until the batch logs a command, so that a batch without one changes no history.
     syncBatches();
+    if (m_model) {
+        const TBLCommand pending = m_model.takeCommand();
+        if (!pending.isNull() && m_fileLog)
+            m_held.append(pending);
+    }
     m_openStart = m_fileLog ? m_fileLog->position() : 0;
     m_inBatch = true;
     return true;
@@ -443,6 +474,7 @@ void STKTCCommandLog::endBatch()
 
 void STKTCCommandLog::logWriteFailed(const QString& reason, bool emptying, bool tell)
 {
+    ++m_failures;
     // The file log is empty now: no batch of it is left to undo.
     forgetBatch();
     m_openStart = m_seenPosition;
@@ -495,6 +527,13 @@ void STKTCCommandLog::setBatchUndo(bool on)
 {
     if (!on && !m_inBatch)
         forgetBatch();
+}
+
+void STKTCCommandLog::dropUnlogged()
+{
+    m_held.clear();
+    if (m_model)
+        m_model.takeCommand();
 }
 
 bool STKTCCommandLog::batchUndo() const

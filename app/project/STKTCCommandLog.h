@@ -21,7 +21,9 @@
 // Commands go to a file log below Documents/STKT/log/. A multi-row edit runs
 // between beginBatch and endBatch (a second begin inside a batch is ignored); the
 // batch is then one step: one undo takes it all back and one redo brings it all
-// again. Batches are remembered by their start and end positions in the file log
+// again. Changes a batch finds not yet logged are a step of their own before its
+// first command; a batch that logs nothing (a dialog closed unchanged) logs none of
+// them either, and they ride on the next command, as they would have without it. Batches are remembered by their start and end positions in the file log
 // until a command replaces the redo tail they lie in, clearLog or a re-bind; a
 // batch that logs nothing adds no step.
 //
@@ -67,6 +69,9 @@ public:
     bool isInBatch() const { return m_inBatch; }
     // Whether the next undo takes a whole batch back.
     bool batchUndo() const;
+    // Forgets the changes not yet logged: what the window wrote in answer to an
+    // undo or redo follows from it and is no step of its own.
+    void dropUnlogged();
 
     // -1 when there is nothing to undo or redo; 0 for a whole batch.
     int undo() override;
@@ -98,6 +103,8 @@ private:
     void activateSource();
     void startFileLog();
     void addToLog(const TBLCommand& command);
+    // Logs the held changes; true when the log took them all.
+    bool logHeld();
     void syncBatches();
     void dropBatchesAfter(unsigned position);
     void logWriteFailed(const QString& reason, bool emptying, bool tell);
@@ -107,6 +114,10 @@ private:
     std::unique_ptr<File> m_fileLog;
     bool m_inBatch = false;
     unsigned m_openStart = 0;
+    // Changes taken from the model by a batch's start and not logged yet.
+    QList<TBLCommand> m_held;
+    // Failed writes so far: a step spanning one is not remembered.
+    unsigned m_failures = 0;
     // The open batch met a write the log could not take: nothing more of it is logged.
     bool m_batchLost = false;
     // The user's message of a failed write is on its way.

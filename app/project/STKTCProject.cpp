@@ -263,6 +263,9 @@ void STKTCProject::undo()
     d->emitSync();
     if (d->mainIntf)
         d->mainIntf->notifyStateListeners(StateUndone, QVariant(0), QVariant(0));
+    // The sums and views written in answer follow from the step: logged, they
+    // would become a step the user cannot see.
+    STKTCCommandLog::instance(d->projectModel, false)->dropUnlogged();
 }
 
 void STKTCProject::redo()
@@ -275,6 +278,7 @@ void STKTCProject::redo()
     d->emitSync();
     if (d->mainIntf)
         d->mainIntf->notifyStateListeners(StateRedone, QVariant(0), QVariant(0));
+    STKTCCommandLog::instance(d->projectModel, false)->dropUnlogged();
 }
 
 void STKTCProject::timerEvent(QTimerEvent* event)

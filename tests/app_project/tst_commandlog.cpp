@@ -272,6 +272,33 @@ TEST_F(ProjectHistory, UnloggedChangesStayOutOfTheBatch)
     EXPECT_EQ(count(), 3);
 }
 
+// A batch that logs nothing (a dialog closed unchanged) changes no history: the
+// redo it finds stays, and a row written straight before it rides on the next
+// command as it would have without the batch, one undo taking both back.
+TEST_F(ProjectHistory, ABatchThatLogsNothingKeepsTheRedoAndTheChangesNotLoggedYet)
+{
+    addFloor("a");
+    addFloor("b");
+    EXPECT_GT(log->undo(), 0);
+    EXPECT_EQ(count(), 3);
+    const TBLRecord r = floors.newRecord();
+    r.setAsString("Name", "straight");
+    floors.append(r);
+    for (int i = 0; i < 2; ++i) {
+        const STKTCBatchScope nothing(log);
+    }
+    EXPECT_TRUE(log->canRedo());
+    EXPECT_GT(log->redo(), 0);
+    EXPECT_EQ(count(), 5);
+    EXPECT_FALSE(log->canRedo());
+    addFloor("c");
+    EXPECT_EQ(count(), 6);
+    EXPECT_EQ(log->undo(), 0);
+    EXPECT_EQ(count(), 4);
+    EXPECT_GT(log->undo(), 0);
+    EXPECT_EQ(count(), 3);
+}
+
 TEST_F(ProjectHistory, AnEmptyBatchArmsNothing)
 {
     addFloor("a");
