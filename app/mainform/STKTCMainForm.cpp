@@ -139,7 +139,7 @@ void STKTCMainForm::openProjectFile(QString path)
 {
     // What the last run left unsaved is settled first, never inside the open: work
     // taken from it is what the window shows, and no file is opened over it.
-    if (d->project->offerUnsavedWork())
+    if (d->project->offerUnsavedWork(path))
         return;
     d->project->open(path);
 }

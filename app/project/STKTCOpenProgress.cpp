@@ -81,16 +81,36 @@ void STKTCOpenProgress::during(const std::function<void()>& work, const std::fun
     STKTCProgressWork::run(m_dialog, (m_step + 1) * stepUnits, work, share);
 }
 
+void STKTCOpenProgress::finish()
+{
+    if (!m_dialog || !m_dialog->isVisible()) {
+        hide();
+        return;
+    }
+    m_step = steps;
+    m_dialog->setValue(m_dialog->maximum());
+    // The pages built for the open are laid out and painted before the box goes.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (m_mainWindow)
+        m_mainWindow->window()->repaint();
+    m_dialog->repaint();
+    hide();
+}
+
 void STKTCOpenProgress::tick()
 {
     STKTCOpenProgress* box = shownBox;
     if (!box || !box->m_dialog || !box->m_dialog->isVisible() || box->m_sinceDrawn.elapsed() < 100)
         return;
-    // The window answers as through the open's load; no count of this work is
-    // known, so the bar stays where the work done left it.
+    // The window answers as through the open's load. No count of this work is
+    // known: the bar goes a sixteenth of the rest of the step, never past it.
     STKTCProgressWork::answerEvents();
     if (box != shownBox || !box->m_dialog)
         return;
+    const int end = (box->m_step + 1) * stepUnits;
+    const int value = box->m_dialog->value();
+    if (value < end)
+        box->m_dialog->setValue(value + qMax(1, (end - value) / 16));
     box->m_dialog->repaint();
     box->m_sinceDrawn.start();
 }

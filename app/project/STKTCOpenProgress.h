@@ -32,6 +32,9 @@ public:
     void step(int value);
     // Hidden, for a question or a message of the open.
     void hide();
+    // The open's work is done: the bar full and the window drawn with what the
+    // open built (its table) while the box still shows, then the box gone.
+    void finish();
     // Runs a long engine call as STKTCProgressWork does, the bar moving on
     // within the current step by share (the part done, 0 to 1) while the box is
     // shown; else runs it here.
@@ -40,7 +43,8 @@ public:
     // Called now and then by long work of the GUI thread inside an open or save
     // (building the pages, updating the data): when a tenth of a second has
     // passed since the shown box was drawn, the window answers its events (as
-    // STKTCProgressWork::answerEvents) and the box is repainted.
+    // STKTCProgressWork::answerEvents) and the box is repainted, its bar moved
+    // on within the current step by a part of what is left of it.
     static void tick();
 
     static constexpr int steps = 3;

@@ -85,8 +85,10 @@ public:
     QStringList unsavedWorkOfLastRun() const;
     // Offers each of those in turn, to open or to discard; true when one opened.
     // Asked inside an open, a save or their questions, it is asked once they end;
-    // while it is asked, no open or new project starts.
-    bool offerUnsavedWork();
+    // while it is asked, no open or new project starts. wanted: the project file
+    // the start was asked to open, whose own work is the one proposed; Return
+    // opens no other, nor work older than its project file.
+    bool offerUnsavedWork(const QString& wanted = QString());
 
     void load(const QString& path);
     QString newWorkingFileName() const;

@@ -92,17 +92,14 @@ QString STKTCProjectPrivate::backupPathFor(const QString& path) const
            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm")) + u'-' + fileNameOf(path);
 }
 
-void STKTCProjectPrivate::writeLoadedProject(bool writeBack)
+bool STKTCProjectPrivate::writeLoadedProject(bool writeBack)
 {
     // A file the load left as it was is not written again (a 1M-row project takes seconds).
     const bool changed = loadChangedModel();
-    if (writeBack && changed) {
+    if (writeBack && changed)
         runLong([&] { writeModel(projectModel, loadedPath); }, projectModel);
-        if (probed.holds(loadedPath))
-            probed.setState(diskStateOf(loadedPath));
-    }
     if (newProject)
-        return;
+        return writeBack && changed;
     // The file holds the same state; copying it is cheaper than a second save.
     const bool fileIsModel = writeBack || !changed;
     const QString backup = backupPathFor(loadedPath);
@@ -111,6 +108,7 @@ void STKTCProjectPrivate::writeLoadedProject(bool writeBack)
         runLong([&] { copied = copyFile(loadedPath, backup, false); });
     if (!copied)
         runLong([&] { writeModel(projectModel, backup); }, projectModel);
+    return writeBack && changed;
 }
 
 void STKTCProjectPrivate::addRecentProject(const QString& path)
@@ -169,7 +167,7 @@ void STKTCProjectPrivate::clearHistory(bool announce)
         emitSync();
 }
 
-QString STKTCProjectPrivate::probe(const QString& path)
+QString STKTCProjectPrivate::probe(const QString& path, STKTCProbedFile& probed)
 {
     probed.clear();
     if (QFileInfo(path).isDir())
@@ -244,20 +242,22 @@ void STKTCProjectPrivate::refuseOpen(const QString& path, const QString& reason)
          + (loaded ? u'\n' + QStringLiteral("当前工程保持打开。") : QString()));
 }
 
-bool STKTCProjectPrivate::readyToOpen(const QString& path, bool upgradeHere, QString* upgradedFrom)
+bool STKTCProjectPrivate::readyToOpen(const QString& path, STKTCProbedFile& probed, bool upgradeHere,
+                                      QString* upgradedFrom)
 {
-    QString refusal = probed.holds(path) ? QString() : probe(path);
+    QString refusal = probed.holds(path) ? QString() : probe(path, probed);
     if (!refusal.isEmpty()) {
         refuseOpen(path, refusal);
         return false;
     }
     openPath = path;
     upgradeError.clear();
-    const QString version = q->readProjectVersion();
+    const QString version = versionOf(probed.model());
     const int order = compareVersions(version, getFileVersion(win::programFilePath()));
     if (order > 0) {
-        // The window that says so, and offers the newer program.
-        q->checkVersion();
+        if (progress)
+            progress->hide();
+        showNewerProgram();
         return false;
     }
     if (order < 0 && !upgradeHere)
@@ -316,22 +316,22 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
 {
     STKTCOpenProgress progress(mainWindow, path);
     const auto shown = qScopeGuard([this, old = this->progress] { this->progress = old; });
-    const auto forget = qScopeGuard([this] { probed.clear(); });
     this->progress = &progress;
+    STKTCProbedFile probed;
     progress.step(0);
     // A backup is only read: it opens as a new project, saved where the user says.
     const bool backup = isBackup(path);
     // Everything that can refuse the file comes before the current project is closed,
     // so that a file that cannot be opened leaves it open; nothing is written before
     // the user has answered for the current one.
-    const QString refusal = probe(path);
-    progress.hide();
+    // The box stays up to the end; each question and message hides it first.
+    const QString refusal = probe(path, probed);
     if (!refusal.isEmpty()) {
         refuseOpen(path, refusal);
         return false;
     }
     QString upgradedFrom;
-    if (!readyToOpen(path, !backup, &upgradedFrom))
+    if (!readyToOpen(path, probed, !backup, &upgradedFrom))
         return false;
     std::unique_ptr<STKTCProjectLock> hold;
     bool readOnlyHere = false;
@@ -345,11 +345,12 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
     if (diskStateOf(path) != probedState) {
         probed.clear();
         upgradedFrom.clear();
-        if (!readyToOpen(path, !backup, &upgradedFrom))
+        if (!readyToOpen(path, probed, !backup, &upgradedFrom))
             return false;
     }
     const int updates = STKTCDataUpdater::runCount();
     if (backup) {
+        progress.step(1);
         if (!newFrom(path, projectNameOfBackup(path)))
             return false;
     } else {
@@ -362,7 +363,7 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
                 return false;
             }
             // What is opened is the file as written.
-            const QString written = probe(path);
+            const QString written = probe(path, probed);
             if (!written.isEmpty()) {
                 refuseOpen(path, written);
                 return false;
@@ -376,21 +377,21 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
         readOnly = !isWritableFile(path) || heldElsewhere;
         LoadMode mode;
         mode.deferBackup = true;
+        mode.probed = &probed;
         load(path, mode);
         if (!loaded || filePath != path)
             return false;
         progress.step(2);
         try {
             // Another program's change since the read stays, for the save to tell of.
-            if (!readOnly)
-                writeLoadedProject(!probedFileChanged(path));
+            if (!readOnly && writeLoadedProject(!changedSinceRead(path, probed)))
+                probed.setState(diskStateOf(path));
         } catch (const TBXException& e) {
             // The project stays open; its file just keeps the state it had.
             progress.hide();
             warn(QStringLiteral("工程已打开，但有文件未能写入：") + e.message());
         }
-        holdOpened(path, std::move(hold));
-        progress.hide();
+        holdOpened(path, std::move(hold), probed);
     }
     // The table page built for the load has brought the data up to date; a
     // second run would change nothing.
@@ -398,6 +399,7 @@ bool STKTCProjectPrivate::openFile(const QString& path, bool withDialog)
         STKTCDataUpdater updater(mainIntf);
     }
     dropPendingChanges();
+    progress.finish();
     return true;
 }
 
@@ -454,8 +456,8 @@ void STKTCProjectPrivate::load(const QString& path, const LoadMode& mode)
         if (!QFileInfo::exists(path))
             return true;
         filePath = mode.as.isEmpty() ? path : mode.as;
-        if (probed.holds(path)) {
-            projectModel = probed.model();
+        if (mode.probed && mode.probed->holds(path)) {
+            projectModel = mode.probed->model();
         } else {
             TBLModel model = STKTCProjectPrivate::newModel(1);
             STKTCProjectPrivate::loadModel(model, path);
@@ -574,8 +576,8 @@ STKTCProjectPrivate::Recovery STKTCProjectPrivate::recover(const QString& saved,
 {
     const bool asNew = project.isEmpty();
     // An older program's save is brought up to date in memory or in the new project's copy.
-    const auto forget = qScopeGuard([this] { probed.clear(); });
-    if (!readyToOpen(saved, !asNew, nullptr))
+    STKTCProbedFile probed;
+    if (!readyToOpen(saved, probed, !asNew, nullptr))
         return Refused;
     std::unique_ptr<STKTCProjectLock> hold;
     bool readOnlyHere = false;
@@ -597,10 +599,11 @@ STKTCProjectPrivate::Recovery STKTCProjectPrivate::recover(const QString& saved,
         LoadMode mode;
         mode.as = project;
         mode.deferBackup = true;
+        mode.probed = &probed;
         load(saved, mode);
         if (!loaded || filePath != project)
             return Refused;
-        holdOpened(project, std::move(hold));
+        holdOpened(project, std::move(hold), probed);
         dropPendingChanges();
         lastAutoSave = saved;
     }

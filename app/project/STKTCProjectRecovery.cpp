@@ -199,14 +199,14 @@ bool STKTCProjectPrivate::settleOffer(const Offer& offer, int answer)
     return opened;
 }
 
-bool STKTCProject::offerUnsavedWork()
+bool STKTCProject::offerUnsavedWork(const QString& wanted)
 {
     if (d->offers.isEmpty())
         return false;
     // Asked inside work that lets events in, or inside an open, a save or their
     // questions: asked once that is done, since an answer opens a project.
     if (STKTCEventTurns::isLettingEventsIn() || d->isBusy()) {
-        QTimer::singleShot(100, this, [this] { offerUnsavedWork(); });
+        QTimer::singleShot(100, this, [this, wanted] { offerUnsavedWork(wanted); });
         return false;
     }
     // Taken first: a start that asks again meanwhile finds nothing to offer twice.
@@ -214,6 +214,7 @@ bool STKTCProject::offerUnsavedWork()
     d->offers.clear();
     d->offering = true;
     const auto settled = qScopeGuard([this] { d->offering = false; });
+    const QString asked = wanted.isEmpty() ? wanted : QDir::cleanPath(wanted);
     if (offers.size() == 1) {
         const STKTCProjectPrivate::Offer& offer = offers.first();
         QString how = QStringLiteral("打开它（作为这个工程，保存时写入工程文件），还是丢弃？");
@@ -221,11 +222,21 @@ bool STKTCProject::offerUnsavedWork()
             how = QStringLiteral("打开它（作为新工程，第一次保存时起名），还是丢弃？");
         else if (offer.readOnly)
             how = QStringLiteral("打开它（作为新工程，保存时须另存为其他文件，不写入原工程文件），还是丢弃？");
-        const QString text = offerText(offer) + QStringLiteral("\n\n") + how;
+        QString text = offerText(offer) + QStringLiteral("\n\n") + how;
+        QStringList buttons{QStringLiteral("打开"), QStringLiteral("丢弃")};
+        int byDefault = 0;
+        // Return leaves it when taking it would save older rows over the file, or
+        // would open another project than the one the start was asked to open.
+        const bool another = !asked.isEmpty() && offer.project != asked;
+        if (isOlderThanItsProject(offer) || another || (!asked.isEmpty() && offer.readOnly)) {
+            buttons << QStringLiteral("以后再说");
+            byDefault = 2;
+            if (another)
+                text += u'\n' + STKTCRecoveryDialog::noWorkOf(asked);
+        }
         // Escape and the close button leave it for the next start.
         const int answer = STKTCPrompt::instance()->choice(d->mainWindow, QStringLiteral("恢复未保存的工作"), text,
-                                                           {QStringLiteral("打开"), QStringLiteral("丢弃")}, 0,
-                                                           STKTCPrompt::EscapeCloses);
+                                                           buttons, byDefault, STKTCPrompt::EscapeCloses);
         return d->settleOffer(offer, answer);
     }
     if (offers.isEmpty())
@@ -247,14 +258,15 @@ bool STKTCProject::offerUnsavedWork()
         item.details = offerText(offer);
         items << item;
     }
-    STKTCRecoveryDialog dialog(items, d->mainWindow);
+    STKTCRecoveryDialog dialog(items, asked, d->mainWindow);
     STKTCPrompt::instance()->execDialog(&dialog);
     const STKTCRecoveryDialog::Choice choice = dialog.choice();
     const int chosen = dialog.chosen();
+    const QList<int> discarded = dialog.discarded();
     bool opened = false;
     for (int i = 0; i < offers.size(); ++i) {
         int answer = -1;
-        if (choice == STKTCRecoveryDialog::DiscardAll)
+        if (choice == STKTCRecoveryDialog::DiscardAll || discarded.contains(i))
             answer = 1;
         else if (choice == STKTCRecoveryDialog::Open && i == chosen)
             answer = 0;

@@ -172,6 +172,9 @@ bool STKTCProject::close()
         if (!d->loaded)
             return true;
         if (d->modified || d->newProject) {
+            // Asked inside an open: its box goes first.
+            if (d->progress)
+                d->progress->hide();
             const STKTCPrompt::Answer answer = STKTCPrompt::instance()->question(
                 nullptr, QStringLiteral("确定"), QStringLiteral("是否保存当前工程？"),
                 {QStringLiteral("是"), QStringLiteral("否"),

@@ -67,7 +67,8 @@ bool STKTCProjectPrivate::mayOpenShared(const QString& path, std::unique_ptr<STK
     return true;
 }
 
-void STKTCProjectPrivate::holdOpened(const QString& path, std::unique_ptr<STKTCProjectLock> hold)
+void STKTCProjectPrivate::holdOpened(const QString& path, std::unique_ptr<STKTCProjectLock> hold,
+                                     const STKTCProbedFile& probed)
 {
     if (!hold && !heldElsewhere)
         hold.reset(new STKTCProjectLock(lockFolder(), path));
@@ -83,7 +84,7 @@ void STKTCProjectPrivate::holdOpened(const QString& path, std::unique_ptr<STKTCP
     refusedPath.clear();
 }
 
-bool STKTCProjectPrivate::probedFileChanged(const QString& path) const
+bool STKTCProjectPrivate::changedSinceRead(const QString& path, const STKTCProbedFile& probed)
 {
     return probed.holds(path) && diskStateOf(path) != probed.state();
 }

@@ -47,13 +47,13 @@ int compareVersions(const QString& a, const QString& b)
 
 QString STKTCProject::readProjectVersion()
 {
-    TBLModel model;
-    if (d->probed.holds(d->openPath)) {
-        model = d->probed.model();
-    } else {
-        model = STKTCProjectPrivate::newModel(1);
-        STKTCProjectPrivate::loadModel(model, d->openPath);
-    }
+    TBLModel model = STKTCProjectPrivate::newModel(1);
+    STKTCProjectPrivate::loadModel(model, d->openPath);
+    return STKTCProjectPrivate::versionOf(model);
+}
+
+QString STKTCProjectPrivate::versionOf(const TBLModel& model)
+{
     QString version = QStringLiteral("1.0.0.0");
     const TBLDatabase db = model.databaseByName(QStringLiteral("DB"));
     if (db.isNull())
@@ -68,14 +68,19 @@ QString STKTCProject::readProjectVersion()
     return version;
 }
 
+void STKTCProjectPrivate::showNewerProgram()
+{
+    auto* window = new STKUpgradeFailDlg();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
 bool STKTCProject::checkVersion()
 {
     // Field by field: the numbers would take 1.0.488.0 for 1.0.0.488.
     const int order = compareVersions(readProjectVersion(), getFileVersion(win::programFilePath()));
     if (order > 0) {
-        auto* window = new STKUpgradeFailDlg();
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
+        STKTCProjectPrivate::showNewerProgram();
         return false;
     }
     if (order < 0) {

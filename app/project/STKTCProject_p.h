@@ -23,7 +23,8 @@ class TBLTable;
 
 
 // The file an open checks, loaded once for the check, the version and the load.
-// The open that probes owns it and lets go of it when it ends, however it ends.
+// A value of the open that probes: it goes with the open, however the open ends,
+// and no other open finds it.
 class STKTCProbedFile
 {
 public:
@@ -68,7 +69,8 @@ public:
     QString backupPathFor(const QString& path) const;
     // The project as loaded: written back to its file (when asked, and only when
     // the load changed it: an upgrade's stamp, a repair) and then to its backup.
-    void writeLoadedProject(bool writeBack);
+    // True when the file was written back.
+    bool writeLoadedProject(bool writeBack);
     bool loadChangedModel() const { return projectModel.isNull() || projectModel.changeCount() != loadedChanges; }
     void addRecentProject(const QString& path);
     // Deletes the rows of path from the recent projects; true when there were any.
@@ -91,14 +93,18 @@ public:
     bool guarded(const std::function<bool()>& body);
     void failed(const QString& engineMessage);
     // Why path cannot be opened, empty when it can; keeps the loaded model for load.
-    QString probe(const QString& path);
+    QString probe(const QString& path, STKTCProbedFile& probed);
     // What the pages need of the project and the file lacks, empty when nothing.
     QString missingPart(const TBLModel& model);
     void refuseOpen(const QString& path, const QString& reason);
     // Refuses the file with its reason, or makes it ready: probed, and an older one
     // brought up to date in probed (upgradeHere) with the version it had in
     // upgradedFrom. Writes nothing.
-    bool readyToOpen(const QString& path, bool upgradeHere, QString* upgradedFrom);
+    bool readyToOpen(const QString& path, STKTCProbedFile& probed, bool upgradeHere, QString* upgradedFrom);
+    // The version a project model was written by.
+    static QString versionOf(const TBLModel& model);
+    // The window that says the file is of a newer program, and offers it.
+    static void showNewerProgram();
     bool isBackup(const QString& path) const;
     // The project a backup was made of, without the stamps before its name.
     static QString projectNameOfBackup(const QString& path);
@@ -112,6 +118,8 @@ public:
         // Nothing written: the open writes the file back and copies the backup itself,
         // or the project file keeps its state until the user saves.
         bool deferBackup = false;
+        // The file as the open read it, taken instead of a second read.
+        const STKTCProbedFile* probed = nullptr;
     };
     void load(const QString& path, const LoadMode& mode);
     bool writeProjectFile(const QString& path);
@@ -158,11 +166,11 @@ public:
     // read-only (readOnlyHere) or is the one open here already.
     bool mayOpenShared(const QString& path, std::unique_ptr<STKTCProjectLock>& hold, bool& readOnlyHere);
     // Once path is open: the lock kept and the file's state on disk noted, as it
-    // was before the read when path is the file probed. Says once when the file
+    // was before the read when the open read path (probed). Says once when the file
     // could not be marked open, as nobody else is then told of it either.
-    void holdOpened(const QString& path, std::unique_ptr<STKTCProjectLock> hold);
+    void holdOpened(const QString& path, std::unique_ptr<STKTCProjectLock> hold, const STKTCProbedFile& probed);
     // Somebody wrote path since it was read for this open.
-    bool probedFileChanged(const QString& path) const;
+    static bool changedSinceRead(const QString& path, const STKTCProbedFile& probed);
     enum WriteCheck { WriteIt, WriteElsewhere, WriteNothing };
     // Before a save writes target: whether it may, or the user goes to save as, or
     // saves nothing; hold is the lock of a target not held yet.
@@ -205,8 +213,6 @@ public:
 
     // The project file a load reads until it is open: what fails meanwhile refuses it.
     QString opening;
-    // The file checked by probe, loaded once for the check, the version and the load.
-    STKTCProbedFile probed;
     // The program's project template, read once for the checks of opened files.
     TBLModel templateModel;
     // The model's change count as the file left it.

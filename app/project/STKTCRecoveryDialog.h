@@ -12,9 +12,10 @@ class QTreeWidget;
 class STKTCRecoveryDialogPrivate;
 
 // The work that several runs which did not end normally left, in one list, newest
-// first: one of them opened, all discarded, or all left for a later start
-// (Escape, the close button). It stays centred on the window it was opened
-// from, which at a start may still be taking its size.
+// first: one of them opened, the chosen ones or all discarded, the rest left for a
+// later start (Escape, the close button). Return opens only a row that is no older
+// than its project file; otherwise it answers 以后再说. It stays centred on the
+// window it was opened from, which at a start may still be taking its size.
 class STKTCRecoveryDialog : public QDialog
 {
     Q_OBJECT
@@ -32,14 +33,19 @@ public:
     };
     enum Choice { Later, Open, DiscardAll };
 
-    // items newest first.
-    explicit STKTCRecoveryDialog(const QList<Item>& items, QWidget* parent = nullptr);
+    // items newest first; wanted: the project file the start was asked to open,
+    // whose newest row is chosen at first (empty: the first row).
+    STKTCRecoveryDialog(const QList<Item>& items, const QString& wanted, QWidget* parent = nullptr);
     ~STKTCRecoveryDialog() override;
 
     Choice choice() const;
-    // The row to open.
+    // The item to open, -1 when none.
     int chosen() const;
+    // The items discarded on their own (丢弃所选), whatever the dialog's answer.
+    QList<int> discarded() const;
     QTreeWidget* list() const;
+    // Said when the project file the start was asked to open left no work.
+    static QString noWorkOf(const QString& wanted);
 
 protected:
     void showEvent(QShowEvent* event) override;

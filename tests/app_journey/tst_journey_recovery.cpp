@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTableWidget>
 
+#include "JourneyCrashCopies.h"
 #include "JourneyDriver.h"
 #include "STKTCAppFolders.h"
 #include "STKTCDefaultPage.h"
@@ -107,9 +108,8 @@ TEST_F(Recovery, KilledAfterItsAutomaticSaveTheWorkComesBackIntoTheProject)
     screenshot("recovery_reopened_from_the_list");
 }
 
-namespace {
+namespace crashcopies {
 
-// A window killed after the automatic save of a floor it never saved into file.
 void killAfterItsAutomaticSave(const QString& home, const QString& file)
 {
     QProcess child;
@@ -138,6 +138,13 @@ QStringList floorsInFile(const QString& file)
         names << floors.record(i).asString(QStringLiteral("Name"));
     return names;
 }
+
+}
+
+using crashcopies::floorsInFile;
+using crashcopies::killAfterItsAutomaticSave;
+
+namespace {
 
 bool anyProgressShown()
 {

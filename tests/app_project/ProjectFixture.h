@@ -38,6 +38,9 @@ public:
     // The boxes of choices shown, and the buttons pressed in them in turn (-1 when none is left).
     QStringList choices;
     QList<int> choiceAnswers;
+    // The buttons of each box of choices and the one Return presses.
+    QList<QStringList> choiceButtons;
+    QList<int> choiceDefaults;
 
     Answer question(QWidget*, const QString&, const QString& text, const QStringList&) override;
     void warning(QWidget*, const QString&, const QString& text) override { warnings << text; }
@@ -50,9 +53,11 @@ public:
     // Run inside a box of choices or a question, as a call its event loop lets in.
     std::function<void()> duringChoice;
     std::function<void()> duringQuestion;
-    int choice(QWidget*, const QString&, const QString& text, const QStringList&, int) override
+    int choice(QWidget*, const QString&, const QString& text, const QStringList& buttons, int byDefault) override
     {
         choices << text;
+        choiceButtons << buttons;
+        choiceDefaults << byDefault;
         if (duringChoice)
             std::exchange(duringChoice, nullptr)();
         return choiceAnswers.isEmpty() ? -1 : choiceAnswers.takeFirst();

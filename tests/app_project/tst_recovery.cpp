@@ -14,6 +14,9 @@
 #include <QTemporaryFile>
 #include <QApplication>
 #include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -26,6 +29,7 @@
 
 #include "STKTCProgressWork.h"
 #include "STKTCProject.h"
+#include "STKTCRecoveryDialog.h"
 #include "TBLEngineRoot.h"
 #include "TBLEngineUtils.h"
 #include "TBLModel.h"
@@ -583,7 +587,7 @@ TEST_F(Recovery, RowsOfTheSameTimeAreToldApart)
         auto* list = dialog->findChild<QTreeWidget*>();
         for (int i = 0; list && i < list->topLevelItemCount(); ++i)
             rows << list->topLevelItem(i)->text(0) + u'|' + list->topLevelItem(i)->text(1) + u'|'
-                        + list->topLevelItem(i)->text(3);
+                        + list->topLevelItem(i)->text(3).remove(u'\n');  // in lines on a narrow screen
         clickButton(dialog, "以后再说");
         return dialog->result();
     };
@@ -636,4 +640,270 @@ TEST_F(Recovery, NoOpenRunsInsideTheOfferNorTheOfferInsideAnOpen)
     EXPECT_FALSE(floorsIn(project().getProjectModel()).contains("第 9 层"));
     prompt.choiceAnswers << 1;
     EXPECT_TRUE(testwait::waitFor("the offer made after the open", [&] { return prompt.choices.size() == 1; }));
+}
+
+namespace {
+
+// Runs the list as the user sees it: shown, then worked by act.
+std::function<int(QDialog*)> workList(const std::function<void(STKTCRecoveryDialog*)>& act)
+{
+    return [act](QDialog* dialog) {
+        QTimer::singleShot(0, dialog, [dialog, act] { act(static_cast<STKTCRecoveryDialog*>(dialog)); });
+        return dialog->exec();
+    };
+}
+
+QString rowName(const QTreeWidgetItem* row)
+{
+    return row ? row->text(0) + u'|' + row->text(3) : QString();
+}
+
+QStringList selectedRows(const QTreeWidget* list)
+{
+    QStringList rows;
+    for (const QTreeWidgetItem* row : list->selectedItems())
+        rows << rowName(row);
+    return rows;
+}
+
+}
+
+class RecoveryList : public Recovery
+{
+protected:
+    // An automatic save of project, made secondsAgo, left by a run that did not end
+    // (left for later when deferred).
+    QString leaveSave(const QString& project, const QString& name, int secondsAgo, bool deferred = false)
+    {
+        const QString save = docs("STKT/prj/") + name;
+        buildTbl(projectJson(programVersion()), save);
+        age(save, QDateTime::currentDateTime().addSecs(-secondsAgo));
+        QMap<QString, QString> values{{"autoSave", save}, {"project", project}};
+        if (deferred)
+            values.insert("deferred", "true");
+        leaveRecord("session-" + name, values, nullptr);
+        return save;
+    }
+    // Every project file, automatic save and record gone, for the next case.
+    void removeAll()
+    {
+        resetProject();
+        ASSERT_TRUE(QDir(docs("STKT/prj")).removeRecursively());
+        for (const QString& record : QDir(docs("STKT")).entryList({"session*"}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(docs("STKT/") + record));
+    }
+};
+
+// Started by a project file, the list proposes that file's own work, and Return
+// opens nothing the user did not choose: not another project's work, nor work
+// older than its project file, which Ctrl+S would write over the newer file.
+TEST_F(RecoveryList, ReturnOpensOnlyTheStartsOwnWorkNoOlderThanItsFile)
+{
+    const struct {
+        const char* name;
+        bool started;         // by jobW.stkt
+        const char* wCopy;    // "newer" or "older" than its file, or "none"
+        const char* proposed; // the row chosen at first
+        bool opensW;          // Return opens jobW's work; else, when proposed is jobP's, jobP's
+    } cases[] = {
+        {"its copy newer than its file, another project's newest", true, "newer", "jobW.stkt", true},
+        {"its copy older than its file, left for later", true, "older", "jobW.stkt", false},
+        {"no copy of it, two of another project", true, "none", "", false},
+        {"no file named: the newest", false, "newer", "jobP.stkt", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString w = projectFile("jobW.stkt");
+        const QString p = projectFile("jobP.stkt");
+        const QByteArray wAsSaved = readBytes(w);
+        const QString copy = c.wCopy;
+        age(w, QDateTime::currentDateTime().addSecs(copy == "older" ? -60 : -3 * 3600));
+        age(p, QDateTime::currentDateTime().addSecs(-3 * 3600));
+        leaveSave(p, "jobP-2026-01-01-12-00.stkt", 10);
+        if (copy == "none")
+            leaveSave(p, "jobP-2026-01-01-11-00.stkt", 20);
+        else
+            leaveSave(w, "jobW-2026-01-01-10-00.stkt", copy == "older" ? 2 * 3600 : 60, copy == "older");
+        resetProject();
+        ASSERT_EQ(project().unsavedWorkOfLastRun().size(), 2);
+
+        QStringList proposed;
+        QString intro;
+        prompt.dialogs = workList([&](STKTCRecoveryDialog* dialog) {
+            proposed = selectedRows(dialog->list());
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                intro += label->text();
+            QTest::keyClick(dialog->list(), Qt::Key_Return);
+        });
+        const bool opened = project().offerUnsavedWork(c.started ? w : QString());
+        prompt.dialogs = nullptr;
+        const QString wanted = c.proposed;
+        ASSERT_EQ(proposed.size(), wanted.isEmpty() ? 0 : 1) << proposed.join(' ').toStdString();
+        if (!wanted.isEmpty())
+            EXPECT_TRUE(proposed.first().startsWith(wanted + '|')) << proposed.first().toStdString();
+        EXPECT_EQ(intro.contains(QStringLiteral("要打开的工程“jobW.stkt”没有留下")), copy == "none")
+            << intro.toStdString();
+        const bool opensP = wanted == "jobP.stkt";
+        EXPECT_EQ(opened, c.opensW || opensP);
+        EXPECT_EQ(project().filePath(), c.opensW ? w : opensP ? p : QString());
+        // What Ctrl+S then writes: nothing over the file the user saved last.
+        if (!c.opensW) {
+            project().save();
+            EXPECT_EQ(readBytes(w), wAsSaved);
+        }
+        mainForm->closePages();
+        resetProject();
+        EXPECT_EQ(project().unsavedWorkOfLastRun().size(), opened ? 1 : 2) << "nothing dropped unasked";
+        ASSERT_NO_FATAL_FAILURE(removeAll());
+    }
+}
+
+// With one offer the box's Return is 打开 only for the start's own work, no older
+// than its file; else it is 以后再说, which leaves the work for the next start.
+TEST_F(RecoveryList, OneOffersReturnOpensOnlyTheStartsOwnWorkNoOlderThanItsFile)
+{
+    const struct {
+        const char* name;
+        bool started;
+        bool other;   // the work is of another project
+        bool older;
+        bool returnOpens;
+    } cases[] = {
+        {"its own, newer", true, false, false, true},
+        {"its own, older", true, false, true, false},
+        {"another project's", true, true, false, false},
+        {"no file named, newer", false, false, false, true},
+        {"no file named, older", false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString w = projectFile("jobW.stkt");
+        const QString p = projectFile("jobP.stkt");
+        age(w, QDateTime::currentDateTime().addSecs(c.older ? -60 : -3 * 3600));
+        age(p, QDateTime::currentDateTime().addSecs(-3 * 3600));
+        leaveSave(c.other ? p : w, "job-2026-01-01-10-00.stkt", c.older ? 2 * 3600 : 600, c.older);
+        resetProject();
+        ASSERT_EQ(project().unsavedWorkOfLastRun().size(), 1);
+        prompt.choiceAnswers << -1;
+        EXPECT_FALSE(project().offerUnsavedWork(c.started ? w : QString()));
+        ASSERT_EQ(prompt.choiceDefaults.size(), 1);
+        const QStringList buttons = prompt.choiceButtons.first();
+        const QString byReturn = buttons.value(prompt.choiceDefaults.first());
+        EXPECT_EQ(byReturn, c.returnOpens ? QStringLiteral("打开") : QStringLiteral("以后再说"))
+            << buttons.join(' ').toStdString();
+        EXPECT_EQ(prompt.choices.first().contains(QStringLiteral("要打开的工程“jobW.stkt”没有留下")), c.other);
+        prompt.choices.clear();
+        prompt.choiceButtons.clear();
+        prompt.choiceDefaults.clear();
+        resetProject();
+        EXPECT_EQ(project().unsavedWorkOfLastRun().size(), 1) << "left for later";
+        ASSERT_NO_FATAL_FAILURE(removeAll());
+    }
+}
+
+// The older saves of one project go on their own (丢弃所选), out of the list at
+// once; the rest is opened or left as the user says, and no automatic save is deleted.
+TEST_F(RecoveryList, TheChosenRowsAreDiscardedAlone)
+{
+    const struct {
+        const char* name;
+        const char* then;
+        QStringList next;  // offered at the next start, by project
+    } cases[] = {
+        {"then the newest opened", "打开", {"jobQ.stkt"}},
+        {"then left for later", "以后再说", {"jobP.stkt", "jobQ.stkt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString p = projectFile("jobP.stkt");
+        const QString q = projectFile("jobQ.stkt");
+        for (const QString& file : {p, q})
+            age(file, QDateTime::currentDateTime().addSecs(-5 * 3600));
+        const QStringList saves{leaveSave(p, "jobP-2026-01-01-12-00.stkt", 60),
+                                leaveSave(q, "jobQ-2026-01-01-11-30.stkt", 600),
+                                leaveSave(p, "jobP-2026-01-01-11-00.stkt", 3600),
+                                leaveSave(p, "jobP-2026-01-01-10-00.stkt", 2 * 3600)};
+        resetProject();
+        QStringList left;
+        bool openDisabledForTwo = false;
+        const QString then = QString::fromUtf8(c.then);
+        prompt.dialogs = workList([&](STKTCRecoveryDialog* dialog) {
+            QTreeWidget* list = dialog->list();
+            ASSERT_EQ(list->topLevelItemCount(), 4);
+            list->clearSelection();
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                if (list->topLevelItem(i)->text(3) == QStringLiteral("较早"))
+                    list->topLevelItem(i)->setSelected(true);
+            for (const QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("打开"))
+                    openDisabledForTwo = !b->isEnabled();
+            clickButton(dialog, "丢弃所选");
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                left << list->topLevelItem(i)->text(0);
+            list->setCurrentItem(list->topLevelItem(0));
+            clickButton(dialog, then);
+        });
+        EXPECT_EQ(project().offerUnsavedWork(), then == "打开");
+        prompt.dialogs = nullptr;
+        EXPECT_TRUE(openDisabledForTwo) << "打开 takes one row";
+        EXPECT_EQ(left, QStringList({"jobP.stkt", "jobQ.stkt"}));
+        if (then == "打开")
+            EXPECT_EQ(project().filePath(), p);
+        mainForm->closePages();
+        resetProject();
+        QStringList next;
+        for (const QString& save : project().unsavedWorkOfLastRun())
+            next << QFileInfo(save).fileName().section('-', 0, 0) + ".stkt";
+        EXPECT_EQ(next, c.next);
+        for (const QString& save : saves)
+            EXPECT_TRUE(QFileInfo::exists(save)) << save.toStdString();
+        ASSERT_NO_FATAL_FAILURE(removeAll());
+    }
+}
+
+// The 说明 column shows each note whole, inside the list, on a screen wide enough
+// for every column and on one too narrow for long project names.
+TEST_F(RecoveryList, EveryNoteIsShownWhole)
+{
+    for (const int nameLength : {8, 160}) {
+        SCOPED_TRACE(nameLength);
+        const QString name = QString(nameLength, u'n') + ".stkt";
+        const QString file = projectFile(name);
+        age(file, QDateTime::currentDateTime().addSecs(-60));
+        // Saves of the same second read apart by their files, in the note.
+        const QString stem = QString(nameLength, u'n') + "-2026-01-01-10-00";
+        for (const QString& save : {stem + ".stkt", stem + "-2.stkt", stem + "-3.stkt"}) {
+            const QString path = leaveSave(file, save, 3600, true);
+            age(path, QDateTime(QDate(2026, 1, 1), QTime(10, 0, 5)));
+        }
+        resetProject();
+        int checked = 0;
+        prompt.dialogs = workList([&](STKTCRecoveryDialog* dialog) {
+            QTreeWidget* list = dialog->list();
+            ASSERT_TRUE(testwait::waitFor("the list laid out", [&] { return list->viewport()->width() > 0; }));
+            QApplication::processEvents();
+            const QAbstractItemView* view = list;
+            const int needed = view->sizeHintForColumn(3);
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const QRect cell = list->visualItemRect(list->topLevelItem(i));
+                const int left = list->header()->sectionViewportPosition(3);
+                const int width = list->header()->sectionSize(3);
+                EXPECT_GE(width, needed);
+                EXPECT_GE(left, 0);
+                EXPECT_LE(left + width, list->viewport()->width()) << list->topLevelItem(i)->text(3).toStdString();
+                const QFontMetrics metrics(list->font());
+                for (const QString& line : list->topLevelItem(i)->text(3).split(u'\n'))
+                    EXPECT_LT(metrics.horizontalAdvance(line), width) << line.toStdString();
+                EXPECT_GE(cell.height(), metrics.height() * list->topLevelItem(i)->text(3).count(u'\n'));
+                ++checked;
+            }
+            const QRect screen = dialog->screen()->availableGeometry();
+            EXPECT_LE(dialog->frameGeometry().width(), screen.width());
+            clickButton(dialog, "以后再说");
+        });
+        EXPECT_FALSE(project().offerUnsavedWork());
+        prompt.dialogs = nullptr;
+        EXPECT_EQ(checked, 3);
+        ASSERT_NO_FATAL_FAILURE(removeAll());
+    }
 }
