@@ -1,12 +1,15 @@
 #include "STKTCBillExport.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QProgressDialog>
 #include <QVector>
 
 #include <algorithm>
+#include <functional>
 
 #include "STKTCEventTurns.h"
+#include "STKTCProgressWork.h"
 #include "STKTCPrompt.h"
 #include "STKTInputColumns.h"
 #include "TBLFieldSchema.h"
@@ -18,6 +21,10 @@
 namespace {
 
 int billProgressDelayMs = 1000;
+// How often the export lets the window answer while it writes the rows.
+constexpr qint64 answerEveryMs = 50;
+// The save takes about a quarter of the time the rows take to write.
+constexpr int saveShareDivisor = 4;
 
 constexpr int billColumnCount = 21;
 // Rows 0 and 1 are a sheet's head; a .xls sheet holds 65,536 rows.
@@ -186,7 +193,9 @@ public:
     }
 
     // False with the reason when the workbook layer refused a sheet or a cell.
-    bool writeFloor(const TBLRecord& floor, const QVector<TBLRecord>& elements, QString* reason);
+    // written is called after each element.
+    bool writeFloor(const TBLRecord& floor, const QVector<TBLRecord>& elements, QString* reason,
+                    const std::function<void()>& written);
     int written() const { return m_written; }
 
 private:
@@ -231,7 +240,8 @@ libxl::Sheet* BillWriter::addSheet(const QString& floorName, int part)
     return sheet;
 }
 
-bool BillWriter::writeFloor(const TBLRecord& floor, const QVector<TBLRecord>& elements, QString* reason)
+bool BillWriter::writeFloor(const TBLRecord& floor, const QVector<TBLRecord>& elements, QString* reason,
+                            const std::function<void()>& written)
 {
     const QString name = floor.asString("Name");
     int part = 1;
@@ -260,6 +270,7 @@ bool BillWriter::writeFloor(const TBLRecord& floor, const QVector<TBLRecord>& el
                 return fail(reason, name);
         }
         ++m_written;
+        written();
     }
     return true;
 }
@@ -322,8 +333,8 @@ void setBillProgressDelay(int ms)
     billProgressDelayMs = ms;
 }
 
-void exportBillToXls(TBLTable& floors, TBLTable& elements, TBLTable& details, TBLTable& cellColors,
-                     QList<QPair<QString, QString>> columns, QString path)
+void exportBillToXls(QWidget* parent, TBLTable& floors, TBLTable& elements, TBLTable& details,
+                     TBLTable& cellColors, QList<QPair<QString, QString>> columns, QString path)
 {
     if (!path.contains(QLatin1String(".xls")))
         path += QLatin1String(".xls");
@@ -338,28 +349,56 @@ void exportBillToXls(TBLTable& floors, TBLTable& elements, TBLTable& details, TB
     for (const TBLRecord& e : recordsOf(elements))
         elementsOf[e.asInteger("FloorID")].append(e);
 
-    // Once shown, the modal box lets every event in at each of its moves.
+    // Once shown, the box lets every event in at each of its moves; modal to the
+    // main window, which takes no click or key meanwhile.
     const STKTCEventTurns::Scope turns("bill export");
-    QProgressDialog progress(QStringLiteral("正在导出明细表..."), QString(), 0, std::max(1, elements.recordCount()));
+    const int rows = std::max(1, elements.recordCount());
+    // The bar's last part is the save.
+    const int end = rows + std::max(1, rows / saveShareDivisor);
+    QProgressDialog progress(QStringLiteral("正在导出明细表..."), QString(), 0, end, parent);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(billProgressDelayMs);
     progress.setCancelButton(nullptr);
     BillWriter writer(book, details, cellColors, columns);
+    QElapsedTimer sinceAnswer;
+    sinceAnswer.start();
+    const auto answer = [&] {
+        if (sinceAnswer.elapsed() < answerEveryMs)
+            return;
+        progress.setValue(writer.written());
+        // Before the box shows, the window answers with the user's input refused.
+        if (!progress.isVisible())
+            STKTCProgressWork::answerEvents();
+        sinceAnswer.restart();
+    };
     QString reason;
     bool ok = true;
     for (const TBLRecord& floor : floorList) {
         QVector<TBLRecord> ofFloor = elementsOf.value(floor.id());
         sortByInteger(ofFloor, QStringLiteral("ElementType"));
-        ok = writer.writeFloor(floor, ofFloor, &reason);
-        progress.setValue(writer.written());
+        ok = writer.writeFloor(floor, ofFloor, &reason, answer);
         if (!ok)
             break;
     }
-    progress.close();
-    if (ok && !book->save(path.toStdWString().c_str())) {
-        ok = false;
-        reason = QString::fromUtf8(book->errorMessage());
+    if (ok) {
+        progress.setValue(writer.written());
+        bool saved = false;
+        // The book is this export's alone: written on a thread of its own while
+        // the window answers, under the box once it shows, its input refused
+        // before.
+        const auto save = [&] { saved = book->save(path.toStdWString().c_str()); };
+        if (progress.isVisible())
+            STKTCProgressWork::run(&progress, end, save);
+        else
+            STKTCProgressWork::runAnswering(save);
+        if (saved) {
+            progress.setValue(end);
+        } else {
+            ok = false;
+            reason = QString::fromUtf8(book->errorMessage());
+        }
     }
+    progress.close();
     book->release();
     if (ok)
         STKTCPrompt::instance()->information(nullptr, QStringLiteral("导出Excel成功"), QStringLiteral("导出表到:") + path);
