@@ -169,9 +169,10 @@ TEST_F(EventTurnsTest, EveryPlaceThatLetsEventsInSaysSoWhileItTurns)
     ASSERT_EQ(input.shortcuts, 1);
     // Refused: the click and the shortcut reach nothing, stopped by the work's
     // refusal of input or by its box's modality. Held: the turns exclude the
-    // user's input, which the window system keeps queued until the work ends;
-    // the direct delivery a test can make passes that queue, so only the
-    // shortcut is asked for there.
+    // user's input, which stays queued for a later turn (one that refuses it,
+    // a modal question's, or the window's own once the work is over); the
+    // direct delivery a test can make passes that queue, so only the shortcut
+    // is asked for there.
     enum Hands { Refused, Held };
     struct Place {
         const char* what;
