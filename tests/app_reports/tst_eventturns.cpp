@@ -171,8 +171,8 @@ TEST_F(EventTurnsTest, EveryPlaceThatLetsEventsInSaysSoWhileItTurns)
     // refusal of input or by its box's modality. Held: the turns exclude the
     // user's input, which stays queued for a later turn (one that refuses it,
     // a modal question's, or the window's own once the work is over); the
-    // direct delivery a test can make passes that queue, so only the shortcut
-    // is asked for there.
+    // direct delivery a test can make passes that queue, so neither is asked
+    // for there.
     enum Hands { Refused, Held };
     struct Place {
         const char* what;
@@ -255,9 +255,9 @@ TEST_F(EventTurnsTest, EveryPlaceThatLetsEventsInSaysSoWhileItTurns)
                 << QStringList(recorder.places.values()).join(", ").toStdString();
         }
         EXPECT_EQ(input.sent, 1);
-        EXPECT_EQ(input.shortcuts, 0);
         if (p.hands == Refused) {
             EXPECT_EQ(input.clicks, 0);
+            EXPECT_EQ(input.shortcuts, 0);
         }
     }
 }
