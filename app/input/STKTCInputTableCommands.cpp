@@ -279,7 +279,7 @@ void STKTCInputTableCommands::exportToExcel()
                                                               QStringLiteral("Excel 工作簿 (*.xls)"));
     if (file.isEmpty())
         return;
-    exportBillToXls(floor, element, detail, cellColor, billColumns(), file);
+    exportBillToXls(m_parent, floor, element, detail, cellColor, billColumns(), file);
 }
 
 int STKTCInputTableCommands::getSelectionType() const

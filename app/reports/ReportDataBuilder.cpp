@@ -26,6 +26,7 @@ ReportDataBuilder::ReportDataBuilder(STKTCMainFormIntf* mainForm, const QList<in
     STKTCProject* project = m_mainForm && !m_floorIds.isEmpty() ? m_mainForm->getProject() : nullptr;
     if (!project)
         return;
+    m_calculated = project->getProjectModel();
     // Its box lets every event in, and its end is told in boxes before the
     // reports are marked current: the whole run is work that lets events in.
     const STKTCEventTurns::Scope turns("calculation");
@@ -74,7 +75,10 @@ int ReportDataBuilder::elementGroup(int elementId) const
 void ReportDataBuilder::showProgress()
 {
     m_cancelled = false;
-    QProgressDialog dialog(nullptr, Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Modal to the main window, which then takes no click or key: nothing the
+    // user does there (an open among them) starts while the loop below turns.
+    QProgressDialog dialog(dynamic_cast<QWidget*>(m_mainForm),
+                           Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(5);
     dialog.setWindowTitle(QStringLiteral("生成报表"));
@@ -97,8 +101,24 @@ void ReportDataBuilder::showProgress()
             return;
         }
     }
+    // A project opened or closed meanwhile by a call the loop let in has tables
+    // this run never read: its reports stay outdated.
+    if (!calculatedProjectIsOpen()) {
+        STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"),
+                                             QStringLiteral("生成报表期间工程已更换，当前工程的报表未生成。"));
+        return;
+    }
     STKTCPrompt::instance()->information(nullptr, QStringLiteral("提示"), QStringLiteral("生成新报表成功!"));
-    setReportsOutdated(false);
+    // The success box lets events in too.
+    if (calculatedProjectIsOpen())
+        setReportsOutdated(false);
+}
+
+bool ReportDataBuilder::calculatedProjectIsOpen() const
+{
+    // The kept model cannot be freed and another made at its address meanwhile.
+    const STKTCProject* project = m_mainForm->getProject();
+    return project && project->projectModel().interfacePtr() == m_calculated.interfacePtr();
 }
 
 ReportDataBuilderPrivate::ReportDataBuilderPrivate(const TBLModel& project, const TBLModel& sysInfo,

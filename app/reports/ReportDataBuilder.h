@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "TBLModel.h"
+
 class STKTCMainFormIntf;
 class ReportDataBuilderPrivate;
 
@@ -31,10 +33,13 @@ public:
 private:
     // Paces the end of the run with a short progress dialog, then says how it ended.
     void showProgress();
+    // The project the run read is still the one open.
+    bool calculatedProjectIsOpen() const;
 
     STKTCMainFormIntf* m_mainForm;
     QList<int> m_floorIds;
     bool m_cancelled = false;
+    TBLModel m_calculated;
     std::unique_ptr<ReportDataBuilderPrivate> d;
 };
 

@@ -1,12 +1,15 @@
 #include "STKTCBillExport.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QProgressDialog>
 #include <QVector>
 
 #include <algorithm>
+#include <functional>
 
 #include "STKTCEventTurns.h"
+#include "STKTCProgressWork.h"
 #include "STKTCPrompt.h"
 #include "STKTInputColumns.h"
 #include "TBLFieldSchema.h"
@@ -18,6 +21,13 @@
 namespace {
 
 int billProgressDelayMs = 1000;
+// How often the export lets the window answer while it writes the rows.
+constexpr qint64 answerEveryMs = 50;
+// The save takes about a quarter of the time the rows take to write.
+constexpr int saveShareDivisor = 4;
+// Called again and again by the export's long loops: the window answers from
+// time to time.
+using Answer = std::function<void()>;
 
 constexpr int billColumnCount = 21;
 // Rows 0 and 1 are a sheet's head; a .xls sheet holds 65,536 rows.
@@ -63,12 +73,13 @@ constexpr int gridColumnOfBill[billColumnCount] = {
 class CellColours
 {
 public:
-    explicit CellColours(const TBLTable& table)
+    CellColours(const TBLTable& table, const Answer& answer)
     {
         for (int i = 0, n = table.recordCount(); i < n; ++i) {
             const TBLRecord r = table.record(i);
             m_colours.insert(key(r.asInteger("RecordType"), r.asInteger("RecordID"), r.asInteger("Coloum")),
                              {r.asInteger("red"), r.asInteger("green"), r.asInteger("blue")});
+            answer();
         }
     }
     Rgb atBillColumn(int rowType, int recordId, int billColumn) const
@@ -143,12 +154,14 @@ struct DetailColumn {
     int dataType = 0;
 };
 
-QVector<TBLRecord> recordsOf(const TBLTable& table)
+QVector<TBLRecord> recordsOf(const TBLTable& table, const Answer& answer)
 {
     QVector<TBLRecord> out;
     out.reserve(table.recordCount());
-    for (int i = 0, n = table.recordCount(); i < n; ++i)
+    for (int i = 0, n = table.recordCount(); i < n; ++i) {
         out.append(table.record(i));
+        answer();
+    }
     return out;
 }
 
@@ -163,11 +176,12 @@ void sortByInteger(QVector<TBLRecord>& records, const QString& field)
 class BillWriter
 {
 public:
-    BillWriter(libxl::Book* book, TBLTable& details, TBLTable& cellColors, const QList<QPair<QString, QString>>& columns)
+    BillWriter(libxl::Book* book, TBLTable& details, TBLTable& cellColors, const QList<QPair<QString, QString>>& columns,
+               const Answer& answer)
         : m_book(book)
         , m_details(details)
         , m_formats(book)
-        , m_colours(cellColors)
+        , m_colours(cellColors, answer)
         , m_columns(columns)
     {
         const TBLFieldSchemas fields = details.tableSchema().fieldSchemas();
@@ -181,12 +195,16 @@ public:
         // The details of each element in table order, as the element's view gives
         // them; by place, as a million records held at once would weigh on the export.
         const int elementField = fields.indexOf(QStringLiteral("ElementID"));
-        for (int i = 0, n = details.recordCount(); i < n; ++i)
+        for (int i = 0, n = details.recordCount(); i < n; ++i) {
             m_detailsOf[details.record(i).asIntegerAt(elementField)].append(i);
+            answer();
+        }
     }
 
-    // False with the reason when the workbook layer refused a sheet or a cell.
-    bool writeFloor(const TBLRecord& floor, const QVector<TBLRecord>& elements, QString* reason);
+    // False with the reason when the workbook layer refused a sheet or a cell;
+    // written is told the count of elements written after each.
+    bool writeFloor(const TBLRecord& floor, const QVector<TBLRecord>& elements, QString* reason,
+                    const std::function<void(int)>& written);
     int written() const { return m_written; }
 
 private:
@@ -231,7 +249,8 @@ libxl::Sheet* BillWriter::addSheet(const QString& floorName, int part)
     return sheet;
 }
 
-bool BillWriter::writeFloor(const TBLRecord& floor, const QVector<TBLRecord>& elements, QString* reason)
+bool BillWriter::writeFloor(const TBLRecord& floor, const QVector<TBLRecord>& elements, QString* reason,
+                            const std::function<void(int)>& written)
 {
     const QString name = floor.asString("Name");
     int part = 1;
@@ -259,7 +278,7 @@ bool BillWriter::writeFloor(const TBLRecord& floor, const QVector<TBLRecord>& el
             if (!room(1) || !writeDetail(sheet, row++, m_details.record(detail)))
                 return fail(reason, name);
         }
-        ++m_written;
+        written(++m_written);
     }
     return true;
 }
@@ -322,8 +341,8 @@ void setBillProgressDelay(int ms)
     billProgressDelayMs = ms;
 }
 
-void exportBillToXls(TBLTable& floors, TBLTable& elements, TBLTable& details, TBLTable& cellColors,
-                     QList<QPair<QString, QString>> columns, QString path)
+void exportBillToXls(QWidget* parent, TBLTable& floors, TBLTable& elements, TBLTable& details,
+                     TBLTable& cellColors, QList<QPair<QString, QString>> columns, QString path)
 {
     if (!path.contains(QLatin1String(".xls")))
         path += QLatin1String(".xls");
@@ -332,35 +351,70 @@ void exportBillToXls(TBLTable& floors, TBLTable& elements, TBLTable& details, TB
         warnFailed(path, QStringLiteral("无法创建Excel文档"));
         return;
     }
-    QVector<TBLRecord> floorList = recordsOf(floors);
-    sortByInteger(floorList, QStringLiteral("Order"));
-    QHash<int, QVector<TBLRecord>> elementsOf;
-    for (const TBLRecord& e : recordsOf(elements))
-        elementsOf[e.asInteger("FloorID")].append(e);
-
-    // Once shown, the modal box lets every event in at each of its moves.
+    // Once shown, the box lets every event in at each of its moves; modal to the
+    // main window, which takes no click or key meanwhile.
     const STKTCEventTurns::Scope turns("bill export");
-    QProgressDialog progress(QStringLiteral("正在导出明细表..."), QString(), 0, std::max(1, elements.recordCount()));
+    const int rows = std::max(1, elements.recordCount());
+    // The bar's last part is the save.
+    const int end = rows + std::max(1, rows / saveShareDivisor);
+    QProgressDialog progress(QStringLiteral("正在导出明细表..."), QString(), 0, end, parent);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(billProgressDelayMs);
     progress.setCancelButton(nullptr);
-    BillWriter writer(book, details, cellColors, columns);
+    int done = 0;
+    QElapsedTimer sinceAnswer;
+    sinceAnswer.start();
+    const Answer answer = [&] {
+        if (sinceAnswer.elapsed() < answerEveryMs)
+            return;
+        // A value at the minimum would start the box's delay again.
+        if (done > 0)
+            progress.setValue(done);
+        // Before the box shows, the window answers with the user's input refused.
+        if (!progress.isVisible())
+            STKTCProgressWork::answerEvents();
+        sinceAnswer.restart();
+    };
+
+    QVector<TBLRecord> floorList = recordsOf(floors, answer);
+    sortByInteger(floorList, QStringLiteral("Order"));
+    QHash<int, QVector<TBLRecord>> elementsOf;
+    for (const TBLRecord& e : recordsOf(elements, answer)) {
+        elementsOf[e.asInteger("FloorID")].append(e);
+        answer();
+    }
+    BillWriter writer(book, details, cellColors, columns, answer);
+    const auto written = [&](int count) {
+        done = count;
+        answer();
+    };
     QString reason;
     bool ok = true;
     for (const TBLRecord& floor : floorList) {
         QVector<TBLRecord> ofFloor = elementsOf.value(floor.id());
         sortByInteger(ofFloor, QStringLiteral("ElementType"));
-        ok = writer.writeFloor(floor, ofFloor, &reason);
-        progress.setValue(writer.written());
+        ok = writer.writeFloor(floor, ofFloor, &reason, written);
         if (!ok)
             break;
     }
+    progress.setValue(writer.written());
+    // The book is this export's alone: saved and freed on a thread of its own
+    // while the window answers, under the box once it shows, its input refused
+    // before. Freeing a book of millions of cells takes a while too.
+    const auto finish = [&] {
+        if (ok && !book->save(path.toStdWString().c_str())) {
+            ok = false;
+            reason = QString::fromUtf8(book->errorMessage());
+        }
+        book->release();
+    };
+    if (progress.isVisible())
+        STKTCProgressWork::run(&progress, end, finish);
+    else
+        STKTCProgressWork::runAnswering(finish);
+    if (ok)
+        progress.setValue(end);
     progress.close();
-    if (ok && !book->save(path.toStdWString().c_str())) {
-        ok = false;
-        reason = QString::fromUtf8(book->errorMessage());
-    }
-    book->release();
     if (ok)
         STKTCPrompt::instance()->information(nullptr, QStringLiteral("导出Excel成功"), QStringLiteral("导出表到:") + path);
     else

@@ -265,7 +265,8 @@ bool STKTCReportFrame::goOnBehindProject(const QString& question)
     if (!reportsBehindProject())
         return true;
     const QStringList buttons{QStringLiteral("继续"), QStringLiteral("取消")};
-    return STKTCPrompt::instance()->choice(this, getFrameTitle(), behindProjectText() + u'\n' + question, buttons, 0)
+    // Escape answers 取消, as in every other question.
+    return STKTCPrompt::instance()->choice(this, getFrameTitle(), behindProjectText() + u'\n' + question, buttons, 0, 1)
            == 0;
 }
 

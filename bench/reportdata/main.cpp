@@ -145,7 +145,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer t;
         t.start();
-        exportBillToXls(floorsT, elementsT, detailsT, coloursT, billColumns(), xls);
+        exportBillToXls(nullptr, floorsT, elementsT, detailsT, coloursT, billColumns(), xls);
         export_ms << t.nsecsElapsed() / 1e6;
         t.restart();
         cells = xlsxBill(project, xlsx.toUtf8().constData());

@@ -11,7 +11,7 @@
 // its page visited again after the other nine, and the longest wait of the
 // window during the batch export.
 // --first-page measures only the bolt table's page at both sizes (and its visit
-// again); --databases DIR keeps the two report databases there and takes them
+// again); --bill only the bill export; --databases DIR keeps the two report databases there and takes them
 // from there on the next run, so that neither calculation runs again.
 #include <QApplication>
 #include <QDir>
@@ -133,6 +133,74 @@ void figure(const char* what, double ms)
     std::fflush(stdout);
 }
 
+// The bill of the million rows: the export and libxlsxwriter, each in a child
+// of its own per round, the export's added peak and its longest unanswered
+// wait; ratios prints their figures.
+bool billExportFigures(const TBLModel& project, const QDir& dir, std::function<void()>* ratios)
+{
+    QuietPrompt quiet;
+    STKTCPrompt::setInstance(&quiet);
+    TBLTable floorsT = project.findTable("Floor", "DB"), elementsT = project.findTable("Element", "DB"),
+             detailsT = project.findTable("Detail", "DB"), coloursT = project.findTable("CellColor", "DB");
+    const QString xls = dir.filePath("bill.xls"), xlsx = dir.filePath("bill.xlsx");
+    const long long expectedCells = 21LL * (elementsT.recordCount() + detailsT.recordCount());
+    std::vector<double> exportMs, xlsxMs, addedKb, fileBytes, unansweredMs, unansweredShares;
+    for (int i = 0; i < rounds; ++i) {
+        double e[4], x[1];
+        const bool exported = measuredInChild(
+            [&](double* out) {
+                QFile::remove(xls);
+                const long before = statusKb("VmRSS:");
+                if (!resetPeak())
+                    return false;
+                // The longest a posted event waited for the window meanwhile.
+                AnswerProbe probe;
+                QElapsedTimer t;
+                t.start();
+                probe.start();
+                exportBillToXls(nullptr, floorsT, elementsT, detailsT, coloursT, billColumns(), xls);
+                out[3] = probe.stop();
+                out[0] = t.nsecsElapsed() / 1e6;
+                out[1] = statusKb("VmHWM:") - before;
+                out[2] = QFileInfo(xls).size();
+                // Written and told so, nothing refused.
+                return quiet.informations == 1 && quiet.warnings == 0 && out[2] > 0;
+            },
+            e, 4);
+        const bool baseline = measuredInChild(
+            [&](double* out) {
+                QElapsedTimer t;
+                t.start();
+                const long long cells = xlsxBill(project, xlsx.toUtf8().constData());
+                out[0] = t.nsecsElapsed() / 1e6;
+                return cells == expectedCells && QFileInfo(xlsx).size() > 0;
+            },
+            x, 1);
+        if (!exported || !baseline) {
+            std::fprintf(stderr, "reportmillion_bench: the bill export failed\n");
+            return false;
+        }
+        exportMs.push_back(e[0]);
+        unansweredShares.push_back(e[3] / e[0]);
+        unansweredMs.push_back(e[3]);
+        addedKb.push_back(e[1]);
+        fileBytes.push_back(e[2]);
+        xlsxMs.push_back(x[0]);
+    }
+    STKTCPrompt::setInstance(nullptr);
+    const double exportMedian = median(exportMs), xlsxMedian = median(xlsxMs);
+    const double addedMb = median(addedKb) / 1024, fileMb = median(fileBytes) / 1048576;
+    std::printf("bill export at 1M rows: %lld cells, .xls %.0f ms, %.0f MB file, +%.0f MB peak, the longest "
+                "unanswered %.0f ms; libxlsxwriter .xlsx %.0f ms (medians of %d)\n",
+                expectedCells, exportMedian, fileMb, addedMb, median(unansweredMs), xlsxMedian, rounds);
+    *ratios = [=] {
+        std::printf("ratio bill_1m_vs_libxlsxwriter %.2f goal <= 0.5\n", exportMedian / xlsxMedian);
+        std::printf("ratio bill_memory_1m %.2f goal <= 2\n", addedMb / fileMb);
+        std::printf("ratio bill_export_1m_longest_unanswered %.3f goal <= 0.1\n", median(unansweredShares));
+    };
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -146,6 +214,7 @@ int main(int argc, char** argv)
         rounds = 1;
     }
     const bool firstPageOnly = arguments.contains(QStringLiteral("--first-page"));
+    const bool billOnly = arguments.contains(QStringLiteral("--bill"));
     const int databasesAt = arguments.indexOf(QStringLiteral("--databases"));
     const QString kept = databasesAt > 0 && databasesAt + 1 < arguments.size() ? arguments.at(databasesAt + 1) : QString();
     BenchProject bench;
@@ -164,6 +233,13 @@ int main(int argc, char** argv)
     std::printf("project: %d elements, %d detail rows; peak RSS with it loaded %.0f MB\n",
                 project.findTable("Element", "DB").recordCount(), project.findTable("Detail", "DB").recordCount(),
                 peakKilobytes() / 1024.0);
+    if (billOnly) {
+        std::function<void()> billRatios;
+        if (!billExportFigures(project, dir, &billRatios))
+            return 1;
+        billRatios();
+        return 0;
+    }
 
     const QString smallDatabase = dir.filePath("Report100k.tbl");
     const auto keptCopy = [&](const QString& file) { return kept.isEmpty() ? QString() : QDir(kept).filePath(QFileInfo(file).fileName()); };
@@ -329,63 +405,13 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The bill of the million rows: the export and libxlsxwriter, each in a child
-    // of its own per round, the export's added peak against its file.
-    QuietPrompt quiet;
-    STKTCPrompt::setInstance(&quiet);
-    TBLTable floorsT = project.findTable("Floor", "DB"), elementsT = project.findTable("Element", "DB"),
-             detailsT = project.findTable("Detail", "DB"), coloursT = project.findTable("CellColor", "DB");
-    const QString xls = dir.filePath("bill.xls"), xlsx = dir.filePath("bill.xlsx");
-    const long long expectedCells = 21LL * (elementsT.recordCount() + detailsT.recordCount());
-    std::vector<double> exportMs, xlsxMs, addedKb, fileBytes;
-    for (int i = 0; i < rounds; ++i) {
-        double e[3], x[1];
-        const bool exported = measuredInChild(
-            [&](double* out) {
-                QFile::remove(xls);
-                const long before = statusKb("VmRSS:");
-                if (!resetPeak())
-                    return false;
-                QElapsedTimer t;
-                t.start();
-                exportBillToXls(floorsT, elementsT, detailsT, coloursT, billColumns(), xls);
-                out[0] = t.nsecsElapsed() / 1e6;
-                out[1] = statusKb("VmHWM:") - before;
-                out[2] = QFileInfo(xls).size();
-                // Written and told so, nothing refused.
-                return quiet.informations == 1 && quiet.warnings == 0 && out[2] > 0;
-            },
-            e, 3);
-        const bool baseline = measuredInChild(
-            [&](double* out) {
-                QElapsedTimer t;
-                t.start();
-                const long long cells = xlsxBill(project, xlsx.toUtf8().constData());
-                out[0] = t.nsecsElapsed() / 1e6;
-                return cells == expectedCells && QFileInfo(xlsx).size() > 0;
-            },
-            x, 1);
-        if (!exported || !baseline) {
-            std::fprintf(stderr, "reportmillion_bench: the bill export failed\n");
-            return 1;
-        }
-        exportMs.push_back(e[0]);
-        addedKb.push_back(e[1]);
-        fileBytes.push_back(e[2]);
-        xlsxMs.push_back(x[0]);
-    }
-    STKTCPrompt::setInstance(nullptr);
-    const double exportMedian = median(exportMs), xlsxMedian = median(xlsxMs);
-    const double addedMb = median(addedKb) / 1024, fileMb = median(fileBytes) / 1048576;
-    std::printf("bill export at 1M rows: %lld cells, .xls %.0f ms, %.0f MB file, +%.0f MB peak; "
-                "libxlsxwriter .xlsx %.0f ms (medians of %d)\n",
-                expectedCells, exportMedian, fileMb, addedMb, xlsxMedian, rounds);
-
+    std::function<void()> billRatios;
+    if (!billExportFigures(project, dir, &billRatios))
+        return 1;
     pageRatios();
     std::printf("ratio report_first_page_100k_vs_unstepped %.2f goal <= 1.1\n", firstPage);
     std::printf("ratio report_revisit_after_others_100k %.3f goal <= 0.05\n", revisit);
     std::printf("ratio batch_export_100k_longest_unanswered %.3f goal <= 0.1\n", batch);
-    std::printf("ratio bill_1m_vs_libxlsxwriter %.2f goal <= 0.5\n", exportMedian / xlsxMedian);
-    std::printf("ratio bill_memory_1m %.2f goal <= 2\n", addedMb / fileMb);
+    billRatios();
     return 0;
 }

@@ -1,3 +1,4 @@
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -76,7 +77,7 @@ protected:
     {
         TBLTable f = model.findTable("Floor", "DB"), e = model.findTable("Element", "DB"),
                  d = model.findTable("Detail", "DB"), c = model.findTable("CellColor", "DB");
-        exportBillToXls(f, e, d, c, columns, path);
+        exportBillToXls(nullptr, f, e, d, c, columns, path);
     }
 
     QJsonArray dump(const QString& file)
@@ -415,4 +416,37 @@ TEST_F(BillExportTest, AKilledExportLeavesTheOldBillOrTheNewAndNothingBeside)
     }
     EXPECT_GT(seen[1], 0);
     RecordProperty("left_behind", leftovers);
+}
+
+// The bill of 1,200 elements on three floors, some cells coloured, written
+// with its box shown at once and with no box: the same bytes both ways, and
+// the bytes the export wrote when it saved on the GUI thread after its box.
+TEST_F(BillExportTest, TheBillIsTheSameFileWhereverItsSaveRuns)
+{
+    QJsonArray elements, details, colours;
+    for (int e = 1, id = 1; e <= 1200; ++e) {
+        elements.append(QJsonArray{e, 1 + e % 3, e % 4, "钢梁", QString("E%1").arg(e), 1 + e % 5, 1.5 * e, 0.25 * e,
+                                   e % 7 ? "" : "备注", "钢构件"});
+        for (int i = 0; i < 10; ++i, ++id) {
+            details.append(detail(id, e, i % 3 == 2 ? id - 1 : 0, "钢板", 1 + i, QString("D%1").arg(id)));
+            if (id % 97 == 0)
+                colours.append(QJsonArray{colours.size() + 1, id, 0, 6, 255, 200, 0});
+        }
+    }
+    buildTbl(projectJson(threeFloors(), elements, details, colours), dir.filePath("project.tbl"));
+    TBLModel model = tbl::getEngine().createModel(0);
+    TBLModelStorage(model).loadFromFile(dir.filePath("project.tbl"), 0, 0);
+    QByteArray written[2];
+    for (int shown : {0, 1}) {
+        setBillProgressDelay(shown ? 0 : 1000000);
+        const QString path = dir.filePath(QString("bill%1.xls").arg(shown));
+        exportModel(model, columns(), path);
+        written[shown] = killed::bytesOf(path);
+    }
+    setBillProgressDelay(1000);
+    ASSERT_TRUE(prompt.warnings.isEmpty()) << prompt.warnings.join('\n').toStdString();
+    EXPECT_EQ(written[0], written[1]);
+    EXPECT_EQ(QCryptographicHash::hash(written[1], QCryptographicHash::Sha256).toHex(),
+              QByteArray("6ea00e182d02079bdfba38a48c673699d957b40fccf0b9d2997d5762b97e7c0d"))
+        << written[1].size();
 }

@@ -1,5 +1,6 @@
 // Every place of the GUI thread's work that lets events in says so through the
 // one query, asked by what must not start inside such work.
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QProgressDialog>
@@ -7,11 +8,14 @@
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "BillFixture.h"
 #include "ReportDataBuilder.h"
@@ -44,6 +48,8 @@ public:
     TurnRecorder& operator=(const TurnRecorder&) = delete;
 
     QSet<QString> places;
+    // Called on the first turn inside work that lets events in.
+    std::function<void()> onFirstTurnInside;
     // Read by work on a thread of its own.
     std::atomic<int> runs{0};
 
@@ -60,8 +66,11 @@ private:
         QMetaObject::invokeMethod(qApp, [this, alive = m_alive] {
             if (!*alive)
                 return;
-            if (const char* place = STKTCEventTurns::place())
+            if (const char* place = STKTCEventTurns::place()) {
                 places.insert(QString::fromLatin1(place));
+                if (onFirstTurnInside)
+                    std::exchange(onFirstTurnInside, nullptr)();
+            }
             ++runs;
             post();
         }, Qt::QueuedConnection);
@@ -76,8 +85,16 @@ protected:
     void SetUp() override
     {
         ReportUiTest::SetUp();
-        window.resize(400, 300);
-        window.show();
+        mainForm->resize(400, 300);
+        openButton = new QPushButton(QStringLiteral("打开"), mainForm.get());
+        openButton->setGeometry(10, 10, 80, 30);
+        QObject::connect(openButton, &QPushButton::clicked, [this] { ++input.clicks; });
+        auto* open = new QAction(mainForm.get());
+        open->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+        QObject::connect(open, &QAction::triggered, [this] { ++input.shortcuts; });
+        mainForm->addAction(open);
+        mainForm->show();
+        QApplication::setActiveWindow(mainForm.get());
         mainForm->setLoginInfo(QStringLiteral("alpha"), QString(), 1);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
         QSettings().clear();
@@ -119,7 +136,21 @@ protected:
         }
     }
 
-    QWidget window;
+    // A click on the main window's 打开 and its Ctrl+O, handed to the main
+    // window's own window as the window system does: a modal box stops them there.
+    void sendInputToMainWindow()
+    {
+        QWindow* handle = mainForm->windowHandle();
+        ASSERT_NE(handle, nullptr);
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, openButton->geometry().center());
+        QTest::keyClick(handle, Qt::Key_O, Qt::ControlModifier);
+        ++input.sent;
+    }
+
+    struct Input {
+        int sent = 0, clicks = 0, shortcuts = 0;
+    } input;
+    QPushButton* openButton = nullptr;
     QTemporaryDir settings;
     QTemporaryDir out;
 };
@@ -127,36 +158,50 @@ protected:
 } // namespace
 
 // Each place, driven as the program drives it; a call posted meanwhile finds
-// the place letting events in, and nothing does once it returns.
+// the place letting events in, and nothing does once it returns. A click on
+// the main window and its shortcut, given at the first turn inside, reach
+// nothing there: the work's refusal or its box's modality stops them.
 TEST_F(EventTurnsTest, EveryPlaceThatLetsEventsInSaysSoWhileItTurns)
 {
+    // Outside every place the hands reach the window.
+    sendInputToMainWindow();
+    ASSERT_EQ(input.clicks, 1);
+    ASSERT_EQ(input.shortcuts, 1);
+    // Refused: the click and the shortcut reach nothing, stopped by the work's
+    // refusal of input or by its box's modality. Held: the turns exclude the
+    // user's input, which stays queued for a later turn (one that refuses it,
+    // a modal question's, or the window's own once the work is over); the
+    // direct delivery a test can make passes that queue, so neither is asked
+    // for there.
+    enum Hands { Refused, Held };
     struct Place {
         const char* what;
         const char* place;
+        Hands hands;
         std::function<void(TurnRecorder&)> drive;
     };
     const Place places[] = {
-        {"a load under its bar", "progress work", [this](TurnRecorder& r) {
-             QProgressDialog box(&window);
+        {"a load under its bar", "progress work", Refused, [this](TurnRecorder& r) {
+             QProgressDialog box(mainForm.get());
              box.setMinimumDuration(0);
              box.setRange(0, 100);
              box.show();
              STKTCProgressWork::run(&box, 100, [&r] { r.pollTwoTurns(); }, [] { return 0.5; });
          }},
-        {"a read without a bar", "progress work", [](TurnRecorder& r) {
+        {"a read without a bar", "progress work", Refused, [](TurnRecorder& r) {
              STKTCProgressWork::runAnswering([&r] { r.pollTwoTurns(); });
          }},
-        {"a turn between two steps", "progress work", [](TurnRecorder&) { STKTCProgressWork::answerEvents(); }},
-        {"an open's box drawn", "open", [this](TurnRecorder&) {
-             STKTCOpenProgress progress(&window, docs("a.stkt"));
+        {"a turn between two steps", "progress work", Refused, [](TurnRecorder&) { STKTCProgressWork::answerEvents(); }},
+        {"an open's box drawn", "open", Held, [this](TurnRecorder&) {
+             STKTCOpenProgress progress(mainForm.get(), docs("a.stkt"));
              progress.step(0);
          }},
-        {"a save's box drawn", "save", [this](TurnRecorder&) {
-             STKTCOpenProgress progress(&window, docs("a.stkt"), STKTCOpenProgress::Save);
+        {"a save's box drawn", "save", Held, [this](TurnRecorder&) {
+             STKTCOpenProgress progress(mainForm.get(), docs("a.stkt"), STKTCOpenProgress::Save);
              progress.step(1);
          }},
-        {"page construction ticking inside an open", "progress work", [this](TurnRecorder& r) {
-             STKTCOpenProgress progress(&window, docs("a.stkt"));
+        {"page construction ticking inside an open", "progress work", Held, [this](TurnRecorder& r) {
+             STKTCOpenProgress progress(mainForm.get(), docs("a.stkt"));
              progress.step(0);
              // tick answers once a tenth of a second has passed since the draw.
              EXPECT_TRUE(testwait::pollFor("a tick's turn", [&] {
@@ -164,16 +209,16 @@ TEST_F(EventTurnsTest, EveryPlaceThatLetsEventsInSaysSoWhileItTurns)
                  return r.places.contains("progress work");
              }));
          }},
-        {"a report's pages built under their box", "report build", [this](TurnRecorder&) {
+        {"a report's pages built under their box", "report build", Refused, [this](TurnRecorder&) {
              const ShortestReportSteps pace;
              writeReportDatabase(600);
-             STKTCReportWidget widget(&window);
+             STKTCReportWidget widget(mainForm.get());
              widget.show();
              widget.startLoad(fixtureTemplate(), project().getReportFilePath());
              EXPECT_TRUE(testwait::waitFor("the pages built", [&] { return !widget.isBuilding(); }));
          }},
-        {"the batch export", "batch export", [this](TurnRecorder&) { EXPECT_TRUE(exportOneReport()); }},
-        {"the report calculation", "calculation", [this](TurnRecorder&) {
+        {"the batch export", "batch export", Refused, [this](TurnRecorder&) { EXPECT_TRUE(exportOneReport()); }},
+        {"the report calculation", "calculation", Refused, [this](TurnRecorder&) {
              // The calculation's own tables, not the page fixture's.
              QFile::remove(project().getReportFilePath());
              QFile::remove(programFile("report/Report.tbl"));
@@ -185,14 +230,14 @@ TEST_F(EventTurnsTest, EveryPlaceThatLetsEventsInSaysSoWhileItTurns)
              ReportDataBuilder(mainForm.get(), {1, 2});
              EXPECT_EQ(ui.informations.value(0), "生成新报表成功!") << ui.warnings.join(u'\n').toStdString();
          }},
-        {"the bill export", "bill export", [this](TurnRecorder&) {
+        {"the bill export", "bill export", Refused, [this](TurnRecorder&) {
              buildTbl(projectJson(threeFloors()), out.filePath("project.tbl"));
              TBLModel model = tbl::getEngine().createModel(0);
              TBLModelStorage(model).loadFromFile(out.filePath("project.tbl"), 0, 0);
              TBLTable f = model.findTable("Floor", "DB"), e = model.findTable("Element", "DB"),
                       d = model.findTable("Detail", "DB"), c = model.findTable("CellColor", "DB");
              setBillProgressDelay(0);
-             exportBillToXls(f, e, d, c, STKTCInputTableCommands::billColumns(), out.filePath("bill.xls"));
+             exportBillToXls(mainForm.get(), f, e, d, c, STKTCInputTableCommands::billColumns(), out.filePath("bill.xls"));
              setBillProgressDelay(1000);
              EXPECT_TRUE(ui.warnings.isEmpty()) << ui.warnings.join(u'\n').toStdString();
          }},
@@ -200,12 +245,19 @@ TEST_F(EventTurnsTest, EveryPlaceThatLetsEventsInSaysSoWhileItTurns)
     for (const Place& p : places) {
         SCOPED_TRACE(p.what);
         ui.informations.clear();
+        input = Input();
         {
             TurnRecorder recorder;
+            recorder.onFirstTurnInside = [this] { sendInputToMainWindow(); };
             p.drive(recorder);
             EXPECT_FALSE(STKTCEventTurns::isLettingEventsIn());
             EXPECT_TRUE(recorder.places.contains(QString::fromLatin1(p.place)))
                 << QStringList(recorder.places.values()).join(", ").toStdString();
+        }
+        EXPECT_EQ(input.sent, 1);
+        if (p.hands == Refused) {
+            EXPECT_EQ(input.clicks, 0);
+            EXPECT_EQ(input.shortcuts, 0);
         }
     }
 }
@@ -215,14 +267,14 @@ TEST_F(EventTurnsTest, EveryPlaceThatLetsEventsInSaysSoWhileItTurns)
 TEST_F(EventTurnsTest, AnOpenLetsEventsInFromItsBoxMadeToItsBoxGone)
 {
     {
-        STKTCOpenProgress open(&window, docs("a.stkt"));
+        STKTCOpenProgress open(mainForm.get(), docs("a.stkt"));
         EXPECT_STREQ(STKTCEventTurns::place(), "open");
         open.step(0);
         open.hide();
         EXPECT_STREQ(STKTCEventTurns::place(), "open");
         {
             // A save asked for inside the open, then gone first.
-            STKTCOpenProgress save(&window, docs("b.stkt"), STKTCOpenProgress::Save);
+            STKTCOpenProgress save(mainForm.get(), docs("b.stkt"), STKTCOpenProgress::Save);
             EXPECT_STREQ(STKTCEventTurns::place(), "save");
         }
         EXPECT_STREQ(STKTCEventTurns::place(), "open");
@@ -250,7 +302,7 @@ TEST_F(EventTurnsTest, ABatchExportInsideWorkThatLetsEventsInIsRefused)
     } works[] = {
         {"a batch export", [this] { EXPECT_TRUE(exportOneReport()); }},
         {"an open", [this] {
-             STKTCOpenProgress progress(&window, docs("a.stkt"));
+             STKTCOpenProgress progress(mainForm.get(), docs("a.stkt"));
              progress.step(0);
          }},
     };
