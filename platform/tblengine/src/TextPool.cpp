@@ -50,8 +50,6 @@ const QString* TextPool::find(quint32 hash, const char* utf8, int size) const
 
 void TextPool::counted(bool found)
 {
-    if (m_texts.size() < Distinct)
-        return;
     m_found += found;
     if (++m_asked < Window)
         return;

@@ -26,9 +26,10 @@ private:
     // Probes a lookup makes before taking the bytes as new: texts that hash
     // alike cost a bounded time, whatever a file holds.
     static constexpr int Probes = 8;
-    // A full pool that finds fewer than one text in Rare of the last Window
-    // is asked no more: the field's texts do not repeat, and every lookup
-    // would be a miss in memory the rows' reading has long pushed out.
+    // A pool that finds fewer than one text in Rare of a window of Window
+    // lookups, from its first on, is asked no more: the field's texts do not
+    // repeat, and every lookup would be a miss that costs a hash, an insert
+    // and memory the rows' reading has long pushed out.
     static constexpr int Window = 4096;
     static constexpr int Rare = 16;
 
@@ -52,7 +53,7 @@ private:
     std::vector<Slot> m_slots;
     QVector<Stored> m_texts;
     QByteArray m_bytes;   // every stored text's UTF-8, one after the other
-    int m_asked = 0;      // lookups and finds of the current window, once full
+    int m_asked = 0;      // lookups and finds of the current window
     int m_found = 0;
     bool m_closed = false;
 };

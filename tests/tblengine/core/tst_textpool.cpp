@@ -62,8 +62,11 @@ TEST(TblengineInternalTextPool, KeepsABoundOfTextsAndStopsLookingWhenNoneRepeat)
     TextPool pool;
     const auto text = [](int i) { return QStringLiteral("Element %1").arg(i).toUtf8(); };
     QVector<QString> firsts;
-    for (int i = 0; i < 5000; ++i)
+    // New texts among ones met before, as a field of repeating texts starts.
+    for (int i = 0; i < 5000; ++i) {
         firsts << pooled(pool, text(i));
+        pooled(pool, text(i / 2));
+    }
     EXPECT_EQ(pool.distinct(), 4096);
     EXPECT_TRUE(pooled(pool, text(0)).isSharedWith(firsts.at(0)));
     EXPECT_FALSE(pooled(pool, text(4999)).isSharedWith(firsts.at(4999)));
@@ -80,4 +83,16 @@ TEST(TblengineInternalTextPool, KeepsABoundOfTextsAndStopsLookingWhenNoneRepeat)
     EXPECT_EQ(late, QStringLiteral("Element 17"));
     EXPECT_FALSE(late.isSharedWith(firsts.at(17)));
     EXPECT_EQ(pooled(pool, text(123456)), QStringLiteral("Element 123456"));
+}
+
+// A field whose texts never repeat is given up after its first window of
+// texts, without a second one asked of a full pool, and still answered right.
+TEST(TblengineInternalTextPool, GivesUpAFieldOfUniqueTextsAfterItsFirstWindow)
+{
+    TextPool pool;
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_EQ(pooled(pool, QStringLiteral("Name %1").arg(i).toUtf8()), QStringLiteral("Name %1").arg(i));
+    const QString a = pooled(pool, "Name 5"), b = pooled(pool, "Name 5");
+    EXPECT_EQ(a, QStringLiteral("Name 5"));
+    EXPECT_FALSE(a.isSharedWith(b));
 }
