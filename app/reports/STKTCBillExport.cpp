@@ -379,10 +379,8 @@ void exportBillToXls(QWidget* parent, TBLTable& floors, TBLTable& elements, TBLT
     QVector<TBLRecord> floorList = recordsOf(floors, answer);
     sortByInteger(floorList, QStringLiteral("Order"));
     QHash<int, QVector<TBLRecord>> elementsOf;
-    for (const TBLRecord& e : recordsOf(elements, answer)) {
+    for (const TBLRecord& e : recordsOf(elements, answer))
         elementsOf[e.asInteger("FloorID")].append(e);
-        answer();
-    }
     BillWriter writer(book, details, cellColors, columns, answer);
     const auto written = [&](int count) {
         done = count;

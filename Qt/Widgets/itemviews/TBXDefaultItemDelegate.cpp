@@ -88,8 +88,10 @@ QString textOf(const QVariant &value)
 // it was. Only a limit nobody set is lifted.
 void fitLineEditors(QWidget *editor, const QVariant &value)
 {
-    const int defaultLimit = QLineEdit().maxLength();
-    if (value.userType() != QMetaType::QString || value.toString().size() <= defaultLimit)
+    if (value.userType() != QMetaType::QString)
+        return;
+    static const int defaultLimit = QLineEdit().maxLength();
+    if (value.toString().size() <= defaultLimit)
         return;
     QList<QLineEdit *> lines = editor->findChildren<QLineEdit *>();
     if (auto line = qobject_cast<QLineEdit *>(editor))
